@@ -1,0 +1,44 @@
+#!/usr/bin/env bash
+# Installs every Debian package that the build, the program and the tests need.
+# Idempotent: apt-get update runs only when something is missing.
+set -euo pipefail
+
+PACKAGES=(
+  # build
+  build-essential cmake ninja-build ccache pkg-config git
+  # Qt 6.4: widgets, printing, network, SQLite, serial port
+  qt6-base-dev qt6-base-dev-tools qt6-serialport-dev libqt6sql6-sqlite
+  # libraries
+  nlohmann-json3-dev libcpp-httplib-dev libssl-dev openssl
+  libzint-dev libzxing-dev libpoppler-qt6-dev libquazip1-qt6-dev libxlsxwriter-dev
+  # external programs the system runs, and the tests' independent checkers
+  ghostscript poppler-utils socat python3 python3-openpyxl
+  # headless display for `make run` without a desktop and for screenshots
+  xvfb xauth
+  # metric-compatible stand-ins of the Windows fonts the labels name
+  fonts-liberation fonts-crosextra-carlito fonts-dejavu-core
+)
+
+missing=()
+for p in "${PACKAGES[@]}"; do
+  if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed"; then
+    missing+=("$p")
+  fi
+done
+
+if [ ${#missing[@]} -eq 0 ]; then
+  echo "install-deps: all packages present"
+  exit 0
+fi
+
+SUDO=""
+if [ "$(id -u)" -ne 0 ]; then
+  if command -v sudo >/dev/null; then SUDO=sudo; else
+    echo "install-deps: run as root to install: ${missing[*]}" >&2; exit 1
+  fi
+fi
+
+echo "install-deps: installing ${missing[*]}"
+export DEBIAN_FRONTEND=noninteractive
+$SUDO apt-get update -qq
+$SUDO apt-get install -y -qq --no-install-recommends "${missing[@]}"

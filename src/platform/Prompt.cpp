@@ -1,0 +1,151 @@
+#include "platform/Prompt.h"
+
+#include "platform/QtPrompt.h"
+
+#include <QPointer>
+#include <QWidget>
+
+namespace platform {
+
+namespace {
+Prompt* g_prompt = nullptr;
+QPointer<QWidget> g_parent;
+} // namespace
+
+Prompt& prompt()
+{
+    static QtPrompt qtPrompt;
+    return g_prompt ? *g_prompt : qtPrompt;
+}
+
+void setPrompt(Prompt* p) { g_prompt = p; }
+void setDialogParent(QWidget* w) { g_parent = w; }
+QWidget* dialogParent() { return g_parent.data(); }
+
+void Prompt::showMessage(const QString& text)
+{
+    PromptRequest r;
+    r.kind = PromptRequest::Kind::Message;
+    r.text = text;
+    ask(r);
+}
+
+ModalResult Prompt::messageDlg(const QString& text, MsgType type, Buttons buttons, const QString& caption)
+{
+    PromptRequest r;
+    r.kind = PromptRequest::Kind::Dialog;
+    r.text = text;
+    r.type = type;
+    r.buttons = buttons;
+    r.caption = caption;
+    return ask(r).result;
+}
+
+ModalResult Prompt::messageBox(const QString& text, const QString& caption, Buttons buttons, MsgType icon,
+                               ModalResult defaultButton)
+{
+    PromptRequest r;
+    r.kind = PromptRequest::Kind::Dialog;
+    r.text = text;
+    r.caption = caption;
+    r.type = icon;
+    r.buttons = buttons;
+    r.defaultButton = defaultButton;
+    return ask(r).result;
+}
+
+bool Prompt::confirmCenter(const QString& text, MsgType type)
+{
+    PromptRequest r;
+    r.kind = PromptRequest::Kind::Dialog;
+    r.text = text;
+    r.type = type;
+    r.buttons = Buttons(Button::OK) | Button::Cancel;
+    r.centred = true;
+    return ask(r).result == ModalResult::OK;
+}
+
+int Prompt::choose(const QString& text, const QString& caption, const QStringList& buttons, MsgType type)
+{
+    PromptRequest r;
+    r.kind = PromptRequest::Kind::Choice;
+    r.text = text;
+    r.caption = caption;
+    r.choices = buttons;
+    r.type = type;
+    return ask(r).choice;
+}
+
+bool Prompt::inputQuery(const QString& caption, const QString& label, QString& value)
+{
+    PromptRequest r;
+    r.kind = PromptRequest::Kind::Input;
+    r.caption = caption;
+    r.text = label;
+    r.value = value;
+    const PromptAnswer a = ask(r);
+    if (a.result != ModalResult::OK)
+        return false;
+    value = a.text;
+    return true;
+}
+
+static PromptAnswer fileRequest(Prompt& p, PromptRequest::Kind kind, const QString& caption, const QString& filter,
+                                const QString& directory, const QString& fileName = {})
+{
+    PromptRequest r;
+    r.kind = kind;
+    r.caption = caption;
+    r.filter = filter;
+    r.directory = directory;
+    r.fileName = fileName;
+    return p.ask(r);
+}
+
+QString Prompt::openFile(const QString& caption, const QString& filter, const QString& directory)
+{
+    const auto a = fileRequest(*this, PromptRequest::Kind::OpenFile, caption, filter, directory);
+    return a.files.value(0);
+}
+
+QStringList Prompt::openFiles(const QString& caption, const QString& filter, const QString& directory)
+{
+    return fileRequest(*this, PromptRequest::Kind::OpenFiles, caption, filter, directory).files;
+}
+
+QString Prompt::saveFile(const QString& caption, const QString& filter, const QString& directory,
+                         const QString& fileName)
+{
+    return fileRequest(*this, PromptRequest::Kind::SaveFile, caption, filter, directory, fileName).files.value(0);
+}
+
+QString Prompt::selectDirectory(const QString& caption, const QString& directory)
+{
+    return fileRequest(*this, PromptRequest::Kind::Directory, caption, {}, directory).files.value(0);
+}
+
+void showException(const QString& text)
+{
+    prompt().messageDlg(text, MsgType::Error, Button::OK);
+}
+
+QString qtFilter(const QString& vclFilter)
+{
+    if (!vclFilter.contains(QLatin1Char('|')))
+        return vclFilter;
+    const QStringList parts = vclFilter.split(QLatin1Char('|'));
+    QStringList out;
+    for (int i = 0; i + 1 < parts.size(); i += 2) {
+        QString masks = parts[i + 1];
+        masks.replace(QLatin1Char(';'), QLatin1Char(' '));
+        QString text = parts[i];
+        // The description often repeats the masks in brackets already.
+        if (text.contains(QLatin1Char('(')))
+            out << text.section(QLatin1Char('('), 0, 0).trimmed() + QStringLiteral(" (") + masks + QLatin1Char(')');
+        else
+            out << text + QStringLiteral(" (") + masks + QLatin1Char(')');
+    }
+    return out.join(QStringLiteral(";;"));
+}
+
+} // namespace platform

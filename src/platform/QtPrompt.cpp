@@ -1,0 +1,149 @@
+#include "platform/QtPrompt.h"
+
+#include <QApplication>
+#include <QFileDialog>
+#include <QInputDialog>
+#include <QMessageBox>
+#include <QPushButton>
+
+namespace platform {
+
+namespace {
+
+struct ButtonSpec
+{
+    Button flag;
+    ModalResult result;
+    const char* text;
+    QMessageBox::ButtonRole role;
+};
+
+const ButtonSpec kButtons[] = {
+    {Button::Yes, ModalResult::Yes, "Да", QMessageBox::YesRole},
+    {Button::No, ModalResult::No, "Нет", QMessageBox::NoRole},
+    {Button::OK, ModalResult::OK, "OK", QMessageBox::AcceptRole},
+    {Button::Cancel, ModalResult::Cancel, "Отмена", QMessageBox::RejectRole},
+    {Button::Abort, ModalResult::Abort, "Прервать", QMessageBox::RejectRole},
+    {Button::Retry, ModalResult::Retry, "Повтор", QMessageBox::AcceptRole},
+    {Button::Ignore, ModalResult::Ignore, "Пропустить", QMessageBox::AcceptRole},
+    {Button::All, ModalResult::All, "Все", QMessageBox::AcceptRole},
+    {Button::NoToAll, ModalResult::NoToAll, "Нет для всех", QMessageBox::NoRole},
+    {Button::YesToAll, ModalResult::YesToAll, "Да для всех", QMessageBox::YesRole},
+};
+
+QMessageBox::Icon iconOf(MsgType t)
+{
+    switch (t) {
+    case MsgType::Warning: return QMessageBox::Warning;
+    case MsgType::Error: return QMessageBox::Critical;
+    case MsgType::Information: return QMessageBox::Information;
+    case MsgType::Confirmation: return QMessageBox::Question;
+    case MsgType::Custom: return QMessageBox::NoIcon;
+    }
+    return QMessageBox::NoIcon;
+}
+
+QString captionOf(const PromptRequest& r)
+{
+    if (!r.caption.isEmpty())
+        return r.caption;
+    switch (r.type) {
+    case MsgType::Warning: return QStringLiteral("Предупреждение");
+    case MsgType::Error: return QStringLiteral("Ошибка");
+    case MsgType::Information: return QStringLiteral("Информация");
+    case MsgType::Confirmation: return QStringLiteral("Подтверждение");
+    case MsgType::Custom: break;
+    }
+    return QApplication::applicationName();
+}
+
+void centre(QWidget* dialog)
+{
+    QWidget* parent = dialogParent();
+    if (!parent)
+        return;
+    dialog->adjustSize();
+    const QRect pr = parent->frameGeometry();
+    dialog->move(pr.center() - QPoint(dialog->width() / 2, dialog->height() / 2));
+}
+
+} // namespace
+
+PromptAnswer QtPrompt::ask(const PromptRequest& r)
+{
+    PromptAnswer a;
+    QWidget* parent = dialogParent();
+    using K = PromptRequest::Kind;
+    switch (r.kind) {
+    case K::Message:
+    case K::Dialog: {
+        QMessageBox box(iconOf(r.kind == K::Message ? MsgType::Custom : r.type), captionOf(r), r.text,
+                        QMessageBox::NoButton, parent);
+        std::vector<std::pair<QAbstractButton*, ModalResult>> map;
+        const Buttons buttons = r.kind == K::Message ? Buttons(Button::OK) : r.buttons;
+        for (const auto& spec : kButtons) {
+            if (buttons.testFlag(spec.flag)) {
+                QPushButton* b = box.addButton(QString::fromUtf8(spec.text), spec.role);
+                map.emplace_back(b, spec.result);
+                if (spec.result == r.defaultButton)
+                    box.setDefaultButton(b);
+            }
+        }
+        if (r.centred)
+            centre(&box);
+        box.exec();
+        a.result = ModalResult::Cancel;
+        for (const auto& [b, res] : map)
+            if (box.clickedButton() == b)
+                a.result = res;
+        if (!box.clickedButton() && buttons == Buttons(Button::OK))
+            a.result = ModalResult::OK;
+        return a;
+    }
+    case K::Choice: {
+        QMessageBox box(iconOf(r.type), captionOf(r), r.text, QMessageBox::NoButton, parent);
+        std::vector<QAbstractButton*> bs;
+        for (const QString& c : r.choices)
+            bs.push_back(box.addButton(c, QMessageBox::ActionRole));
+        centre(&box);
+        box.exec();
+        for (size_t i = 0; i < bs.size(); ++i)
+            if (box.clickedButton() == bs[i])
+                a.choice = int(i);
+        return a;
+    }
+    case K::Input: {
+        bool ok = false;
+        const QString t = QInputDialog::getText(parent, r.caption, r.text, QLineEdit::Normal, r.value, &ok);
+        a.result = ok ? ModalResult::OK : ModalResult::Cancel;
+        a.text = t;
+        return a;
+    }
+    case K::OpenFile: {
+        const QString f = QFileDialog::getOpenFileName(parent, r.caption, r.directory, qtFilter(r.filter));
+        if (!f.isEmpty())
+            a.files << f;
+        break;
+    }
+    case K::OpenFiles:
+        a.files = QFileDialog::getOpenFileNames(parent, r.caption, r.directory, qtFilter(r.filter));
+        break;
+    case K::SaveFile: {
+        const QString start = r.fileName.isEmpty() ? r.directory : QDir(r.directory).filePath(r.fileName);
+        const QString f = QFileDialog::getSaveFileName(parent, r.caption, start, qtFilter(r.filter));
+        if (!f.isEmpty())
+            a.files << f;
+        break;
+    }
+    case K::Directory: {
+        const QString d = QFileDialog::getExistingDirectory(parent, r.caption, r.directory);
+        if (!d.isEmpty())
+            a.files << d;
+        break;
+    }
+    }
+    a.result = a.files.isEmpty() ? ModalResult::Cancel : ModalResult::OK;
+    return a;
+}
+
+} // namespace platform

@@ -1,0 +1,29 @@
+#pragma once
+
+namespace platform {
+
+// Keeps the windows alive for the given milliseconds: every fixed pause of the
+// system goes through here. The pause is multiplied by the wait scale, which
+// tests set to 0 so that they never sleep.
+void pumpWait(int ms);
+
+// Processes the pending events once (the original's Application.ProcessMessages).
+void pumpEvents();
+
+void setWaitScale(double scale);
+double waitScale();
+
+// Scoped hourglass cursor. While at least one is alive, isBusy() is true and the
+// commands that would start another long operation do nothing.
+class ScopedHourglass
+{
+public:
+    ScopedHourglass();
+    ~ScopedHourglass();
+    ScopedHourglass(const ScopedHourglass&) = delete;
+    ScopedHourglass& operator=(const ScopedHourglass&) = delete;
+};
+
+bool isBusy();
+
+} // namespace platform

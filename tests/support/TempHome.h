@@ -1,0 +1,31 @@
+#pragma once
+#include <QByteArray>
+#include <QString>
+#include <QTemporaryDir>
+
+namespace testsupport {
+
+// A fresh, empty home folder for one test: TEXTORIAN_HOME and XDG_CONFIG_HOME (where
+// the registry stand-in lives) point into it while the object lives; the folder is
+// removed afterwards and the previous environment restored.
+class TempHome
+{
+public:
+    TempHome();
+    ~TempHome();
+    TempHome(const TempHome&) = delete;
+    TempHome& operator=(const TempHome&) = delete;
+
+    QString path() const { return m_dir.path(); }
+    QString file(const QString& name) const;
+    // Writes raw bytes to a file in the home (folders created as needed); returns its path.
+    QString write(const QString& name, const QByteArray& bytes) const;
+    QByteArray read(const QString& name) const;
+
+private:
+    QTemporaryDir m_dir;
+    QByteArray m_oldHome, m_oldConfig;
+    bool m_hadHome = false, m_hadConfig = false;
+};
+
+} // namespace testsupport
