@@ -1,0 +1,21 @@
+#pragma once
+#include <QByteArray>
+#include <QString>
+
+namespace platform {
+
+// Replaces the file at path with bytes: they go to a temporary file in the same
+// folder, which is renamed over the target only when everything was written, so a
+// crash or a full disk never leaves a half-written file. The folder must exist.
+// On failure the old file (if any) is untouched, false is returned and error (when
+// given) receives the reason.
+bool writeFileAtomically(const QString& path, const QByteArray& bytes, QString* error = nullptr);
+
+namespace testing {
+// From now on every atomic write writes only the first `bytes` bytes and then fails
+// (the temporary file is discarded), until clearWriteFailure().
+void failWritesAfter(qint64 bytes);
+void clearWriteFailure();
+} // namespace testing
+
+} // namespace platform

@@ -1,0 +1,77 @@
+#include "platform/Cp1251.h"
+
+#include <array>
+#include <cerrno>
+#include <iconv.h>
+
+namespace platform {
+namespace {
+
+struct Tables
+{
+    std::array<char16_t, 256> decode{};
+    std::array<unsigned char, 0x10000> encode{}; // 0 = not in the code page (except U+0000 itself)
+
+    Tables()
+    {
+        iconv_t cd = iconv_open("UTF-16LE", "CP1251");
+        for (int b = 0; b < 256; ++b) {
+            char16_t ch = char16_t(b); // an undefined byte (0x98) keeps its own value
+            if (cd != iconv_t(-1)) {
+                char in = char(b);
+                unsigned char out[4] = {};
+                char* inPtr = &in;
+                char* outPtr = reinterpret_cast<char*>(out);
+                size_t inLeft = 1, outLeft = sizeof out;
+                iconv(cd, nullptr, nullptr, nullptr, nullptr);
+                if (iconv(cd, &inPtr, &inLeft, &outPtr, &outLeft) != size_t(-1) && sizeof out - outLeft == 2)
+                    ch = char16_t(out[0] | (out[1] << 8));
+            }
+            decode[size_t(b)] = ch;
+        }
+        if (cd != iconv_t(-1))
+            iconv_close(cd);
+        for (int b = 1; b < 256; ++b)
+            encode[decode[size_t(b)]] = static_cast<unsigned char>(b);
+    }
+};
+
+const Tables& tables()
+{
+    static const Tables t;
+    return t;
+}
+
+} // namespace
+
+QByteArray toCp1251(const QString& text)
+{
+    const Tables& t = tables();
+    QByteArray out;
+    out.reserve(text.size());
+    const qsizetype n = text.size();
+    for (qsizetype i = 0; i < n; ++i) {
+        const char16_t c = text.at(i).unicode();
+        if (c == 0) {
+            out.append('\0');
+            continue;
+        }
+        if (QChar::isHighSurrogate(c) && i + 1 < n && QChar::isLowSurrogate(text.at(i + 1).unicode()))
+            ++i; // one code point, one '?'
+        const unsigned char b = QChar::isSurrogate(c) ? 0 : t.encode[c];
+        out.append(b ? char(b) : '?');
+    }
+    return out;
+}
+
+QString fromCp1251(const QByteArray& bytes)
+{
+    const Tables& t = tables();
+    QString out(bytes.size(), Qt::Uninitialized);
+    QChar* d = out.data();
+    for (qsizetype i = 0; i < bytes.size(); ++i)
+        d[i] = QChar(t.decode[static_cast<unsigned char>(bytes[i])]);
+    return out;
+}
+
+} // namespace platform
