@@ -1,0 +1,183 @@
+#include "platform/HttpRequest.h"
+
+#include <QCoreApplication>
+#include <QEventLoop>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QNetworkRequest>
+#include <QThread>
+#include <QUrl>
+
+#include <mutex>
+
+namespace platform {
+
+namespace {
+
+std::mutex g_logMutex;
+HttpRequest::ExchangeLog g_log;
+
+HttpRequest::ExchangeLog currentLog()
+{
+    std::lock_guard lock(g_logMutex);
+    return g_log;
+}
+
+bool onMainThread()
+{
+    const QCoreApplication* app = QCoreApplication::instance();
+    return app && QThread::currentThread() == app->thread();
+}
+
+const QString kCrLf = QStringLiteral("\r\n");
+
+} // namespace
+
+HttpRequest::HttpRequest()
+{
+    if (onMainThread()) {
+        const ExchangeLog log = currentLog();
+        Log = log.enabled && log.write && log.enabled();
+    }
+}
+
+HttpRequest::~HttpRequest() = default;
+
+void HttpRequest::setExchangeLog(ExchangeLog log)
+{
+    std::lock_guard lock(g_logMutex);
+    g_log = std::move(log);
+}
+
+void HttpRequest::writeLog(const QString& text, bool request)
+{
+    const ExchangeLog log = currentLog();
+    if (log.write)
+        log.write(text, request);
+}
+
+QString HttpRequest::asciiUrl(const QString& url)
+{
+    QUrl u(url, QUrl::StrictMode);
+    if (!u.isValid() || u.host().isEmpty())
+        return url;
+    const QByteArray ace = QUrl::toAce(u.host());
+    if (ace.isEmpty())
+        return url;
+    u.setHost(QString::fromLatin1(ace));
+    return u.toString(QUrl::FullyEncoded);
+}
+
+QString HttpRequest::HeadersText() const
+{
+    QString text;
+    for (const QString& line : Headers)
+        text += line + kCrLf;
+    return text;
+}
+
+QString HttpRequest::requestRecord(const QString& method, const QString& url) const
+{
+    QString text = QStringLiteral("Method: ") + method + kCrLf + QStringLiteral("Request: ") + url + kCrLf +
+                   QStringLiteral("Content-Type: ") + MimeType + kCrLf +
+                   QStringLiteral("Connection: keep-alive") + kCrLf + QStringLiteral("Headers: ") +
+                   HeadersText();
+    if (!Document.isEmpty())
+        text += QStringLiteral("Document: ") + QString::fromUtf8(Document) + kCrLf;
+    return text;
+}
+
+QString HttpRequest::ResultHeader(const QString& name) const
+{
+    for (const QString& line : ResultHeaders) {
+        const qsizetype colon = line.indexOf(u':');
+        if (colon > 0 && line.left(colon).trimmed().compare(name, Qt::CaseInsensitive) == 0)
+            return line.mid(colon + 1).trimmed();
+    }
+    return {};
+}
+
+QString HttpRequest::ResponseText() const
+{
+    return QString::fromUtf8(ResponseBody);
+}
+
+void HttpRequest::clearResults()
+{
+    ResultCode = 0;
+    ResultString.clear();
+    ResultHeaders.clear();
+    ResponseBody.clear();
+}
+
+bool HttpRequest::HTTPMethod(const QString& method, const QString& url)
+{
+    clearResults();
+    const ExchangeLog log = Log ? currentLog() : ExchangeLog{};
+    if (log.write)
+        log.write(LogText.isEmpty() ? requestRecord(method, url) : LogText, true);
+
+    const QUrl target(asciiUrl(url), QUrl::StrictMode);
+    const QString scheme = target.scheme().toLower();
+    if (!target.isValid() || target.host().isEmpty() ||
+        (scheme != QLatin1String("http") && scheme != QLatin1String("https")))
+        return false;
+
+    QNetworkRequest request(target);
+    request.setAttribute(QNetworkRequest::Http2AllowedAttribute, false);
+    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
+    request.setAttribute(QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::AlwaysNetwork);
+    request.setAttribute(QNetworkRequest::CacheSaveControlAttribute, false);
+    request.setAttribute(QNetworkRequest::CookieLoadControlAttribute, QNetworkRequest::Manual);
+    request.setAttribute(QNetworkRequest::CookieSaveControlAttribute, QNetworkRequest::Manual);
+    request.setAttribute(QNetworkRequest::AuthenticationReuseAttribute, QNetworkRequest::Manual);
+    request.setTransferTimeout(qMax(0, Timeout));
+
+    if (!MimeType.isEmpty())
+        request.setRawHeader("Content-Type", MimeType.toUtf8());
+    if (KeepAlive) {
+        request.setRawHeader("Connection", "keep-alive");
+        if (KeepAliveTimeout > 0)
+            request.setRawHeader("Keep-Alive", QByteArray::number(KeepAliveTimeout));
+    } else {
+        request.setRawHeader("Connection", "close");
+    }
+    for (const QString& line : Headers) {
+        const qsizetype colon = line.indexOf(u':');
+        if (colon <= 0)
+            continue;
+        const QByteArray name = line.left(colon).trimmed().toUtf8();
+        if (name.isEmpty())
+            continue;
+        request.setRawHeader(name, line.mid(colon + 1).trimmed().toUtf8());
+    }
+
+    if (!m_nam)
+        m_nam = std::make_unique<QNetworkAccessManager>();
+    const QByteArray verb = method.toUpper().toLatin1();
+    const bool sendBody = !Document.isEmpty() || (verb != "GET" && verb != "HEAD" && verb != "DELETE");
+    QNetworkReply* reply = sendBody ? m_nam->sendCustomRequest(request, verb, Document)
+                                    : m_nam->sendCustomRequest(request, verb);
+    if (!reply->isFinished()) {
+        QEventLoop loop;
+        QObject::connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
+        loop.exec(QEventLoop::ExcludeUserInputEvents);
+    }
+
+    ResultCode = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+    if (ResultCode != 0) {
+        ResultString = reply->attribute(QNetworkRequest::HttpReasonPhraseAttribute).toString();
+        for (const auto& [name, value] : reply->rawHeaderPairs())
+            ResultHeaders << QString::fromLatin1(name) + QStringLiteral(": ") + QString::fromUtf8(value);
+        ResponseBody = reply->readAll();
+    }
+    delete reply;
+
+    if (ResultCode != 0 && log.write) {
+        log.write(ResultHeaders.join(kCrLf), false);
+        log.write(ResponseText(), false);
+    }
+    return ResultCode != 0;
+}
+
+} // namespace platform

@@ -1,0 +1,112 @@
+#pragma once
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+#include <memory>
+
+class QNetworkAccessManager;
+
+namespace platform {
+
+// One synchronous HTTP exchange, in the shape of the client object every request
+// routine of the system creates, fills, runs and releases:
+//
+//     platform::HttpRequest http;
+//     http.KeepAliveTimeout = 100;
+//     http.Headers << u"Authorization: Bearer "_s + token;
+//     http.Document = body.toUtf8();
+//     http.HTTPMethod(u"POST"_s, url);
+//     if (http.ResultCode == 200) ... http.ResponseText() ...
+//
+// HTTPMethod waits on a local event loop that leaves out user input, so the windows
+// keep painting while the keyboard and mouse wait their turn. It may be used on any
+// thread that has no event loop of its own running the exchange.
+//
+// What is sent:
+// - HTTP/1.1 only (Protocol is informational; no HTTP/2, no upgrade).
+// - "Content-Type: " + MimeType when MimeType is not empty.
+// - "Connection: keep-alive" and, when KeepAliveTimeout > 0, "Keep-Alive: <seconds>"
+//   while KeepAlive is on; "Connection: close" otherwise.
+// - Every line of Headers ("Name: value", split at the first colon; a line without a
+//   colon is not sent). A line naming Content-Type or Connection replaces the one above.
+// - Document as the body, byte for byte (callers encode text as UTF-8 themselves).
+// Redirects are not followed: a 3xx answer is the result. No cookies are kept or sent,
+// no cache is used. A host name outside ASCII is sent in its ACE (Punycode) form.
+// Unless Headers name an Accept-Encoding of their own, the answer may come compressed
+// (gzip, deflate, br); ResponseBody is then already decompressed while ResultHeaders
+// still show the Content-Encoding received.
+//
+// Results: ResultCode is the HTTP status, or 0 when no answer came (refused connection,
+// unknown host, TLS failure, time-out, invalid URL); ResultString the reason phrase;
+// ResultHeaders the answer's header lines as "Name: value"; ResponseBody the bytes.
+//
+// Exchange log. An exchange log (installed once by the operator layer through
+// setExchangeLog) receives, while Log is set: before sending, one request record (LogText,
+// or the standard record built by requestRecord()); after an answer, two answer records
+// (the answer's header lines, then the body decoded from UTF-8). Nothing is logged for
+// the answer when none came. Log starts as the installed log's option on the
+// application's main thread and false on other threads.
+class HttpRequest
+{
+public:
+    HttpRequest();
+    ~HttpRequest();
+    HttpRequest(const HttpRequest&) = delete;
+    HttpRequest& operator=(const HttpRequest&) = delete;
+
+    // ---- settings
+    QString Protocol = QStringLiteral("1.1");
+    bool KeepAlive = true;
+    int KeepAliveTimeout = 300; // seconds
+    QString MimeType = QStringLiteral("application/json; charset=UTF-8");
+    QStringList Headers; // raw "Name: value" lines
+    QByteArray Document; // the body
+    int Timeout = 90000; // ms without progress after which the exchange counts as unanswered
+    bool Log = false;
+    QString LogText; // request record; empty: requestRecord(method, url)
+
+    // Runs the exchange; true when an answer came (ResultCode != 0).
+    bool HTTPMethod(const QString& method, const QString& url);
+
+    // ---- results
+    int ResultCode = 0;
+    QString ResultString;
+    QStringList ResultHeaders;
+    QByteArray ResponseBody;
+
+    // The value of the first answer header of that name (case-insensitive); empty when absent.
+    QString ResultHeader(const QString& name) const;
+    // ResponseBody decoded from UTF-8.
+    QString ResponseText() const;
+    // Headers as one text, each line followed by CR LF (as the log records show them).
+    QString HeadersText() const;
+
+    // The standard request record: "Method: ", "Request: ", "Content-Type: ",
+    // "Connection: keep-alive", "Headers: " + HeadersText(), and, for a body,
+    // "Document: " + the body decoded from UTF-8; each line ends with CR LF.
+    QString requestRecord(const QString& method, const QString& url) const;
+
+    // The URL with its host converted to ASCII (IDNA / Punycode); the text unchanged
+    // when it is no valid URL.
+    static QString asciiUrl(const QString& url);
+
+    // ---- exchange log hook
+    struct ExchangeLog
+    {
+        std::function<bool()> enabled;                                // the log option
+        std::function<void(const QString& text, bool request)> write; // appends one record
+    };
+    // Installs the log (an empty one removes it). Call before requests run on other threads.
+    static void setExchangeLog(ExchangeLog log);
+    // Appends one record through the installed log; nothing happens without one.
+    static void writeLog(const QString& text, bool request);
+
+private:
+    void clearResults();
+
+    std::unique_ptr<QNetworkAccessManager> m_nam;
+};
+
+} // namespace platform
