@@ -1,7 +1,14 @@
-#include <QApplication>
+#include "app/Forms.h"
+#include "app/Markirovka.h"
+
+#include "platform/Application.h"
 
 int main(int argc, char** argv)
 {
-    QApplication app(argc, argv);
-    return 0;
+    platform::TApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("Textorian"));
+    createForms();
+    const int rc = QApplication::exec();
+    destroyForms();
+    return rc;
 }

@@ -1,0 +1,88 @@
+#pragma once
+#include <QString>
+
+// The settings keys that the main window's frame reads and writes, with their
+// sections and defaults, and typed access to them. Every access opens the settings
+// file anew, as the rest of the program expects.
+namespace AppSettings {
+
+struct Key
+{
+    const char* section;
+    const char* name;
+    const char* def;
+};
+
+// [Application]
+inline constexpr Key LastGrupp{"Application", "LastGrupp", ""};
+inline constexpr Key PdfDpi{"Application", "PdfDpi", "200"};
+inline constexpr Key SavePdf{"Application", "SavePdf", "txt"};
+inline constexpr Key Progress{"Application", "Progress", "1"};
+inline constexpr Key hOsu{"Application", "hOsu", "180"};
+// [Ovner]
+inline constexpr Key OvnerINN{"Ovner", "INN", ""};
+inline constexpr Key OvnerUser{"Ovner", "User", ""};
+// [Sticker]
+inline constexpr Key TipLabel{"Sticker", "TipLabel", "0"};
+inline constexpr Key PrintCZ{"Sticker", "PrintCZ", "1"};
+inline constexpr Key PrintNom{"Sticker", "PrintNom", "1"};
+inline constexpr Key Preview{"Sticker", "Preview", "1"};
+inline constexpr Key PathMaket{"Sticker", "PathMaket", ""};
+inline constexpr Key StickerPath{"Sticker", "Path", ""};
+inline constexpr Key Printer{"Sticker", "Printer", ""};
+// [CRPT]
+inline constexpr Key ThumbPrint{"CRPT", "ThumbPrint", ""};
+inline constexpr Key TokenCRPT{"CRPT", "TokenCRPT", ""};
+inline constexpr Key TokenDate{"CRPT", "TokenDate", ""};
+inline constexpr Key MCHdINN{"CRPT", "MCHdINN", ""};
+// [Skaner]
+inline constexpr Key UseCOMSkaner{"Skaner", "UseCOMSkaner", "0"};
+inline constexpr Key COM{"Skaner", "COM", ""};
+inline constexpr Key SkanerMode{"Skaner", "SkanerMode", "0"};
+inline constexpr Key PrintMode{"Skaner", "PrintMode", "0"};
+inline constexpr Key UseAndroid{"Skaner", "UseAndroid", "0"};
+inline constexpr Key AndIP{"Skaner", "AndIP", "0.0.0.0"};
+inline constexpr Key AndPort{"Skaner", "AndPort", "7778"};
+inline constexpr Key AndServer{"Skaner", "AndServer", "0"};
+// [RECEIPT]
+inline constexpr Key VidReceipt{"RECEIPT", "VidReceipt", "0"};
+inline constexpr Key VidDok{"RECEIPT", "VidDok", "0"};
+inline constexpr Key Country{"RECEIPT", "Country", "0"};
+inline constexpr Key INN_Cross{"RECEIPT", "INN_Cross", ""};
+// [Shipment]
+inline constexpr Key Recipient{"Shipment", "Recipient", ""};
+inline constexpr Key Recipient_INN{"Shipment", "Recipient_INN", ""};
+// [Codexan]: EAN-13 settings without a participant INN; the same names serve the participant's section.
+inline constexpr Key EAN13{"Codexan", "EAN13", "2900000000018"};
+inline constexpr Key PriznakEAN{"Codexan", "PriznakEAN", "0"};
+inline constexpr Key EAN_Col{"Codexan", "EAN_Col", "0"};
+
+// Keys of the participant's own section, named by the INN.
+inline constexpr const char* dateStopGS = "dateStopGS";
+inline constexpr const char* vetisGuid = "vetisGuid";
+inline constexpr const char* SertK_N = "SertK_N";
+inline constexpr const char* SertK_T = "SertK_T";
+inline constexpr const char* SertK_D = "SertK_D";
+inline constexpr const char* NumberSF = "NumberSF";
+inline constexpr const char* LastReport = "LastReport";
+
+// Price default: "0", the decimal separator, "00".
+QString defaultPrice();
+
+QString read(const Key& k);
+int readInt(const Key& k);
+bool readBool(const Key& k);
+bool write(const Key& k, const QString& value);
+
+// The same key in another section (the participant's, named by the INN).
+QString read(const QString& section, const Key& k);
+int readInt(const QString& section, const Key& k);
+
+QString read(const QString& section, const QString& name, const QString& def = {});
+int readInt(const QString& section, const QString& name, int def);
+bool write(const QString& section, const QString& name, const QString& value);
+
+// Keys named after the product group: "Manufacture" + "lp" and so on.
+QString groupKey(const char* prefix, const QString& groupCode);
+
+} // namespace AppSettings

@@ -1,0 +1,957 @@
+#include "app/Markirovka.h"
+
+#include "app/AdminForm.h"
+#include "app/AppSettings.h"
+#include "app/SettingsForm.h"
+#include "app/Shoes.h"
+#include "platform/Home.h"
+#include "platform/IniFile.h"
+#include "platform/Prompt.h"
+#include "platform/Registry.h"
+#include "platform/StringGrid.h"
+#include "platform/TrayNotifier.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QDir>
+#include <QFormLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QHostAddress>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenuBar>
+#include <QPrinterInfo>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QScreen>
+#include <QScrollBar>
+#include <QStatusBar>
+#include <QTabWidget>
+#include <QTcpServer>
+#include <QTimer>
+#include <QToolBar>
+#include <QVBoxLayout>
+
+TMarkirovka* Markirovka = nullptr;
+
+namespace {
+
+template <class W> W* mk(QWidget* parent, const char* name)
+{
+    auto* w = new W(parent);
+    w->setObjectName(QString::fromLatin1(name));
+    return w;
+}
+
+QLineEdit* edit(QWidget* parent, const char* name) { return mk<QLineEdit>(parent, name); }
+
+QComboBox* list(QWidget* parent, const char* name, const QStringList& items = {}, bool editable = false)
+{
+    auto* c = mk<QComboBox>(parent, name);
+    c->setEditable(editable);
+    c->addItems(items);
+    return c;
+}
+
+QCheckBox* check(QWidget* parent, const char* name, const QString& text)
+{
+    auto* c = mk<QCheckBox>(parent, name);
+    c->setText(text);
+    return c;
+}
+
+QDateEdit* date(QWidget* parent, const char* name)
+{
+    auto* d = mk<QDateEdit>(parent, name);
+    d->setCalendarPopup(true);
+    d->setDisplayFormat(QStringLiteral("dd.MM.yyyy"));
+    return d;
+}
+
+QWidget* tab(QTabWidget* tabs, const char* name, const QString& caption)
+{
+    auto* w = mk<QWidget>(tabs, name);
+    tabs->addTab(w, caption);
+    return w;
+}
+
+void selectPosition(QComboBox* c, int pos)
+{
+    if (pos >= 0 && pos < c->count())
+        c->setCurrentIndex(pos);
+}
+
+QString S(const char* t) { return QString::fromUtf8(t); }
+
+} // namespace
+
+TMarkirovka::TMarkirovka(QWidget* parent) : QMainWindow(parent)
+{
+    setObjectName(QStringLiteral("Markirovka"));
+    // The design caption is a single blank; the program shows its name instead.
+    setWindowTitle(QStringLiteral("Textorian"));
+    buildMenu();
+    buildToolBar();
+    buildStatus();
+
+    auto* central = new QWidget(this);
+    central->setObjectName(QStringLiteral("pMain"));
+    auto* v = new QVBoxLayout(central);
+    v->setContentsMargins(2, 2, 2, 2);
+    v->setSpacing(2);
+    buildParticipantPanel();
+    buildDocumentArea();
+    buildGrid();
+    v->addWidget(pPG_User);
+    v->addWidget(pViborDoc);
+    v->addWidget(sgKodZ);
+    v->addWidget(sgKod, 1);
+    setCentralWidget(central);
+
+    tmrShow = new QTimer(this);
+    tmrShow->setObjectName(QStringLiteral("tmrShow"));
+    tmrShow->setInterval(1000);
+    tmrShow->setSingleShot(true);
+    connect(tmrShow, &QTimer::timeout, this, &TMarkirovka::tmrShowTimer);
+    tmrToken = new QTimer(this);
+    tmrToken->setObjectName(QStringLiteral("tmrToken"));
+    tmrToken->setInterval(240000);
+    tmOtchet = new QTimer(this);
+    tmOtchet->setObjectName(QStringLiteral("tmOtchet"));
+    tmOtchet->setInterval(1000);
+
+    ServerSocket1 = new QTcpServer(this);
+    ServerSocket1->setObjectName(QStringLiteral("ServerSocket1"));
+
+    platform::setDialogParent(this);
+    FormCreate();
+}
+
+TMarkirovka::~TMarkirovka()
+{
+    FormDestroy();
+    if (platform::dialogParent() == this)
+        platform::setDialogParent(nullptr);
+}
+
+// ---------------------------------------------------------------------------
+// Building the window
+
+void TMarkirovka::buildMenu()
+{
+    QMenuBar* bar = menuBar();
+    bar->setObjectName(QStringLiteral("MainMenu1"));
+    mFile = bar->addMenu(S("Файл"));
+    mFile->setObjectName(QStringLiteral("mFile"));
+    mCZ = bar->addMenu(S("Честный знак"));
+    mCZ->setObjectName(QStringLiteral("N4"));
+    mmFBS = mCZ->addAction(S("Заполнение сборочных заданий FBS"));
+    mmFBS->setObjectName(QStringLiteral("mmFBS"));
+    mNK = bar->addMenu(S("Национальный каталог"));
+    mNK->setObjectName(QStringLiteral("nNK"));
+    mOptions = bar->addMenu(S("Опции"));
+    mOptions->setObjectName(QStringLiteral("mOptions"));
+    mHelp = bar->addMenu(S("Помощь"));
+    mHelp->setObjectName(QStringLiteral("mHelp"));
+    nAbout = mHelp->addAction(S("О программе"));
+    nAbout->setObjectName(QStringLiteral("N6"));
+    N8 = mHelp->addAction(S("Настройки"));
+    N8->setObjectName(QStringLiteral("N8"));
+    connect(N8, &QAction::triggered, this, &TMarkirovka::N8Click);
+    nUpdate = mHelp->addAction(S("Проверить обновления"));
+    nUpdate->setObjectName(QStringLiteral("N12"));
+}
+
+void TMarkirovka::buildToolBar()
+{
+    CoolBar1 = addToolBar(S("Инструменты"));
+    CoolBar1->setObjectName(QStringLiteral("CoolBar1"));
+    CoolBar1->setMovable(false);
+    CoolBar1->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    auto add = [this](const char* name, const char* text, const char* hint) {
+        QAction* a = CoolBar1->addAction(S(text));
+        a->setObjectName(QString::fromLatin1(name));
+        a->setToolTip(S(hint));
+        return a;
+    };
+    sbOpenCsv = add("sbOpenCsv", "Открыть", "Открыть файл с кодами маркировки");
+    btnClear = add("btnClear", "Очистить", "Очистить таблицу");
+    sbDel = add("sbDel", "Удалить", "Удалить запись");
+    sbDelAll = add("sbDelAll", "Диапазон", "Удалить диапазон записей");
+    CoolBar1->addSeparator();
+    btnCheck = add("btnCheck", "Статус", "Проверить статус кодов");
+    btnFillGTIN = add("btnFillGTIN", "По GTIN", "Заполнить таблицу по сохраненным GTIN");
+    btnCheckGS = add("btnCheckGS", "Из ГС1", "Заполнить таблицу данными из ГС1");
+    // Both need direct exchange with the operator, which switches them on.
+    btnCheck->setVisible(false);
+    btnCheckGS->setVisible(false);
+    CoolBar1->addSeparator();
+    sbChZ = add("sbChZ", "ГИС МТ", "Прямая работа с ГИС МТ (Честный знак)");
+    sbNkGS = add("sbNkGS", "Нац. каталог", "Переход в национальный каталог");
+    sbSkaner = add("sbSkaner", "Сканер", "Сканировать этикетки");
+    sbFullTovar = add("sbFullTovar", "Описания", "Расширенное описание товаров");
+    CoolBar1->addSeparator();
+    sbWB = add("sbWB", "Wildberries", "Работа с отчетами, актами и УПД от Wildberries");
+    sbOzon = add("sbOzon", "Ozon", "Работа с отчетами и УПД от Ozon");
+    sbSaveXlsx = add("sbSaveXlsx", "Excel", "Сохранить таблицу в Excel");
+    sbFBS = add("sbFBS", "FBS", "Заполнение сборочных заданий FBS");
+}
+
+void TMarkirovka::buildParticipantPanel()
+{
+    pPG_User = mk<QWidget>(nullptr, "pPG_User");
+    auto* h = new QHBoxLayout(pPG_User);
+    h->setContentsMargins(0, 0, 0, 0);
+
+    pSearsh = mk<QWidget>(pPG_User, "pSearsh");
+    auto* hs = new QHBoxLayout(pSearsh);
+    hs->setContentsMargins(0, 0, 0, 0);
+    edSearch = edit(pSearsh, "edSearch");
+    edSearch->setPlaceholderText(S("Поиск в таблице"));
+    sbSearch = mk<QPushButton>(pSearsh, "sbSearch");
+    sbSearch->setText(S("Найти"));
+    hs->addWidget(edSearch);
+    hs->addWidget(sbSearch);
+
+    pTgGrupp = mk<QWidget>(pPG_User, "pTgGrupp");
+    auto* hg = new QHBoxLayout(pTgGrupp);
+    hg->setContentsMargins(0, 0, 0, 0);
+    cbGrupp = list(pTgGrupp, "cbGrupp",
+                   {S("ПРЕДМЕТЫ ОДЕЖДЫ, БЕЛЬЕ"), S("ОДЕЖДА ( 1 СЛОЙ, ДЕТСКАЯ)"), S("ОДЕЖДА ИНДИВИДУАЛЬНОЙ ЗАЩИТЫ"),
+                    S("ОБУВНЫЕ ТОВАРЫ"), S("ДУХИ И ТУАЛЕТНАЯ ВОДА"), S("ШИНЫ И ПОКРЫШКИ"),
+                    S("БИОЛОГИЧЕСКИ АКТИВНЫЕ ДОБАВКИ"), S("ВЕЛОСИПЕДЫ И РАМЫ"), S("МЕДИЦИНСКИЕ ИЗДЕЛИЯ"),
+                    S("АНТИСЕПТИКИ"), S("ИГРЫ И ИГРУШКИ ДЛЯ ДЕТЕЙ"), S("МОТОРНЫЕ МАСЛА"),
+                    S("КОСМЕТИКА, БЫТОВАЯ ХИМИЯ"), S("НАТУРАЛЬНЫЙ МЕХ"), S("РАДИОЭЛЕКТРОННАЯ ПРОДУКЦИЯ"),
+                    S("НОУТБУКИ И СМАРТФОНЫ")});
+    cbGrupp->setMaxVisibleItems(16);
+    hg->addWidget(new QLabel(S("Товарная группа:"), pTgGrupp));
+    hg->addWidget(cbGrupp);
+    connect(cbGrupp, qOverload<int>(&QComboBox::activated), this, [this] { cbGruppSelect(); });
+
+    pUOT = mk<QWidget>(pPG_User, "pUOT");
+    auto* hu = new QHBoxLayout(pUOT);
+    hu->setContentsMargins(0, 0, 0, 0);
+    INN_CZ = edit(pUOT, "INN_CZ");
+    INN_CZ->setMaxLength(12);
+    INN_CZ->setFixedWidth(110);
+    BitBtn6 = mk<QPushButton>(pUOT, "BitBtn6");
+    BitBtn6->setText(S("?"));
+    BitBtn6->setToolTip(S("Получить информацию по ИНН"));
+    BitBtn6->setFixedWidth(28);
+    edPolz = edit(pUOT, "edPolz");
+    hu->addWidget(new QLabel(S("ИНН участника:"), pUOT));
+    hu->addWidget(INN_CZ);
+    hu->addWidget(BitBtn6);
+    hu->addWidget(new QLabel(S("Пользователь:"), pUOT));
+    hu->addWidget(edPolz, 1);
+
+    sbSettings = mk<QPushButton>(pPG_User, "sbSettings");
+    sbSettings->setText(S("Настройки"));
+    sbSettings->setToolTip(S("Расширенные настройки приложения"));
+    connect(sbSettings, &QPushButton::clicked, this, &TMarkirovka::sbSettingsClick);
+
+    h->addWidget(pSearsh);
+    h->addWidget(pTgGrupp);
+    h->addWidget(pUOT, 1);
+    h->addWidget(sbSettings);
+}
+
+void TMarkirovka::buildDocumentArea()
+{
+    pViborDoc = mk<QWidget>(nullptr, "pViborDoc");
+    auto* h = new QHBoxLayout(pViborDoc);
+    h->setContentsMargins(0, 0, 0, 0);
+
+    auto* left = new QWidget(pViborDoc);
+    auto* lv = new QVBoxLayout(left);
+    lv->setContentsMargins(0, 0, 0, 0);
+    imgBarcode = mk<QLabel>(left, "imgBarcode");
+    imgBarcode->setFixedSize(140, 140);
+    imgBarcode->setAlignment(Qt::AlignCenter);
+    imgBarcode->setStyleSheet(QStringLiteral("background: white; border: 1px solid #c0c0c0;"));
+    lbItog = mk<QLabel>(left, "lbItog");
+    cbTail = check(left, "cbTail", S("Обрезать криптохвост"));
+    cbAddFullCode = check(left, "cbAddFullCode", S("Добавить колонку с полным кодом маркировки"));
+    lv->addWidget(imgBarcode, 0, Qt::AlignHCenter);
+    lv->addWidget(lbItog);
+    lv->addWidget(cbTail);
+    lv->addWidget(cbAddFullCode);
+    lv->addStretch();
+
+    PageControl1 = mk<QTabWidget>(pViborDoc, "PageControl1");
+    buildTabs();
+
+    h->addWidget(left);
+    h->addWidget(PageControl1, 1);
+    pViborDoc->setFixedHeight(250);
+}
+
+void TMarkirovka::buildTabs()
+{
+    tsPrint = tab(PageControl1, "tsPrint", S("Печать кодов"));
+    tsUtilisation = tab(PageControl1, "tsUtilisation", S("Нанесение"));
+    tsShablon = tab(PageControl1, "tsShablon", S("Шаблон Excel"));
+    tsFasovka = tab(PageControl1, "tsFasovka", S("Фасовка"));
+    tsIntroduse = tab(PageControl1, "tsIntroduse", S("Ввод в оборот"));
+    tsShipment = tab(PageControl1, "tsShipment", S("Отгрузка"));
+    tsReceipt = tab(PageControl1, "tsReceipt", S("Вывод из оборота"));
+    tsWriteoff = tab(PageControl1, "tsWriteoff", S("Списание"));
+    tsPriemka = tab(PageControl1, "tsPriemka", S("Приемка"));
+    tsNabor = tab(PageControl1, "tsNabor", S("Наборы"));
+    TabSheet6 = tab(PageControl1, "TabSheet6", S("Формирование упаковки"));
+    TabSheet9 = tab(PageControl1, "TabSheet9", S("АТК"));
+    tsReturn = tab(PageControl1, "tsReturn", S("Возврат в оборот"));
+    tsRemark = tab(PageControl1, "tsRemark", S("Перемаркировка"));
+    tsKorrekt = tab(PageControl1, "tsKorrekt", S("Корректировка"));
+    // The acceptance tab is never shown.
+    PageControl1->setTabVisible(PageControl1->indexOf(tsPriemka), false);
+
+    // "Печать кодов"
+    {
+        auto* f = new QFormLayout(tsPrint);
+        cbRazm = list(tsPrint, "cbRazm",
+                      {S("58х40 принтер этикеток"), S("58х30 принтер этикеток"), S("43х25 принтер этикеток"),
+                       S("43x25 этикетка вертикально"), S("А4-36 штук лист (47х30)"), S("58х40 + ШК EAN13"),
+                       S("Пользовательская"), S("15х15 принтер этикеток"), S("20х20 принтер этикеток")});
+        cbPrint = list(tsPrint, "cbPrint");
+        cbCZ = check(tsPrint, "cbCZ", S("Печатать логотип Честного знака"));
+        cbNom = check(tsPrint, "cbNom", S("Нумеровать этикетки начиная с №"));
+        cbView = check(tsPrint, "cbView", S("Просмотр"));
+        pEAN13 = mk<QWidget>(tsPrint, "pEAN13");
+        auto* he = new QHBoxLayout(pEAN13);
+        he->setContentsMargins(0, 0, 0, 0);
+        edEan13 = edit(pEAN13, "edEan13");
+        he->addWidget(new QLabel(S("EAN-13:"), pEAN13));
+        he->addWidget(edEan13);
+        pEAN13->hide();
+        cbOstatki = check(tsPrint, "cbOstatki", S("Дополнительные поля на этикетках"));
+        connect(cbOstatki, &QCheckBox::toggled, this, [this] { cbOstatkiClick(); });
+        pOstatki = mk<QWidget>(tsPrint, "pOstatki");
+        auto* fo = new QFormLayout(pOstatki);
+        fo->setContentsMargins(0, 0, 0, 0);
+        cbProduction = list(pOstatki, "cbProduction", {}, true);
+        cbGender = list(pOstatki, "cbGender", {}, true);
+        edDS3 = edit(pOstatki, "edDS3");
+        edDS4 = edit(pOstatki, "edDS4");
+        fo->addRow(S("Строка 1:"), cbProduction);
+        fo->addRow(S("Строка 2:"), cbGender);
+        fo->addRow(S("Строка 3:"), edDS3);
+        fo->addRow(S("Строка 4:"), edDS4);
+        pOstatki->hide();
+        f->addRow(S("Макет этикетки:"), cbRazm);
+        f->addRow(S("Принтер:"), cbPrint);
+        auto* row = new QHBoxLayout;
+        row->addWidget(cbView);
+        row->addWidget(cbNom);
+        row->addWidget(cbCZ);
+        row->addStretch();
+        f->addRow(row);
+        f->addRow(pEAN13);
+        f->addRow(cbOstatki);
+        f->addRow(pOstatki);
+    }
+    // "Нанесение"
+    {
+        auto* f = new QFormLayout(tsUtilisation);
+        cbRep = list(tsUtilisation, "cbRep", {}, true);
+        cbVidSrok = list(tsUtilisation, "cbVidSrok",
+                         {S("День"), S("Месяц"), S("Год"), S("Дата"), S("Нет"), S("Из шаблона")});
+        connect(cbVidSrok, qOverload<int>(&QComboBox::activated), this, [this] { cbVidSrokSelect(); });
+        edSrokDay = edit(tsUtilisation, "edSrokDay");
+        dtpProduce = date(tsUtilisation, "dtpProduce");
+        dtpSrokGodn = date(tsUtilisation, "dtpSrokGodn");
+        acbFias = list(tsUtilisation, "acbFias", {}, true);
+        cbBrak = list(tsUtilisation, "cbBrak",
+                      {S("Брак"), S("Истек срок годности"), S("Лабораторные образцы "), S("Отзыв с рынка"),
+                       S("Рекламации"), S("Тестирование продукта"), S("Демонстрационные образцы"),
+                       S("Другие причины"), S("Утрата товаров"), S("Уничтожение товаров"),
+                       S("Ликвидация предприятия"), S("Конфискация товаров")});
+        pAlk = mk<QWidget>(tsUtilisation, "pAlk");
+        pAlk->hide();
+        f->addRow(S("Отчет:"), cbRep);
+        f->addRow(S("Дата производства:"), dtpProduce);
+        f->addRow(S("Срок годности:"), cbVidSrok);
+        f->addRow(edSrokDay);
+        f->addRow(dtpSrokGodn);
+        f->addRow(S("Причина выбытия:"), cbBrak);
+        f->addRow(S("Идентификатор:"), acbFias);
+    }
+    // "Ввод в оборот"
+    {
+        auto* f = new QFormLayout(tsIntroduse);
+        cbVvodVid = list(tsIntroduse, "cbVvodVid", {S("Производство РФ")});
+        connect(cbVvodVid, qOverload<int>(&QComboBox::activated), this, [this] { cbVvodVidChange(); });
+        eOpisan = edit(tsIntroduse, "eOpisan");
+        dtpVvod = date(tsIntroduse, "dtpVvod");
+        f->addRow(S("Вид ввода в оборот:"), cbVvodVid);
+        f->addRow(S("Дата:"), dtpVvod);
+        f->addRow(S("Описание:"), eOpisan);
+    }
+    // "Отгрузка"
+    {
+        auto* f = new QFormLayout(tsShipment);
+        edName_Resiv = edit(tsShipment, "edName_Resiv");
+        INN_Resiv = edit(tsShipment, "INN_Resiv");
+        DocNamber = edit(tsShipment, "DocNamber");
+        dtpShipment = date(tsShipment, "dtpShipment");
+        f->addRow(S("Получатель:"), edName_Resiv);
+        f->addRow(S("ИНН получателя:"), INN_Resiv);
+        f->addRow(S("Номер документа:"), DocNamber);
+        f->addRow(S("Дата документа:"), dtpShipment);
+    }
+    // "Вывод из оборота"
+    {
+        auto* f = new QFormLayout(tsReceipt);
+        cbPrichina = list(tsReceipt, "cbPrichina",
+                          {S("Розничная реализация"), S("Демонстрационные образцы"), S("Дистанционная продажа"),
+                           S("Использование для собственных нужд"), S("Безвозмездная передача"),
+                           S("Продажа по сделке с государственной тайной"), S("Продажа по государственному контракту"),
+                           S("Экспорт за пределы стран ЕАЭС"), S("Трансграничная продажа в страны ЕАЭС"),
+                           S("Утрата"), S("Уничтожение"), S("Конфискация"), S("Другое"), S("Утилизация")});
+        connect(cbPrichina, qOverload<int>(&QComboBox::activated), this, [this] { cbPrichinaChange(); });
+        cbVidDoc = list(tsReceipt, "cbVidDoc", {S("Кассовый чек"), S("Товарный чек"), S("Прочее")}, true);
+        DocVivod = edit(tsReceipt, "DocVivod");
+        DateSpisan = date(tsReceipt, "DateSpisan");
+        edPriceWB = edit(tsReceipt, "edPriceWB");
+        cbOKSM = list(tsReceipt, "cbOKSM", {S("Беларусь"), S("Киргизия"), S("Казахстан"), S("Армения")});
+        connect(cbOKSM, qOverload<int>(&QComboBox::activated), this, [this] { cbOKSMChange(); });
+        edINNexp = edit(tsReceipt, "edINNexp");
+        edNameDoc = edit(tsReceipt, "edNameDoc");
+        edPokINN = edit(tsReceipt, "edPokINN");
+        f->addRow(S("Причина вывода:"), cbPrichina);
+        f->addRow(S("Вид документа:"), cbVidDoc);
+        f->addRow(S("Номер документа:"), DocVivod);
+        f->addRow(S("Дата документа:"), DateSpisan);
+        f->addRow(S("Наименование документа:"), edNameDoc);
+        f->addRow(S("Цена:"), edPriceWB);
+        f->addRow(S("Страна:"), cbOKSM);
+        f->addRow(S("ИНН экспортера"), edINNexp);
+        f->addRow(S("ИНН покупателя:"), edPokINN);
+    }
+    // "Списание"
+    {
+        auto* f = new QFormLayout(tsWriteoff);
+        DocKill = edit(tsWriteoff, "DocKill");
+        DateKill = date(tsWriteoff, "DateKill");
+        f->addRow(S("Номер документа:"), DocKill);
+        f->addRow(S("Дата документа:"), DateKill);
+    }
+    // "Возврат в оборот"
+    {
+        auto* f = new QFormLayout(tsReturn);
+        cbTipDokReturn = list(tsReturn, "cbTipDokReturn",
+                              {S("Возврат при розничной реализации"), S("Возврат при дистанционной продаже")});
+        cbVidDokReturn = list(tsReturn, "cbVidDokReturn", {S("Кассовый чек"), S("Товарный чек"), S("Прочее")});
+        edNameDokRet = edit(tsReturn, "edNameDokRet");
+        edDokNumberReturn = edit(tsReturn, "edDokNumberReturn");
+        DateReturn = date(tsReturn, "DateReturn");
+        f->addRow(S("Тип возврата:"), cbTipDokReturn);
+        f->addRow(S("Вид документа:"), cbVidDokReturn);
+        f->addRow(S("Наименование документа:"), edNameDokRet);
+        f->addRow(S("Номер документа:"), edDokNumberReturn);
+        f->addRow(S("Дата документа:"), DateReturn);
+    }
+    // "Перемаркировка"
+    {
+        auto* v = new QVBoxLayout(tsRemark);
+        cbReasonRemark = list(tsRemark, "cbReasonRemark",
+                              {S("Испорчен или утерян"), S("Ошибки описания"), S("Возврат по кассовому чеку"),
+                               S("Возврат интернет-продажи"), S("Возврат накладной от ЮЛ (ИП)"),
+                               S("Продажа приобретенного не для продажи"), S("Возврат из ЕАЭС")});
+        sgOldKod = new platform::StringGrid(tsRemark);
+        sgOldKod->setObjectName(QStringLiteral("sgOldKod"));
+        sgOldKod->setColCount(2);
+        sgOldKod->setRowCount(2);
+        sgOldKod->setFixedRows(1);
+        sgOldKod->setFixedCols(1);
+        v->addWidget(cbReasonRemark);
+        v->addWidget(sgOldKod, 1);
+    }
+    // "Корректировка"
+    {
+        auto* f = new QFormLayout(tsKorrekt);
+        cbVidDocKorr = list(tsKorrekt, "cbVidDocKorr", {S("Сертификат соответствия"), S("Декларация о соответствии")});
+        edNameDokKorr = edit(tsKorrekt, "edNameDokKorr");
+        dtpDateSertKorr = date(tsKorrekt, "dtpDateSertKorr");
+        f->addRow(S("Вид документа:"), cbVidDocKorr);
+        f->addRow(S("Номер документа:"), edNameDokKorr);
+        f->addRow(S("Дата документа:"), dtpDateSertKorr);
+    }
+}
+
+void TMarkirovka::buildGrid()
+{
+    sgKodZ = new platform::StringGrid(nullptr);
+    sgKodZ->setObjectName(QStringLiteral("sgKodZ"));
+    sgKod = new platform::StringGrid(nullptr);
+    sgKod->setObjectName(QStringLiteral("sgKod"));
+
+    QFont headerFont(QStringLiteral("MS Sans Serif"));
+    headerFont.setPixelSize(11);
+    headerFont.setBold(true);
+    sgKodZ->setFont(headerFont);
+    sgKodZ->setFixedHeight(21);
+    sgKodZ->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    sgKodZ->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    sgKodZ->setStyleSheet(QStringLiteral("QHeaderView::section { color: navy; font-weight: bold; }"));
+
+    QFont gridFont(QStringLiteral("Courier New"));
+    gridFont.setPixelSize(13);
+    gridFont.setBold(true);
+    sgKod->setFont(gridFont);
+    sgKod->setDefaultColWidth(150);
+    sgKod->setDefaultRowHeight(20);
+    sgKod->setSelectionBehavior(QAbstractItemView::SelectRows);
+
+    // The header grid follows the code grid's horizontal scrolling.
+    connect(sgKod->horizontalScrollBar(), &QScrollBar::valueChanged, sgKodZ->horizontalScrollBar(),
+            &QScrollBar::setValue);
+    InitGrid();
+}
+
+void TMarkirovka::InitGrid()
+{
+    const int widths[3] = {62, 260, 800};
+    sgKodZ->setFixedCols(0);
+    sgKodZ->setColCount(3);
+    sgKodZ->setRowCount(1);
+    sgKodZ->setFixedRows(1);
+    sgKod->setFixedRows(0);
+    sgKod->setFixedCols(0);
+    sgKod->setColCount(3);
+    sgKod->setRowCount(1);
+    sgKod->clearCells();
+    for (int c = 0; c < 3; ++c) {
+        sgKodZ->setColWidths(c, widths[c]);
+        sgKod->setColWidths(c, widths[c]);
+    }
+    sgKodZ->setCells(0, 0, S("№"));
+    sgKodZ->setCells(1, 0, S("КИ (код идентификации)"));
+    sgKodZ->setCells(2, 0, S("Ключ и код проверки"));
+}
+
+void TMarkirovka::buildStatus()
+{
+    sBar = statusBar();
+    sBar->setObjectName(QStringLiteral("sBar"));
+    sBarPanel0 = new QLabel(sBar);
+    sBarPanel0->setObjectName(QStringLiteral("sBarPanel0"));
+    sBarPanel1 = new QLabel(sBar);
+    sBarPanel1->setObjectName(QStringLiteral("sBarPanel1"));
+    ProgressBar1 = new QProgressBar(sBar);
+    ProgressBar1->setObjectName(QStringLiteral("ProgressBar1"));
+    ProgressBar1->setMaximumWidth(300);
+    sBar->addWidget(sBarPanel0);
+    sBar->addWidget(sBarPanel1, 1);
+    sBar->addPermanentWidget(ProgressBar1);
+}
+
+QList<QDateEdit*> TMarkirovka::documentDates() const
+{
+    return PageControl1->findChildren<QDateEdit*>();
+}
+
+// ---------------------------------------------------------------------------
+// Life cycle
+
+void TMarkirovka::FormCreate()
+{
+    resize(1142, 728);
+    if (QScreen* s = QGuiApplication::primaryScreen())
+        move(s->availableGeometry().center() - rect().center());
+
+    Shoes::KodTG = QStringLiteral("lp");
+    Shoes::GruppReady = false;
+    Shoes::FS = platform::FormatSettings();
+    Shoes::SkanBuf.clear();
+    Shoes::TipGrid = QStringLiteral("CZ");
+    Shoes::StopPrint = false;
+    Shoes::XmlGrupp = true;
+
+    // Hints stay ten seconds.
+    setProperty("hintHidePause", 10000);
+    PageControl1->setCurrentWidget(tsPrint);
+    sBarPanel1->clear();
+    sBar->setToolTip(sBarPanel1->text());
+    ProgressBar1->hide();
+}
+
+void TMarkirovka::showEvent(QShowEvent* e)
+{
+    QMainWindow::showEvent(e);
+    if (!m_shown) {
+        m_shown = true;
+        FormShow();
+        m_active = true;
+        FormActivate();
+    }
+}
+
+void TMarkirovka::changeEvent(QEvent* e)
+{
+    QMainWindow::changeEvent(e);
+    if (e->type() != QEvent::ActivationChange)
+        return;
+    if (!isActiveWindow()) {
+        m_active = false;
+    } else if (!m_active && m_shown) {
+        m_active = true;
+        FormActivate();
+    }
+}
+
+void TMarkirovka::FormShow()
+{
+    // The starting picture of the symbol preview comes with the DataMatrix symbol.
+    tmrShow->start();
+
+    for (QLineEdit* e : {DocVivod, DocKill, edINNexp, INN_Resiv, edPokINN, edNameDoc, eOpisan, INN_CZ,
+                         edDokNumberReturn, edNameDokRet})
+        Shoes::PaintRequired(e, true);
+
+    const QDate today = QDate::currentDate();
+    for (QDateEdit* d : documentDates())
+        d->setDate(today);
+    dtpSrokGodn->setDate(today.addMonths(12));
+
+    InitGrid();
+
+    sbFBS->setVisible(false);
+    mmFBS->setVisible(false);
+    // The tool bar may be laid out already; its button must go as well.
+    if (QWidget* b = CoolBar1->widgetForAction(sbFBS))
+        b->setVisible(false);
+
+    {
+        MyIniFiles::TIniFile ini(platform::settingsFile());
+        INN_CZ->setText(ini.ReadString(S("Ovner"), S("INN"), QString()));
+        Shoes::PaintRequired(INN_CZ, INN_CZ->text().trimmed().isEmpty());
+        edPolz->setText(ini.ReadString(S("Ovner"), S("User"), QString()));
+    }
+
+    cbGrupp->setCurrentIndex(0);
+    cbGruppSelect();
+    pTgGrupp->hide();
+
+    MyIniFiles::TIniFile ini(platform::settingsFile());
+    const QString tip = ini.ReadString(S("Sticker"), S("TipLabel"), S("0"));
+    static const QStringList positions = {S("0"), S("1"), S("2"), S("3"), S("4"), S("5"), S("6"), S("7"), S("8")};
+    if (positions.contains(tip))
+        cbRazm->setCurrentIndex(tip.toInt());
+    if (tip == QLatin1String("5") || tip == QLatin1String("6"))
+        pEAN13->show();
+    cbCZ->setChecked(ini.ReadString(S("Sticker"), S("PrintCZ"), S("1")) != QLatin1String("0"));
+    cbNom->setChecked(ini.ReadString(S("Sticker"), S("PrintNom"), S("1")) != QLatin1String("0"));
+    cbView->setChecked(ini.ReadString(S("Sticker"), S("Preview"), S("1")) != QLatin1String("0"));
+    readStickerExtras(true);
+    Shoes::PathMaket = ini.ReadString(S("Sticker"), S("PathMaket"), QString());
+}
+
+void TMarkirovka::readStickerExtras(bool withDs)
+{
+    MyIniFiles::TIniFile ini(platform::settingsFile());
+    const QString g = Shoes::KodTG;
+    cbProduction->setEditText(ini.ReadString(S("Sticker"), S("Manufacture") + g, QString()));
+    cbGender->setEditText(ini.ReadString(S("Sticker"), S("Purpose") + g, QString()));
+    if (withDs) {
+        edDS3->setText(ini.ReadString(S("Sticker"), S("Ds3") + g, QString()));
+        edDS4->setText(ini.ReadString(S("Sticker"), S("Ds4") + g, QString()));
+        const bool extras = !cbProduction->currentText().isEmpty() || !cbGender->currentText().isEmpty();
+        cbOstatki->setChecked(extras);
+        cbOstatkiClick();
+    }
+}
+
+void TMarkirovka::FormActivate()
+{
+    Shoes::SearchRow = 0;
+    Shoes::UserMaket = false;
+    const QString inn = INN_CZ->text().trimmed();
+    {
+        MyIniFiles::TIniFile ini(platform::settingsFile());
+        if (!inn.isEmpty()) {
+            const QString last = ini.ReadString(inn, S("LastReport"), QString());
+            if (!last.isEmpty()) {
+                cbRep->clear();
+                cbRep->addItem(last);
+                cbRep->setCurrentIndex(0);
+            }
+        }
+    }
+    readStickerExtras(false);
+    if (!INN_Resiv->text().isEmpty())
+        Shoes::PaintRequired(INN_Resiv, !QRegularExpression(QStringLiteral("^(\\d{10}|\\d{12})$"))
+                                             .match(INN_Resiv->text())
+                                             .hasMatch());
+    EnableButton();
+
+    // User label templates replace the built-in layouts while the folder holds any.
+    const QDir dir(platform::homePath(S("Шаблоны")));
+    const QStringList templates =
+        dir.entryList({S("*.fr3")}, QDir::Files | QDir::Hidden | QDir::System, QDir::NoSort);
+    if (!templates.isEmpty()) {
+        cbRazm->clear();
+        Shoes::UserMaket = true;
+        for (const QString& f : templates)
+            cbRazm->addItem(f.left(f.size() - 4));
+        cbRazm->setCurrentIndex(0);
+        MyIniFiles::TIniFile ini(platform::settingsFile());
+        QString path = ini.ReadString(S("Sticker"), S("Path"), QString());
+        const int slash = std::max(path.lastIndexOf(QLatin1Char('\\')), path.lastIndexOf(QLatin1Char('/')));
+        QString name = path.mid(slash + 1);
+        name.chop(4);
+        const int idx = cbRazm->findText(name, Qt::MatchExactly);
+        if (idx >= 0)
+            cbRazm->setCurrentIndex(idx);
+    }
+
+    cbVvodVidChange();
+    cbOstatkiClick();
+    cbOKSMChange();
+    focusStart();
+}
+
+void TMarkirovka::focusStart()
+{
+    if (phoneListenerActive() || !INN_CZ->text().isEmpty())
+        sgKodZ->setFocus();
+    else
+        INN_CZ->setFocus();
+}
+
+bool TMarkirovka::phoneListenerActive() const { return ServerSocket1->isListening(); }
+
+void TMarkirovka::tmrShowTimer()
+{
+    tmrShow->stop();
+    if (!Shoes::SharedList)
+        Shoes::SharedList = new QStringList;
+    platform::trayNotifier().show(windowIcon(), QStringLiteral("Textorian"));
+
+    sgOldKod->setColWidths(0, 30);
+    sgOldKod->setColWidths(1, 406);
+    sgOldKod->setCells(0, 0, S("№"));
+    sgOldKod->setCells(1, 0, S("Предыдущий код (не обязательно)"));
+    sgOldKod->setCells(0, 1, S("1"));
+
+    readParticipantStartup();
+    ReadUtilIni();
+    readReceiptStartup();
+    readShipmentStartup();
+    sgOldKod->setCells(1, 0, Shoes::KodTG == QLatin1String("bio") ? S("Предыдущий код (ОБЯЗАТЕЛЬНО!)")
+                                                                   : S("Предыдущий код (не обязательно)"));
+    fillPrinters();
+    startComScanner();
+    startPhoneListener();
+    readAdminValues();
+    focusStart();
+}
+
+void TMarkirovka::readParticipantStartup()
+{
+    MyIniFiles::TIniFile ini(platform::settingsFile());
+    const QString inn = INN_CZ->text().trimmed();
+    const QString eanSection = inn.isEmpty() ? S("Codexan") : inn;
+    if (!inn.isEmpty()) {
+        ini.WriteString(inn, S("dateStopGS"), QDate::currentDate().toString(QStringLiteral("dd.MM.yyyy")));
+    }
+    QString ean = ini.ReadString(eanSection, S("EAN13"), S("2900000000018"));
+    if (ean.isEmpty())
+        ean = S("2900000000018");
+    edEan13->setText(ean);
+    Shoes::PriznakEAN = ini.ReadInteger(eanSection, S("PriznakEAN"), 0);
+    if (Shoes::PriznakEAN == 3)
+        Shoes::EanCol = ini.ReadInteger(eanSection, S("EAN_Col"), 0);
+    if (inn.isEmpty())
+        return;
+
+    acbFias->setEditText(ini.ReadString(inn, S("vetisGuid"), QString()));
+    edNameDokKorr->setText(ini.ReadString(inn, S("SertK_N"), QString()));
+    const int kind = ini.ReadInteger(inn, S("SertK_T"), 1);
+    cbVidDocKorr->setCurrentIndex(kind >= 0 && kind < cbVidDocKorr->count() ? kind : 1);
+    const QString sertDate = ini.ReadString(inn, S("SertK_D"), QDate::currentDate().toString(Shoes::FS.shortDateFormat));
+    const QDate d = QDate::fromString(sertDate, Shoes::FS.shortDateFormat);
+    dtpDateSertKorr->setDate(d.isValid() ? d : QDate::currentDate());
+}
+
+void TMarkirovka::readReceiptStartup()
+{
+    MyIniFiles::TIniFile ini(platform::settingsFile());
+    selectPosition(cbPrichina, ini.ReadInteger(S("RECEIPT"), S("VidReceipt"), 0));
+    selectPosition(cbVidDoc, ini.ReadInteger(S("RECEIPT"), S("VidDok"), 0));
+    edPriceWB->setText(ini.ReadString(S("RECEIPT"), S("Price"), AppSettings::defaultPrice()));
+    selectPosition(cbOKSM, ini.ReadInteger(S("RECEIPT"), S("Country"), 0));
+    edINNexp->setText(ini.ReadString(S("RECEIPT"), S("INN_Cross"), QString()));
+    cbPrichinaChange();
+    static const int lengths[4] = {9, 14, 12, 8};
+    const int pos = cbOKSM->currentIndex();
+    if (pos >= 0 && pos < 4 && edINNexp->text().size() == lengths[pos])
+        Shoes::PaintRequired(edINNexp, false);
+}
+
+void TMarkirovka::readShipmentStartup()
+{
+    MyIniFiles::TIniFile ini(platform::settingsFile());
+    edName_Resiv->setText(ini.ReadString(S("Shipment"), S("Recipient"), QString()));
+    INN_Resiv->setText(ini.ReadString(S("Shipment"), S("Recipient_INN"), QString()));
+    const QString inn = INN_CZ->text().trimmed();
+    if (!inn.isEmpty())
+        DocNamber->setText(ini.ReadString(inn, S("NumberSF"), S("1")));
+    if (DocNamber->text().isEmpty())
+        Shoes::PaintRequired(DocNamber, true);
+}
+
+void TMarkirovka::fillPrinters()
+{
+    cbPrint->clear();
+    cbPrint->addItems(QPrinterInfo::availablePrinterNames());
+    const int def = cbPrint->findText(QPrinterInfo::defaultPrinterName());
+    if (def >= 0)
+        cbPrint->setCurrentIndex(def);
+    MyIniFiles::TIniFile ini(platform::settingsFile());
+    const int chosen = cbPrint->findText(ini.ReadString(S("Sticker"), S("Printer"), QString()));
+    if (chosen >= 0)
+        cbPrint->setCurrentIndex(chosen);
+}
+
+void TMarkirovka::startComScanner()
+{
+    Shoes::ComSkanerOn = false;
+    MyIniFiles::TIniFile ini(platform::settingsFile());
+    if (ini.ReadInteger(S("Skaner"), S("UseCOMSkaner"), 0) != 1)
+        return;
+    // The COM-port scanner itself comes with the scanner work; until then the
+    // port stays closed, as when it does not exist.
+}
+
+void TMarkirovka::startPhoneListener()
+{
+    MyIniFiles::TIniFile ini(platform::settingsFile());
+    if (ini.ReadInteger(S("Skaner"), S("UseAndroid"), 0) == 1) {
+        const QString ip = ini.ReadString(S("Skaner"), S("AndIP"), S("0.0.0.0"));
+        bool ok = false;
+        const int port = ini.ReadString(S("Skaner"), S("AndPort"), S("7778")).trimmed().toInt(&ok);
+        QHostAddress address;
+        if (ok && port > 0 && port < 65536 && address.setAddress(ip))
+            ServerSocket1->listen(address, quint16(port));
+    }
+    Shoes::AndServer = ini.ReadBool(S("Skaner"), S("AndServer"), false);
+}
+
+void TMarkirovka::readAdminValues()
+{
+    platform::TRegistry reg(S("HKEY_LOCAL_MACHINE"));
+    if (reg.OpenKeyReadOnly(AdminRegistryKey())) {
+        Shoes::AdminPass = reg.ReadString(S("ID_v"));
+        Shoes::PathLog = reg.ReadString(S("ID_Path"));
+    } else {
+        Shoes::AdminPass.clear();
+        Shoes::PathLog.clear();
+    }
+    // Only a process with administrator rights offers the administrator settings.
+    if (!Shoes::SetPrivilege(true, S("SeDebugPrivilege")))
+        N8->setVisible(false);
+}
+
+void TMarkirovka::closeEvent(QCloseEvent* e)
+{
+    FormClose();
+    QMainWindow::closeEvent(e);
+}
+
+void TMarkirovka::FormClose()
+{
+    MyIniFiles::TIniFile ini(platform::settingsFile());
+    ini.ShowWriteErrors = false;
+    ini.WriteString(S("Application"), S("LastGrupp"), cbGrupp->currentText());
+    // Closing the main window ends the program.
+    QApplication::quit();
+}
+
+void TMarkirovka::FormDestroy()
+{
+    if (m_destroyed)
+        return;
+    m_destroyed = true;
+    tmrShow->stop();
+    tmrToken->stop();
+    tmOtchet->stop();
+    Shoes::ComSkanerOn = false;
+    delete Shoes::SharedList;
+    Shoes::SharedList = nullptr;
+    if (ServerSocket1->isListening())
+        ServerSocket1->close();
+}
+
+// ---------------------------------------------------------------------------
+// Commands
+
+void TMarkirovka::sbSettingsClick()
+{
+    auto form = std::make_unique<TSettingsForm>(this);
+    form->ShowModal();
+}
+
+void TMarkirovka::N8Click()
+{
+    if (AdminForm)
+        AdminForm->ShowModal();
+}
+
+// ---------------------------------------------------------------------------
+// Handlers that later work fills in; start-up runs them already.
+
+void TMarkirovka::cbGruppSelect()
+{
+    static const QStringList codes = {
+        S("lp"),          S("lp"),    S("lp"),         S("shoes"), S("perfumery"), S("tires"),
+        S("bio"),         S("bicycle"), S("wheelchairs"), S("antiseptic"), S("toys"), S("autofluids"),
+        S("chemistry"),   S("furslp"), S("radio"),     S("gadgets")};
+    Shoes::GruppReady = true;
+    Shoes::XmlGrupp = true;
+    const int pos = cbGrupp->currentIndex();
+    if (pos >= 0 && pos < codes.size()) {
+        Shoes::KodTG = codes[pos];
+        Shoes::XmlGrupp = pos <= 9;
+    }
+    MyIniFiles::TIniFile ini(platform::settingsFile());
+    ini.WriteString(S("Application"), S("LastGrupp"), cbGrupp->currentText());
+    readStickerExtras(false);
+    const bool extras = !cbProduction->currentText().isEmpty() || !cbGender->currentText().isEmpty();
+    cbOstatki->setChecked(extras);
+    cbOstatkiClick();
+}
+
+void TMarkirovka::EnableButton() {}
+
+void TMarkirovka::ReadUtilIni()
+{
+    const QString inn = INN_CZ->text().trimmed();
+    if (inn.isEmpty())
+        return;
+    MyIniFiles::TIniFile ini(platform::settingsFile());
+    bool ok = false;
+    int kind = ini.ReadString(inn, S("Ut_vid"), S("0")).toInt(&ok);
+    selectPosition(cbVidSrok, ok ? kind : 0);
+    edSrokDay->setText(ini.ReadString(inn, S("Ut_srok"), QString()));
+    const QDate d = QDate::fromString(ini.ReadString(inn, S("Ut_date"), QString()), Shoes::FS.shortDateFormat);
+    dtpProduce->setDate(d.isValid() ? d : QDate::currentDate());
+    cbVidSrokSelect();
+}
+
+void TMarkirovka::cbVidSrokSelect()
+{
+    pAlk->setVisible(Shoes::KodTG == QLatin1String("chemistry"));
+}
+
+void TMarkirovka::cbPrichinaChange() {}
+void TMarkirovka::cbVvodVidChange() {}
+
+void TMarkirovka::cbOstatkiClick() { pOstatki->setVisible(cbOstatki->isChecked()); }
+
+void TMarkirovka::cbOKSMChange() {}

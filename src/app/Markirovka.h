@@ -1,0 +1,244 @@
+#pragma once
+#include <QMainWindow>
+
+class QAction;
+class QCheckBox;
+class QComboBox;
+class QDateEdit;
+class QLabel;
+class QLineEdit;
+class QMenu;
+class QProgressBar;
+class QPushButton;
+class QStatusBar;
+class QTabWidget;
+class QTcpServer;
+class QTimer;
+class QToolBar;
+class QToolButton;
+class QWidget;
+class QGroupBox;
+class QPlainTextEdit;
+
+namespace platform {
+class StringGrid;
+}
+
+// The main window: tool bar, participant panel, one tab per job and the grid of
+// marking codes. It is created first and lives until the program ends.
+class TMarkirovka : public QMainWindow
+{
+    Q_OBJECT
+public:
+    explicit TMarkirovka(QWidget* parent = nullptr);
+    ~TMarkirovka() override;
+
+    // Life cycle.
+    void FormCreate();
+    void FormShow();
+    void FormActivate();
+    void FormClose();
+    void FormDestroy();
+    void tmrShowTimer();
+
+    // Commands of the frame.
+    void sbSettingsClick();
+    void N8Click();
+
+    // Product-group switch: sets the group of the caption in cbGrupp.
+    void cbGruppSelect();
+    // Enables the commands that fit the grid's content.
+    void EnableButton();
+    // Handlers of the document tabs that start-up runs.
+    void ReadUtilIni();
+    void cbVidSrokSelect();
+    void cbPrichinaChange();
+    void cbVvodVidChange();
+    void cbOstatkiClick();
+    void cbOKSMChange();
+    // Lays out the code grid and its header at their first state.
+    void InitGrid();
+
+    // Tool bar CoolBar1.
+    QToolBar* CoolBar1;
+    QAction* sbOpenCsv;
+    QAction* btnClear;
+    QAction* sbDel;
+    QAction* sbDelAll;
+    QAction* btnCheck;
+    QAction* btnFillGTIN;
+    QAction* btnCheckGS;
+    QAction* sbChZ;
+    QAction* sbNkGS;
+    QAction* sbSkaner;
+    QAction* sbFullTovar;
+    QAction* sbWB;
+    QAction* sbOzon;
+    QAction* sbSaveXlsx;
+    QAction* sbFBS;
+
+    // Participant panel.
+    QWidget* pPG_User;
+    QWidget* pSearsh;
+    QLineEdit* edSearch;
+    QPushButton* sbSearch;
+    QWidget* pTgGrupp;
+    QComboBox* cbGrupp;
+    QWidget* pUOT;
+    QLineEdit* INN_CZ;
+    QPushButton* BitBtn6;
+    QLineEdit* edPolz;
+    QPushButton* sbSettings;
+
+    // Document area.
+    QWidget* pViborDoc;
+    QLabel* imgBarcode;
+    QLabel* lbItog;
+    QCheckBox* cbTail;
+    QCheckBox* cbAddFullCode;
+    QTabWidget* PageControl1;
+    QWidget* tsPrint;
+    QWidget* tsUtilisation;
+    QWidget* tsShablon;
+    QWidget* tsFasovka;
+    QWidget* tsIntroduse;
+    QWidget* tsShipment;
+    QWidget* tsReceipt;
+    QWidget* tsWriteoff;
+    QWidget* tsPriemka;
+    QWidget* tsNabor;
+    QWidget* TabSheet6;
+    QWidget* TabSheet9;
+    QWidget* tsReturn;
+    QWidget* tsRemark;
+    QWidget* tsKorrekt;
+
+    // Tab "Печать кодов".
+    QComboBox* cbRazm;
+    QComboBox* cbPrint;
+    QCheckBox* cbCZ;
+    QCheckBox* cbNom;
+    QCheckBox* cbView;
+    QWidget* pEAN13;
+    QLineEdit* edEan13;
+    QCheckBox* cbOstatki;
+    QWidget* pOstatki;
+    QComboBox* cbProduction;
+    QComboBox* cbGender;
+    QLineEdit* edDS3;
+    QLineEdit* edDS4;
+
+    // Tab "Нанесение".
+    QComboBox* cbRep;
+    QComboBox* cbVidSrok;
+    QLineEdit* edSrokDay;
+    QDateEdit* dtpProduce;
+    QDateEdit* dtpSrokGodn;
+    QComboBox* acbFias;
+    QComboBox* cbBrak;
+    QWidget* pAlk;
+
+    // Tab "Ввод в оборот".
+    QComboBox* cbVvodVid;
+    QLineEdit* eOpisan;
+    QDateEdit* dtpVvod;
+
+    // Tab "Отгрузка".
+    QLineEdit* edName_Resiv;
+    QLineEdit* INN_Resiv;
+    QLineEdit* DocNamber;
+    QDateEdit* dtpShipment;
+
+    // Tab "Вывод из оборота".
+    QComboBox* cbPrichina;
+    QComboBox* cbVidDoc;
+    QLineEdit* DocVivod;
+    QDateEdit* DateSpisan;
+    QLineEdit* edPriceWB;
+    QComboBox* cbOKSM;
+    QLineEdit* edINNexp;
+    QLineEdit* edNameDoc;
+    QLineEdit* edPokINN;
+
+    // Tab "Списание".
+    QLineEdit* DocKill;
+    QDateEdit* DateKill;
+
+    // Tab "Возврат в оборот".
+    QComboBox* cbTipDokReturn;
+    QComboBox* cbVidDokReturn;
+    QLineEdit* edNameDokRet;
+    QLineEdit* edDokNumberReturn;
+    QDateEdit* DateReturn;
+
+    // Tab "Перемаркировка".
+    platform::StringGrid* sgOldKod;
+    QComboBox* cbReasonRemark;
+
+    // Tab "Корректировка".
+    QComboBox* cbVidDocKorr;
+    QLineEdit* edNameDokKorr;
+    QDateEdit* dtpDateSertKorr;
+
+    // Code grid.
+    platform::StringGrid* sgKodZ;
+    platform::StringGrid* sgKod;
+
+    // Status and progress.
+    QStatusBar* sBar;
+    QLabel* sBarPanel0;
+    QLabel* sBarPanel1;
+    QProgressBar* ProgressBar1;
+
+    // Main menu.
+    QMenu* mFile;
+    QMenu* mCZ;
+    QMenu* mNK;
+    QMenu* mOptions;
+    QMenu* mHelp;
+    QAction* mmFBS;
+    QAction* nAbout;
+    QAction* N8;
+    QAction* nUpdate;
+
+    // Timers.
+    QTimer* tmrShow;
+    QTimer* tmrToken;
+    QTimer* tmOtchet;
+
+    // Phone-scanner listener.
+    QTcpServer* ServerSocket1;
+
+    // Every date picker of the document tabs (set to today at show).
+    QList<QDateEdit*> documentDates() const;
+
+protected:
+    void showEvent(QShowEvent* e) override;
+    void changeEvent(QEvent* e) override;
+    void closeEvent(QCloseEvent* e) override;
+
+private:
+    void buildToolBar();
+    void buildParticipantPanel();
+    void buildDocumentArea();
+    void buildTabs();
+    void buildGrid();
+    void buildStatus();
+    void buildMenu();
+    void readStickerExtras(bool withDs);
+    void readParticipantStartup();
+    void readReceiptStartup();
+    void readShipmentStartup();
+    void fillPrinters();
+    void startComScanner();
+    void startPhoneListener();
+    void readAdminValues();
+    void focusStart();
+    bool phoneListenerActive() const;
+
+    bool m_shown = false;
+    bool m_active = false;
+    bool m_destroyed = false;
+};
+
+extern TMarkirovka* Markirovka;

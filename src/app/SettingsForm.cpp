@@ -1,0 +1,144 @@
+#include "app/SettingsForm.h"
+
+#include "app/AppSettings.h"
+#include "platform/Home.h"
+#include "platform/IniFile.h"
+#include "platform/Prompt.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QVBoxLayout>
+
+namespace {
+bool onlyDigits(const QString& t)
+{
+    for (QChar c : t)
+        if (c < QLatin1Char('0') || c > QLatin1Char('9'))
+            return false;
+    return true;
+}
+QLabel* label(const QString& text, QWidget* parent)
+{
+    auto* l = new QLabel(text, parent);
+    l->setWordWrap(true);
+    return l;
+}
+} // namespace
+
+TSettingsForm::TSettingsForm(QWidget* parent) : platform::TForm(parent)
+{
+    setObjectName(QStringLiteral("SettingsForm"));
+    setCaption(QStringLiteral("Расширенные настройки приложения"));
+
+    gbPdf = new QGroupBox(QStringLiteral("Распознавание кодов из pdf"), this);
+    gbPdf->setObjectName(QStringLiteral("gbPdf"));
+    cbPdfDpi = new QComboBox(gbPdf);
+    cbPdfDpi->setObjectName(QStringLiteral("cbPdfDpi"));
+    cbPdfDpi->setEditable(true);
+    cbPdfDpi->addItems({QStringLiteral("600"), QStringLiteral("300"), QStringLiteral("200"), QStringLiteral("150"),
+                        QStringLiteral("100"), QStringLiteral("50")});
+    cbPdfDpi->lineEdit()->installEventFilter(this);
+    pbTxt = new QRadioButton(QStringLiteral("txt"), gbPdf);
+    pbTxt->setObjectName(QStringLiteral("pbTxt"));
+    rbCsv = new QRadioButton(QStringLiteral("csv"), gbPdf);
+    rbCsv->setObjectName(QStringLiteral("rbCsv"));
+
+    auto* pdf = new QGridLayout(gbPdf);
+    auto* dpiRow = new QHBoxLayout;
+    dpiRow->addWidget(new QLabel(QStringLiteral("Качество pdf: "), gbPdf));
+    dpiRow->addWidget(cbPdfDpi);
+    dpiRow->addWidget(new QLabel(QStringLiteral("dpi"), gbPdf));
+    dpiRow->addStretch();
+    pdf->addLayout(dpiRow, 0, 0);
+    pdf->addWidget(label(QStringLiteral("По умолчанию 200. Оптимально для распознавания  этикеток из честного знака"), gbPdf), 1, 0);
+    pdf->addWidget(label(QStringLiteral("При ошибках Invalid Floating Point Operation уменьшите значение"), gbPdf), 2, 0);
+    pdf->addWidget(label(QStringLiteral("Если  импортируется кодов меньше, чем в pdf, то увеличьте значение"), gbPdf), 3, 0);
+    auto* fmtRow = new QHBoxLayout;
+    fmtRow->addWidget(new QLabel(QStringLiteral("Сохранять коды в формате: "), gbPdf));
+    fmtRow->addWidget(pbTxt);
+    fmtRow->addWidget(rbCsv);
+    fmtRow->addStretch();
+    pdf->addLayout(fmtRow, 4, 0);
+
+    gbPrint = new QGroupBox(QStringLiteral("Печать этикеток"), this);
+    gbPrint->setObjectName(QStringLiteral("gbPrint"));
+    cbPrintProgress = new QCheckBox(QStringLiteral("Печатать этикетки сразу, без ожидания подготовки "), gbPrint);
+    cbPrintProgress->setObjectName(QStringLiteral("cbPrintProgress"));
+    (new QVBoxLayout(gbPrint))->addWidget(cbPrintProgress);
+
+    sbSave = new QPushButton(QStringLiteral("Запомнить"), this);
+    sbSave->setObjectName(QStringLiteral("sbSave"));
+    csClose = new QPushButton(QStringLiteral("Закрыть окно"), this);
+    csClose->setObjectName(QStringLiteral("csClose"));
+    connect(sbSave, &QPushButton::clicked, this, &TSettingsForm::sbSaveClick);
+    connect(csClose, &QPushButton::clicked, this, &TSettingsForm::csCloseClick);
+
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(sbSave);
+    buttons->addWidget(csClose);
+    auto* main = new QVBoxLayout(this);
+    main->addWidget(gbPdf);
+    main->addWidget(gbPrint);
+    main->addLayout(buttons);
+    resize(460, 300);
+}
+
+void TSettingsForm::FormActivate()
+{
+    IniFiles::TIniFile ini(platform::settingsFile());
+    cbPdfDpi->setEditText(ini.ReadString(QStringLiteral("Application"), QStringLiteral("PdfDpi"), QStringLiteral("200")));
+    const bool csv = ini.ReadString(QStringLiteral("Application"), QStringLiteral("SavePdf"), QStringLiteral("txt")) ==
+                     QLatin1String("csv");
+    rbCsv->setChecked(csv);
+    pbTxt->setChecked(!csv);
+    cbPrintProgress->setChecked(ini.ReadBool(QStringLiteral("Application"), QStringLiteral("Progress"), true));
+    if (!onlyDigits(cbPdfDpi->currentText()))
+        cbPdfDpi->setEditText(QStringLiteral("200"));
+}
+
+bool TSettingsForm::cbPdfDpiKeyPress(QChar key)
+{
+    return (key >= QLatin1Char('0') && key <= QLatin1Char('9')) || key == QChar(8);
+}
+
+bool TSettingsForm::eventFilter(QObject* o, QEvent* e)
+{
+    if (o == cbPdfDpi->lineEdit() && e->type() == QEvent::KeyPress) {
+        auto* k = static_cast<QKeyEvent*>(e);
+        // Keys that carry no character (arrows, Home, ...) move the cursor as usual;
+        // backspace and digits pass, every other character is swallowed.
+        if (k->key() == Qt::Key_Backspace)
+            return false;
+        const QString t = k->text();
+        if (!t.isEmpty() && !cbPdfDpiKeyPress(t.at(0)))
+            return true;
+    }
+    return platform::TForm::eventFilter(o, e);
+}
+
+void TSettingsForm::sbSaveClick()
+{
+    const QString dpi = cbPdfDpi->currentText();
+    if (!onlyDigits(dpi)) {
+        platform::prompt().showMessage(QStringLiteral("Разрешение должно быть целым числом"));
+        cbPdfDpi->setEditText(QStringLiteral("200"));
+        return;
+    }
+    IniFiles::TIniFile ini(platform::settingsFile());
+    ini.WriteString(QStringLiteral("Application"), QStringLiteral("PdfDpi"), dpi);
+    ini.WriteString(QStringLiteral("Application"), QStringLiteral("SavePdf"),
+                    rbCsv->isChecked() ? QStringLiteral("csv") : QStringLiteral("txt"));
+    ini.WriteBool(QStringLiteral("Application"), QStringLiteral("Progress"), cbPrintProgress->isChecked());
+    accept();
+}
+
+void TSettingsForm::csCloseClick() { reject(); }

@@ -1,0 +1,57 @@
+#include "platform/Form.h"
+
+#include <QCloseEvent>
+
+namespace platform {
+
+TForm::TForm(QWidget* parent) : QDialog(parent)
+{
+    // Windows of this kind are created once and live until exit.
+    setAttribute(Qt::WA_DeleteOnClose, false);
+}
+
+int TForm::ShowModal() { return exec(); }
+
+void TForm::showEvent(QShowEvent* e)
+{
+    QDialog::showEvent(e);
+    if (e->spontaneous())
+        return;
+    // Like the original's forms: the show handler, then the activation handler; the
+    // window system's own activation that follows is not reported twice.
+    FormShow();
+    m_active = true;
+    FormActivate();
+}
+
+void TForm::changeEvent(QEvent* e)
+{
+    QDialog::changeEvent(e);
+    if (e->type() != QEvent::ActivationChange)
+        return;
+    if (!isActiveWindow()) {
+        m_active = false;
+    } else if (!m_active && isVisible()) {
+        m_active = true;
+        FormActivate();
+    }
+}
+
+void TForm::closeEvent(QCloseEvent* e)
+{
+    QDialog::closeEvent(e);
+    m_active = false;
+}
+
+void TForm::done(int r)
+{
+    if (!m_closing) {
+        m_closing = true;
+        FormClose();
+        m_closing = false;
+    }
+    m_active = false;
+    QDialog::done(r);
+}
+
+} // namespace platform

@@ -1,0 +1,348 @@
+#include "app/AdminForm.h"
+#include "app/Forms.h"
+#include "app/Markirovka.h"
+#include "app/PendingForms.h"
+#include "app/Shoes.h"
+#include "platform/Cp1251.h"
+#include "platform/PasswordHash.h"
+#include "platform/Privileges.h"
+#include "platform/Registry.h"
+#include "platform/StringGrid.h"
+#include "support/RecordingTray.h"
+#include "support/ScriptedPrompt.h"
+#include "support/TempHome.h"
+#include "support/TestMain.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QLineEdit>
+#include <QTabWidget>
+#include <QTcpServer>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// Writes a settings file the way the original program left it: windows-1251, CRLF.
+void writeSettings(const testsupport::TempHome& home, const QString& text)
+{
+    QString crlf = text;
+    crlf.replace(u"\n"_s, u"\r\n"_s);
+    home.write(u"Textorian.ini"_s, platform::toCp1251(crlf));
+}
+
+bool required(QWidget* w) { return w->property("required").toBool(); }
+
+// The windows of the program in their creation order: class and instance names.
+const QList<QPair<const char*, const char*>> kForms = {
+    {"TMarkirovka", "Markirovka"}, {"TDiapazon_frm", "Diapazon_frm"}, {"TfrmSkan", "frmSkan"},
+    {"TfrmDrop", "frmDrop"}, {"TfrmDoc_info", "frmDoc_info"}, {"TSUZ_Form", "SUZ_Form"},
+    {"TTokanCRPTForm", "TokanCRPTForm"}, {"TInfoKM", "InfoKM"}, {"Tlp_OpisanieFRM", "lp_OpisanieFRM"},
+    {"TAdminForm", "AdminForm"}, {"TGtin_Frm", "Gtin_Frm"}, {"TfrmSchet", "frmSchet"}, {"TEANForm", "EANForm"},
+    {"TCrpt_Form", "Crpt_Form"}, {"Tfrm_EDO", "frm_EDO"}, {"TSignForm", "SignForm"}, {"TEDO_OutForm", "EDO_OutForm"},
+    {"TAndroidFRM", "AndroidFRM"}, {"TOptionSUZform", "OptionSUZform"}, {"TDoverForm", "DoverForm"},
+    {"TFastPdfForm", "FastPdfForm"}, {"TConvertForm", "ConvertForm"}, {"TNC_lp_frm", "NC_lp_frm"},
+    {"TNC_shoes_frm", "NC_shoes_frm"}, {"TPodborTNVED", "PodborTNVED"}, {"TNC_perfum_frm", "NC_perfum_frm"},
+    {"Tperfumery_OpisanieFRM", "perfumery_OpisanieFRM"}, {"Tshoes_OpisanieFRM", "shoes_OpisanieFRM"},
+    {"Tbio_OpisanieFRM", "bio_OpisanieFRM"}, {"TNC_bio_frm", "NC_bio_frm"}, {"Ttires_OpisanieFRM", "tires_OpisanieFRM"},
+    {"TNC_tires_frm", "NC_tires_frm"}, {"Tbicycle_OpisanieFRM", "bicycle_OpisanieFRM"},
+    {"Tantiseptic_OpisanieFRM", "antiseptic_OpisanieFRM"}, {"TNC_antiseptic_frm", "NC_antiseptic_frm"},
+    {"Tlp3v_OpisanieFRM", "lp3v_OpisanieFRM"}, {"Twheelchairs_OpisanieFRM", "wheelchairs_OpisanieFRM"},
+    {"TNC_lp3v_frm", "NC_lp3v_frm"}, {"TNC_bicycle_frm", "NC_bicycle_frm"}, {"TVeloForm", "VeloForm"},
+    {"TNC_wheelchairs_frm", "NC_wheelchairs_frm"}, {"TditTableEDOfrm", "ditTableEDOfrm"}, {"TNC_toys_frm", "NC_toys_frm"},
+    {"Ttoys_OpisanieFRM", "toys_OpisanieFRM"}, {"TNC_autofluids_frm", "NC_autofluids_frm"},
+    {"Tautofluids_OpisanieFRM", "autofluids_OpisanieFRM"}, {"TNC_chemistry_frm", "NC_chemistry_frm"},
+    {"TAgregatForm", "AgregatForm"}, {"Tchemistry_OpisanieFRM", "chemistry_OpisanieFRM"}, {"TInfoRD", "InfoRD"},
+    {"TUpakForm", "UpakForm"}, {"TNC_lp4v_frm", "NC_lp4v_frm"}, {"Tlp4v_OpisanieFRM", "lp4v_OpisanieFRM"},
+    {"TMessageForm", "MessageForm"}, {"TModFrm", "ModFrm"}, {"TNC_furslp_frm", "NC_furslp_frm"},
+    {"Tfurslp_OpisanieFRM", "furslp_OpisanieFRM"}, {"TNC_radio_frm", "NC_radio_frm"},
+    {"Tradio_OpisanieFRM", "radio_OpisanieFRM"}, {"TNC_gadgets_frm", "NC_gadgets_frm"},
+    {"Tgadgets_OpisanieFRM", "gadgets_OpisanieFRM"}, {"TNC_softdrinks_frm", "NC_softdrinks_frm"},
+    {"Tsoftdrinks_OpisanieFRM", "softdrinks_OpisanieFRM"}, {"TFbsForm", "FbsForm"}};
+
+} // namespace
+
+class TestMarkirovka : public QObject
+{
+    Q_OBJECT
+
+    std::unique_ptr<testsupport::TempHome> home;
+    std::unique_ptr<testsupport::ScriptedPrompt> prompt;
+    std::unique_ptr<testsupport::RecordingTray> tray;
+
+    void start()
+    {
+        createForms();
+        QVERIFY(Markirovka);
+    }
+
+private slots:
+    void init()
+    {
+        home = std::make_unique<testsupport::TempHome>();
+        prompt = std::make_unique<testsupport::ScriptedPrompt>();
+        tray = std::make_unique<testsupport::RecordingTray>();
+        platform::testing::setAdminOverride(false);
+        Shoes::resetState();
+    }
+
+    void cleanup()
+    {
+        destroyForms();
+        platform::testing::setAdminOverride(std::nullopt);
+        prompt->verifyDone();
+        tray.reset();
+        prompt.reset();
+        home.reset();
+    }
+
+    void createsEveryWindowInOrder()
+    {
+        start();
+        const auto& forms = createdForms();
+        QCOMPARE(int(forms.size()), int(kForms.size()));
+        for (int i = 0; i < int(forms.size()); ++i) {
+            QCOMPARE(forms[i]->metaObject()->className(), kForms[i].first);
+            QCOMPARE(forms[i]->objectName(), QString::fromLatin1(kForms[i].second));
+            // Only the main window shows; every other window waits hidden.
+            QCOMPARE(forms[i]->isVisible(), i == 0);
+        }
+        QCOMPARE(static_cast<QWidget*>(SUZ_Form), forms[5]);
+        QCOMPARE(static_cast<QWidget*>(FbsForm), forms.back());
+        destroyForms();
+        QVERIFY(!Markirovka);
+        QVERIFY(!SUZ_Form);
+    }
+
+    void startsWithoutSettingsFile()
+    {
+        start();
+        TMarkirovka* m = Markirovka;
+        QCOMPARE(m->size(), QSize(1142, 728));
+        QCOMPARE(Shoes::KodTG, u"lp"_s);
+        QCOMPARE(Shoes::TipGrid, u"CZ"_s);
+        QVERIFY(Shoes::GruppReady);
+        QVERIFY(Shoes::XmlGrupp);
+        QVERIFY(!Shoes::StopPrint);
+        QCOMPARE(Shoes::FS.shortDateFormat, u"dd.MM.yyyy"_s);
+        QCOMPARE(m->cbGrupp->currentText(), u"ПРЕДМЕТЫ ОДЕЖДЫ, БЕЛЬЕ"_s);
+        QVERIFY(!m->pTgGrupp->isVisible());
+        QVERIFY(!m->sbFBS->isVisible());
+        QVERIFY(!m->CoolBar1->widgetForAction(m->sbFBS)->isVisibleTo(m));
+        QVERIFY(!m->mmFBS->isVisible());
+
+        QVERIFY(m->INN_CZ->text().isEmpty());
+        QVERIFY(required(m->INN_CZ));
+        QVERIFY(m->edPolz->text().isEmpty());
+        QCOMPARE(m->cbRazm->currentIndex(), 0);
+        QCOMPARE(m->cbRazm->count(), 9);
+        QVERIFY(m->cbView->isChecked());
+        QVERIFY(m->cbNom->isChecked());
+        QVERIFY(m->cbCZ->isChecked());
+        QVERIFY(!m->cbOstatki->isChecked());
+        QCOMPARE(m->PageControl1->currentWidget(), m->tsPrint);
+        QVERIFY(!m->ProgressBar1->isVisible());
+        QCOMPARE(m->dtpSrokGodn->date(), QDate::currentDate().addMonths(12));
+        QCOMPARE(m->DateSpisan->date(), QDate::currentDate());
+        QVERIFY(m->tmrShow->isActive());
+
+        // The deferred start-up.
+        m->tmrShowTimer();
+        QVERIFY(!m->tmrShow->isActive());
+        QVERIFY(Shoes::SharedList);
+        QVERIFY(tray->visible());
+        QCOMPARE(m->edEan13->text(), u"2900000000018"_s);
+        QCOMPARE(Shoes::PriznakEAN, 0);
+        QVERIFY(!Shoes::ComSkanerOn);
+        QVERIFY(!m->ServerSocket1->isListening());
+        QCOMPARE(m->edPriceWB->text(), u"0,00"_s);
+        QCOMPARE(m->sgOldKod->Cells(1, 0), u"Предыдущий код (не обязательно)"_s);
+        QCOMPARE(m->sgOldKod->Cells(0, 1), u"1"_s);
+        QVERIFY(Shoes::AdminPass.isEmpty());
+        // Without administrator rights the administrator settings are not offered.
+        QVERIFY(!m->N8->isVisible());
+        // Nothing was written but the group caption.
+        QVERIFY(!platform::fromCp1251(home->read(u"Textorian.ini"_s)).contains(u"dateStopGS"_s));
+    }
+
+    void tabsAndGridLayout()
+    {
+        start();
+        TMarkirovka* m = Markirovka;
+        const QStringList captions = {u"Печать кодов"_s, u"Нанесение"_s, u"Шаблон Excel"_s, u"Фасовка"_s,
+                                      u"Ввод в оборот"_s, u"Отгрузка"_s, u"Вывод из оборота"_s, u"Списание"_s,
+                                      u"Приемка"_s, u"Наборы"_s, u"Формирование упаковки"_s, u"АТК"_s,
+                                      u"Возврат в оборот"_s, u"Перемаркировка"_s, u"Корректировка"_s};
+        const QStringList names = {u"tsPrint"_s, u"tsUtilisation"_s, u"tsShablon"_s, u"tsFasovka"_s,
+                                   u"tsIntroduse"_s, u"tsShipment"_s, u"tsReceipt"_s, u"tsWriteoff"_s,
+                                   u"tsPriemka"_s, u"tsNabor"_s, u"TabSheet6"_s, u"TabSheet9"_s,
+                                   u"tsReturn"_s, u"tsRemark"_s, u"tsKorrekt"_s};
+        QCOMPARE(m->PageControl1->count(), 15);
+        for (int i = 0; i < 15; ++i) {
+            QCOMPARE(m->PageControl1->tabText(i), captions[i]);
+            QCOMPARE(m->PageControl1->widget(i)->objectName(), names[i]);
+        }
+        QVERIFY(!m->PageControl1->isTabVisible(8));
+
+        const QStringList titles = {u"№"_s, u"КИ (код идентификации)"_s, u"Ключ и код проверки"_s};
+        const int widths[] = {62, 260, 800};
+        QCOMPARE(m->sgKod->ColCount(), 3);
+        QCOMPARE(m->sgKod->RowCount(), 1);
+        QCOMPARE(m->sgKod->FixedRows(), 0);
+        QCOMPARE(m->sgKodZ->ColCount(), 3);
+        for (int c = 0; c < 3; ++c) {
+            QCOMPARE(m->sgKodZ->Cells(c, 0), titles[c]);
+            QCOMPARE(m->sgKod->ColWidths(c), widths[c]);
+            QCOMPARE(m->sgKodZ->ColWidths(c), widths[c]);
+        }
+        // TEXTORIAN_SCREENSHOTS=<folder> keeps a picture of the window for a look by eye.
+        if (qEnvironmentVariableIsSet("TEXTORIAN_SCREENSHOTS"))
+            m->grab().save(QDir(qEnvironmentVariable("TEXTORIAN_SCREENSHOTS")).filePath(u"Markirovka.png"_s));
+        for (const char* name : {"CoolBar1", "pPG_User", "pUOT", "INN_CZ", "edPolz", "BitBtn6", "sbSettings",
+                                 "pViborDoc", "imgBarcode", "lbItog", "cbTail", "cbAddFullCode", "sBar",
+                                 "ProgressBar1", "MainMenu1", "tmrShow", "tmrToken", "tmOtchet", "ServerSocket1"})
+            QVERIFY2(m->findChild<QObject*>(QString::fromLatin1(name)), name);
+    }
+
+    void readsParticipantSettings()
+    {
+        QTcpServer probe;
+        QVERIFY(probe.listen(QHostAddress::LocalHost));
+        const quint16 port = probe.serverPort();
+        probe.close();
+        writeSettings(*home, QStringLiteral(
+            "[Ovner]\nINN=7707083893\nUser=Иванов Иван\n"
+            "[Sticker]\nTipLabel=5\nPrintCZ=0\nPreview=0\nManufacturelp=Россия\nDs3lp=Состав: хлопок\n"
+            "PathMaket=C:\\Шаблоны\\my.fr3\n"
+            "[RECEIPT]\nVidReceipt=2\nVidDok=1\nCountry=0\nINN_Cross=123456789\nPrice=10,50\n"
+            "[Shipment]\nRecipient=ООО Ромашка\nRecipient_INN=7707083893\n"
+            "[Skaner]\nUseCOMSkaner=0x0\nUseAndroid=1\nAndIP=127.0.0.1\nAndPort= %1 \nAndServer=1\n"
+            "[7707083893]\nEAN13=2900000000025\nPriznakEAN=3\nEAN_Col=7\nSertK_N=РОСС RU.123\nSertK_T=0\n"
+            "SertK_D=01.02.2024\nNumberSF=15\nLastReport=rep-1\nvetisGuid=abc\n").arg(port));
+        start();
+        TMarkirovka* m = Markirovka;
+        QCOMPARE(m->INN_CZ->text(), u"7707083893"_s);
+        QVERIFY(!required(m->INN_CZ));
+        QCOMPARE(m->edPolz->text(), u"Иванов Иван"_s);
+        QCOMPARE(m->cbRazm->currentIndex(), 5);
+        QVERIFY(m->pEAN13->isVisibleTo(m));
+        QVERIFY(!m->cbCZ->isChecked());
+        QVERIFY(!m->cbView->isChecked());
+        QVERIFY(m->cbNom->isChecked());
+        QCOMPARE(m->cbProduction->currentText(), u"Россия"_s);
+        QCOMPARE(m->edDS3->text(), u"Состав: хлопок"_s);
+        QVERIFY(m->cbOstatki->isChecked());
+        QCOMPARE(Shoes::PathMaket, u"C:\\Шаблоны\\my.fr3"_s);
+        QCOMPARE(m->cbRep->currentText(), u"rep-1"_s);
+
+        m->tmrShowTimer();
+        QCOMPARE(m->edEan13->text(), u"2900000000025"_s);
+        QCOMPARE(Shoes::PriznakEAN, 3);
+        QCOMPARE(Shoes::EanCol, 7);
+        QCOMPARE(m->edNameDokKorr->text(), u"РОСС RU.123"_s);
+        QCOMPARE(m->cbVidDocKorr->currentIndex(), 0);
+        QCOMPARE(m->dtpDateSertKorr->date(), QDate(2024, 2, 1));
+        QCOMPARE(m->acbFias->currentText(), u"abc"_s);
+        QCOMPARE(m->DocNamber->text(), u"15"_s);
+        QCOMPARE(m->edName_Resiv->text(), u"ООО Ромашка"_s);
+        QCOMPARE(m->cbPrichina->currentIndex(), 2);
+        QCOMPARE(m->cbVidDoc->currentIndex(), 1);
+        QCOMPARE(m->edPriceWB->text(), u"10,50"_s);
+        // A nine-character exporter INN fits the first country.
+        QVERIFY(!required(m->edINNexp));
+        QVERIFY(m->ServerSocket1->isListening());
+        QCOMPARE(m->ServerSocket1->serverPort(), port);
+        QVERIFY(Shoes::AndServer);
+
+        // Today's date went to the participant's section, the file stays windows-1251.
+        const QByteArray raw = home->read(u"Textorian.ini"_s);
+        QVERIFY(raw.contains(platform::toCp1251(u"User=Иванов Иван"_s)));
+        QVERIFY(platform::fromCp1251(raw).contains(
+            u"dateStopGS="_s + QDate::currentDate().toString(u"dd.MM.yyyy"_s)));
+    }
+
+    void layoutPositionFromSettings_data()
+    {
+        QTest::addColumn<QString>("tip");
+        QTest::addColumn<int>("position");
+        QTest::addColumn<bool>("eanPanel");
+        QTest::newRow("ean layout") << u"5"_s << 5 << true;
+        QTest::newRow("user layout") << u"6"_s << 6 << true;
+        QTest::newRow("last") << u"8"_s << 8 << false;
+        QTest::newRow("out of range") << u"9"_s << 0 << false;
+        QTest::newRow("letter") << u"x"_s << 0 << false;
+    }
+    void layoutPositionFromSettings()
+    {
+        QFETCH(QString, tip);
+        QFETCH(int, position);
+        QFETCH(bool, eanPanel);
+        writeSettings(*home, u"[Sticker]\nTipLabel="_s + tip + u"\n"_s);
+        start();
+        QCOMPARE(Markirovka->cbRazm->currentIndex(), position);
+        QCOMPARE(Markirovka->pEAN13->isVisibleTo(Markirovka), eanPanel);
+    }
+
+    void phoneListenerRefusesBadPort()
+    {
+        writeSettings(*home, u"[Skaner]\nUseAndroid=1\nAndPort=abc\n"_s);
+        start();
+        Markirovka->tmrShowTimer();
+        QVERIFY(!Markirovka->ServerSocket1->isListening());
+    }
+
+    void userTemplatesReplaceLayouts()
+    {
+        home->write(u"Шаблоны/A.fr3"_s, "<xml/>");
+        home->write(u"Шаблоны/B.fr3"_s, "<xml/>");
+        writeSettings(*home, u"[Sticker]\nPath=D:\\labels\\B.fr3\n"_s);
+        start();
+        QComboBox* c = Markirovka->cbRazm;
+        QStringList items;
+        for (int i = 0; i < c->count(); ++i)
+            items << c->itemText(i);
+        items.sort();
+        QCOMPARE(items, QStringList({u"A"_s, u"B"_s}));
+        QCOMPARE(c->currentText(), u"B"_s);
+        QVERIFY(Shoes::UserMaket);
+    }
+
+    void administratorValuesAndMenu()
+    {
+        const QString hash = platform::hashPassword(u"секрет"_s);
+        {
+            platform::TRegistry reg;
+            QVERIFY(reg.OpenKey(AdminRegistryKey(), true));
+            QVERIFY(reg.WriteString(u"ID_v"_s, hash));
+            QVERIFY(reg.WriteString(u"ID_Path"_s, u"/var/log/print.log"_s));
+        }
+        platform::testing::setAdminOverride(true);
+        start();
+        Markirovka->tmrShowTimer();
+        QCOMPARE(Shoes::AdminPass, hash);
+        QCOMPARE(Shoes::PathLog, u"/var/log/print.log"_s);
+        QVERIFY(Markirovka->N8->isVisible());
+    }
+
+    void closeWritesGroupAndDestroyFreesState()
+    {
+        start();
+        Markirovka->tmrShowTimer();
+        QVERIFY(Shoes::SharedList);
+        Markirovka->close();
+        QVERIFY(platform::fromCp1251(home->read(u"Textorian.ini"_s))
+                    .contains(u"LastGrupp=ПРЕДМЕТЫ ОДЕЖДЫ, БЕЛЬЕ"_s));
+        destroyForms();
+        QVERIFY(!Shoes::SharedList);
+    }
+
+    void versionIsCompiledIn()
+    {
+        QVERIFY(QRegularExpression(u"^\\d+\\.\\d+\\.\\d+\\.\\d+$"_s).match(Shoes::GetFileVersion()).hasMatch());
+    }
+};
+
+TEXTORIAN_TEST_MAIN(TestMarkirovka)
+#include "tst_markirovka.moc"
