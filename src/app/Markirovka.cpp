@@ -2,6 +2,8 @@
 
 #include "app/AdminForm.h"
 #include "app/AppSettings.h"
+#include "app/MainHelpers.h"
+#include "app/PartyLookup.h"
 #include "app/SettingsForm.h"
 #include "app/Shoes.h"
 #include "platform/Home.h"
@@ -928,6 +930,8 @@ void TMarkirovka::cbGruppSelect()
 }
 
 void TMarkirovka::EnableButton() {}
+void TMarkirovka::GoodToken() { Shoes::TrueApiOn = true; }
+void TMarkirovka::BadToken() { Shoes::TrueApiOn = false; }
 
 void TMarkirovka::ReadUtilIni()
 {
@@ -955,3 +959,15 @@ void TMarkirovka::cbVvodVidChange() {}
 void TMarkirovka::cbOstatkiClick() { pOstatki->setVisible(cbOstatki->isChecked()); }
 
 void TMarkirovka::cbOKSMChange() {}
+
+// ---------------------------------------------------------------------------
+// Helpers the other windows call
+
+bool TMarkirovka::CheckINN(const QString& inn) const { return Shoes::CheckINN(inn); }
+
+QString TMarkirovka::SearchNameFromINN(const QString& inn) { return Shoes::SearchNameFromINN(inn); }
+
+QString TMarkirovka::NewNamberSF(const QString& inn, const QString& docNamber)
+{
+    return Shoes::NewNamberSF(inn, docNamber);
+}

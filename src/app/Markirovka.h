@@ -47,8 +47,11 @@ public:
 
     // Product-group switch: sets the group of the caption in cbGrupp.
     void cbGruppSelect();
-    // Enables the commands that fit the grid's content.
+    // Enables the commands that fit the grid's content, and the two switches of
+    // direct exchange with the operator; their rules come with the token work.
     void EnableButton();
+    void GoodToken();
+    void BadToken();
     // Handlers of the document tabs that start-up runs.
     void ReadUtilIni();
     void cbVidSrokSelect();
@@ -58,6 +61,37 @@ public:
     void cbOKSMChange();
     // Lays out the code grid and its header at their first state.
     void InitGrid();
+
+    // Helpers the other windows call.
+    bool CheckINN(const QString& inn) const;
+    QString SearchNameFromINN(const QString& inn);
+    QString NewNamberSF(const QString& inn, const QString& docNamber);
+
+    // ---- Code grid mechanics (Markirovka_Grid.cpp) ----
+    // Fits and aligns both grids: widths, hidden empty columns, titles row.
+    void CorrektColumn();
+    // Fits one column of any string grid to its widest cell.
+    void AutoSizeGridColumn(platform::StringGrid* grid, int col);
+    // Removes one row (0-based) of any string grid; a grid keeps at least one row.
+    void DeleteARow(platform::StringGrid* grid, int row);
+    // Clears the code grid and the fields that depend on it.
+    void btnClearClick();
+    void sbDelClick();
+    void sbDelAllClick();
+    // ---- end of code grid mechanics ----
+
+    // ---- Code file import (Markirovka_Import.cpp) ----
+    void OpenFileExecute();
+    QString AddGS(const QString& code) const;
+    // ---- end of code file import ----
+
+    // ---- Code list tools (Markirovka_Tools.cpp) ----
+    void SortKode(platform::StringGrid* grid, int col, bool ask, int& count);
+    void nDubleClickClick();
+    void nRusEngClick();
+    void nRegisterClick();
+    void N11Click();
+    // ---- end of code list tools ----
 
     // Tool bar CoolBar1.
     QToolBar* CoolBar1;
