@@ -1,3 +1,5 @@
+#include "platform/Memory.h"
+
 #include <QApplication>
 #include <QElapsedTimer>
 #include <cstdio>
@@ -12,6 +14,7 @@ int main(int argc, char** argv)
 {
     if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
+    platform::tuneAllocator();
     QApplication app(argc, argv);
     bench::runGridBench();
     return 0;
