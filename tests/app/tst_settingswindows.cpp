@@ -73,6 +73,8 @@ private slots:
             home->write(u"Textorian.ini"_s, file);
         TSettingsForm f;
         f.FormActivate();
+        if (qEnvironmentVariableIsSet("TEXTORIAN_SCREENSHOTS"))
+            f.grab().save(QDir(qEnvironmentVariable("TEXTORIAN_SCREENSHOTS")).filePath(u"SettingsForm.png"_s));
         QCOMPARE(f.cbPdfDpi->currentText(), dpi);
         QCOMPARE(f.rbCsv->isChecked(), csv);
         QCOMPARE(f.pbTxt->isChecked(), !csv);
@@ -140,6 +142,8 @@ private slots:
         QVERIFY(!f.Panel1->isVisibleTo(&f));
         f.edParolDuble->setText(u"Пароль1"_s);
         f.BitBtn1->click();
+        if (qEnvironmentVariableIsSet("TEXTORIAN_SCREENSHOTS"))
+            f.grab().save(QDir(qEnvironmentVariable("TEXTORIAN_SCREENSHOTS")).filePath(u"AdminForm.png"_s));
         // Without a path the window waits on the path panel.
         QVERIFY(f.Panel4->isVisibleTo(&f));
         QVERIFY(registryValue(u"ID_v"_s).isEmpty());
