@@ -1,8 +1,10 @@
 #include "app/Forms.h"
 
 #include "app/AdminForm.h"
+#include "app/Diapazon_frm.h"
 #include "app/Markirovka.h"
 #include "app/PendingForms.h"
+#include "app/frmDrop.h"
 #include "operator/ExchangeLog.h"
 #include "platform/Fonts.h"
 

@@ -1,13 +1,7 @@
 #include "app/PendingForms.h"
 
-TDiapazon_frm* Diapazon_frm = nullptr;
-TDiapazon_frm::TDiapazon_frm(QWidget* parent) : platform::TForm(parent) { setObjectName(QStringLiteral("Diapazon_frm")); }
-
 TfrmSkan* frmSkan = nullptr;
 TfrmSkan::TfrmSkan(QWidget* parent) : platform::TForm(parent) { setObjectName(QStringLiteral("frmSkan")); }
-
-TfrmDrop* frmDrop = nullptr;
-TfrmDrop::TfrmDrop(QWidget* parent) : platform::TForm(parent) { setObjectName(QStringLiteral("frmDrop")); }
 
 TfrmDoc_info* frmDoc_info = nullptr;
 TfrmDoc_info::TfrmDoc_info(QWidget* parent) : platform::TForm(parent) { setObjectName(QStringLiteral("frmDoc_info")); }

@@ -5,14 +5,6 @@
 // its own class with its own global instance so that the rest of the program can
 // already reach it by name; a window moves to its own file when it is built.
 
-class TDiapazon_frm : public platform::TForm
-{
-    Q_OBJECT
-public:
-    explicit TDiapazon_frm(QWidget* parent = nullptr);
-};
-extern TDiapazon_frm* Diapazon_frm;
-
 class TfrmSkan : public platform::TForm
 {
     Q_OBJECT
@@ -20,14 +12,6 @@ public:
     explicit TfrmSkan(QWidget* parent = nullptr);
 };
 extern TfrmSkan* frmSkan;
-
-class TfrmDrop : public platform::TForm
-{
-    Q_OBJECT
-public:
-    explicit TfrmDrop(QWidget* parent = nullptr);
-};
-extern TfrmDrop* frmDrop;
 
 class TfrmDoc_info : public platform::TForm
 {

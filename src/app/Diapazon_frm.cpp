@@ -1,0 +1,115 @@
+#include "app/Diapazon_frm.h"
+
+#include <QEvent>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+
+using namespace Qt::StringLiterals;
+
+TDiapazon_frm* Diapazon_frm = nullptr;
+
+namespace {
+
+template <class W> W* mk(QWidget* parent, const char* name)
+{
+    auto* w = new W(parent);
+    w->setObjectName(QString::fromLatin1(name));
+    return w;
+}
+
+// Digits and backspace are the only keys a row-number field takes.
+void digitsOnly(QChar& key)
+{
+    if (!((key >= u'0' && key <= u'9') || key == QChar(u'\b')))
+        key = QChar();
+}
+
+} // namespace
+
+TDiapazon_frm::TDiapazon_frm(QWidget* parent) : platform::TForm(parent)
+{
+    setObjectName(u"Diapazon_frm"_s);
+    setCaption(u"    Удаление диапазона кодов маркировки"_s);
+    // Fixed border without border icons.
+    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
+
+    Label1 = mk<QLabel>(this, "Label1");
+    Label1->setText(u"С номера"_s);
+    Edit1 = mk<QLineEdit>(this, "Edit1");
+    Edit1->setMaxLength(6);
+    Label2 = mk<QLabel>(this, "Label2");
+    Label2->setText(u"по номер"_s);
+    Edit2 = mk<QLineEdit>(this, "Edit2");
+    Edit2->setMaxLength(8);
+    BitBtn2 = mk<QPushButton>(this, "BitBtn2");
+    BitBtn2->setText(u"OK"_s);
+    BitBtn2->setDefault(true);
+    BitBtn1 = mk<QPushButton>(this, "BitBtn1");
+    BitBtn1->setText(u"Cancel"_s);
+
+    auto* grid = new QGridLayout(this);
+    grid->addWidget(Label1, 0, 0);
+    grid->addWidget(Edit1, 0, 1);
+    grid->addWidget(Label2, 0, 2);
+    grid->addWidget(Edit2, 0, 3);
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(BitBtn2);
+    buttons->addWidget(BitBtn1);
+    grid->addLayout(buttons, 1, 0, 1, 4);
+    grid->setSizeConstraint(QLayout::SetFixedSize);
+
+    Edit1->installEventFilter(this);
+    Edit2->installEventFilter(this);
+    connect(BitBtn2, &QPushButton::clicked, this, &TDiapazon_frm::BitBtn2Click);
+    connect(BitBtn1, &QPushButton::clicked, this, &TDiapazon_frm::BitBtn1Click);
+}
+
+void TDiapazon_frm::FormActivate()
+{
+    Edit1->setText(QString::number(Shoes::DiapBegin));
+    Edit2->setText(QString::number(Shoes::DiapEnd));
+}
+
+void TDiapazon_frm::Edit1KeyPress(QChar& key) { digitsOnly(key); }
+
+void TDiapazon_frm::Edit2KeyPress(QChar& key) { digitsOnly(key); }
+
+bool TDiapazon_frm::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::KeyPress && (watched == Edit1 || watched == Edit2)) {
+        const QString text = static_cast<QKeyEvent*>(event)->text();
+        // Only typed characters are filtered; editing and dialog keys pass.
+        if (text.size() == 1 && (text.at(0).isPrint() || text.at(0) == QChar(u'\b'))) {
+            QChar key = text.at(0);
+            if (watched == Edit1)
+                Edit1KeyPress(key);
+            else
+                Edit2KeyPress(key);
+            if (key.isNull())
+                return true;
+        }
+    }
+    return platform::TForm::eventFilter(watched, event);
+}
+
+void TDiapazon_frm::BitBtn2Click()
+{
+    bool okFirst = false, okLast = false;
+    const int first = Edit1->text().trimmed().toInt(&okFirst);
+    const int last = Edit2->text().trimmed().toInt(&okLast);
+    if (okFirst && okLast && 1 <= first && first <= last && last <= Shoes::DiapEnd) {
+        Shoes::DiapBegin = first;
+        Shoes::DiapEnd = last;
+        accept();
+        return;
+    }
+    Edit1->setText(u"1"_s);
+    Edit2->setText(QString::number(Shoes::DiapEnd));
+}
+
+void TDiapazon_frm::BitBtn1Click() { reject(); }
