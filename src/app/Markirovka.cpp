@@ -150,6 +150,9 @@ void TMarkirovka::buildMenu()
     bar->setObjectName(QStringLiteral("MainMenu1"));
     mFile = bar->addMenu(S("Файл"));
     mFile->setObjectName(QStringLiteral("mFile"));
+    nFileOpen = mFile->addAction(S("Открыть файл с кодами маркировки"));
+    nFileOpen->setObjectName(QStringLiteral("nFileOpen"));
+    connect(nFileOpen, &QAction::triggered, this, &TMarkirovka::OpenFileExecute);
     mCZ = bar->addMenu(S("Честный знак"));
     mCZ->setObjectName(QStringLiteral("N4"));
     mmFBS = mCZ->addAction(S("Заполнение сборочных заданий FBS"));
@@ -182,6 +185,7 @@ void TMarkirovka::buildToolBar()
         return a;
     };
     sbOpenCsv = add("sbOpenCsv", "Открыть", "Открыть файл с кодами маркировки");
+    connect(sbOpenCsv, &QAction::triggered, this, &TMarkirovka::OpenFileExecute);
     btnClear = add("btnClear", "Очистить", "Очистить таблицу");
     sbDel = add("sbDel", "Удалить", "Удалить запись");
     sbDelAll = add("sbDelAll", "Диапазон", "Удалить диапазон записей");

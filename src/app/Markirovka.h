@@ -81,8 +81,13 @@ public:
     // ---- end of code grid mechanics ----
 
     // ---- Code file import (Markirovka_Import.cpp) ----
+    // "Открыть файл с кодами маркировки": the open dialog, then OpenCodeFiles.
     void OpenFileExecute();
+    // Reads the chosen files as the dialog's filter (1 to 7) says into the grid.
+    void OpenCodeFiles(const QStringList& files, int filterIndex);
     QString AddGS(const QString& code) const;
+    // Menu item "Файл" / "Открыть файл с кодами маркировки".
+    QAction* nFileOpen = nullptr;
     // ---- end of code file import ----
 
     // ---- Code list tools (Markirovka_Tools.cpp) ----

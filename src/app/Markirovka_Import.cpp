@@ -1,6 +1,124 @@
 #include "app/Markirovka.h"
 
-// Code file import.
+#include "app/AppSettings.h"
+#include "app/CodeImport.h"
+#include "app/Shoes.h"
+#include "platform/Prompt.h"
+#include "platform/StringGrid.h"
+#include "platform/Wait.h"
 
-void TMarkirovka::OpenFileExecute() {}
-QString TMarkirovka::AddGS(const QString& code) const { return code; }
+#include <QLabel>
+#include <QLineEdit>
+#include <QStatusBar>
+
+#include <optional>
+
+using namespace Qt::StringLiterals;
+
+// Code file import: the open dialog and putting what was read into the grids.
+
+void TMarkirovka::OpenFileExecute()
+{
+    if (platform::isBusy())
+        return;
+    Shoes::TipGrid = u"CZ"_s;
+
+    platform::PromptRequest request;
+    request.kind = platform::PromptRequest::Kind::OpenFiles;
+    request.caption = CodeImport::dialogCaption();
+    request.filter = CodeImport::dialogFilter();
+    request.directory = CodeImport::startFolder(AppSettings::read(CodeImport::PathCIS));
+    // The answer's choice carries the index of the filter the user picked (from 0).
+    const platform::PromptAnswer answer = platform::prompt().ask(request);
+    if (answer.files.isEmpty())
+        return;
+    AppSettings::write(CodeImport::PathCIS, CodeImport::folderOf(answer.files.first()));
+    OpenCodeFiles(answer.files, answer.choice >= 0 ? answer.choice + 1 : int(CodeImport::SuzFile));
+}
+
+void TMarkirovka::OpenCodeFiles(const QStringList& files, int filterIndex)
+{
+    using Content = CodeImport::Import::Content;
+    if (files.isEmpty())
+        return;
+    std::optional<platform::ScopedHourglass> hourglass;
+    if (filterIndex != CodeImport::JsonFile)
+        hourglass.emplace();
+
+    const CodeImport::Import im = CodeImport::readFiles(files, filterIndex, Shoes::KodTG);
+    if (im.content == Content::None) {
+        hourglass.reset();
+        platform::prompt().showMessage(im.message);
+        return;
+    }
+
+    btnClearClick();
+
+    auto setField = [this](const char* name, const QString& text) {
+        if (auto* field = findChild<QLineEdit*>(QLatin1String(name)))
+            field->setText(text);
+    };
+    if (im.content != Content::Json) {
+        if (im.content == Content::Lines && files.size() > 1) {
+            sBarPanel1->clear();
+            sBarPanel0->setText(u"Загружено файлов: "_s + QString::number(files.size()));
+        } else {
+            sBarPanel1->setText(files.first());
+            sBar->setToolTip(files.first());
+            sBarPanel0->setText(u"Загружен файл: "_s);
+        }
+        setField("edFirstNMB", u"1"_s);
+    }
+
+    const int cols = im.colCount;
+    const int rows = int(im.rows.size());
+    sgKodZ->setColCount(cols);
+    sgKod->beginUpdate();
+    sgKod->setColCount(cols);
+    sgKod->setRowCount(rows);
+    for (int r = 0; r < rows; ++r) {
+        const CodeImport::Row& row = im.rows[size_t(r)];
+        if (!row.filled) {
+            for (int c = 0; c < cols; ++c)
+                sgKod->setCells(c, r, QString());
+            continue;
+        }
+        sgKod->setCells(0, r, QString::number(r + 1));
+        sgKod->setCells(1, r, row.code);
+        sgKod->setCells(2, r, row.tail);
+        for (int c = 3; c < cols; ++c)
+            sgKod->setCells(c, r, row.extra.value(c - 3));
+    }
+    sgKod->endUpdate();
+    for (const auto& [col, title] : im.titles)
+        sgKodZ->setCells(col, 0, title);
+    if (im.selectFirstRow)
+        sgKod->setRow(0);
+
+    if (im.fitBoth) {
+        CorrektColumn();
+    } else {
+        for (int c = 0; c < cols; ++c)
+            AutoSizeGridColumn(sgKod, c);
+        if (im.hideNarrowTail && sgKod->ColWidths(2) < 50) {
+            sgKod->setColWidths(2, -1);
+            if (im.clearNarrowTailTitle)
+                sgKodZ->setCells(2, 0, QString());
+        }
+        for (int c : im.hiddenCols)
+            sgKod->setColWidths(c, -1);
+        for (int c = 0; c < cols; ++c)
+            sgKodZ->setColWidths(c, sgKod->ColWidths(c));
+    }
+
+    hourglass.reset();
+    if (im.content == Content::Lines || im.content == Content::Remains)
+        setField("edK", QString::number(sgKod->RowCount()));
+    EnableButton();
+    if (!Shoes::TokenCRPT.isEmpty())
+        GoodToken();
+    else
+        BadToken();
+}
+
+QString TMarkirovka::AddGS(const QString& code) const { return Shoes::AddGS(code); }

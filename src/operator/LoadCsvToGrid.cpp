@@ -1,0 +1,88 @@
+#include "operator/LoadCsvToGrid.h"
+
+#include "operator/SessionHelpers.h"
+#include "platform/Prompt.h"
+#include "platform/StringGrid.h"
+
+#include <QFile>
+
+using namespace Qt::StringLiterals;
+
+namespace SUZ_Unit {
+
+QStringList SplitCsvLine(const QString& line)
+{
+    QStringList fields;
+    QString field;
+    qsizetype i = 0;
+    const qsizetype n = line.size();
+    for (;;) {
+        field.clear();
+        if (i < n && line[i] == u'"') {
+            ++i;
+            while (i < n) {
+                if (line[i] == u'"') {
+                    if (i + 1 < n && line[i + 1] == u'"') {
+                        field += u'"';
+                        i += 2;
+                        continue;
+                    }
+                    ++i;
+                    break;
+                }
+                field += line[i++];
+            }
+        }
+        // Unquoted text, or whatever follows a closing quote, up to the comma.
+        while (i < n && line[i] != u',')
+            field += line[i++];
+        fields << field;
+        if (i >= n)
+            break;
+        ++i; // the comma
+    }
+    return fields;
+}
+
+void LoadCsvToGrid(platform::StringGrid& sgZakaz, const QString& fileName)
+{
+    QFile file(fileName);
+    QByteArray data;
+    if (file.open(QIODevice::ReadOnly))
+        data = file.readAll();
+    if (!file.isOpen() || file.error() != QFileDevice::NoError) {
+        platform::prompt().showMessage(u"Не удалось прочитать данные из файла"_s);
+        return;
+    }
+    if (data.startsWith("\xEF\xBB\xBF"))
+        data.remove(0, 3);
+
+    // Lines end with CR LF, LF or CR; a final line break starts no further line.
+    QList<QByteArrayView> lines;
+    const char* p = data.constData();
+    const char* const end = p + data.size();
+    while (p < end) {
+        const char* e = p;
+        while (e < end && *e != '\n' && *e != '\r')
+            ++e;
+        lines << QByteArrayView(p, e - p);
+        p = (e < end && *e == '\r' && e + 1 < end && e[1] == '\n') ? e + 2 : e + 1;
+    }
+
+    sgZakaz.beginUpdate();
+    sgZakaz.setRowCount(int(lines.size()));
+    sgZakaz.setColCount(50);
+    for (int r = 0; r < int(lines.size()); ++r) {
+        const QString line = QString::fromUtf8(lines[r]);
+        sgZakaz.setRows(r, SplitCsvLine(u","_s + line));
+    }
+    if (lines.isEmpty())
+        sgZakaz.setRows(0, {});
+    for (int r = 1; r < sgZakaz.RowCount(); ++r)
+        sgZakaz.setCells(0, r, QString::number(r));
+    sgZakaz.endUpdate();
+    for (int c = 0; c < sgZakaz.ColCount(); ++c)
+        AutoSizeZakazGridColumn(sgZakaz, c);
+}
+
+} // namespace SUZ_Unit
