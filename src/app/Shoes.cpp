@@ -4,6 +4,7 @@
 
 #include <QColor>
 #include <QPalette>
+#include <QStyle>
 #include <QWidget>
 
 namespace Shoes {

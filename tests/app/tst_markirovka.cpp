@@ -18,8 +18,10 @@
 #include <QComboBox>
 #include <QDateEdit>
 #include <QLineEdit>
+#include <QProgressBar>
 #include <QTabWidget>
 #include <QTcpServer>
+#include <QToolBar>
 
 using namespace Qt::StringLiterals;
 

@@ -1,6 +1,7 @@
 #include "platform/StringGrid.h"
 #include "support/TestMain.h"
 
+#include <QHeaderView>
 #include <QAbstractItemModelTester>
 #include <QLineEdit>
 #include <QRandomGenerator>

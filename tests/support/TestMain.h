@@ -1,25 +1,22 @@
 #pragma once
-#include <QApplication>
 #include <QtTest/QtTest>
 
-#include "platform/Wait.h"
+#include <functional>
 
 namespace testsupport {
 
-// Runs one Qt Test class headless: offscreen platform, waits scaled to zero.
-template <class T> int runTest(int argc, char** argv)
-{
-    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    app.setAttribute(Qt::AA_Use96Dpi, true);
-    platform::setWaitScale(0);
-    T test;
-    QTEST_SET_MAIN_SOURCE_PATH
-    return QTest::qExec(&test, argc, argv);
-}
+using TestRun = std::function<int(int argc, char** argv)>;
+
+// Registers a Qt Test class with the area's test program. The program's main (in
+// the support library) runs every registered class, or the one named by its first
+// argument, headless, with waits scaled to zero.
+bool registerTest(const char* className, TestRun run);
 
 } // namespace testsupport
 
 #define TEXTORIAN_TEST_MAIN(TestClass)                                                                           \
-    int main(int argc, char** argv) { return testsupport::runTest<TestClass>(argc, argv); }
+    static const bool textorianRegistered_##TestClass = testsupport::registerTest(                              \
+        #TestClass, [](int argc, char** argv) {                                                                  \
+            TestClass test;                                                                                      \
+            return QTest::qExec(&test, argc, argv);                                                              \
+        });
