@@ -514,9 +514,8 @@ void TMarkirovka::buildGrid()
     sgKod->setDefaultRowHeight(20);
     sgKod->setSelectionBehavior(QAbstractItemView::SelectRows);
 
-    // The header grid follows the code grid's horizontal scrolling.
-    connect(sgKod->horizontalScrollBar(), &QScrollBar::valueChanged, sgKodZ->horizontalScrollBar(),
-            &QScrollBar::setValue);
+    // Scrolling, title clicks, row colours and the row tools of the tool bar.
+    connectCodeGrid();
     InitGrid();
 }
 

@@ -78,6 +78,19 @@ public:
     void btnClearClick();
     void sbDelClick();
     void sbDelAllClick();
+    // Mark faulty rows "ERROR" and return their numbers (from 1), each followed by ", ".
+    QString CheckKM();
+    QString CheckCharsKod();
+    // The current row was clicked (or reached by keyboard): fills the fields of the open tab.
+    void sgKodClick();
+    // The header grid follows the horizontal scrolling of the code grid.
+    void sgKodTopLeftChanged();
+    // A click on a column title sorts the grid by that column.
+    void sgKodZMouseUp(int col);
+    // Colours of a code grid cell (BackgroundRole / ForegroundRole) by the row's marks.
+    QVariant sgKodDrawCell(int col, int row, int role) const;
+    // Connects the code grid, its header and the row tools; buildGrid() calls it.
+    void connectCodeGrid();
     // ---- end of code grid mechanics ----
 
     // ---- Code file import (Markirovka_Import.cpp) ----

@@ -1,12 +1,384 @@
 #include "app/Markirovka.h"
 
+#include "app/AppSettings.h"
+#include "app/CodeGrid.h"
+#include "app/Diapazon_frm.h"
+#include "app/MainHelpers.h"
+#include "app/Shoes.h"
 #include "platform/StringGrid.h"
+#include "platform/Wait.h"
 
-// Code grid mechanics: column fitting, row deletion, clearing.
+#include <QAction>
+#include <QApplication>
+#include <QBrush>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QFontInfo>
+#include <QFontMetrics>
+#include <QHeaderView>
+#include <QItemSelectionModel>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPainter>
+#include <QScrollBar>
+#include <QStatusBar>
+#include <QStringList>
+#include <QStyledItemDelegate>
+#include <QTabWidget>
 
-void TMarkirovka::CorrektColumn() {}
-void TMarkirovka::AutoSizeGridColumn(platform::StringGrid*, int) {}
-void TMarkirovka::DeleteARow(platform::StringGrid*, int) {}
-void TMarkirovka::btnClearClick() {}
-void TMarkirovka::sbDelClick() {}
-void TMarkirovka::sbDelAllClick() {}
+using namespace Qt::StringLiterals;
+
+// Code grid mechanics: column fitting, sorting by a title, row colours, the grid
+// click, clearing and row deletion.
+
+namespace {
+
+// Paints a code cell in the colours the grid's style hook gives (the current row
+// included, so the view's own selection look is not used): column 0 right-aligned,
+// other columns 5 pixels from the left edge.
+class CodeCellDelegate : public QStyledItemDelegate
+{
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+
+    void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override
+    {
+        const QVariant background = index.data(Qt::BackgroundRole);
+        const QVariant foreground = index.data(Qt::ForegroundRole);
+        painter->save();
+        painter->fillRect(option.rect,
+                          background.isValid() ? qvariant_cast<QBrush>(background) : option.palette.base());
+        painter->setPen(foreground.isValid() ? qvariant_cast<QBrush>(foreground).color()
+                                             : option.palette.color(QPalette::Text));
+        painter->setFont(option.font);
+        painter->setClipRect(option.rect);
+        const QString text = index.data(Qt::DisplayRole).toString();
+        if (index.column() == 0)
+            painter->drawText(option.rect.adjusted(0, 0, -2, 0), Qt::AlignRight | Qt::AlignVCenter, text);
+        else
+            painter->drawText(option.rect.adjusted(5, 0, 0, 0), Qt::AlignLeft | Qt::AlignVCenter, text);
+        painter->restore();
+    }
+};
+
+// Paints a column title of the header grid centred on its column: a title wider
+// than its column starts left of the cell.
+class TitleDelegate : public QStyledItemDelegate
+{
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+
+    void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override
+    {
+        if (index.row() != 0)
+            return;
+        const QRect cell = option.rect;
+        const QString text = index.data(Qt::DisplayRole).toString();
+        const QFontMetrics fm(option.font);
+        painter->save();
+        painter->fillRect(cell, option.palette.button());
+        painter->setFont(option.font);
+        painter->setPen(QColor(Qt::darkBlue));
+        const int x = cell.left() + 2 + (cell.width() - (fm.horizontalAdvance(text) + 4)) / 2;
+        painter->drawText(QPoint(x, cell.top() + 2 + fm.ascent()), text);
+        painter->restore();
+    }
+};
+
+bool tokenHeld()
+{
+    return !Shoes::TokenCRPT.isEmpty();
+}
+
+} // namespace
+
+void TMarkirovka::connectCodeGrid()
+{
+    sgKod->setItemDelegate(new CodeCellDelegate(sgKod));
+    sgKod->setCellStyle([this](int col, int row, int role) { return sgKodDrawCell(col, row, role); });
+    sgKodZ->setItemDelegate(new TitleDelegate(sgKodZ));
+    // The titles follow the columns; they are not resized on their own.
+    sgKodZ->horizontalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+
+    connect(sgKod, &platform::StringGrid::cellClicked, this, [this] { sgKodClick(); });
+    connect(sgKod->selectionModel(), &QItemSelectionModel::currentRowChanged, this, [this] {
+        // The current row's colours move with it.
+        sgKod->viewport()->update();
+        // A mouse click reports itself once the button is released.
+        if (QApplication::mouseButtons() == Qt::NoButton)
+            sgKodClick();
+    });
+    // The titles are the header grid's first row; should it become a fixed row, they
+    // are clicked as the view's header.
+    connect(sgKodZ, &platform::StringGrid::cellClicked, this, [this](int col, int row) {
+        if (row == 0)
+            sgKodZMouseUp(col);
+    });
+    connect(sgKodZ, &platform::StringGrid::headerClicked, this, &TMarkirovka::sgKodZMouseUp);
+    connect(sgKod->horizontalScrollBar(), &QScrollBar::valueChanged, this, &TMarkirovka::sgKodTopLeftChanged);
+    // The header grid lays itself out anew on resizes; it keeps following the code grid.
+    connect(sgKodZ->horizontalScrollBar(), &QScrollBar::valueChanged, this, [this] {
+        if (sgKodZ->horizontalHeader()->offset() != sgKod->horizontalHeader()->offset()) {
+            sgKodZ->horizontalHeader()->setOffset(sgKod->horizontalHeader()->offset());
+            sgKodZ->viewport()->update();
+        }
+    });
+
+    connect(btnClear, &QAction::triggered, this, &TMarkirovka::btnClearClick);
+    connect(sbDel, &QAction::triggered, this, &TMarkirovka::sbDelClick);
+    connect(sbDelAll, &QAction::triggered, this, &TMarkirovka::sbDelAllClick);
+}
+
+// ---------------------------------------------------------------------------
+// Columns
+
+namespace {
+
+// The width of the widest text of a grid column in the grid's font.
+int widestText(const platform::StringGrid& grid, int col)
+{
+    const QFontMetrics fm(grid.font());
+    const int rows = grid.RowCount();
+    if (QFontInfo(grid.font()).fixedPitch()) {
+        // Laying out every text of a long column costs seconds. In a fixed-pitch font
+        // a text is as wide as its characters' advances together, so the texts are
+        // summed from a table of advances and only the widest one is laid out; should
+        // the font not keep to that, every text is laid out after all.
+        const QFontMetricsF advances(grid.font());
+        std::vector<float> advance(0x10000, -1.f);
+        double widest = -1;
+        int widestRow = -1;
+        for (int r = 0; r < rows; ++r) {
+            const QString text = grid.Cells(col, r);
+            double sum = 0;
+            for (const QChar c : text) {
+                float& a = advance[c.unicode()];
+                if (a < 0)
+                    a = float(advances.horizontalAdvance(c));
+                sum += a;
+            }
+            if (!text.isEmpty() && sum > widest) {
+                widest = sum;
+                widestRow = r;
+            }
+        }
+        if (widestRow < 0)
+            return 0;
+        const int laidOut = fm.horizontalAdvance(grid.Cells(col, widestRow));
+        if (laidOut == qRound(widest))
+            return laidOut;
+    }
+    int widest = 0;
+    for (int r = 0; r < rows; ++r) {
+        const QString text = grid.Cells(col, r);
+        if (!text.isEmpty())
+            widest = std::max(widest, fm.horizontalAdvance(text));
+    }
+    return widest;
+}
+
+} // namespace
+
+void TMarkirovka::AutoSizeGridColumn(platform::StringGrid* grid, int col)
+{
+    if (!grid || col < 0 || col >= grid->ColCount())
+        return;
+    const int widest = widestText(*grid, col);
+    if (widest <= 0)
+        grid->setColWidths(col, -1);
+    else
+        grid->setColWidths(col, widest + (grid->showGrid() ? 1 : 0) + 10);
+}
+
+void TMarkirovka::CorrektColumn()
+{
+    const int cols = sgKod->ColCount();
+    sgKodZ->setColCount(cols);
+    for (int c = 0; c < cols; ++c)
+        AutoSizeGridColumn(sgKod, c);
+    for (int c = 0; c < cols; ++c)
+        AutoSizeGridColumn(sgKodZ, c);
+    // Narrow columns are as good as empty.
+    for (int c = 0; c < cols; ++c) {
+        if (sgKod->ColWidths(c) < 20) {
+            sgKod->setColWidths(c, -1);
+            sgKodZ->setColWidths(c, -1);
+        }
+    }
+    for (int c = 0; c < cols; ++c) {
+        const int width = std::max(sgKod->ColWidths(c), sgKodZ->ColWidths(c));
+        sgKod->setColWidths(c, width);
+        sgKodZ->setColWidths(c, width);
+    }
+    // The row numbers always show.
+    if (sgKod->ColWidths(0) < 19) {
+        sgKod->setColWidths(0, 19);
+        sgKodZ->setColWidths(0, 19);
+    }
+    sgKodTopLeftChanged();
+}
+
+void TMarkirovka::sgKodTopLeftChanged()
+{
+    sgKodZ->horizontalScrollBar()->setValue(sgKod->horizontalScrollBar()->value());
+    // The header grid has no scroll bar of its own and may be wider: it takes the
+    // code grid's position to the pixel.
+    sgKodZ->horizontalHeader()->setOffset(sgKod->horizontalHeader()->offset());
+    sgKodZ->viewport()->update();
+}
+
+// ---------------------------------------------------------------------------
+// Sorting and colours
+
+void TMarkirovka::sgKodZMouseUp(int col)
+{
+    static const QStringList unsortable = {u"NABOR"_s, u"Agregat"_s, u"AgregatPrint"_s};
+    if (platform::isBusy() || unsortable.contains(Shoes::TipGrid) || Shoes::GridEmpty(*sgKod))
+        return;
+    if (col == 1 || col == 2) {
+        if (Shoes::MessageDlgCenter(
+                u"Вы уверены, что хотите отсортировать таблицу по кодам ?"_s, platform::MsgType::Custom,
+                platform::Button::OK | platform::Button::Cancel) != platform::ModalResult::OK)
+            return;
+    }
+    if (col <= 0 || col >= sgKod->ColCount())
+        return;
+    platform::ScopedHourglass hourglass;
+    Shoes::SortGrid(*sgKod, col, sgKodZ->Cells(col, 0));
+    if (!Shoes::GridEmpty(*sgKod))
+        Shoes::NumberRows(*sgKod);
+}
+
+QVariant TMarkirovka::sgKodDrawCell(int, int row, int role) const
+{
+    if (role != Qt::BackgroundRole && role != Qt::ForegroundRole)
+        return {};
+    const bool background = role == Qt::BackgroundRole;
+    if (row == sgKod->Row() && !sgKod->Cells(1, 0).isEmpty()) {
+        const Shoes::RowColours current = Shoes::CurrentRowColours();
+        return QBrush(background ? current.background : current.text);
+    }
+    if (sgKod->ColCount() <= 3)
+        return QBrush(background ? Qt::white : Qt::black);
+    const auto marks = Shoes::MarkColours(sgKod->Cells(3, row), sgKod->Cells(4, row));
+    if (!marks)
+        return {};
+    return QBrush(background ? marks->background : marks->text);
+}
+
+// ---------------------------------------------------------------------------
+// The grid click
+
+void TMarkirovka::sgKodClick()
+{
+    const int row = sgKod->Row();
+    // Not yet here: the package field (an SSCC row), the symbol preview, the SSCC
+    // field of package grids and the document view item of unload tasks come with
+    // the packing, label and aggregation windows.
+
+    if (Shoes::TipGrid == u"WB"_s || Shoes::TipGrid == u"OZ"_s) {
+        auto dateOf = [](const QString& cell) {
+            const QDate d = Shoes::ReportDate(cell);
+            return d.isValid() ? d : QDate::currentDate();
+        };
+        QWidget* page = PageControl1->currentWidget();
+        if (page == tsReturn) {
+            const QString doc = sgKod->Cells(5, row);
+            const QString date = sgKod->Cells(6, row);
+            if (!doc.trimmed().isEmpty() && !date.trimmed().isEmpty()) {
+                cbVidDokReturn->setCurrentIndex(0);
+                edDokNumberReturn->setText(doc);
+                DateReturn->setDate(dateOf(date));
+            } else {
+                edDokNumberReturn->clear();
+            }
+        } else if (page == tsReceipt) {
+            DocVivod->setText(sgKod->Cells(5, row));
+            // The report writes prices with two decimals; the field takes them without
+            // the separator.
+            QString price = sgKod->Cells(8, row);
+            if (price.size() >= 3)
+                price.remove(price.size() - 3, 1);
+            edPriceWB->setText(price);
+            if (!sgKod->Cells(6, row).isEmpty())
+                DateSpisan->setDate(dateOf(sgKod->Cells(6, row)));
+        }
+    }
+
+    const bool packing = PageControl1->currentWidget() == tsFasovka && Shoes::TipGrid == u"Scale"_s;
+    sgKod->setEditable(packing && sgKod->Col() == 3);
+}
+
+// ---------------------------------------------------------------------------
+// Clearing and deleting
+
+void TMarkirovka::DeleteARow(platform::StringGrid* grid, int row)
+{
+    if (grid)
+        grid->deleteRow(row);
+}
+
+void TMarkirovka::btnClearClick()
+{
+    InitGrid();
+    sBarPanel0->clear();
+    sBarPanel1->clear();
+    sBar->setToolTip(QString());
+    cbPrichina->setEnabled(true);
+    // "0" as the price field's exit handler leaves it.
+    edPriceWB->setText(AppSettings::defaultPrice());
+    edNameDoc->clear();
+    EnableButton();
+    if (tokenHeld())
+        GoodToken();
+}
+
+void TMarkirovka::sbDelClick()
+{
+    if (platform::isBusy())
+        return;
+    const int row = sgKod->Row();
+    if (sgKod->RowCount() > 1 || row != 0) {
+        DeleteARow(sgKod, row);
+        Shoes::NumberRows(*sgKod);
+        if (row < sgKod->RowCount() - 1)
+            sgKod->setRow(row);
+    } else {
+        btnClearClick();
+    }
+    EnableButton();
+}
+
+void TMarkirovka::sbDelAllClick()
+{
+    if (platform::isBusy())
+        return;
+    const int rows = sgKod->RowCount();
+    Shoes::DiapBegin = 1;
+    Shoes::DiapEnd = rows;
+    if (Diapazon_frm->ShowModal() != QDialog::Accepted)
+        return;
+    if (Shoes::DiapBegin <= 1 && Shoes::DiapEnd >= rows) {
+        btnClearClick();
+        INN_CZ->setFocus();
+        return;
+    }
+    sgKod->deleteRows(Shoes::DiapBegin - 1, Shoes::DiapEnd - Shoes::DiapBegin + 1);
+    Shoes::NumberRows(*sgKod);
+    if (sgKod->RowCount() == 1 && sgKod->Cells(1, 0).isEmpty())
+        sgKod->setCells(0, 0, QString());
+    EnableButton();
+    if (tokenHeld())
+        GoodToken();
+    sgKodZ->setFocus();
+}
+
+QString TMarkirovka::CheckKM()
+{
+    return Shoes::CheckKM(*sgKod, *sgKodZ);
+}
+
+QString TMarkirovka::CheckCharsKod()
+{
+    return Shoes::CheckCharsKod(*sgKod);
+}

@@ -1,0 +1,119 @@
+#include "app/LabelFields.h"
+#include "platform/LabelRender.h"
+#include "platform/LabelTemplate.h"
+
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QRandomGenerator>
+#include <QTemporaryDir>
+#include <cstdio>
+#include <vector>
+
+// Labels of the 58x40 layout rendered to a vector PDF: 1,000 and 10,000 labels,
+// with the peak resident memory of each run, which must not grow with the count.
+namespace bench {
+
+namespace {
+
+struct Row
+{
+    QString code;
+    QString tail;
+};
+
+std::vector<Row> makeRows(int count)
+{
+    static const char serialChars[] =
+        "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789!%&'()*+,-./:;<=>?_";
+    static const char cryptoChars[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/=";
+    QRandomGenerator random(20240502);
+    auto pick = [&](const char* alphabet, int size, int n) {
+        QString s;
+        for (int i = 0; i < n; ++i)
+            s += QLatin1Char(alphabet[random.bounded(size)]);
+        return s;
+    };
+    std::vector<Row> rows;
+    rows.reserve(count);
+    const QString gs(QChar(29));
+    for (int i = 0; i < count; ++i) {
+        rows.push_back({QStringLiteral("0104601234567893") + QStringLiteral("21") +
+                            pick(serialChars, int(sizeof serialChars) - 1, 13),
+                        gs + QStringLiteral("91") + pick(cryptoChars, int(sizeof cryptoChars) - 1, 4) + gs +
+                            QStringLiteral("92") + pick(cryptoChars, int(sizeof cryptoChars) - 1, 44)});
+    }
+    return rows;
+}
+
+long statusKb(const char* key)
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray& line : status.readAll().split('\n'))
+        if (line.startsWith(key))
+            return line.mid(int(qstrlen(key))).trimmed().split(' ').first().toLong();
+    return -1;
+}
+
+// Starts a new peak: the kernel resets the high-water mark on "5" to clear_refs.
+void resetPeak()
+{
+    QFile clear(QStringLiteral("/proc/self/clear_refs"));
+    if (clear.open(QIODevice::WriteOnly))
+        clear.write("5");
+}
+
+void run(const platform::LabelTemplate& layout, int count, const QString& path, const char* target)
+{
+    const std::vector<Row> rows = makeRows(count);
+    auto inputsOf = [&](int row) {
+        LabelFields::LabelInputs in;
+        in.layout = LabelFields::Layout::Mark58x40;
+        in.number = QString::number(row + 1);
+        in.code = rows[size_t(row)].code;
+        in.tail = rows[size_t(row)].tail;
+        in.columnCount = 3;
+        in.vid = QStringLiteral("Обувь мужская");
+        in.prz = QStringLiteral("Россия");
+        return in;
+    };
+    auto value = [&](const QString& field, int row) { return LabelFields::fieldValue(field, inputsOf(row)); };
+    auto prepare = [&](int row, platform::LabelOverrides& overrides) {
+        LabelFields::prepareLabel(inputsOf(row), overrides);
+    };
+
+    resetPeak();
+    const long before = statusKb("VmRSS:");
+    QElapsedTimer timer;
+    timer.start();
+    platform::LabelRenderer renderer(layout, count, value, prepare);
+    QString error;
+    const bool ok =
+        renderer.exportPdf(path, {QStringLiteral("Этикетки"), QStringLiteral("Textorian")}, {}, &error);
+    const double ms = double(timer.nsecsElapsed()) / 1e6;
+    // The memory figures leave out the generated rows: before is taken when they exist.
+    std::printf("labels: %6d labels 58x40 to PDF %9.1f ms (%.2f ms/label)%s, %.1f MB file, "
+                "RSS before %ld kB, peak while rendering %ld kB (+%ld kB)%s\n",
+                count, ms, ms / count, target, double(QFileInfo(path).size()) / 1e6, before,
+                statusKb("VmHWM:"), statusKb("VmHWM:") - before,
+                ok ? "" : qPrintable(QStringLiteral(" FAILED: ") + error));
+}
+
+} // namespace
+
+void runLabelBench()
+{
+    platform::LabelTemplate layout;
+    QString error;
+    if (!LabelFields::loadLayout(LabelFields::Layout::Mark58x40, layout, &error)) {
+        std::printf("labels: layout not loaded: %s\n", qPrintable(error));
+        return;
+    }
+    QTemporaryDir dir;
+    run(layout, 1000, dir.filePath(QStringLiteral("labels1000.pdf")), " (target < 2000 ms)");
+    run(layout, 10000, dir.filePath(QStringLiteral("labels10000.pdf")), " (target < 20000 ms)");
+}
+
+} // namespace bench
