@@ -138,12 +138,14 @@ QString qtFilter(const QString& vclFilter)
     for (int i = 0; i + 1 < parts.size(); i += 2) {
         QString masks = parts[i + 1];
         masks.replace(QLatin1Char(';'), QLatin1Char(' '));
-        QString text = parts[i];
-        // The description often repeats the masks in brackets already.
-        if (text.contains(QLatin1Char('(')))
-            out << text.section(QLatin1Char('('), 0, 0).trimmed() + QStringLiteral(" (") + masks + QLatin1Char(')');
+        const QString text = parts[i].trimmed();
+        // The description often repeats the masks in brackets already; other
+        // brackets belong to the description and stay.
+        const QString tail = QLatin1Char('(') + masks + QLatin1Char(')');
+        if (text.endsWith(tail) || text.endsWith(QLatin1Char('(') + parts[i + 1] + QLatin1Char(')')))
+            out << text.left(text.lastIndexOf(QLatin1Char('('))).trimmed() + QLatin1Char(' ') + tail;
         else
-            out << text + QStringLiteral(" (") + masks + QLatin1Char(')');
+            out << text + QLatin1Char(' ') + tail;
     }
     return out.join(QStringLiteral(";;"));
 }

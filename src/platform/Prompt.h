@@ -51,7 +51,8 @@ struct PromptRequest
 struct PromptAnswer
 {
     ModalResult result = ModalResult::None;
-    int choice = -1;        // Choice: index of the pressed button, -1 when closed
+    int choice = -1;        // Choice: index of the pressed button, -1 when closed;
+                            // file dialogs: index of the file-type filter picked (from 0)
     QString text;           // Input: the entered text
     QStringList files;      // file dialogs: chosen paths (empty = cancelled)
 };

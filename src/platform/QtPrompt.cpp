@@ -67,6 +67,13 @@ void centre(QWidget* dialog)
     dialog->move(pr.center() - QPoint(dialog->width() / 2, dialog->height() / 2));
 }
 
+int filterIndex(const QString& filter, const QString& selected)
+{
+    if (selected.isEmpty())
+        return -1;
+    return int(filter.split(QStringLiteral(";;")).indexOf(selected));
+}
+
 } // namespace
 
 PromptAnswer QtPrompt::ask(const PromptRequest& r)
@@ -120,19 +127,29 @@ PromptAnswer QtPrompt::ask(const PromptRequest& r)
         return a;
     }
     case K::OpenFile: {
-        const QString f = QFileDialog::getOpenFileName(parent, r.caption, r.directory, qtFilter(r.filter));
+        QString selected;
+        const QString filter = qtFilter(r.filter);
+        const QString f = QFileDialog::getOpenFileName(parent, r.caption, r.directory, filter, &selected);
         if (!f.isEmpty())
             a.files << f;
+        a.choice = filterIndex(filter, selected);
         break;
     }
-    case K::OpenFiles:
-        a.files = QFileDialog::getOpenFileNames(parent, r.caption, r.directory, qtFilter(r.filter));
+    case K::OpenFiles: {
+        QString selected;
+        const QString filter = qtFilter(r.filter);
+        a.files = QFileDialog::getOpenFileNames(parent, r.caption, r.directory, filter, &selected);
+        a.choice = filterIndex(filter, selected);
         break;
+    }
     case K::SaveFile: {
+        QString selected;
+        const QString filter = qtFilter(r.filter);
         const QString start = r.fileName.isEmpty() ? r.directory : QDir(r.directory).filePath(r.fileName);
-        const QString f = QFileDialog::getSaveFileName(parent, r.caption, start, qtFilter(r.filter));
+        const QString f = QFileDialog::getSaveFileName(parent, r.caption, start, filter, &selected);
         if (!f.isEmpty())
             a.files << f;
+        a.choice = filterIndex(filter, selected);
         break;
     }
     case K::Directory: {

@@ -111,19 +111,21 @@ void ScriptedPrompt::expectCancel()
     m_queue.append(Answer{});
 }
 
-void ScriptedPrompt::expectFile(const QString& path)
+void ScriptedPrompt::expectFile(const QString& path, int filterIndex)
 {
     Answer a;
     a.type = Answer::Type::File;
     a.files = QStringList{path};
+    a.choice = filterIndex;
     m_queue.append(a);
 }
 
-void ScriptedPrompt::expectFiles(const QStringList& paths)
+void ScriptedPrompt::expectFiles(const QStringList& paths, int filterIndex)
 {
     Answer a;
     a.type = Answer::Type::Files;
     a.files = paths;
+    a.choice = filterIndex;
     m_queue.append(a);
 }
 
@@ -199,6 +201,7 @@ PromptAnswer ScriptedPrompt::toPromptAnswer(const Answer& a, const PromptRequest
     case T::Directory:
         answer.result = ModalResult::OK;
         answer.files = a.files;
+        answer.choice = a.choice;
         break;
     case T::Cancel:
         break;

@@ -39,9 +39,10 @@ public:
     // The next question, choice, input or file dialog is closed / cancelled.
     void expectCancel();
     // The next open-file or save-file dialog (or a multi-file one) returns this path.
-    void expectFile(const QString& path);
+    // filterIndex: the file-type filter the user picked, counted from 0 (-1: none).
+    void expectFile(const QString& path, int filterIndex = -1);
     // The next multi-file open dialog returns these paths.
-    void expectFiles(const QStringList& paths);
+    void expectFiles(const QStringList& paths, int filterIndex = -1);
     // The next folder dialog returns this folder.
     void expectDirectory(const QString& path);
 
