@@ -8,6 +8,9 @@
 // program is a measurement, not a test.
 namespace bench {
 void runGridBench();
+void runImportBench();
+void runDuplicatesBench();
+void runLabelBench();
 }
 
 int main(int argc, char** argv)
@@ -16,6 +19,15 @@ int main(int argc, char** argv)
         qputenv("QT_QPA_PLATFORM", "offscreen");
     platform::tuneAllocator();
     QApplication app(argc, argv);
-    bench::runGridBench();
+    // One benchmark by name, or all: textorian_bench [grid|import|duplicates|labels]
+    const QString only = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QString();
+    if (only.isEmpty() || only == QLatin1String("grid"))
+        bench::runGridBench();
+    if (only.isEmpty() || only == QLatin1String("import"))
+        bench::runImportBench();
+    if (only.isEmpty() || only == QLatin1String("duplicates"))
+        bench::runDuplicatesBench();
+    if (only.isEmpty() || only == QLatin1String("labels"))
+        bench::runLabelBench();
     return 0;
 }
