@@ -1,6 +1,7 @@
 #include "app/CodeListTools.h"
 
 #include "operator/SessionHelpers.h"
+#include "platform/Cp1251.h"
 #include "platform/Prompt.h"
 
 #include <QDir>
@@ -8,7 +9,6 @@
 #include <QFileInfo>
 #include <QSaveFile>
 #include <algorithm>
-#include <numeric>
 
 using namespace Qt::StringLiterals;
 
@@ -102,6 +102,55 @@ namespace CodeListTools {
 
 namespace {
 
+// The character's byte in windows-1251; '?' for one the code page lacks, as the
+// text comparer counts it.
+quint64 cp1251Code(QChar c)
+{
+    static const std::vector<quint8> table = [] {
+        std::vector<quint8> t(0x10000, quint8('?'));
+        QByteArray all(256, '\0');
+        for (int b = 0; b < 256; ++b)
+            all[b] = char(b);
+        const QString chars = platform::fromCp1251(all);
+        for (int b = 0; b < 256; ++b)
+            t[chars.at(b).unicode()] = quint8(b);
+        return t;
+    }();
+    return table[c.unicode()];
+}
+
+// One character against another in windows-1251 order.
+int compareChar(QChar x, QChar y)
+{
+    const quint64 a = cp1251Code(x), b = cp1251Code(y);
+    return a < b ? -1 : a > b ? 1 : 0;
+}
+
+// The cells compared as if each were followed by "@", in windows-1251 order: a code
+// that is the start of a longer one sorts as it would before a separator. Cells
+// that differ only in characters the code page lacks are told apart by their
+// character codes, so equal means the same cell.
+int compareKeys(QStringView a, QStringView b)
+{
+    const qsizetype n = std::min(a.size(), b.size());
+    for (qsizetype i = 0; i < n; ++i) {
+        if (a[i] != b[i]) {
+            if (const int r = compareChar(a[i], b[i]))
+                return r;
+        }
+    }
+    if (a.size() != b.size()) {
+        const QChar separator(u'@');
+        const QChar next = a.size() < b.size() ? b[n] : a[n];
+        int r = next == separator ? 0 : compareChar(separator, next);
+        if (r == 0) // the shorter text ends first
+            r = -1;
+        return a.size() < b.size() ? r : -r;
+    }
+    const int r = a.compare(b);
+    return r < 0 ? -1 : r > 0 ? 1 : 0;
+}
+
 // A row as lines: each cell followed by a line break.
 QString rowText(const platform::StringGridModel& m, int row)
 {
@@ -123,43 +172,77 @@ std::vector<Duplicate> findDuplicates(const platform::StringGrid& grid, int col)
     if (n < 2)
         return found;
 
-    // The sort key is the cell followed by "@", so that a code that is the start of
-    // a longer one sorts as it would before a separator; equal keys are equal cells.
-    std::vector<QString> keys(static_cast<size_t>(n));
+    std::vector<QString> keys;
+    keys.reserve(static_cast<size_t>(n));
     for (int r = 0; r < n; ++r)
-        keys[size_t(r)] = m.cell(col, r) + u'@';
+        keys.push_back(m.cell(col, r));
 
-    std::vector<int> order(static_cast<size_t>(n));
-    std::iota(order.begin(), order.end(), 0);
-    std::sort(order.begin(), order.end(), [&keys](int a, int b) {
-        const int r = Shoes::CompareDescKode(keys[size_t(a)], keys[size_t(b)]);
-        return r != 0 ? r > 0 : a < b;
+    // Codes of a file mostly share a long start ("01", the GTIN, "21"). The sort
+    // compares the 16 characters after the part all keys share, packed into two
+    // integers held beside the row index, and reads the texts only on a tie, so it
+    // runs over one compact array.
+    qsizetype shared = keys[0].size();
+    for (int r = 1; r < n && shared > 0; ++r) {
+        const QString& k = keys[size_t(r)];
+        qsizetype i = 0;
+        const qsizetype limit = std::min(shared, k.size());
+        while (i < limit && k[i] == keys[0][i])
+            ++i;
+        shared = i;
+    }
+    struct Entry
+    {
+        quint64 hi = 0, lo = 0;
+        int row = 0;
+    };
+    std::vector<Entry> entries(static_cast<size_t>(n));
+    for (int r = 0; r < n; ++r) {
+        const QString& k = keys[size_t(r)];
+        Entry& e = entries[size_t(r)];
+        e.row = r;
+        for (int i = 0; i < 16; ++i) {
+            const qsizetype at = shared + i;
+            quint64 b = 0; // past the key's end and its "@"
+            if (at < k.size())
+                b = cp1251Code(k[at]);
+            else if (at == k.size())
+                b = '@';
+            (i < 8 ? e.hi : e.lo) |= b << (8 * (7 - (i % 8)));
+        }
+    }
+
+    // Descending by key.
+    std::sort(entries.begin(), entries.end(), [&keys](const Entry& a, const Entry& b) {
+        if (a.hi != b.hi)
+            return a.hi > b.hi;
+        if (a.lo != b.lo)
+            return a.lo > b.lo;
+        const int r = compareKeys(keys[size_t(a.row)], keys[size_t(b.row)]);
+        return r != 0 ? r > 0 : a.row < b.row;
     });
 
-    // Within a run of equal keys the row texts decide, descending.
-    for (size_t i = 0; i < order.size();) {
+    // Within a run of equal keys the row texts decide, descending. Runs come in the
+    // order of the sorted list, so the duplicates are listed in the order of the walk.
+    auto sameKey = [&](const Entry& a, const Entry& b) {
+        return a.hi == b.hi && a.lo == b.lo && keys[size_t(a.row)] == keys[size_t(b.row)];
+    };
+    for (size_t i = 0; i < entries.size();) {
         size_t j = i + 1;
-        while (j < order.size() && keys[size_t(order[j])] == keys[size_t(order[i])])
+        while (j < entries.size() && sameKey(entries[j], entries[i]))
             ++j;
         if (j - i > 1) {
             std::vector<std::pair<QString, int>> run;
             run.reserve(j - i);
             for (size_t k = i; k < j; ++k)
-                run.emplace_back(rowText(m, order[k]), order[k]);
+                run.emplace_back(rowText(m, entries[k].row), entries[k].row);
             std::stable_sort(run.begin(), run.end(), [](const auto& a, const auto& b) {
-                return Shoes::CompareDescKode(a.first, b.first) > 0;
+                return Shoes::CompareDescKode(a.first, b.first) < 0;
             });
-            for (size_t k = i; k < j; ++k) {
-                const auto& [text, row] = run[k - i];
-                order[k] = row;
-                if (k > i)
-                    found.push_back({row, run[k - i - 1].second, m.cell(col, row)});
-            }
+            for (size_t k = i + 1; k < j; ++k)
+                found.push_back({run[k - i].second, run[k - i - 1].second, keys[size_t(run[k - i].second)]});
         }
         i = j;
     }
-    // Report them in the order of the walk over the whole sorted list, which is the
-    // order of the runs: already so, since runs were visited in sorted order.
     return found;
 }
 
@@ -329,12 +412,15 @@ bool SplitCodeFile(const QString& fileName, const QString& folder, int partSize,
     if (partSize < 1 || !QFileInfo(fileName).isFile())
         return false;
     QFile file(fileName);
-    if (!file.open(QIODevice::ReadOnly)) {
+    QByteArray bytes;
+    if (file.open(QIODevice::ReadOnly))
+        bytes = file.readAll();
+    if (!file.isOpen() || file.error() != QFileDevice::NoError) {
         platform::prompt().showMessage(u"Не удалось открыть файл с кодами маркировки"_s);
         return false;
     }
-    const QList<QByteArray> lines = nonEmptyLines(file.readAll());
     file.close();
+    const QList<QByteArray> lines = nonEmptyLines(bytes);
 
     Shoes::CountParts = 0;
     const int count = int(lines.size());

@@ -161,6 +161,18 @@ void TMarkirovka::buildMenu()
     mNK->setObjectName(QStringLiteral("nNK"));
     mOptions = bar->addMenu(S("Опции"));
     mOptions->setObjectName(QStringLiteral("mOptions"));
+    nDuble = mOptions->addAction(S("Проверить КМ на повторы"));
+    nDuble->setObjectName(QStringLiteral("nDuble"));
+    connect(nDuble, &QAction::triggered, this, &TMarkirovka::nDubleClickClick);
+    nRusEng = mOptions->addAction(S("Заменить русские символы в кодах на английские"));
+    nRusEng->setObjectName(QStringLiteral("nRusEng"));
+    connect(nRusEng, &QAction::triggered, this, &TMarkirovka::nRusEngClick);
+    nRegister = mOptions->addAction(S("Инвертировать регистр символов в кодах"));
+    nRegister->setObjectName(QStringLiteral("nRegister"));
+    connect(nRegister, &QAction::triggered, this, &TMarkirovka::nRegisterClick);
+    N11 = mOptions->addAction(S("Разбить файл csv на несколько частей"));
+    N11->setObjectName(QStringLiteral("N11"));
+    connect(N11, &QAction::triggered, this, &TMarkirovka::N11Click);
     mHelp = bar->addMenu(S("Помощь"));
     mHelp->setObjectName(QStringLiteral("mHelp"));
     nAbout = mHelp->addAction(S("О программе"));

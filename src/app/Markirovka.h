@@ -109,6 +109,13 @@ public:
     void nRusEngClick();
     void nRegisterClick();
     void N11Click();
+    // Grid pop-up "Проверить в ГС1 РУС": the selected row's product in the national catalogue.
+    void N1rus1Click();
+    // Menu items of "Опции".
+    QAction* nDuble = nullptr;
+    QAction* nRusEng = nullptr;
+    QAction* nRegister = nullptr;
+    QAction* N11 = nullptr;
     // ---- end of code list tools ----
 
     // Tool bar CoolBar1.
