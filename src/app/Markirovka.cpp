@@ -12,6 +12,7 @@
 #include "platform/Registry.h"
 #include "platform/StringGrid.h"
 #include "platform/TrayNotifier.h"
+#include "platform/Wait.h"
 
 #include <QAction>
 #include <QApplication>
@@ -24,6 +25,7 @@
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QHostAddress>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenuBar>
@@ -272,6 +274,9 @@ void TMarkirovka::buildParticipantPanel()
     sbSettings->setText(S("Настройки"));
     sbSettings->setToolTip(S("Расширенные настройки приложения"));
     connect(sbSettings, &QPushButton::clicked, this, &TMarkirovka::sbSettingsClick);
+    INN_CZ->installEventFilter(this);
+    connect(INN_CZ, &QLineEdit::textChanged, this, &TMarkirovka::INN_CZChange);
+    connect(BitBtn6, &QPushButton::clicked, this, &TMarkirovka::BitBtn6Click);
 
     h->addWidget(pSearsh);
     h->addWidget(pTgGrupp);
@@ -647,7 +652,7 @@ void TMarkirovka::FormShow()
     {
         MyIniFiles::TIniFile ini(platform::settingsFile());
         INN_CZ->setText(ini.ReadString(S("Ovner"), S("INN"), QString()));
-        Shoes::PaintRequired(INN_CZ, INN_CZ->text().trimmed().isEmpty());
+        INN_CZChange();
         edPolz->setText(ini.ReadString(S("Ovner"), S("User"), QString()));
     }
 
@@ -985,4 +990,33 @@ QString TMarkirovka::SearchNameFromINN(const QString& inn) { return Shoes::Searc
 QString TMarkirovka::NewNamberSF(const QString& inn, const QString& docNamber)
 {
     return Shoes::NewNamberSF(inn, docNamber);
+}
+
+// ---------------------------------------------------------------------------
+// Participant INN field
+
+bool TMarkirovka::INN_CZKeyPress(QChar key)
+{
+    // Digits, backspace, Ctrl+C and Ctrl+V.
+    return (key >= QLatin1Char('0') && key <= QLatin1Char('9')) || key == QChar(8) || key == QChar(3) ||
+           key == QChar(22);
+}
+
+bool TMarkirovka::eventFilter(QObject* o, QEvent* e)
+{
+    if (o == INN_CZ && e->type() == QEvent::KeyPress) {
+        const QString t = static_cast<QKeyEvent*>(e)->text();
+        if (!t.isEmpty() && !INN_CZKeyPress(t.at(0)))
+            return true;
+    }
+    return QMainWindow::eventFilter(o, e);
+}
+
+void TMarkirovka::INN_CZChange() { Shoes::PaintRequired(INN_CZ, !CheckINN(INN_CZ->text())); }
+
+void TMarkirovka::BitBtn6Click()
+{
+    if (platform::isBusy())
+        return;
+    edPolz->setText(SearchNameFromINN(INN_CZ->text()));
 }

@@ -62,6 +62,11 @@ public:
     // Lays out the code grid and its header at their first state.
     void InitGrid();
 
+    // Participant INN field: key filter, validity colour, name lookup.
+    static bool INN_CZKeyPress(QChar key);
+    void INN_CZChange();
+    void BitBtn6Click();
+
     // Helpers the other windows call.
     bool CheckINN(const QString& inn) const;
     QString SearchNameFromINN(const QString& inn);
@@ -272,6 +277,7 @@ public:
     QList<QDateEdit*> documentDates() const;
 
 protected:
+    bool eventFilter(QObject* o, QEvent* e) override;
     void showEvent(QShowEvent* e) override;
     void changeEvent(QEvent* e) override;
     void closeEvent(QCloseEvent* e) override;

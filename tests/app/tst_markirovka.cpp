@@ -8,6 +8,7 @@
 #include "platform/Privileges.h"
 #include "platform/Registry.h"
 #include "platform/StringGrid.h"
+#include "platform/Wait.h"
 #include "support/RecordingTray.h"
 #include "support/ScriptedPrompt.h"
 #include "support/TempHome.h"
@@ -19,6 +20,7 @@
 #include <QDateEdit>
 #include <QLineEdit>
 #include <QProgressBar>
+#include <QPushButton>
 #include <QTabWidget>
 #include <QTcpServer>
 #include <QToolBar>
@@ -338,6 +340,29 @@ private slots:
                     .contains(u"LastGrupp=ПРЕДМЕТЫ ОДЕЖДЫ, БЕЛЬЕ"_s));
         destroyForms();
         QVERIFY(!Shoes::SharedList);
+    }
+
+    void participantInnField()
+    {
+        start();
+        QLineEdit* inn = Markirovka->INN_CZ;
+        inn->clear();
+        QTest::keyClicks(inn, u"77a07-083 893"_s);
+        QCOMPARE(inn->text(), u"7707083893"_s);
+        QVERIFY(!required(inn));
+        inn->setText(u"7707083894"_s);
+        QVERIFY(required(inn));
+        // An INN that fails the check is never sent to the lookup; the name is emptied.
+        Markirovka->edPolz->setText(u"old"_s);
+        Markirovka->BitBtn6->click();
+        QVERIFY(Markirovka->edPolz->text().isEmpty());
+        // Nothing happens while a long operation runs.
+        Markirovka->edPolz->setText(u"old"_s);
+        {
+            platform::ScopedHourglass busy;
+            Markirovka->BitBtn6Click();
+        }
+        QCOMPARE(Markirovka->edPolz->text(), u"old"_s);
     }
 
     void versionIsCompiledIn()
