@@ -419,6 +419,8 @@ private slots:
         compareGrid({{u"1"_s, L(ID31), L(TAIL)}, {u"2"_s, L(ID24), L(TAIL)}, {u"3"_s, L(ID38), L(TAIL)}});
         QCOMPARE(m->sBarPanel0->text(), u"Загружено файлов: 2"_s);
         QVERIFY(m->sBarPanel1->text().isEmpty());
+        if (qEnvironmentVariableIsSet("TEXTORIAN_SCREENSHOTS"))
+            m->grab().save(QDir(qEnvironmentVariable("TEXTORIAN_SCREENSHOTS")).filePath(u"MarkirovkaCodes.png"_s));
     }
 
     // ---- input that must neither crash nor lose codes
