@@ -1,3 +1,4 @@
+#include "platform/Widgets.h"
 #include "app/Diapazon_frm.h"
 
 #include <QEvent>
@@ -13,13 +14,6 @@ using namespace Qt::StringLiterals;
 TDiapazon_frm* Diapazon_frm = nullptr;
 
 namespace {
-
-template <class W> W* mk(QWidget* parent, const char* name)
-{
-    auto* w = new W(parent);
-    w->setObjectName(QString::fromLatin1(name));
-    return w;
-}
 
 // Digits and backspace are the only keys a row-number field takes.
 void digitsOnly(QChar& key)
@@ -37,18 +31,18 @@ TDiapazon_frm::TDiapazon_frm(QWidget* parent) : platform::TForm(parent)
     // Fixed border without border icons.
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
 
-    Label1 = mk<QLabel>(this, "Label1");
+    Label1 = platform::make<QLabel>(this, "Label1");
     Label1->setText(u"С номера"_s);
-    Edit1 = mk<QLineEdit>(this, "Edit1");
+    Edit1 = platform::make<QLineEdit>(this, "Edit1");
     Edit1->setMaxLength(6);
-    Label2 = mk<QLabel>(this, "Label2");
+    Label2 = platform::make<QLabel>(this, "Label2");
     Label2->setText(u"по номер"_s);
-    Edit2 = mk<QLineEdit>(this, "Edit2");
+    Edit2 = platform::make<QLineEdit>(this, "Edit2");
     Edit2->setMaxLength(8);
-    BitBtn2 = mk<QPushButton>(this, "BitBtn2");
+    BitBtn2 = platform::make<QPushButton>(this, "BitBtn2");
     BitBtn2->setText(u"OK"_s);
     BitBtn2->setDefault(true);
-    BitBtn1 = mk<QPushButton>(this, "BitBtn1");
+    BitBtn1 = platform::make<QPushButton>(this, "BitBtn1");
     BitBtn1->setText(u"Cancel"_s);
 
     auto* grid = new QGridLayout(this);

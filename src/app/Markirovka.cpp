@@ -1,3 +1,4 @@
+#include "platform/Widgets.h"
 #include "app/Markirovka.h"
 
 #include "app/AdminForm.h"
@@ -45,18 +46,11 @@ TMarkirovka* Markirovka = nullptr;
 
 namespace {
 
-template <class W> W* mk(QWidget* parent, const char* name)
-{
-    auto* w = new W(parent);
-    w->setObjectName(QString::fromLatin1(name));
-    return w;
-}
-
-QLineEdit* edit(QWidget* parent, const char* name) { return mk<QLineEdit>(parent, name); }
+QLineEdit* edit(QWidget* parent, const char* name) { return platform::make<QLineEdit>(parent, name); }
 
 QComboBox* list(QWidget* parent, const char* name, const QStringList& items = {}, bool editable = false)
 {
-    auto* c = mk<QComboBox>(parent, name);
+    auto* c = platform::make<QComboBox>(parent, name);
     c->setEditable(editable);
     c->addItems(items);
     return c;
@@ -64,14 +58,14 @@ QComboBox* list(QWidget* parent, const char* name, const QStringList& items = {}
 
 QCheckBox* check(QWidget* parent, const char* name, const QString& text)
 {
-    auto* c = mk<QCheckBox>(parent, name);
+    auto* c = platform::make<QCheckBox>(parent, name);
     c->setText(text);
     return c;
 }
 
 QDateEdit* date(QWidget* parent, const char* name)
 {
-    auto* d = mk<QDateEdit>(parent, name);
+    auto* d = platform::make<QDateEdit>(parent, name);
     d->setCalendarPopup(true);
     d->setDisplayFormat(QStringLiteral("dd.MM.yyyy"));
     return d;
@@ -79,7 +73,7 @@ QDateEdit* date(QWidget* parent, const char* name)
 
 QWidget* tab(QTabWidget* tabs, const char* name, const QString& caption)
 {
-    auto* w = mk<QWidget>(tabs, name);
+    auto* w = platform::make<QWidget>(tabs, name);
     tabs->addTab(w, caption);
     return w;
 }
@@ -224,21 +218,21 @@ void TMarkirovka::buildToolBar()
 
 void TMarkirovka::buildParticipantPanel()
 {
-    pPG_User = mk<QWidget>(nullptr, "pPG_User");
+    pPG_User = platform::make<QWidget>(nullptr, "pPG_User");
     auto* h = new QHBoxLayout(pPG_User);
     h->setContentsMargins(0, 0, 0, 0);
 
-    pSearsh = mk<QWidget>(pPG_User, "pSearsh");
+    pSearsh = platform::make<QWidget>(pPG_User, "pSearsh");
     auto* hs = new QHBoxLayout(pSearsh);
     hs->setContentsMargins(0, 0, 0, 0);
     edSearch = edit(pSearsh, "edSearch");
     edSearch->setPlaceholderText(S("Поиск в таблице"));
-    sbSearch = mk<QPushButton>(pSearsh, "sbSearch");
+    sbSearch = platform::make<QPushButton>(pSearsh, "sbSearch");
     sbSearch->setText(S("Найти"));
     hs->addWidget(edSearch);
     hs->addWidget(sbSearch);
 
-    pTgGrupp = mk<QWidget>(pPG_User, "pTgGrupp");
+    pTgGrupp = platform::make<QWidget>(pPG_User, "pTgGrupp");
     auto* hg = new QHBoxLayout(pTgGrupp);
     hg->setContentsMargins(0, 0, 0, 0);
     cbGrupp = list(pTgGrupp, "cbGrupp",
@@ -253,13 +247,13 @@ void TMarkirovka::buildParticipantPanel()
     hg->addWidget(cbGrupp);
     connect(cbGrupp, qOverload<int>(&QComboBox::activated), this, [this] { cbGruppSelect(); });
 
-    pUOT = mk<QWidget>(pPG_User, "pUOT");
+    pUOT = platform::make<QWidget>(pPG_User, "pUOT");
     auto* hu = new QHBoxLayout(pUOT);
     hu->setContentsMargins(0, 0, 0, 0);
     INN_CZ = edit(pUOT, "INN_CZ");
     INN_CZ->setMaxLength(12);
     INN_CZ->setFixedWidth(110);
-    BitBtn6 = mk<QPushButton>(pUOT, "BitBtn6");
+    BitBtn6 = platform::make<QPushButton>(pUOT, "BitBtn6");
     BitBtn6->setText(S("?"));
     BitBtn6->setToolTip(S("Получить информацию по ИНН"));
     BitBtn6->setFixedWidth(28);
@@ -270,7 +264,7 @@ void TMarkirovka::buildParticipantPanel()
     hu->addWidget(new QLabel(S("Пользователь:"), pUOT));
     hu->addWidget(edPolz, 1);
 
-    sbSettings = mk<QPushButton>(pPG_User, "sbSettings");
+    sbSettings = platform::make<QPushButton>(pPG_User, "sbSettings");
     sbSettings->setText(S("Настройки"));
     sbSettings->setToolTip(S("Расширенные настройки приложения"));
     connect(sbSettings, &QPushButton::clicked, this, &TMarkirovka::sbSettingsClick);
@@ -286,18 +280,18 @@ void TMarkirovka::buildParticipantPanel()
 
 void TMarkirovka::buildDocumentArea()
 {
-    pViborDoc = mk<QWidget>(nullptr, "pViborDoc");
+    pViborDoc = platform::make<QWidget>(nullptr, "pViborDoc");
     auto* h = new QHBoxLayout(pViborDoc);
     h->setContentsMargins(0, 0, 0, 0);
 
     auto* left = new QWidget(pViborDoc);
     auto* lv = new QVBoxLayout(left);
     lv->setContentsMargins(0, 0, 0, 0);
-    imgBarcode = mk<QLabel>(left, "imgBarcode");
+    imgBarcode = platform::make<QLabel>(left, "imgBarcode");
     imgBarcode->setFixedSize(140, 140);
     imgBarcode->setAlignment(Qt::AlignCenter);
     imgBarcode->setStyleSheet(QStringLiteral("background: white; border: 1px solid #c0c0c0;"));
-    lbItog = mk<QLabel>(left, "lbItog");
+    lbItog = platform::make<QLabel>(left, "lbItog");
     cbTail = check(left, "cbTail", S("Обрезать криптохвост"));
     cbAddFullCode = check(left, "cbAddFullCode", S("Добавить колонку с полным кодом маркировки"));
     lv->addWidget(imgBarcode, 0, Qt::AlignHCenter);
@@ -306,7 +300,7 @@ void TMarkirovka::buildDocumentArea()
     lv->addWidget(cbAddFullCode);
     lv->addStretch();
 
-    PageControl1 = mk<QTabWidget>(pViborDoc, "PageControl1");
+    PageControl1 = platform::make<QTabWidget>(pViborDoc, "PageControl1");
     buildTabs();
 
     h->addWidget(left);
@@ -345,7 +339,7 @@ void TMarkirovka::buildTabs()
         cbCZ = check(tsPrint, "cbCZ", S("Печатать логотип Честного знака"));
         cbNom = check(tsPrint, "cbNom", S("Нумеровать этикетки начиная с №"));
         cbView = check(tsPrint, "cbView", S("Просмотр"));
-        pEAN13 = mk<QWidget>(tsPrint, "pEAN13");
+        pEAN13 = platform::make<QWidget>(tsPrint, "pEAN13");
         auto* he = new QHBoxLayout(pEAN13);
         he->setContentsMargins(0, 0, 0, 0);
         edEan13 = edit(pEAN13, "edEan13");
@@ -354,7 +348,7 @@ void TMarkirovka::buildTabs()
         pEAN13->hide();
         cbOstatki = check(tsPrint, "cbOstatki", S("Дополнительные поля на этикетках"));
         connect(cbOstatki, &QCheckBox::toggled, this, [this] { cbOstatkiClick(); });
-        pOstatki = mk<QWidget>(tsPrint, "pOstatki");
+        pOstatki = platform::make<QWidget>(tsPrint, "pOstatki");
         auto* fo = new QFormLayout(pOstatki);
         fo->setContentsMargins(0, 0, 0, 0);
         cbProduction = list(pOstatki, "cbProduction", {}, true);
@@ -394,7 +388,7 @@ void TMarkirovka::buildTabs()
                        S("Рекламации"), S("Тестирование продукта"), S("Демонстрационные образцы"),
                        S("Другие причины"), S("Утрата товаров"), S("Уничтожение товаров"),
                        S("Ликвидация предприятия"), S("Конфискация товаров")});
-        pAlk = mk<QWidget>(tsUtilisation, "pAlk");
+        pAlk = platform::make<QWidget>(tsUtilisation, "pAlk");
         pAlk->hide();
         f->addRow(S("Отчет:"), cbRep);
         f->addRow(S("Дата производства:"), dtpProduce);

@@ -1,3 +1,4 @@
+#include "platform/Widgets.h"
 #include "app/frmDrop.h"
 
 #include "app/Markirovka.h"
@@ -20,17 +21,6 @@ using namespace Qt::StringLiterals;
 
 TfrmDrop* frmDrop = nullptr;
 
-namespace {
-
-template <class W> W* mk(QWidget* parent, const char* name)
-{
-    auto* w = new W(parent);
-    w->setObjectName(QString::fromLatin1(name));
-    return w;
-}
-
-} // namespace
-
 TfrmDrop::TfrmDrop(QWidget* parent) : platform::TForm(parent)
 {
     setObjectName(u"frmDrop"_s);
@@ -39,21 +29,21 @@ TfrmDrop::TfrmDrop(QWidget* parent) : platform::TForm(parent)
     auto* v = new QVBoxLayout(this);
 
     auto* fileRow = new QHBoxLayout;
-    EditCutFile = mk<QLineEdit>(this, "EditCutFile");
+    EditCutFile = platform::make<QLineEdit>(this, "EditCutFile");
     EditCutFile->setMinimumWidth(380);
-    SpeedButton1 = mk<QToolButton>(this, "SpeedButton1");
+    SpeedButton1 = platform::make<QToolButton>(this, "SpeedButton1");
     SpeedButton1->setText(u"..."_s);
     fileRow->addWidget(EditCutFile, 1);
     fileRow->addWidget(SpeedButton1);
     v->addLayout(fileRow);
 
     auto* sizeRow = new QHBoxLayout;
-    Label1 = mk<QLabel>(this, "Label1");
+    Label1 = platform::make<QLabel>(this, "Label1");
     Label1->setText(u"Разделить на блоки по"_s);
-    edKol = mk<QLineEdit>(this, "edKol");
+    edKol = platform::make<QLineEdit>(this, "edKol");
     edKol->setText(u"5000"_s);
     edKol->setFixedWidth(70);
-    Label2 = mk<QLabel>(this, "Label2");
+    Label2 = platform::make<QLabel>(this, "Label2");
     Label2->setText(u"кодов"_s);
     sizeRow->addWidget(Label1);
     sizeRow->addWidget(edKol);
@@ -76,7 +66,7 @@ TfrmDrop::TfrmDrop(QWidget* parent) : platform::TForm(parent)
     }
 
     auto* buttons = new QHBoxLayout;
-    BitBtn1 = mk<QPushButton>(this, "BitBtn1");
+    BitBtn1 = platform::make<QPushButton>(this, "BitBtn1");
     BitBtn1->setText(u"OK"_s);
     BitBtn1->setDefault(true);
     buttons->addStretch();
