@@ -7,6 +7,8 @@
 #include "app/PartyLookup.h"
 #include "app/SettingsForm.h"
 #include "app/Shoes.h"
+#include "operator/Hosts.h"
+#include "platform/DataMatrix.h"
 #include "platform/Home.h"
 #include "platform/IniFile.h"
 #include "platform/Prompt.h"
@@ -623,7 +625,12 @@ void TMarkirovka::changeEvent(QEvent* e)
 
 void TMarkirovka::FormShow()
 {
-    // The starting picture of the symbol preview comes with the DataMatrix symbol.
+    // The symbol preview starts with the maker's site address.
+    {
+        platform::DataMatrixEncoder encoder(1);
+        const auto symbol = encoder.encode(Hosts::UpdateSite().toUtf8());
+        imgBarcode->setPixmap(QPixmap::fromImage(platform::dataMatrixImage(*symbol, imgBarcode->width())));
+    }
     tmrShow->start();
 
     for (QLineEdit* e : {DocVivod, DocKill, edINNexp, INN_Resiv, edPokINN, edNameDoc, eOpisan, INN_CZ,

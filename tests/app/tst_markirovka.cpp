@@ -15,6 +15,9 @@
 #include "support/TestMain.h"
 
 #include <QAction>
+#include <QLabel>
+#include <QPainter>
+#include <ZXing/ReadBarcode.h>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
@@ -363,6 +366,26 @@ private slots:
             Markirovka->BitBtn6Click();
         }
         QCOMPARE(Markirovka->edPolz->text(), u"old"_s);
+    }
+
+    // The preview starts with a symbol of the maker's site that reads back.
+    void startingPictureReadsBack()
+    {
+        writeSettings(*home, u"[Hosts]\nUpdateSite=https://maker.example\n"_s);
+        start();
+        const QImage img = Markirovka->imgBarcode->pixmap().toImage().convertToFormat(QImage::Format_Grayscale8);
+        QVERIFY(!img.isNull());
+        // A quiet zone round the symbol, as a reader expects.
+        QImage framed(img.width() + 40, img.height() + 40, QImage::Format_Grayscale8);
+        framed.fill(255);
+        QPainter(&framed).drawImage(20, 20, img);
+        const ZXing::ImageView view(framed.constBits(), framed.width(), framed.height(), ZXing::ImageFormat::Lum,
+                                    int(framed.bytesPerLine()));
+        ZXing::DecodeHints hints;
+        hints.setFormats(ZXing::BarcodeFormat::DataMatrix);
+        const auto result = ZXing::ReadBarcode(view, hints);
+        QVERIFY(result.isValid());
+        QCOMPARE(QString::fromStdWString(result.text()), u"https://maker.example"_s);
     }
 
     void versionIsCompiledIn()
