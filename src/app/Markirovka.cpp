@@ -629,7 +629,7 @@ void TMarkirovka::FormShow()
     {
         platform::DataMatrixEncoder encoder(1);
         const auto symbol = encoder.encode(Hosts::UpdateSite().toUtf8());
-        imgBarcode->setPixmap(QPixmap::fromImage(platform::dataMatrixImage(*symbol, imgBarcode->width())));
+        imgBarcode->setPixmap(QPixmap::fromImage(platform::dataMatrixImage(*symbol, imgBarcode->width() - 20)));
     }
     tmrShow->start();
 
