@@ -1,10 +1,10 @@
+#include "platform/KeyFilter.h"
 #include "platform/Widgets.h"
 #include "app/Diapazon_frm.h"
 
 #include <QEvent>
 #include <QGridLayout>
 #include <QHBoxLayout>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -57,8 +57,19 @@ TDiapazon_frm::TDiapazon_frm(QWidget* parent) : platform::TForm(parent)
     grid->addLayout(buttons, 1, 0, 1, 4);
     grid->setSizeConstraint(QLayout::SetFixedSize);
 
-    Edit1->installEventFilter(this);
-    Edit2->installEventFilter(this);
+    // Control characters (copy, paste) pass; typed ones go to the fields' handlers.
+    platform::filterTypedKeys(Edit1, [this](QChar key) {
+        if (!key.isPrint() && key != QChar(u'\b'))
+            return true;
+        Edit1KeyPress(key);
+        return !key.isNull();
+    });
+    platform::filterTypedKeys(Edit2, [this](QChar key) {
+        if (!key.isPrint() && key != QChar(u'\b'))
+            return true;
+        Edit2KeyPress(key);
+        return !key.isNull();
+    });
     connect(BitBtn2, &QPushButton::clicked, this, &TDiapazon_frm::BitBtn2Click);
     connect(BitBtn1, &QPushButton::clicked, this, &TDiapazon_frm::BitBtn1Click);
 }
@@ -72,24 +83,6 @@ void TDiapazon_frm::FormActivate()
 void TDiapazon_frm::Edit1KeyPress(QChar& key) { digitsOnly(key); }
 
 void TDiapazon_frm::Edit2KeyPress(QChar& key) { digitsOnly(key); }
-
-bool TDiapazon_frm::eventFilter(QObject* watched, QEvent* event)
-{
-    if (event->type() == QEvent::KeyPress && (watched == Edit1 || watched == Edit2)) {
-        const QString text = static_cast<QKeyEvent*>(event)->text();
-        // Only typed characters are filtered; editing and dialog keys pass.
-        if (text.size() == 1 && (text.at(0).isPrint() || text.at(0) == QChar(u'\b'))) {
-            QChar key = text.at(0);
-            if (watched == Edit1)
-                Edit1KeyPress(key);
-            else
-                Edit2KeyPress(key);
-            if (key.isNull())
-                return true;
-        }
-    }
-    return platform::TForm::eventFilter(watched, event);
-}
 
 void TDiapazon_frm::BitBtn2Click()
 {

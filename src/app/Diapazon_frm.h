@@ -33,8 +33,5 @@ public:
     QLineEdit* Edit2;
     QPushButton* BitBtn2;
     QPushButton* BitBtn1;
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
 };
 extern TDiapazon_frm* Diapazon_frm;

@@ -11,6 +11,7 @@
 #include "platform/DataMatrix.h"
 #include "platform/Home.h"
 #include "platform/IniFile.h"
+#include "platform/KeyFilter.h"
 #include "platform/Prompt.h"
 #include "platform/Registry.h"
 #include "platform/StringGrid.h"
@@ -28,7 +29,6 @@
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QHostAddress>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenuBar>
@@ -270,7 +270,7 @@ void TMarkirovka::buildParticipantPanel()
     sbSettings->setText(S("Настройки"));
     sbSettings->setToolTip(S("Расширенные настройки приложения"));
     connect(sbSettings, &QPushButton::clicked, this, &TMarkirovka::sbSettingsClick);
-    INN_CZ->installEventFilter(this);
+    platform::filterTypedKeys(INN_CZ, &TMarkirovka::INN_CZKeyPress);
     connect(INN_CZ, &QLineEdit::textChanged, this, &TMarkirovka::INN_CZChange);
     connect(BitBtn6, &QPushButton::clicked, this, &TMarkirovka::BitBtn6Click);
 
@@ -605,7 +605,7 @@ void TMarkirovka::showEvent(QShowEvent* e)
     if (!m_shown) {
         m_shown = true;
         FormShow();
-        m_active = true;
+        m_activation.shown();
         FormActivate();
     }
 }
@@ -613,14 +613,8 @@ void TMarkirovka::showEvent(QShowEvent* e)
 void TMarkirovka::changeEvent(QEvent* e)
 {
     QMainWindow::changeEvent(e);
-    if (e->type() != QEvent::ActivationChange)
-        return;
-    if (!isActiveWindow()) {
-        m_active = false;
-    } else if (!m_active && m_shown) {
-        m_active = true;
+    if (e->type() == QEvent::ActivationChange && m_activation.changed(isActiveWindow(), m_shown))
         FormActivate();
-    }
 }
 
 void TMarkirovka::FormShow()
@@ -1001,16 +995,6 @@ bool TMarkirovka::INN_CZKeyPress(QChar key)
     // Digits, backspace, Ctrl+C and Ctrl+V.
     return (key >= QLatin1Char('0') && key <= QLatin1Char('9')) || key == QChar(8) || key == QChar(3) ||
            key == QChar(22);
-}
-
-bool TMarkirovka::eventFilter(QObject* o, QEvent* e)
-{
-    if (o == INN_CZ && e->type() == QEvent::KeyPress) {
-        const QString t = static_cast<QKeyEvent*>(e)->text();
-        if (!t.isEmpty() && !INN_CZKeyPress(t.at(0)))
-            return true;
-    }
-    return QMainWindow::eventFilter(o, e);
 }
 
 void TMarkirovka::INN_CZChange() { Shoes::PaintRequired(INN_CZ, !CheckINN(INN_CZ->text())); }

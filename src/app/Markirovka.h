@@ -1,4 +1,6 @@
 #pragma once
+#include "platform/Form.h"
+
 #include <QMainWindow>
 
 class QAction;
@@ -277,7 +279,6 @@ public:
     QList<QDateEdit*> documentDates() const;
 
 protected:
-    bool eventFilter(QObject* o, QEvent* e) override;
     void showEvent(QShowEvent* e) override;
     void changeEvent(QEvent* e) override;
     void closeEvent(QCloseEvent* e) override;
@@ -302,7 +303,7 @@ private:
     bool phoneListenerActive() const;
 
     bool m_shown = false;
-    bool m_active = false;
+    platform::ActivationTracker m_activation;
     bool m_destroyed = false;
 };
 

@@ -1,8 +1,10 @@
 #include "app/SettingsForm.h"
 
 #include "app/AppSettings.h"
+#include "app/MainHelpers.h"
 #include "platform/Home.h"
 #include "platform/IniFile.h"
+#include "platform/KeyFilter.h"
 #include "platform/Prompt.h"
 
 #include <QCheckBox>
@@ -10,7 +12,6 @@
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -18,13 +19,6 @@
 #include <QVBoxLayout>
 
 namespace {
-bool onlyDigits(const QString& t)
-{
-    for (QChar c : t)
-        if (c < QLatin1Char('0') || c > QLatin1Char('9'))
-            return false;
-    return true;
-}
 QLabel* label(const QString& text, QWidget* parent)
 {
     auto* l = new QLabel(text, parent);
@@ -45,7 +39,7 @@ TSettingsForm::TSettingsForm(QWidget* parent) : platform::TForm(parent)
     cbPdfDpi->setEditable(true);
     cbPdfDpi->addItems({QStringLiteral("600"), QStringLiteral("300"), QStringLiteral("200"), QStringLiteral("150"),
                         QStringLiteral("100"), QStringLiteral("50")});
-    cbPdfDpi->lineEdit()->installEventFilter(this);
+    platform::filterTypedKeys(cbPdfDpi->lineEdit(), &TSettingsForm::cbPdfDpiKeyPress);
     pbTxt = new QRadioButton(QStringLiteral("txt"), gbPdf);
     pbTxt->setObjectName(QStringLiteral("pbTxt"));
     rbCsv = new QRadioButton(QStringLiteral("csv"), gbPdf);
@@ -101,7 +95,7 @@ void TSettingsForm::FormActivate()
     rbCsv->setChecked(csv);
     pbTxt->setChecked(!csv);
     cbPrintProgress->setChecked(ini.ReadBool(QStringLiteral("Application"), QStringLiteral("Progress"), true));
-    if (!onlyDigits(cbPdfDpi->currentText()))
+    if (!Shoes::OnlyDigits(cbPdfDpi->currentText()))
         cbPdfDpi->setEditText(QStringLiteral("200"));
 }
 
@@ -110,25 +104,10 @@ bool TSettingsForm::cbPdfDpiKeyPress(QChar key)
     return (key >= QLatin1Char('0') && key <= QLatin1Char('9')) || key == QChar(8);
 }
 
-bool TSettingsForm::eventFilter(QObject* o, QEvent* e)
-{
-    if (o == cbPdfDpi->lineEdit() && e->type() == QEvent::KeyPress) {
-        auto* k = static_cast<QKeyEvent*>(e);
-        // Keys that carry no character (arrows, Home, ...) move the cursor as usual;
-        // backspace and digits pass, every other character is swallowed.
-        if (k->key() == Qt::Key_Backspace)
-            return false;
-        const QString t = k->text();
-        if (!t.isEmpty() && !cbPdfDpiKeyPress(t.at(0)))
-            return true;
-    }
-    return platform::TForm::eventFilter(o, e);
-}
-
 void TSettingsForm::sbSaveClick()
 {
     const QString dpi = cbPdfDpi->currentText();
-    if (!onlyDigits(dpi)) {
+    if (!Shoes::OnlyDigits(dpi)) {
         platform::prompt().showMessage(QStringLiteral("Разрешение должно быть целым числом"));
         cbPdfDpi->setEditText(QStringLiteral("200"));
         return;

@@ -29,7 +29,4 @@ public:
     QCheckBox* cbPrintProgress;
     QPushButton* sbSave;
     QPushButton* csClose;
-
-protected:
-    bool eventFilter(QObject* o, QEvent* e) override;
 };

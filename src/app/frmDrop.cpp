@@ -1,3 +1,4 @@
+#include "platform/KeyFilter.h"
 #include "platform/Widgets.h"
 #include "app/frmDrop.h"
 
@@ -9,7 +10,6 @@
 #include <QFileInfo>
 #include <QGridLayout>
 #include <QHBoxLayout>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QProgressBar>
@@ -73,7 +73,13 @@ TfrmDrop::TfrmDrop(QWidget* parent) : platform::TForm(parent)
     buttons->addWidget(BitBtn1);
     v->addLayout(buttons);
 
-    edKol->installEventFilter(this);
+    // Control characters (copy, paste) pass; typed ones go to the field's handler.
+    platform::filterTypedKeys(edKol, [this](QChar key) {
+        if (!key.isPrint() && key != QChar(u'\b'))
+            return true;
+        edKolKeyPress(key);
+        return !key.isNull();
+    });
     connect(SpeedButton1, &QToolButton::clicked, this, &TfrmDrop::SpeedButton1Click);
     connect(BitBtn1, &QPushButton::clicked, this, &TfrmDrop::BitBtn1Click);
 }
@@ -98,21 +104,6 @@ void TfrmDrop::edKolKeyPress(QChar& key)
 {
     if (!((key >= u'0' && key <= u'9') || key == QChar(u'\b')))
         key = QChar();
-}
-
-bool TfrmDrop::eventFilter(QObject* watched, QEvent* event)
-{
-    if (watched == edKol && event->type() == QEvent::KeyPress) {
-        const QString text = static_cast<QKeyEvent*>(event)->text();
-        // Only typed characters are filtered; editing and dialog keys pass.
-        if (text.size() == 1 && (text.at(0).isPrint() || text.at(0) == QChar(u'\b'))) {
-            QChar key = text.at(0);
-            edKolKeyPress(key);
-            if (key.isNull())
-                return true;
-        }
-    }
-    return platform::TForm::eventFilter(watched, event);
 }
 
 void TfrmDrop::BitBtn1Click()

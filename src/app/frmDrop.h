@@ -32,8 +32,5 @@ public:
     QLineEdit* edKol;
     QLabel* Label2;
     QPushButton* BitBtn1;
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
 };
 extern TfrmDrop* frmDrop;

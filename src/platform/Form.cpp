@@ -20,27 +20,21 @@ void TForm::showEvent(QShowEvent* e)
     // Like the original's forms: the show handler, then the activation handler; the
     // window system's own activation that follows is not reported twice.
     FormShow();
-    m_active = true;
+    m_activation.shown();
     FormActivate();
 }
 
 void TForm::changeEvent(QEvent* e)
 {
     QDialog::changeEvent(e);
-    if (e->type() != QEvent::ActivationChange)
-        return;
-    if (!isActiveWindow()) {
-        m_active = false;
-    } else if (!m_active && isVisible()) {
-        m_active = true;
+    if (e->type() == QEvent::ActivationChange && m_activation.changed(isActiveWindow(), isVisible()))
         FormActivate();
-    }
 }
 
 void TForm::closeEvent(QCloseEvent* e)
 {
     QDialog::closeEvent(e);
-    m_active = false;
+    m_activation.closed();
 }
 
 void TForm::done(int r)
@@ -50,7 +44,7 @@ void TForm::done(int r)
         FormClose();
         m_closing = false;
     }
-    m_active = false;
+    m_activation.closed();
     QDialog::done(r);
 }
 

@@ -3,6 +3,32 @@
 
 namespace platform {
 
+// Reports each activation of a window once, as the original's windows did: the
+// activation that follows the show handler is not reported again when the window
+// system activates the window right after it.
+class ActivationTracker
+{
+public:
+    // The show handler ran; the window counts as active from here.
+    void shown() { m_active = true; }
+    void closed() { m_active = false; }
+    // An activation change; true when the activation handler is to run.
+    bool changed(bool activeNow, bool visible)
+    {
+        if (!activeNow) {
+            m_active = false;
+            return false;
+        }
+        if (m_active || !visible)
+            return false;
+        m_active = true;
+        return true;
+    }
+
+private:
+    bool m_active = false;
+};
+
 // Base of the system's secondary windows. A window is created once, hidden, and
 // shown modally or not when a command asks for it; its show, activation and close
 // events reach the handlers named like the original's (FormShow, FormActivate,
@@ -31,7 +57,7 @@ protected:
 
 private:
     bool m_closing = false;
-    bool m_active = false;
+    ActivationTracker m_activation;
 };
 
 } // namespace platform

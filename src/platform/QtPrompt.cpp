@@ -10,7 +10,7 @@ namespace platform {
 
 namespace {
 
-struct ButtonSpec
+struct ButtonKind
 {
     Button flag;
     ModalResult result;
@@ -18,7 +18,7 @@ struct ButtonSpec
     QMessageBox::ButtonRole role;
 };
 
-const ButtonSpec kButtons[] = {
+const ButtonKind kButtons[] = {
     {Button::Yes, ModalResult::Yes, "Да", QMessageBox::YesRole},
     {Button::No, ModalResult::No, "Нет", QMessageBox::NoRole},
     {Button::OK, ModalResult::OK, "OK", QMessageBox::AcceptRole},
@@ -88,11 +88,11 @@ PromptAnswer QtPrompt::ask(const PromptRequest& r)
                         QMessageBox::NoButton, parent);
         std::vector<std::pair<QAbstractButton*, ModalResult>> map;
         const Buttons buttons = r.kind == K::Message ? Buttons(Button::OK) : r.buttons;
-        for (const auto& spec : kButtons) {
-            if (buttons.testFlag(spec.flag)) {
-                QPushButton* b = box.addButton(QString::fromUtf8(spec.text), spec.role);
-                map.emplace_back(b, spec.result);
-                if (spec.result == r.defaultButton)
+        for (const auto& kind : kButtons) {
+            if (buttons.testFlag(kind.flag)) {
+                QPushButton* b = box.addButton(QString::fromUtf8(kind.text), kind.role);
+                map.emplace_back(b, kind.result);
+                if (kind.result == r.defaultButton)
                     box.setDefaultButton(b);
             }
         }

@@ -116,7 +116,7 @@ LabelObject memo(const QString& name, const QRectF& rect, const QString& text)
     return o;
 }
 
-struct ObjectSpec
+struct ObjectGeometry
 {
     QString name;
     double left, top, width, height;
@@ -126,19 +126,19 @@ struct ObjectSpec
     bool bold = false;
 };
 
-struct LayoutSpec
+struct LayoutGeometry
 {
     QString file;
     double pageWidth, pageHeight;
     double left, top;
     int perPage;
     double bandHeight;
-    std::vector<ObjectSpec> objects;
+    std::vector<ObjectGeometry> objects;
 };
 
 } // namespace
 
-Q_DECLARE_METATYPE(LayoutSpec)
+Q_DECLARE_METATYPE(LayoutGeometry)
 
 class TestLabelEngine : public QObject
 {
@@ -262,12 +262,12 @@ void TestLabelEngine::pdfRoundTrip()
 
 void TestLabelEngine::builtinLayoutGeometry_data()
 {
-    QTest::addColumn<LayoutSpec>("spec");
+    QTest::addColumn<LayoutGeometry>("expected");
 
     const QString narrow = QStringLiteral("Arial Narrow");
     const QString a = QStringLiteral("Arial");
     const QString c = QStringLiteral("Calibri");
-    QTest::newRow("58x40") << LayoutSpec{"mark58x40.fr3",
+    QTest::newRow("58x40") << LayoutGeometry{"mark58x40.fr3",
                                          58,
                                          40,
                                          0,
@@ -282,7 +282,7 @@ void TestLabelEngine::builtinLayoutGeometry_data()
                                           {"Picture2", 38.6, 3, 17.1, 5},
                                           {"Memo6", 26, 10, 30, 23, "[Pr3]", a, 8, true},
                                           {"Memo7", 3, 31.1, 37, 3.8, "(21) [KM]", a, 6, true}}};
-    QTest::newRow("58x30") << LayoutSpec{"mark58x30.fr3",
+    QTest::newRow("58x30") << LayoutGeometry{"mark58x30.fr3",
                                          58,
                                          30,
                                          0,
@@ -296,7 +296,7 @@ void TestLabelEngine::builtinLayoutGeometry_data()
                                           {"Memo1", 2.6, 25.7, 44.1, 2.9, "(01)[GTIN](21)[KM]", c, 6, true},
                                           {"Picture2", 41.5, 4, 14.1, 5},
                                           {"Memo6", 28, 9, 28, 16, "[Pr3]", a, 7, true}}};
-    QTest::newRow("43x25") << LayoutSpec{"mark43x25.fr3",
+    QTest::newRow("43x25") << LayoutGeometry{"mark43x25.fr3",
                                          43,
                                          25,
                                          0,
@@ -307,7 +307,7 @@ void TestLabelEngine::builtinLayoutGeometry_data()
                                           {"Picture1", 2.5, 2.5, 20, 20},
                                           {"Memo1", 24, 6.7, 18.1, 6.9, "[KM]", c, 6, false},
                                           {"Memo2", 24, 3, 18, 3, "[GTIN]", a, 6, false}}};
-    QTest::newRow("43x25 vertical") << LayoutSpec{"mark43x25v.fr3",
+    QTest::newRow("43x25 vertical") << LayoutGeometry{"mark43x25v.fr3",
                                                   43,
                                                   25,
                                                   0,
@@ -317,7 +317,7 @@ void TestLabelEngine::builtinLayoutGeometry_data()
                                                   {{"Picture1", 2, 1, 23, 23},
                                                    {"Memo2", 34, 1, 8, 23, "[Vid]", a, 8, false},
                                                    {"frxMemoView1", 27, 1, 7, 23, "[Prz]", a, 8, false}}};
-    QTest::newRow("A4-36") << LayoutSpec{"markA4x36.fr3",
+    QTest::newRow("A4-36") << LayoutGeometry{"markA4x36.fr3",
                                          210,
                                          297,
                                          5,
@@ -333,7 +333,7 @@ void TestLabelEngine::builtinLayoutGeometry_data()
                                           {"Picture2", 34.1, 2.5, 14.5, 5.9},
                                           {"Shape1", 0, 0, 50, 30},
                                           {"Memo6", 25, 10, 24, 12, "[Pr3]", a, 7, true}}};
-    QTest::newRow("58x40 + EAN13") << LayoutSpec{"mark58x40ean13.fr3",
+    QTest::newRow("58x40 + EAN13") << LayoutGeometry{"mark58x40ean13.fr3",
                                                  58,
                                                  40,
                                                  0,
@@ -348,7 +348,7 @@ void TestLabelEngine::builtinLayoutGeometry_data()
                                                   {"Memo3", 26, 9, 31, 18, "[Pr3]", a, 8, true},
                                                   {"Memo4", 3, 35, 14, 4, "[Nm]", a, 8, false},
                                                   {"Picture3", 18, 32, 8, 7}}};
-    QTest::newRow("user placeholder") << LayoutSpec{"markUser.fr3",
+    QTest::newRow("user placeholder") << LayoutGeometry{"markUser.fr3",
                                                     43,
                                                     25,
                                                     0,
@@ -358,7 +358,7 @@ void TestLabelEngine::builtinLayoutGeometry_data()
                                                     {{"Picture1", 2, 1, 23, 23},
                                                      {"BarCode1", 7, 8, 34.1, 5},
                                                      {"Memo1", 27, 2, 15, 5, "1", a, 10, false}}};
-    QTest::newRow("15x15") << LayoutSpec{
+    QTest::newRow("15x15") << LayoutGeometry{
         "mark15x15.fr3",
         15,
         15,
@@ -367,7 +367,7 @@ void TestLabelEngine::builtinLayoutGeometry_data()
         1,
         15,
         {{"Picture1", 2.5, 2.5, 10, 10}, {"Memo4", 4.7, 13, 4.2, 0.1, "[Nm]", a, 4, false}}};
-    QTest::newRow("20x20") << LayoutSpec{
+    QTest::newRow("20x20") << LayoutGeometry{
         "mark20x20.fr3",
         20,
         20,
@@ -382,20 +382,20 @@ void TestLabelEngine::builtinLayoutGeometry_data()
 // them out, within 0.1 mm.
 void TestLabelEngine::builtinLayoutGeometry()
 {
-    QFETCH(LayoutSpec, spec);
-    const LabelTemplate t = builtin(spec.file);
+    QFETCH(LayoutGeometry, expected);
+    const LabelTemplate t = builtin(expected.file);
     const LabelLayout layout(t);
     auto near = [](double a, double b) { return std::abs(a - b) < 0.1; };
 
-    QVERIFY(near(layout.pageSize().width(), spec.pageWidth));
-    QVERIFY(near(layout.pageSize().height(), spec.pageHeight));
-    QCOMPARE(layout.labelsPerPage(), spec.perPage);
-    QVERIFY(near(t.bandHeight, spec.bandHeight));
-    QCOMPARE(int(t.objects.size()), int(spec.objects.size()));
+    QVERIFY(near(layout.pageSize().width(), expected.pageWidth));
+    QVERIFY(near(layout.pageSize().height(), expected.pageHeight));
+    QCOMPARE(layout.labelsPerPage(), expected.perPage);
+    QVERIFY(near(t.bandHeight, expected.bandHeight));
+    QCOMPARE(int(t.objects.size()), int(expected.objects.size()));
 
     const QPointF origin = layout.labelOrigin(0);
-    QVERIFY(near(origin.x(), spec.left) && near(origin.y(), spec.top));
-    for (const ObjectSpec& o : spec.objects) {
+    QVERIFY(near(origin.x(), expected.left) && near(origin.y(), expected.top));
+    for (const ObjectGeometry& o : expected.objects) {
         const LabelObject* object = t.find(o.name);
         QVERIFY2(object, qPrintable(o.name));
         const QRectF r = layout.objectRect(*object, 0).translated(-origin);
@@ -403,7 +403,7 @@ void TestLabelEngine::builtinLayoutGeometry()
                      near(r.height(), o.height),
                  qPrintable(o.name));
         // Everything lies within the label's own page area.
-        QVERIFY(r.right() <= spec.pageWidth + 0.05 && r.bottom() <= spec.pageHeight + 0.05);
+        QVERIFY(r.right() <= expected.pageWidth + 0.05 && r.bottom() <= expected.pageHeight + 0.05);
         if (!o.text.isEmpty()) {
             QCOMPARE(object->kind, LabelObjectKind::Memo);
             QCOMPARE(object->text, o.text);
