@@ -2,6 +2,7 @@
 
 #include "app/AdminForm.h"
 #include "app/Diapazon_frm.h"
+#include "app/EANForm.h"
 #include "app/Markirovka.h"
 #include "app/PendingForms.h"
 #include "app/frmDrop.h"

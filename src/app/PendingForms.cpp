@@ -24,9 +24,6 @@ TGtin_Frm::TGtin_Frm(QWidget* parent) : platform::TForm(parent) { setObjectName(
 TfrmSchet* frmSchet = nullptr;
 TfrmSchet::TfrmSchet(QWidget* parent) : platform::TForm(parent) { setObjectName(QStringLiteral("frmSchet")); }
 
-TEANForm* EANForm = nullptr;
-TEANForm::TEANForm(QWidget* parent) : platform::TForm(parent) { setObjectName(QStringLiteral("EANForm")); }
-
 TCrpt_Form* Crpt_Form = nullptr;
 TCrpt_Form::TCrpt_Form(QWidget* parent) : platform::TForm(parent) { setObjectName(QStringLiteral("Crpt_Form")); }
 

@@ -69,14 +69,6 @@ public:
 };
 extern TfrmSchet* frmSchet;
 
-class TEANForm : public platform::TForm
-{
-    Q_OBJECT
-public:
-    explicit TEANForm(QWidget* parent = nullptr);
-};
-extern TEANForm* EANForm;
-
 class TCrpt_Form : public platform::TForm
 {
     Q_OBJECT
