@@ -12,6 +12,17 @@
 
 // Labels of the 58x40 layout rendered to a vector PDF: 1,000 and 10,000 labels,
 // with the peak resident memory of each run, which must not grow with the count.
+
+namespace {
+platform::LabelPdfOptions pdfOptions()
+{
+    platform::LabelPdfOptions options;
+    options.title = QStringLiteral("Этикетки");
+    options.creator = QStringLiteral("Textorian");
+    return options;
+}
+} // namespace
+
 namespace bench {
 
 namespace {
@@ -91,7 +102,7 @@ void run(const platform::LabelTemplate& layout, int count, const QString& path, 
     platform::LabelRenderer renderer(layout, count, value, prepare);
     QString error;
     const bool ok =
-        renderer.exportPdf(path, {QStringLiteral("Этикетки"), QStringLiteral("Textorian")}, {}, &error);
+        renderer.exportPdf(path, pdfOptions(), {}, &error);
     const double ms = double(timer.nsecsElapsed()) / 1e6;
     // The memory figures leave out the generated rows: before is taken when they exist.
     std::printf("labels: %6d labels 58x40 to PDF %9.1f ms (%.2f ms/label)%s, %.1f MB file, "

@@ -410,6 +410,58 @@ bool LabelRenderer::pagesInRange(LabelPageRange range, int& first, int& last, QS
     return true;
 }
 
+LabelPageList LabelRenderer::pagesOf(LabelPageRange range) const
+{
+    int first = 0;
+    int last = 0;
+    LabelPageList pages;
+    if (pagesInRange(range, first, last, nullptr))
+        for (int page = first; page <= last; ++page)
+            pages.push_back(page);
+    return pages;
+}
+
+bool LabelRenderer::outputPages(QPaintDevice& device, QPagedPaintDevice& paged, double dotsPerMm,
+                                const LabelPageList& pages, int copies, const LabelProgress& progress,
+                                QString* error)
+{
+    const int pageCountNow = pageCount();
+    LabelPageList valid;
+    valid.reserve(pages.size());
+    for (int page : pages)
+        if (page >= 1 && page <= pageCountNow)
+            valid.push_back(page);
+    if (valid.empty()) {
+        if (error)
+            *error = QStringLiteral("Нет страниц для вывода");
+        return false;
+    }
+    QPainter painter;
+    if (!painter.begin(&device)) {
+        if (error)
+            *error = QStringLiteral("Не удалось начать вывод страниц");
+        return false;
+    }
+    const int total = int(valid.size()) * std::max(1, copies);
+    int done = 0;
+    for (int copy = 0; copy < std::max(1, copies); ++copy) {
+        for (int page : valid) {
+            if (done > 0)
+                paged.newPage();
+            renderPage(painter, page - 1, dotsPerMm, Output::Print);
+            ++done;
+            if (progress && !progress(done, total)) {
+                painter.end();
+                if (error)
+                    *error = QStringLiteral("Вывод прерван");
+                return false;
+            }
+        }
+    }
+    painter.end();
+    return true;
+}
+
 bool LabelRenderer::exportPdf(QIODevice& device, const LabelPdfOptions& options, LabelPageRange range,
                               QString* error)
 {
@@ -417,25 +469,52 @@ bool LabelRenderer::exportPdf(QIODevice& device, const LabelPdfOptions& options,
     int last = 0;
     if (!pagesInRange(range, first, last, error))
         return false;
+    return exportPdf(device, options, pagesOf(range), error);
+}
+
+namespace {
+
+QByteArray xmlEscaped(const QString& text)
+{
+    return text.toHtmlEscaped().toUtf8();
+}
+
+// Author and subject have no setter of their own in the PDF writer; they go into
+// the document's XMP metadata beside title and creator tool.
+QByteArray xmpMetadata(const LabelPdfOptions& o)
+{
+    return "<?xpacket begin='' id='W5M0MpCehiHzreSzNTczkc9d'?>"
+           "<x:xmpmeta xmlns:x='adobe:ns:meta/'><rdf:RDF xmlns:rdf='http://www.w3.org/1999/02/22-rdf-syntax-ns#'>"
+           "<rdf:Description rdf:about='' xmlns:dc='http://purl.org/dc/elements/1.1/' "
+           "xmlns:xmp='http://ns.adobe.com/xap/1.0/'>"
+           "<dc:title><rdf:Alt><rdf:li xml:lang='x-default'>" +
+           xmlEscaped(o.title) +
+           "</rdf:li></rdf:Alt></dc:title>"
+           "<dc:creator><rdf:Seq><rdf:li>" +
+           xmlEscaped(o.author) +
+           "</rdf:li></rdf:Seq></dc:creator>"
+           "<dc:description><rdf:Alt><rdf:li xml:lang='x-default'>" +
+           xmlEscaped(o.subject) +
+           "</rdf:li></rdf:Alt></dc:description>"
+           "<xmp:CreatorTool>" +
+           xmlEscaped(o.creator) +
+           "</xmp:CreatorTool>"
+           "</rdf:Description></rdf:RDF></x:xmpmeta><?xpacket end='w'?>";
+}
+
+} // namespace
+
+bool LabelRenderer::exportPdf(QIODevice& device, const LabelPdfOptions& options, const LabelPageList& pages,
+                              QString* error, const LabelProgress& progress)
+{
     QPdfWriter writer(&device);
     writer.setResolution(options.resolution);
     writer.setTitle(options.title);
     writer.setCreator(options.creator);
+    if (!options.author.isEmpty() || !options.subject.isEmpty())
+        writer.setDocumentXmpMetadata(xmpMetadata(options));
     writer.setPageLayout(QPageLayout(pageSizeOf(m_template), QPageLayout::Portrait, QMarginsF()));
-    QPainter painter;
-    if (!painter.begin(&writer)) {
-        if (error)
-            *error = QStringLiteral("Не удалось начать запись PDF");
-        return false;
-    }
-    const double k = options.resolution / 25.4;
-    for (int page = first; page <= last; ++page) {
-        if (page > first)
-            writer.newPage();
-        renderPage(painter, page - 1, k, Output::Print);
-    }
-    painter.end();
-    return true;
+    return outputPages(writer, writer, options.resolution / 25.4, pages, 1, progress, error);
 }
 
 bool LabelRenderer::exportPdf(const QString& path, const LabelPdfOptions& options, LabelPageRange range,
@@ -463,22 +542,18 @@ bool LabelRenderer::print(QPrinter& printer, LabelPageRange range, QString* erro
     int last = 0;
     if (!pagesInRange(range, first, last, error))
         return false;
+    return print(printer, pagesOf(range), error);
+}
+
+bool LabelRenderer::print(QPrinter& printer, const LabelPageList& pages, QString* error,
+                          const LabelProgress& progress)
+{
     printer.setFullPage(true);
     printer.setPageLayout(QPageLayout(pageSizeOf(m_template), QPageLayout::Portrait, QMarginsF()));
-    QPainter painter;
-    if (!painter.begin(&printer)) {
-        if (error)
-            *error = QStringLiteral("Не удалось начать печать");
-        return false;
-    }
-    const double k = printer.resolution() / 25.4;
-    for (int page = first; page <= last; ++page) {
-        if (page > first)
-            printer.newPage();
-        renderPage(painter, page - 1, k, Output::Print);
-    }
-    painter.end();
-    return true;
+    // A printer that makes its own copies gets the pages once; otherwise (a PDF
+    // file, some drivers) the copies are drawn here.
+    const int copies = printer.supportsMultipleCopies() ? 1 : printer.copyCount();
+    return outputPages(printer, printer, printer.resolution() / 25.4, pages, copies, progress, error);
 }
 
 QImage LabelRenderer::renderImage(int page, double dpi, Output output)

@@ -12,6 +12,8 @@
 #include <vector>
 
 class QIODevice;
+class QPagedPaintDevice;
+class QPaintDevice;
 class QPainter;
 class QPrinter;
 
@@ -89,12 +91,20 @@ struct LabelPageRange
     int last = 0;  // 0: to the last page
 };
 
+// Pages to output, counted from 1, in the order given (a page may repeat).
+using LabelPageList = std::vector<int>;
+
 struct LabelPdfOptions
 {
     QString title;
     QString creator;
+    QString author;
+    QString subject;
     int resolution = 1200;
 };
+
+// Called after each page is output with the pages done and the total; false stops.
+using LabelProgress = std::function<bool(int done, int total)>;
 
 // Draws the labels of a template: label n takes its data from row n. One routine
 // draws a page for every output (preview, printer, PDF, images); symbols are
@@ -127,9 +137,17 @@ public:
                    QString* error = nullptr);
     bool exportPdf(const QString& path, const LabelPdfOptions& options, LabelPageRange range = {},
                    QString* error = nullptr);
+    bool exportPdf(QIODevice& device, const LabelPdfOptions& options, const LabelPageList& pages,
+                   QString* error = nullptr, const LabelProgress& progress = {});
     // Prints the pages in range on a printer already set up (name, copies); the
     // paper is set to the template's page.
     bool print(QPrinter& printer, LabelPageRange range = {}, QString* error = nullptr);
+    // Prints the listed pages; when the printer cannot make copies itself, the
+    // list is sent once per copy.
+    bool print(QPrinter& printer, const LabelPageList& pages, QString* error = nullptr,
+               const LabelProgress& progress = {});
+    // The pages of a range that exist, in order.
+    LabelPageList pagesOf(LabelPageRange range) const;
     // One page as an image at `dpi`, white paper.
     QImage renderImage(int page, double dpi, Output output = Output::Screen);
 
@@ -138,6 +156,8 @@ public:
 
 private:
     bool pagesInRange(LabelPageRange range, int& first, int& last, QString* error) const;
+    bool outputPages(QPaintDevice& device, QPagedPaintDevice& paged, double dotsPerMm, const LabelPageList& pages,
+                     int copies, const LabelProgress& progress, QString* error);
     void renderLabel(QPainter& painter, int label, double k, Output output);
     void drawMemo(QPainter& painter, const LabelObject& object, const QRectF& box, int row, double k);
     void drawPicture(QPainter& painter, size_t index, const QRectF& box, const LabelOverrides::Entry* entry,

@@ -1,6 +1,7 @@
 #include "platform/DataMatrix.h"
 #include "platform/LabelRender.h"
 #include "platform/LabelTemplate.h"
+#include "support/LabelDecode.h"
 #include "support/TestMain.h"
 
 #include <QBuffer>
@@ -19,6 +20,17 @@ using platform::LabelRenderer;
 using platform::LabelTemplate;
 
 // The built-in layouts are resources of the program's library.
+
+namespace {
+platform::LabelPdfOptions pdfOptions()
+{
+    platform::LabelPdfOptions options;
+    options.title = QStringLiteral("Этикетки");
+    options.creator = QStringLiteral("Textorian");
+    return options;
+}
+} // namespace
+
 static void initLabelResources()
 {
     Q_INIT_RESOURCE(resources);
@@ -26,74 +38,23 @@ static void initLabelResources()
 
 namespace {
 
-const char kGs = 29;
 constexpr double kDpi = 300;
+using testsupport::kGs;
+using Label = testsupport::LabelCode;
 
-struct Label
-{
-    QByteArray code;
-    QByteArray tail;
-};
-
-// Codes as the grid holds them: "01" + GTIN + "21" + 13-character serial, and the
-// tail GS "91" key GS "92" + 44 characters.
 std::vector<Label> makeLabels(int count)
 {
-    static const char serialChars[] =
-        "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789!%&'()*+,-./:;<=>?_";
-    static const char cryptoChars[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/=";
-    std::vector<Label> labels;
-    for (int i = 0; i < count; ++i) {
-        QByteArray serial;
-        QByteArray crypto;
-        for (int j = 0; j < 13; ++j)
-            serial += serialChars[(i * 7 + j * 13) % (sizeof serialChars - 1)];
-        for (int j = 0; j < 44; ++j)
-            crypto += cryptoChars[(i * 11 + j * 5) % (sizeof cryptoChars - 1)];
-        labels.push_back({"0104601234567893"
-                          "21" +
-                              serial,
-                          kGs + QByteArray("91") + QByteArray::number(1000 + i) + kGs + "92" + crypto});
-    }
-    return labels;
+    return testsupport::makeLabelCodes(count);
 }
 
-struct Decoded
+std::vector<testsupport::Decoded> decode(const QImage& page, const QRect& area, ZXing::BarcodeFormat format)
 {
-    QByteArray bytes;
-    QByteArray symbology;
-    bool square = false;
-};
-
-// Decodes the symbols of one kind inside `area` (pixels) of a page image.
-std::vector<Decoded> decode(const QImage& page, const QRect& area, ZXing::BarcodeFormat format)
-{
-    const QImage gray = page.copy(area).convertToFormat(QImage::Format_Grayscale8);
-    ZXing::DecodeHints hints;
-    hints.setFormats(format);
-    std::vector<Decoded> out;
-    for (const ZXing::Result& r : ZXing::ReadBarcodes({gray.constBits(), gray.width(), gray.height(),
-                                                       ZXing::ImageFormat::Lum, int(gray.bytesPerLine())},
-                                                      hints)) {
-        Decoded d;
-        d.bytes = QByteArray(reinterpret_cast<const char*>(r.bytes().data()), qsizetype(r.bytes().size()));
-        d.symbology = QByteArray::fromStdString(r.symbologyIdentifier());
-        const auto& q = r.position();
-        const double w = std::hypot(q.topRight().x - q.topLeft().x, q.topRight().y - q.topLeft().y);
-        const double h = std::hypot(q.bottomLeft().x - q.topLeft().x, q.bottomLeft().y - q.topLeft().y);
-        d.square = h > 0 && std::abs(w / h - 1) < 0.05;
-        out.push_back(d);
-    }
-    return out;
+    return testsupport::decodeSymbols(page, area, format);
 }
 
-// Millimetres on the page to pixels of a page image, with a margin as quiet zone.
 QRect pixels(const QRectF& mm, double margin)
 {
-    const double k = kDpi / 25.4;
-    return QRectF((mm.left() - margin) * k, (mm.top() - margin) * k, (mm.width() + 2 * margin) * k,
-                  (mm.height() + 2 * margin) * k)
-        .toAlignedRect();
+    return testsupport::pixelsOf(mm, margin, kDpi);
 }
 
 LabelTemplate builtin(const QString& file)
@@ -207,7 +168,7 @@ void TestLabelEngine::pdfRoundTrip()
     QTemporaryDir dir;
     const QString pdf = dir.filePath(QStringLiteral("labels.pdf"));
     QString error;
-    QVERIFY2(renderer.exportPdf(pdf, {QStringLiteral("Этикетки"), QStringLiteral("Textorian")},
+    QVERIFY2(renderer.exportPdf(pdf, pdfOptions(),
                                 {firstPage, lastPage}, &error),
              qPrintable(error));
 
