@@ -298,7 +298,9 @@ QImage dataMatrixImage(const VectorSymbol& symbol, int side)
 
 QString saveDataMatrixBitmap(const VectorSymbol& symbol, const QString& chosenName, QString* error)
 {
-    const QString path = chosenName + QStringLiteral(".bmp");
+    QString path = chosenName;
+    if (!path.endsWith(QStringLiteral(".bmp"), Qt::CaseInsensitive))
+        path += QStringLiteral(".bmp");
     QImageWriter writer(path, "bmp");
     if (!writer.write(dataMatrixImage(symbol, 720))) {
         if (error)

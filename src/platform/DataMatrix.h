@@ -137,8 +137,8 @@ private:
 // (black modules, no quiet zone, no text). A null symbol gives a white square.
 QImage dataMatrixImage(const VectorSymbol& symbol, int side = 720);
 
-// Saves the symbol as a 720 × 720 bitmap under `chosenName` with ".bmp" appended,
-// even when the name already ends with it. Returns the path written, or an empty
+// Saves the symbol as a 720 × 720 bitmap under `chosenName`, ".bmp" appended when
+// the name does not end with it. Returns the path written, or an empty
 // string with `error` set.
 QString saveDataMatrixBitmap(const VectorSymbol& symbol, const QString& chosenName, QString* error = nullptr);
 

@@ -208,8 +208,8 @@ void TestDataMatrix::symbolsAreCachedWithinBound()
     QVERIFY(again->bars == symbol->bars);
 }
 
-// The saved picture is 720 × 720, named with ".bmp" appended even when the name
-// has it already, and reads back as the code.
+// The saved picture is 720 × 720, named with ".bmp" appended only when the name
+// lacks it, and reads back as the code.
 void TestDataMatrix::bitmapSave()
 {
     QTemporaryDir dir;
@@ -220,8 +220,9 @@ void TestDataMatrix::bitmapSave()
 
     const QString plain = platform::saveDataMatrixBitmap(*symbol, dir.filePath(QStringLiteral("label")));
     QCOMPARE(plain, dir.filePath(QStringLiteral("label.bmp")));
-    const QString doubled = platform::saveDataMatrixBitmap(*symbol, dir.filePath(QStringLiteral("two.bmp")));
-    QCOMPARE(doubled, dir.filePath(QStringLiteral("two.bmp.bmp")));
+    const QString named = platform::saveDataMatrixBitmap(*symbol, dir.filePath(QStringLiteral("two.BMP")));
+    QCOMPARE(named, dir.filePath(QStringLiteral("two.BMP")));
+    QVERIFY(!QFile::exists(dir.filePath(QStringLiteral("two.BMP.bmp"))));
 
     QImage image(plain, "BMP");
     QCOMPARE(image.size(), QSize(720, 720));
