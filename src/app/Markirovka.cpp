@@ -9,6 +9,7 @@
 #include "app/Shoes.h"
 #include "operator/Hosts.h"
 #include "platform/DataMatrix.h"
+#include "platform/LabelReport.h"
 #include "platform/Home.h"
 #include "platform/IniFile.h"
 #include "platform/KeyFilter.h"
@@ -71,6 +72,13 @@ QDateEdit* date(QWidget* parent, const char* name)
     d->setCalendarPopup(true);
     d->setDisplayFormat(QStringLiteral("dd.MM.yyyy"));
     return d;
+}
+
+QPushButton* button(QWidget* parent, const char* name, const QString& text)
+{
+    auto* b = platform::make<QPushButton>(parent, name);
+    b->setText(text);
+    return b;
 }
 
 QWidget* tab(QTabWidget* tabs, const char* name, const QString& caption)
@@ -293,10 +301,15 @@ void TMarkirovka::buildDocumentArea()
     imgBarcode->setFixedSize(140, 140);
     imgBarcode->setAlignment(Qt::AlignCenter);
     imgBarcode->setStyleSheet(QStringLiteral("background: white; border: 1px solid #c0c0c0;"));
+    SpeedButton5 = platform::make<QPushButton>(left, "SpeedButton5");
+    SpeedButton5->setText(S("Сохранить"));
+    SpeedButton5->setToolTip(S("Сохранить DataMatrix, как рисунок"));
+    connect(SpeedButton5, &QPushButton::clicked, this, &TMarkirovka::SpeedButton5Click);
     lbItog = platform::make<QLabel>(left, "lbItog");
     cbTail = check(left, "cbTail", S("Обрезать криптохвост"));
     cbAddFullCode = check(left, "cbAddFullCode", S("Добавить колонку с полным кодом маркировки"));
     lv->addWidget(imgBarcode, 0, Qt::AlignHCenter);
+    lv->addWidget(SpeedButton5, 0, Qt::AlignHCenter);
     lv->addWidget(lbItog);
     lv->addWidget(cbTail);
     lv->addWidget(cbAddFullCode);
@@ -332,47 +345,105 @@ void TMarkirovka::buildTabs()
 
     // "Печать кодов"
     {
-        auto* f = new QFormLayout(tsPrint);
-        cbRazm = list(tsPrint, "cbRazm",
+        auto* v = new QVBoxLayout(tsPrint);
+        v->setContentsMargins(6, 6, 6, 6);
+        v->setSpacing(4);
+
+        pMaket = platform::make<QWidget>(tsPrint, "pMaket");
+        auto* hm = new QHBoxLayout(pMaket);
+        hm->setContentsMargins(0, 0, 0, 0);
+        cbRazm = list(pMaket, "cbRazm",
                       {S("58х40 принтер этикеток"), S("58х30 принтер этикеток"), S("43х25 принтер этикеток"),
                        S("43x25 этикетка вертикально"), S("А4-36 штук лист (47х30)"), S("58х40 + ШК EAN13"),
                        S("Пользовательская"), S("15х15 принтер этикеток"), S("20х20 принтер этикеток")});
-        cbPrint = list(tsPrint, "cbPrint");
-        cbCZ = check(tsPrint, "cbCZ", S("Печатать логотип Честного знака"));
-        cbNom = check(tsPrint, "cbNom", S("Нумеровать этикетки начиная с №"));
+        sbEdTiket = button(pMaket, "sbEdTiket", S("  Редактировать этикетку"));
+        hm->addWidget(new QLabel(S("Макет этикетки:"), pMaket));
+        hm->addWidget(cbRazm, 1);
+        hm->addWidget(sbEdTiket);
+        v->addWidget(pMaket);
+
+        Panel9 = platform::make<QWidget>(tsPrint, "Panel9");
+        auto* h9 = new QHBoxLayout(Panel9);
+        h9->setContentsMargins(0, 0, 0, 0);
+        cbNom = check(Panel9, "cbNom", S("Нумеровать этикетки начиная с №"));
+        edFirstNMB = edit(Panel9, "edFirstNMB");
+        edFirstNMB->setText(S("1"));
+        edFirstNMB->setFixedWidth(60);
+        cbCZ = check(Panel9, "cbCZ", S("Логотип Честного знака"));
+        Label7 = platform::make<QLabel>(Panel9, "Label7");
+        h9->addWidget(cbNom);
+        h9->addWidget(edFirstNMB);
+        h9->addSpacing(12);
+        h9->addWidget(cbCZ);
+        h9->addWidget(Label7);
+        h9->addStretch();
+        v->addWidget(Panel9);
+
+        Panel24 = platform::make<QWidget>(tsPrint, "Panel24");
+        auto* h24 = new QHBoxLayout(Panel24);
+        h24->setContentsMargins(0, 0, 0, 0);
+        edN = edit(Panel24, "edN");
+        edN->setText(S("1"));
+        edN->setFixedWidth(60);
+        Label8 = platform::make<QLabel>(Panel24, "Label8");
+        Label8->setText(S("по:"));
+        edK = edit(Panel24, "edK");
+        edK->setText(S("1"));
+        edK->setFixedWidth(60);
+        cbPrint = list(Panel24, "cbPrint");
+        h24->addWidget(new QLabel(S("Диапазон печати  с:"), Panel24));
+        h24->addWidget(edN);
+        h24->addWidget(Label8);
+        h24->addWidget(edK);
+        h24->addSpacing(12);
+        h24->addWidget(new QLabel(S("Принтер:"), Panel24));
+        h24->addWidget(cbPrint, 1);
+        v->addWidget(Panel24);
+
+        auto* actions = new QHBoxLayout;
         cbView = check(tsPrint, "cbView", S("Просмотр"));
+        sbPrintCsv = button(tsPrint, "sbPrintCsv", S("Распечатать этикетки"));
+        sbPrintPdf = button(tsPrint, "sbPrintPdf", S("Сохранить в PDF"));
+        actions->addWidget(cbView);
+        actions->addWidget(sbPrintCsv);
+        actions->addWidget(sbPrintPdf);
+        actions->addStretch();
+        v->addLayout(actions);
+
         pEAN13 = platform::make<QWidget>(tsPrint, "pEAN13");
         auto* he = new QHBoxLayout(pEAN13);
         he->setContentsMargins(0, 0, 0, 0);
+        cbEAN13 = check(pEAN13, "cbEAN13", S("Печатать EAN13:"));
         edEan13 = edit(pEAN13, "edEan13");
-        he->addWidget(new QLabel(S("EAN-13:"), pEAN13));
+        edEan13->setFixedWidth(120);
+        sbEANParam = button(pEAN13, "sbEANParam", S("Параметры"));
+        he->addWidget(cbEAN13);
         he->addWidget(edEan13);
+        he->addWidget(sbEANParam);
+        he->addStretch();
+        edEan13->hide();
+        sbEANParam->hide();
         pEAN13->hide();
+        v->addWidget(pEAN13);
+
         cbOstatki = check(tsPrint, "cbOstatki", S("Дополнительные поля на этикетках"));
         connect(cbOstatki, &QCheckBox::toggled, this, [this] { cbOstatkiClick(); });
-        pOstatki = platform::make<QWidget>(tsPrint, "pOstatki");
-        auto* fo = new QFormLayout(pOstatki);
+        PanelObuv = platform::make<QWidget>(tsPrint, "PanelObuv");
+        auto* fo = new QFormLayout(PanelObuv);
         fo->setContentsMargins(0, 0, 0, 0);
-        cbProduction = list(pOstatki, "cbProduction", {}, true);
-        cbGender = list(pOstatki, "cbGender", {}, true);
-        edDS3 = edit(pOstatki, "edDS3");
-        edDS4 = edit(pOstatki, "edDS4");
-        fo->addRow(S("Строка 1:"), cbProduction);
-        fo->addRow(S("Строка 2:"), cbGender);
-        fo->addRow(S("Строка 3:"), edDS3);
-        fo->addRow(S("Строка 4:"), edDS4);
-        pOstatki->hide();
-        f->addRow(S("Макет этикетки:"), cbRazm);
-        f->addRow(S("Принтер:"), cbPrint);
-        auto* row = new QHBoxLayout;
-        row->addWidget(cbView);
-        row->addWidget(cbNom);
-        row->addWidget(cbCZ);
-        row->addStretch();
-        f->addRow(row);
-        f->addRow(pEAN13);
-        f->addRow(cbOstatki);
-        f->addRow(pOstatki);
+        cbProduction = list(PanelObuv, "cbProduction", {}, true);
+        cbGender = list(PanelObuv, "cbGender", {}, true);
+        edDS3 = edit(PanelObuv, "edDS3");
+        edDS4 = edit(PanelObuv, "edDS4");
+        fo->addRow(S("Доп. строка 1:"), cbGender);
+        fo->addRow(S("Доп. строка 2: "), cbProduction);
+        fo->addRow(S("Доп. строка 3: "), edDS3);
+        fo->addRow(S("Доп. строка 4: "), edDS4);
+        PanelObuv->hide();
+        v->addWidget(cbOstatki);
+        v->addWidget(PanelObuv);
+        v->addStretch();
+        connectPrintTab();
     }
     // "Нанесение"
     {
@@ -620,11 +691,7 @@ void TMarkirovka::changeEvent(QEvent* e)
 void TMarkirovka::FormShow()
 {
     // The symbol preview starts with the maker's site address.
-    {
-        platform::DataMatrixEncoder encoder(1);
-        const auto symbol = encoder.encode(Hosts::UpdateSite().toUtf8());
-        imgBarcode->setPixmap(QPixmap::fromImage(platform::dataMatrixImage(*symbol, imgBarcode->width() - 20)));
-    }
+    DrawDataMatrix(Hosts::UpdateSite().toUtf8());
     tmrShow->start();
 
     for (QLineEdit* e : {DocVivod, DocKill, edINNexp, INN_Resiv, edPokINN, edNameDoc, eOpisan, INN_CZ,
@@ -971,7 +1038,7 @@ void TMarkirovka::cbVidSrokSelect()
 void TMarkirovka::cbPrichinaChange() {}
 void TMarkirovka::cbVvodVidChange() {}
 
-void TMarkirovka::cbOstatkiClick() { pOstatki->setVisible(cbOstatki->isChecked()); }
+void TMarkirovka::cbOstatkiClick() { PanelObuv->setVisible(cbOstatki->isChecked()); }
 
 void TMarkirovka::cbOKSMChange() {}
 

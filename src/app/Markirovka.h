@@ -1,5 +1,9 @@
 #pragma once
+#include "app/LabelFields.h"
 #include "platform/Form.h"
+
+#include <array>
+#include <memory>
 
 #include <QMainWindow>
 
@@ -23,8 +27,11 @@ class QGroupBox;
 class QPlainTextEdit;
 
 namespace platform {
+class DataMatrixEncoder;
+class LabelReport;
 class StringGrid;
-}
+class VectorSymbol;
+} // namespace platform
 
 // The main window: tool bar, participant panel, one tab per job and the grid of
 // marking codes. It is created first and lives until the program ends.
@@ -52,6 +59,8 @@ public:
     // Enables the commands that fit the grid's content, and the two switches of
     // direct exchange with the operator; their rules come with the token work.
     void EnableButton();
+    // EnableButton, then GoodToken while an operator token is held.
+    void refreshCommandState();
     void GoodToken();
     void BadToken();
     // Handlers of the document tabs that start-up runs.
@@ -125,6 +134,39 @@ public:
     QAction* N11 = nullptr;
     // ---- end of code list tools ----
 
+    // ---- Label printing (Markirovka_Print.cpp) ----
+    void sbPrintCsvClick();
+    void sbPrintPdfClick();
+    void sbEdTiketClick();
+    // True when the grid's codes may be printed; marks faulty rows otherwise.
+    bool CheckBeforePrint();
+    // The same for a package print job (grid kind "AgregatPrint").
+    bool CheckAgregatPrint();
+    void cbRazmChange();
+    void cbEAN13Click();
+    void sbEANParamClick();
+    void cbViewClick();
+    void cbNomClick();
+    // Renumbers column 0 of the grid from the first label number.
+    void edFirstNMBExit();
+    // Draws the symbol of a DataMatrix payload into imgBarcode.
+    void DrawDataMatrix(const QByteArray& payload);
+    // "Сохранить DataMatrix, как рисунок".
+    void SpeedButton5Click();
+    // Events of the label reports.
+    void frxReportMarkPrintReport(platform::LabelReport& report);
+    void frxReportMarkXAfterPrintReport(platform::LabelReport& report);
+    void frxReportMarkPreview(platform::LabelReport& report, QWidget& preview);
+    // The label report of a layout position (0..8), and the package report.
+    platform::LabelReport& labelReport(int position) const;
+    platform::LabelReport* frxReportAgregat() const { return m_reports[9].get(); }
+    // The fields the label values answer, for the designer's list.
+    static QStringList labelFieldNames();
+    QPushButton* SpeedButton5;
+    // One-label and package print data.
+    platform::StringGrid* sgKodData;
+    // ---- end of label printing ----
+
     // Tool bar CoolBar1.
     QToolBar* CoolBar1;
     QAction* sbOpenCsv;
@@ -180,15 +222,28 @@ public:
     QWidget* tsKorrekt;
 
     // Tab "Печать кодов".
+    QWidget* pMaket;
     QComboBox* cbRazm;
-    QComboBox* cbPrint;
-    QCheckBox* cbCZ;
+    QPushButton* sbEdTiket;
+    QWidget* Panel9;
     QCheckBox* cbNom;
+    QLineEdit* edFirstNMB;
+    QCheckBox* cbCZ;
+    QLabel* Label7;
+    QWidget* Panel24;
+    QLineEdit* edN;
+    QLabel* Label8;
+    QLineEdit* edK;
+    QComboBox* cbPrint;
     QCheckBox* cbView;
+    QPushButton* sbPrintCsv;
+    QPushButton* sbPrintPdf;
     QWidget* pEAN13;
+    QCheckBox* cbEAN13;
     QLineEdit* edEan13;
+    QPushButton* sbEANParam;
     QCheckBox* cbOstatki;
-    QWidget* pOstatki;
+    QWidget* PanelObuv;
     QComboBox* cbProduction;
     QComboBox* cbGender;
     QLineEdit* edDS3;
@@ -290,6 +345,15 @@ private:
     void buildTabs();
     void buildGrid();
     void buildStatus();
+    void connectPrintTab();
+    void createLabelReports();
+    LabelFields::LabelInputs labelInputs(int layout, int record);
+    // The layout position to print; a template of the folder "Шаблоны" is the user
+    // template (position 6) with its file in Shoes::PathMaket.
+    int choosePrintLayout();
+    void setWholeGridData();
+    void startEanSeries(int layout, int firstRecord, int count);
+    QString eanOfRecord(int record) const;
     void buildMenu();
     void readStickerExtras(bool withDs);
     void readParticipantStartup();
@@ -302,9 +366,20 @@ private:
     void focusStart();
     bool phoneListenerActive() const;
 
+    std::array<std::unique_ptr<platform::LabelReport>, 10> m_reports;
+    std::unique_ptr<platform::DataMatrixEncoder> m_dataMatrix;
+    std::shared_ptr<const platform::VectorSymbol> m_symbol; // the symbol in imgBarcode
+    QString m_eanStart;   // edEan13 when the labels of the running EAN-13 series were prepared
+    int m_eanFirst = 0;   // first record of that job
+    int m_eanOffset = 0;  // 1 when its first label already takes the next code
     bool m_shown = false;
     platform::ActivationTracker m_activation;
     bool m_destroyed = false;
 };
 
 extern TMarkirovka* Markirovka;
+
+namespace Shoes {
+// Writes the print settings of the print tab to [Sticker].
+void SaveStickerIni();
+} // namespace Shoes

@@ -5,12 +5,15 @@
 #include "app/Diapazon_frm.h"
 #include "app/MainHelpers.h"
 #include "app/Shoes.h"
+#include "platform/Cp1251.h"
+#include "platform/DataMatrix.h"
 #include "platform/StringGrid.h"
 #include "platform/Wait.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QBrush>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
 #include <QFontInfo>
@@ -84,11 +87,6 @@ public:
         painter->restore();
     }
 };
-
-bool tokenHeld()
-{
-    return !Shoes::TokenCRPT.isEmpty();
-}
 
 } // namespace
 
@@ -272,9 +270,22 @@ QVariant TMarkirovka::sgKodDrawCell(int, int row, int role) const
 void TMarkirovka::sgKodClick()
 {
     const int row = sgKod->Row();
-    // Not yet here: the package field (an SSCC row), the symbol preview, the SSCC
-    // field of package grids and the document view item of unload tasks come with
-    // the packing, label and aggregation windows.
+    // Not yet here: the package field (an SSCC row), the SSCC field of package grids
+    // and the document view item of unload tasks come with the packing and
+    // aggregation windows.
+
+    // The row's symbol: the code alone while the tail is cut or for an EAN-13 or a
+    // GTIN, otherwise the GS1 payload of code and tail.
+    {
+        const QString code = sgKod->Cells(1, row);
+        const QString tail = sgKod->Cells(2, row);
+        if (!(code + tail).trimmed().isEmpty()) {
+            if (cbTail->isChecked() || code.size() == 13 || code.size() == 14)
+                DrawDataMatrix(platform::toCp1251(code));
+            else
+                DrawDataMatrix(platform::gs1DataMatrixPayload(platform::toCp1251(code), platform::toCp1251(tail)));
+        }
+    }
 
     if (Shoes::TipGrid == u"WB"_s || Shoes::TipGrid == u"OZ"_s) {
         auto dateOf = [](const QString& cell) {
@@ -328,9 +339,7 @@ void TMarkirovka::btnClearClick()
     // "0" as the price field's exit handler leaves it.
     edPriceWB->setText(AppSettings::defaultPrice());
     edNameDoc->clear();
-    EnableButton();
-    if (tokenHeld())
-        GoodToken();
+    refreshCommandState();
 }
 
 void TMarkirovka::sbDelClick()
@@ -367,9 +376,7 @@ void TMarkirovka::sbDelAllClick()
     Shoes::NumberRows(*sgKod);
     if (sgKod->RowCount() == 1 && sgKod->Cells(1, 0).isEmpty())
         sgKod->setCells(0, 0, QString());
-    EnableButton();
-    if (tokenHeld())
-        GoodToken();
+    refreshCommandState();
     sgKodZ->setFocus();
 }
 
@@ -381,4 +388,11 @@ QString TMarkirovka::CheckKM()
 QString TMarkirovka::CheckCharsKod()
 {
     return Shoes::CheckCharsKod(*sgKod);
+}
+
+void TMarkirovka::refreshCommandState()
+{
+    EnableButton();
+    if (!Shoes::TokenCRPT.isEmpty())
+        GoodToken();
 }

@@ -26,6 +26,7 @@ bool AndBatch = false;
 QString PathMaket;
 int PriznakEAN = 0;
 int EanCol = 0;
+int EanNext = 0;
 bool PrintSSCC = false;
 QString AdminPass;
 QString PathLog;
@@ -53,7 +54,7 @@ void resetState()
     SkanerMode = SkanerPrint = 0;
     AndServer = AndBatch = false;
     PathMaket.clear();
-    PriznakEAN = EanCol = 0;
+    PriznakEAN = EanCol = EanNext = 0;
     PrintSSCC = false;
     AdminPass.clear();
     PathLog.clear();

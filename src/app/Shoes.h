@@ -27,6 +27,7 @@ extern bool AndBatch;          // a phone-scanner batch is open
 extern QString PathMaket;      // file of the user label template
 extern int PriznakEAN;         // EAN-13 mode 0..3 (4 while SSCC labels print)
 extern int EanCol;             // grid column of the EAN-13 mode 3
+extern int EanNext;            // record of the label that last took the running EAN-13
 extern bool PrintSSCC;         // one-label print mode
 extern QString AdminPass;      // stored administrator password (its salted hash)
 extern QString PathLog;        // print-history file

@@ -1,0 +1,16 @@
+#pragma once
+#include <QString>
+#include <functional>
+
+namespace platform {
+
+// Opens a document in the program the desktop associates with it (a PDF in the
+// viewer). False when the desktop could not start one.
+bool openDocument(const QString& path);
+
+namespace testing {
+// Documents are handed to `hook` instead of the desktop (empty: the desktop again).
+void setOpenDocumentHook(std::function<void(const QString&)> hook);
+} // namespace testing
+
+} // namespace platform

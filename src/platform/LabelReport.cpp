@@ -1,0 +1,221 @@
+#include "platform/LabelReport.h"
+
+#include <QDir>
+#include <QPrinter>
+#include <QPrinterInfo>
+#include <QProgressDialog>
+#include <QRegularExpression>
+#include <QWidget>
+
+namespace platform {
+
+namespace {
+
+QString& printDirectory()
+{
+    static QString directory;
+    return directory;
+}
+
+std::vector<testing::PrintRecord>& records()
+{
+    static std::vector<testing::PrintRecord> list;
+    return list;
+}
+
+bool readPage(const QString& text, int& page)
+{
+    bool ok = false;
+    page = text.trimmed().toInt(&ok);
+    return ok;
+}
+
+void appendRange(LabelPageList& pages, int first, int last, int pageCount)
+{
+    for (int page = std::max(1, first); page <= std::min(last, pageCount); ++page)
+        pages.push_back(page);
+}
+
+} // namespace
+
+LabelReport::LabelReport(QString name, LabelTemplate labelTemplate)
+    : m_name(std::move(name)), m_template(std::move(labelTemplate))
+{
+}
+
+LabelReport::~LabelReport() = default;
+
+void LabelReport::setTemplate(LabelTemplate labelTemplate)
+{
+    m_template = std::move(labelTemplate);
+    m_prepared.reset();
+}
+
+bool LabelReport::loadFromFile(const QString& path, QString* error)
+{
+    LabelTemplate loaded;
+    if (!LabelTemplate::loadFile(path, loaded, error))
+        return false;
+    setTemplate(std::move(loaded));
+    m_fileName = path;
+    return true;
+}
+
+void LabelReport::prepare()
+{
+    const int first = firstRecord;
+    auto valueOf = value;
+    auto prepareOf = prepareLabel;
+    m_prepared = std::make_unique<LabelRenderer>(
+        m_template, recordCount,
+        [valueOf, first](const QString& field, int label) {
+            return valueOf ? valueOf(field, first + label) : QString();
+        },
+        [prepareOf, first](int label, LabelOverrides& overrides) {
+            if (prepareOf)
+                prepareOf(first + label, overrides);
+        });
+}
+
+LabelPageList LabelReport::parsePageNumbers(const QString& text, int pageCount)
+{
+    LabelPageList pages;
+    const QString t = text.trimmed();
+    if (t.isEmpty()) {
+        appendRange(pages, 1, pageCount, pageCount);
+        return pages;
+    }
+    for (const QString& part : t.split(QLatin1Char(','))) {
+        int first = 0;
+        int last = 0;
+        if (readPage(part, first)) {
+            appendRange(pages, first, first, pageCount);
+            continue;
+        }
+        const qsizetype dash = part.indexOf(QLatin1Char('-'));
+        if (dash > 0 && readPage(part.left(dash), first) && readPage(part.mid(dash + 1), last))
+            appendRange(pages, first, last, pageCount);
+    }
+    return pages;
+}
+
+LabelProgress LabelReport::progressCallback()
+{
+    if (!showProgress || !onProgress)
+        return {};
+    return [this](int done, int total) {
+        onProgress(done, total);
+        return true;
+    };
+}
+
+bool LabelReport::print(QString* error)
+{
+    if (!m_prepared)
+        prepare();
+    if (showPrintDialog && !choosePrintSettings())
+        return false;
+    QString why;
+    const bool printed = printNow(&why);
+    // A page range that names no page sends nothing, yet counts as a print made
+    // (the history shows the range asked for).
+    if ((printed || m_nothingToPrint) && onPrintReport)
+        onPrintReport(*this);
+    if (error)
+        *error = why;
+    if (onAfterPrint)
+        onAfterPrint(*this);
+    return printed;
+}
+
+bool LabelReport::printNow(QString* error)
+{
+    const LabelPageList pages = parsePageNumbers(pageNumbers, m_prepared->pageCount());
+    m_nothingToPrint = pages.empty();
+    if (m_nothingToPrint) {
+        if (error)
+            *error = QStringLiteral("Нет страниц для печати в диапазоне \"%1\"").arg(pageNumbers);
+        return false;
+    }
+    QPrinter printer(QPrinter::HighResolution);
+    const QString directory = printDirectory();
+    if (!directory.isEmpty()) {
+        testing::PrintRecord record{printerName, copies, {}};
+        record.file = QDir(directory).filePath(QStringLiteral("print-%1.pdf").arg(records().size() + 1));
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(record.file);
+        printer.setCopyCount(std::max(1, copies));
+        records().push_back(record);
+    } else {
+        const QStringList installed = QPrinterInfo::availablePrinterNames();
+        if (installed.isEmpty()) {
+            if (error)
+                *error = QStringLiteral("Не установлен ни один принтер");
+            return false;
+        }
+        if (!printerName.isEmpty() && !installed.contains(printerName)) {
+            if (error)
+                *error = QStringLiteral("Принтер \"%1\" не найден").arg(printerName);
+            return false;
+        }
+        printer.setPrinterName(printerName.isEmpty() ? QPrinterInfo::defaultPrinterName() : printerName);
+        printer.setCopyCount(std::max(1, copies));
+        printer.setCollateCopies(true);
+        printer.setDocName(m_name);
+    }
+
+    std::unique_ptr<QProgressDialog> window;
+    LabelProgress progress = progressCallback();
+    if (separateProgressWindow) {
+        window = std::make_unique<QProgressDialog>(QStringLiteral("Печать этикеток..."), QStringLiteral("Отмена"),
+                                                   0, int(pages.size()));
+        window->setWindowModality(Qt::ApplicationModal);
+        window->setMinimumDuration(500);
+        QProgressDialog* w = window.get();
+        progress = [w](int done, int total) {
+            w->setMaximum(total);
+            w->setValue(done);
+            return !w->wasCanceled();
+        };
+    }
+    return m_prepared->print(printer, pages, error, progress);
+}
+
+bool LabelReport::exportPdf(const QString& path, const LabelPdfOptions& options, QString* error)
+{
+    if (!m_prepared)
+        prepare();
+    const LabelPageList pages = parsePageNumbers(pageNumbers, m_prepared->pageCount());
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+        if (error)
+            *error = file.errorString();
+        return false;
+    }
+    const bool written = m_prepared->exportPdf(file, options, pages, error, progressCallback());
+    if (!written || !file.flush() || file.error() != QFileDevice::NoError) {
+        if (written && error)
+            *error = file.errorString();
+        file.close();
+        file.remove();
+        return false;
+    }
+    return true;
+}
+
+namespace testing {
+
+void setPrintToDirectory(const QString& directory)
+{
+    printDirectory() = directory;
+    records().clear();
+}
+
+const std::vector<PrintRecord>& printRecords()
+{
+    return records();
+}
+
+} // namespace testing
+
+} // namespace platform
