@@ -127,6 +127,9 @@ void TMarkirovka::createLabelReports()
             ProgressBar1->setMaximum(total);
             ProgressBar1->setValue(done);
             ProgressBar1->setVisible(done < total);
+            // Repaint now and then; the user's input waits until the job is done.
+            if (done % 50 == 0 || done == total)
+                QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
         };
         report->pdfOptions.title = u"Этикетки из Textorian"_s;
         report->pdfOptions.creator = u"Textorian"_s;
@@ -584,8 +587,16 @@ void TMarkirovka::sbPrintPdfClick()
                                                proposed.isEmpty() ? QString() : proposed + u".pdf"_s);
     if (file.isEmpty())
         return;
-    if (!file.endsWith(u".pdf"_s, Qt::CaseInsensitive))
+    if (!file.endsWith(u".pdf"_s, Qt::CaseInsensitive)) {
+        // The dialog asked about the name typed, not about the one with the extension.
         file += u".pdf"_s;
+        if (QFileInfo::exists(file) &&
+            platform::prompt().messageDlg(u"Файл "_s + QDir::toNativeSeparators(file) +
+                                              u" уже существует.\r\nЗаменить его?"_s,
+                                          platform::MsgType::Confirmation,
+                                          platform::Button::Yes | platform::Button::No) != platform::ModalResult::Yes)
+            return;
+    }
 
     startEanSeries(position, 0, report.recordCount);
     report.prepare();

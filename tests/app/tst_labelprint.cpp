@@ -401,6 +401,13 @@ private slots:
         verifyLabels(target + u".pdf"_s, 0, {0, 1, 2});
         QVERIFY(platform::testing::printRecords().empty());
         Q_UNUSED(source);
+
+        // The name typed again: the file with the extension is not replaced unasked.
+        prompt->expectFile(target);
+        prompt->expectAnswer(platform::ModalResult::No);
+        m()->sbPrintPdfClick();
+        QVERIFY(prompt->lastText().contains(u"уже существует"_s));
+        QCOMPARE(opened.size(), 1);
     }
 
     void pdfExportWithoutUserTemplate()
@@ -582,6 +589,11 @@ private slots:
         QVERIFY(!m()->pEAN13->isHidden());
         QVERIFY(m()->cbEAN13->isChecked());
         QVERIFY(!m()->edEan13->isHidden());
+        if (qEnvironmentVariableIsSet("TEXTORIAN_SCREENSHOTS")) {
+            m()->resize(1140, 720);
+            m()->show();
+            m()->grab().save(QDir(qEnvironmentVariable("TEXTORIAN_SCREENSHOTS")).filePath(u"PrintTab.png"_s));
+        }
         m()->cbRazm->setCurrentIndex(0);
         m()->cbRazmChange();
         QVERIFY(m()->pEAN13->isHidden());
