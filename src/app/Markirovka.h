@@ -3,6 +3,7 @@
 #include "platform/Form.h"
 
 #include <array>
+#include <functional>
 #include <memory>
 
 #include <QMainWindow>
@@ -346,6 +347,7 @@ private:
     void buildGrid();
     void buildStatus();
     void connectPrintTab();
+    bool markPrintFaults(const std::function<QString(int row)>& markOf, bool repaint);
     void createLabelReports();
     LabelFields::LabelInputs labelInputs(int layout, int record);
     // The layout position to print; a template of the folder "Шаблоны" is the user

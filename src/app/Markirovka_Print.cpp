@@ -385,93 +385,71 @@ bool TMarkirovka::CheckBeforePrint()
     if (Shoes::TipGrid == u"AgregatPrint"_s)
         return CheckAgregatPrint();
 
-    if (sgKod->ColCount() < 4) {
-        sgKod->setColCount(4);
-        sgKod->setColWidths(3, -1);
-    }
     const QChar gs(29);
     const bool radio = Shoes::KodTG == u"radio"_s;
-    QString faults;
-    int count = 0;
-    sgKod->beginUpdate();
-    for (int row = 0; row < sgKod->RowCount(); ++row) {
-        sgKod->setCells(3, row, QString());
-        const QString code = sgKod->Cells(1, row).trimmed();
-        if (code.size() == 18 || code.size() == 20) {
-            if (sgKod->ColCount() >= 5 && sgKod->Cells(5, row).trimmed() == u"КМ/КИ не найден"_s)
-                sgKod->setCells(5, row, QString());
-            continue;
-        }
-        const QString tail = sgKod->Cells(2, row);
-        QString mark;
-        if (tail.isEmpty())
-            mark = u"ОТСУТСТВУЕТ КРИПТОХВОСТ"_s;
-        else if (tail.at(0) != gs)
-            mark = u"ОТСУТСТВУЕТ РАЗДЕЛИТЕЛЬ GS"_s;
-        else {
+    const bool ok = markPrintFaults(
+        [this, gs, radio](int row) -> QString {
+            const QString code = sgKod->Cells(1, row).trimmed();
+            if (code.size() == 18 || code.size() == 20) {
+                if (sgKod->ColCount() >= 5 && sgKod->Cells(5, row).trimmed() == u"КМ/КИ не найден"_s)
+                    sgKod->setCells(5, row, QString());
+                return {};
+            }
+            const QString tail = sgKod->Cells(2, row);
+            if (tail.isEmpty())
+                return u"ОТСУТСТВУЕТ КРИПТОХВОСТ"_s;
+            if (tail.at(0) != gs)
+                return u"ОТСУТСТВУЕТ РАЗДЕЛИТЕЛЬ GS"_s;
             const qsizetype n = tail.size();
             const bool fits = radio ? (n == 7 || n == 54 || tail.contains(QString(gs) + u"3"_s))
                                     : (n == 54 || n == 98 || n == 7);
-            if (!fits)
-                mark = u"ОШИБКА ДЛИНЫ КОДА"_s;
-        }
-        if (mark.isEmpty())
-            continue;
-        sgKod->setCells(3, row, mark);
-        faults += QString::number(row + 1) + u", "_s;
-        ++count;
-    }
-    sgKod->endUpdate();
-    CorrektColumn();
-    sgKod->viewport()->update();
-    platform::pumpEvents();
-
-    if (!faults.isEmpty()) {
-        if (faults.size() > 50)
-            faults = faults.left(49) + u" ... и других (всего "_s + QString::number(count) + u")"_s;
-        Shoes::MessageDlgCenter(u"ПЕЧАТЬ НЕ ВОЗМОЖНА!\r\n\r\nВ кодах  "_s + faults + u" обнаружены ошибки"_s + u"\r\n"_s +
-                                    u"Такие этикетки не будут соответствовать стандартам GS1 Data Matrix"_s + u"\r\n"_s +
-                                    u"Удалите ошибочные коды (выделены красным цветом в таблице) и попробуйте "
-                                    u"рапечатать этикетки еще раз"_s +
-                                    u"\r\n\r\n"_s,
-                                platform::MsgType::Error, platform::Button::OK);
-        return false;
-    }
-    Shoes::EanNext = 0;
-    return true;
+            return fits ? QString() : u"ОШИБКА ДЛИНЫ КОДА"_s;
+        },
+        true);
+    if (ok)
+        Shoes::EanNext = 0;
+    return ok;
 }
 
 bool TMarkirovka::CheckAgregatPrint()
 {
-    const int rows = sgKod->RowCount();
-    if (rows > 25000 &&
+    if (sgKod->RowCount() > 25000 &&
         Shoes::MessageDlgCenter(u"ВНИМАНИЕ!!!\r\nРаспечатывать более 20000 этикеток не рекомендуется\r\n"
                                 u"Вы уверены, что хотите распечатать все количество?"_s,
                                 platform::MsgType::Warning, platform::Button::OK | platform::Button::Cancel) !=
             platform::ModalResult::OK)
         return false;
+    const QChar gs(29);
+    return markPrintFaults(
+        [this, gs](int row) -> QString {
+            const QString code = sgKod->Cells(1, row);
+            if (code.size() == 18 || code.size() == 20)
+                return {};
+            const QString tail = sgKod->Cells(2, row);
+            if (tail.trimmed().isEmpty())
+                return (code.size() == 24 || code.size() == 31 || code.size() == 38) && code.startsWith(u"010"_s) &&
+                               code.mid(16, 2) == u"21"_s
+                           ? u"ОТСУТСТВУЕТ КРИПТОХВОСТ"_s
+                           : QString();
+            return tail.at(0) != gs ? u"ОШИБКА GS"_s : QString();
+        },
+        false);
+}
+
+// Gives the grid its mark column 3 (hidden when new), marks every row by `markOf`,
+// and refuses with the list of faulty rows when there are any.
+bool TMarkirovka::markPrintFaults(const std::function<QString(int row)>& markOf, bool repaint)
+{
     if (sgKod->ColCount() < 4) {
         sgKod->setColCount(4);
         sgKod->setColWidths(3, -1);
     }
-    const QChar gs(29);
     QString faults;
     int count = 0;
     sgKod->beginUpdate();
-    for (int row = 0; row < rows; ++row) {
+    for (int row = 0; row < sgKod->RowCount(); ++row) {
         sgKod->setCells(3, row, QString());
-        const QString code = sgKod->Cells(1, row);
-        if (code.size() == 18 || code.size() == 20)
-            continue;
-        const QString tail = sgKod->Cells(2, row);
-        QString mark;
-        if (tail.trimmed().isEmpty()) {
-            if ((code.size() == 24 || code.size() == 31 || code.size() == 38) && code.startsWith(u"010"_s) &&
-                code.mid(16, 2) == u"21"_s)
-                mark = u"ОТСУТСТВУЕТ КРИПТОХВОСТ"_s;
-        } else if (tail.at(0) != gs) {
-            mark = u"ОШИБКА GS"_s;
-        }
+        const QString mark = markOf(row);
         if (mark.isEmpty())
             continue;
         sgKod->setCells(3, row, mark);
@@ -480,6 +458,10 @@ bool TMarkirovka::CheckAgregatPrint()
     }
     sgKod->endUpdate();
     CorrektColumn();
+    if (repaint) {
+        sgKod->viewport()->update();
+        platform::pumpEvents();
+    }
     if (faults.isEmpty())
         return true;
     if (faults.size() > 50)
