@@ -7,6 +7,7 @@
 #include "platform/StringGrid.h"
 #include "platform/Wait.h"
 #include "support/ScriptedPrompt.h"
+#include "support/SessionFixture.h"
 #include "support/TempHome.h"
 #include "support/TestMain.h"
 
@@ -133,19 +134,15 @@ Rows sortFixture()
 
 } // namespace
 
-class TestCodeGrid : public QObject
+class TestCodeGrid : public QObject, protected testsupport::SessionFixture
 {
     Q_OBJECT
 
-    std::unique_ptr<testsupport::TempHome> home;
-    std::unique_ptr<testsupport::ScriptedPrompt> prompt;
 
 private slots:
     void init()
     {
-        home = std::make_unique<testsupport::TempHome>();
-        prompt = std::make_unique<testsupport::ScriptedPrompt>();
-        Shoes::resetState();
+        startSession();
         createForms();
         QVERIFY(Markirovka);
         QCoreApplication::processEvents();
@@ -153,10 +150,7 @@ private slots:
 
     void cleanup()
     {
-        destroyForms();
-        prompt->verifyDone();
-        prompt.reset();
-        home.reset();
+        endSession();
     }
 
     // ---- column fitting

@@ -7,6 +7,7 @@
 #include "platform/Cp1251.h"
 #include "platform/StringGrid.h"
 #include "support/ScriptedPrompt.h"
+#include "support/SessionFixture.h"
 #include "support/TempHome.h"
 #include "support/TestMain.h"
 
@@ -68,12 +69,10 @@ private:
 
 } // namespace
 
-class TestCodeImport : public QObject
+class TestCodeImport : public QObject, protected testsupport::BasicSessionFixture<ImportPrompt>
 {
     Q_OBJECT
 
-    std::unique_ptr<testsupport::TempHome> home;
-    std::unique_ptr<ImportPrompt> prompt;
 
     TMarkirovka* window()
     {
@@ -124,17 +123,12 @@ class TestCodeImport : public QObject
 private slots:
     void init()
     {
-        home = std::make_unique<testsupport::TempHome>();
-        prompt = std::make_unique<ImportPrompt>();
-        Shoes::resetState();
+        startSession();
     }
 
     void cleanup()
     {
-        destroyForms();
-        prompt->verifyDone();
-        prompt.reset();
-        home.reset();
+        endSession();
     }
 
     // ---- restoring group separators

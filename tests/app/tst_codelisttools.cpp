@@ -7,6 +7,7 @@
 #include "platform/StringGrid.h"
 #include "support/RecordingTray.h"
 #include "support/ScriptedPrompt.h"
+#include "support/SessionFixture.h"
 #include "support/TempHome.h"
 #include "support/TestMain.h"
 
@@ -128,19 +129,16 @@ QStringList partNames(const QString& folder)
 
 } // namespace
 
-class TestCodeListTools : public QObject
+class TestCodeListTools : public QObject, protected testsupport::SessionFixture
 {
     Q_OBJECT
 
-    std::unique_ptr<testsupport::TempHome> home;
-    std::unique_ptr<testsupport::ScriptedPrompt> prompt;
     std::unique_ptr<testsupport::RecordingTray> tray;
 
 private slots:
     void init()
     {
-        home = std::make_unique<testsupport::TempHome>();
-        prompt = std::make_unique<testsupport::ScriptedPrompt>();
+        startSession();
         tray = std::make_unique<testsupport::RecordingTray>();
         Shoes::resetState();
         Shoes::DiapBegin = 0;
@@ -153,11 +151,8 @@ private slots:
 
     void cleanup()
     {
-        destroyForms();
-        prompt->verifyDone();
+        endSession();
         tray.reset();
-        prompt.reset();
-        home.reset();
     }
 
     // ---- duplicates -------------------------------------------------------------

@@ -6,6 +6,7 @@
 #include "platform/IniFile.h"
 #include "platform/StringGrid.h"
 #include "support/ScriptedPrompt.h"
+#include "support/SessionFixture.h"
 #include "support/TempHome.h"
 #include "support/TestMain.h"
 
@@ -66,12 +67,10 @@ void fillGrid(const QList<QStringList>& rows)
 
 } // namespace
 
-class TestEanForm : public QObject
+class TestEanForm : public QObject, protected testsupport::SessionFixture
 {
     Q_OBJECT
 
-    std::unique_ptr<testsupport::TempHome> home;
-    std::unique_ptr<testsupport::ScriptedPrompt> prompt;
 
     void start()
     {
@@ -118,17 +117,12 @@ class TestEanForm : public QObject
 private slots:
     void init()
     {
-        home = std::make_unique<testsupport::TempHome>();
-        prompt = std::make_unique<testsupport::ScriptedPrompt>();
-        Shoes::resetState();
+        startSession();
     }
 
     void cleanup()
     {
-        destroyForms();
-        prompt->verifyDone();
-        prompt.reset();
-        home.reset();
+        endSession();
     }
 
     // ---- the code of the series

@@ -16,6 +16,7 @@
 #include "platform/StringGrid.h"
 #include "support/LabelDecode.h"
 #include "support/ScriptedPrompt.h"
+#include "support/SessionFixture.h"
 #include "support/TempHome.h"
 #include "support/TestMain.h"
 
@@ -81,12 +82,10 @@ QString readLog(const QString& path)
 
 } // namespace
 
-class TestLabelPrint : public QObject
+class TestLabelPrint : public QObject, protected testsupport::SessionFixture
 {
     Q_OBJECT
 
-    std::unique_ptr<testsupport::TempHome> home;
-    std::unique_ptr<testsupport::ScriptedPrompt> prompt;
     QStringList opened;
     std::vector<LabelCode> codes;
 
@@ -186,9 +185,7 @@ class TestLabelPrint : public QObject
 private slots:
     void init()
     {
-        home = std::make_unique<testsupport::TempHome>();
-        prompt = std::make_unique<testsupport::ScriptedPrompt>();
-        Shoes::resetState();
+        startSession();
         createForms();
         QDir().mkpath(home->file(u"prints"_s));
         platform::testing::setPrintToDirectory(home->file(u"prints"_s));
@@ -198,12 +195,9 @@ private slots:
     }
     void cleanup()
     {
-        destroyForms();
+        endSession();
         platform::testing::setPrintToDirectory({});
         platform::testing::setOpenDocumentHook({});
-        prompt->verifyDone();
-        prompt.reset();
-        home.reset();
     }
 
     // ---- the print check

@@ -1,6 +1,7 @@
 #include "app/MainHelpers.h"
 #include "platform/IniFile.h"
 #include "support/ScriptedPrompt.h"
+#include "support/SessionFixture.h"
 #include "support/TempHome.h"
 #include "support/TestMain.h"
 
@@ -16,12 +17,10 @@
 using namespace Qt::StringLiterals;
 using platform::ModalResult;
 
-class TestMainHelpers : public QObject
+class TestMainHelpers : public QObject, protected testsupport::SessionFixture
 {
     Q_OBJECT
 
-    std::unique_ptr<testsupport::TempHome> home;
-    std::unique_ptr<testsupport::ScriptedPrompt> prompt;
 
     QString setting(const QString& section, const QString& key)
     {
@@ -31,14 +30,11 @@ class TestMainHelpers : public QObject
 private slots:
     void init()
     {
-        home = std::make_unique<testsupport::TempHome>();
-        prompt = std::make_unique<testsupport::ScriptedPrompt>();
+        startSession();
     }
     void cleanup()
     {
-        prompt->verifyDone();
-        prompt.reset();
-        home.reset();
+        endSession();
     }
 
     void checkInn_data()

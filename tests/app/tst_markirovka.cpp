@@ -11,6 +11,7 @@
 #include "platform/Wait.h"
 #include "support/RecordingTray.h"
 #include "support/ScriptedPrompt.h"
+#include "support/SessionFixture.h"
 #include "support/TempHome.h"
 #include "support/TestMain.h"
 
@@ -71,12 +72,10 @@ const QList<QPair<const char*, const char*>> kForms = {
 
 } // namespace
 
-class TestMarkirovka : public QObject
+class TestMarkirovka : public QObject, protected testsupport::SessionFixture
 {
     Q_OBJECT
 
-    std::unique_ptr<testsupport::TempHome> home;
-    std::unique_ptr<testsupport::ScriptedPrompt> prompt;
     std::unique_ptr<testsupport::RecordingTray> tray;
 
     void start()
@@ -88,8 +87,7 @@ class TestMarkirovka : public QObject
 private slots:
     void init()
     {
-        home = std::make_unique<testsupport::TempHome>();
-        prompt = std::make_unique<testsupport::ScriptedPrompt>();
+        startSession();
         tray = std::make_unique<testsupport::RecordingTray>();
         platform::testing::setAdminOverride(false);
         Shoes::resetState();
@@ -97,12 +95,9 @@ private slots:
 
     void cleanup()
     {
-        destroyForms();
+        endSession();
         platform::testing::setAdminOverride(std::nullopt);
-        prompt->verifyDone();
         tray.reset();
-        prompt.reset();
-        home.reset();
     }
 
     void createsEveryWindowInOrder()

@@ -2,6 +2,7 @@
 #include "platform/IniFile.h"
 #include "support/FakeHttpService.h"
 #include "support/ScriptedPrompt.h"
+#include "support/SessionFixture.h"
 #include "support/TempHome.h"
 #include "support/TestMain.h"
 
@@ -30,12 +31,10 @@ QByteArray party(const QString& shortName, const QString& fullName)
 
 } // namespace
 
-class TestPartyLookup : public QObject
+class TestPartyLookup : public QObject, protected testsupport::SessionFixture
 {
     Q_OBJECT
 
-    std::unique_ptr<testsupport::TempHome> home;
-    std::unique_ptr<testsupport::ScriptedPrompt> prompt;
     std::unique_ptr<FakeHttpService> svc;
 
     void pointSettingsAt(const QString& base)
@@ -52,8 +51,7 @@ class TestPartyLookup : public QObject
 private slots:
     void init()
     {
-        home = std::make_unique<testsupport::TempHome>();
-        prompt = std::make_unique<testsupport::ScriptedPrompt>();
+        startSession();
         svc = std::make_unique<FakeHttpService>();
         pointSettingsAt(svc->baseUrl());
     }
@@ -61,10 +59,8 @@ private slots:
     {
         // The lookup never shows a message, whatever happens.
         QCOMPARE(prompt->requests().size(), 0);
-        prompt->verifyDone();
+        endSession();
         svc.reset();
-        prompt.reset();
-        home.reset();
     }
 
     void findsAndCachesTheName_data()

@@ -6,6 +6,7 @@
 #include "platform/PasswordHash.h"
 #include "platform/Registry.h"
 #include "support/ScriptedPrompt.h"
+#include "support/SessionFixture.h"
 #include "support/TempHome.h"
 #include "support/TestMain.h"
 
@@ -17,12 +18,10 @@
 
 using namespace Qt::StringLiterals;
 
-class TestSettingsWindows : public QObject
+class TestSettingsWindows : public QObject, protected testsupport::SessionFixture
 {
     Q_OBJECT
 
-    std::unique_ptr<testsupport::TempHome> home;
-    std::unique_ptr<testsupport::ScriptedPrompt> prompt;
 
     QString setting(const QString& key)
     {
@@ -37,15 +36,11 @@ class TestSettingsWindows : public QObject
 private slots:
     void init()
     {
-        home = std::make_unique<testsupport::TempHome>();
-        prompt = std::make_unique<testsupport::ScriptedPrompt>();
-        Shoes::resetState();
+        startSession();
     }
     void cleanup()
     {
-        prompt->verifyDone();
-        prompt.reset();
-        home.reset();
+        endSession();
     }
 
     // ---- extended settings window

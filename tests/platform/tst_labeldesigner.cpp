@@ -3,6 +3,7 @@
 #include "platform/LabelDesigner.h"
 #include "platform/LabelTemplate.h"
 #include "support/ScriptedPrompt.h"
+#include "support/SessionFixture.h"
 #include "support/TempHome.h"
 #include "support/TestMain.h"
 
@@ -77,26 +78,21 @@ struct Designer
 
 } // namespace
 
-class TestLabelDesigner : public QObject
+class TestLabelDesigner : public QObject, protected testsupport::SessionFixture
 {
     Q_OBJECT
 
-    std::unique_ptr<testsupport::TempHome> home;
-    std::unique_ptr<testsupport::ScriptedPrompt> prompt;
 
 private slots:
     void initTestCase() { initDesignerResources(); }
     void init()
     {
-        home = std::make_unique<testsupport::TempHome>();
-        prompt = std::make_unique<testsupport::ScriptedPrompt>();
+        startSession();
     }
     void cleanup()
     {
         platform::testing::clearWriteFailure();
-        prompt->verifyDone();
-        prompt.reset();
-        home.reset();
+        endSession();
     }
 
     void clickSelectsTopmostObject_data()
