@@ -1,4 +1,5 @@
 #include "platform/LabelPrintDialog.h"
+#include "platform/LabelReport.h"
 #include "platform/Widgets.h"
 
 #include <QComboBox>
@@ -21,41 +22,12 @@ namespace platform {
 
 namespace {
 
-// A page number of at most six digits (there are never a million pages); longer
-// digit runs would overflow and are refused.
-bool readPage(const QString& text, int& out)
-{
-    const QString digits = text.trimmed();
-    if (digits.isEmpty() || digits.size() > 6)
-        return false;
-    bool ok = false;
-    out = digits.toInt(&ok);
-    return ok && out >= 1;
-}
-
-// Whether typed page numbers are well formed and name at least one of the pages:
-// every part is "n" or "a-b" with a <= b, blanks around the numbers; parts past
-// the last page name nothing.
+// Whether typed page numbers are well formed and name at least one of the pages.
 bool namesPages(const QString& text, int pageCount)
 {
-    bool any = false;
-    for (const QString& raw : text.split(QLatin1Char(','))) {
-        const QString part = raw.trimmed();
-        if (part.isEmpty())
-            continue; // "1,,3" and a trailing comma are harmless
-        const qsizetype dash = part.indexOf(QLatin1Char('-'));
-        int first = 0;
-        int last = 0;
-        if (dash < 0) {
-            if (!readPage(part, first))
-                return false; // also "1 2"
-            last = first;
-        } else if (!readPage(part.left(dash), first) || !readPage(part.mid(dash + 1), last) || first > last) {
-            return false; // also "4-", "-2" and "1-2-3"
-        }
-        any = any || first <= pageCount;
-    }
-    return any;
+    bool wellFormed = false;
+    const bool any = !LabelReport::parsePageNumbers(text, pageCount, &wellFormed).empty();
+    return wellFormed && any && !text.trimmed().isEmpty();
 }
 
 } // namespace

@@ -23,11 +23,17 @@ std::vector<testing::PrintRecord>& records()
     return list;
 }
 
+// A page number: digits alone (no sign), at most six of them, from 1.
 bool readPage(const QString& text, int& page)
 {
-    bool ok = false;
-    page = text.trimmed().toInt(&ok);
-    return ok;
+    const QString digits = text.trimmed();
+    if (digits.isEmpty() || digits.size() > 6)
+        return false;
+    for (QChar c : digits)
+        if (!c.isDigit())
+            return false;
+    page = digits.toInt();
+    return page >= 1;
 }
 
 void appendRange(LabelPageList& pages, int first, int last, int pageCount)
@@ -77,15 +83,17 @@ void LabelReport::prepare()
         });
 }
 
-LabelPageList LabelReport::parsePageNumbers(const QString& text, int pageCount)
+LabelPageList LabelReport::parsePageNumbers(const QString& text, int pageCount, bool* wellFormed)
 {
     LabelPageList pages;
+    bool formed = true;
     const QString t = text.trimmed();
-    if (t.isEmpty()) {
+    if (t.isEmpty())
         appendRange(pages, 1, pageCount, pageCount);
-        return pages;
-    }
-    for (const QString& part : t.split(QLatin1Char(','))) {
+    for (const QString& raw : t.isEmpty() ? QStringList() : t.split(QLatin1Char(','))) {
+        const QString part = raw.trimmed();
+        if (part.isEmpty())
+            continue; // "1,,3" and a trailing comma are harmless
         int first = 0;
         int last = 0;
         if (readPage(part, first)) {
@@ -93,9 +101,15 @@ LabelPageList LabelReport::parsePageNumbers(const QString& text, int pageCount)
             continue;
         }
         const qsizetype dash = part.indexOf(QLatin1Char('-'));
-        if (dash > 0 && readPage(part.left(dash), first) && readPage(part.mid(dash + 1), last))
+        if (dash > 0 && readPage(part.left(dash), first) && readPage(part.mid(dash + 1), last)) {
             appendRange(pages, first, last, pageCount);
+            formed = formed && first <= last;
+        } else {
+            formed = false; // "4-", "-2", "1-2-3", "1 2"
+        }
     }
+    if (wellFormed)
+        *wellFormed = formed;
     return pages;
 }
 

@@ -79,8 +79,10 @@ public:
 
     // The pages that a page-number text names, for a report of `pageCount` pages:
     // "" every page; "n"; "a-b" (nothing when b < a); "a,b,c" in that order, where a
-    // part may itself be a range. Pages beyond the report are dropped.
-    static LabelPageList parsePageNumbers(const QString& text, int pageCount);
+    // part may itself be a range. Pages beyond the report are dropped, parts that
+    // cannot be read are skipped; `wellFormed` tells whether every part was "n" or
+    // "a-b" with a <= b.
+    static LabelPageList parsePageNumbers(const QString& text, int pageCount, bool* wellFormed = nullptr);
 
     // Options of the preview's PDF export.
     LabelPdfOptions pdfOptions;

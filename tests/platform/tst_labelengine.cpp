@@ -1,5 +1,6 @@
 #include "platform/DataMatrix.h"
 #include "platform/LabelRender.h"
+#include "platform/LabelReport.h"
 #include "platform/LabelTemplate.h"
 #include "support/LabelDecode.h"
 #include "support/TestMain.h"
@@ -117,6 +118,8 @@ private slots:
     void loadRejects();
     void hiddenAndNonPrintableObjectsLeftOut();
     void fieldsExpanded_data();
+    void pageNumbers_data();
+    void pageNumbers();
     void fieldsExpanded();
 };
 
@@ -624,6 +627,36 @@ void TestLabelEngine::fieldsExpanded()
     });
     QCOMPARE(renderer.expandFields(text, 4), expected);
     QCOMPARE(seen, asked);
+}
+
+void TestLabelEngine::pageNumbers_data()
+{
+    using Pages = std::vector<int>;
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<Pages>("pages");
+    QTest::addColumn<bool>("wellFormed");
+    QTest::newRow("all") << QString() << Pages{1, 2, 3, 4, 5} << true;
+    QTest::newRow("one") << QStringLiteral(" 3 ") << Pages{3} << true;
+    QTest::newRow("range") << QStringLiteral("2-4") << Pages{2, 3, 4} << true;
+    QTest::newRow("range past the end") << QStringLiteral("4-9") << Pages{4, 5} << true;
+    QTest::newRow("backwards range") << QStringLiteral("5-2") << Pages{} << false;
+    QTest::newRow("list in its order") << QStringLiteral("5,1,3") << Pages{5, 1, 3} << true;
+    QTest::newRow("range in a list") << QStringLiteral("1, 2-3,,9") << Pages{1, 2, 3} << true;
+    QTest::newRow("not a number") << QStringLiteral("x") << Pages{} << false;
+    QTest::newRow("signed") << QStringLiteral("-2") << Pages{} << false;
+    QTest::newRow("open range") << QStringLiteral("4-") << Pages{} << false;
+    QTest::newRow("page 0") << QStringLiteral("0") << Pages{} << false;
+}
+
+// The page numbers of a print: what the printer gets and the history lists.
+void TestLabelEngine::pageNumbers()
+{
+    QFETCH(QString, text);
+    QFETCH(std::vector<int>, pages);
+    QFETCH(bool, wellFormed);
+    bool formed = !wellFormed;
+    QCOMPARE(platform::LabelReport::parsePageNumbers(text, 5, &formed), pages);
+    QCOMPARE(formed, wellFormed);
 }
 
 TEXTORIAN_TEST_MAIN(TestLabelEngine)
