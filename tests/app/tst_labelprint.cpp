@@ -172,6 +172,11 @@ class TestLabelPrint : public QObject, protected testsupport::SessionFixture
     static void printFromPreview(int copies)
     {
         whenModal<platform::LabelPreviewWindow>([copies](platform::LabelPreviewWindow* preview) {
+            // The preview takes the main window's place.
+            QCOMPARE(preview->geometry(), Markirovka->geometry());
+            if (qEnvironmentVariableIsSet("TEXTORIAN_SCREENSHOTS"))
+                preview->grab().save(
+                    QDir(qEnvironmentVariable("TEXTORIAN_SCREENSHOTS")).filePath(u"PreviewFromMain.png"_s));
             whenModal<platform::LabelPrintDialog>([copies](platform::LabelPrintDialog* dialog) {
                 dialog->seCopies->setValue(copies);
                 dialog->rbAll->setChecked(true);
