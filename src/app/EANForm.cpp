@@ -431,14 +431,14 @@ void TEANForm::cbEanColChange()
     for (int row = 0; row < grid->RowCount(); ++row) {
         const qsizetype length = grid->Cells(col, row).size();
         if (length != 13 && length != 15) {
-            refuse(u"Не все данные в выбранной Вами колонке равны 13 символам\n"
+            refuse(u"Не все данные в выбранной Вами колонке равны 13 символам\r\n"
                    u"Попробуйте выбрать другую или исправьте ошибки"_s);
             return;
         }
     }
     for (int row = 0; row < grid->RowCount(); ++row) {
         if (!isWholeNumber(grid->Cells(col, row))) {
-            refuse(u"Выбранная Вами колонка содержит не числовые данные\n"
+            refuse(u"Выбранная Вами колонка содержит не числовые данные\r\n"
                    u"Попробуйте выбрать другую или исправьте ошибки"_s);
             return;
         }

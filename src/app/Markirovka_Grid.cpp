@@ -279,12 +279,12 @@ void TMarkirovka::sgKodClick()
     {
         const QString code = sgKod->Cells(1, row);
         const QString tail = sgKod->Cells(2, row);
-        if (!(code + tail).trimmed().isEmpty()) {
-            if (cbTail->isChecked() || code.size() == 13 || code.size() == 14)
-                DrawDataMatrix(platform::toCp1251(code));
-            else
-                DrawDataMatrix(platform::gs1DataMatrixPayload(platform::toCp1251(code), platform::toCp1251(tail)));
-        }
+        // An empty row (an empty grid) has nothing to show.
+        const bool codeAlone = cbTail->isChecked() || code.size() == 13 || code.size() == 14;
+        if (codeAlone && !code.trimmed().isEmpty())
+            DrawDataMatrix(platform::toCp1251(code));
+        else if (!codeAlone && !(code + tail).trimmed().isEmpty())
+            DrawDataMatrix(platform::gs1DataMatrixPayload(platform::toCp1251(code), platform::toCp1251(tail)));
     }
 
     if (Shoes::TipGrid == u"WB"_s || Shoes::TipGrid == u"OZ"_s) {
@@ -335,6 +335,7 @@ void TMarkirovka::btnClearClick()
     sBarPanel0->clear();
     sBarPanel1->clear();
     sBar->setToolTip(QString());
+    m_pdfFileName.clear();
     cbPrichina->setEnabled(true);
     // "0" as the price field's exit handler leaves it.
     edPriceWB->setText(AppSettings::defaultPrice());

@@ -54,7 +54,7 @@ const QString kTemplateCaption = u"Выбор файла макета этике
 
 bool digitOrBackspace(QChar key)
 {
-    return key.isDigit() || key == QChar(8);
+    return (key >= u'0' && key <= u'9') || key == QChar(8);
 }
 
 QString folderOf(const QString& path)
@@ -334,8 +334,7 @@ bool TMarkirovka::CheckBeforePrint()
             }
             refreshCommandState();
         };
-        const QString file = sBarPanel1->text();
-        if (!file.isEmpty() && QFileInfo::exists(file)) {
+        if (!sBarPanel1->text().isEmpty()) {
             const platform::ModalResult answer = platform::prompt().messageBox(
                 u"ВНИМАНИЕ!!!\r\nВы выбрали файл с "_s + QString::number(rows) + u" кодами маркировки"_s + u"\r\n"_s +
                     u"Рекомендуется распечатывать не более 5000 кодов."_s + u"\r\n"_s +
@@ -344,6 +343,8 @@ bool TMarkirovka::CheckBeforePrint()
                 platform::Button::Yes | platform::Button::No | platform::Button::Cancel,
                 platform::MsgType::Information);
             if (answer == platform::ModalResult::Yes) {
+                // A split window closed without splitting reports no earlier split.
+                Shoes::CountParts = 0;
                 frmDrop->ShowModal();
                 if (Shoes::CountParts != 0 && Shoes::CountParts != 1)
                     platform::prompt().showMessage(u"Файл успешно разделен на "_s + QString::number(Shoes::CountParts) +
@@ -426,12 +427,10 @@ bool TMarkirovka::CheckAgregatPrint()
             if (code.size() == 18 || code.size() == 20)
                 return {};
             const QString tail = sgKod->Cells(2, row);
-            if (tail.trimmed().isEmpty())
-                return (code.size() == 24 || code.size() == 31 || code.size() == 38) && code.startsWith(u"010"_s) &&
-                               code.mid(16, 2) == u"21"_s
-                           ? u"ОТСУТСТВУЕТ КРИПТОХВОСТ"_s
-                           : QString();
-            return tail.at(0) != gs ? u"ОШИБКА GS"_s : QString();
+            if (tail.trimmed().isEmpty() && (code.size() == 24 || code.size() == 31 || code.size() == 38) &&
+                code.startsWith(u"010"_s) && code.mid(16, 2) == u"21"_s)
+                return u"ОТСУТСТВУЕТ КРИПТОХВОСТ"_s;
+            return !tail.isEmpty() && tail.at(0) != gs ? u"ОШИБКА GS"_s : QString();
         },
         false);
 }
@@ -545,10 +544,8 @@ void TMarkirovka::sbPrintPdfClick()
         edFirstNMBExit();
     setWholeGridData();
 
-    QString proposed;
-    const QString opened = sBarPanel1->text();
-    if (!opened.isEmpty() && QFileInfo::exists(opened))
-        proposed = QFileInfo(opened).completeBaseName();
+    if (!sBarPanel1->text().isEmpty())
+        m_pdfFileName = QFileInfo(sBarPanel1->text()).completeBaseName();
 
     const int position = choosePrintLayout();
     platform::LabelReport& report = labelReport(position);
@@ -566,7 +563,7 @@ void TMarkirovka::sbPrintPdfClick()
     report.pageNumbers = edN->text() + u"-"_s + edK->text();
 
     QString file = platform::prompt().saveFile(u"Экспорт в PDF"_s, u"Файлы PDF (*.pdf)|*.pdf"_s, QString(),
-                                               proposed.isEmpty() ? QString() : proposed + u".pdf"_s);
+                                               m_pdfFileName.isEmpty() ? QString() : m_pdfFileName + u".pdf"_s);
     if (file.isEmpty())
         return;
     if (!file.endsWith(u".pdf"_s, Qt::CaseInsensitive)) {

@@ -113,8 +113,19 @@ LabelPageList LabelReport::parsePageNumbers(const QString& text, int pageCount, 
     return pages;
 }
 
-LabelProgress LabelReport::progressCallback()
+LabelProgress LabelReport::progressFor(std::unique_ptr<QProgressDialog>& window, const QString& label)
 {
+    if (separateProgressWindow) {
+        window = std::make_unique<QProgressDialog>(label, QStringLiteral("Отмена"), 0, 0);
+        window->setWindowModality(Qt::ApplicationModal);
+        window->setMinimumDuration(500);
+        QProgressDialog* w = window.get();
+        return [w](int done, int total) {
+            w->setMaximum(total);
+            w->setValue(done);
+            return !w->wasCanceled();
+        };
+    }
     if (!showProgress || !onProgress)
         return {};
     return [this](int done, int total) {
@@ -137,7 +148,7 @@ bool LabelReport::print(QString* error)
         onPrintReport(*this);
     if (error)
         *error = why;
-    if (onAfterPrint)
+    if (printed && onAfterPrint)
         onAfterPrint(*this);
     return printed;
 }
@@ -179,20 +190,7 @@ bool LabelReport::printNow(QString* error)
     }
 
     std::unique_ptr<QProgressDialog> window;
-    LabelProgress progress = progressCallback();
-    if (separateProgressWindow) {
-        window = std::make_unique<QProgressDialog>(QStringLiteral("Печать этикеток..."), QStringLiteral("Отмена"),
-                                                   0, int(pages.size()));
-        window->setWindowModality(Qt::ApplicationModal);
-        window->setMinimumDuration(500);
-        QProgressDialog* w = window.get();
-        progress = [w](int done, int total) {
-            w->setMaximum(total);
-            w->setValue(done);
-            return !w->wasCanceled();
-        };
-    }
-    return m_prepared->print(printer, pages, error, progress);
+    return m_prepared->print(printer, pages, error, progressFor(window, QStringLiteral("Печать этикеток...")));
 }
 
 bool LabelReport::exportPdf(const QString& path, const LabelPdfOptions& options, QString* error)
@@ -206,7 +204,9 @@ bool LabelReport::exportPdf(const QString& path, const LabelPdfOptions& options,
             *error = file.errorString();
         return false;
     }
-    const bool written = m_prepared->exportPdf(file, options, pages, error, progressCallback());
+    std::unique_ptr<QProgressDialog> window;
+    const bool written =
+        m_prepared->exportPdf(file, options, pages, error, progressFor(window, QStringLiteral("Экспорт в PDF...")));
     if (!written || !file.flush() || file.error() != QFileDevice::NoError) {
         if (written && error)
             *error = file.errorString();

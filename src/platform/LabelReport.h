@@ -9,6 +9,7 @@
 #include <vector>
 
 class QPrinter;
+class QProgressDialog;
 class QWidget;
 
 namespace platform {
@@ -91,7 +92,8 @@ private:
     // The print dialog over the report's print settings; false when cancelled.
     bool choosePrintSettings(QWidget* parent = nullptr, int currentPage = 0);
     bool printNow(QString* error);
-    LabelProgress progressCallback();
+    // The progress of an output: a window of its own, or the caller's display.
+    LabelProgress progressFor(std::unique_ptr<QProgressDialog>& window, const QString& label);
 
     QString m_name;
     LabelTemplate m_template;

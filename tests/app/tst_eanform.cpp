@@ -22,9 +22,9 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-const QString kLengthFault = u"Не все данные в выбранной Вами колонке равны 13 символам\n"
+const QString kLengthFault = u"Не все данные в выбранной Вами колонке равны 13 символам\r\n"
                              u"Попробуйте выбрать другую или исправьте ошибки"_s;
-const QString kNumberFault = u"Выбранная Вами колонка содержит не числовые данные\n"
+const QString kNumberFault = u"Выбранная Вами колонка содержит не числовые данные\r\n"
                              u"Попробуйте выбрать другую или исправьте ошибки"_s;
 const QStringList kTitles = {u"№"_s, u"Код маркировки"_s, u"Штрих-код"_s};
 

@@ -2,6 +2,7 @@
 #include "app/CodeListTools.h"
 #include "app/Diapazon_frm.h"
 #include "app/Forms.h"
+#include "app/frmDrop.h"
 #include "app/LabelFields.h"
 #include "app/Markirovka.h"
 #include "app/Shoes.h"
@@ -25,6 +26,7 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPainter>
@@ -319,6 +321,14 @@ private slots:
         prompt->expectAnswer(platform::ModalResult::Cancel);
         QVERIFY(!m()->CheckBeforePrint());
         QCOMPARE(m()->sgKod->RowCount(), 6001);
+
+        // The split window closed without splitting reports no earlier split.
+        Shoes::CountParts = 3;
+        prompt->clearRecord();
+        prompt->expectAnswer(platform::ModalResult::Yes);
+        whenModal<TfrmDrop>([](TfrmDrop* w) { w->reject(); });
+        QVERIFY(!m()->CheckBeforePrint());
+        QCOMPARE(prompt->requests().size(), 1);
     }
 
     void packageJobUsesItsOwnCheck()
@@ -327,13 +337,16 @@ private slots:
         fillGrid({{u"1"_s, u"046012345678901234"_s, QString()},
                   {u"2"_s, kCode31, QString()},
                   {u"3"_s, kCode31, u"91EE06"_s},
-                  {u"4"_s, u"0104601234567893"_s, QString()}});
+                  {u"4"_s, u"0104601234567893"_s, QString()},
+                  {u"5"_s, u"0104601234567893"_s, u"  "_s}});
         QVERIFY(!m()->CheckAgregatPrint());
         QCOMPARE(m()->sgKod->Cells(3, 0), QString());
         QCOMPARE(m()->sgKod->Cells(3, 1), u"ОТСУТСТВУЕТ КРИПТОХВОСТ"_s);
         QCOMPARE(m()->sgKod->Cells(3, 2), u"ОШИБКА GS"_s);
         QCOMPARE(m()->sgKod->Cells(3, 3), QString());
-        QVERIFY(prompt->lastText().contains(u"В кодах  2, 3,  обнаружены ошибки"_s));
+        QCOMPARE(m()->sgKod->Cells(3, 4), u"ОШИБКА GS"_s);
+        QVERIFY(prompt->lastText().contains(u"В кодах  2, 3, 5,  обнаружены ошибки"_s));
+        m()->sgKod->setCells(2, 4, QString());
         // The ordinary check hands over unchanged.
         m()->sgKod->setCells(2, 1, tailOf(54));
         m()->sgKod->setCells(2, 2, tailOf(54));
@@ -601,6 +614,8 @@ private slots:
         m()->show();
         m()->edN->setFocus();
         QTest::keyClicks(m()->edN, u"1a-2"_s);
+        QKeyEvent arabicDigit(QEvent::KeyPress, 0, Qt::NoModifier, u"١"_s);
+        QApplication::sendEvent(m()->edN, &arabicDigit);
         QCOMPARE(m()->edN->text(), u"12"_s);
 
         m()->cbNom->setChecked(false);
