@@ -406,7 +406,7 @@ private slots:
         QDir().mkpath(home->file(u"out"_s));
         prompt->expectFile(target);
         m()->sbPrintPdfClick();
-        const platform::PromptRequest& request = prompt->requests().last();
+        const platform::PromptRequest request = prompt->requests().last();
         QCOMPARE(request.fileName, u"партия.pdf"_s);
         QCOMPARE(opened, QStringList{target + u".pdf"_s});
         QCOMPARE(testsupport::pdfTitle(target + u".pdf"_s), u"Этикетки из Textorian"_s);
