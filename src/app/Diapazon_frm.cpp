@@ -18,7 +18,7 @@ namespace {
 // Digits and backspace are the only keys a row-number field takes.
 void digitsOnly(QChar& key)
 {
-    if (!((key >= u'0' && key <= u'9') || key == QChar(u'\b')))
+    if (!platform::isDigitOrBackspace(key))
         key = QChar();
 }
 
@@ -57,19 +57,8 @@ TDiapazon_frm::TDiapazon_frm(QWidget* parent) : platform::TForm(parent)
     grid->addLayout(buttons, 1, 0, 1, 4);
     grid->setSizeConstraint(QLayout::SetFixedSize);
 
-    // Control characters (copy, paste) pass; typed ones go to the fields' handlers.
-    platform::filterTypedKeys(Edit1, [this](QChar key) {
-        if (!key.isPrint() && key != QChar(u'\b'))
-            return true;
-        Edit1KeyPress(key);
-        return !key.isNull();
-    });
-    platform::filterTypedKeys(Edit2, [this](QChar key) {
-        if (!key.isPrint() && key != QChar(u'\b'))
-            return true;
-        Edit2KeyPress(key);
-        return !key.isNull();
-    });
+    platform::routeTypedKeys(Edit1, [this](QChar& key) { Edit1KeyPress(key); });
+    platform::routeTypedKeys(Edit2, [this](QChar& key) { Edit2KeyPress(key); });
     connect(BitBtn2, &QPushButton::clicked, this, &TDiapazon_frm::BitBtn2Click);
     connect(BitBtn1, &QPushButton::clicked, this, &TDiapazon_frm::BitBtn1Click);
 }

@@ -79,11 +79,6 @@ QString serialOf(const QString& code)
     return middle.mid(first);
 }
 
-bool digitOrBackspace(QChar key)
-{
-    return (key >= u'0' && key <= u'9') || key == QChar(u'\b');
-}
-
 } // namespace
 
 // ---- the bar code drawer
@@ -362,12 +357,12 @@ void TEANForm::edNmEANChange()
 
 bool TEANForm::cbPrefKeyPress(QChar key)
 {
-    return digitOrBackspace(key);
+    return platform::isDigitOrBackspace(key);
 }
 
 bool TEANForm::edNmEANKeyPress(QChar key)
 {
-    return digitOrBackspace(key);
+    return platform::isDigitOrBackspace(key);
 }
 
 void TEANForm::edEANChange()

@@ -1060,8 +1060,7 @@ QString TMarkirovka::NewNamberSF(const QString& inn, const QString& docNamber)
 bool TMarkirovka::INN_CZKeyPress(QChar key)
 {
     // Digits, backspace, Ctrl+C and Ctrl+V.
-    return (key >= QLatin1Char('0') && key <= QLatin1Char('9')) || key == QChar(8) || key == QChar(3) ||
-           key == QChar(22);
+    return platform::isDigitOrBackspace(key) || key == QChar(3) || key == QChar(22);
 }
 
 void TMarkirovka::INN_CZChange() { Shoes::PaintRequired(INN_CZ, !CheckINN(INN_CZ->text())); }

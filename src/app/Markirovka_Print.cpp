@@ -52,11 +52,6 @@ constexpr int kAgregat = 9;
 const QString kTemplateFilter = u"Файлы макетов этикеток (*.fr3)|*.fr3"_s;
 const QString kTemplateCaption = u"Выбор файла макета этикетки"_s;
 
-bool digitOrBackspace(QChar key)
-{
-    return (key >= u'0' && key <= u'9') || key == QChar(8);
-}
-
 QString folderOf(const QString& path)
 {
     return QFileInfo(path).absolutePath();
@@ -259,7 +254,7 @@ void TMarkirovka::connectPrintTab()
     connect(cbNom, &QCheckBox::toggled, this, &TMarkirovka::cbNomClick);
     connect(edFirstNMB, &QLineEdit::editingFinished, this, &TMarkirovka::edFirstNMBExit);
     for (QLineEdit* e : {edN, edK, edFirstNMB})
-        platform::filterTypedKeys(e, digitOrBackspace);
+        platform::filterTypedKeys(e, platform::isDigitOrBackspace);
 }
 
 void TMarkirovka::cbRazmChange()

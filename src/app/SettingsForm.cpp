@@ -101,7 +101,7 @@ void TSettingsForm::FormActivate()
 
 bool TSettingsForm::cbPdfDpiKeyPress(QChar key)
 {
-    return (key >= QLatin1Char('0') && key <= QLatin1Char('9')) || key == QChar(8);
+    return platform::isDigitOrBackspace(key);
 }
 
 void TSettingsForm::sbSaveClick()

@@ -73,13 +73,7 @@ TfrmDrop::TfrmDrop(QWidget* parent) : platform::TForm(parent)
     buttons->addWidget(BitBtn1);
     v->addLayout(buttons);
 
-    // Control characters (copy, paste) pass; typed ones go to the field's handler.
-    platform::filterTypedKeys(edKol, [this](QChar key) {
-        if (!key.isPrint() && key != QChar(u'\b'))
-            return true;
-        edKolKeyPress(key);
-        return !key.isNull();
-    });
+    platform::routeTypedKeys(edKol, [this](QChar& key) { edKolKeyPress(key); });
     connect(SpeedButton1, &QToolButton::clicked, this, &TfrmDrop::SpeedButton1Click);
     connect(BitBtn1, &QPushButton::clicked, this, &TfrmDrop::BitBtn1Click);
 }
@@ -102,7 +96,7 @@ void TfrmDrop::SpeedButton1Click()
 
 void TfrmDrop::edKolKeyPress(QChar& key)
 {
-    if (!((key >= u'0' && key <= u'9') || key == QChar(u'\b')))
+    if (!platform::isDigitOrBackspace(key))
         key = QChar();
 }
 

@@ -37,4 +37,19 @@ void filterTypedKeys(QWidget* control, std::function<bool(QChar)> accept)
     control->installEventFilter(new TypedKeyFilter(control, std::move(accept)));
 }
 
+void routeTypedKeys(QWidget* control, std::function<void(QChar& key)> handler)
+{
+    filterTypedKeys(control, [handler = std::move(handler)](QChar key) {
+        if (!key.isPrint() && key != QChar(u'\b'))
+            return true;
+        handler(key);
+        return !key.isNull();
+    });
+}
+
+bool isDigitOrBackspace(QChar key)
+{
+    return (key >= u'0' && key <= u'9') || key == QChar(u'\b');
+}
+
 } // namespace platform

@@ -11,4 +11,12 @@ namespace platform {
 // that type nothing (arrows, Home, ...) always pass.
 void filterTypedKeys(QWidget* control, std::function<bool(QChar)> accept);
 
+// Routes typed characters to a key-press handler written in the original's style:
+// the handler clears `key` (sets a null QChar) to drop it. Control characters other
+// than backspace (copy, paste) pass without reaching the handler.
+void routeTypedKeys(QWidget* control, std::function<void(QChar& key)> handler);
+
+// The keys a number field takes: the digits 0 to 9 and backspace.
+bool isDigitOrBackspace(QChar key);
+
 } // namespace platform
