@@ -100,6 +100,25 @@ void splitAt31(const QString& text, CodeImport::Row& row)
     }
 }
 
+// One row of code and tail, cut after the 31st character.
+void addSplitRow(CodeImport::Import& im, const QString& text)
+{
+    CodeImport::Row row;
+    splitAt31(text, row);
+    im.rows.push_back(std::move(row));
+}
+
+// A line in double quotes loses the opening quote and, when there, the closing one.
+bool unquote(QString& s)
+{
+    if (!s.startsWith(u'"'))
+        return false;
+    s.remove(0, 1);
+    if (s.endsWith(u'"'))
+        s.chop(1);
+    return true;
+}
+
 // Columns 3 and 4 of a tab-separated line: the product name after the second tab
 // and the GTIN between the first and the second.
 void tabColumns(const QString& s, CodeImport::Row& row)
@@ -382,15 +401,9 @@ void readOfd(const std::vector<QByteArray>& lines, Import& im)
 {
     for (const QByteArray& line : lines) {
         QString s = utf8OrAnsi(line);
-        if (s.startsWith(u'"')) {
-            s.remove(0, 1);
-            if (s.endsWith(u'"'))
-                s.chop(1);
+        if (unquote(s))
             s.replace(u"\\\""_s, u"\""_s);
-        }
-        Row row;
-        splitAt31(s, row);
-        im.rows.push_back(std::move(row));
+        addSplitRow(im, s);
     }
 }
 
@@ -400,10 +413,7 @@ void readExcel(const std::vector<QByteArray>& lines, Import& im)
     im.clearNarrowTailTitle = true;
     for (const QByteArray& line : lines) {
         QString s = ansi(line);
-        if (s.startsWith(u'"')) {
-            s.remove(0, 1);
-            if (s.endsWith(u'"'))
-                s.chop(1);
+        if (unquote(s)) {
             const qsizetype four = s.indexOf(u"\"\"\"\""_s);
             if (four >= 0)
                 s.remove(four, 2);
@@ -412,9 +422,7 @@ void readExcel(const std::vector<QByteArray>& lines, Import& im)
         }
         // A spreadsheet keeps the group separator as "_x001D_".
         s.replace(u"_x001D_"_s, QString(kGS), Qt::CaseInsensitive);
-        Row row;
-        splitAt31(s, row);
-        im.rows.push_back(std::move(row));
+        addSplitRow(im, s);
     }
 }
 
@@ -433,9 +441,7 @@ void readBrackets(const std::vector<QByteArray>& lines, Import& im)
                 s.remove(3, 1);
             s.remove(0, 1);
         }
-        Row row;
-        splitAt31(s, row);
-        im.rows.push_back(std::move(row));
+        addSplitRow(im, s);
     }
 }
 
