@@ -270,7 +270,7 @@ QString barcodeText(const LabelInputs& in)
     }
 }
 
-QString nextEan13(const QString& current, bool* ok)
+QString nextEan13(const QString& current, bool* ok, qint64 steps)
 {
     if (ok)
         *ok = false;
@@ -278,7 +278,7 @@ QString nextEan13(const QString& current, bool* ok)
     const qlonglong body = current.left(current.size() - 1).toLongLong(&converted);
     if (!converted || current.isEmpty())
         return {};
-    const QString next = QString::number(body + 1);
+    const QString next = QString::number(body + steps);
     bool digitOk = false;
     const QString check = Shoes::Ean13CheckDigit(next, &digitOk);
     if (!digitOk)

@@ -57,20 +57,6 @@ QString folderOf(const QString& path)
     return QFileInfo(path).absolutePath();
 }
 
-// The EAN-13 `steps` codes after `code` (its first 12 digits counted on, the check
-// digit computed anew); empty when the code does not convert.
-QString eanAfter(const QString& code, qint64 steps)
-{
-    bool ok = false;
-    const qint64 body = code.left(code.size() - 1).toLongLong(&ok);
-    if (!ok || code.isEmpty())
-        return {};
-    const QString next = QString::number(body + steps);
-    bool digitOk = false;
-    const QString check = Shoes::Ean13CheckDigit(next, &digitOk);
-    return digitOk ? next + check : QString();
-}
-
 } // namespace
 
 namespace Shoes {
@@ -208,7 +194,7 @@ void TMarkirovka::startEanSeries(int layout, int firstRecord, int count)
 QString TMarkirovka::eanOfRecord(int record) const
 {
     const qint64 steps = qint64(record) - m_eanFirst + m_eanOffset;
-    return steps == 0 ? m_eanStart : eanAfter(m_eanStart, steps);
+    return steps == 0 ? m_eanStart : LabelFields::nextEan13(m_eanStart, nullptr, steps);
 }
 
 void TMarkirovka::setWholeGridData()
@@ -679,7 +665,7 @@ void TMarkirovka::frxReportMarkXAfterPrintReport(platform::LabelReport&)
 {
     if (!cbEAN13->isChecked() || Shoes::PriznakEAN != 2)
         return;
-    const QString next = eanAfter(edEan13->text(), 1);
+    const QString next = LabelFields::nextEan13(edEan13->text());
     if (next.isEmpty())
         return;
     const QString inn = INN_CZ->text();
