@@ -1,4 +1,5 @@
 #include "platform/DataMatrix.h"
+#include "platform/Prompt.h"
 
 #include <QFontMetricsF>
 #include <QImageWriter>
@@ -298,9 +299,7 @@ QImage dataMatrixImage(const VectorSymbol& symbol, int side)
 
 QString saveDataMatrixBitmap(const VectorSymbol& symbol, const QString& chosenName, QString* error)
 {
-    QString path = chosenName;
-    if (!path.endsWith(QStringLiteral(".bmp"), Qt::CaseInsensitive))
-        path += QStringLiteral(".bmp");
+    const QString path = withExtension(chosenName, QStringLiteral(".bmp"));
     QImageWriter writer(path, "bmp");
     if (!writer.write(dataMatrixImage(symbol, 720))) {
         if (error)

@@ -895,8 +895,7 @@ bool LabelDesignerWindow::saveAs()
                                      m_filePath.isEmpty() ? QString() : current.fileName());
     if (path.isEmpty())
         return false;
-    if (!path.endsWith(QLatin1String(".fr3"), Qt::CaseInsensitive))
-        path += QLatin1String(".fr3");
+    path = withExtension(path, QStringLiteral(".fr3"));
     if (!saveTo(path))
         return false;
     m_filePath = path;

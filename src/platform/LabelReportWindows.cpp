@@ -42,8 +42,7 @@ void LabelReport::showReport(QWidget* parent)
                                          {}, m_name + QStringLiteral(".pdf"));
         if (path.isEmpty())
             return;
-        if (!path.endsWith(QStringLiteral(".pdf"), Qt::CaseInsensitive))
-            path += QStringLiteral(".pdf");
+        path = withExtension(path, QStringLiteral(".pdf"));
         const QString numbers = pageNumbers;
         pageNumbers.clear();
         QString error;

@@ -129,6 +129,11 @@ void showException(const QString& text)
     prompt().messageDlg(text, MsgType::Error, Button::OK);
 }
 
+QString withExtension(const QString& name, const QString& extension)
+{
+    return name.endsWith(extension, Qt::CaseInsensitive) ? name : name + extension;
+}
+
 QString qtFilter(const QString& vclFilter)
 {
     if (!vclFilter.contains(QLatin1Char('|')))

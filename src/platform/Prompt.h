@@ -99,6 +99,10 @@ QWidget* dialogParent();
 // with its text.
 void showException(const QString& text);
 
+// A chosen file name with `extension` (".pdf") appended unless it already ends with
+// it, in any case.
+QString withExtension(const QString& name, const QString& extension);
+
 // Converts the original's "Text|*.ext|Text2|*.ext2" filter into Qt's "Text (*.ext);;Text2 (*.ext2)".
 QString qtFilter(const QString& vclFilter);
 
