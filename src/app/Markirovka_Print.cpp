@@ -315,14 +315,16 @@ bool TMarkirovka::CheckBeforePrint()
             }
             refreshCommandState();
         };
+        auto ask = [](const QString& text) {
+            return platform::prompt().messageBox(text, u"Предупреждение о большом файле"_s,
+                                                 platform::Button::Yes | platform::Button::No | platform::Button::Cancel,
+                                                 platform::MsgType::Information);
+        };
         if (!sBarPanel1->text().isEmpty()) {
-            const platform::ModalResult answer = platform::prompt().messageBox(
-                u"ВНИМАНИЕ!!!\r\nВы выбрали файл с "_s + QString::number(rows) + u" кодами маркировки"_s + u"\r\n"_s +
-                    u"Рекомендуется распечатывать не более 5000 кодов."_s + u"\r\n"_s +
-                    u"Разделить исходный файл на насколько частей?"_s,
-                u"Предупреждение о большом файле"_s,
-                platform::Button::Yes | platform::Button::No | platform::Button::Cancel,
-                platform::MsgType::Information);
+            const platform::ModalResult answer =
+                ask(u"ВНИМАНИЕ!!!\r\nВы выбрали файл с "_s + QString::number(rows) + u" кодами маркировки"_s +
+                    u"\r\n"_s + u"Рекомендуется распечатывать не более 5000 кодов."_s + u"\r\n"_s +
+                    u"Разделить исходный файл на насколько частей?"_s);
             if (answer == platform::ModalResult::Yes) {
                 // A split window closed without splitting reports no earlier split.
                 Shoes::CountParts = 0;
@@ -338,13 +340,10 @@ bool TMarkirovka::CheckBeforePrint()
                 return false;
             }
         } else {
-            const platform::ModalResult answer = platform::prompt().messageBox(
-                u"ВНИМАНИЕ! Количество кодов в таблице "_s + QString::number(rows) + u"\r\n"_s +
+            const platform::ModalResult answer =
+                ask(u"ВНИМАНИЕ! Количество кодов в таблице "_s + QString::number(rows) + u"\r\n"_s +
                     u"Рекомендуется распечатывать не более 5000"_s + u"\r\n\r\n"_s +
-                    u"     Уменьшить количество кодов?"_s,
-                u"Предупреждение о большом файле"_s,
-                platform::Button::Yes | platform::Button::No | platform::Button::Cancel,
-                platform::MsgType::Information);
+                    u"     Уменьшить количество кодов?"_s);
             if (answer == platform::ModalResult::Yes) {
                 Shoes::DiapBegin = 5001;
                 Shoes::DiapEnd = rows;
@@ -547,16 +546,14 @@ void TMarkirovka::sbPrintPdfClick()
                                                m_pdfFileName.isEmpty() ? QString() : m_pdfFileName + u".pdf"_s);
     if (file.isEmpty())
         return;
-    if (!file.endsWith(u".pdf"_s, Qt::CaseInsensitive)) {
-        // The dialog asked about the name typed, not about the one with the extension.
-        file += u".pdf"_s;
-        if (QFileInfo::exists(file) &&
-            platform::prompt().messageDlg(u"Файл "_s + QDir::toNativeSeparators(file) +
-                                              u" уже существует.\r\nЗаменить его?"_s,
-                                          platform::MsgType::Confirmation,
-                                          platform::Button::Yes | platform::Button::No) != platform::ModalResult::Yes)
-            return;
-    }
+    // The dialog asked about the name typed, not about the one with the extension.
+    const QString typed = file;
+    file = platform::withExtension(typed, u".pdf"_s);
+    if (file != typed && QFileInfo::exists(file) &&
+        platform::prompt().messageDlg(u"Файл "_s + QDir::toNativeSeparators(file) + u" уже существует.\r\nЗаменить его?"_s,
+                                      platform::MsgType::Confirmation,
+                                      platform::Button::Yes | platform::Button::No) != platform::ModalResult::Yes)
+        return;
 
     startEanSeries(position, 0, report.recordCount);
     report.prepare();
