@@ -140,28 +140,26 @@ bool LabelReport::print(QString* error)
         prepare();
     if (showPrintDialog && !choosePrintSettings())
         return false;
-    QString why;
-    const bool printed = printNow(&why);
-    // A page range that names no page sends nothing, yet counts as a print made
-    // (the history shows the range asked for).
-    if ((printed || m_nothingToPrint) && onPrintReport)
+    const LabelPageList pages = parsePageNumbers(pageNumbers, m_prepared->pageCount());
+    if (pages.empty()) {
+        // A page range that names no page sends nothing, yet counts as a print made
+        // (the history shows the range asked for).
+        if (error)
+            *error = QStringLiteral("Нет страниц для печати в диапазоне \"%1\"").arg(pageNumbers);
+        if (onPrintReport)
+            onPrintReport(*this);
+        return false;
+    }
+    const bool printed = printNow(pages, error);
+    if (printed && onPrintReport)
         onPrintReport(*this);
-    if (error)
-        *error = why;
     if (printed && onAfterPrint)
         onAfterPrint(*this);
     return printed;
 }
 
-bool LabelReport::printNow(QString* error)
+bool LabelReport::printNow(const LabelPageList& pages, QString* error)
 {
-    const LabelPageList pages = parsePageNumbers(pageNumbers, m_prepared->pageCount());
-    m_nothingToPrint = pages.empty();
-    if (m_nothingToPrint) {
-        if (error)
-            *error = QStringLiteral("Нет страниц для печати в диапазоне \"%1\"").arg(pageNumbers);
-        return false;
-    }
     QPrinter printer(QPrinter::HighResolution);
     const QString directory = printDirectory();
     if (!directory.isEmpty()) {

@@ -91,7 +91,7 @@ public:
 private:
     // The print dialog over the report's print settings; false when cancelled.
     bool choosePrintSettings(QWidget* parent = nullptr, int currentPage = 0);
-    bool printNow(QString* error);
+    bool printNow(const LabelPageList& pages, QString* error);
     // The progress of an output: a window of its own, or the caller's display.
     LabelProgress progressFor(std::unique_ptr<QProgressDialog>& window, const QString& label);
 
@@ -99,7 +99,6 @@ private:
     LabelTemplate m_template;
     QString m_fileName;
     std::unique_ptr<LabelRenderer> m_prepared;
-    bool m_nothingToPrint = false;
 };
 
 namespace testing {
