@@ -74,6 +74,20 @@ QDateEdit* date(QWidget* parent, const char* name)
     return d;
 }
 
+QMenu* namedMenu(QMenuBar* bar, const char* name, const QString& caption)
+{
+    QMenu* m = bar->addMenu(caption);
+    m->setObjectName(QLatin1String(name));
+    return m;
+}
+
+QAction* namedAction(QMenu* menu, const char* name, const QString& caption)
+{
+    QAction* a = menu->addAction(caption);
+    a->setObjectName(QLatin1String(name));
+    return a;
+}
+
 QPushButton* button(QWidget* parent, const char* name, const QString& text)
 {
     auto* b = platform::make<QPushButton>(parent, name);
@@ -154,40 +168,26 @@ void TMarkirovka::buildMenu()
 {
     QMenuBar* bar = menuBar();
     bar->setObjectName(QStringLiteral("MainMenu1"));
-    mFile = bar->addMenu(S("Файл"));
-    mFile->setObjectName(QStringLiteral("mFile"));
-    nFileOpen = mFile->addAction(S("Открыть файл с кодами маркировки"));
-    nFileOpen->setObjectName(QStringLiteral("nFileOpen"));
+    mFile = namedMenu(bar, "mFile", S("Файл"));
+    nFileOpen = namedAction(mFile, "nFileOpen", S("Открыть файл с кодами маркировки"));
     connect(nFileOpen, &QAction::triggered, this, &TMarkirovka::OpenFileExecute);
-    mCZ = bar->addMenu(S("Честный знак"));
-    mCZ->setObjectName(QStringLiteral("N4"));
-    mmFBS = mCZ->addAction(S("Заполнение сборочных заданий FBS"));
-    mmFBS->setObjectName(QStringLiteral("mmFBS"));
-    mNK = bar->addMenu(S("Национальный каталог"));
-    mNK->setObjectName(QStringLiteral("nNK"));
-    mOptions = bar->addMenu(S("Опции"));
-    mOptions->setObjectName(QStringLiteral("mOptions"));
-    nDuble = mOptions->addAction(S("Проверить КМ на повторы"));
-    nDuble->setObjectName(QStringLiteral("nDuble"));
+    mCZ = namedMenu(bar, "N4", S("Честный знак"));
+    mmFBS = namedAction(mCZ, "mmFBS", S("Заполнение сборочных заданий FBS"));
+    mNK = namedMenu(bar, "nNK", S("Национальный каталог"));
+    mOptions = namedMenu(bar, "mOptions", S("Опции"));
+    nDuble = namedAction(mOptions, "nDuble", S("Проверить КМ на повторы"));
     connect(nDuble, &QAction::triggered, this, &TMarkirovka::nDubleClickClick);
-    nRusEng = mOptions->addAction(S("Заменить русские символы в кодах на английские"));
-    nRusEng->setObjectName(QStringLiteral("nRusEng"));
+    nRusEng = namedAction(mOptions, "nRusEng", S("Заменить русские символы в кодах на английские"));
     connect(nRusEng, &QAction::triggered, this, &TMarkirovka::nRusEngClick);
-    nRegister = mOptions->addAction(S("Инвертировать регистр символов в кодах"));
-    nRegister->setObjectName(QStringLiteral("nRegister"));
+    nRegister = namedAction(mOptions, "nRegister", S("Инвертировать регистр символов в кодах"));
     connect(nRegister, &QAction::triggered, this, &TMarkirovka::nRegisterClick);
-    N11 = mOptions->addAction(S("Разбить файл csv на несколько частей"));
-    N11->setObjectName(QStringLiteral("N11"));
+    N11 = namedAction(mOptions, "N11", S("Разбить файл csv на несколько частей"));
     connect(N11, &QAction::triggered, this, &TMarkirovka::N11Click);
-    mHelp = bar->addMenu(S("Помощь"));
-    mHelp->setObjectName(QStringLiteral("mHelp"));
-    nAbout = mHelp->addAction(S("О программе"));
-    nAbout->setObjectName(QStringLiteral("N6"));
-    N8 = mHelp->addAction(S("Настройки"));
-    N8->setObjectName(QStringLiteral("N8"));
+    mHelp = namedMenu(bar, "mHelp", S("Помощь"));
+    nAbout = namedAction(mHelp, "N6", S("О программе"));
+    N8 = namedAction(mHelp, "N8", S("Настройки"));
     connect(N8, &QAction::triggered, this, &TMarkirovka::N8Click);
-    nUpdate = mHelp->addAction(S("Проверить обновления"));
-    nUpdate->setObjectName(QStringLiteral("N12"));
+    nUpdate = namedAction(mHelp, "N12", S("Проверить обновления"));
 }
 
 void TMarkirovka::buildToolBar()
