@@ -1,6 +1,6 @@
-#include "app/LabelFields.h"
-#include "platform/LabelRender.h"
-#include "platform/LabelTemplate.h"
+#include "printing/LabelFields.h"
+#include "labels/LabelRender.h"
+#include "labels/LabelTemplate.h"
 
 #include <QElapsedTimer>
 #include <QFile>
@@ -14,9 +14,9 @@
 // with the peak resident memory of each run, which must not grow with the count.
 
 namespace {
-platform::LabelPdfOptions pdfOptions()
+labels::LabelPdfOptions pdfOptions()
 {
-    platform::LabelPdfOptions options;
+    labels::LabelPdfOptions options;
     options.title = QStringLiteral("Этикетки");
     options.creator = QStringLiteral("Textorian");
     return options;
@@ -76,7 +76,7 @@ void resetPeak()
         clear.write("5");
 }
 
-void run(const platform::LabelTemplate& layout, int count, const QString& path, const char* target)
+void run(const labels::LabelTemplate& layout, int count, const QString& path, const char* target)
 {
     const std::vector<Row> rows = makeRows(count);
     auto inputsOf = [&](int row) {
@@ -91,7 +91,7 @@ void run(const platform::LabelTemplate& layout, int count, const QString& path, 
         return in;
     };
     auto value = [&](const QString& field, int row) { return LabelFields::fieldValue(field, inputsOf(row)); };
-    auto prepare = [&](int row, platform::LabelOverrides& overrides) {
+    auto prepare = [&](int row, labels::LabelOverrides& overrides) {
         LabelFields::prepareLabel(inputsOf(row), overrides);
     };
 
@@ -99,7 +99,7 @@ void run(const platform::LabelTemplate& layout, int count, const QString& path, 
     const long before = statusKb("VmRSS:");
     QElapsedTimer timer;
     timer.start();
-    platform::LabelRenderer renderer(layout, count, value, prepare);
+    labels::LabelRenderer renderer(layout, count, value, prepare);
     QString error;
     const bool ok =
         renderer.exportPdf(path, pdfOptions(), {}, &error);
@@ -116,7 +116,7 @@ void run(const platform::LabelTemplate& layout, int count, const QString& path, 
 
 void runLabelBench()
 {
-    platform::LabelTemplate layout;
+    labels::LabelTemplate layout;
     QString error;
     if (!LabelFields::loadLayout(LabelFields::Layout::Mark58x40, layout, &error)) {
         std::printf("labels: layout not loaded: %s\n", qPrintable(error));

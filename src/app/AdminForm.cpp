@@ -1,6 +1,6 @@
 #include "app/AdminForm.h"
 
-#include "app/Shoes.h"
+#include "common/Shoes.h"
 #include "platform/PasswordHash.h"
 #include "platform/Prompt.h"
 #include "platform/Registry.h"

@@ -1,6 +1,6 @@
 #include "app/CodeGrid.h"
 
-#include "operator/SessionHelpers.h"
+#include "common/SuzUnit.h"
 #include "platform/StringGrid.h"
 
 #include <QHash>

@@ -1,7 +1,7 @@
 #include "app/CodeImport.h"
 
 #include "app/PartyLookup.h"
-#include "operator/SessionHelpers.h"
+#include "common/SuzUnit.h"
 #include "platform/Cp1251.h"
 
 #include <QDir>

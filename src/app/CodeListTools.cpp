@@ -1,6 +1,6 @@
 #include "app/CodeListTools.h"
 
-#include "operator/SessionHelpers.h"
+#include "common/SuzUnit.h"
 #include "platform/Cp1251.h"
 #include "platform/Prompt.h"
 

@@ -2,11 +2,11 @@
 
 #include "app/AdminForm.h"
 #include "app/Diapazon_frm.h"
-#include "app/EANForm.h"
+#include "printing/EANForm.h"
 #include "app/Markirovka.h"
 #include "app/PendingForms.h"
 #include "app/frmDrop.h"
-#include "operator/ExchangeLog.h"
+#include "common/ExchangeLog.h"
 #include "platform/Fonts.h"
 
 #include <QApplication>

@@ -1,5 +1,5 @@
 #pragma once
-#include "app/LabelFields.h"
+#include "printing/LabelFields.h"
 #include "platform/Form.h"
 
 #include <array>
@@ -28,11 +28,13 @@ class QGroupBox;
 class QPlainTextEdit;
 
 namespace platform {
+class StringGrid;
+} // namespace platform
+namespace labels {
 class DataMatrixEncoder;
 class LabelReport;
-class StringGrid;
 class VectorSymbol;
-} // namespace platform
+} // namespace labels
 
 // The main window: tool bar, participant panel, one tab per job and the grid of
 // marking codes. It is created first and lives until the program ends.
@@ -155,12 +157,12 @@ public:
     // "Сохранить DataMatrix, как рисунок".
     void SpeedButton5Click();
     // Events of the label reports.
-    void frxReportMarkPrintReport(platform::LabelReport& report);
-    void frxReportMarkXAfterPrintReport(platform::LabelReport& report);
-    void frxReportMarkPreview(platform::LabelReport& report, QWidget& preview);
+    void frxReportMarkPrintReport(labels::LabelReport& report);
+    void frxReportMarkXAfterPrintReport(labels::LabelReport& report);
+    void frxReportMarkPreview(labels::LabelReport& report, QWidget& preview);
     // The label report of a layout position (0..8), and the package report.
-    platform::LabelReport& labelReport(int position) const;
-    platform::LabelReport* frxReportAgregat() const { return m_reports[9].get(); }
+    labels::LabelReport& labelReport(int position) const;
+    labels::LabelReport* frxReportAgregat() const { return m_reports[9].get(); }
     // The fields the label values answer, for the designer's list.
     static QStringList labelFieldNames();
     QPushButton* SpeedButton5;
@@ -368,9 +370,9 @@ private:
     void focusStart();
     bool phoneListenerActive() const;
 
-    std::array<std::unique_ptr<platform::LabelReport>, 10> m_reports;
-    std::unique_ptr<platform::DataMatrixEncoder> m_dataMatrix;
-    std::shared_ptr<const platform::VectorSymbol> m_symbol; // the symbol in imgBarcode
+    std::array<std::unique_ptr<labels::LabelReport>, 10> m_reports;
+    std::unique_ptr<labels::DataMatrixEncoder> m_dataMatrix;
+    std::shared_ptr<const labels::VectorSymbol> m_symbol; // the symbol in imgBarcode
     QString m_pdfFileName; // proposed to the PDF export until the grid is cleared
     QString m_eanStart;   // edEan13 when the labels of the running EAN-13 series were prepared
     int m_eanFirst = 0;   // first record of that job

@@ -1,12 +1,12 @@
 #include "app/Markirovka.h"
 
-#include "app/AppSettings.h"
+#include "common/AppSettings.h"
 #include "app/CodeGrid.h"
 #include "app/Diapazon_frm.h"
-#include "app/MainHelpers.h"
-#include "app/Shoes.h"
+#include "common/MainHelpers.h"
+#include "common/Shoes.h"
 #include "platform/Cp1251.h"
-#include "platform/DataMatrix.h"
+#include "labels/DataMatrix.h"
 #include "platform/StringGrid.h"
 #include "platform/Wait.h"
 
@@ -284,7 +284,7 @@ void TMarkirovka::sgKodClick()
         if (codeAlone && !code.trimmed().isEmpty())
             DrawDataMatrix(platform::toCp1251(code));
         else if (!codeAlone && !(code + tail).trimmed().isEmpty())
-            DrawDataMatrix(platform::gs1DataMatrixPayload(platform::toCp1251(code), platform::toCp1251(tail)));
+            DrawDataMatrix(labels::gs1DataMatrixPayload(platform::toCp1251(code), platform::toCp1251(tail)));
     }
 
     if (Shoes::TipGrid == u"WB"_s || Shoes::TipGrid == u"OZ"_s) {

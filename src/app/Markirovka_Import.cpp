@@ -1,8 +1,8 @@
 #include "app/Markirovka.h"
 
-#include "app/AppSettings.h"
+#include "common/AppSettings.h"
 #include "app/CodeImport.h"
-#include "app/Shoes.h"
+#include "common/Shoes.h"
 #include "platform/Prompt.h"
 #include "platform/StringGrid.h"
 #include "platform/Wait.h"

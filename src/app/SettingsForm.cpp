@@ -1,7 +1,7 @@
 #include "app/SettingsForm.h"
 
-#include "app/AppSettings.h"
-#include "app/MainHelpers.h"
+#include "common/AppSettings.h"
+#include "common/MainHelpers.h"
 #include "platform/Home.h"
 #include "platform/IniFile.h"
 #include "platform/KeyFilter.h"

@@ -1,6 +1,5 @@
 #include "operator/Vocabularies.h"
 
-#include "app/Shoes.h"
 
 #include <QFile>
 #include <QHash>
@@ -288,14 +287,14 @@ QString KvitStatus(int code, const QString& description)
     return QString();
 }
 
-QString GruppaId()
+QString GruppaId(const QString& kodTG)
 {
-    return lookupOr(productGroups().ids, Shoes::KodTG, QString());
+    return lookupOr(productGroups().ids, kodTG, QString());
 }
 
-QString GruppaIdParam()
+QString GruppaIdParam(const QString& kodTG)
 {
-    return lookupOr(productGroups().params, Shoes::KodTG, u"/all"_s);
+    return lookupOr(productGroups().params, kodTG, u"/all"_s);
 }
 
 QString TovarGruppa(const QString& code)

@@ -53,12 +53,12 @@ QStringList DropoutReasonCaptions();
 // explanation; rows that match nothing give "".
 QString KvitStatus(int code, const QString& description);
 
-// Number of the current product group (Shoes::KodTG) as decimal text, or "".
-QString GruppaId();
+// Number of a product group (by its code, such as "lp") as decimal text, or "".
+QString GruppaId(const QString& kodTG);
 
-// Query suffix of the balance request for the current product group:
+// Query suffix of the balance request for a product group:
 // "?productGroupId=<n>", or "/all".
-QString GruppaIdParam();
+QString GruppaIdParam(const QString& kodTG);
 
 // Product group code → Russian name; unknown: "Не определена".
 QString TovarGruppa(const QString& code);

@@ -3,7 +3,7 @@
 #include "app/Diapazon_frm.h"
 #include "app/Forms.h"
 #include "app/Markirovka.h"
-#include "app/Shoes.h"
+#include "common/Shoes.h"
 #include "platform/StringGrid.h"
 #include "platform/Wait.h"
 #include "support/ScriptedPrompt.h"

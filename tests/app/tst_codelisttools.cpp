@@ -2,7 +2,7 @@
 #include "app/Diapazon_frm.h"
 #include "app/Forms.h"
 #include "app/Markirovka.h"
-#include "app/Shoes.h"
+#include "common/Shoes.h"
 #include "app/frmDrop.h"
 #include "platform/StringGrid.h"
 #include "support/RecordingTray.h"

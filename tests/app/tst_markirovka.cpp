@@ -2,7 +2,7 @@
 #include "app/Forms.h"
 #include "app/Markirovka.h"
 #include "app/PendingForms.h"
-#include "app/Shoes.h"
+#include "common/Shoes.h"
 #include "platform/Cp1251.h"
 #include "platform/PasswordHash.h"
 #include "platform/Privileges.h"
@@ -380,7 +380,7 @@ private slots:
         hints.setFormats(ZXing::BarcodeFormat::DataMatrix);
         const auto result = ZXing::ReadBarcode(view, hints);
         QVERIFY(result.isValid());
-        QCOMPARE(QString::fromStdWString(result.text()), u"https://maker.example"_s);
+        QCOMPARE(QString::fromStdString(result.text()), u"https://maker.example"_s);
     }
 
     void versionIsCompiledIn()

@@ -1,6 +1,6 @@
 #include "app/AdminForm.h"
 #include "app/SettingsForm.h"
-#include "app/Shoes.h"
+#include "common/Shoes.h"
 #include "platform/Cp1251.h"
 #include "platform/IniFile.h"
 #include "platform/PasswordHash.h"

@@ -1,4 +1,4 @@
-#include "operator/HttpErrors.h"
+#include "common/HttpErrors.h"
 #include "platform/HttpRequest.h"
 #include "support/FakeHttpService.h"
 #include "support/TestMain.h"

@@ -1,4 +1,3 @@
-#include "app/Shoes.h"
 #include "operator/Vocabularies.h"
 #include "support/TestMain.h"
 
@@ -16,7 +15,6 @@ class TestVocabularies : public QObject
 {
     Q_OBJECT
 
-    QString savedGroup;
 
     static QString lookup(const QString& routine, const QString& arg)
     {
@@ -46,12 +44,9 @@ class TestVocabularies : public QObject
 private slots:
     void initTestCase()
     {
-        savedGroup = Shoes::KodTG;
         // The first lookup registers the resources, which the file checks read directly.
         QCOMPARE(Vocab::StatusKM(u"EMITTED"_s), u"ЭМИТИРОВАН"_s);
     }
-
-    void cleanupTestCase() { Shoes::KodTG = savedGroup; }
 
     // Every data file parses, holds the rows of its table and no key twice.
     void dataFiles_data()
@@ -370,9 +365,8 @@ private slots:
         QFETCH(QString, group);
         QFETCH(QString, id);
         QFETCH(QString, param);
-        Shoes::KodTG = group;
-        QCOMPARE(Vocab::GruppaId(), id);
-        QCOMPARE(Vocab::GruppaIdParam(), param);
+        QCOMPARE(Vocab::GruppaId(group), id);
+        QCOMPARE(Vocab::GruppaIdParam(group), param);
     }
 };
 

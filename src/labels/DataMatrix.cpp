@@ -1,0 +1,315 @@
+#include "labels/DataMatrix.h"
+#include "platform/Prompt.h"
+
+#include <QFontMetricsF>
+#include <QImageWriter>
+#include <QPaintDevice>
+#include <QPainter>
+#include <algorithm>
+#include <cstring>
+#include <zint.h>
+
+namespace labels {
+
+using platform::withExtension;
+
+
+ZintSymbol::ZintSymbol() : m_symbol(ZBarcode_Create()) {}
+
+void ZintSymbol::reset()
+{
+    // The object is reused from symbol to symbol: drop the output and put back the
+    // settings a new object starts with.
+    zint_symbol* s = m_symbol.get();
+    ZBarcode_Clear(s);
+    s->symbology = BARCODE_CODE128;
+    s->height = 0;
+    s->scale = 1;
+    s->whitespace_width = 0;
+    s->whitespace_height = 0;
+    s->border_width = 0;
+    s->output_options = 0;
+    std::strcpy(s->fgcolour, "000000");
+    std::strcpy(s->bgcolour, "ffffff");
+    s->primary[0] = 0;
+    s->option_1 = -1;
+    s->option_2 = 0;
+    s->option_3 = 0;
+    s->show_hrt = 1;
+    s->input_mode = DATA_MODE;
+    s->eci = 0;
+    s->dot_size = 0.8f;
+    s->guard_descent = 5;
+    s->structapp = zint_structapp{};
+    s->warn_level = WARN_DEFAULT;
+    s->debug = 0;
+}
+
+void ZintSymbol::Deleter::operator()(zint_symbol* symbol) const
+{
+    ZBarcode_Delete(symbol);
+}
+
+std::shared_ptr<VectorSymbol> VectorSymbol::fromZint(zint_symbol* symbol)
+{
+    auto out = std::make_shared<VectorSymbol>();
+    const zint_vector* vector = symbol->vector;
+    if (!vector)
+        return out;
+    out->size = QSizeF(vector->width, vector->height);
+    for (const zint_vector_rect* r = vector->rectangles; r; r = r->next) {
+        // -1 is the foreground; 7 is black among the colours of colour symbologies.
+        if (r->colour != -1 && r->colour != 7)
+            continue;
+        out->bars.emplace_back(r->x, r->y, r->width, r->height);
+        out->extent |= out->bars.back();
+    }
+    for (const zint_vector_string* s = vector->strings; s; s = s->next) {
+        Text t;
+        t.position = QPointF(s->x, s->y);
+        t.fontSize = s->fsize;
+        t.width = s->width;
+        t.align = s->halign;
+        t.text = QString::fromUtf8(reinterpret_cast<const char*>(s->text), s->length);
+        out->texts.push_back(std::move(t));
+    }
+    return out;
+}
+
+void VectorSymbol::paint(QPainter& painter, const QRectF& box, Fit fit, const QString& fontFamily) const
+{
+    if (isNull() || size.width() <= 0 || size.height() <= 0 || box.isEmpty())
+        return;
+    double sx = box.width() / size.width();
+    double sy = box.height() / size.height();
+    double left = box.left();
+    if (fit == Fit::KeepAspect) {
+        sx = sy = std::min(sx, sy);
+    } else if (fit == Fit::BarsWidth) {
+        sx = sy = box.width() / extent.width();
+        left -= extent.left() * sx;
+    }
+
+    painter.save();
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(Qt::black);
+    QTransform toBox(sx, 0, 0, sy, left, box.top());
+    painter.setTransform(toBox, true);
+    painter.drawRects(bars.data(), int(bars.size()));
+    painter.restore();
+
+    if (texts.empty())
+        return;
+    painter.save();
+    painter.setPen(Qt::black);
+    const double dpi = painter.device() ? painter.device()->logicalDpiY() : 96.0;
+    for (const Text& t : texts) {
+        QFont font(fontFamily);
+        // The library's font size is the height of the text; a font's pixel size is
+        // about 1.2 times the height of its digits.
+        const double pixels = t.fontSize * sy * 0.9;
+        font.setPointSizeF(std::max(0.1, pixels * 72.0 / dpi));
+        painter.setFont(font);
+        const QFontMetricsF metrics(font, painter.device());
+        const double width = metrics.horizontalAdvance(t.text);
+        double x = left + t.position.x() * sx;
+        if (t.align == 0)
+            x -= width / 2;
+        else if (t.align == 2)
+            x -= width;
+        painter.drawText(QPointF(x, box.top() + t.position.y() * sy), t.text);
+    }
+    painter.restore();
+}
+
+QByteArray gs1DataMatrixPayload(const QByteArray& code, const QByteArray& tail)
+{
+    QByteArray payload;
+    payload.reserve(1 + code.size() + tail.size());
+    payload += kDataMatrixFnc1;
+    payload += code;
+    payload += tail;
+    return payload;
+}
+
+namespace {
+
+constexpr char kGroupSeparator = 29;
+
+bool isDigit(char c)
+{
+    return c >= '0' && c <= '9';
+}
+
+// The element strings of predefined length, by their first two digits, with their
+// whole length (identifier included). The library writes no separator after an
+// element that starts with one of these, whatever its length; it counts "23" among
+// them, with no length of its own.
+bool libraryTreatsAsFixed(int prefix)
+{
+    return (prefix >= 0 && prefix <= 4) || (prefix >= 11 && prefix <= 20) || prefix == 23 ||
+           (prefix >= 31 && prefix <= 36) || prefix == 41;
+}
+
+int predefinedLength(int prefix)
+{
+    if (prefix == 0)
+        return 20;
+    if (prefix >= 1 && prefix <= 3)
+        return 16;
+    if (prefix == 4)
+        return 18;
+    if (prefix >= 11 && prefix <= 19)
+        return 8;
+    if (prefix == 20)
+        return 4;
+    if (prefix >= 31 && prefix <= 36)
+        return 10;
+    if (prefix == 41)
+        return 16;
+    return 0; // "23": unknown
+}
+
+int prefixOf(const QByteArray& piece)
+{
+    if (piece.size() < 2 || !isDigit(piece[0]) || !isDigit(piece[1]))
+        return -1;
+    return (piece[0] - '0') * 10 + (piece[1] - '0');
+}
+
+} // namespace
+
+QByteArray gs1BracketedInput(const QByteArray& elements)
+{
+    if (elements.isEmpty())
+        return {};
+    for (char c : elements) {
+        const auto u = static_cast<unsigned char>(c);
+        if (c == '[' || c == ']' || u > 126 || (u < 32 && c != kGroupSeparator))
+            return {};
+    }
+
+    // Cut the data at the group separators, then cut each part after every leading
+    // element of predefined length, so that each piece begins with its identifier.
+    std::vector<QByteArray> pieces;
+    for (const QByteArray& part : elements.split(kGroupSeparator)) {
+        QByteArray rest = part;
+        for (;;) {
+            const int prefix = prefixOf(rest);
+            const int length = prefix >= 0 ? predefinedLength(prefix) : 0;
+            if (length == 0 || rest.size() <= length)
+                break;
+            pieces.push_back(rest.left(length));
+            rest = rest.mid(length);
+        }
+        pieces.push_back(rest);
+    }
+
+    // Rebuild what the library will encode from these pieces and accept them only
+    // when that is exactly the given data.
+    QByteArray rebuilt;
+    QByteArray bracketed;
+    for (size_t i = 0; i < pieces.size(); ++i) {
+        const QByteArray& piece = pieces[i];
+        const int prefix = prefixOf(piece);
+        if (prefix < 0)
+            return {};
+        rebuilt += piece;
+        if (i + 1 < pieces.size() && !libraryTreatsAsFixed(prefix))
+            rebuilt += kGroupSeparator;
+        bracketed += '[';
+        bracketed += piece.left(2);
+        bracketed += ']';
+        bracketed += piece.mid(2);
+    }
+    if (rebuilt != elements)
+        return {};
+    return bracketed;
+}
+
+DataMatrixEncoder::DataMatrixEncoder(int cacheCapacity) : m_capacity(std::max(1, cacheCapacity)) {}
+
+DataMatrixEncoder::~DataMatrixEncoder() = default;
+
+std::shared_ptr<const VectorSymbol> DataMatrixEncoder::encode(const QByteArray& payload)
+{
+    auto found = m_cache.find(payload);
+    if (found != m_cache.end()) {
+        m_order.splice(m_order.begin(), m_order, found->position);
+        return found->symbol;
+    }
+    std::shared_ptr<const VectorSymbol> symbol = encodeNow(payload);
+    m_order.push_front(payload);
+    m_cache.insert(payload, Entry{symbol, m_order.begin()});
+    while (int(m_order.size()) > m_capacity) {
+        m_cache.remove(m_order.back());
+        m_order.pop_back();
+    }
+    return symbol;
+}
+
+std::shared_ptr<VectorSymbol> DataMatrixEncoder::encodeNow(const QByteArray& payload)
+{
+    m_zint.reset();
+    zint_symbol* z = m_zint.get();
+    z->symbology = BARCODE_DATAMATRIX;
+    z->option_3 = DM_SQUARE;
+    z->show_hrt = 0;
+
+    QByteArray input = payload;
+    bool gs1 = false;
+    if (payload.startsWith(kDataMatrixFnc1)) {
+        const QByteArray elements = payload.mid(1);
+        const QByteArray bracketed = gs1BracketedInput(elements);
+        if (!bracketed.isEmpty() || elements.isEmpty()) {
+            // An empty element list goes to the library too, which refuses it.
+            gs1 = true;
+            input = bracketed;
+            // The brackets only place the separators; the data is not checked
+            // against the element rules, and separators are written as GS data.
+            z->input_mode = GS1_MODE | GS1NOCHECK_MODE;
+            z->output_options = GS1_GS_SEPARATOR;
+        } else {
+            input = elements;
+            z->input_mode = DATA_MODE;
+        }
+    } else {
+        z->input_mode = DATA_MODE;
+    }
+
+    const int rc = ZBarcode_Encode_and_Buffer_Vector(
+        z, reinterpret_cast<const unsigned char*>(input.constData()), int(input.size()), 0);
+    if (rc >= ZINT_ERROR) {
+        auto failed = std::make_shared<VectorSymbol>();
+        failed->error = QString::fromLatin1(z->errtxt);
+        return failed;
+    }
+    auto symbol = VectorSymbol::fromZint(z);
+    symbol->rows = z->rows;
+    symbol->columns = z->width;
+    symbol->gs1 = gs1;
+    return symbol;
+}
+
+QImage dataMatrixImage(const VectorSymbol& symbol, int side)
+{
+    QImage image(side, side, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    symbol.paint(painter, QRectF(0, 0, side, side));
+    return image;
+}
+
+QString saveDataMatrixBitmap(const VectorSymbol& symbol, const QString& chosenName, QString* error)
+{
+    const QString path = withExtension(chosenName, QStringLiteral(".bmp"));
+    QImageWriter writer(path, "bmp");
+    if (!writer.write(dataMatrixImage(symbol, 720))) {
+        if (error)
+            *error = writer.errorString();
+        return {};
+    }
+    return path;
+}
+
+} // namespace labels

@@ -1,0 +1,577 @@
+#include "labels/LabelRender.h"
+
+#include "platform/Cp1251.h"
+#include "platform/Fonts.h"
+
+#include <QFile>
+#include <QPageLayout>
+#include <QPageSize>
+#include <QPainter>
+#include <QPdfWriter>
+#include <QPrinter>
+#include <QTextOption>
+#include <algorithm>
+#include <cmath>
+#include <zint.h>
+
+namespace labels {
+
+using platform::installFontSubstitutes;
+using platform::toCp1251;
+
+
+namespace {
+
+constexpr double kPxPerMm = 96.0 / 25.4;
+// Inner margins of a text box, pixels at 96 dpi.
+constexpr double kMemoGapX = 2;
+constexpr double kMemoGapY = 1;
+
+void ensureFontSubstitutes()
+{
+    static const bool installed = [] {
+        installFontSubstitutes();
+        return true;
+    }();
+    (void)installed;
+}
+
+QPageSize pageSizeOf(const LabelTemplate& t)
+{
+    return QPageSize(QSizeF(t.pageWidth, t.pageHeight), QPageSize::Millimeter, QString(),
+                     QPageSize::ExactMatch);
+}
+
+} // namespace
+
+// ---- layout -------------------------------------------------------------------
+
+LabelLayout::LabelLayout(const LabelTemplate& t)
+    : m_pageSize(t.pageWidth, t.pageHeight), m_topLeft(t.leftMargin, t.topMargin), m_bandHeight(t.bandHeight)
+{
+    m_columns = std::max(1, t.columns);
+    m_pitch = t.columnWidth + t.columnGap;
+    const double usable = t.pageHeight - t.topMargin - t.bottomMargin;
+    m_rows = t.bandHeight > 0 ? int(std::floor(usable / t.bandHeight + 1e-9)) : 1;
+    m_rows = std::max(1, m_rows);
+}
+
+int LabelLayout::pageCount(int labelCount) const
+{
+    if (labelCount <= 0)
+        return 0;
+    return (labelCount + labelsPerPage() - 1) / labelsPerPage();
+}
+
+QPointF LabelLayout::labelOrigin(int label) const
+{
+    const int slot = label % labelsPerPage();
+    const int row = slot / m_columns;
+    const int column = slot % m_columns;
+    return m_topLeft + QPointF(column * m_pitch, row * m_bandHeight);
+}
+
+QRectF LabelLayout::objectRect(const LabelObject& object, int label) const
+{
+    QRectF box = object.rect;
+    if (object.alignBottom)
+        box.moveTop(m_bandHeight - box.height());
+    return box.translated(labelOrigin(label));
+}
+
+// ---- overrides ----------------------------------------------------------------
+
+LabelOverrides::Entry& LabelOverrides::entry(const QString& object)
+{
+    return m_entries[object.toLower()];
+}
+
+void LabelOverrides::setVisible(const QString& object, bool visible)
+{
+    entry(object).visible = visible ? 1 : 0;
+}
+
+void LabelOverrides::setDataMatrix(const QString& object, const QByteArray& payload)
+{
+    Entry& e = entry(object);
+    e.hasPayload = true;
+    e.emptyPicture = false;
+    e.payload = payload;
+}
+
+void LabelOverrides::setEmptyPicture(const QString& object)
+{
+    Entry& e = entry(object);
+    e.hasPayload = false;
+    e.emptyPicture = true;
+    e.payload.clear();
+}
+
+void LabelOverrides::setBarcodeText(const QString& object, const QString& text)
+{
+    Entry& e = entry(object);
+    e.hasText = true;
+    e.text = text;
+}
+
+void LabelOverrides::clear()
+{
+    m_entries.clear();
+}
+
+const LabelOverrides::Entry* LabelOverrides::find(const QString& object) const
+{
+    if (m_entries.isEmpty())
+        return nullptr;
+    auto it = m_entries.constFind(object.toLower());
+    return it == m_entries.constEnd() ? nullptr : &it.value();
+}
+
+// ---- renderer -----------------------------------------------------------------
+
+LabelRenderer::LabelRenderer(LabelTemplate labelTemplate, int labelCount, LabelFieldValue value,
+                             LabelPrepare prepare)
+    : m_template(std::move(labelTemplate)), m_layout(m_template), m_count(std::max(0, labelCount)),
+      m_value(std::move(value)), m_prepare(std::move(prepare))
+{
+    ensureFontSubstitutes();
+    m_images.resize(m_template.objects.size());
+    for (size_t i = 0; i < m_template.objects.size(); ++i)
+        if (m_template.objects[i].kind == LabelObjectKind::Picture)
+            m_images[i] = m_template.objects[i].image();
+}
+
+LabelRenderer::~LabelRenderer() = default;
+
+QString LabelRenderer::expandFields(const QString& text, int row) const
+{
+    if (!text.contains(QLatin1Char('[')))
+        return text;
+    QString out;
+    out.reserve(text.size() + 32);
+    qsizetype pos = 0;
+    while (pos < text.size()) {
+        const qsizetype open = text.indexOf(QLatin1Char('['), pos);
+        const qsizetype close = open < 0 ? -1 : text.indexOf(QLatin1Char(']'), open + 1);
+        if (open < 0 || close < 0) {
+            out += QStringView(text).mid(pos);
+            break;
+        }
+        out += QStringView(text).mid(pos, open - pos);
+        if (m_value)
+            out += m_value(text.mid(open + 1, close - open - 1), row);
+        pos = close + 1;
+    }
+    return out;
+}
+
+void LabelRenderer::renderPage(QPainter& painter, int page, double dotsPerMm, Output output)
+{
+    const int perPage = m_layout.labelsPerPage();
+    const int first = page * perPage;
+    for (int label = first; label < std::min(m_count, first + perPage); ++label)
+        renderLabel(painter, label, dotsPerMm, output);
+}
+
+void LabelRenderer::renderLabel(QPainter& painter, int label, double k, Output output)
+{
+    m_overrides.clear();
+    if (m_prepare)
+        m_prepare(label, m_overrides);
+
+    for (size_t i = 0; i < m_template.objects.size(); ++i) {
+        const LabelObject& object = m_template.objects[i];
+        const LabelOverrides::Entry* entry = m_overrides.find(object.name);
+        const bool visible = entry && entry->visible >= 0 ? entry->visible == 1 : object.visible;
+        if (!visible || (output == Output::Print && !object.printable))
+            continue;
+        const QRectF mm = m_layout.objectRect(object, label);
+        const QRectF box(mm.left() * k, mm.top() * k, mm.width() * k, mm.height() * k);
+        switch (object.kind) {
+        case LabelObjectKind::Memo:
+            drawMemo(painter, object, box, label, k);
+            break;
+        case LabelObjectKind::Picture:
+            drawPicture(painter, i, box, entry, k);
+            break;
+        case LabelObjectKind::Barcode:
+        case LabelObjectKind::Barcode2D:
+            drawBarcode(painter, object, box, entry, label);
+            break;
+        case LabelObjectKind::Line: {
+            QPen pen(object.lineColor, object.lineWidth / kPxPerMm * k);
+            pen.setCapStyle(Qt::FlatCap);
+            painter.save();
+            painter.setPen(pen);
+            painter.drawLine(box.topLeft(), box.bottomRight());
+            painter.restore();
+            break;
+        }
+        case LabelObjectKind::Shape: {
+            painter.save();
+            painter.setPen(QPen(object.lineColor, object.lineWidth / kPxPerMm * k));
+            painter.setBrush(Qt::NoBrush);
+            if (object.ellipse)
+                painter.drawEllipse(box);
+            else
+                painter.drawRect(box);
+            painter.restore();
+            break;
+        }
+        }
+    }
+}
+
+namespace {
+
+// Turns the painter so that a box rotated by `rotation` degrees counter-clockwise
+// can be drawn unrotated; returns that box in the turned coordinates.
+QRectF rotateInto(QPainter& painter, const QRectF& box, int rotation)
+{
+    if (rotation == 0)
+        return box;
+    painter.translate(box.center());
+    painter.rotate(-rotation);
+    const bool quarter = rotation == 90 || rotation == 270;
+    const QSizeF size = quarter ? box.size().transposed() : box.size();
+    return QRectF(QPointF(-size.width() / 2, -size.height() / 2), size);
+}
+
+} // namespace
+
+void LabelRenderer::drawMemo(QPainter& painter, const LabelObject& object, const QRectF& box, int row,
+                             double k)
+{
+    const QString text = expandFields(object.text, row);
+    if (text.isEmpty())
+        return;
+    painter.save();
+    painter.setClipRect(box, Qt::IntersectClip);
+    const QRectF turned = rotateInto(painter, box, object.rotation);
+    const double gapX = kMemoGapX / kPxPerMm * k;
+    const double gapY = kMemoGapY / kPxPerMm * k;
+    const QRectF inner = turned.adjusted(gapX, gapY, -gapX, -gapY);
+
+    QFont font(object.font.name);
+    font.setPointSizeF(object.font.exactPointSize());
+    font.setBold(object.font.bold);
+    font.setItalic(object.font.italic);
+    font.setUnderline(object.font.underline);
+    painter.setFont(font);
+    painter.setPen(object.font.color);
+    // Long words that do not fit are broken where the line ends, as in the designer.
+    QTextOption option(object.hAlign | object.vAlign);
+    option.setWrapMode(object.wordWrap ? QTextOption::WrapAtWordBoundaryOrAnywhere : QTextOption::NoWrap);
+    painter.drawText(inner, text, option);
+    painter.restore();
+}
+
+void LabelRenderer::drawPicture(QPainter& painter, size_t index, const QRectF& box,
+                                const LabelOverrides::Entry* entry, double k)
+{
+    const LabelObject& object = m_template.objects[index];
+    if (entry && entry->emptyPicture)
+        return;
+    if (entry && entry->hasPayload) {
+        const auto symbol = m_dataMatrix.encode(entry->payload);
+        symbol->paint(painter, box,
+                      object.keepAspectRatio || !object.stretched ? VectorSymbol::Fit::KeepAspect
+                                                                  : VectorSymbol::Fit::Stretch);
+        return;
+    }
+    const QImage& image = m_images[index];
+    if (image.isNull())
+        return;
+    QRectF target;
+    if (object.stretched) {
+        QSizeF size = box.size();
+        if (object.keepAspectRatio)
+            size = QSizeF(image.size()).scaled(box.size(), Qt::KeepAspectRatio);
+        target = QRectF(box.topLeft(), size);
+    } else {
+        target = QRectF(box.topLeft(), QSizeF(image.width() / kPxPerMm * k, image.height() / kPxPerMm * k));
+    }
+    if (object.center)
+        target.moveCenter(box.center());
+    painter.save();
+    painter.setClipRect(box, Qt::IntersectClip);
+    painter.drawImage(target, image);
+    painter.restore();
+}
+
+std::shared_ptr<const VectorSymbol> LabelRenderer::linearSymbol(const LabelObject& object,
+                                                                const QString& text, double aspect)
+{
+    const QString key = QString::number(int(object.barcodeType)) + QLatin1Char('|') +
+                        QString::number(object.showText) + QLatin1Char('|') +
+                        QString::number(aspect, 'f', 3) + QLatin1Char('|') + text;
+    auto found = m_linear.constFind(key);
+    if (found != m_linear.constEnd())
+        return found.value();
+
+    QByteArray data;
+    int symbology = BARCODE_CODE39;
+    int inputMode = DATA_MODE;
+    switch (object.barcodeType) {
+    case LabelBarcodeType::Ean13: {
+        symbology = BARCODE_EANX;
+        data = text.trimmed().toLatin1();
+        // The check digit is always the computed one.
+        if (data.size() == 13)
+            data.chop(1);
+        break;
+    }
+    case LabelBarcodeType::Code128:
+        symbology = BARCODE_CODE128;
+        data = toCp1251(text);
+        break;
+    case LabelBarcodeType::Qr:
+        symbology = BARCODE_QRCODE;
+        inputMode = UNICODE_MODE;
+        data = text.toUtf8();
+        break;
+    default:
+        symbology = BARCODE_CODE39;
+        data = toCp1251(text);
+        break;
+    }
+
+    auto encode = [&](float height) -> std::shared_ptr<VectorSymbol> {
+        m_zint.reset();
+        m_zint->symbology = symbology;
+        m_zint->input_mode = inputMode;
+        m_zint->show_hrt = object.showText ? 1 : 0;
+        m_zint->output_options = BARCODE_NO_QUIET_ZONES;
+        if (height > 0)
+            m_zint->height = height;
+        const int rc = ZBarcode_Encode_and_Buffer_Vector(
+            m_zint.get(), reinterpret_cast<const unsigned char*>(data.constData()), int(data.size()), 0);
+        if (rc >= ZINT_ERROR) {
+            auto failed = std::make_shared<VectorSymbol>();
+            failed->error = QString::fromLatin1(m_zint->errtxt);
+            return failed;
+        }
+        auto symbol = VectorSymbol::fromZint(m_zint.get());
+        if (symbology == BARCODE_QRCODE) {
+            symbol->rows = m_zint->rows;
+            symbol->columns = m_zint->width;
+        }
+        return symbol;
+    };
+
+    std::shared_ptr<VectorSymbol> symbol = encode(0);
+    // Give a linear symbol the shape of its box, so that with its bars spanning the
+    // box's width it fills the box's height: the bars grow or shrink, the text keeps
+    // its size.
+    if (symbology != BARCODE_QRCODE && !symbol->isNull() && aspect > 0) {
+        const double wanted = symbol->extent.width() * aspect;
+        const double barsHeight = m_zint->height + (wanted - symbol->size.height()) / 2.0;
+        if (std::abs(wanted - symbol->size.height()) > 0.5)
+            symbol = encode(float(std::max(2.0, barsHeight)));
+    }
+    if (m_linear.size() > 256)
+        m_linear.clear();
+    m_linear.insert(key, symbol);
+    return symbol;
+}
+
+void LabelRenderer::drawBarcode(QPainter& painter, const LabelObject& object, const QRectF& box,
+                                const LabelOverrides::Entry* entry, int row)
+{
+    painter.save();
+    const QRectF turned = rotateInto(painter, box, object.rotation);
+    if (object.barcodeType == LabelBarcodeType::DataMatrix) {
+        const QByteArray payload =
+            entry && entry->hasPayload
+                ? entry->payload
+                : toCp1251(entry && entry->hasText ? entry->text : expandFields(object.text, row));
+        m_dataMatrix.encode(payload)->paint(painter, turned);
+    } else {
+        const QString text = entry && entry->hasText ? entry->text : expandFields(object.text, row);
+        if (object.barcodeType == LabelBarcodeType::Qr) {
+            linearSymbol(object, text, 0)->paint(painter, turned);
+        } else {
+            // The bars span the box as the designer sizes them; the leading digit of
+            // an EAN-13 stands to their left.
+            const double aspect = turned.width() > 0 ? turned.height() / turned.width() : 0;
+            linearSymbol(object, text, aspect)
+                ->paint(painter, turned, VectorSymbol::Fit::BarsWidth, object.font.name);
+        }
+    }
+    painter.restore();
+}
+
+bool LabelRenderer::pagesInRange(LabelPageRange range, int& first, int& last, QString* error) const
+{
+    const int pages = pageCount();
+    first = std::max(1, range.first);
+    last = range.last <= 0 ? pages : std::min(range.last, pages);
+    if (first > last) {
+        if (error)
+            *error = QStringLiteral("Нет страниц для вывода");
+        return false;
+    }
+    return true;
+}
+
+LabelPageList LabelRenderer::pagesOf(LabelPageRange range) const
+{
+    int first = 0;
+    int last = 0;
+    LabelPageList pages;
+    if (pagesInRange(range, first, last, nullptr))
+        for (int page = first; page <= last; ++page)
+            pages.push_back(page);
+    return pages;
+}
+
+bool LabelRenderer::outputPages(QPaintDevice& device, QPagedPaintDevice& paged, double dotsPerMm,
+                                const LabelPageList& pages, int copies, const LabelProgress& progress,
+                                QString* error)
+{
+    const int pageCountNow = pageCount();
+    LabelPageList valid;
+    valid.reserve(pages.size());
+    for (int page : pages)
+        if (page >= 1 && page <= pageCountNow)
+            valid.push_back(page);
+    if (valid.empty()) {
+        if (error)
+            *error = QStringLiteral("Нет страниц для вывода");
+        return false;
+    }
+    QPainter painter;
+    if (!painter.begin(&device)) {
+        if (error)
+            *error = QStringLiteral("Не удалось начать вывод страниц");
+        return false;
+    }
+    const int total = int(valid.size()) * std::max(1, copies);
+    int done = 0;
+    for (int copy = 0; copy < std::max(1, copies); ++copy) {
+        for (int page : valid) {
+            if (done > 0)
+                paged.newPage();
+            renderPage(painter, page - 1, dotsPerMm, Output::Print);
+            ++done;
+            if (progress && !progress(done, total)) {
+                painter.end();
+                if (error)
+                    *error = QStringLiteral("Вывод прерван");
+                return false;
+            }
+        }
+    }
+    painter.end();
+    return true;
+}
+
+bool LabelRenderer::exportPdf(QIODevice& device, const LabelPdfOptions& options, LabelPageRange range,
+                              QString* error)
+{
+    int first = 0;
+    int last = 0;
+    if (!pagesInRange(range, first, last, error))
+        return false;
+    return exportPdf(device, options, pagesOf(range), error);
+}
+
+namespace {
+
+QByteArray xmlEscaped(const QString& text)
+{
+    return text.toHtmlEscaped().toUtf8();
+}
+
+// Author and subject have no setter of their own in the PDF writer; they go into
+// the document's XMP metadata beside title and creator tool.
+QByteArray xmpMetadata(const LabelPdfOptions& o)
+{
+    return "<?xpacket begin='' id='W5M0MpCehiHzreSzNTczkc9d'?>"
+           "<x:xmpmeta xmlns:x='adobe:ns:meta/'><rdf:RDF xmlns:rdf='http://www.w3.org/1999/02/22-rdf-syntax-ns#'>"
+           "<rdf:Description rdf:about='' xmlns:dc='http://purl.org/dc/elements/1.1/' "
+           "xmlns:xmp='http://ns.adobe.com/xap/1.0/'>"
+           "<dc:title><rdf:Alt><rdf:li xml:lang='x-default'>" +
+           xmlEscaped(o.title) +
+           "</rdf:li></rdf:Alt></dc:title>"
+           "<dc:creator><rdf:Seq><rdf:li>" +
+           xmlEscaped(o.author) +
+           "</rdf:li></rdf:Seq></dc:creator>"
+           "<dc:description><rdf:Alt><rdf:li xml:lang='x-default'>" +
+           xmlEscaped(o.subject) +
+           "</rdf:li></rdf:Alt></dc:description>"
+           "<xmp:CreatorTool>" +
+           xmlEscaped(o.creator) +
+           "</xmp:CreatorTool>"
+           "</rdf:Description></rdf:RDF></x:xmpmeta><?xpacket end='w'?>";
+}
+
+} // namespace
+
+bool LabelRenderer::exportPdf(QIODevice& device, const LabelPdfOptions& options, const LabelPageList& pages,
+                              QString* error, const LabelProgress& progress)
+{
+    QPdfWriter writer(&device);
+    writer.setResolution(options.resolution);
+    writer.setTitle(options.title);
+    writer.setCreator(options.creator);
+    if (!options.author.isEmpty() || !options.subject.isEmpty())
+        writer.setDocumentXmpMetadata(xmpMetadata(options));
+    writer.setPageLayout(QPageLayout(pageSizeOf(m_template), QPageLayout::Portrait, QMarginsF()));
+    return outputPages(writer, writer, options.resolution / 25.4, pages, 1, progress, error);
+}
+
+bool LabelRenderer::exportPdf(const QString& path, const LabelPdfOptions& options, LabelPageRange range,
+                              QString* error)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+        if (error)
+            *error = file.errorString();
+        return false;
+    }
+    if (!exportPdf(file, options, range, error))
+        return false;
+    if (!file.flush() || file.error() != QFileDevice::NoError) {
+        if (error)
+            *error = file.errorString();
+        return false;
+    }
+    return true;
+}
+
+bool LabelRenderer::print(QPrinter& printer, LabelPageRange range, QString* error)
+{
+    int first = 0;
+    int last = 0;
+    if (!pagesInRange(range, first, last, error))
+        return false;
+    return print(printer, pagesOf(range), error);
+}
+
+bool LabelRenderer::print(QPrinter& printer, const LabelPageList& pages, QString* error,
+                          const LabelProgress& progress)
+{
+    printer.setFullPage(true);
+    printer.setPageLayout(QPageLayout(pageSizeOf(m_template), QPageLayout::Portrait, QMarginsF()));
+    // A printer that makes its own copies gets the pages once; otherwise (a PDF
+    // file, some drivers) the copies are drawn here.
+    const int copies = printer.supportsMultipleCopies() ? 1 : printer.copyCount();
+    return outputPages(printer, printer, printer.resolution() / 25.4, pages, copies, progress, error);
+}
+
+QImage LabelRenderer::renderImage(int page, double dpi, Output output)
+{
+    const double k = dpi / 25.4;
+    const QSize size(int(std::lround(m_template.pageWidth * k)), int(std::lround(m_template.pageHeight * k)));
+    QImage image(size, QImage::Format_RGB32);
+    image.setDotsPerMeterX(int(std::lround(dpi / 0.0254)));
+    image.setDotsPerMeterY(int(std::lround(dpi / 0.0254)));
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    painter.setRenderHint(QPainter::TextAntialiasing, true);
+    renderPage(painter, page, k, output);
+    return image;
+}
+
+} // namespace labels

@@ -1,0 +1,182 @@
+#pragma once
+#include "labels/DataMatrix.h"
+#include "labels/LabelTemplate.h"
+
+#include <QHash>
+#include <QImage>
+#include <QPointF>
+#include <QRectF>
+#include <QString>
+#include <functional>
+#include <memory>
+#include <vector>
+
+class QIODevice;
+class QPagedPaintDevice;
+class QPaintDevice;
+class QPainter;
+class QPrinter;
+
+namespace labels {
+
+// Where the labels of a template go on its pages, by arithmetic alone: label n is
+// on page n / labelsPerPage, in the slot n % labelsPerPage, and slots are filled
+// row by row across the band's columns. A band taller than the printable height
+// still gives one label per page.
+class LabelLayout
+{
+public:
+    explicit LabelLayout(const LabelTemplate& labelTemplate);
+
+    QSizeF pageSize() const { return m_pageSize; } // millimetres
+    int columns() const { return m_columns; }
+    int rowsPerPage() const { return m_rows; }
+    int labelsPerPage() const { return m_columns * m_rows; }
+    int pageCount(int labelCount) const;
+    int pageOf(int label) const { return label / labelsPerPage(); }
+    // Top left of the label's band on its page, millimetres.
+    QPointF labelOrigin(int label) const;
+    // The object's box on the label's page, millimetres (an object kept at the
+    // band's bottom is moved there).
+    QRectF objectRect(const LabelObject& object, int label) const;
+
+private:
+    QSizeF m_pageSize;
+    QPointF m_topLeft;
+    double m_bandHeight = 0;
+    int m_columns = 1;
+    int m_rows = 1;
+    double m_pitch = 0;
+};
+
+// What the program sets on the objects of one label, found by name (not case
+// sensitive): visibility, the DataMatrix shown by a picture or 2D bar code, the
+// text of a bar code. Cleared before each label.
+class LabelOverrides
+{
+public:
+    void setVisible(const QString& object, bool visible);
+    // The picture or 2D bar code shows the DataMatrix symbol of the payload.
+    void setDataMatrix(const QString& object, const QByteArray& payload);
+    // The picture shows nothing (its stored picture is not drawn either).
+    void setEmptyPicture(const QString& object);
+    void setBarcodeText(const QString& object, const QString& text);
+    void clear();
+
+    struct Entry
+    {
+        int visible = -1; // -1 as in the template, 0 hidden, 1 shown
+        bool hasPayload = false;
+        bool emptyPicture = false;
+        QByteArray payload;
+        bool hasText = false;
+        QString text;
+    };
+    const Entry* find(const QString& object) const;
+
+private:
+    Entry& entry(const QString& object);
+    QHash<QString, Entry> m_entries;
+};
+
+// The value of a field reference "[Name]" on the label of the given row (a null
+// or empty text prints nothing).
+using LabelFieldValue = std::function<QString(const QString& field, int row)>;
+// Called once before each label is drawn.
+using LabelPrepare = std::function<void(int row, LabelOverrides& overrides)>;
+
+struct LabelPageRange
+{
+    int first = 1; // pages counted from 1
+    int last = 0;  // 0: to the last page
+};
+
+// Pages to output, counted from 1, in the order given (a page may repeat).
+using LabelPageList = std::vector<int>;
+
+struct LabelPdfOptions
+{
+    QString title;
+    QString creator;
+    QString author;
+    QString subject;
+    int resolution = 1200;
+};
+
+// Called after each page is output with the pages done and the total; false stops.
+using LabelProgress = std::function<bool(int done, int total)>;
+
+// Draws the labels of a template: label n takes its data from row n. One routine
+// draws a page for every output (preview, printer, PDF, images); symbols are
+// cached by their data, and pages are produced one after another, so the memory
+// used does not grow with the number of labels.
+class LabelRenderer
+{
+public:
+    enum class Output
+    {
+        Screen, // preview and images: every visible object
+        Print,  // printer and PDF: objects marked not printable are left out
+    };
+
+    LabelRenderer(LabelTemplate labelTemplate, int labelCount, LabelFieldValue value,
+                  LabelPrepare prepare = {});
+    ~LabelRenderer();
+
+    const LabelTemplate& labelTemplate() const { return m_template; }
+    const LabelLayout& layout() const { return m_layout; }
+    int labelCount() const { return m_count; }
+    int pageCount() const { return m_layout.pageCount(m_count); }
+
+    // Draws page `page` (from 0) with the painter's origin at the page's top left;
+    // `dotsPerMm` device units make one millimetre.
+    void renderPage(QPainter& painter, int page, double dotsPerMm, Output output);
+
+    // A vector PDF of the pages in range; false with a message when nothing could be written.
+    bool exportPdf(QIODevice& device, const LabelPdfOptions& options, LabelPageRange range = {},
+                   QString* error = nullptr);
+    bool exportPdf(const QString& path, const LabelPdfOptions& options, LabelPageRange range = {},
+                   QString* error = nullptr);
+    bool exportPdf(QIODevice& device, const LabelPdfOptions& options, const LabelPageList& pages,
+                   QString* error = nullptr, const LabelProgress& progress = {});
+    // Prints the pages in range on a printer already set up (name, copies); the
+    // paper is set to the template's page.
+    bool print(QPrinter& printer, LabelPageRange range = {}, QString* error = nullptr);
+    // Prints the listed pages; when the printer cannot make copies itself, the
+    // list is sent once per copy.
+    bool print(QPrinter& printer, const LabelPageList& pages, QString* error = nullptr,
+               const LabelProgress& progress = {});
+    // The pages of a range that exist, in order.
+    LabelPageList pagesOf(LabelPageRange range) const;
+    // One page as an image at `dpi`, white paper.
+    QImage renderImage(int page, double dpi, Output output = Output::Screen);
+
+    // Text with every "[Field]" replaced by its value for the row.
+    QString expandFields(const QString& text, int row) const;
+
+private:
+    bool pagesInRange(LabelPageRange range, int& first, int& last, QString* error) const;
+    bool outputPages(QPaintDevice& device, QPagedPaintDevice& paged, double dotsPerMm, const LabelPageList& pages,
+                     int copies, const LabelProgress& progress, QString* error);
+    void renderLabel(QPainter& painter, int label, double k, Output output);
+    void drawMemo(QPainter& painter, const LabelObject& object, const QRectF& box, int row, double k);
+    void drawPicture(QPainter& painter, size_t index, const QRectF& box, const LabelOverrides::Entry* entry,
+                     double k);
+    void drawBarcode(QPainter& painter, const LabelObject& object, const QRectF& box,
+                     const LabelOverrides::Entry* entry, int row);
+    std::shared_ptr<const VectorSymbol> linearSymbol(const LabelObject& object, const QString& text,
+                                                     double aspect);
+
+    LabelTemplate m_template;
+    LabelLayout m_layout;
+    int m_count;
+    LabelFieldValue m_value;
+    LabelPrepare m_prepare;
+    LabelOverrides m_overrides;
+    DataMatrixEncoder m_dataMatrix;
+    ZintSymbol m_zint;
+    QHash<QString, std::shared_ptr<const VectorSymbol>> m_linear;
+    std::vector<QImage> m_images; // decoded pictures, by object index
+};
+
+} // namespace labels

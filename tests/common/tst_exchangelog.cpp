@@ -1,0 +1,197 @@
+#include "common/ExchangeLog.h"
+#include "platform/Cp1251.h"
+#include "platform/HttpRequest.h"
+#include "support/FakeHttpService.h"
+#include "support/TempHome.h"
+#include "support/TestMain.h"
+
+using namespace Qt::StringLiterals;
+using platform::HttpRequest;
+using testsupport::FakeHttpService;
+
+namespace {
+
+const QDateTime kNow(QDate(2024, 3, 5), QTime(7, 8, 9));
+
+QByteArray record(const QString& text, bool request)
+{
+    return platform::toCp1251(u"05.03.2024  07:08:09"_s + (request ? u" --> "_s : u" <-- "_s) + text +
+                              u"\r\n"_s + QString(33, request ? u'=' : u'-') + u"\r\n\r\n"_s);
+}
+
+} // namespace
+
+class TestExchangeLog : public QObject
+{
+    Q_OBJECT
+
+    std::unique_ptr<testsupport::TempHome> home;
+
+private slots:
+    void init()
+    {
+        home = std::make_unique<testsupport::TempHome>();
+        SUZ_Unit::setLogClock([] { return kNow; });
+        SUZ_Unit::setLogEnabled(false);
+    }
+    void cleanup()
+    {
+        SUZ_Unit::setLogEnabled(false);
+        SUZ_Unit::setLogClock({});
+        home.reset();
+    }
+
+    void recordsAreAppendedInTheirFormat()
+    {
+        const QString request = u"Method: POST\r\nRequest: https://host/api\r\nЗаказ №1\r\n"_s;
+        QVERIFY(SUZ_Unit::printlog(request, true));
+        QVERIFY(SUZ_Unit::printlog(u"{\"ответ\":\"да\"}"_s, false));
+        QVERIFY(SUZ_Unit::printlog(QString(), false));
+
+        const QByteArray expected =
+            QByteArray("05.03.2024  07:08:09 --> Method: POST\r\nRequest: https://host/api\r\n") +
+            platform::toCp1251(u"Заказ №1"_s) + "\r\n\r\n" + QByteArray(33, '=') + "\r\n\r\n" +
+            "05.03.2024  07:08:09 <-- " + platform::toCp1251(u"{\"ответ\":\"да\"}"_s) + "\r\n" +
+            QByteArray(33, '-') + "\r\n\r\n" + "05.03.2024  07:08:09 <-- \r\n" + QByteArray(33, '-') +
+            "\r\n\r\n";
+        QCOMPARE(home->read(u"GridLog.txt"_s), expected);
+    }
+
+    void existingLogIsKept()
+    {
+        home->write(u"GridLog.txt"_s, "earlier\r\n");
+        QVERIFY(SUZ_Unit::printlog(u"x"_s, true));
+        QCOMPARE(home->read(u"GridLog.txt"_s), QByteArray("earlier\r\n") + record(u"x"_s, true));
+    }
+
+    void secretsAreMasked_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("bearer header")
+            << u"Headers: Authorization: Bearer eyJhbGciOiJIUzI1NiJ9.payload.sig\r\nDocument: x\r\n"_s
+            << u"Headers: Authorization: Bearer eyJhbG***\r\nDocument: x\r\n"_s;
+        QTest::newRow("client token header")
+            << u"clientToken: 0f4e9c1a-5b7d-4a43-9a5e-1f2c3d4e5f60\r\n"_s << u"clientToken: 0f4e9c***\r\n"_s;
+        QTest::newRow("signature header")
+            << u"X-Signature: MIIGxQYJKoZIhvcNAQcCoIIGtjCCBrICAQ=="_s << u"X-Signature: MIIGxQ***"_s;
+        QTest::newRow("suggestion-service key hidden whole")
+            << u"Authorization: Token 0123456789abcdef0123456789abcdef01234567"_s
+            << u"Authorization: Token ***"_s;
+        QTest::newRow("token without scheme")
+            << u"Authorization: AbCdEfGhIjKlMnOpQrSt"_s << u"Authorization: AbCdEf***"_s;
+        QTest::newRow("short secret") << u"Api-Key: 12345678"_s << u"Api-Key: ***"_s;
+        QTest::newRow("json signature and token")
+            << u"{\"document_format\":\"MANUAL\",\"product_document\":\"eyJkb2MiOjF9\","
+               u"\"signature\":\"MIIGxQYJKoZIhvcNAQcCoIIGtjCCBrICAQ==\",\"type\":\"LP_INTRODUCE_GOODS\"}"_s
+            << u"{\"document_format\":\"MANUAL\",\"product_document\":\"eyJkb2MiOjF9\","
+               u"\"signature\":\"MIIGxQ***\",\"type\":\"LP_INTRODUCE_GOODS\"}"_s;
+        QTest::newRow("json token answer, spaced")
+            << u"{ \"token\" : \"abcdefghijklmnopqrstuvwxyz\" , \"uuid\":\"5f1b\"}"_s
+            << u"{ \"token\" : \"abcdef***\" , \"uuid\":\"5f1b\"}"_s;
+        QTest::newRow("json client token")
+            << u"{\"clientToken\":\"0f4e9c1a-5b7d-4a43\"}"_s << u"{\"clientToken\":\"0f4e9c***\"}"_s;
+        QTest::newRow("key in the query")
+            << u"Request: https://host/v3/generate-gtins?exist=1&apikey=SECRETSECRETSECRET\r\n"_s
+            << u"Request: https://host/v3/generate-gtins?exist=1&apikey=SECRET***\r\n"_s;
+        QTest::newRow("nothing secret")
+            << u"Method: GET\r\nRequest: https://host/api/v3/true-api/cises/info\r\n{\"tokens\":\"a\",\"uuid\":\"b\"}"_s
+            << u"Method: GET\r\nRequest: https://host/api/v3/true-api/cises/info\r\n{\"tokens\":\"a\",\"uuid\":\"b\"}"_s;
+    }
+    void secretsAreMasked()
+    {
+        QFETCH(QString, text);
+        QFETCH(QString, expected);
+        QCOMPARE(SUZ_Unit::maskSecrets(text), expected);
+        QVERIFY(SUZ_Unit::printlog(text, false));
+        QCOMPARE(home->read(u"GridLog.txt"_s), record(expected, false));
+    }
+
+    void exchangeIsLoggedExactly()
+    {
+        SUZ_Unit::setLogEnabled(true);
+        FakeHttpService svc;
+        svc.reply(u"POST"_s, u"/api/v3/true-api/auth/simpleSignIn"_s, 200,
+                  u"{\"token\":\"eyJhbGciOiJSUzI1NiJ9.тело\"}"_s.toUtf8());
+
+        HttpRequest http;
+        http.KeepAliveTimeout = 100;
+        http.Headers << u"Authorization: Bearer eyJhbGciOiJSUzI1NiJ9.old"_s;
+        http.Document = "{\"uuid\":\"5f1b\",\"data\":\"QUJD\",\"signature\":\"MIIGxQYJKoZIhvcNAQ\"}";
+        const QString url = svc.baseUrl() + u"/api/v3/true-api/auth/simpleSignIn"_s;
+        QVERIFY(http.HTTPMethod(u"POST"_s, url));
+        // The request itself carries the secrets unmasked.
+        QCOMPARE(svc.last().header("Authorization"), QByteArray("Bearer eyJhbGciOiJSUzI1NiJ9.old"));
+
+        const QByteArray expected =
+            record(u"Method: POST\r\nRequest: "_s + url +
+                       u"\r\nContent-Type: application/json; charset=UTF-8\r\nConnection: keep-alive\r\n"
+                       u"Headers: Authorization: Bearer eyJhbG***\r\n"
+                       u"Document: {\"uuid\":\"5f1b\",\"data\":\"QUJD\",\"signature\":\"MIIGxQ***\"}\r\n"_s,
+                   true) +
+            record(http.ResultHeaders.join(u"\r\n"_s), false) + record(u"{\"token\":\"eyJhbG***\"}"_s, false);
+        QCOMPARE(home->read(u"GridLog.txt"_s), expected);
+    }
+
+    void noAnswerLogsTheRequestOnly()
+    {
+        SUZ_Unit::setLogEnabled(true);
+        int port = 0;
+        {
+            FakeHttpService gone;
+            port = gone.port();
+        }
+        HttpRequest http;
+        http.Timeout = 2000;
+        const QString url = u"http://127.0.0.1:%1/api/v3/ping"_s.arg(port);
+        QVERIFY(!http.HTTPMethod(u"GET"_s, url));
+        QCOMPARE(home->read(u"GridLog.txt"_s), record(http.requestRecord(u"GET"_s, url), true));
+    }
+
+    void optionFollowsTheFileAtStart()
+    {
+        FakeHttpService svc;
+        svc.reply(u"GET"_s, u"/x"_s, 200, "{}");
+
+        SUZ_Unit::initLogOption();
+        QVERIFY(!SUZ_Unit::LogEnabled());
+        HttpRequest off;
+        QVERIFY(off.HTTPMethod(u"GET"_s, svc.baseUrl() + u"/x"_s));
+        QVERIFY(!QFile::exists(home->file(u"GridLog.txt"_s)));
+
+        home->write(u"GridLog.txt"_s, "");
+        SUZ_Unit::initLogOption();
+        QVERIFY(SUZ_Unit::LogEnabled());
+        HttpRequest on;
+        QVERIFY(on.HTTPMethod(u"GET"_s, svc.baseUrl() + u"/x"_s));
+        QVERIFY(home->read(u"GridLog.txt"_s)
+                    .startsWith(record(on.requestRecord(u"GET"_s, svc.baseUrl() + u"/x"_s), true)));
+
+        // Ticking the option with no file creates it at the next logged request.
+        QVERIFY(QFile::remove(home->file(u"GridLog.txt"_s)));
+        SUZ_Unit::setLogEnabled(true);
+        HttpRequest again;
+        QVERIFY(again.HTTPMethod(u"GET"_s, svc.baseUrl() + u"/x"_s));
+        QVERIFY(QFile::exists(home->file(u"GridLog.txt"_s)));
+    }
+
+    void unwritableLogDoesNotStopTheExchange()
+    {
+        // A folder where the file should be: it cannot be opened for appending.
+        QVERIFY(QDir(home->path()).mkdir(u"GridLog.txt"_s));
+        QVERIFY(!SUZ_Unit::printlog(u"x"_s, true));
+
+        SUZ_Unit::setLogEnabled(true);
+        FakeHttpService svc;
+        svc.reply(u"POST"_s, u"/x"_s, 200, "answer");
+        HttpRequest http;
+        http.Document = "{}";
+        QVERIFY(http.HTTPMethod(u"POST"_s, svc.baseUrl() + u"/x"_s));
+        QCOMPARE(http.ResultCode, 200);
+        QCOMPARE(http.ResponseBody, QByteArray("answer"));
+        QCOMPARE(svc.count(), 1);
+    }
+};
+
+TEXTORIAN_TEST_MAIN(TestExchangeLog)
+#include "tst_exchangelog.moc"
