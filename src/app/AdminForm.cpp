@@ -1,5 +1,6 @@
 #include "app/AdminForm.h"
 
+#include "common/AppSettings.h"
 #include "common/Shoes.h"
 #include "platform/PasswordHash.h"
 #include "platform/Prompt.h"
@@ -119,7 +120,7 @@ void TAdminForm::BitBtn1Click()
         }
         const QString path = Edit1->text();
         if (!path.isEmpty() && path != Shoes::PathLog) {
-            if (!writeRegistry(QStringLiteral("ID_Path"), path))
+            if (!writeRegistry(QString::fromLatin1(AppSettings::RegPathLog), path))
                 return;
             Shoes::PathLog = path;
         }
@@ -142,8 +143,8 @@ void TAdminForm::BitBtn1Click()
             return;
         }
         const QString hash = platform::hashPassword(edParol->text());
-        if (hash.isEmpty() || !writeRegistry(QStringLiteral("ID_v"), hash) ||
-            !writeRegistry(QStringLiteral("ID_Path"), Edit1->text()))
+        if (hash.isEmpty() || !writeRegistry(QString::fromLatin1(AppSettings::RegAdminPass), hash) ||
+            !writeRegistry(QString::fromLatin1(AppSettings::RegPathLog), Edit1->text()))
             return;
         Shoes::AdminPass = hash;
         Shoes::PathLog = Edit1->text();

@@ -1,5 +1,6 @@
 #include "app/PartyLookup.h"
 
+#include "app/ShellSettings.h"
 #include "common/MainHelpers.h"
 #include "common/Hosts.h"
 #include "platform/Home.h"
@@ -76,7 +77,7 @@ QString SearchNameFromINN(const QString& inn)
         return {};
 
     MyIniFiles::TIniFile ini(platform::settingsFile());
-    const QString cached = ini.ReadString(inn, QStringLiteral("short_name"), QString());
+    const QString cached = AppSettings::read(ini, inn, ShellSettings::short_name);
     if (!cached.trimmed().isEmpty())
         return cached;
 
@@ -100,7 +101,7 @@ QString SearchNameFromINN(const QString& inn)
         return {};
 
     const QString name = nameFromAnswer(answer);
-    ini.WriteString(inn, QStringLiteral("short_name"), name);
+    AppSettings::write(ini, inn, ShellSettings::short_name, name);
     return name;
 }
 

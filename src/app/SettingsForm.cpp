@@ -89,14 +89,13 @@ TSettingsForm::TSettingsForm(QWidget* parent) : platform::TForm(parent)
 void TSettingsForm::FormActivate()
 {
     IniFiles::TIniFile ini(platform::settingsFile());
-    cbPdfDpi->setEditText(ini.ReadString(QStringLiteral("Application"), QStringLiteral("PdfDpi"), QStringLiteral("200")));
-    const bool csv = ini.ReadString(QStringLiteral("Application"), QStringLiteral("SavePdf"), QStringLiteral("txt")) ==
-                     QLatin1String("csv");
+    cbPdfDpi->setEditText(AppSettings::read(ini, AppSettings::PdfDpi));
+    const bool csv = AppSettings::read(ini, AppSettings::SavePdf) == QLatin1String("csv");
     rbCsv->setChecked(csv);
     pbTxt->setChecked(!csv);
-    cbPrintProgress->setChecked(ini.ReadBool(QStringLiteral("Application"), QStringLiteral("Progress"), true));
+    cbPrintProgress->setChecked(AppSettings::readBool(ini, AppSettings::Progress));
     if (!Shoes::OnlyDigits(cbPdfDpi->currentText()))
-        cbPdfDpi->setEditText(QStringLiteral("200"));
+        cbPdfDpi->setEditText(AppSettings::defaultOf(AppSettings::PdfDpi));
 }
 
 bool TSettingsForm::cbPdfDpiKeyPress(QChar key)
@@ -109,14 +108,13 @@ void TSettingsForm::sbSaveClick()
     const QString dpi = cbPdfDpi->currentText();
     if (!Shoes::OnlyDigits(dpi)) {
         platform::prompt().showMessage(QStringLiteral("Разрешение должно быть целым числом"));
-        cbPdfDpi->setEditText(QStringLiteral("200"));
+        cbPdfDpi->setEditText(AppSettings::defaultOf(AppSettings::PdfDpi));
         return;
     }
     IniFiles::TIniFile ini(platform::settingsFile());
-    ini.WriteString(QStringLiteral("Application"), QStringLiteral("PdfDpi"), dpi);
-    ini.WriteString(QStringLiteral("Application"), QStringLiteral("SavePdf"),
-                    rbCsv->isChecked() ? QStringLiteral("csv") : QStringLiteral("txt"));
-    ini.WriteBool(QStringLiteral("Application"), QStringLiteral("Progress"), cbPrintProgress->isChecked());
+    AppSettings::write(ini, AppSettings::PdfDpi, dpi);
+    AppSettings::write(ini, AppSettings::SavePdf, rbCsv->isChecked() ? QStringLiteral("csv") : QStringLiteral("txt"));
+    AppSettings::writeBool(ini, AppSettings::Progress, cbPrintProgress->isChecked());
     accept();
 }
 

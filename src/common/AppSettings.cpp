@@ -35,6 +35,34 @@ bool write(const QString& section, const QString& name, const QString& value)
     return Ini().WriteString(section, name, value);
 }
 
+QString read(const platform::TCustomIniFile& ini, const Key& k) { return read(ini, s(k.section), k); }
+QString read(const platform::TCustomIniFile& ini, const QString& section, const Key& k)
+{
+    return ini.ReadString(section, s(k.name), s(k.def));
+}
+bool readBool(const platform::TCustomIniFile& ini, const Key& k) { return readBool(ini, s(k.section), k); }
+bool readBool(const platform::TCustomIniFile& ini, const QString& section, const Key& k)
+{
+    return ini.ReadBool(section, s(k.name), s(k.def).toInt() != 0);
+}
+bool write(platform::TCustomIniFile& ini, const Key& k, const QString& value)
+{
+    return write(ini, s(k.section), k, value);
+}
+bool write(platform::TCustomIniFile& ini, const QString& section, const Key& k, const QString& value)
+{
+    return ini.WriteString(section, s(k.name), value);
+}
+bool writeBool(platform::TCustomIniFile& ini, const Key& k, bool value) { return writeBool(ini, s(k.section), k, value); }
+bool writeBool(platform::TCustomIniFile& ini, const QString& section, const Key& k, bool value)
+{
+    return ini.WriteBool(section, s(k.name), value);
+}
+
+QString sectionOf(const Key& k) { return s(k.section); }
+QString nameOf(const Key& k) { return s(k.name); }
+QString defaultOf(const Key& k) { return s(k.def); }
+
 QString groupKey(const char* prefix, const QString& groupCode) { return s(prefix) + groupCode; }
 
 } // namespace AppSettings

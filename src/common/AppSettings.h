@@ -1,6 +1,10 @@
 #pragma once
 #include <QString>
 
+namespace platform {
+class TCustomIniFile;
+}
+
 // The settings keys that the main window's frame reads and writes, with their
 // sections and defaults, and typed access to them. Every access opens the settings
 // file anew, as the rest of the program expects.
@@ -57,6 +61,29 @@ inline constexpr Key EAN13{"Codexan", "EAN13", "2900000000018"};
 inline constexpr Key PriznakEAN{"Codexan", "PriznakEAN", "0"};
 inline constexpr Key EAN_Col{"Codexan", "EAN_Col", "0"};
 
+// [Hosts]: the remote services' base addresses, production addresses as defaults
+// (read through Hosts::).
+inline constexpr Key HostTrueApi{"Hosts", "TrueApi", "https://markirovka.crpt.ru"};
+inline constexpr Key HostSUZ{"Hosts", "SUZ", "https://suzgrid.crpt.ru"};
+inline constexpr Key HostNationalCatalog{"Hosts", "NationalCatalog", "https://апи.национальный-каталог.рф"};
+inline constexpr Key HostEDO{"Hosts", "EDO", "https://elk.edo.crpt.tech"};
+inline constexpr Key HostOperatorSite{"Hosts", "OperatorSite", "https://markirovka.crpt.ru"};
+inline constexpr Key HostDaData{"Hosts", "DaData", "https://suggestions.dadata.ru"};
+inline constexpr Key HostDaDataToken{"Hosts", "DaDataToken", ""};
+inline constexpr Key HostWbMarketplace{"Hosts", "WbMarketplace", "https://marketplace-api.wildberries.ru/api/"};
+inline constexpr Key HostWbContent{"Hosts", "WbContent", "https://content-api.wildberries.ru/"};
+inline constexpr Key HostWbCommon{"Hosts", "WbCommon", "https://common-api.wildberries.ru/api/"};
+inline constexpr Key HostWbAnalytics{"Hosts", "WbAnalytics", "https://seller-analytics-api.wildberries.ru/api/"};
+inline constexpr Key HostOzon{"Hosts", "Ozon", "https://api-seller.ozon.ru/"};
+inline constexpr Key HostMedRegistry{"Hosts", "MedRegistry", "https://nsi.rosminzdrav.ru"};
+inline constexpr Key HostMaps{"Hosts", "Maps", "https://yandex.ru"};
+inline constexpr Key HostUpdateSite{"Hosts", "UpdateSite", "https://textorian.example"};
+
+// Registry values under the administrator's key (machine-wide): the password hash
+// and the print-history path.
+inline constexpr const char* RegAdminPass = "ID_v";
+inline constexpr const char* RegPathLog = "ID_Path";
+
 // Keys of the participant's own section, named by the INN.
 inline constexpr const char* dateStopGS = "dateStopGS";
 inline constexpr const char* vetisGuid = "vetisGuid";
@@ -81,6 +108,21 @@ int readInt(const QString& section, const Key& k);
 QString read(const QString& section, const QString& name, const QString& def = {});
 int readInt(const QString& section, const QString& name, int def);
 bool write(const QString& section, const QString& name, const QString& value);
+
+// The same through an INI object the caller holds, whose class sets the limits; a
+// section argument replaces the key's own (the participant's, named by the INN).
+QString read(const platform::TCustomIniFile& ini, const Key& k);
+QString read(const platform::TCustomIniFile& ini, const QString& section, const Key& k);
+bool readBool(const platform::TCustomIniFile& ini, const Key& k);
+bool readBool(const platform::TCustomIniFile& ini, const QString& section, const Key& k);
+bool write(platform::TCustomIniFile& ini, const Key& k, const QString& value);
+bool write(platform::TCustomIniFile& ini, const QString& section, const Key& k, const QString& value);
+bool writeBool(platform::TCustomIniFile& ini, const Key& k, bool value);
+bool writeBool(platform::TCustomIniFile& ini, const QString& section, const Key& k, bool value);
+
+QString sectionOf(const Key& k);
+QString nameOf(const Key& k);
+QString defaultOf(const Key& k);
 
 // Keys named after the product group: "Manufacture" + "lp" and so on.
 QString groupKey(const char* prefix, const QString& groupCode);

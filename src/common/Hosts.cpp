@@ -1,34 +1,22 @@
 #include "common/Hosts.h"
 
-#include "platform/Home.h"
+#include "common/AppSettings.h"
 #include "platform/HttpRequest.h"
-#include "platform/IniFile.h"
 
 namespace Hosts {
 
 namespace {
 
-struct Address
+// A root, to which relative paths are appended, ends in "/"; any other address
+// comes without a trailing "/".
+QString address(const AppSettings::Key& k, bool root)
 {
-    const char* key;
-    const char* production; // UTF-8
-    bool root;              // relative paths are appended: ends in "/"
-};
-
-QString read(const QString& key, const QString& def)
-{
-    MyIniFiles::TIniFile ini(platform::settingsFile());
-    return ini.ReadString(QStringLiteral("Hosts"), key, def).trimmed();
-}
-
-QString address(const Address& a)
-{
-    const QString production = QString::fromUtf8(a.production);
-    QString value = read(QString::fromLatin1(a.key), production);
+    const QString production = AppSettings::defaultOf(k);
+    QString value = AppSettings::read(k).trimmed();
     if (value.isEmpty())
         value = production;
     value = platform::HttpRequest::asciiUrl(value);
-    if (a.root) {
+    if (root) {
         if (!value.endsWith(u'/'))
             value += u'/';
     } else {
@@ -42,77 +30,77 @@ QString address(const Address& a)
 
 QString TrueApi()
 {
-    return address({"TrueApi", "https://markirovka.crpt.ru", false});
+    return address(AppSettings::HostTrueApi, false);
 }
 
 QString OrderStation()
 {
-    return address({"SUZ", "https://suzgrid.crpt.ru", false});
+    return address(AppSettings::HostSUZ, false);
 }
 
 QString NationalCatalogue()
 {
-    return address({"NationalCatalog", "https://апи.национальный-каталог.рф", false});
+    return address(AppSettings::HostNationalCatalog, false);
 }
 
 QString EdoLite()
 {
-    return address({"EDO", "https://elk.edo.crpt.tech", false});
+    return address(AppSettings::HostEDO, false);
 }
 
 QString OperatorSite()
 {
-    return address({"OperatorSite", "https://markirovka.crpt.ru", false});
+    return address(AppSettings::HostOperatorSite, false);
 }
 
 QString Suggestions()
 {
-    return address({"DaData", "https://suggestions.dadata.ru", false});
+    return address(AppSettings::HostDaData, false);
 }
 
 QString SuggestionsToken()
 {
-    return read(QStringLiteral("DaDataToken"), QString());
+    return AppSettings::read(AppSettings::HostDaDataToken).trimmed();
 }
 
 QString WbMarketplace()
 {
-    return address({"WbMarketplace", "https://marketplace-api.wildberries.ru/api/", true});
+    return address(AppSettings::HostWbMarketplace, true);
 }
 
 QString WbContent()
 {
-    return address({"WbContent", "https://content-api.wildberries.ru/", true});
+    return address(AppSettings::HostWbContent, true);
 }
 
 QString WbCommon()
 {
-    return address({"WbCommon", "https://common-api.wildberries.ru/api/", true});
+    return address(AppSettings::HostWbCommon, true);
 }
 
 QString WbAnalytics()
 {
-    return address({"WbAnalytics", "https://seller-analytics-api.wildberries.ru/api/", true});
+    return address(AppSettings::HostWbAnalytics, true);
 }
 
 QString Ozon()
 {
-    return address({"Ozon", "https://api-seller.ozon.ru/", true});
+    return address(AppSettings::HostOzon, true);
 }
 
 QString MedicalRegistry()
 {
-    return address({"MedRegistry", "https://nsi.rosminzdrav.ru", false});
+    return address(AppSettings::HostMedRegistry, false);
 }
 
 QString Maps()
 {
-    return address({"Maps", "https://yandex.ru", false});
+    return address(AppSettings::HostMaps, false);
 }
 
 QString UpdateSite()
 {
-    return address({"UpdateSite", "https://textorian.example", false});
+    return address(AppSettings::HostUpdateSite, false);
 }
 
 } // namespace Hosts

@@ -1,5 +1,6 @@
 #include "common/MainHelpers.h"
 
+#include "common/AppSettings.h"
 #include "platform/Home.h"
 #include "platform/IniFile.h"
 
@@ -140,7 +141,7 @@ QString NewNamberSF(const QString& innCz, const QString& docNamber)
     const QString result = prefix + QString::number(number).rightJustified(run.size(), u'0');
 
     MyIniFiles::TIniFile ini(platform::settingsFile());
-    ini.WriteString(inn, u"NumberSF"_s, result);
+    ini.WriteString(inn, QString::fromLatin1(AppSettings::NumberSF), result);
     return result;
 }
 

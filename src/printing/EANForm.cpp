@@ -2,6 +2,7 @@
 
 #include "common/AppSettings.h"
 #include "printing/LabelFields.h"
+#include "printing/PrintSettings.h"
 #include "app/Markirovka.h"
 #include "common/Shoes.h"
 #include "labels/DataMatrix.h"
@@ -38,11 +39,7 @@ QString Ean13CheckDigit(const QString& text, bool* ok)
 
 namespace {
 
-const QString kDefaultEan = QString::fromLatin1(AppSettings::EAN13.def);
-const QString kKeyEan13 = QString::fromLatin1(AppSettings::EAN13.name);
-const QString kKeyMode = QString::fromLatin1(AppSettings::PriznakEAN.name);
-const QString kKeyColumn = QString::fromLatin1(AppSettings::EAN_Col.name);
-const QString kKeyNotEan = u"NotEan"_s;
+const QString kDefaultEan = AppSettings::defaultOf(AppSettings::EAN13);
 
 const QString kColumnPrompt = u"Выберите колонку с данными для печати штрих-кодов"_s;
 const QString kColumnRefused = u"Выберите колонку, из которой нужно получить EAN-13"_s;
@@ -269,7 +266,7 @@ TEANForm::~TEANForm() = default;
 QString TEANForm::section()
 {
     const QString inn = Markirovka ? Markirovka->INN_CZ->text().trimmed() : QString();
-    return inn.isEmpty() ? QString::fromLatin1(AppSettings::EAN13.section) : inn;
+    return inn.isEmpty() ? AppSettings::sectionOf(AppSettings::EAN13) : inn;
 }
 
 int TEANForm::mode() const
@@ -288,7 +285,7 @@ void TEANForm::FormShow()
     IniFiles::TIniFile ini(platform::settingsFile());
     const QString sec = section();
 
-    const QString storedMode = ini.ReadString(sec, kKeyMode, u"0"_s);
+    const QString storedMode = AppSettings::read(ini, sec, AppSettings::PriznakEAN);
     if (storedMode == u"0"_s) {
         rb0->setChecked(true);
         rb0Click();
@@ -302,15 +299,16 @@ void TEANForm::FormShow()
         rb3->setChecked(true);
         rb3Click();
     }
-    cbNotEan->setChecked(ini.ReadBool(sec, kKeyNotEan, false));
+    cbNotEan->setChecked(AppSettings::readBool(ini, sec, PrintSettings::NotEan));
 
-    QString code = ini.ReadString(sec, kKeyEan13, kDefaultEan);
+    QString code = AppSettings::read(ini, sec, AppSettings::EAN13);
     if (code.size() < 3)
         code = kDefaultEan;
     cbPref->setEditText(code.left(2));
     edNmEAN->setText(serialOf(code));
 
-    const int column = ini.ReadInteger(sec, kKeyColumn, -1);
+    // -1: no column stored, the list keeps its own choice.
+    const int column = ini.ReadInteger(sec, AppSettings::nameOf(AppSettings::EAN_Col), -1);
     fillColumns();
     if (column >= 0 && column < cbEanCol->count())
         cbEanCol->setCurrentIndex(column);
@@ -448,11 +446,11 @@ void TEANForm::SpeedButton1Click()
     const int column = cbEanCol->currentIndex();
     IniFiles::TIniFile ini(platform::settingsFile());
     const QString sec = section();
-    ini.WriteString(sec, kKeyEan13, edEAN->text());
-    ini.WriteBool(sec, kKeyNotEan, cbNotEan->isChecked());
-    ini.WriteString(sec, kKeyMode, QString::number(chosenMode));
+    AppSettings::write(ini, sec, AppSettings::EAN13, edEAN->text());
+    AppSettings::writeBool(ini, sec, PrintSettings::NotEan, cbNotEan->isChecked());
+    AppSettings::write(ini, sec, AppSettings::PriznakEAN, QString::number(chosenMode));
     if (chosenMode == 3)
-        ini.WriteString(sec, kKeyColumn, QString::number(column));
+        AppSettings::write(ini, sec, AppSettings::EAN_Col, QString::number(column));
     Shoes::PriznakEAN = chosenMode;
     if (chosenMode == 3)
         Shoes::EanCol = column;
