@@ -3,6 +3,7 @@
 #include "common/SuzUnit.h"
 #include "platform/Cp1251.h"
 #include "platform/Prompt.h"
+#include "platform/ResetRegistry.h"
 
 #include <QDir>
 #include <QFile>
@@ -351,6 +352,12 @@ CatalogueLookup catalogueProductLookupStub(const QString& text, int rowNumber)
 namespace Drop {
 
 QString SplitFolder;
+
+// The range, the part count and the split folder as at start.
+[[maybe_unused]] const bool g_resetJoined = platform::ResetRegistry::add([] {
+    Shoes::DiapBegin = Shoes::DiapEnd = Shoes::CountParts = 0;
+    SplitFolder.clear();
+});
 
 QString FileBaseName(const QString& fileName)
 {

@@ -3,6 +3,7 @@
 #include "platform/Cp1251.h"
 #include "platform/Home.h"
 #include "platform/HttpRequest.h"
+#include "platform/ResetRegistry.h"
 
 #include <QFile>
 #include <QRegularExpression>
@@ -18,6 +19,13 @@ std::atomic<bool> g_enabled{false};
 std::mutex g_fileMutex; // one record at a time, whichever thread writes
 std::mutex g_clockMutex;
 std::function<QDateTime()> g_clock;
+
+// The option off and the system clock, as at start.
+[[maybe_unused]] const bool g_resetJoined = platform::ResetRegistry::add([] {
+    g_enabled.store(false);
+    std::lock_guard lock(g_clockMutex);
+    g_clock = nullptr;
+});
 
 QDateTime now()
 {

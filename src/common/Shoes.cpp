@@ -1,6 +1,7 @@
 #include "common/Shoes.h"
 
 #include "platform/Privileges.h"
+#include "platform/ResetRegistry.h"
 
 #include <QColor>
 #include <QPalette>
@@ -66,6 +67,8 @@ void resetState()
     DataText.clear();
     Signature.clear();
 }
+
+[[maybe_unused]] const bool g_resetJoined = platform::ResetRegistry::add(&resetState);
 
 QString GetFileVersion()
 {

@@ -6,6 +6,7 @@
 #include <QNetworkReply>
 #include <QNetworkRequest>
 #include <QThread>
+#include <QThreadStorage>
 #include <QUrl>
 
 #include <mutex>
@@ -30,6 +31,17 @@ bool onMainThread()
 }
 
 const QString kCrLf = QStringLiteral("\r\n");
+
+// One access manager per thread, made on the thread's first request and deleted when
+// the thread ends (the main thread's with the application object): the requests of a
+// loop then keep their connections open between them instead of connecting anew.
+QNetworkAccessManager& threadManager()
+{
+    static QThreadStorage<QNetworkAccessManager*> managers;
+    if (!managers.hasLocalData())
+        managers.setLocalData(new QNetworkAccessManager);
+    return *managers.localData();
+}
 
 } // namespace
 
@@ -152,12 +164,11 @@ bool HttpRequest::HTTPMethod(const QString& method, const QString& url)
         request.setRawHeader(name, line.mid(colon + 1).trimmed().toUtf8());
     }
 
-    if (!m_nam)
-        m_nam = std::make_unique<QNetworkAccessManager>();
+    QNetworkAccessManager& nam = threadManager();
     const QByteArray verb = method.toUpper().toLatin1();
     const bool sendBody = !Document.isEmpty() || (verb != "GET" && verb != "HEAD" && verb != "DELETE");
-    QNetworkReply* reply = sendBody ? m_nam->sendCustomRequest(request, verb, Document)
-                                    : m_nam->sendCustomRequest(request, verb);
+    QNetworkReply* reply = sendBody ? nam.sendCustomRequest(request, verb, Document)
+                                    : nam.sendCustomRequest(request, verb);
     if (!reply->isFinished()) {
         QEventLoop loop;
         QObject::connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);

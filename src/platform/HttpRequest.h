@@ -6,8 +6,6 @@
 #include <functional>
 #include <memory>
 
-class QNetworkAccessManager;
-
 namespace platform {
 
 // One synchronous HTTP exchange, in the shape of the client object every request
@@ -22,7 +20,9 @@ namespace platform {
 //
 // HTTPMethod waits on a local event loop that leaves out user input, so the windows
 // keep painting while the keyboard and mouse wait their turn. It may be used on any
-// thread that has no event loop of its own running the exchange.
+// thread that has no event loop of its own running the exchange. The requests of one
+// thread share its connections (one access manager per thread, kept until the thread
+// ends), so a loop of requests to one service reuses a kept-alive connection.
 //
 // What is sent:
 // - HTTP/1.1 only (Protocol is informational; no HTTP/2, no upgrade).
@@ -105,8 +105,6 @@ public:
 
 private:
     void clearResults();
-
-    std::unique_ptr<QNetworkAccessManager> m_nam;
 };
 
 } // namespace platform

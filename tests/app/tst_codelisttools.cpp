@@ -140,11 +140,6 @@ private slots:
     {
         startSession();
         tray = std::make_unique<testsupport::RecordingTray>();
-        Shoes::resetState();
-        Shoes::DiapBegin = 0;
-        Shoes::DiapEnd = 0;
-        Shoes::CountParts = 0;
-        Drop::SplitFolder.clear();
         createForms();
         QVERIFY(Markirovka && Diapazon_frm && frmDrop);
     }

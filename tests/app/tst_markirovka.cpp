@@ -90,7 +90,6 @@ private slots:
         startSession();
         tray = std::make_unique<testsupport::RecordingTray>();
         platform::testing::setAdminOverride(false);
-        Shoes::resetState();
     }
 
     void cleanup()

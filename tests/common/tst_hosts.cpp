@@ -1,4 +1,7 @@
 #include "common/Hosts.h"
+#include "platform/HttpRequest.h"
+#include "platform/IniFile.h"
+#include "support/FakeHttpService.h"
 #include "support/TempHome.h"
 #include "support/TestMain.h"
 
@@ -79,6 +82,28 @@ private slots:
         QCOMPARE(get(), root ? u"http://127.0.0.1:8080/"_s : u"http://127.0.0.1:8080"_s);
         home->write(u"Textorian.ini"_s, "[Hosts]\r\n" + key.toLatin1() + "=http://127.0.0.1:8080/api\r\n");
         QCOMPARE(get(), root ? u"http://127.0.0.1:8080/api/"_s : u"http://127.0.0.1:8080/api"_s);
+    }
+
+    // One call points a service at a fake; the rest of the settings file stays.
+    void pointHostAtFake_data() { defaultsAndOverrides_data(); }
+    void pointHostAtFake()
+    {
+        QFETCH(Accessor, get);
+        QFETCH(QString, key);
+        QFETCH(bool, root);
+
+        home->write(u"Textorian.ini"_s, "[Main]\r\nTipGrid=KM\r\n[Hosts]\r\nDaDataToken=abc\r\n");
+        testsupport::FakeHttpService fake;
+        fake.reply(u"GET"_s, u"/ping"_s, 200, "pong");
+        home->pointHostAt(key, fake);
+        QCOMPARE(get(), root ? fake.baseUrl() + u'/' : fake.baseUrl());
+        platform::HttpRequest http;
+        QVERIFY(http.HTTPMethod(u"GET"_s, get() + (root ? u"ping"_s : u"/ping"_s)));
+        QCOMPARE(http.ResponseBody, QByteArray("pong"));
+
+        MyIniFiles::TIniFile ini(home->file(u"Textorian.ini"_s));
+        QCOMPARE(ini.ReadString(u"Main"_s, u"TipGrid"_s, {}), u"KM"_s);
+        QCOMPARE(Hosts::SuggestionsToken(), u"abc"_s);
     }
 
     void internationalHostBecomesAscii()

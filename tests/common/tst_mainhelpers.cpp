@@ -32,7 +32,6 @@ private slots:
     void init()
     {
         startSession();
-        Shoes::resetState();
     }
     void cleanup()
     {

@@ -3,6 +3,8 @@
 #include "support/FakeHttpService.h"
 #include "support/TestMain.h"
 
+#include <QThread>
+
 using namespace Qt::StringLiterals;
 using platform::HttpRequest;
 using testsupport::FakeHttpService;
@@ -219,6 +221,39 @@ private slots:
         QCOMPARE(http.ResultCode, 0);
         QVERIFY(http.ResponseBody.isEmpty());
         QVERIFY(http.ResultHeaders.isEmpty());
+    }
+
+    // The requests of one thread reuse one kept-alive connection, also across request
+    // objects; another thread has connections of its own and its requests work too.
+    void requestsOfOneThreadShareAConnection()
+    {
+        FakeHttpService svc;
+        svc.reply(u"GET"_s, u"/api/v4/true-api/doc/1/info"_s, 200, R"({"status":"IN_PROGRESS"})");
+        const QString url = svc.baseUrl() + u"/api/v4/true-api/doc/1/info"_s;
+        const auto poll = [&url](int times) {
+            int answered = 0;
+            for (int i = 0; i < times; ++i) {
+                HttpRequest http;
+                if (http.HTTPMethod(u"GET"_s, url) && http.ResultCode == 200)
+                    ++answered;
+            }
+            return answered;
+        };
+        QCOMPARE(poll(2), 2);
+        int workerAnswered = 0;
+        std::unique_ptr<QThread> worker(QThread::create([&] { workerAnswered = poll(2); }));
+        worker->start();
+        QVERIFY(worker->wait(QDeadlineTimer(20000)));
+        QCOMPARE(workerAnswered, 2);
+        QCOMPARE(poll(1), 1);
+
+        const QList<RecordedRequest> r = svc.requests();
+        QCOMPARE(r.size(), 5);
+        QVERIFY(r[0].remotePort > 0);
+        QCOMPARE(r[1].remotePort, r[0].remotePort);
+        QCOMPARE(r[3].remotePort, r[2].remotePort);
+        QVERIFY(r[2].remotePort != r[0].remotePort);
+        QCOMPARE(r[4].remotePort, r[0].remotePort);
     }
 
     void logsRequestAndAnswerRecords()

@@ -5,6 +5,8 @@
 #include <QNetworkReply>
 #include <QNetworkRequest>
 
+#include <nlohmann/json.hpp>
+
 using testsupport::FakeHttpService;
 using testsupport::FakeResponse;
 using testsupport::RecordedRequest;
@@ -171,6 +173,7 @@ private slots:
     void unmatchedRequestsGet404AndAreRecorded()
     {
         FakeHttpService svc;
+        svc.allowUnmatched();
         svc.reply(QStringLiteral("GET"), QStringLiteral("/known"), 200, "{}");
         QNetworkAccessManager nam;
         const Answer unknownPath = send(nam, "GET", svc.baseUrl() + QStringLiteral("/unknown"));
@@ -190,8 +193,34 @@ private slots:
         QCOMPARE(r[1].method, QStringLiteral("POST"));
         QCOMPARE(r[1].body, QByteArray("{}"));
         QCOMPARE(r[2].path, QStringLiteral("/known/more"));
+        QCOMPARE(svc.unmatched(), QStringList({QStringLiteral("GET /unknown"), QStringLiteral("POST /known"),
+                                               QStringLiteral("GET /known/more")}));
+        QVERIFY(svc.verifyDone()); // allowed: nothing to report
         svc.clearRequests();
         QCOMPARE(svc.count(), 0);
+    }
+
+    // An unmatched request fails the test, through verifyDone() or else the destructor,
+    // and is reported once.
+    void unmatchedRequestFailsTheTest()
+    {
+        QNetworkAccessManager nam;
+        {
+            FakeHttpService svc;
+            svc.reply(QStringLiteral("GET"), QStringLiteral("/known"), 200, "{}");
+            QCOMPARE(send(nam, "GET", svc.baseUrl() + QStringLiteral("/known")).status, 200);
+            QVERIFY(svc.verifyDone());
+            QCOMPARE(send(nam, "DELETE", svc.baseUrl() + QStringLiteral("/api/v2/orders/7?x=1")).status, 404);
+            QCOMPARE(svc.unmatched(), QStringList(QStringLiteral("DELETE /api/v2/orders/7")));
+            QEXPECT_FAIL("", "an unmatched request must fail verifyDone()", Continue);
+            QVERIFY(!svc.verifyDone());
+            QVERIFY(svc.unmatched().isEmpty()); // reported once: the destructor stays quiet
+        }
+        {
+            FakeHttpService svc;
+            QCOMPARE(send(nam, "GET", svc.baseUrl() + QStringLiteral("/forgotten")).status, 404);
+            QEXPECT_FAIL("", "the destructor reports what verifyDone() was not asked for", Continue);
+        }
     }
 
     void regexPatterns_data()
@@ -213,6 +242,7 @@ private slots:
         QFETCH(int, status);
         QFETCH(QByteArray, body);
         FakeHttpService svc;
+        svc.allowUnmatched(status == 404);
         svc.on(QStringLiteral("GET"), QStringLiteral(R"(/api/v2/orders/\d+/codes)"),
                [](const RecordedRequest& r) {
                    FakeResponse answer;
@@ -240,6 +270,45 @@ private slots:
         // A catch-all registered last wins over the exact path.
         svc.reply(QStringLiteral("GET"), QStringLiteral("/.*"), 503, "down", QStringLiteral("text/plain"));
         QCOMPARE(send(nam, "GET", svc.baseUrl() + QStringLiteral("/state")).status, 503);
+    }
+
+    // A polling flow: JSON replies in turn, the last one repeating; hits per route.
+    void jsonReplySequenceAndHits()
+    {
+        FakeHttpService svc;
+        const QString info = QStringLiteral(R"(/api/v4/true-api/doc/[^/]+/info)");
+        svc.replySequence(QStringLiteral("GET"), info,
+                          {FakeResponse::json({{"status", "IN_PROGRESS"}}),
+                           FakeResponse::json({{"status", "IN_PROGRESS"}}),
+                           FakeResponse::json(nlohmann::json{{"status", "CHECKED_OK"}, {"a", "б"}})});
+        svc.replyJson(QStringLiteral("POST"), QStringLiteral("/create"),
+                      nlohmann::ordered_json{{"z", 1}, {"a", "Ввод\x1d"}}, 201);
+        QNetworkAccessManager nam;
+        QList<QByteArray> bodies;
+        for (int i = 0; i < 4; ++i) {
+            const Answer a = send(nam, "GET", svc.baseUrl() + QStringLiteral("/api/v4/true-api/doc/d%1/info").arg(i));
+            QCOMPARE(a.status, 200);
+            QCOMPARE(a.contentType, QByteArray("application/json"));
+            bodies << a.body;
+        }
+        QCOMPARE(bodies, QList<QByteArray>({R"({"status":"IN_PROGRESS"})", R"({"status":"IN_PROGRESS"})",
+                                            QStringLiteral(R"({"a":"б","status":"CHECKED_OK"})").toUtf8(),
+                                            QStringLiteral(R"({"a":"б","status":"CHECKED_OK"})").toUtf8()}));
+        QCOMPARE(svc.hits(QStringLiteral("GET"), info), 4);
+        QCOMPARE(svc.hits(QStringLiteral("POST"), QStringLiteral("/create")), 0);
+        QCOMPARE(svc.hits(QStringLiteral("GET"), QStringLiteral("/create")), 0);
+
+        const Answer created = send(nam, "POST", svc.baseUrl() + QStringLiteral("/create"),
+                                    {{"Content-Type", "application/json"}}, "{}");
+        QCOMPARE(created.status, 201);
+        QCOMPARE(created.body, QStringLiteral("{\"z\":1,\"a\":\"Ввод\\u001d\"}").toUtf8());
+        QCOMPARE(svc.hits(QStringLiteral("post"), QStringLiteral("/create")), 1);
+
+        // Registered anew: the sequence and the count start over.
+        svc.replySequence(QStringLiteral("GET"), info, {FakeResponse::json({{"status", "CHECKED_NOT_OK"}}, 400)});
+        QCOMPARE(svc.hits(QStringLiteral("GET"), info), 0);
+        QCOMPARE(send(nam, "GET", svc.baseUrl() + QStringLiteral("/api/v4/true-api/doc/x/info")).status, 400);
+        QCOMPARE(svc.hits(QStringLiteral("GET"), info), 1);
     }
 
     void twoServicesAtOnce()

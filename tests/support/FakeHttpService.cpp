@@ -6,8 +6,11 @@
 #include <httplib.h>
 #pragma GCC diagnostic pop
 
+#include <nlohmann/json.hpp>
+
 #include <QEventLoop>
 #include <QRegularExpression>
+#include <QtTest/QTest>
 #include <QTimer>
 #include <QtDebug>
 
@@ -96,6 +99,7 @@ RecordedRequest toRecord(const httplib::Request& req)
         if (!isAddedByServer(name))
             r.headers.append({QByteArray::fromStdString(name), QByteArray::fromStdString(value)});
     r.body = QByteArray::fromStdString(req.body);
+    r.remotePort = req.remote_port;
     return r;
 }
 
@@ -138,6 +142,15 @@ QString RecordedRequest::param(const QString& name) const
         if (n == name)
             return v;
     return {};
+}
+
+FakeResponse FakeResponse::json(const nlohmann::ordered_json& value, int status)
+{
+    FakeResponse answer;
+    answer.status = status;
+    answer.body = QByteArray::fromStdString(value.dump());
+    answer.contentType = QStringLiteral("application/json");
+    return answer;
 }
 
 FakeHttpService::FakeHttpService() : m_server(std::make_unique<httplib::Server>())
@@ -203,6 +216,16 @@ FakeHttpService::FakeHttpService() : m_server(std::make_unique<httplib::Server>(
 
 FakeHttpService::~FakeHttpService()
 {
+    // A test that failed already has its report; the rest must not pass silently.
+    if (!QTest::currentTestFailed() && std::uncaught_exceptions() == 0) {
+        const QString p = problems();
+        if (!p.isEmpty()) {
+            if (QTest::currentTestFunction())
+                QTest::qFail(qPrintable(p), __FILE__, __LINE__);
+            else
+                qCritical("%s", qPrintable(p));
+        }
+    }
     {
         std::lock_guard lock(m_mutex);
         m_stopping = true;
@@ -227,7 +250,7 @@ void FakeHttpService::on(const QString& method, const QString& pathPattern, Hand
     std::erase_if(m_routes, [&](const Route& r) {
         return r.method.compare(method, Qt::CaseInsensitive) == 0 && r.pattern == pathPattern;
     });
-    m_routes.push_back({method, pathPattern, std::move(handler)});
+    m_routes.push_back({method, pathPattern, std::move(handler), std::make_shared<std::atomic<int>>(0)});
 }
 
 void FakeHttpService::reply(const QString& method, const QString& pathPattern, int status,
@@ -247,6 +270,67 @@ void FakeHttpService::replyAfter(int delayMs, const QString& method, const QStri
     on(method, pathPattern, [answer](const RecordedRequest&) { return answer; });
 }
 
+void FakeHttpService::replyJson(const QString& method, const QString& pathPattern,
+                                const nlohmann::ordered_json& value, int status)
+{
+    const FakeResponse answer = FakeResponse::json(value, status);
+    on(method, pathPattern, [answer](const RecordedRequest&) { return answer; });
+}
+
+void FakeHttpService::replySequence(const QString& method, const QString& pathPattern, QList<FakeResponse> replies)
+{
+    if (replies.isEmpty())
+        replies.append(FakeResponse{});
+    auto next = std::make_shared<std::atomic<int>>(0);
+    on(method, pathPattern, [replies = std::move(replies), next](const RecordedRequest&) {
+        const int n = next->fetch_add(1);
+        return replies.at(qMin(n, int(replies.size()) - 1));
+    });
+}
+
+int FakeHttpService::hits(const QString& method, const QString& pathPattern) const
+{
+    std::lock_guard lock(m_mutex);
+    for (const Route& r : m_routes)
+        if (r.method.compare(method, Qt::CaseInsensitive) == 0 && r.pattern == pathPattern)
+            return r.hits->load();
+    return 0;
+}
+
+QStringList FakeHttpService::unmatched() const
+{
+    std::lock_guard lock(m_mutex);
+    return m_unmatched;
+}
+
+void FakeHttpService::allowUnmatched(bool allow)
+{
+    std::lock_guard lock(m_mutex);
+    m_allowUnmatched = allow;
+}
+
+QString FakeHttpService::problems() const
+{
+    std::lock_guard lock(m_mutex);
+    if (m_allowUnmatched || m_unmatched.isEmpty())
+        return {};
+    return QStringLiteral("fake HTTP service on port %1 got requests it has no route for:\n  ").arg(m_port) +
+           m_unmatched.join(QStringLiteral("\n  "));
+}
+
+bool FakeHttpService::verifyDone(std::source_location where)
+{
+    const QString p = problems();
+    {
+        std::lock_guard lock(m_mutex);
+        m_unmatched.clear();
+    }
+    if (p.isEmpty())
+        return true;
+    QTest::qFail(qPrintable(p), where.file_name(), int(where.line()));
+    return false;
+}
+
 void FakeHttpService::noAnswer(const QString& method, const QString& pathPattern)
 {
     on(method, pathPattern, [](const RecordedRequest&) {
@@ -264,9 +348,12 @@ FakeResponse FakeHttpService::dispatch(RecordedRequest& request)
         for (auto it = m_routes.rbegin(); it != m_routes.rend(); ++it) {
             if (methodMatches(it->method, request.method) && pathMatches(it->pattern, request.path)) {
                 handler = it->handler;
+                it->hits->fetch_add(1);
                 break;
             }
         }
+        if (!handler)
+            m_unmatched << request.method + QLatin1Char(' ') + request.path;
     }
     if (!handler) {
         FakeResponse notFound;

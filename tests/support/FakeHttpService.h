@@ -3,11 +3,16 @@
 #include <QList>
 #include <QPair>
 #include <QString>
+#include <QStringList>
 
+#include <nlohmann/json_fwd.hpp>
+
+#include <atomic>
 #include <condition_variable>
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <source_location>
 #include <thread>
 #include <vector>
 
@@ -30,6 +35,7 @@ struct RecordedRequest
     QList<QPair<QString, QString>> params; // the query decoded, in order ('+' is a blank)
     HeaderList headers;                    // names as sent (grouped by name, not in wire order)
     QByteArray body;
+    int remotePort = 0; // the client's port: requests on one connection share it
 
     // First value of a header, name compared without case; empty when absent.
     QByteArray header(const QByteArray& name) const;
@@ -51,6 +57,10 @@ struct FakeResponse
     // the request again on a new connection (it retries a connection that closed before
     // any answer), so the request can be recorded more than once.
     bool noAnswer = false;
+
+    // The value written compactly, as Content-Type application/json. A nlohmann::json
+    // converts too (its members then come in key order).
+    static FakeResponse json(const nlohmann::ordered_json& value, int status = 200);
 };
 
 // A fake HTTP service on 127.0.0.1 with a free port, for the tests of the API clients.
@@ -61,6 +71,12 @@ struct FakeResponse
 // registered handler whose method matches and whose pattern equals the path or matches
 // all of it as a regular expression; without one the answer is 404 with an empty body.
 // HEAD requests reach the GET handlers (and are recorded as HEAD).
+//
+// A request without a route is a fault of the test or of the code under test, as an
+// unexpected dialog is: it is listed in unmatched(), and verifyDone() fails the running
+// test naming it. The destructor checks too, so a fake that is a local of the test
+// function needs no call; a test that sends such requests on purpose says so with
+// allowUnmatched().
 class FakeHttpService
 {
 public:
@@ -83,6 +99,25 @@ public:
                     const QByteArray& body, const QString& contentType = QStringLiteral("application/json"));
     // Drops the matching requests' connections without an answer.
     void noAnswer(const QString& method, const QString& pathPattern);
+    // Answers with the JSON value (see FakeResponse::json).
+    void replyJson(const QString& method, const QString& pathPattern, const nlohmann::ordered_json& value,
+                   int status = 200);
+    // Answers the route's first request with the first reply, the second with the second
+    // and so on; once they are used up the last one repeats (a polling flow:
+    // IN_PROGRESS, IN_PROGRESS, CHECKED_OK, CHECKED_OK …).
+    void replySequence(const QString& method, const QString& pathPattern, QList<FakeResponse> replies);
+    // How many requests the route registered for exactly this method and pattern has
+    // answered (0 when there is none); a route registered anew counts from 0.
+    int hits(const QString& method, const QString& pathPattern) const;
+
+    // "METHOD path" of every request that found no route, in order.
+    QStringList unmatched() const;
+    // Requests without a route are answered 404 and listed, but fail no test.
+    void allowUnmatched(bool allow = true);
+    // Fails the running test when requests found no route (unless allowed), naming each
+    // by method and path; then forgets them, so it reports each only once. Returns true
+    // when there was nothing to report.
+    bool verifyDone(std::source_location where = std::source_location::current());
 
     QList<RecordedRequest> requests() const;
     RecordedRequest last() const; // an empty record when there was none
@@ -98,9 +133,11 @@ private:
         QString method;
         QString pattern;
         Handler handler;
+        std::shared_ptr<std::atomic<int>> hits;
     };
 
     FakeResponse dispatch(RecordedRequest& request);
+    QString problems() const;
     void record(const RecordedRequest& request);
     void holdBack(int delayMs);
 
@@ -114,6 +151,8 @@ private:
     bool m_running = false;
     std::vector<Route> m_routes;
     QList<RecordedRequest> m_requests;
+    QStringList m_unmatched;
+    bool m_allowUnmatched = false;
     std::vector<QEventLoop*> m_waiters;
 };
 

@@ -1,4 +1,5 @@
 #pragma once
+#include "platform/ResetRegistry.h"
 #include "support/ScriptedPrompt.h"
 #include "support/TempHome.h"
 
@@ -7,8 +8,8 @@
 namespace testsupport {
 
 // What a test of a window or a file routine starts and ends each test with: a
-// fresh home folder and the scripted prompt; at the end any dialog the test did
-// not expect fails it.
+// fresh home folder, the scripted prompt and every unit's shared state as at start;
+// at the end any dialog the test did not expect fails it.
 template<class PromptT = ScriptedPrompt>
 class BasicPromptFixture
 {
@@ -20,6 +21,7 @@ protected:
     {
         home = std::make_unique<TempHome>();
         prompt = std::make_unique<PromptT>();
+        platform::ResetRegistry::resetAll();
     }
     void endSession()
     {

@@ -1,5 +1,9 @@
 #include "support/TempHome.h"
 
+#include "platform/Home.h"
+#include "platform/IniFile.h"
+#include "support/FakeHttpService.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -45,6 +49,12 @@ QByteArray TempHome::read(const QString& name) const
 {
     QFile f(file(name));
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+void TempHome::pointHostAt(const QString& key, const FakeHttpService& fake) const
+{
+    const QString settings = file(QFileInfo(platform::settingsFile()).fileName());
+    MyIniFiles::TIniFile(settings).WriteString(QStringLiteral("Hosts"), key, fake.baseUrl());
 }
 
 } // namespace testsupport

@@ -5,6 +5,8 @@
 
 namespace testsupport {
 
+class FakeHttpService;
+
 // A fresh, empty home folder for one test: TEXTORIAN_HOME and XDG_CONFIG_HOME (where
 // the registry stand-in lives) point into it while the object lives; the folder is
 // removed afterwards and the previous environment restored.
@@ -21,6 +23,10 @@ public:
     // Writes raw bytes to a file in the home (folders created as needed); returns its path.
     QString write(const QString& name, const QByteArray& bytes) const;
     QByteArray read(const QString& name) const;
+    // Points a service of the settings' [Hosts] section (the key as the Hosts accessors
+    // read it: "TrueApi", "SUZ", "NationalCatalog", "WbContent" …) at the fake: writes
+    // "<key>=http://127.0.0.1:<port>" into this home's settings file.
+    void pointHostAt(const QString& key, const FakeHttpService& fake) const;
 
 private:
     QTemporaryDir m_dir;
