@@ -14,8 +14,7 @@ namespace platform {
 // catch it). Connect every handler of a window through guarded():
 //   connect(b, &QPushButton::clicked, this, platform::guarded(this, &TForm::bClick));
 //   connect(g, &Grid::cellClicked, this, platform::guarded([this](int c, int r) { ... }));
-template <class Fn>
-class Guarded
+template <class Fn> class Guarded
 {
 public:
     explicit Guarded(Fn fn) : m_fn(std::move(fn)) {}
@@ -23,7 +22,7 @@ public:
     // Constrained, so that a signal with more arguments than the handler takes
     // connects the way a plain functor does.
     template <class... Args>
-        requires std::invocable<Fn&, Args...>
+    requires std::invocable<Fn&, Args...>
     void operator()(Args&&... args)
     {
         try {
@@ -39,7 +38,10 @@ private:
     Fn m_fn;
 };
 
-template <class Fn> Guarded<Fn> guarded(Fn fn) { return Guarded<Fn>(std::move(fn)); }
+template <class Fn> Guarded<Fn> guarded(Fn fn)
+{
+    return Guarded<Fn>(std::move(fn));
+}
 
 // A member function of `object` as a guarded handler; it takes the arguments the
 // member function takes, the first ones of the signal.
