@@ -10,6 +10,7 @@
 #include "common/Hosts.h"
 #include "labels/DataMatrix.h"
 #include "labels/LabelReport.h"
+#include "platform/Guarded.h"
 #include "platform/Home.h"
 #include "platform/IniFile.h"
 #include "platform/KeyFilter.h"
@@ -88,13 +89,6 @@ QAction* namedAction(QMenu* menu, const char* name, const QString& caption)
     return a;
 }
 
-QPushButton* button(QWidget* parent, const char* name, const QString& text)
-{
-    auto* b = platform::make<QPushButton>(parent, name);
-    b->setText(text);
-    return b;
-}
-
 QWidget* tab(QTabWidget* tabs, const char* name, const QString& caption)
 {
     auto* w = platform::make<QWidget>(tabs, name);
@@ -139,7 +133,7 @@ TMarkirovka::TMarkirovka(QWidget* parent) : QMainWindow(parent)
     tmrShow->setObjectName(QStringLiteral("tmrShow"));
     tmrShow->setInterval(1000);
     tmrShow->setSingleShot(true);
-    connect(tmrShow, &QTimer::timeout, this, &TMarkirovka::tmrShowTimer);
+    connect(tmrShow, &QTimer::timeout, this, platform::guarded(this, &TMarkirovka::tmrShowTimer));
     tmrToken = new QTimer(this);
     tmrToken->setObjectName(QStringLiteral("tmrToken"));
     tmrToken->setInterval(240000);
@@ -170,23 +164,23 @@ void TMarkirovka::buildMenu()
     bar->setObjectName(QStringLiteral("MainMenu1"));
     mFile = namedMenu(bar, "mFile", S("Файл"));
     nFileOpen = namedAction(mFile, "nFileOpen", S("Открыть файл с кодами маркировки"));
-    connect(nFileOpen, &QAction::triggered, this, &TMarkirovka::OpenFileExecute);
+    connect(nFileOpen, &QAction::triggered, this, platform::guarded(this, &TMarkirovka::OpenFileExecute));
     mCZ = namedMenu(bar, "N4", S("Честный знак"));
     mmFBS = namedAction(mCZ, "mmFBS", S("Заполнение сборочных заданий FBS"));
     mNK = namedMenu(bar, "nNK", S("Национальный каталог"));
     mOptions = namedMenu(bar, "mOptions", S("Опции"));
     nDuble = namedAction(mOptions, "nDuble", S("Проверить КМ на повторы"));
-    connect(nDuble, &QAction::triggered, this, &TMarkirovka::nDubleClickClick);
+    connect(nDuble, &QAction::triggered, this, platform::guarded(this, &TMarkirovka::nDubleClickClick));
     nRusEng = namedAction(mOptions, "nRusEng", S("Заменить русские символы в кодах на английские"));
-    connect(nRusEng, &QAction::triggered, this, &TMarkirovka::nRusEngClick);
+    connect(nRusEng, &QAction::triggered, this, platform::guarded(this, &TMarkirovka::nRusEngClick));
     nRegister = namedAction(mOptions, "nRegister", S("Инвертировать регистр символов в кодах"));
-    connect(nRegister, &QAction::triggered, this, &TMarkirovka::nRegisterClick);
+    connect(nRegister, &QAction::triggered, this, platform::guarded(this, &TMarkirovka::nRegisterClick));
     N11 = namedAction(mOptions, "N11", S("Разбить файл csv на несколько частей"));
-    connect(N11, &QAction::triggered, this, &TMarkirovka::N11Click);
+    connect(N11, &QAction::triggered, this, platform::guarded(this, &TMarkirovka::N11Click));
     mHelp = namedMenu(bar, "mHelp", S("Помощь"));
     nAbout = namedAction(mHelp, "N6", S("О программе"));
     N8 = namedAction(mHelp, "N8", S("Настройки"));
-    connect(N8, &QAction::triggered, this, &TMarkirovka::N8Click);
+    connect(N8, &QAction::triggered, this, platform::guarded(this, &TMarkirovka::N8Click));
     nUpdate = namedAction(mHelp, "N12", S("Проверить обновления"));
 }
 
@@ -203,7 +197,7 @@ void TMarkirovka::buildToolBar()
         return a;
     };
     sbOpenCsv = add("sbOpenCsv", "Открыть", "Открыть файл с кодами маркировки");
-    connect(sbOpenCsv, &QAction::triggered, this, &TMarkirovka::OpenFileExecute);
+    connect(sbOpenCsv, &QAction::triggered, this, platform::guarded(this, &TMarkirovka::OpenFileExecute));
     btnClear = add("btnClear", "Очистить", "Очистить таблицу");
     sbDel = add("sbDel", "Удалить", "Удалить запись");
     sbDelAll = add("sbDelAll", "Диапазон", "Удалить диапазон записей");
@@ -255,7 +249,8 @@ void TMarkirovka::buildParticipantPanel()
     cbGrupp->setMaxVisibleItems(16);
     hg->addWidget(new QLabel(S("Товарная группа:"), pTgGrupp));
     hg->addWidget(cbGrupp);
-    connect(cbGrupp, qOverload<int>(&QComboBox::activated), this, [this] { cbGruppSelect(); });
+    connect(cbGrupp, qOverload<int>(&QComboBox::activated), this,
+            platform::guarded(this, &TMarkirovka::cbGruppSelect));
 
     pUOT = platform::make<QWidget>(pPG_User, "pUOT");
     auto* hu = new QHBoxLayout(pUOT);
@@ -277,10 +272,10 @@ void TMarkirovka::buildParticipantPanel()
     sbSettings = platform::make<QPushButton>(pPG_User, "sbSettings");
     sbSettings->setText(S("Настройки"));
     sbSettings->setToolTip(S("Расширенные настройки приложения"));
-    connect(sbSettings, &QPushButton::clicked, this, &TMarkirovka::sbSettingsClick);
+    connect(sbSettings, &QPushButton::clicked, this, platform::guarded(this, &TMarkirovka::sbSettingsClick));
     platform::filterTypedKeys(INN_CZ, &TMarkirovka::INN_CZKeyPress);
-    connect(INN_CZ, &QLineEdit::textChanged, this, &TMarkirovka::INN_CZChange);
-    connect(BitBtn6, &QPushButton::clicked, this, &TMarkirovka::BitBtn6Click);
+    connect(INN_CZ, &QLineEdit::textChanged, this, platform::guarded(this, &TMarkirovka::INN_CZChange));
+    connect(BitBtn6, &QPushButton::clicked, this, platform::guarded(this, &TMarkirovka::BitBtn6Click));
 
     h->addWidget(pSearsh);
     h->addWidget(pTgGrupp);
@@ -301,10 +296,7 @@ void TMarkirovka::buildDocumentArea()
     imgBarcode->setFixedSize(140, 140);
     imgBarcode->setAlignment(Qt::AlignCenter);
     imgBarcode->setStyleSheet(QStringLiteral("background: white; border: 1px solid #c0c0c0;"));
-    SpeedButton5 = platform::make<QPushButton>(left, "SpeedButton5");
-    SpeedButton5->setText(S("Сохранить"));
-    SpeedButton5->setToolTip(S("Сохранить DataMatrix, как рисунок"));
-    connect(SpeedButton5, &QPushButton::clicked, this, &TMarkirovka::SpeedButton5Click);
+    buildSymbolButton(left);
     lbItog = platform::make<QLabel>(left, "lbItog");
     cbTail = check(left, "cbTail", S("Обрезать криптохвост"));
     cbAddFullCode = check(left, "cbAddFullCode", S("Добавить колонку с полным кодом маркировки"));
@@ -325,7 +317,7 @@ void TMarkirovka::buildDocumentArea()
 
 void TMarkirovka::buildTabs()
 {
-    tsPrint = tab(PageControl1, "tsPrint", S("Печать кодов"));
+    buildPrintTab(PageControl1);
     tsUtilisation = tab(PageControl1, "tsUtilisation", S("Нанесение"));
     tsShablon = tab(PageControl1, "tsShablon", S("Шаблон Excel"));
     tsFasovka = tab(PageControl1, "tsFasovka", S("Фасовка"));
@@ -343,115 +335,14 @@ void TMarkirovka::buildTabs()
     // The acceptance tab is never shown.
     PageControl1->setTabVisible(PageControl1->indexOf(tsPriemka), false);
 
-    // "Печать кодов"
-    {
-        auto* v = new QVBoxLayout(tsPrint);
-        v->setContentsMargins(6, 6, 6, 6);
-        v->setSpacing(4);
-
-        pMaket = platform::make<QWidget>(tsPrint, "pMaket");
-        auto* hm = new QHBoxLayout(pMaket);
-        hm->setContentsMargins(0, 0, 0, 0);
-        cbRazm = list(pMaket, "cbRazm",
-                      {S("58х40 принтер этикеток"), S("58х30 принтер этикеток"), S("43х25 принтер этикеток"),
-                       S("43x25 этикетка вертикально"), S("А4-36 штук лист (47х30)"), S("58х40 + ШК EAN13"),
-                       S("Пользовательская"), S("15х15 принтер этикеток"), S("20х20 принтер этикеток")});
-        sbEdTiket = button(pMaket, "sbEdTiket", S("  Редактировать этикетку"));
-        hm->addWidget(new QLabel(S("Макет этикетки:"), pMaket));
-        hm->addWidget(cbRazm, 1);
-        hm->addWidget(sbEdTiket);
-        v->addWidget(pMaket);
-
-        Panel9 = platform::make<QWidget>(tsPrint, "Panel9");
-        auto* h9 = new QHBoxLayout(Panel9);
-        h9->setContentsMargins(0, 0, 0, 0);
-        cbNom = check(Panel9, "cbNom", S("Нумеровать этикетки начиная с №"));
-        edFirstNMB = edit(Panel9, "edFirstNMB");
-        edFirstNMB->setText(S("1"));
-        edFirstNMB->setFixedWidth(60);
-        cbCZ = check(Panel9, "cbCZ", S("Логотип Честного знака"));
-        Label7 = platform::make<QLabel>(Panel9, "Label7");
-        h9->addWidget(cbNom);
-        h9->addWidget(edFirstNMB);
-        h9->addSpacing(12);
-        h9->addWidget(cbCZ);
-        h9->addWidget(Label7);
-        h9->addStretch();
-        v->addWidget(Panel9);
-
-        Panel24 = platform::make<QWidget>(tsPrint, "Panel24");
-        auto* h24 = new QHBoxLayout(Panel24);
-        h24->setContentsMargins(0, 0, 0, 0);
-        edN = edit(Panel24, "edN");
-        edN->setText(S("1"));
-        edN->setFixedWidth(60);
-        Label8 = platform::make<QLabel>(Panel24, "Label8");
-        Label8->setText(S("по:"));
-        edK = edit(Panel24, "edK");
-        edK->setText(S("1"));
-        edK->setFixedWidth(60);
-        cbPrint = list(Panel24, "cbPrint");
-        h24->addWidget(new QLabel(S("Диапазон печати  с:"), Panel24));
-        h24->addWidget(edN);
-        h24->addWidget(Label8);
-        h24->addWidget(edK);
-        h24->addSpacing(12);
-        h24->addWidget(new QLabel(S("Принтер:"), Panel24));
-        h24->addWidget(cbPrint, 1);
-        v->addWidget(Panel24);
-
-        auto* actions = new QHBoxLayout;
-        cbView = check(tsPrint, "cbView", S("Просмотр"));
-        sbPrintCsv = button(tsPrint, "sbPrintCsv", S("Распечатать этикетки"));
-        sbPrintPdf = button(tsPrint, "sbPrintPdf", S("Сохранить в PDF"));
-        actions->addWidget(cbView);
-        actions->addWidget(sbPrintCsv);
-        actions->addWidget(sbPrintPdf);
-        actions->addStretch();
-        v->addLayout(actions);
-
-        pEAN13 = platform::make<QWidget>(tsPrint, "pEAN13");
-        auto* he = new QHBoxLayout(pEAN13);
-        he->setContentsMargins(0, 0, 0, 0);
-        cbEAN13 = check(pEAN13, "cbEAN13", S("Печатать EAN13:"));
-        edEan13 = edit(pEAN13, "edEan13");
-        edEan13->setFixedWidth(120);
-        sbEANParam = button(pEAN13, "sbEANParam", S("Параметры"));
-        he->addWidget(cbEAN13);
-        he->addWidget(edEan13);
-        he->addWidget(sbEANParam);
-        he->addStretch();
-        edEan13->hide();
-        sbEANParam->hide();
-        pEAN13->hide();
-        v->addWidget(pEAN13);
-
-        cbOstatki = check(tsPrint, "cbOstatki", S("Дополнительные поля на этикетках"));
-        connect(cbOstatki, &QCheckBox::toggled, this, [this] { cbOstatkiClick(); });
-        PanelObuv = platform::make<QWidget>(tsPrint, "PanelObuv");
-        auto* fo = new QFormLayout(PanelObuv);
-        fo->setContentsMargins(0, 0, 0, 0);
-        cbProduction = list(PanelObuv, "cbProduction", {}, true);
-        cbGender = list(PanelObuv, "cbGender", {}, true);
-        edDS3 = edit(PanelObuv, "edDS3");
-        edDS4 = edit(PanelObuv, "edDS4");
-        fo->addRow(S("Доп. строка 1:"), cbGender);
-        fo->addRow(S("Доп. строка 2: "), cbProduction);
-        fo->addRow(S("Доп. строка 3: "), edDS3);
-        fo->addRow(S("Доп. строка 4: "), edDS4);
-        PanelObuv->hide();
-        v->addWidget(cbOstatki);
-        v->addWidget(PanelObuv);
-        v->addStretch();
-        connectPrintTab();
-    }
     // "Нанесение"
     {
         auto* f = new QFormLayout(tsUtilisation);
         cbRep = list(tsUtilisation, "cbRep", {}, true);
         cbVidSrok = list(tsUtilisation, "cbVidSrok",
                          {S("День"), S("Месяц"), S("Год"), S("Дата"), S("Нет"), S("Из шаблона")});
-        connect(cbVidSrok, qOverload<int>(&QComboBox::activated), this, [this] { cbVidSrokSelect(); });
+        connect(cbVidSrok, qOverload<int>(&QComboBox::activated), this,
+                platform::guarded(this, &TMarkirovka::cbVidSrokSelect));
         edSrokDay = edit(tsUtilisation, "edSrokDay");
         dtpProduce = date(tsUtilisation, "dtpProduce");
         dtpSrokGodn = date(tsUtilisation, "dtpSrokGodn");
@@ -475,7 +366,8 @@ void TMarkirovka::buildTabs()
     {
         auto* f = new QFormLayout(tsIntroduse);
         cbVvodVid = list(tsIntroduse, "cbVvodVid", {S("Производство РФ")});
-        connect(cbVvodVid, qOverload<int>(&QComboBox::activated), this, [this] { cbVvodVidChange(); });
+        connect(cbVvodVid, qOverload<int>(&QComboBox::activated), this,
+                platform::guarded(this, &TMarkirovka::cbVvodVidChange));
         eOpisan = edit(tsIntroduse, "eOpisan");
         dtpVvod = date(tsIntroduse, "dtpVvod");
         f->addRow(S("Вид ввода в оборот:"), cbVvodVid);
@@ -503,13 +395,15 @@ void TMarkirovka::buildTabs()
                            S("Продажа по сделке с государственной тайной"), S("Продажа по государственному контракту"),
                            S("Экспорт за пределы стран ЕАЭС"), S("Трансграничная продажа в страны ЕАЭС"),
                            S("Утрата"), S("Уничтожение"), S("Конфискация"), S("Другое"), S("Утилизация")});
-        connect(cbPrichina, qOverload<int>(&QComboBox::activated), this, [this] { cbPrichinaChange(); });
+        connect(cbPrichina, qOverload<int>(&QComboBox::activated), this,
+                platform::guarded(this, &TMarkirovka::cbPrichinaChange));
         cbVidDoc = list(tsReceipt, "cbVidDoc", {S("Кассовый чек"), S("Товарный чек"), S("Прочее")}, true);
         DocVivod = edit(tsReceipt, "DocVivod");
         DateSpisan = date(tsReceipt, "DateSpisan");
         edPriceWB = edit(tsReceipt, "edPriceWB");
         cbOKSM = list(tsReceipt, "cbOKSM", {S("Беларусь"), S("Киргизия"), S("Казахстан"), S("Армения")});
-        connect(cbOKSM, qOverload<int>(&QComboBox::activated), this, [this] { cbOKSMChange(); });
+        connect(cbOKSM, qOverload<int>(&QComboBox::activated), this,
+                platform::guarded(this, &TMarkirovka::cbOKSMChange));
         edINNexp = edit(tsReceipt, "edINNexp");
         edNameDoc = edit(tsReceipt, "edNameDoc");
         edPokINN = edit(tsReceipt, "edPokINN");
@@ -722,33 +616,7 @@ void TMarkirovka::FormShow()
     cbGruppSelect();
     pTgGrupp->hide();
 
-    MyIniFiles::TIniFile ini(platform::settingsFile());
-    const QString tip = ini.ReadString(S("Sticker"), S("TipLabel"), S("0"));
-    static const QStringList positions = {S("0"), S("1"), S("2"), S("3"), S("4"), S("5"), S("6"), S("7"), S("8")};
-    if (positions.contains(tip))
-        cbRazm->setCurrentIndex(tip.toInt());
-    if (tip == QLatin1String("5") || tip == QLatin1String("6"))
-        pEAN13->show();
-    cbCZ->setChecked(ini.ReadString(S("Sticker"), S("PrintCZ"), S("1")) != QLatin1String("0"));
-    cbNom->setChecked(ini.ReadString(S("Sticker"), S("PrintNom"), S("1")) != QLatin1String("0"));
-    cbView->setChecked(ini.ReadString(S("Sticker"), S("Preview"), S("1")) != QLatin1String("0"));
-    readStickerExtras(true);
-    Shoes::PathMaket = ini.ReadString(S("Sticker"), S("PathMaket"), QString());
-}
-
-void TMarkirovka::readStickerExtras(bool withDs)
-{
-    MyIniFiles::TIniFile ini(platform::settingsFile());
-    const QString g = Shoes::KodTG;
-    cbProduction->setEditText(ini.ReadString(S("Sticker"), S("Manufacture") + g, QString()));
-    cbGender->setEditText(ini.ReadString(S("Sticker"), S("Purpose") + g, QString()));
-    if (withDs) {
-        edDS3->setText(ini.ReadString(S("Sticker"), S("Ds3") + g, QString()));
-        edDS4->setText(ini.ReadString(S("Sticker"), S("Ds4") + g, QString()));
-        const bool extras = !cbProduction->currentText().isEmpty() || !cbGender->currentText().isEmpty();
-        cbOstatki->setChecked(extras);
-        cbOstatkiClick();
-    }
+    readPrintStartup();
 }
 
 void TMarkirovka::FormActivate()
@@ -774,25 +642,7 @@ void TMarkirovka::FormActivate()
                                              .hasMatch());
     EnableButton();
 
-    // User label templates replace the built-in layouts while the folder holds any.
-    const QDir dir(platform::homePath(S("Шаблоны")));
-    const QStringList templates =
-        dir.entryList({S("*.fr3")}, QDir::Files | QDir::Hidden | QDir::System, QDir::NoSort);
-    if (!templates.isEmpty()) {
-        cbRazm->clear();
-        Shoes::UserMaket = true;
-        for (const QString& f : templates)
-            cbRazm->addItem(f.left(f.size() - 4));
-        cbRazm->setCurrentIndex(0);
-        MyIniFiles::TIniFile ini(platform::settingsFile());
-        QString path = ini.ReadString(S("Sticker"), S("Path"), QString());
-        const int slash = std::max(path.lastIndexOf(QLatin1Char('\\')), path.lastIndexOf(QLatin1Char('/')));
-        QString name = path.mid(slash + 1);
-        name.chop(4);
-        const int idx = cbRazm->findText(name, Qt::MatchExactly);
-        if (idx >= 0)
-            cbRazm->setCurrentIndex(idx);
-    }
+    readUserTemplates();
 
     cbVvodVidChange();
     cbOstatkiClick();
@@ -840,17 +690,10 @@ void TMarkirovka::readParticipantStartup()
 {
     MyIniFiles::TIniFile ini(platform::settingsFile());
     const QString inn = INN_CZ->text().trimmed();
-    const QString eanSection = inn.isEmpty() ? S("Codexan") : inn;
     if (!inn.isEmpty()) {
         ini.WriteString(inn, S("dateStopGS"), QDate::currentDate().toString(QStringLiteral("dd.MM.yyyy")));
     }
-    QString ean = ini.ReadString(eanSection, S("EAN13"), S("2900000000018"));
-    if (ean.isEmpty())
-        ean = S("2900000000018");
-    edEan13->setText(ean);
-    Shoes::PriznakEAN = ini.ReadInteger(eanSection, S("PriznakEAN"), 0);
-    if (Shoes::PriznakEAN == 3)
-        Shoes::EanCol = ini.ReadInteger(eanSection, S("EAN_Col"), 0);
+    readEanStartup();
     if (inn.isEmpty())
         return;
 
@@ -888,19 +731,6 @@ void TMarkirovka::readShipmentStartup()
         DocNamber->setText(ini.ReadString(inn, S("NumberSF"), S("1")));
     if (DocNamber->text().isEmpty())
         Shoes::PaintRequired(DocNamber, true);
-}
-
-void TMarkirovka::fillPrinters()
-{
-    cbPrint->clear();
-    cbPrint->addItems(QPrinterInfo::availablePrinterNames());
-    const int def = cbPrint->findText(QPrinterInfo::defaultPrinterName());
-    if (def >= 0)
-        cbPrint->setCurrentIndex(def);
-    MyIniFiles::TIniFile ini(platform::settingsFile());
-    const int chosen = cbPrint->findText(ini.ReadString(S("Sticker"), S("Printer"), QString()));
-    if (chosen >= 0)
-        cbPrint->setCurrentIndex(chosen);
 }
 
 void TMarkirovka::startComScanner()
@@ -1037,8 +867,6 @@ void TMarkirovka::cbVidSrokSelect()
 
 void TMarkirovka::cbPrichinaChange() {}
 void TMarkirovka::cbVvodVidChange() {}
-
-void TMarkirovka::cbOstatkiClick() { PanelObuv->setVisible(cbOstatki->isChecked()); }
 
 void TMarkirovka::cbOKSMChange() {}
 

@@ -1,10 +1,7 @@
 #pragma once
-#include "printing/LabelFields.h"
+#include "common/MainParts.h"
 #include "platform/Form.h"
-
-#include <array>
-#include <functional>
-#include <memory>
+#include "printing/PrintTab.h"
 
 #include <QMainWindow>
 
@@ -27,18 +24,11 @@ class QWidget;
 class QGroupBox;
 class QPlainTextEdit;
 
-namespace platform {
-class StringGrid;
-} // namespace platform
-namespace labels {
-class DataMatrixEncoder;
-class LabelReport;
-class VectorSymbol;
-} // namespace labels
-
 // The main window: tool bar, participant panel, one tab per job and the grid of
-// marking codes. It is created first and lives until the program ends.
-class TMarkirovka : public QMainWindow
+// marking codes. It is created first and lives until the program ends. It is
+// composed of the subsystems' parts (see TMainParts): it builds the frame and the
+// shared controls, and each part builds and handles its own tab.
+class TMarkirovka : public QMainWindow, public virtual TMainParts, public TPrintTab
 {
     Q_OBJECT
 public:
@@ -63,7 +53,7 @@ public:
     // direct exchange with the operator; their rules come with the token work.
     void EnableButton();
     // EnableButton, then GoodToken while an operator token is held.
-    void refreshCommandState();
+    void refreshCommandState() override;
     void GoodToken();
     void BadToken();
     // Handlers of the document tabs that start-up runs.
@@ -71,7 +61,6 @@ public:
     void cbVidSrokSelect();
     void cbPrichinaChange();
     void cbVvodVidChange();
-    void cbOstatkiClick();
     void cbOKSMChange();
     // Lays out the code grid and its header at their first state.
     void InitGrid();
@@ -86,15 +75,15 @@ public:
     QString SearchNameFromINN(const QString& inn);
     QString NewNamberSF(const QString& inn, const QString& docNamber);
 
+    // The main window to the parts.
+    QWidget* mainForm() override { return this; }
+
     // ---- Code grid mechanics (Markirovka_Grid.cpp) ----
-    // Fits and aligns both grids: widths, hidden empty columns, titles row.
-    void CorrektColumn();
-    // Fits one column of any string grid to its widest cell.
-    void AutoSizeGridColumn(platform::StringGrid* grid, int col);
+    void CorrektColumn() override;
+    void AutoSizeGridColumn(platform::StringGrid* grid, int col) override;
     // Removes one row (0-based) of any string grid; a grid keeps at least one row.
     void DeleteARow(platform::StringGrid* grid, int row);
-    // Clears the code grid and the fields that depend on it.
-    void btnClearClick();
+    void btnClearClick() override;
     void sbDelClick();
     void sbDelAllClick();
     // Mark faulty rows "ERROR" and return their numbers (from 1), each followed by ", ".
@@ -137,39 +126,6 @@ public:
     QAction* N11 = nullptr;
     // ---- end of code list tools ----
 
-    // ---- Label printing (Markirovka_Print.cpp) ----
-    void sbPrintCsvClick();
-    void sbPrintPdfClick();
-    void sbEdTiketClick();
-    // True when the grid's codes may be printed; marks faulty rows otherwise.
-    bool CheckBeforePrint();
-    // The same for a package print job (grid kind "AgregatPrint").
-    bool CheckAgregatPrint();
-    void cbRazmChange();
-    void cbEAN13Click();
-    void sbEANParamClick();
-    void cbViewClick();
-    void cbNomClick();
-    // Renumbers column 0 of the grid from the first label number.
-    void edFirstNMBExit();
-    // Draws the symbol of a DataMatrix payload into imgBarcode.
-    void DrawDataMatrix(const QByteArray& payload);
-    // "Сохранить DataMatrix, как рисунок".
-    void SpeedButton5Click();
-    // Events of the label reports.
-    void frxReportMarkPrintReport(labels::LabelReport& report);
-    void frxReportMarkXAfterPrintReport(labels::LabelReport& report);
-    void frxReportMarkPreview(labels::LabelReport& report, QWidget& preview);
-    // The label report of a layout position (0..8), and the package report.
-    labels::LabelReport& labelReport(int position) const;
-    labels::LabelReport* frxReportAgregat() const { return m_reports[9].get(); }
-    // The fields the label values answer, for the designer's list.
-    static QStringList labelFieldNames();
-    QPushButton* SpeedButton5;
-    // One-label and package print data.
-    platform::StringGrid* sgKodData;
-    // ---- end of label printing ----
-
     // Tool bar CoolBar1.
     QToolBar* CoolBar1;
     QAction* sbOpenCsv;
@@ -194,21 +150,15 @@ public:
     QLineEdit* edSearch;
     QPushButton* sbSearch;
     QWidget* pTgGrupp;
-    QComboBox* cbGrupp;
     QWidget* pUOT;
-    QLineEdit* INN_CZ;
     QPushButton* BitBtn6;
-    QLineEdit* edPolz;
     QPushButton* sbSettings;
 
     // Document area.
     QWidget* pViborDoc;
-    QLabel* imgBarcode;
     QLabel* lbItog;
-    QCheckBox* cbTail;
     QCheckBox* cbAddFullCode;
     QTabWidget* PageControl1;
-    QWidget* tsPrint;
     QWidget* tsUtilisation;
     QWidget* tsShablon;
     QWidget* tsFasovka;
@@ -223,34 +173,6 @@ public:
     QWidget* tsReturn;
     QWidget* tsRemark;
     QWidget* tsKorrekt;
-
-    // Tab "Печать кодов".
-    QWidget* pMaket;
-    QComboBox* cbRazm;
-    QPushButton* sbEdTiket;
-    QWidget* Panel9;
-    QCheckBox* cbNom;
-    QLineEdit* edFirstNMB;
-    QCheckBox* cbCZ;
-    QLabel* Label7;
-    QWidget* Panel24;
-    QLineEdit* edN;
-    QLabel* Label8;
-    QLineEdit* edK;
-    QComboBox* cbPrint;
-    QCheckBox* cbView;
-    QPushButton* sbPrintCsv;
-    QPushButton* sbPrintPdf;
-    QWidget* pEAN13;
-    QCheckBox* cbEAN13;
-    QLineEdit* edEan13;
-    QPushButton* sbEANParam;
-    QCheckBox* cbOstatki;
-    QWidget* PanelObuv;
-    QComboBox* cbProduction;
-    QComboBox* cbGender;
-    QLineEdit* edDS3;
-    QLineEdit* edDS4;
 
     // Tab "Нанесение".
     QComboBox* cbRep;
@@ -304,16 +226,6 @@ public:
     QLineEdit* edNameDokKorr;
     QDateEdit* dtpDateSertKorr;
 
-    // Code grid.
-    platform::StringGrid* sgKodZ;
-    platform::StringGrid* sgKod;
-
-    // Status and progress.
-    QStatusBar* sBar;
-    QLabel* sBarPanel0;
-    QLabel* sBarPanel1;
-    QProgressBar* ProgressBar1;
-
     // Main menu.
     QMenu* mFile;
     QMenu* mCZ;
@@ -348,43 +260,19 @@ private:
     void buildTabs();
     void buildGrid();
     void buildStatus();
-    void connectPrintTab();
-    bool markPrintFaults(const std::function<QString(int row)>& markOf, bool repaint);
-    void createLabelReports();
-    LabelFields::LabelInputs labelInputs(int layout, int record);
-    // The layout position to print; a template of the folder "Шаблоны" is the user
-    // template (position 6) with its file in Shoes::PathMaket.
-    int choosePrintLayout();
-    void setWholeGridData();
-    void startEanSeries(int layout, int firstRecord, int count);
-    QString eanOfRecord(int record) const;
     void buildMenu();
-    void readStickerExtras(bool withDs);
     void readParticipantStartup();
     void readReceiptStartup();
     void readShipmentStartup();
-    void fillPrinters();
     void startComScanner();
     void startPhoneListener();
     void readAdminValues();
     void focusStart();
     bool phoneListenerActive() const;
 
-    std::array<std::unique_ptr<labels::LabelReport>, 10> m_reports;
-    std::unique_ptr<labels::DataMatrixEncoder> m_dataMatrix;
-    std::shared_ptr<const labels::VectorSymbol> m_symbol; // the symbol in imgBarcode
-    QString m_pdfFileName; // proposed to the PDF export until the grid is cleared
-    QString m_eanStart;   // edEan13 when the labels of the running EAN-13 series were prepared
-    int m_eanFirst = 0;   // first record of that job
-    int m_eanOffset = 0;  // 1 when its first label already takes the next code
     bool m_shown = false;
     platform::ActivationTracker m_activation;
     bool m_destroyed = false;
 };
 
 extern TMarkirovka* Markirovka;
-
-namespace Shoes {
-// Writes the print settings of the print tab to [Sticker].
-void SaveStickerIni();
-} // namespace Shoes

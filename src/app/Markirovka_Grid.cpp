@@ -6,6 +6,7 @@
 #include "common/MainHelpers.h"
 #include "common/Shoes.h"
 #include "platform/Cp1251.h"
+#include "platform/Guarded.h"
 #include "labels/DataMatrix.h"
 #include "platform/StringGrid.h"
 #include "platform/Wait.h"
@@ -98,33 +99,36 @@ void TMarkirovka::connectCodeGrid()
     // The titles follow the columns; they are not resized on their own.
     sgKodZ->horizontalHeader()->setSectionResizeMode(QHeaderView::Fixed);
 
-    connect(sgKod, &platform::StringGrid::cellClicked, this, [this] { sgKodClick(); });
-    connect(sgKod->selectionModel(), &QItemSelectionModel::currentRowChanged, this, [this] {
-        // The current row's colours move with it.
-        sgKod->viewport()->update();
-        // A mouse click reports itself once the button is released.
-        if (QApplication::mouseButtons() == Qt::NoButton)
-            sgKodClick();
-    });
+    connect(sgKod, &platform::StringGrid::cellClicked, this,
+            platform::guarded(this, &TMarkirovka::sgKodClick));
+    connect(sgKod->selectionModel(), &QItemSelectionModel::currentRowChanged, this, platform::guarded([this] {
+                // The current row's colours move with it.
+                sgKod->viewport()->update();
+                // A mouse click reports itself once the button is released.
+                if (QApplication::mouseButtons() == Qt::NoButton)
+                    sgKodClick();
+            }));
     // The titles are the header grid's first row; should it become a fixed row, they
     // are clicked as the view's header.
-    connect(sgKodZ, &platform::StringGrid::cellClicked, this, [this](int col, int row) {
-        if (row == 0)
-            sgKodZMouseUp(col);
-    });
-    connect(sgKodZ, &platform::StringGrid::headerClicked, this, &TMarkirovka::sgKodZMouseUp);
-    connect(sgKod->horizontalScrollBar(), &QScrollBar::valueChanged, this, &TMarkirovka::sgKodTopLeftChanged);
+    connect(sgKodZ, &platform::StringGrid::cellClicked, this, platform::guarded([this](int col, int row) {
+                if (row == 0)
+                    sgKodZMouseUp(col);
+            }));
+    connect(sgKodZ, &platform::StringGrid::headerClicked, this,
+            platform::guarded(this, &TMarkirovka::sgKodZMouseUp));
+    connect(sgKod->horizontalScrollBar(), &QScrollBar::valueChanged, this,
+            platform::guarded(this, &TMarkirovka::sgKodTopLeftChanged));
     // The header grid lays itself out anew on resizes; it keeps following the code grid.
-    connect(sgKodZ->horizontalScrollBar(), &QScrollBar::valueChanged, this, [this] {
-        if (sgKodZ->horizontalHeader()->offset() != sgKod->horizontalHeader()->offset()) {
-            sgKodZ->horizontalHeader()->setOffset(sgKod->horizontalHeader()->offset());
-            sgKodZ->viewport()->update();
-        }
-    });
+    connect(sgKodZ->horizontalScrollBar(), &QScrollBar::valueChanged, this, platform::guarded([this] {
+                if (sgKodZ->horizontalHeader()->offset() != sgKod->horizontalHeader()->offset()) {
+                    sgKodZ->horizontalHeader()->setOffset(sgKod->horizontalHeader()->offset());
+                    sgKodZ->viewport()->update();
+                }
+            }));
 
-    connect(btnClear, &QAction::triggered, this, &TMarkirovka::btnClearClick);
-    connect(sbDel, &QAction::triggered, this, &TMarkirovka::sbDelClick);
-    connect(sbDelAll, &QAction::triggered, this, &TMarkirovka::sbDelAllClick);
+    connect(btnClear, &QAction::triggered, this, platform::guarded(this, &TMarkirovka::btnClearClick));
+    connect(sbDel, &QAction::triggered, this, platform::guarded(this, &TMarkirovka::sbDelClick));
+    connect(sbDelAll, &QAction::triggered, this, platform::guarded(this, &TMarkirovka::sbDelAllClick));
 }
 
 // ---------------------------------------------------------------------------
@@ -335,7 +339,7 @@ void TMarkirovka::btnClearClick()
     sBarPanel0->clear();
     sBarPanel1->clear();
     sBar->setToolTip(QString());
-    m_pdfFileName.clear();
+    forgetPdfName();
     cbPrichina->setEnabled(true);
     // "0" as the price field's exit handler leaves it.
     edPriceWB->setText(AppSettings::defaultPrice());

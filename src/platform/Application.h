@@ -3,8 +3,9 @@
 
 namespace platform {
 
-// The application object. An exception that escapes a handler is shown as an error
-// box with its text instead of ending the program.
+// The application object. Handlers are connected through platform::guarded, so no
+// exception should get here; one that still does (from an event handler) is shown
+// as an error box with its text instead of ending the program.
 class TApplication : public QApplication
 {
 public:

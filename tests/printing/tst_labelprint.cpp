@@ -585,6 +585,56 @@ private slots:
         }
     }
 
+    // A fault met in a click handler is shown there as an error and the job stops;
+    // nothing leaves the handler. The buttons are clicked, so the connection runs.
+    void faultsShowAtTheHandler_data()
+    {
+        QTest::addColumn<QString>("job");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("print, unreadable template") << u"print"_s << QString();
+        QTest::newRow("preview, unreadable template") << u"preview"_s << QString();
+        QTest::newRow("pdf, unreadable template") << u"pdf"_s << QString();
+        QTest::newRow("ean series, not a number") << u"ean"_s << u"\"29x00000000\" не является целым числом"_s;
+    }
+    void faultsShowAtTheHandler()
+    {
+        QFETCH(QString, job);
+        QFETCH(QString, message);
+        openCodes(3);
+        QDir().mkpath(home->file(u"Шаблоны"_s));
+        const QString path = home->file(u"Шаблоны/ean.fr3"_s);
+        if (job == u"ean"_s) {
+            labels::LabelTemplate t;
+            QVERIFY(LabelFields::loadLayout(LabelFields::Layout::Mark58x40Ean13, t));
+            QVERIFY(t.saveFile(path));
+            m()->FormActivate();
+            Shoes::PriznakEAN = 2;
+            m()->edEan13->setText(u"29x000000001"_s);
+            m()->cbEAN13->setChecked(true);
+        } else {
+            QFile broken(path);
+            QVERIFY(broken.open(QIODevice::WriteOnly));
+            broken.write("<?xml version=\"1.0\"?><TfrxReport><TfrxReportPage");
+            broken.close();
+            m()->FormActivate();
+            m()->cbView->setChecked(job == u"preview"_s);
+        }
+        prompt->clearRecord();
+        (job == u"pdf"_s ? m()->sbPrintPdf : m()->sbPrintCsv)->click();
+
+        QCOMPARE(prompt->requests().size(), 1);
+        const platform::PromptRequest shown = prompt->requests().first();
+        QCOMPARE(shown.type, platform::MsgType::Error);
+        if (message.isEmpty())
+            QVERIFY(!shown.text.isEmpty());
+        else
+            QCOMPARE(shown.text, message);
+        QVERIFY(labels::testing::printRecords().empty());
+        QVERIFY(opened.isEmpty());
+        if (job == u"ean"_s)
+            QCOMPARE(m()->edEan13->text(), u"29x000000001"_s);
+    }
+
     // ---- the tab's controls and the symbol picture
 
     void tabControls()

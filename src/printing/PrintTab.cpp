@@ -1,18 +1,17 @@
 // The print tab: label reports, the print check, printing, PDF export, the
 // designer, the print-history log and the symbol picture beside the grid.
-#include "app/Markirovka.h"
+#include "printing/PrintTab.h"
 
 #include "common/AppSettings.h"
-#include "app/CodeListTools.h"
 #include "app/Diapazon_frm.h"
 #include "printing/LabelFields.h"
 #include "common/MainHelpers.h"
 #include "app/PartyLookup.h"
 #include "printing/EANForm.h"
-#include "app/PendingForms.h"
 #include "common/Shoes.h"
 #include "app/frmDrop.h"
 #include "platform/Cp1251.h"
+#include "platform/Guarded.h"
 #include "labels/DataMatrix.h"
 #include "platform/Desktop.h"
 #include "platform/Home.h"
@@ -31,10 +30,15 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QFormLayout>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QProgressBar>
+#include <QPrinterInfo>
 #include <QPushButton>
+#include <QTabWidget>
+#include <QVBoxLayout>
 #include <QStatusBar>
 
 using namespace Qt::StringLiterals;
@@ -57,32 +61,263 @@ QString folderOf(const QString& path)
     return QFileInfo(path).absolutePath();
 }
 
-} // namespace
+QString S(const char* t) { return QString::fromUtf8(t); }
 
-namespace Shoes {
+QLineEdit* edit(QWidget* parent, const char* name) { return platform::make<QLineEdit>(parent, name); }
 
-void SaveStickerIni()
+QComboBox* list(QWidget* parent, const char* name, const QStringList& items = {}, bool editable = false)
 {
-    TMarkirovka* m = Markirovka;
-    MyIniFiles::TIniFile ini(platform::settingsFile());
-    const QString g = Shoes::KodTG;
-    ini.WriteString(u"Sticker"_s, u"Printer"_s, m->cbPrint->currentText());
-    ini.WriteString(u"Sticker"_s, u"TipLabel"_s, QString::number(m->cbRazm->currentIndex()));
-    ini.WriteString(u"Sticker"_s, u"Purpose"_s + g, m->cbGender->currentText());
-    ini.WriteString(u"Sticker"_s, u"Manufacture"_s + g, m->cbProduction->currentText());
-    ini.WriteString(u"Sticker"_s, u"Ds3"_s + g, m->edDS3->text());
-    ini.WriteString(u"Sticker"_s, u"Ds4"_s + g, m->edDS4->text());
-    ini.WriteString(u"Sticker"_s, u"PrintCZ"_s, m->cbCZ->isChecked() ? u"1"_s : u"0"_s);
-    ini.WriteString(u"Sticker"_s, u"PrintNom"_s, m->cbNom->isChecked() ? u"1"_s : u"0"_s);
-    ini.WriteString(u"Sticker"_s, u"Preview"_s, m->cbView->isChecked() ? u"1"_s : u"0"_s);
+    auto* c = platform::make<QComboBox>(parent, name);
+    c->setEditable(editable);
+    c->addItems(items);
+    return c;
 }
 
-} // namespace Shoes
+QCheckBox* check(QWidget* parent, const char* name, const QString& text)
+{
+    auto* c = platform::make<QCheckBox>(parent, name);
+    c->setText(text);
+    return c;
+}
+
+QPushButton* button(QWidget* parent, const char* name, const QString& text)
+{
+    auto* b = platform::make<QPushButton>(parent, name);
+    b->setText(text);
+    return b;
+}
+
+} // namespace
+
+TPrintTab::TPrintTab() = default;
+TPrintTab::~TPrintTab() = default;
+
+// ---------------------------------------------------------------------------
+// Building the tab
+
+void TPrintTab::buildPrintTab(QTabWidget* pages)
+{
+    tsPrint = platform::make<QWidget>(pages, "tsPrint");
+    pages->addTab(tsPrint, S("Печать кодов"));
+
+    auto* v = new QVBoxLayout(tsPrint);
+    v->setContentsMargins(6, 6, 6, 6);
+    v->setSpacing(4);
+
+    pMaket = platform::make<QWidget>(tsPrint, "pMaket");
+    auto* hm = new QHBoxLayout(pMaket);
+    hm->setContentsMargins(0, 0, 0, 0);
+    cbRazm = list(pMaket, "cbRazm",
+                  {S("58х40 принтер этикеток"), S("58х30 принтер этикеток"), S("43х25 принтер этикеток"),
+                   S("43x25 этикетка вертикально"), S("А4-36 штук лист (47х30)"), S("58х40 + ШК EAN13"),
+                   S("Пользовательская"), S("15х15 принтер этикеток"), S("20х20 принтер этикеток")});
+    sbEdTiket = button(pMaket, "sbEdTiket", S("  Редактировать этикетку"));
+    hm->addWidget(new QLabel(S("Макет этикетки:"), pMaket));
+    hm->addWidget(cbRazm, 1);
+    hm->addWidget(sbEdTiket);
+    v->addWidget(pMaket);
+
+    Panel9 = platform::make<QWidget>(tsPrint, "Panel9");
+    auto* h9 = new QHBoxLayout(Panel9);
+    h9->setContentsMargins(0, 0, 0, 0);
+    cbNom = check(Panel9, "cbNom", S("Нумеровать этикетки начиная с №"));
+    edFirstNMB = edit(Panel9, "edFirstNMB");
+    edFirstNMB->setText(S("1"));
+    edFirstNMB->setFixedWidth(60);
+    cbCZ = check(Panel9, "cbCZ", S("Логотип Честного знака"));
+    Label7 = platform::make<QLabel>(Panel9, "Label7");
+    h9->addWidget(cbNom);
+    h9->addWidget(edFirstNMB);
+    h9->addSpacing(12);
+    h9->addWidget(cbCZ);
+    h9->addWidget(Label7);
+    h9->addStretch();
+    v->addWidget(Panel9);
+
+    Panel24 = platform::make<QWidget>(tsPrint, "Panel24");
+    auto* h24 = new QHBoxLayout(Panel24);
+    h24->setContentsMargins(0, 0, 0, 0);
+    edN = edit(Panel24, "edN");
+    edN->setText(S("1"));
+    edN->setFixedWidth(60);
+    Label8 = platform::make<QLabel>(Panel24, "Label8");
+    Label8->setText(S("по:"));
+    edK = edit(Panel24, "edK");
+    edK->setText(S("1"));
+    edK->setFixedWidth(60);
+    cbPrint = list(Panel24, "cbPrint");
+    h24->addWidget(new QLabel(S("Диапазон печати  с:"), Panel24));
+    h24->addWidget(edN);
+    h24->addWidget(Label8);
+    h24->addWidget(edK);
+    h24->addSpacing(12);
+    h24->addWidget(new QLabel(S("Принтер:"), Panel24));
+    h24->addWidget(cbPrint, 1);
+    v->addWidget(Panel24);
+
+    auto* actions = new QHBoxLayout;
+    cbView = check(tsPrint, "cbView", S("Просмотр"));
+    sbPrintCsv = button(tsPrint, "sbPrintCsv", S("Распечатать этикетки"));
+    sbPrintPdf = button(tsPrint, "sbPrintPdf", S("Сохранить в PDF"));
+    actions->addWidget(cbView);
+    actions->addWidget(sbPrintCsv);
+    actions->addWidget(sbPrintPdf);
+    actions->addStretch();
+    v->addLayout(actions);
+
+    pEAN13 = platform::make<QWidget>(tsPrint, "pEAN13");
+    auto* he = new QHBoxLayout(pEAN13);
+    he->setContentsMargins(0, 0, 0, 0);
+    cbEAN13 = check(pEAN13, "cbEAN13", S("Печатать EAN13:"));
+    edEan13 = edit(pEAN13, "edEan13");
+    edEan13->setFixedWidth(120);
+    sbEANParam = button(pEAN13, "sbEANParam", S("Параметры"));
+    he->addWidget(cbEAN13);
+    he->addWidget(edEan13);
+    he->addWidget(sbEANParam);
+    he->addStretch();
+    edEan13->hide();
+    sbEANParam->hide();
+    pEAN13->hide();
+    v->addWidget(pEAN13);
+
+    cbOstatki = check(tsPrint, "cbOstatki", S("Дополнительные поля на этикетках"));
+    PanelObuv = platform::make<QWidget>(tsPrint, "PanelObuv");
+    auto* fo = new QFormLayout(PanelObuv);
+    fo->setContentsMargins(0, 0, 0, 0);
+    cbProduction = list(PanelObuv, "cbProduction", {}, true);
+    cbGender = list(PanelObuv, "cbGender", {}, true);
+    edDS3 = edit(PanelObuv, "edDS3");
+    edDS4 = edit(PanelObuv, "edDS4");
+    fo->addRow(S("Доп. строка 1:"), cbGender);
+    fo->addRow(S("Доп. строка 2: "), cbProduction);
+    fo->addRow(S("Доп. строка 3: "), edDS3);
+    fo->addRow(S("Доп. строка 4: "), edDS4);
+    PanelObuv->hide();
+    v->addWidget(cbOstatki);
+    v->addWidget(PanelObuv);
+    v->addStretch();
+    connectPrintTab();
+}
+
+QPushButton* TPrintTab::buildSymbolButton(QWidget* parent)
+{
+    SpeedButton5 = platform::make<QPushButton>(parent, "SpeedButton5");
+    SpeedButton5->setText(S("Сохранить"));
+    SpeedButton5->setToolTip(S("Сохранить DataMatrix, как рисунок"));
+    QObject::connect(SpeedButton5, &QPushButton::clicked, mainForm(),
+                     platform::guarded(this, &TPrintTab::SpeedButton5Click));
+    return SpeedButton5;
+}
+
+void TPrintTab::SaveStickerIni()
+{
+    MyIniFiles::TIniFile ini(platform::settingsFile());
+    const QString g = Shoes::KodTG;
+    ini.WriteString(u"Sticker"_s, u"Printer"_s, cbPrint->currentText());
+    ini.WriteString(u"Sticker"_s, u"TipLabel"_s, QString::number(cbRazm->currentIndex()));
+    ini.WriteString(u"Sticker"_s, u"Purpose"_s + g, cbGender->currentText());
+    ini.WriteString(u"Sticker"_s, u"Manufacture"_s + g, cbProduction->currentText());
+    ini.WriteString(u"Sticker"_s, u"Ds3"_s + g, edDS3->text());
+    ini.WriteString(u"Sticker"_s, u"Ds4"_s + g, edDS4->text());
+    ini.WriteString(u"Sticker"_s, u"PrintCZ"_s, cbCZ->isChecked() ? u"1"_s : u"0"_s);
+    ini.WriteString(u"Sticker"_s, u"PrintNom"_s, cbNom->isChecked() ? u"1"_s : u"0"_s);
+    ini.WriteString(u"Sticker"_s, u"Preview"_s, cbView->isChecked() ? u"1"_s : u"0"_s);
+}
+
+// ---------------------------------------------------------------------------
+// Start-up reads
+
+// The print settings of [Sticker], when the window is shown.
+void TPrintTab::readPrintStartup()
+{
+    MyIniFiles::TIniFile ini(platform::settingsFile());
+    const QString tip = ini.ReadString(S("Sticker"), S("TipLabel"), S("0"));
+    static const QStringList positions = {S("0"), S("1"), S("2"), S("3"), S("4"), S("5"), S("6"), S("7"), S("8")};
+    if (positions.contains(tip))
+        cbRazm->setCurrentIndex(tip.toInt());
+    if (tip == QLatin1String("5") || tip == QLatin1String("6"))
+        pEAN13->show();
+    cbCZ->setChecked(ini.ReadString(S("Sticker"), S("PrintCZ"), S("1")) != QLatin1String("0"));
+    cbNom->setChecked(ini.ReadString(S("Sticker"), S("PrintNom"), S("1")) != QLatin1String("0"));
+    cbView->setChecked(ini.ReadString(S("Sticker"), S("Preview"), S("1")) != QLatin1String("0"));
+    readStickerExtras(true);
+    Shoes::PathMaket = ini.ReadString(S("Sticker"), S("PathMaket"), QString());
+}
+
+void TPrintTab::readStickerExtras(bool withDs)
+{
+    MyIniFiles::TIniFile ini(platform::settingsFile());
+    const QString g = Shoes::KodTG;
+    cbProduction->setEditText(ini.ReadString(S("Sticker"), S("Manufacture") + g, QString()));
+    cbGender->setEditText(ini.ReadString(S("Sticker"), S("Purpose") + g, QString()));
+    if (withDs) {
+        edDS3->setText(ini.ReadString(S("Sticker"), S("Ds3") + g, QString()));
+        edDS4->setText(ini.ReadString(S("Sticker"), S("Ds4") + g, QString()));
+        const bool extras = !cbProduction->currentText().isEmpty() || !cbGender->currentText().isEmpty();
+        cbOstatki->setChecked(extras);
+        cbOstatkiClick();
+    }
+}
+
+// The participant's EAN-13 settings (section of the INN, or "Codexan" without one).
+void TPrintTab::readEanStartup()
+{
+    MyIniFiles::TIniFile ini(platform::settingsFile());
+    const QString inn = INN_CZ->text().trimmed();
+    const QString eanSection = inn.isEmpty() ? S("Codexan") : inn;
+    QString ean = ini.ReadString(eanSection, S("EAN13"), S("2900000000018"));
+    if (ean.isEmpty())
+        ean = S("2900000000018");
+    edEan13->setText(ean);
+    Shoes::PriznakEAN = ini.ReadInteger(eanSection, S("PriznakEAN"), 0);
+    if (Shoes::PriznakEAN == 3)
+        Shoes::EanCol = ini.ReadInteger(eanSection, S("EAN_Col"), 0);
+}
+
+void TPrintTab::fillPrinters()
+{
+    cbPrint->clear();
+    cbPrint->addItems(QPrinterInfo::availablePrinterNames());
+    const int def = cbPrint->findText(QPrinterInfo::defaultPrinterName());
+    if (def >= 0)
+        cbPrint->setCurrentIndex(def);
+    MyIniFiles::TIniFile ini(platform::settingsFile());
+    const int chosen = cbPrint->findText(ini.ReadString(S("Sticker"), S("Printer"), QString()));
+    if (chosen >= 0)
+        cbPrint->setCurrentIndex(chosen);
+}
+
+// At each activation: user label templates replace the built-in layouts while the
+// folder holds any.
+void TPrintTab::readUserTemplates()
+{
+    const QDir dir(platform::homePath(S("Шаблоны")));
+    const QStringList templates =
+        dir.entryList({S("*.fr3")}, QDir::Files | QDir::Hidden | QDir::System, QDir::NoSort);
+    if (!templates.isEmpty()) {
+        cbRazm->clear();
+        Shoes::UserMaket = true;
+        for (const QString& f : templates)
+            cbRazm->addItem(f.left(f.size() - 4));
+        cbRazm->setCurrentIndex(0);
+        MyIniFiles::TIniFile ini(platform::settingsFile());
+        QString path = ini.ReadString(S("Sticker"), S("Path"), QString());
+        const int slash = std::max(path.lastIndexOf(QLatin1Char('\\')), path.lastIndexOf(QLatin1Char('/')));
+        QString name = path.mid(slash + 1);
+        name.chop(4);
+        const int idx = cbRazm->findText(name, Qt::MatchExactly);
+        if (idx >= 0)
+            cbRazm->setCurrentIndex(idx);
+    }
+}
+
+void TPrintTab::cbOstatkiClick() { PanelObuv->setVisible(cbOstatki->isChecked()); }
 
 // ---------------------------------------------------------------------------
 // Reports
 
-void TMarkirovka::createLabelReports()
+void TPrintTab::createLabelReports()
 {
     m_dataMatrix = std::make_unique<labels::DataMatrixEncoder>();
     for (int i = 0; i < int(m_reports.size()); ++i) {
@@ -120,18 +355,18 @@ void TMarkirovka::createLabelReports()
     }
 }
 
-labels::LabelReport& TMarkirovka::labelReport(int position) const
+labels::LabelReport& TPrintTab::labelReport(int position) const
 {
     return *m_reports[size_t(std::clamp(position, 0, kAgregat - 1))];
 }
 
-QStringList TMarkirovka::labelFieldNames()
+QStringList TPrintTab::labelFieldNames()
 {
     return {u"GTIN"_s, u"KM"_s,   u"Pr3"_s, u"Nm"_s,    u"Vid"_s, u"Prz"_s, u"Ds3"_s, u"Ds4"_s,
             u"INN"_s,  u"User"_s, u"Ost"_s, u"SSCC"_s, u"GTINW"_s, u"KMW"_s, u"KW"_s, u"PX"_s};
 }
 
-LabelFields::LabelInputs TMarkirovka::labelInputs(int layout, int record)
+LabelFields::LabelInputs TPrintTab::labelInputs(int layout, int record)
 {
     LabelFields::LabelInputs in;
     in.layout = Layout(layout);
@@ -171,33 +406,36 @@ LabelFields::LabelInputs TMarkirovka::labelInputs(int layout, int record)
 // that to record 0), every further label the next code. The codes are worked out
 // per record, so a label drawn again (preview, a second print) keeps its code;
 // edEan13 and Shoes::EanNext end at the job's last label.
-void TMarkirovka::startEanSeries(int layout, int firstRecord, int count)
+bool TPrintTab::startEanSeries(int layout, int firstRecord, int count)
 {
     m_eanStart = edEan13->text();
     m_eanFirst = firstRecord;
     m_eanOffset = firstRecord == Shoes::EanNext ? 0 : 1;
     const bool ean = layout == int(Layout::Mark58x40Ean13) || layout == kUserPosition;
     if (!ean || Shoes::PriznakEAN != 2 || count <= 0)
-        return;
+        return true;
     const labels::LabelReport& report = labelReport(layout);
     if (!report.labelTemplate().find(u"BarCode1"_s))
-        return;
+        return true;
     const int last = firstRecord + count - 1;
     const QString code = eanOfRecord(last);
-    if (code.isEmpty())
-        throw std::runtime_error(
-            QStringLiteral("\"%1\" не является целым числом").arg(m_eanStart.left(m_eanStart.size() - 1)).toStdString());
+    if (code.isEmpty()) {
+        platform::showException(
+            QStringLiteral("\"%1\" не является целым числом").arg(m_eanStart.left(m_eanStart.size() - 1)));
+        return false;
+    }
     edEan13->setText(code);
     Shoes::EanNext = last;
+    return true;
 }
 
-QString TMarkirovka::eanOfRecord(int record) const
+QString TPrintTab::eanOfRecord(int record) const
 {
     const qint64 steps = qint64(record) - m_eanFirst + m_eanOffset;
     return steps == 0 ? m_eanStart : LabelFields::nextEan13(m_eanStart, nullptr, steps);
 }
 
-void TMarkirovka::setWholeGridData()
+void TPrintTab::setWholeGridData()
 {
     Shoes::PrintSSCC = false;
     for (auto& report : m_reports) {
@@ -208,7 +446,7 @@ void TMarkirovka::setWholeGridData()
 
 // Step shared by print, export: the layout position, with a template of the folder
 // "Шаблоны" standing for the user template.
-int TMarkirovka::choosePrintLayout()
+int TPrintTab::choosePrintLayout()
 {
     int position = cbRazm->currentIndex();
     if (Shoes::UserMaket) {
@@ -224,26 +462,31 @@ int TMarkirovka::choosePrintLayout()
 // ---------------------------------------------------------------------------
 // Controls of the tab
 
-void TMarkirovka::connectPrintTab()
+void TPrintTab::connectPrintTab()
 {
     createLabelReports();
-    sgKodData = platform::make<platform::StringGrid>(this, "sgKodData");
+    QWidget* form = mainForm();
+    sgKodData = platform::make<platform::StringGrid>(form, "sgKodData");
     sgKodData->hide();
 
-    connect(sbPrintCsv, &QPushButton::clicked, this, &TMarkirovka::sbPrintCsvClick);
-    connect(sbPrintPdf, &QPushButton::clicked, this, &TMarkirovka::sbPrintPdfClick);
-    connect(sbEdTiket, &QPushButton::clicked, this, &TMarkirovka::sbEdTiketClick);
-    connect(cbRazm, qOverload<int>(&QComboBox::activated), this, &TMarkirovka::cbRazmChange);
-    connect(cbEAN13, &QCheckBox::clicked, this, &TMarkirovka::cbEAN13Click);
-    connect(sbEANParam, &QPushButton::clicked, this, &TMarkirovka::sbEANParamClick);
-    connect(cbView, &QCheckBox::toggled, this, &TMarkirovka::cbViewClick);
-    connect(cbNom, &QCheckBox::toggled, this, &TMarkirovka::cbNomClick);
-    connect(edFirstNMB, &QLineEdit::editingFinished, this, &TMarkirovka::edFirstNMBExit);
+    auto on = [this, form](auto* sender, auto signal, void (TPrintTab::*handler)()) {
+        QObject::connect(sender, signal, form, platform::guarded(this, handler));
+    };
+    on(sbPrintCsv, &QPushButton::clicked, &TPrintTab::sbPrintCsvClick);
+    on(sbPrintPdf, &QPushButton::clicked, &TPrintTab::sbPrintPdfClick);
+    on(sbEdTiket, &QPushButton::clicked, &TPrintTab::sbEdTiketClick);
+    on(cbRazm, qOverload<int>(&QComboBox::activated), &TPrintTab::cbRazmChange);
+    on(cbEAN13, &QCheckBox::clicked, &TPrintTab::cbEAN13Click);
+    on(sbEANParam, &QPushButton::clicked, &TPrintTab::sbEANParamClick);
+    on(cbView, &QCheckBox::toggled, &TPrintTab::cbViewClick);
+    on(cbNom, &QCheckBox::toggled, &TPrintTab::cbNomClick);
+    on(edFirstNMB, &QLineEdit::editingFinished, &TPrintTab::edFirstNMBExit);
+    on(cbOstatki, &QCheckBox::toggled, &TPrintTab::cbOstatkiClick);
     for (QLineEdit* e : {edN, edK, edFirstNMB})
         platform::filterTypedKeys(e, platform::isDigitOrBackspace);
 }
 
-void TMarkirovka::cbRazmChange()
+void TPrintTab::cbRazmChange()
 {
     const int position = cbRazm->currentIndex();
     pEAN13->setVisible(position == int(Layout::Mark58x40Ean13) || position == kUserPosition);
@@ -253,7 +496,7 @@ void TMarkirovka::cbRazmChange()
     }
 }
 
-void TMarkirovka::cbEAN13Click()
+void TPrintTab::cbEAN13Click()
 {
     const bool on = cbEAN13->isChecked();
     edEan13->setVisible(on);
@@ -262,26 +505,26 @@ void TMarkirovka::cbEAN13Click()
         edEan13->setFixedWidth(89);
 }
 
-void TMarkirovka::sbEANParamClick()
+void TPrintTab::sbEANParamClick()
 {
     EANForm->ShowModal();
 }
 
-void TMarkirovka::cbViewClick()
+void TPrintTab::cbViewClick()
 {
     const bool preview = cbView->isChecked();
     Panel24->setVisible(!preview);
     sbPrintPdf->setVisible(!preview);
 }
 
-void TMarkirovka::cbNomClick()
+void TPrintTab::cbNomClick()
 {
     const bool on = cbNom->isChecked();
     edFirstNMB->setVisible(on);
     cbNom->setText(on ? u"Нумеровать этикетки начиная с №"_s : u"Печатать номер этикетки"_s);
 }
 
-void TMarkirovka::edFirstNMBExit()
+void TPrintTab::edFirstNMBExit()
 {
     if (edFirstNMB->text().isEmpty())
         edFirstNMB->setText(u"1"_s);
@@ -302,7 +545,7 @@ void TMarkirovka::edFirstNMBExit()
 // ---------------------------------------------------------------------------
 // Print check
 
-bool TMarkirovka::CheckBeforePrint()
+bool TPrintTab::CheckBeforePrint()
 {
     cbTail->setChecked(false);
 
@@ -392,7 +635,7 @@ bool TMarkirovka::CheckBeforePrint()
     return ok;
 }
 
-bool TMarkirovka::CheckAgregatPrint()
+bool TPrintTab::CheckAgregatPrint()
 {
     if (sgKod->RowCount() > 25000 &&
         Shoes::MessageDlgCenter(u"ВНИМАНИЕ!!!\r\nРаспечатывать более 20000 этикеток не рекомендуется\r\n"
@@ -417,7 +660,7 @@ bool TMarkirovka::CheckAgregatPrint()
 
 // Gives the grid its mark column 3 (hidden when new), marks every row by `markOf`,
 // and refuses with the list of faulty rows when there are any.
-bool TMarkirovka::markPrintFaults(const std::function<QString(int row)>& markOf, bool repaint)
+bool TPrintTab::markPrintFaults(const std::function<QString(int row)>& markOf, bool repaint)
 {
     if (sgKod->ColCount() < 4) {
         sgKod->setColCount(4);
@@ -457,14 +700,14 @@ bool TMarkirovka::markPrintFaults(const std::function<QString(int row)>& markOf,
 // ---------------------------------------------------------------------------
 // Print, export, design
 
-void TMarkirovka::sbPrintCsvClick()
+void TPrintTab::sbPrintCsvClick()
 {
     if (!CheckBeforePrint())
         return;
     const bool progressInline = AppSettings::readBool(AppSettings::Progress);
     for (int i = 0; i < kAgregat; ++i)
         m_reports[size_t(i)]->separateProgressWindow = !progressInline;
-    Shoes::SaveStickerIni();
+    SaveStickerIni();
     if (sgKod->Cells(0, 0) != edFirstNMB->text())
         edFirstNMBExit();
     setWholeGridData();
@@ -478,8 +721,10 @@ void TMarkirovka::sbPrintCsvClick()
         if (position == kUserPosition) {
             if (QFileInfo::exists(Shoes::PathMaket)) {
                 QString error;
-                if (!report.loadFromFile(Shoes::PathMaket, &error))
-                    throw std::runtime_error(error.toStdString());
+                if (!report.loadFromFile(Shoes::PathMaket, &error)) {
+                    platform::showException(error);
+                    return;
+                }
             } else {
                 MyIniFiles::TIniFile ini(platform::settingsFile());
                 const QString chosen = platform::prompt().openFile(
@@ -490,8 +735,9 @@ void TMarkirovka::sbPrintCsvClick()
                 report.loadFromFile(chosen);
             }
         }
-        startEanSeries(position, 0, count);
-        report.showReport(this);
+        if (!startEanSeries(position, 0, count))
+            return;
+        report.showReport(mainForm());
         if (position == kUserPosition) {
             MyIniFiles::TIniFile ini(platform::settingsFile());
             ini.WriteString(u"Sticker"_s, u"PathMaket"_s, Shoes::PathMaket);
@@ -506,17 +752,20 @@ void TMarkirovka::sbPrintCsvClick()
     report.showPrintDialog = false;
     if (position == kUserPosition && QFileInfo::exists(Shoes::PathMaket)) {
         QString error;
-        if (!report.loadFromFile(Shoes::PathMaket, &error))
-            throw std::runtime_error(error.toStdString());
+        if (!report.loadFromFile(Shoes::PathMaket, &error)) {
+            platform::showException(error);
+            return;
+        }
     }
-    startEanSeries(position, 0, count);
+    if (!startEanSeries(position, 0, count))
+        return;
     report.prepare();
     QString error;
     if (!report.print(&error) && !error.isEmpty())
         platform::prompt().showMessage(error);
 }
 
-void TMarkirovka::sbPrintPdfClick()
+void TPrintTab::sbPrintPdfClick()
 {
     if (!CheckBeforePrint())
         return;
@@ -535,8 +784,10 @@ void TMarkirovka::sbPrintPdfClick()
             return;
         }
         QString error;
-        if (!report.loadFromFile(Shoes::PathMaket, &error))
-            throw std::runtime_error(error.toStdString());
+        if (!report.loadFromFile(Shoes::PathMaket, &error)) {
+            platform::showException(error);
+            return;
+        }
     }
     report.showProgress = true;
     report.copies = 1;
@@ -555,7 +806,8 @@ void TMarkirovka::sbPrintPdfClick()
                                       platform::Button::Yes | platform::Button::No) != platform::ModalResult::Yes)
         return;
 
-    startEanSeries(position, 0, report.recordCount);
+    if (!startEanSeries(position, 0, report.recordCount))
+        return;
     report.prepare();
     QString error;
     platform::ScopedHourglass hourglass;
@@ -566,18 +818,18 @@ void TMarkirovka::sbPrintPdfClick()
     platform::openDocument(file);
 }
 
-void TMarkirovka::sbEdTiketClick()
+void TPrintTab::sbEdTiketClick()
 {
     labels::LabelReport& user = labelReport(kUserPosition);
     if (Shoes::UserMaket) {
         Shoes::PathMaket = QDir(platform::homePath(u"Шаблоны"_s)).filePath(cbRazm->currentText() + u".fr3"_s);
         user.loadFromFile(Shoes::PathMaket);
-        user.designReport(this, labelFieldNames());
+        user.designReport(mainForm(), labelFieldNames());
         return;
     }
     const int position = cbRazm->currentIndex();
     if (position != kUserPosition) {
-        labelReport(position).designReport(this, labelFieldNames());
+        labelReport(position).designReport(mainForm(), labelFieldNames());
         return;
     }
     MyIniFiles::TIniFile ini(platform::settingsFile());
@@ -597,21 +849,21 @@ void TMarkirovka::sbEdTiketClick()
     ini.WriteString(u"Sticker"_s, u"PathMaket"_s, chosen);
     ini.WriteString(u"Sticker"_s, u"PathDIR"_s, folderOf(chosen));
     user.loadFromFile(chosen);
-    user.designReport(this, labelFieldNames());
+    user.designReport(mainForm(), labelFieldNames());
 }
 
 // ---------------------------------------------------------------------------
 // Report events
 
-void TMarkirovka::frxReportMarkPreview(labels::LabelReport&, QWidget& preview)
+void TPrintTab::frxReportMarkPreview(labels::LabelReport&, QWidget& preview)
 {
-    preview.setGeometry(geometry());
+    preview.setGeometry(mainForm()->geometry());
 }
 
 // The print history: one section per print, named by its date and time (made
 // unique when two prints fall in the same second), listing the codes that went
 // to the printer.
-void TMarkirovka::frxReportMarkPrintReport(labels::LabelReport& report)
+void TPrintTab::frxReportMarkPrintReport(labels::LabelReport& report)
 {
     if (Shoes::AdminPass.isEmpty() || Shoes::PathLog.isEmpty() || !QFileInfo(Shoes::PathLog).dir().exists())
         return;
@@ -658,7 +910,7 @@ void TMarkirovka::frxReportMarkPrintReport(labels::LabelReport& report)
         return; // the history never holds a print up
 }
 
-void TMarkirovka::frxReportMarkXAfterPrintReport(labels::LabelReport&)
+void TPrintTab::frxReportMarkXAfterPrintReport(labels::LabelReport&)
 {
     if (!cbEAN13->isChecked() || Shoes::PriznakEAN != 2)
         return;
@@ -673,7 +925,7 @@ void TMarkirovka::frxReportMarkXAfterPrintReport(labels::LabelReport&)
 // ---------------------------------------------------------------------------
 // Symbol picture
 
-void TMarkirovka::DrawDataMatrix(const QByteArray& payload)
+void TPrintTab::DrawDataMatrix(const QByteArray& payload)
 {
     imgBarcode->clear();
     m_symbol.reset();
@@ -687,7 +939,7 @@ void TMarkirovka::DrawDataMatrix(const QByteArray& payload)
     imgBarcode->setPixmap(QPixmap::fromImage(labels::dataMatrixImage(*symbol, imgBarcode->width() - 20)));
 }
 
-void TMarkirovka::SpeedButton5Click()
+void TPrintTab::SpeedButton5Click()
 {
     if (platform::isBusy())
         return;
@@ -698,5 +950,5 @@ void TMarkirovka::SpeedButton5Click()
     const labels::VectorSymbol empty;
     QString error;
     if (labels::saveDataMatrixBitmap(m_symbol ? *m_symbol : empty, name, &error).isEmpty())
-        throw std::runtime_error(error.toStdString());
+        platform::showException(error);
 }

@@ -1,0 +1,59 @@
+#pragma once
+
+class QCheckBox;
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QProgressBar;
+class QStatusBar;
+class QWidget;
+
+namespace platform {
+class StringGrid;
+} // namespace platform
+
+// The main window is composed of parts: each subsystem's slice of it (its tab's
+// controls, build routine, start-up reads and handlers) is a class in the
+// subsystem's folder that derives virtually from this one, and TMarkirovka derives
+// from all of them. This class holds what every part reads: the controls of the
+// frame, which TMarkirovka builds, and the main window's routines that the parts
+// call, which TMarkirovka implements. A part includes this header, never the main
+// window's.
+class TMainParts
+{
+public:
+    TMainParts() = default;
+    TMainParts(const TMainParts&) = delete;
+    TMainParts& operator=(const TMainParts&) = delete;
+    virtual ~TMainParts() = default;
+
+    // The main window: parent of the parts' hidden controls, windows and dialogs.
+    virtual QWidget* mainForm() = 0;
+    // Fits and aligns both code grids: widths, hidden empty columns, titles row.
+    virtual void CorrektColumn() = 0;
+    // Fits one column of any string grid to its widest cell.
+    virtual void AutoSizeGridColumn(platform::StringGrid* grid, int col) = 0;
+    // Clears the code grid and the fields that depend on it.
+    virtual void btnClearClick() = 0;
+    // Enables the commands that fit the grid's content and the operator token.
+    virtual void refreshCommandState() = 0;
+
+    // Participant panel.
+    QComboBox* cbGrupp = nullptr;
+    QLineEdit* INN_CZ = nullptr;
+    QLineEdit* edPolz = nullptr;
+
+    // Beside the tabs: the symbol of the current code, the tail switch.
+    QLabel* imgBarcode = nullptr;
+    QCheckBox* cbTail = nullptr;
+
+    // Code grid and its header.
+    platform::StringGrid* sgKodZ = nullptr;
+    platform::StringGrid* sgKod = nullptr;
+
+    // Status and progress.
+    QStatusBar* sBar = nullptr;
+    QLabel* sBarPanel0 = nullptr;
+    QLabel* sBarPanel1 = nullptr;
+    QProgressBar* ProgressBar1 = nullptr;
+};

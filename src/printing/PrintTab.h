@@ -1,0 +1,135 @@
+#pragma once
+#include "common/MainParts.h"
+#include "printing/LabelFields.h"
+
+#include <array>
+#include <functional>
+#include <memory>
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+
+class QCheckBox;
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QTabWidget;
+class QWidget;
+
+namespace labels {
+class DataMatrixEncoder;
+class LabelReport;
+class VectorSymbol;
+} // namespace labels
+
+// The main window's tab "Печать кодов": label reports, the print check, printing,
+// PDF export, the designer, the print-history log and the symbol picture beside
+// the grid.
+class TPrintTab : public virtual TMainParts
+{
+public:
+    TPrintTab();
+    ~TPrintTab() override;
+
+    // Builds the tab as the next page of `pages`.
+    void buildPrintTab(QTabWidget* pages);
+    // Builds SpeedButton5, which saves the symbol picture, on `parent`.
+    QPushButton* buildSymbolButton(QWidget* parent);
+
+    // Start-up reads: the print settings of [Sticker] when the window is shown, the
+    // participant's EAN-13 settings, the printers, and the user templates of the
+    // folder "Шаблоны" at each activation.
+    void readPrintStartup();
+    void readStickerExtras(bool withDs);
+    void readEanStartup();
+    void fillPrinters();
+    void readUserTemplates();
+    // Writes the print settings of the tab to [Sticker].
+    void SaveStickerIni();
+    // The grid was cleared: the PDF export proposes no name of a loaded file.
+    void forgetPdfName() { m_pdfFileName.clear(); }
+
+    void sbPrintCsvClick();
+    void sbPrintPdfClick();
+    void sbEdTiketClick();
+    // True when the grid's codes may be printed; marks faulty rows otherwise.
+    bool CheckBeforePrint();
+    // The same for a package print job (grid kind "AgregatPrint").
+    bool CheckAgregatPrint();
+    void cbRazmChange();
+    void cbEAN13Click();
+    void sbEANParamClick();
+    void cbViewClick();
+    void cbNomClick();
+    void cbOstatkiClick();
+    // Renumbers column 0 of the grid from the first label number.
+    void edFirstNMBExit();
+    // Draws the symbol of a DataMatrix payload into imgBarcode.
+    void DrawDataMatrix(const QByteArray& payload);
+    // "Сохранить DataMatrix, как рисунок".
+    void SpeedButton5Click();
+    // Events of the label reports.
+    void frxReportMarkPrintReport(labels::LabelReport& report);
+    void frxReportMarkXAfterPrintReport(labels::LabelReport& report);
+    void frxReportMarkPreview(labels::LabelReport& report, QWidget& preview);
+    // The label report of a layout position (0..8), and the package report.
+    labels::LabelReport& labelReport(int position) const;
+    labels::LabelReport* frxReportAgregat() const { return m_reports[9].get(); }
+    // The fields the label values answer, for the designer's list.
+    static QStringList labelFieldNames();
+
+    QWidget* tsPrint = nullptr;
+    QWidget* pMaket = nullptr;
+    QComboBox* cbRazm = nullptr;
+    QPushButton* sbEdTiket = nullptr;
+    QWidget* Panel9 = nullptr;
+    QCheckBox* cbNom = nullptr;
+    QLineEdit* edFirstNMB = nullptr;
+    QCheckBox* cbCZ = nullptr;
+    QLabel* Label7 = nullptr;
+    QWidget* Panel24 = nullptr;
+    QLineEdit* edN = nullptr;
+    QLabel* Label8 = nullptr;
+    QLineEdit* edK = nullptr;
+    QComboBox* cbPrint = nullptr;
+    QCheckBox* cbView = nullptr;
+    QPushButton* sbPrintCsv = nullptr;
+    QPushButton* sbPrintPdf = nullptr;
+    QWidget* pEAN13 = nullptr;
+    QCheckBox* cbEAN13 = nullptr;
+    QLineEdit* edEan13 = nullptr;
+    QPushButton* sbEANParam = nullptr;
+    QCheckBox* cbOstatki = nullptr;
+    QWidget* PanelObuv = nullptr;
+    QComboBox* cbProduction = nullptr;
+    QComboBox* cbGender = nullptr;
+    QLineEdit* edDS3 = nullptr;
+    QLineEdit* edDS4 = nullptr;
+    // Under the symbol picture.
+    QPushButton* SpeedButton5 = nullptr;
+    // One-label and package print data.
+    platform::StringGrid* sgKodData = nullptr;
+
+private:
+    void connectPrintTab();
+    bool markPrintFaults(const std::function<QString(int row)>& markOf, bool repaint);
+    void createLabelReports();
+    LabelFields::LabelInputs labelInputs(int layout, int record);
+    // The layout position to print; a template of the folder "Шаблоны" is the user
+    // template (position 6) with its file in Shoes::PathMaket.
+    int choosePrintLayout();
+    void setWholeGridData();
+    // False, with the error shown, when the series cannot start from edEan13.
+    bool startEanSeries(int layout, int firstRecord, int count);
+    QString eanOfRecord(int record) const;
+
+    std::array<std::unique_ptr<labels::LabelReport>, 10> m_reports;
+    std::unique_ptr<labels::DataMatrixEncoder> m_dataMatrix;
+    std::shared_ptr<const labels::VectorSymbol> m_symbol; // the symbol in imgBarcode
+    QString m_pdfFileName; // proposed to the PDF export until the grid is cleared
+    QString m_eanStart;    // edEan13 when the labels of the running EAN-13 series were prepared
+    int m_eanFirst = 0;    // first record of that job
+    int m_eanOffset = 0;   // 1 when its first label already takes the next code
+};
