@@ -83,13 +83,9 @@ void VectorSymbol::paint(QPainter& painter, const QRectF& box, Fit fit, const QS
         return;
     double sx = box.width() / size.width();
     double sy = box.height() / size.height();
-    double left = box.left();
-    if (fit == Fit::KeepAspect) {
+    const double left = box.left();
+    if (fit == Fit::KeepAspect)
         sx = sy = std::min(sx, sy);
-    } else if (fit == Fit::BarsWidth) {
-        sx = sy = box.width() / extent.width();
-        left -= extent.left() * sx;
-    }
 
     painter.save();
     painter.setPen(Qt::NoPen);

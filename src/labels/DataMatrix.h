@@ -71,7 +71,6 @@ public:
     {
         KeepAspect, // uniformly to the largest size that fits, at the top left of the box
         Stretch,    // to fill the box
-        BarsWidth,  // uniformly, the bars spanning the box's width; text may stand outside
     };
 
     // Draws the symbol black into `box` (painter coordinates); text in `fontFamily`.

@@ -326,11 +326,12 @@ std::shared_ptr<const VectorSymbol> LabelRenderer::linearSymbol(const LabelObjec
 
     BarcodeEncoder& encoder = BarcodeEncoder::shared();
     std::shared_ptr<const VectorSymbol> symbol = encoder.encode(request);
-    // Give a linear symbol the shape of its box, so that with its bars spanning the
-    // box's width it fills the box's height: the bars grow or shrink, the text keeps
+    // Give a linear symbol the shape of its box, so that the whole symbol (an
+    // EAN-13's leading digit and the text under the bars included) spanning the
+    // box's width fills the box's height: the bars grow or shrink, the text keeps
     // its size.
     if (request.symbology != Symbology::Qr && !symbol->isNull() && aspect > 0)
-        symbol = encoder.encodeToHeight(request, symbol->extent.width() * aspect);
+        symbol = encoder.encodeToHeight(request, symbol->size.width() * aspect);
     return symbol;
 }
 
@@ -350,11 +351,14 @@ void LabelRenderer::drawBarcode(QPainter& painter, const LabelObject& object, co
         if (object.barcodeType == LabelBarcodeType::Qr) {
             linearSymbol(object, text, 0)->paint(painter, turned);
         } else {
-            // The bars span the box as the designer sizes them; the leading digit of
-            // an EAN-13 stands to their left.
-            const double aspect = turned.width() > 0 ? turned.height() / turned.width() : 0;
+            // The whole symbol lies in the box. The text's baseline is the symbol's
+            // bottom edge, so a strip of a hundredth of the width (about a module of
+            // an EAN-13) is kept free below it for the glyphs' edges.
+            const double strip = turned.width() / 100;
+            const QRectF inner = turned.adjusted(0, 0, 0, -strip);
+            const double aspect = inner.width() > 0 ? inner.height() / inner.width() : 0;
             linearSymbol(object, text, aspect)
-                ->paint(painter, turned, VectorSymbol::Fit::BarsWidth, object.font.name);
+                ->paint(painter, inner, VectorSymbol::Fit::KeepAspect, object.font.name);
         }
     }
     painter.restore();
