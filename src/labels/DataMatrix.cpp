@@ -1,4 +1,5 @@
 #include "labels/DataMatrix.h"
+#include "labels/BarcodeEncoder.h"
 #include "platform/Prompt.h"
 
 #include <QFontMetricsF>
@@ -82,13 +83,9 @@ void VectorSymbol::paint(QPainter& painter, const QRectF& box, Fit fit, const QS
         return;
     double sx = box.width() / size.width();
     double sy = box.height() / size.height();
-    double left = box.left();
-    if (fit == Fit::KeepAspect) {
+    const double left = box.left();
+    if (fit == Fit::KeepAspect)
         sx = sy = std::min(sx, sy);
-    } else if (fit == Fit::BarsWidth) {
-        sx = sy = box.width() / extent.width();
-        left -= extent.left() * sx;
-    }
 
     painter.save();
     painter.setPen(Qt::NoPen);
@@ -227,68 +224,26 @@ QByteArray gs1BracketedInput(const QByteArray& elements)
     return bracketed;
 }
 
-DataMatrixEncoder::DataMatrixEncoder(int cacheCapacity) : m_capacity(std::max(1, cacheCapacity)) {}
+DataMatrixEncoder::DataMatrixEncoder() : m_encoder(&BarcodeEncoder::shared()) {}
+
+DataMatrixEncoder::DataMatrixEncoder(int cacheCapacity)
+    : m_own(std::make_unique<BarcodeEncoder>(cacheCapacity)), m_encoder(m_own.get())
+{
+}
 
 DataMatrixEncoder::~DataMatrixEncoder() = default;
 
 std::shared_ptr<const VectorSymbol> DataMatrixEncoder::encode(const QByteArray& payload)
 {
-    auto found = m_cache.find(payload);
-    if (found != m_cache.end()) {
-        m_order.splice(m_order.begin(), m_order, found->position);
-        return found->symbol;
-    }
-    std::shared_ptr<const VectorSymbol> symbol = encodeNow(payload);
-    m_order.push_front(payload);
-    m_cache.insert(payload, Entry{symbol, m_order.begin()});
-    while (int(m_order.size()) > m_capacity) {
-        m_cache.remove(m_order.back());
-        m_order.pop_back();
-    }
-    return symbol;
+    BarcodeRequest request;
+    request.symbology = Symbology::DataMatrix;
+    request.data = payload;
+    return m_encoder->encode(request);
 }
 
-std::shared_ptr<VectorSymbol> DataMatrixEncoder::encodeNow(const QByteArray& payload)
+int DataMatrixEncoder::cachedCount() const
 {
-    m_zint.reset();
-    zint_symbol* z = m_zint.get();
-    z->symbology = BARCODE_DATAMATRIX;
-    z->option_3 = DM_SQUARE;
-    z->show_hrt = 0;
-
-    QByteArray input = payload;
-    bool gs1 = false;
-    if (payload.startsWith(kDataMatrixFnc1)) {
-        const QByteArray elements = payload.mid(1);
-        const QByteArray bracketed = gs1BracketedInput(elements);
-        if (!bracketed.isEmpty() || elements.isEmpty()) {
-            // An empty element list goes to the library too, which refuses it.
-            gs1 = true;
-            input = bracketed;
-            // The brackets only place the separators; the data is not checked
-            // against the element rules, and separators are written as GS data.
-            z->input_mode = GS1_MODE | GS1NOCHECK_MODE;
-            z->output_options = GS1_GS_SEPARATOR;
-        } else {
-            input = elements;
-            z->input_mode = DATA_MODE;
-        }
-    } else {
-        z->input_mode = DATA_MODE;
-    }
-
-    const int rc = ZBarcode_Encode_and_Buffer_Vector(
-        z, reinterpret_cast<const unsigned char*>(input.constData()), int(input.size()), 0);
-    if (rc >= ZINT_ERROR) {
-        auto failed = std::make_shared<VectorSymbol>();
-        failed->error = QString::fromLatin1(z->errtxt);
-        return failed;
-    }
-    auto symbol = VectorSymbol::fromZint(z);
-    symbol->rows = z->rows;
-    symbol->columns = z->width;
-    symbol->gs1 = gs1;
-    return symbol;
+    return m_encoder->cachedCount();
 }
 
 QImage dataMatrixImage(const VectorSymbol& symbol, int side)

@@ -56,6 +56,8 @@ public:
     int columns = 0;
     // True when the symbol starts with FNC1 (a GS1 symbol).
     bool gs1 = false;
+    // Height of a linear symbol's bars in the library's units (0 for matrix symbols).
+    double barHeight = 0;
     // All bars and modules. Drawn as one fill of rectangles, so that touching
     // rectangles render without seams and a PDF gets them as compact rectangle
     // operators under one transform.
@@ -69,7 +71,6 @@ public:
     {
         KeepAspect, // uniformly to the largest size that fits, at the top left of the box
         Stretch,    // to fill the box
-        BarsWidth,  // uniformly, the bars spanning the box's width; text may stand outside
     };
 
     // Draws the symbol black into `box` (painter coordinates); text in `fontFamily`.
@@ -95,7 +96,10 @@ QByteArray gs1DataMatrixPayload(const QByteArray& code, const QByteArray& tail);
 // does not begin with two digits, a group separator the library would drop).
 QByteArray gs1BracketedInput(const QByteArray& elements);
 
-// Encodes DataMatrix payloads as square ECC 200 symbols.
+class BarcodeEncoder;
+
+// Encodes DataMatrix payloads as square ECC 200 symbols: the DataMatrix entry point
+// of the label engine's barcode encoder.
 //
 // A payload that starts with byte 232 is a GS1 DataMatrix: the symbol begins with
 // FNC1 and the group separators of the payload are encoded as data. Other payloads
@@ -103,13 +107,14 @@ QByteArray gs1BracketedInput(const QByteArray& elements);
 // that the GS1 mode cannot carry (see gs1BracketedInput) is encoded byte for byte
 // without the FNC1.
 //
-// One zint object is reused for every symbol, and the symbols are kept by their
-// payload in a small least-recently-used cache, so that a label drawn again (preview
-// repaint, a value asked for twice) costs no new encoding and memory stays bounded.
+// By default the symbols come from the program's shared encoder and its cache, so
+// a symbol drawn by a label and by a preview is encoded once. With a capacity of
+// its own the encoder keeps a private cache of that bound.
 class DataMatrixEncoder
 {
 public:
-    explicit DataMatrixEncoder(int cacheCapacity = 256);
+    DataMatrixEncoder();
+    explicit DataMatrixEncoder(int cacheCapacity);
     ~DataMatrixEncoder();
     DataMatrixEncoder(const DataMatrixEncoder&) = delete;
     DataMatrixEncoder& operator=(const DataMatrixEncoder&) = delete;
@@ -117,20 +122,12 @@ public:
     // Never null; check error / isNull().
     std::shared_ptr<const VectorSymbol> encode(const QByteArray& payload);
 
-    int cachedCount() const { return int(m_order.size()); }
+    // Symbols in the cache this encoder uses.
+    int cachedCount() const;
 
 private:
-    std::shared_ptr<VectorSymbol> encodeNow(const QByteArray& payload);
-
-    ZintSymbol m_zint;
-    int m_capacity;
-    std::list<QByteArray> m_order; // most recent first
-    struct Entry
-    {
-        std::shared_ptr<const VectorSymbol> symbol;
-        std::list<QByteArray>::iterator position;
-    };
-    QHash<QByteArray, Entry> m_cache;
+    std::unique_ptr<BarcodeEncoder> m_own;
+    BarcodeEncoder* m_encoder;
 };
 
 // The symbol filling a white square of side × side pixels, aligned to the top left

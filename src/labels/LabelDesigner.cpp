@@ -29,7 +29,10 @@
 
 namespace labels {
 
+using platform::Button;
 using platform::make;
+using platform::ModalResult;
+using platform::MsgType;
 using platform::prompt;
 using platform::withExtension;
 
@@ -459,7 +462,7 @@ QString toEditor(QString text)
 
 LabelDesignerWindow::LabelDesignerWindow(LabelTemplate& edited, QStringList fieldNames, QString filePath,
                                          QWidget* parent)
-    : QDialog(parent), m_template(edited), m_filePath(std::move(filePath))
+    : QDialog(parent), m_target(edited), m_template(edited), m_filePath(std::move(filePath))
 {
     setObjectName(QStringLiteral("LabelDesigner"));
     setWindowTitle(QStringLiteral("Дизайнер этикетки"));
@@ -877,8 +880,10 @@ void LabelDesignerWindow::insertField(const QString& field)
 bool LabelDesignerWindow::saveTo(const QString& path)
 {
     QString error;
-    if (m_template.saveFile(path, &error))
+    if (m_template.saveFile(path, &error)) {
+        m_target = m_template;
         return true;
+    }
     prompt().showMessage(QStringLiteral("Не удалось сохранить макет этикетки в файл %1\n%2")
                              .arg(QDir::toNativeSeparators(path), error));
     return false;
@@ -905,6 +910,22 @@ bool LabelDesignerWindow::saveAs()
         return false;
     m_filePath = path;
     return true;
+}
+
+void LabelDesignerWindow::done(int result)
+{
+    if (isModified()) {
+        const ModalResult answer =
+            prompt().messageDlg(QStringLiteral("Сохранить изменения?"), MsgType::Confirmation,
+                                Button::Yes | Button::No | Button::Cancel);
+        if (answer == ModalResult::Yes) {
+            if (!save())
+                return;
+        } else if (answer != ModalResult::No) {
+            return;
+        }
+    }
+    QDialog::done(result);
 }
 
 } // namespace labels

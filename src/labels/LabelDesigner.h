@@ -111,15 +111,27 @@ private:
 // The label template designer: the canvas, the list of objects, the selected
 // object's place, size, text, font, alignment and visibility, the page and band
 // size, and the commands to add a text, delete an object and save the template.
-// Every change goes straight into the template given, which the caller keeps.
+// The designer edits a copy: the template given takes the changes only when they
+// are saved, and closing with unsaved changes asks whether to save them.
 class LabelDesignerWindow : public QDialog
 {
     Q_OBJECT
 public:
     // `fieldNames` are offered for insertion into texts as "[Name]"; `filePath` is
-    // where "Сохранить" writes (empty: it asks like "Сохранить как...").
+    // where "Сохранить" writes (empty: it asks like "Сохранить как..."). `edited`
+    // receives the template each time it is saved.
     LabelDesignerWindow(LabelTemplate& edited, QStringList fieldNames, QString filePath = {},
                         QWidget* parent = nullptr);
+
+    // The template as edited so far.
+    const LabelTemplate& labelTemplate() const { return m_template; }
+    // Whether there are changes not saved yet.
+    bool isModified() const { return !(m_template == m_target); }
+
+    // Closing (the close button, the window's frame, Escape) with unsaved changes
+    // asks "Сохранить изменения?": Yes saves and closes (stays open when the save
+    // fails or is cancelled), No closes and drops them, Cancel stays open.
+    void done(int result) override;
 
     // Selects an object by name (not case sensitive); false when there is none.
     bool selectObject(const QString& name);
@@ -153,7 +165,8 @@ private:
     void showPage();
     void onSelectionChanged(int index);
 
-    LabelTemplate& m_template;
+    LabelTemplate& m_target; // the caller's template, as last saved
+    LabelTemplate m_template; // the copy being edited
     QString m_filePath;
     bool m_updating = false;
 

@@ -1,4 +1,5 @@
 #include "labels/LabelRender.h"
+#include "labels/BarcodeEncoder.h"
 
 #include "platform/Cp1251.h"
 #include "platform/Fonts.h"
@@ -12,7 +13,6 @@
 #include <QTextOption>
 #include <algorithm>
 #include <cmath>
-#include <zint.h>
 
 namespace labels {
 
@@ -273,7 +273,7 @@ void LabelRenderer::drawPicture(QPainter& painter, size_t index, const QRectF& b
     if (entry && entry->emptyPicture)
         return;
     if (entry && entry->hasPayload) {
-        const auto symbol = m_dataMatrix.encode(entry->payload);
+        const auto symbol = DataMatrixEncoder().encode(entry->payload);
         symbol->paint(painter, box,
                       object.keepAspectRatio || !object.stretched ? VectorSymbol::Fit::KeepAspect
                                                                   : VectorSymbol::Fit::Stretch);
@@ -302,76 +302,36 @@ void LabelRenderer::drawPicture(QPainter& painter, size_t index, const QRectF& b
 std::shared_ptr<const VectorSymbol> LabelRenderer::linearSymbol(const LabelObject& object,
                                                                 const QString& text, double aspect)
 {
-    const QString key = QString::number(int(object.barcodeType)) + QLatin1Char('|') +
-                        QString::number(object.showText) + QLatin1Char('|') +
-                        QString::number(aspect, 'f', 3) + QLatin1Char('|') + text;
-    auto found = m_linear.constFind(key);
-    if (found != m_linear.constEnd())
-        return found.value();
-
-    QByteArray data;
-    int symbology = BARCODE_CODE39;
-    int inputMode = DATA_MODE;
+    BarcodeRequest request;
+    request.showText = object.showText;
+    request.quietZones = false;
     switch (object.barcodeType) {
-    case LabelBarcodeType::Ean13: {
-        symbology = BARCODE_EANX;
-        data = text.trimmed().toLatin1();
-        // The check digit is always the computed one.
-        if (data.size() == 13)
-            data.chop(1);
+    case LabelBarcodeType::Ean13:
+        request.symbology = Symbology::Ean13;
+        request.data = text.toLatin1();
         break;
-    }
     case LabelBarcodeType::Code128:
-        symbology = BARCODE_CODE128;
-        data = toCp1251(text);
+        request.symbology = Symbology::Code128;
+        request.data = toCp1251(text);
         break;
     case LabelBarcodeType::Qr:
-        symbology = BARCODE_QRCODE;
-        inputMode = UNICODE_MODE;
-        data = text.toUtf8();
+        request.symbology = Symbology::Qr;
+        request.data = text.toUtf8();
         break;
     default:
-        symbology = BARCODE_CODE39;
-        data = toCp1251(text);
+        request.symbology = Symbology::Code39;
+        request.data = toCp1251(text);
         break;
     }
 
-    auto encode = [&](float height) -> std::shared_ptr<VectorSymbol> {
-        m_zint.reset();
-        m_zint->symbology = symbology;
-        m_zint->input_mode = inputMode;
-        m_zint->show_hrt = object.showText ? 1 : 0;
-        m_zint->output_options = BARCODE_NO_QUIET_ZONES;
-        if (height > 0)
-            m_zint->height = height;
-        const int rc = ZBarcode_Encode_and_Buffer_Vector(
-            m_zint.get(), reinterpret_cast<const unsigned char*>(data.constData()), int(data.size()), 0);
-        if (rc >= ZINT_ERROR) {
-            auto failed = std::make_shared<VectorSymbol>();
-            failed->error = QString::fromLatin1(m_zint->errtxt);
-            return failed;
-        }
-        auto symbol = VectorSymbol::fromZint(m_zint.get());
-        if (symbology == BARCODE_QRCODE) {
-            symbol->rows = m_zint->rows;
-            symbol->columns = m_zint->width;
-        }
-        return symbol;
-    };
-
-    std::shared_ptr<VectorSymbol> symbol = encode(0);
-    // Give a linear symbol the shape of its box, so that with its bars spanning the
-    // box's width it fills the box's height: the bars grow or shrink, the text keeps
+    BarcodeEncoder& encoder = BarcodeEncoder::shared();
+    std::shared_ptr<const VectorSymbol> symbol = encoder.encode(request);
+    // Give a linear symbol the shape of its box, so that the whole symbol (an
+    // EAN-13's leading digit and the text under the bars included) spanning the
+    // box's width fills the box's height: the bars grow or shrink, the text keeps
     // its size.
-    if (symbology != BARCODE_QRCODE && !symbol->isNull() && aspect > 0) {
-        const double wanted = symbol->extent.width() * aspect;
-        const double barsHeight = m_zint->height + (wanted - symbol->size.height()) / 2.0;
-        if (std::abs(wanted - symbol->size.height()) > 0.5)
-            symbol = encode(float(std::max(2.0, barsHeight)));
-    }
-    if (m_linear.size() > 256)
-        m_linear.clear();
-    m_linear.insert(key, symbol);
+    if (request.symbology != Symbology::Qr && !symbol->isNull() && aspect > 0)
+        symbol = encoder.encodeToHeight(request, symbol->size.width() * aspect);
     return symbol;
 }
 
@@ -385,17 +345,20 @@ void LabelRenderer::drawBarcode(QPainter& painter, const LabelObject& object, co
             entry && entry->hasPayload
                 ? entry->payload
                 : toCp1251(entry && entry->hasText ? entry->text : expandFields(object.text, row));
-        m_dataMatrix.encode(payload)->paint(painter, turned);
+        DataMatrixEncoder().encode(payload)->paint(painter, turned);
     } else {
         const QString text = entry && entry->hasText ? entry->text : expandFields(object.text, row);
         if (object.barcodeType == LabelBarcodeType::Qr) {
             linearSymbol(object, text, 0)->paint(painter, turned);
         } else {
-            // The bars span the box as the designer sizes them; the leading digit of
-            // an EAN-13 stands to their left.
-            const double aspect = turned.width() > 0 ? turned.height() / turned.width() : 0;
+            // The whole symbol lies in the box. The text's baseline is the symbol's
+            // bottom edge, so a strip of a hundredth of the width (about a module of
+            // an EAN-13) is kept free below it for the glyphs' edges.
+            const double strip = turned.width() / 100;
+            const QRectF inner = turned.adjusted(0, 0, 0, -strip);
+            const double aspect = inner.width() > 0 ? inner.height() / inner.width() : 0;
             linearSymbol(object, text, aspect)
-                ->paint(painter, turned, VectorSymbol::Fit::BarsWidth, object.font.name);
+                ->paint(painter, inner, VectorSymbol::Fit::KeepAspect, object.font.name);
         }
     }
     painter.restore();

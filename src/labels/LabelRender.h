@@ -107,8 +107,8 @@ struct LabelPdfOptions
 using LabelProgress = std::function<bool(int done, int total)>;
 
 // Draws the labels of a template: label n takes its data from row n. One routine
-// draws a page for every output (preview, printer, PDF, images); symbols are
-// cached by their data, and pages are produced one after another, so the memory
+// draws a page for every output (preview, printer, PDF, images); symbols come
+// from the shared barcode encoder, cached by their request, and pages are produced one after another, so the memory
 // used does not grow with the number of labels.
 class LabelRenderer
 {
@@ -173,9 +173,6 @@ private:
     LabelFieldValue m_value;
     LabelPrepare m_prepare;
     LabelOverrides m_overrides;
-    DataMatrixEncoder m_dataMatrix;
-    ZintSymbol m_zint;
-    QHash<QString, std::shared_ptr<const VectorSymbol>> m_linear;
     std::vector<QImage> m_images; // decoded pictures, by object index
 };
 

@@ -5,7 +5,7 @@
 #include "printing/PrintSettings.h"
 #include "app/Markirovka.h"
 #include "common/Shoes.h"
-#include "labels/DataMatrix.h"
+#include "labels/BarcodeEncoder.h"
 #include "platform/Home.h"
 #include "platform/IniFile.h"
 #include "platform/KeyFilter.h"
@@ -24,7 +24,6 @@
 #include <QRadioButton>
 #include <QVBoxLayout>
 #include <cmath>
-#include <zint.h>
 
 using namespace Qt::StringLiterals;
 
@@ -104,19 +103,13 @@ QPixmap TEanBarcode::Picture() const
     if (data.size() != 12 || !allDigits(QString::fromLatin1(data)) || m_size.isEmpty())
         return picture;
 
-    labels::ZintSymbol zint;
-    auto encode = [&](float height) {
-        zint.reset();
-        zint->symbology = BARCODE_EANX;
-        zint->show_hrt = 1;
-        if (height > 0)
-            zint->height = height;
-        const int rc = ZBarcode_Encode_and_Buffer_Vector(
-            zint.get(), reinterpret_cast<const unsigned char*>(data.constData()), int(data.size()), 0);
-        return rc < ZINT_ERROR ? labels::VectorSymbol::fromZint(zint.get()) : nullptr;
-    };
-    auto symbol = encode(0);
-    if (!symbol || symbol->isNull())
+    labels::BarcodeRequest request;
+    request.symbology = labels::Symbology::Ean13;
+    request.data = data;
+    request.showText = true;
+    labels::BarcodeEncoder& encoder = labels::BarcodeEncoder::shared();
+    auto symbol = encoder.encode(request);
+    if (symbol->isNull())
         return picture;
 
     // The library draws a module two units wide, quiet zones and digits included.
@@ -124,13 +117,7 @@ QPixmap TEanBarcode::Picture() const
     const int module = std::max(Modul, int(std::floor(m_size.width() / modules)));
     const double scale = module / 2.0; // pixels per unit
     // Bars as tall as the picture leaves above the digits.
-    const double wantedHeight = m_size.height() / scale;
-    const double barsHeight = zint->height + (wantedHeight - symbol->size.height()) / 2.0;
-    if (std::abs(wantedHeight - symbol->size.height()) > 0.5) {
-        auto taller = encode(float(std::max(2.0, barsHeight)));
-        if (taller && !taller->isNull())
-            symbol = taller;
-    }
+    symbol = encoder.encodeToHeight(request, m_size.height() / scale);
 
     QPainter painter(&picture);
     painter.setRenderHint(QPainter::TextAntialiasing);

@@ -13,6 +13,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSpinBox>
+#include <functional>
 #include <memory>
 
 using namespace Qt::StringLiterals;
@@ -25,28 +26,32 @@ namespace {
 const QStringList kFields = {u"GTIN"_s, u"KM"_s, u"Vid"_s, u"Prz"_s, u"Nm"_s};
 
 // The 58x40 layout in a designer at 10 pixels per millimetre, where every 0.1 mm
-// is one whole pixel, so that mouse positions land exactly on the grid.
+// is one whole pixel, so that mouse positions land exactly on the grid. `tmpl` is
+// the caller's template, `edited()` the designer's copy.
 struct Designer
 {
     LabelTemplate tmpl;
     std::unique_ptr<LabelDesignerWindow> window;
 
-    explicit Designer(const QString& filePath = {})
+    explicit Designer(const QString& filePath = {}, const std::function<void(LabelTemplate&)>& adjust = {})
     {
         QString error;
         if (!LabelTemplate::loadFile(QStringLiteral(LABEL_LAYOUT_DIR "/mark58x40.fr3"), tmpl, &error))
             qFatal("layout: %s", qPrintable(error));
+        if (adjust)
+            adjust(tmpl);
         window = std::make_unique<LabelDesignerWindow>(tmpl, kFields, filePath);
         window->setZoom(10);
         window->show();
     }
     LabelDesignerCanvas* canvas() const { return window->canvas(); }
+    const LabelTemplate& edited() const { return window->labelTemplate(); }
     QPoint at(QPointF mm) const { return canvas()->toPixel(mm).toPoint(); }
     template <class W> W* child(const char* name) const
     {
         return window->findChild<W*>(QString::fromLatin1(name));
     }
-    QRectF rect(const QString& name) const { return tmpl.find(name)->rect; }
+    QRectF rect(const QString& name) const { return edited().find(name)->rect; }
     void drag(QPoint from, QPoint to) const
     {
         QTest::mousePress(canvas(), Qt::LeftButton, {}, from);
@@ -129,11 +134,10 @@ private slots:
         QFETCH(double, startLeft);
         QFETCH(QPointF, by);
         QFETCH(QRectF, expected);
-        Designer d;
-        if (startLeft > 0) {
-            d.tmpl.find(object)->rect.moveLeft(startLeft);
-            d.canvas()->templateChanged();
-        }
+        Designer d({}, [&](LabelTemplate& t) {
+            if (startLeft > 0)
+                t.find(object)->rect.moveLeft(startLeft);
+        });
         const QPointF grip = d.rect(object).center();
         d.drag(d.at(grip), d.at(grip + by));
         QCOMPARE(d.window->selectedObject(), object);
@@ -202,8 +206,8 @@ private slots:
     }
 
     // The text, a field inserted at the cursor, a line break, and the other
-    // properties go straight into the caller's template and onto the canvas.
-    void panelEditsTheCallersTemplate()
+    // properties go straight into the edited template and onto the canvas.
+    void panelEditsTheTemplate()
     {
         Designer d;
         QTest::mouseClick(d.canvas(), Qt::LeftButton, {}, d.at(QPointF(10, 28)));
@@ -224,31 +228,31 @@ private slots:
         QTest::mouseClick(fields->viewport(), Qt::LeftButton, {}, kmAt);
         QTest::mouseDClick(fields->viewport(), Qt::LeftButton, {}, kmAt);
         QTest::mouseRelease(fields->viewport(), Qt::LeftButton, {}, kmAt);
-        QCOMPARE(d.tmpl.find(u"Memo1"_s)->text, u"(01)[KM] [GTIN]"_s);
+        QCOMPARE(d.edited().find(u"Memo1"_s)->text, u"(01)[KM] [GTIN]"_s);
         QTest::keyClick(text, Qt::Key_End);
         QTest::keyClick(text, Qt::Key_Return);
         QTest::keyClicks(text, u"ok"_s);
-        QCOMPARE(d.tmpl.find(u"Memo1"_s)->text, u"(01)[KM] [GTIN]\r\nok"_s);
+        QCOMPARE(d.edited().find(u"Memo1"_s)->text, u"(01)[KM] [GTIN]\r\nok"_s);
 
         d.child<QSpinBox>("edFontSize")->setValue(9);
         d.child<QCheckBox>("cbBold")->setChecked(false);
         auto* align = d.child<QComboBox>("cbHAlign");
         align->setCurrentIndex(align->findText(u"Вправо"_s));
         d.child<QDoubleSpinBox>("edWidth")->setValue(30.4);
-        const labels::LabelObject& o = *d.tmpl.find(u"Memo1"_s);
+        const labels::LabelObject& o = *d.edited().find(u"Memo1"_s);
         QCOMPARE(o.font.pointSize(), 9);
         QCOMPARE(o.font.bold, false);
         QCOMPARE(o.hAlign, Qt::AlignRight);
         QCOMPARE(o.rect, QRectF(3, 26.5, 30.4, 3.8));
 
         d.child<QCheckBox>("cbVisible")->setChecked(false);
-        QCOMPARE(d.tmpl.find(u"Memo1"_s)->visible, false);
+        QCOMPARE(d.edited().find(u"Memo1"_s)->visible, false);
         QCOMPARE(d.inkIn(memo1), 0);
 
         d.child<QDoubleSpinBox>("edBandHeight")->setValue(30);
         d.child<QDoubleSpinBox>("edPageWidth")->setValue(60);
-        QCOMPARE(d.tmpl.bandHeight, 30.0);
-        QCOMPARE(d.tmpl.pageWidth, 60.0);
+        QCOMPARE(d.edited().bandHeight, 30.0);
+        QCOMPARE(d.edited().pageWidth, 60.0);
         QCOMPARE(d.canvas()->labelSize(), QSizeF(60, 30));
 
         if (qEnvironmentVariableIsSet("TEXTORIAN_SCREENSHOTS")) {
@@ -261,24 +265,24 @@ private slots:
     void addAndDeleteObjects()
     {
         Designer d;
-        const size_t before = d.tmpl.objects.size();
+        const size_t before = d.edited().objects.size();
         QTest::mouseClick(d.child<QPushButton>("btnAddText"), Qt::LeftButton);
-        QCOMPARE(d.tmpl.objects.size(), before + 1);
+        QCOMPARE(d.edited().objects.size(), before + 1);
         // The first name the layout does not use yet.
         QCOMPARE(d.window->selectedObject(), u"Memo2"_s);
-        QCOMPARE(d.tmpl.objects.back().kind, labels::LabelObjectKind::Memo);
+        QCOMPARE(d.edited().objects.back().kind, labels::LabelObjectKind::Memo);
         QTest::keyClicks(d.child<QPlainTextEdit>("memText"), u"Price"_s);
-        QCOMPARE(d.tmpl.find(u"Memo2"_s)->text, u"Price"_s);
+        QCOMPARE(d.edited().find(u"Memo2"_s)->text, u"Price"_s);
         QVERIFY(d.inkIn(d.rect(u"Memo2"_s)) > 0);
 
         QVERIFY(d.window->selectObject(u"Picture2"_s));
         QTest::keyClick(d.canvas(), Qt::Key_Delete);
-        QVERIFY(!d.tmpl.find(u"Picture2"_s));
+        QVERIFY(!d.edited().find(u"Picture2"_s));
         QVERIFY(d.window->selectedObject().isEmpty());
         QVERIFY(d.window->selectObject(u"Memo2"_s));
         QTest::mouseClick(d.child<QPushButton>("btnDelete"), Qt::LeftButton);
-        QVERIFY(!d.tmpl.find(u"Memo2"_s));
-        QCOMPARE(d.tmpl.objects.size(), before - 1);
+        QVERIFY(!d.edited().find(u"Memo2"_s));
+        QCOMPARE(d.edited().objects.size(), before - 1);
         QCOMPARE(d.child<QListWidget>("lbObjects")->count(), int(before - 1));
     }
 
@@ -304,7 +308,8 @@ private slots:
         QTest::keyClick(text, Qt::Key_End);
         QTest::keyClick(text, Qt::Key_Return);
         QTest::keyClicks(text, u"[Nm]"_s);
-        QCOMPARE(d.tmpl.find(u"Memo7"_s)->text, u"(21) [KM]\r\n[Nm]"_s);
+        QCOMPARE(d.edited().find(u"Memo7"_s)->text, u"(21) [KM]\r\n[Nm]"_s);
+        QCOMPARE(d.tmpl.find(u"Memo7"_s)->text, u"(21) [KM]"_s);
 
         prompt->expectFile(home->file(chosen));
         QTest::mouseClick(d.window->findChild<QPushButton*>(button), Qt::LeftButton);
@@ -325,6 +330,78 @@ private slots:
         QVERIFY(LabelTemplate::loadFile(home->file(written), loaded));
         QVERIFY(loaded == d.tmpl);
         QCOMPARE(loaded.find(u"Picture1"_s)->rect.left(), 5.3);
+    }
+
+    void closeAsksAboutUnsavedChanges_data()
+    {
+        QTest::addColumn<bool>("edit");
+        QTest::addColumn<int>("answer"); // ModalResult; None: no question expected
+        QTest::addColumn<bool>("withFile");
+        QTest::addColumn<QString>("how");
+        QTest::addColumn<bool>("closes");
+        QTest::addColumn<bool>("handedBack");
+        const int none = int(platform::ModalResult::None);
+        const int yes = int(platform::ModalResult::Yes);
+        const int no = int(platform::ModalResult::No);
+        const int cancel = int(platform::ModalResult::Cancel);
+        QTest::newRow("unchanged") << false << none << true << u"button"_s << true << false;
+        QTest::newRow("no drops the changes") << true << no << true << u"button"_s << true << false;
+        QTest::newRow("cancel keeps it open") << true << cancel << true << u"escape"_s << false << false;
+        QTest::newRow("yes saves") << true << yes << true << u"frame"_s << true << true;
+        QTest::newRow("yes, save as cancelled") << true << yes << false << u"button"_s << false << false;
+    }
+    // Closing with unsaved changes asks; whatever is not saved never reaches the
+    // caller's template.
+    void closeAsksAboutUnsavedChanges()
+    {
+        QFETCH(bool, edit);
+        QFETCH(int, answer);
+        QFETCH(bool, withFile);
+        QFETCH(QString, how);
+        QFETCH(bool, closes);
+        QFETCH(bool, handedBack);
+        const QString path = home->file(u"label.fr3"_s);
+        Designer d(withFile ? path : QString());
+        const LabelTemplate original = d.tmpl;
+        if (edit) {
+            QVERIFY(d.window->selectObject(u"Picture1"_s));
+            QTest::keyClick(d.canvas(), Qt::Key_Right, Qt::ShiftModifier);
+            QTest::mouseClick(d.child<QPushButton>("btnAddText"), Qt::LeftButton);
+            QVERIFY(d.window->isModified());
+        }
+        QVERIFY(d.tmpl == original);
+        if (answer != int(platform::ModalResult::None))
+            prompt->expectAnswer(platform::ModalResult(answer));
+        if (!withFile)
+            prompt->expectCancel();
+
+        if (how == u"button"_s)
+            QTest::mouseClick(d.child<QPushButton>("btnClose"), Qt::LeftButton);
+        else if (how == u"escape"_s)
+            QTest::keyClick(d.window.get(), Qt::Key_Escape);
+        else
+            d.window->close();
+
+        QCOMPARE(d.window->isVisible(), !closes);
+        if (edit) {
+            const platform::PromptRequest question = prompt->requests().value(0);
+            QCOMPARE(question.text, u"Сохранить изменения?"_s);
+            QCOMPARE(question.buttons,
+                     platform::Buttons(platform::Button::Yes | platform::Button::No | platform::Button::Cancel));
+        } else {
+            QVERIFY(prompt->requests().isEmpty());
+        }
+        if (handedBack) {
+            QVERIFY(d.tmpl == d.edited());
+            QCOMPARE(d.tmpl.find(u"Picture1"_s)->rect.left(), original.find(u"Picture1"_s)->rect.left() + 1);
+            LabelTemplate saved;
+            QVERIFY(LabelTemplate::loadFile(path, saved));
+            QVERIFY(saved == d.tmpl);
+        } else {
+            QVERIFY(d.tmpl == original);
+            QCOMPARE(QDir(home->path()).entryList(QDir::Files), QStringList());
+        }
+        QCOMPARE(d.window->isModified(), edit && !handedBack);
     }
 
     void cancelledSaveAsWritesNothing()

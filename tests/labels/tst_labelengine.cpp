@@ -111,6 +111,8 @@ private slots:
     void loadRejects_data();
     void loadRejects();
     void hiddenAndNonPrintableObjectsLeftOut();
+    void ean13DigitsStayInsideTheBox_data();
+    void ean13DigitsStayInsideTheBox();
     void fieldsExpanded_data();
     void pageNumbers_data();
     void pageNumbers();
@@ -584,6 +586,63 @@ void TestLabelEngine::hiddenAndNonPrintableObjectsLeftOut()
     QVERIFY(inkIn(screen, QRectF(2, 12, 50, 8)));
     QVERIFY(!inkIn(print, QRectF(2, 12, 50, 8)));
     QVERIFY(!inkIn(screen, QRectF(2, 21, 50, 8)));
+}
+
+void TestLabelEngine::ean13DigitsStayInsideTheBox_data()
+{
+    QTest::addColumn<QString>("code");
+    QTest::newRow("layout's own text") << QString();
+    QTest::newRow("a marking code's GTIN") << QStringLiteral("4601234567893");
+}
+
+// The EAN-13 of the 58x40 layout, bars and digits, lies wholly inside its object's
+// box and reads back. The page is made larger than the label, so that anything
+// drawn past the box would be on it.
+void TestLabelEngine::ean13DigitsStayInsideTheBox()
+{
+    QFETCH(QString, code);
+    LabelTemplate t = builtin(QStringLiteral("mark58x40ean13.fr3"));
+    const LabelObject* found = t.find(QStringLiteral("BarCode1"));
+    QVERIFY(found);
+    const LabelObject barcode = *found;
+    QVERIFY(barcode.showText && barcode.alignBottom);
+    auto prepare = [&](int, LabelOverrides& o) {
+        if (!code.isEmpty())
+            o.setBarcodeText(QStringLiteral("BarCode1"), code);
+    };
+
+    if (qEnvironmentVariableIsSet("TEXTORIAN_SCREENSHOTS"))
+        LabelRenderer(t, 1, {}, prepare)
+            .renderImage(0, kDpi)
+            .save(QDir(qEnvironmentVariable("TEXTORIAN_SCREENSHOTS"))
+                      .filePath(QStringLiteral("mark58x40ean13-%1.png").arg(QTest::currentDataTag())));
+
+    t.objects = {barcode};
+    t.leftMargin = 10;
+    t.topMargin = 10;
+    t.pageWidth = 80;
+    t.pageHeight = 60;
+    LabelRenderer renderer(t, 1, {}, prepare);
+    const QImage image = renderer.renderImage(0, kDpi, LabelRenderer::Output::Print);
+    const QRectF mm = renderer.layout().objectRect(barcode, 0);
+    const QRect box = pixels(mm, 0);
+
+    QRect ink;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            if (qGray(image.pixel(x, y)) < 200)
+                ink |= QRect(x, y, 1, 1);
+    QVERIFY2(box.adjusted(-1, -1, 1, 1).contains(ink),
+             qPrintable(QStringLiteral("ink %1,%2 %3x%4 outside box %5,%6 %7x%8")
+                            .arg(ink.x()).arg(ink.y()).arg(ink.width()).arg(ink.height())
+                            .arg(box.x()).arg(box.y()).arg(box.width()).arg(box.height())));
+    // The symbol fills its box: the bars from the top, the digits down to the bottom.
+    QVERIFY(ink.top() - box.top() < box.height() / 20);
+    QVERIFY(box.bottom() - ink.bottom() < box.height() / 8);
+
+    const auto ean = decode(image, pixels(mm, 3), ZXing::BarcodeFormat::EAN13);
+    QCOMPARE(int(ean.size()), 1);
+    QCOMPARE(QString::fromLatin1(ean[0].bytes), code.isEmpty() ? barcode.text : code);
 }
 
 void TestLabelEngine::fieldsExpanded_data()

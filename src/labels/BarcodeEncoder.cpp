@@ -1,0 +1,164 @@
+#include "labels/BarcodeEncoder.h"
+
+#include <algorithm>
+#include <cmath>
+#include <zint.h>
+
+namespace labels {
+
+size_t qHash(const BarcodeRequest& request, size_t seed) noexcept
+{
+    return qHashMulti(seed, int(request.symbology), request.data, request.showText, request.quietZones,
+                      request.barHeight);
+}
+
+namespace {
+
+bool isMatrix(Symbology symbology)
+{
+    return symbology == Symbology::DataMatrix || symbology == Symbology::Qr;
+}
+
+// Options that do not change a matrix symbol are dropped, so that such requests
+// share one cache entry.
+BarcodeRequest normalised(BarcodeRequest request)
+{
+    if (isMatrix(request.symbology)) {
+        request.showText = false;
+        request.quietZones = true;
+        request.barHeight = 0;
+    }
+    return request;
+}
+
+} // namespace
+
+BarcodeEncoder::BarcodeEncoder(int cacheCapacity) : m_capacity(std::max(1, cacheCapacity)) {}
+
+BarcodeEncoder::~BarcodeEncoder() = default;
+
+BarcodeEncoder& BarcodeEncoder::shared()
+{
+    static BarcodeEncoder encoder;
+    return encoder;
+}
+
+int BarcodeEncoder::cachedCount() const
+{
+    std::lock_guard lock(m_mutex);
+    return int(m_order.size());
+}
+
+std::shared_ptr<const VectorSymbol> BarcodeEncoder::cached(const BarcodeRequest& request) const
+{
+    std::lock_guard lock(m_mutex);
+    auto found = m_cache.constFind(normalised(request));
+    return found == m_cache.constEnd() ? nullptr : found->symbol;
+}
+
+std::shared_ptr<const VectorSymbol> BarcodeEncoder::encode(const BarcodeRequest& request)
+{
+    const BarcodeRequest key = normalised(request);
+    std::lock_guard lock(m_mutex);
+    auto found = m_cache.find(key);
+    if (found != m_cache.end()) {
+        m_order.splice(m_order.begin(), m_order, found->position);
+        return found->symbol;
+    }
+    std::shared_ptr<const VectorSymbol> symbol = encodeNow(key);
+    m_order.push_front(key);
+    m_cache.insert(key, Entry{symbol, m_order.begin()});
+    while (int(m_order.size()) > m_capacity) {
+        m_cache.remove(m_order.back());
+        m_order.pop_back();
+    }
+    return symbol;
+}
+
+std::shared_ptr<const VectorSymbol> BarcodeEncoder::encodeToHeight(BarcodeRequest request, double height)
+{
+    request.barHeight = 0;
+    std::shared_ptr<const VectorSymbol> symbol = encode(request);
+    if (isMatrix(request.symbology) || symbol->isNull() || std::abs(height - symbol->size.height()) <= 0.5)
+        return symbol;
+    // The library counts a bar's height in half the units of its vector output.
+    request.barHeight = std::max(2.0, symbol->barHeight + (height - symbol->size.height()) / 2.0);
+    std::shared_ptr<const VectorSymbol> shaped = encode(request);
+    return shaped->isNull() ? symbol : shaped;
+}
+
+std::shared_ptr<VectorSymbol> BarcodeEncoder::encodeNow(const BarcodeRequest& request)
+{
+    m_zint.reset();
+    zint_symbol* z = m_zint.get();
+    QByteArray input = request.data;
+    bool gs1 = false;
+
+    switch (request.symbology) {
+    case Symbology::DataMatrix:
+        z->symbology = BARCODE_DATAMATRIX;
+        z->option_3 = DM_SQUARE;
+        z->input_mode = DATA_MODE;
+        if (input.startsWith(kDataMatrixFnc1)) {
+            const QByteArray elements = input.mid(1);
+            const QByteArray bracketed = gs1BracketedInput(elements);
+            if (!bracketed.isEmpty() || elements.isEmpty()) {
+                // An empty element list goes to the library too, which refuses it.
+                gs1 = true;
+                input = bracketed;
+                // The brackets only place the separators; the data is not checked
+                // against the element rules, and separators are written as GS data.
+                z->input_mode = GS1_MODE | GS1NOCHECK_MODE;
+                z->output_options = GS1_GS_SEPARATOR;
+            } else {
+                input = elements;
+            }
+        }
+        break;
+    case Symbology::Qr:
+        z->symbology = BARCODE_QRCODE;
+        z->input_mode = UNICODE_MODE;
+        break;
+    case Symbology::Ean13:
+        z->symbology = BARCODE_EANX;
+        input = input.trimmed();
+        // The check digit is always the computed one.
+        if (input.size() == 13)
+            input.chop(1);
+        break;
+    case Symbology::Code128:
+        z->symbology = BARCODE_CODE128;
+        break;
+    case Symbology::Code39:
+        z->symbology = BARCODE_CODE39;
+        break;
+    }
+    if (isMatrix(request.symbology)) {
+        z->show_hrt = 0;
+    } else {
+        z->show_hrt = request.showText ? 1 : 0;
+        if (!request.quietZones)
+            z->output_options |= BARCODE_NO_QUIET_ZONES;
+        if (request.barHeight > 0)
+            z->height = float(request.barHeight);
+    }
+
+    const int rc = ZBarcode_Encode_and_Buffer_Vector(
+        z, reinterpret_cast<const unsigned char*>(input.constData()), int(input.size()), 0);
+    if (rc >= ZINT_ERROR) {
+        auto failed = std::make_shared<VectorSymbol>();
+        failed->error = QString::fromLatin1(z->errtxt);
+        return failed;
+    }
+    auto symbol = VectorSymbol::fromZint(z);
+    if (isMatrix(request.symbology)) {
+        symbol->rows = z->rows;
+        symbol->columns = z->width;
+    } else {
+        symbol->barHeight = z->height;
+    }
+    symbol->gs1 = gs1;
+    return symbol;
+}
+
+} // namespace labels
