@@ -84,7 +84,7 @@ SUPPORT_EXCEPTIONS = {
 PENDING_INCLUDE_EDGES = [
     # The print tab's code still reaches the main window and the app's helpers;
     # it is moving into the print part of the main window.
-    ("src/printing/Markirovka_Print.cpp", "app/*"),
+    ("src/printing/PrintTab.cpp", "app/*"),
     # The EAN-13 window reads the participant's INN, the EAN field and the grids
     # of the main window; they come to it with the print part.
     ("src/printing/EANForm.cpp", "app/Markirovka.h"),
@@ -107,11 +107,9 @@ WINDOW_INCLUDE_ALLOWLIST = [
     ("src/app/Markirovka_Import.cpp", "app/Markirovka.h"),
     ("src/app/Markirovka_Tools.cpp", "app/Markirovka.h"),
     ("src/app/Markirovka_Tools.cpp", "app/frmDrop.h"),
-    ("src/printing/Markirovka_Print.cpp", "app/Markirovka.h"),
-    ("src/printing/Markirovka_Print.cpp", "app/Diapazon_frm.h"),
-    ("src/printing/Markirovka_Print.cpp", "app/PendingForms.h"),
-    ("src/printing/Markirovka_Print.cpp", "app/frmDrop.h"),
-    ("src/printing/Markirovka_Print.cpp", "printing/EANForm.h"),
+    ("src/printing/PrintTab.cpp", "app/Diapazon_frm.h"),
+    ("src/printing/PrintTab.cpp", "app/frmDrop.h"),
+    ("src/printing/PrintTab.cpp", "printing/EANForm.h"),
     # The window half of the report object (print dialog, preview, designer); its
     # logic half, LabelReport.cpp, includes no window.
     ("src/labels/LabelReportWindows.cpp", "labels/LabelDesigner.h"),
@@ -128,7 +126,7 @@ KEY_TABLE_PATTERNS = ["*Settings.h", "*Settings.cpp", "*Keys.h", "*Keys.cpp"]
 # empty.
 PENDING_KEY_TABLE_MOVE = [
     "src/app/Markirovka.cpp",
-    "src/printing/Markirovka_Print.cpp",
+    "src/printing/PrintTab.cpp",
 ]
 
 # Per method, the shapes of its calls: (argument count, {argument index: its role}).
