@@ -5,7 +5,7 @@ BUILD_DIR ?= build
 JOBS ?= $(shell nproc)
 CMAKE_FLAGS ?=
 
-.PHONY: all deps configure build run test bench format clean
+.PHONY: all deps configure build run test bench format format-check clean
 
 all: build
 
@@ -31,6 +31,9 @@ bench: build
 
 format: configure
 	cmake --build $(BUILD_DIR) --target format
+
+format-check:
+	bash scripts/check-format.sh
 
 clean:
 	rm -rf $(BUILD_DIR)

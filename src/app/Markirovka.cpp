@@ -1,13 +1,13 @@
-#include "platform/Widgets.h"
 #include "app/Markirovka.h"
+#include "platform/Widgets.h"
 
 #include "app/AdminForm.h"
-#include "common/AppSettings.h"
-#include "common/MainHelpers.h"
 #include "app/PartyLookup.h"
 #include "app/SettingsForm.h"
-#include "common/Shoes.h"
+#include "common/AppSettings.h"
 #include "common/Hosts.h"
+#include "common/MainHelpers.h"
+#include "common/Shoes.h"
 #include "labels/DataMatrix.h"
 #include "labels/LabelReport.h"
 #include "platform/Guarded.h"
@@ -50,7 +50,10 @@ TMarkirovka* Markirovka = nullptr;
 
 namespace {
 
-QLineEdit* edit(QWidget* parent, const char* name) { return platform::make<QLineEdit>(parent, name); }
+QLineEdit* edit(QWidget* parent, const char* name)
+{
+    return platform::make<QLineEdit>(parent, name);
+}
 
 QComboBox* list(QWidget* parent, const char* name, const QStringList& items = {}, bool editable = false)
 {
@@ -102,7 +105,10 @@ void selectPosition(QComboBox* c, int pos)
         c->setCurrentIndex(pos);
 }
 
-QString S(const char* t) { return QString::fromUtf8(t); }
+QString S(const char* t)
+{
+    return QString::fromUtf8(t);
+}
 
 } // namespace
 
@@ -240,12 +246,12 @@ void TMarkirovka::buildParticipantPanel()
     auto* hg = new QHBoxLayout(pTgGrupp);
     hg->setContentsMargins(0, 0, 0, 0);
     cbGrupp = list(pTgGrupp, "cbGrupp",
-                   {S("ПРЕДМЕТЫ ОДЕЖДЫ, БЕЛЬЕ"), S("ОДЕЖДА ( 1 СЛОЙ, ДЕТСКАЯ)"), S("ОДЕЖДА ИНДИВИДУАЛЬНОЙ ЗАЩИТЫ"),
-                    S("ОБУВНЫЕ ТОВАРЫ"), S("ДУХИ И ТУАЛЕТНАЯ ВОДА"), S("ШИНЫ И ПОКРЫШКИ"),
-                    S("БИОЛОГИЧЕСКИ АКТИВНЫЕ ДОБАВКИ"), S("ВЕЛОСИПЕДЫ И РАМЫ"), S("МЕДИЦИНСКИЕ ИЗДЕЛИЯ"),
-                    S("АНТИСЕПТИКИ"), S("ИГРЫ И ИГРУШКИ ДЛЯ ДЕТЕЙ"), S("МОТОРНЫЕ МАСЛА"),
-                    S("КОСМЕТИКА, БЫТОВАЯ ХИМИЯ"), S("НАТУРАЛЬНЫЙ МЕХ"), S("РАДИОЭЛЕКТРОННАЯ ПРОДУКЦИЯ"),
-                    S("НОУТБУКИ И СМАРТФОНЫ")});
+                   {S("ПРЕДМЕТЫ ОДЕЖДЫ, БЕЛЬЕ"), S("ОДЕЖДА ( 1 СЛОЙ, ДЕТСКАЯ)"),
+                    S("ОДЕЖДА ИНДИВИДУАЛЬНОЙ ЗАЩИТЫ"), S("ОБУВНЫЕ ТОВАРЫ"), S("ДУХИ И ТУАЛЕТНАЯ ВОДА"),
+                    S("ШИНЫ И ПОКРЫШКИ"), S("БИОЛОГИЧЕСКИ АКТИВНЫЕ ДОБАВКИ"), S("ВЕЛОСИПЕДЫ И РАМЫ"),
+                    S("МЕДИЦИНСКИЕ ИЗДЕЛИЯ"), S("АНТИСЕПТИКИ"), S("ИГРЫ И ИГРУШКИ ДЛЯ ДЕТЕЙ"),
+                    S("МОТОРНЫЕ МАСЛА"), S("КОСМЕТИКА, БЫТОВАЯ ХИМИЯ"), S("НАТУРАЛЬНЫЙ МЕХ"),
+                    S("РАДИОЭЛЕКТРОННАЯ ПРОДУКЦИЯ"), S("НОУТБУКИ И СМАРТФОНЫ")});
     cbGrupp->setMaxVisibleItems(16);
     hg->addWidget(new QLabel(S("Товарная группа:"), pTgGrupp));
     hg->addWidget(cbGrupp);
@@ -389,12 +395,13 @@ void TMarkirovka::buildTabs()
     // "Вывод из оборота"
     {
         auto* f = new QFormLayout(tsReceipt);
-        cbPrichina = list(tsReceipt, "cbPrichina",
-                          {S("Розничная реализация"), S("Демонстрационные образцы"), S("Дистанционная продажа"),
-                           S("Использование для собственных нужд"), S("Безвозмездная передача"),
-                           S("Продажа по сделке с государственной тайной"), S("Продажа по государственному контракту"),
-                           S("Экспорт за пределы стран ЕАЭС"), S("Трансграничная продажа в страны ЕАЭС"),
-                           S("Утрата"), S("Уничтожение"), S("Конфискация"), S("Другое"), S("Утилизация")});
+        cbPrichina =
+            list(tsReceipt, "cbPrichina",
+                 {S("Розничная реализация"), S("Демонстрационные образцы"), S("Дистанционная продажа"),
+                  S("Использование для собственных нужд"), S("Безвозмездная передача"),
+                  S("Продажа по сделке с государственной тайной"), S("Продажа по государственному контракту"),
+                  S("Экспорт за пределы стран ЕАЭС"), S("Трансграничная продажа в страны ЕАЭС"), S("Утрата"),
+                  S("Уничтожение"), S("Конфискация"), S("Другое"), S("Утилизация")});
         connect(cbPrichina, qOverload<int>(&QComboBox::activated), this,
                 platform::guarded(this, &TMarkirovka::cbPrichinaChange));
         cbVidDoc = list(tsReceipt, "cbVidDoc", {S("Кассовый чек"), S("Товарный чек"), S("Прочее")}, true);
@@ -428,9 +435,11 @@ void TMarkirovka::buildTabs()
     // "Возврат в оборот"
     {
         auto* f = new QFormLayout(tsReturn);
-        cbTipDokReturn = list(tsReturn, "cbTipDokReturn",
-                              {S("Возврат при розничной реализации"), S("Возврат при дистанционной продаже")});
-        cbVidDokReturn = list(tsReturn, "cbVidDokReturn", {S("Кассовый чек"), S("Товарный чек"), S("Прочее")});
+        cbTipDokReturn =
+            list(tsReturn, "cbTipDokReturn",
+                 {S("Возврат при розничной реализации"), S("Возврат при дистанционной продаже")});
+        cbVidDokReturn =
+            list(tsReturn, "cbVidDokReturn", {S("Кассовый чек"), S("Товарный чек"), S("Прочее")});
         edNameDokRet = edit(tsReturn, "edNameDokRet");
         edDokNumberReturn = edit(tsReturn, "edDokNumberReturn");
         DateReturn = date(tsReturn, "DateReturn");
@@ -459,7 +468,8 @@ void TMarkirovka::buildTabs()
     // "Корректировка"
     {
         auto* f = new QFormLayout(tsKorrekt);
-        cbVidDocKorr = list(tsKorrekt, "cbVidDocKorr", {S("Сертификат соответствия"), S("Декларация о соответствии")});
+        cbVidDocKorr =
+            list(tsKorrekt, "cbVidDocKorr", {S("Сертификат соответствия"), S("Декларация о соответствии")});
         edNameDokKorr = edit(tsKorrekt, "edNameDokKorr");
         dtpDateSertKorr = date(tsKorrekt, "dtpDateSertKorr");
         f->addRow(S("Вид документа:"), cbVidDocKorr);
@@ -637,9 +647,9 @@ void TMarkirovka::FormActivate()
     }
     readStickerExtras(false);
     if (!INN_Resiv->text().isEmpty())
-        Shoes::PaintRequired(INN_Resiv, !QRegularExpression(QStringLiteral("^(\\d{10}|\\d{12})$"))
-                                             .match(INN_Resiv->text())
-                                             .hasMatch());
+        Shoes::PaintRequired(
+            INN_Resiv,
+            !QRegularExpression(QStringLiteral("^(\\d{10}|\\d{12})$")).match(INN_Resiv->text()).hasMatch());
     EnableButton();
 
     readUserTemplates();
@@ -658,7 +668,10 @@ void TMarkirovka::focusStart()
         INN_CZ->setFocus();
 }
 
-bool TMarkirovka::phoneListenerActive() const { return ServerSocket1->isListening(); }
+bool TMarkirovka::phoneListenerActive() const
+{
+    return ServerSocket1->isListening();
+}
 
 void TMarkirovka::tmrShowTimer()
 {
@@ -677,8 +690,9 @@ void TMarkirovka::tmrShowTimer()
     ReadUtilIni();
     readReceiptStartup();
     readShipmentStartup();
-    sgOldKod->setCells(1, 0, Shoes::KodTG == QLatin1String("bio") ? S("Предыдущий код (ОБЯЗАТЕЛЬНО!)")
-                                                                   : S("Предыдущий код (не обязательно)"));
+    sgOldKod->setCells(1, 0,
+                       Shoes::KodTG == QLatin1String("bio") ? S("Предыдущий код (ОБЯЗАТЕЛЬНО!)")
+                                                            : S("Предыдущий код (не обязательно)"));
     fillPrinters();
     startComScanner();
     startPhoneListener();
@@ -701,7 +715,8 @@ void TMarkirovka::readParticipantStartup()
     edNameDokKorr->setText(ini.ReadString(inn, S("SertK_N"), QString()));
     const int kind = ini.ReadInteger(inn, S("SertK_T"), 1);
     cbVidDocKorr->setCurrentIndex(kind >= 0 && kind < cbVidDocKorr->count() ? kind : 1);
-    const QString sertDate = ini.ReadString(inn, S("SertK_D"), QDate::currentDate().toString(Shoes::FS.shortDateFormat));
+    const QString sertDate =
+        ini.ReadString(inn, S("SertK_D"), QDate::currentDate().toString(Shoes::FS.shortDateFormat));
     const QDate d = QDate::fromString(sertDate, Shoes::FS.shortDateFormat);
     dtpDateSertKorr->setDate(d.isValid() ? d : QDate::currentDate());
 }
@@ -822,10 +837,10 @@ void TMarkirovka::N8Click()
 
 void TMarkirovka::cbGruppSelect()
 {
-    static const QStringList codes = {
-        S("lp"),          S("lp"),    S("lp"),         S("shoes"), S("perfumery"), S("tires"),
-        S("bio"),         S("bicycle"), S("wheelchairs"), S("antiseptic"), S("toys"), S("autofluids"),
-        S("chemistry"),   S("furslp"), S("radio"),     S("gadgets")};
+    static const QStringList codes = {S("lp"),          S("lp"),         S("lp"),    S("shoes"),
+                                      S("perfumery"),   S("tires"),      S("bio"),   S("bicycle"),
+                                      S("wheelchairs"), S("antiseptic"), S("toys"),  S("autofluids"),
+                                      S("chemistry"),   S("furslp"),     S("radio"), S("gadgets")};
     Shoes::GruppReady = true;
     Shoes::XmlGrupp = true;
     const int pos = cbGrupp->currentIndex();
@@ -842,8 +857,14 @@ void TMarkirovka::cbGruppSelect()
 }
 
 void TMarkirovka::EnableButton() {}
-void TMarkirovka::GoodToken() { Shoes::TrueApiOn = true; }
-void TMarkirovka::BadToken() { Shoes::TrueApiOn = false; }
+void TMarkirovka::GoodToken()
+{
+    Shoes::TrueApiOn = true;
+}
+void TMarkirovka::BadToken()
+{
+    Shoes::TrueApiOn = false;
+}
 
 void TMarkirovka::ReadUtilIni()
 {
@@ -855,7 +876,8 @@ void TMarkirovka::ReadUtilIni()
     int kind = ini.ReadString(inn, S("Ut_vid"), S("0")).toInt(&ok);
     selectPosition(cbVidSrok, ok ? kind : 0);
     edSrokDay->setText(ini.ReadString(inn, S("Ut_srok"), QString()));
-    const QDate d = QDate::fromString(ini.ReadString(inn, S("Ut_date"), QString()), Shoes::FS.shortDateFormat);
+    const QDate d =
+        QDate::fromString(ini.ReadString(inn, S("Ut_date"), QString()), Shoes::FS.shortDateFormat);
     dtpProduce->setDate(d.isValid() ? d : QDate::currentDate());
     cbVidSrokSelect();
 }
@@ -873,9 +895,15 @@ void TMarkirovka::cbOKSMChange() {}
 // ---------------------------------------------------------------------------
 // Helpers the other windows call
 
-bool TMarkirovka::CheckINN(const QString& inn) const { return Shoes::CheckINN(inn); }
+bool TMarkirovka::CheckINN(const QString& inn) const
+{
+    return Shoes::CheckINN(inn);
+}
 
-QString TMarkirovka::SearchNameFromINN(const QString& inn) { return Shoes::SearchNameFromINN(inn); }
+QString TMarkirovka::SearchNameFromINN(const QString& inn)
+{
+    return Shoes::SearchNameFromINN(inn);
+}
 
 QString TMarkirovka::NewNamberSF(const QString& inn, const QString& docNamber)
 {
@@ -891,7 +919,10 @@ bool TMarkirovka::INN_CZKeyPress(QChar key)
     return platform::isDigitOrBackspace(key) || key == QChar(3) || key == QChar(22);
 }
 
-void TMarkirovka::INN_CZChange() { Shoes::PaintRequired(INN_CZ, !CheckINN(INN_CZ->text())); }
+void TMarkirovka::INN_CZChange()
+{
+    Shoes::PaintRequired(INN_CZ, !CheckINN(INN_CZ->text()));
+}
 
 void TMarkirovka::BitBtn6Click()
 {

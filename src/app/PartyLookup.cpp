@@ -1,8 +1,8 @@
 #include "app/PartyLookup.h"
 
 #include "app/ShellSettings.h"
-#include "common/MainHelpers.h"
 #include "common/Hosts.h"
+#include "common/MainHelpers.h"
 #include "platform/Home.h"
 #include "platform/HttpRequest.h"
 #include "platform/IniFile.h"

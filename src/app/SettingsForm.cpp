@@ -37,8 +37,8 @@ TSettingsForm::TSettingsForm(QWidget* parent) : platform::TForm(parent)
     cbPdfDpi = new QComboBox(gbPdf);
     cbPdfDpi->setObjectName(QStringLiteral("cbPdfDpi"));
     cbPdfDpi->setEditable(true);
-    cbPdfDpi->addItems({QStringLiteral("600"), QStringLiteral("300"), QStringLiteral("200"), QStringLiteral("150"),
-                        QStringLiteral("100"), QStringLiteral("50")});
+    cbPdfDpi->addItems({QStringLiteral("600"), QStringLiteral("300"), QStringLiteral("200"),
+                        QStringLiteral("150"), QStringLiteral("100"), QStringLiteral("50")});
     platform::filterTypedKeys(cbPdfDpi->lineEdit(), &TSettingsForm::cbPdfDpiKeyPress);
     pbTxt = new QRadioButton(QStringLiteral("txt"), gbPdf);
     pbTxt->setObjectName(QStringLiteral("pbTxt"));
@@ -52,9 +52,16 @@ TSettingsForm::TSettingsForm(QWidget* parent) : platform::TForm(parent)
     dpiRow->addWidget(new QLabel(QStringLiteral("dpi"), gbPdf));
     dpiRow->addStretch();
     pdf->addLayout(dpiRow, 0, 0);
-    pdf->addWidget(label(QStringLiteral("По умолчанию 200. Оптимально для распознавания  этикеток из честного знака"), gbPdf), 1, 0);
-    pdf->addWidget(label(QStringLiteral("При ошибках Invalid Floating Point Operation уменьшите значение"), gbPdf), 2, 0);
-    pdf->addWidget(label(QStringLiteral("Если  импортируется кодов меньше, чем в pdf, то увеличьте значение"), gbPdf), 3, 0);
+    pdf->addWidget(
+        label(QStringLiteral("По умолчанию 200. Оптимально для распознавания  этикеток из честного знака"),
+              gbPdf),
+        1, 0);
+    pdf->addWidget(
+        label(QStringLiteral("При ошибках Invalid Floating Point Operation уменьшите значение"), gbPdf), 2,
+        0);
+    pdf->addWidget(
+        label(QStringLiteral("Если  импортируется кодов меньше, чем в pdf, то увеличьте значение"), gbPdf), 3,
+        0);
     auto* fmtRow = new QHBoxLayout;
     fmtRow->addWidget(new QLabel(QStringLiteral("Сохранять коды в формате: "), gbPdf));
     fmtRow->addWidget(pbTxt);
@@ -64,7 +71,8 @@ TSettingsForm::TSettingsForm(QWidget* parent) : platform::TForm(parent)
 
     gbPrint = new QGroupBox(QStringLiteral("Печать этикеток"), this);
     gbPrint->setObjectName(QStringLiteral("gbPrint"));
-    cbPrintProgress = new QCheckBox(QStringLiteral("Печатать этикетки сразу, без ожидания подготовки "), gbPrint);
+    cbPrintProgress =
+        new QCheckBox(QStringLiteral("Печатать этикетки сразу, без ожидания подготовки "), gbPrint);
     cbPrintProgress->setObjectName(QStringLiteral("cbPrintProgress"));
     (new QVBoxLayout(gbPrint))->addWidget(cbPrintProgress);
 
@@ -113,9 +121,13 @@ void TSettingsForm::sbSaveClick()
     }
     IniFiles::TIniFile ini(platform::settingsFile());
     AppSettings::write(ini, AppSettings::PdfDpi, dpi);
-    AppSettings::write(ini, AppSettings::SavePdf, rbCsv->isChecked() ? QStringLiteral("csv") : QStringLiteral("txt"));
+    AppSettings::write(ini, AppSettings::SavePdf,
+                       rbCsv->isChecked() ? QStringLiteral("csv") : QStringLiteral("txt"));
     AppSettings::writeBool(ini, AppSettings::Progress, cbPrintProgress->isChecked());
     accept();
 }
 
-void TSettingsForm::csCloseClick() { reject(); }
+void TSettingsForm::csCloseClick()
+{
+    reject();
+}

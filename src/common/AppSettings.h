@@ -70,10 +70,12 @@ inline constexpr Key HostEDO{"Hosts", "EDO", "https://elk.edo.crpt.tech"};
 inline constexpr Key HostOperatorSite{"Hosts", "OperatorSite", "https://markirovka.crpt.ru"};
 inline constexpr Key HostDaData{"Hosts", "DaData", "https://suggestions.dadata.ru"};
 inline constexpr Key HostDaDataToken{"Hosts", "DaDataToken", ""};
-inline constexpr Key HostWbMarketplace{"Hosts", "WbMarketplace", "https://marketplace-api.wildberries.ru/api/"};
+inline constexpr Key HostWbMarketplace{"Hosts", "WbMarketplace",
+                                       "https://marketplace-api.wildberries.ru/api/"};
 inline constexpr Key HostWbContent{"Hosts", "WbContent", "https://content-api.wildberries.ru/"};
 inline constexpr Key HostWbCommon{"Hosts", "WbCommon", "https://common-api.wildberries.ru/api/"};
-inline constexpr Key HostWbAnalytics{"Hosts", "WbAnalytics", "https://seller-analytics-api.wildberries.ru/api/"};
+inline constexpr Key HostWbAnalytics{"Hosts", "WbAnalytics",
+                                     "https://seller-analytics-api.wildberries.ru/api/"};
 inline constexpr Key HostOzon{"Hosts", "Ozon", "https://api-seller.ozon.ru/"};
 inline constexpr Key HostMedRegistry{"Hosts", "MedRegistry", "https://nsi.rosminzdrav.ru"};
 inline constexpr Key HostMaps{"Hosts", "Maps", "https://yandex.ru"};

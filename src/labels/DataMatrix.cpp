@@ -14,7 +14,6 @@ namespace labels {
 
 using platform::withExtension;
 
-
 ZintSymbol::ZintSymbol() : m_symbol(ZBarcode_Create()) {}
 
 void ZintSymbol::reset()

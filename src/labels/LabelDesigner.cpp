@@ -36,7 +36,6 @@ using platform::MsgType;
 using platform::prompt;
 using platform::withExtension;
 
-
 namespace {
 
 constexpr double kMarginPx = 16; // grey border around the label

@@ -165,7 +165,7 @@ private:
     void showPage();
     void onSelectionChanged(int index);
 
-    LabelTemplate& m_target; // the caller's template, as last saved
+    LabelTemplate& m_target;  // the caller's template, as last saved
     LabelTemplate m_template; // the copy being edited
     QString m_filePath;
     bool m_updating = false;

@@ -108,8 +108,8 @@ using LabelProgress = std::function<bool(int done, int total)>;
 
 // Draws the labels of a template: label n takes its data from row n. One routine
 // draws a page for every output (preview, printer, PDF, images); symbols come
-// from the shared barcode encoder, cached by their request, and pages are produced one after another, so the memory
-// used does not grow with the number of labels.
+// from the shared barcode encoder, cached by their request, and pages are produced one after another, so the
+// memory used does not grow with the number of labels.
 class LabelRenderer
 {
 public:
@@ -156,8 +156,8 @@ public:
 
 private:
     bool pagesInRange(LabelPageRange range, int& first, int& last, QString* error) const;
-    bool outputPages(QPaintDevice& device, QPagedPaintDevice& paged, double dotsPerMm, const LabelPageList& pages,
-                     int copies, const LabelProgress& progress, QString* error);
+    bool outputPages(QPaintDevice& device, QPagedPaintDevice& paged, double dotsPerMm,
+                     const LabelPageList& pages, int copies, const LabelProgress& progress, QString* error);
     void renderLabel(QPainter& painter, int label, double k, Output output);
     void drawMemo(QPainter& painter, const LabelObject& object, const QRectF& box, int row, double k);
     void drawPicture(QPainter& painter, size_t index, const QRectF& box, const LabelOverrides::Entry* entry,

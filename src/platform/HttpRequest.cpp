@@ -167,8 +167,8 @@ bool HttpRequest::HTTPMethod(const QString& method, const QString& url)
     QNetworkAccessManager& nam = threadManager();
     const QByteArray verb = method.toUpper().toLatin1();
     const bool sendBody = !Document.isEmpty() || (verb != "GET" && verb != "HEAD" && verb != "DELETE");
-    QNetworkReply* reply = sendBody ? nam.sendCustomRequest(request, verb, Document)
-                                    : nam.sendCustomRequest(request, verb);
+    QNetworkReply* reply =
+        sendBody ? nam.sendCustomRequest(request, verb, Document) : nam.sendCustomRequest(request, verb);
     if (!reply->isFinished()) {
         QEventLoop loop;
         QObject::connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);

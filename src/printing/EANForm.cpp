@@ -1,9 +1,7 @@
 #include "printing/EANForm.h"
 
-#include "common/AppSettings.h"
-#include "printing/LabelFields.h"
-#include "printing/PrintSettings.h"
 #include "app/Markirovka.h"
+#include "common/AppSettings.h"
 #include "common/Shoes.h"
 #include "labels/BarcodeEncoder.h"
 #include "platform/Home.h"
@@ -12,6 +10,8 @@
 #include "platform/Prompt.h"
 #include "platform/StringGrid.h"
 #include "platform/Widgets.h"
+#include "printing/LabelFields.h"
+#include "printing/PrintSettings.h"
 
 #include <QCheckBox>
 #include <QComboBox>

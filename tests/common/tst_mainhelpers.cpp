@@ -1,8 +1,8 @@
 #include "common/MainHelpers.h"
-#include "platform/IniFile.h"
-#include "support/ScriptedPrompt.h"
 #include "common/Shoes.h"
+#include "platform/IniFile.h"
 #include "support/PromptFixture.h"
+#include "support/ScriptedPrompt.h"
 #include "support/TempHome.h"
 #include "support/TestMain.h"
 
@@ -22,21 +22,14 @@ class TestMainHelpers : public QObject, protected testsupport::PromptFixture
 {
     Q_OBJECT
 
-
     QString setting(const QString& section, const QString& key)
     {
         return MyIniFiles::TIniFile(home->file(u"Textorian.ini"_s)).ReadString(section, key, u"<none>"_s);
     }
 
 private slots:
-    void init()
-    {
-        startSession();
-    }
-    void cleanup()
-    {
-        endSession();
-    }
+    void init() { startSession(); }
+    void cleanup() { endSession(); }
 
     void checkInn_data()
     {

@@ -28,9 +28,9 @@ QString readBack(const labels::VectorSymbol& symbol, double unitPixels, ZXing::B
     }
     ZXing::DecodeHints hints;
     hints.setFormats(format);
-    const ZXing::Result result = ZXing::ReadBarcode(
-        {image.constBits(), image.width(), image.height(), ZXing::ImageFormat::Lum, int(image.bytesPerLine())},
-        hints);
+    const ZXing::Result result = ZXing::ReadBarcode({image.constBits(), image.width(), image.height(),
+                                                     ZXing::ImageFormat::Lum, int(image.bytesPerLine())},
+                                                    hints);
     return result.isValid() ? QString::fromStdString(result.text()) : QString();
 }
 
@@ -62,8 +62,8 @@ void TestBarcodeEncoder::symbolsDecodeBack_data()
     QTest::addColumn<bool>("showText");
     QTest::addColumn<QString>("expected");
 
-    QTest::newRow("EAN-13, 12 digits") << int(Symbology::Ean13) << QByteArray("290000000001") << true
-                                       << u"2900000000018"_s;
+    QTest::newRow("EAN-13, 12 digits")
+        << int(Symbology::Ean13) << QByteArray("290000000001") << true << u"2900000000018"_s;
     QTest::newRow("EAN-13, wrong check digit replaced")
         << int(Symbology::Ean13) << QByteArray(" 4601234567890 ") << false << u"4601234567893"_s;
     QTest::newRow("QR, UTF-8 text") << int(Symbology::Qr) << u"Обувь: 0104601234567893"_s.toUtf8() << false

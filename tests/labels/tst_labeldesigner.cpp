@@ -1,8 +1,8 @@
-#include "platform/AtomicFile.h"
 #include "labels/LabelDesigner.h"
 #include "labels/LabelTemplate.h"
-#include "support/ScriptedPrompt.h"
+#include "platform/AtomicFile.h"
 #include "support/PromptFixture.h"
+#include "support/ScriptedPrompt.h"
 #include "support/TempHome.h"
 #include "support/TestMain.h"
 
@@ -80,12 +80,8 @@ class TestLabelDesigner : public QObject, protected testsupport::PromptFixture
 {
     Q_OBJECT
 
-
 private slots:
-    void init()
-    {
-        startSession();
-    }
+    void init() { startSession(); }
     void cleanup()
     {
         platform::testing::clearWriteFailure();
@@ -386,8 +382,8 @@ private slots:
         if (edit) {
             const platform::PromptRequest question = prompt->requests().value(0);
             QCOMPARE(question.text, u"Сохранить изменения?"_s);
-            QCOMPARE(question.buttons,
-                     platform::Buttons(platform::Button::Yes | platform::Button::No | platform::Button::Cancel));
+            QCOMPARE(question.buttons, platform::Buttons(platform::Button::Yes | platform::Button::No |
+                                                         platform::Button::Cancel));
         } else {
             QVERIFY(prompt->requests().isEmpty());
         }

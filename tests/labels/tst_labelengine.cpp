@@ -167,9 +167,7 @@ void TestLabelEngine::pdfRoundTrip()
     QTemporaryDir dir;
     const QString pdf = dir.filePath(QStringLiteral("labels.pdf"));
     QString error;
-    QVERIFY2(renderer.exportPdf(pdf, pdfOptions(),
-                                {firstPage, lastPage}, &error),
-             qPrintable(error));
+    QVERIFY2(renderer.exportPdf(pdf, pdfOptions(), {firstPage, lastPage}, &error), qPrintable(error));
 
     std::unique_ptr<Poppler::Document> doc = Poppler::Document::load(pdf);
     QVERIFY(doc);
@@ -228,96 +226,98 @@ void TestLabelEngine::builtinLayoutGeometry_data()
     const QString a = QStringLiteral("Arial");
     const QString c = QStringLiteral("Calibri");
     QTest::newRow("58x40") << LayoutGeometry{"mark58x40.fr3",
-                                         58,
-                                         40,
-                                         0,
-                                         0,
-                                         1,
-                                         40,
-                                         {{"Memo3", 26.5, 12.4, 29, 5.8, "[Vid]", a, 6, true},
-                                          {"Memo4", 32.7, 35, 24.2, 3.8, "[Nm] ", a, 8, false},
-                                          {"Memo5", 26.5, 18.5, 29, 6.4, "[Prz]", a, 6, true},
-                                          {"Picture1", 3, 3, 22, 22},
-                                          {"Memo1", 3, 26.5, 25, 3.8, "(01) [GTIN]", a, 6, true},
-                                          {"Picture2", 38.6, 3, 17.1, 5},
-                                          {"Memo6", 26, 10, 30, 23, "[Pr3]", a, 8, true},
-                                          {"Memo7", 3, 31.1, 37, 3.8, "(21) [KM]", a, 6, true}}};
-    QTest::newRow("58x30") << LayoutGeometry{"mark58x30.fr3",
-                                         58,
-                                         30,
-                                         0,
-                                         0,
-                                         1,
-                                         30,
-                                         {{"Memo3", 27.9, 10.4, 28.2, 6.8, "[Vid]", a, 7, true},
-                                          {"Memo4", 39.2, 25.7, 17.7, 3.8, "[Nm] ", a, 8, false},
-                                          {"Memo5", 27.8, 19.3, 28.4, 3.4, "[Prz]", a, 7, true},
-                                          {"Picture1", 4.5, 4, 20, 20},
-                                          {"Memo1", 2.6, 25.7, 44.1, 2.9, "(01)[GTIN](21)[KM]", c, 6, true},
-                                          {"Picture2", 41.5, 4, 14.1, 5},
-                                          {"Memo6", 28, 9, 28, 16, "[Pr3]", a, 7, true}}};
+                                             58,
+                                             40,
+                                             0,
+                                             0,
+                                             1,
+                                             40,
+                                             {{"Memo3", 26.5, 12.4, 29, 5.8, "[Vid]", a, 6, true},
+                                              {"Memo4", 32.7, 35, 24.2, 3.8, "[Nm] ", a, 8, false},
+                                              {"Memo5", 26.5, 18.5, 29, 6.4, "[Prz]", a, 6, true},
+                                              {"Picture1", 3, 3, 22, 22},
+                                              {"Memo1", 3, 26.5, 25, 3.8, "(01) [GTIN]", a, 6, true},
+                                              {"Picture2", 38.6, 3, 17.1, 5},
+                                              {"Memo6", 26, 10, 30, 23, "[Pr3]", a, 8, true},
+                                              {"Memo7", 3, 31.1, 37, 3.8, "(21) [KM]", a, 6, true}}};
+    QTest::newRow("58x30") << LayoutGeometry{
+        "mark58x30.fr3",
+        58,
+        30,
+        0,
+        0,
+        1,
+        30,
+        {{"Memo3", 27.9, 10.4, 28.2, 6.8, "[Vid]", a, 7, true},
+         {"Memo4", 39.2, 25.7, 17.7, 3.8, "[Nm] ", a, 8, false},
+         {"Memo5", 27.8, 19.3, 28.4, 3.4, "[Prz]", a, 7, true},
+         {"Picture1", 4.5, 4, 20, 20},
+         {"Memo1", 2.6, 25.7, 44.1, 2.9, "(01)[GTIN](21)[KM]", c, 6, true},
+         {"Picture2", 41.5, 4, 14.1, 5},
+         {"Memo6", 28, 9, 28, 16, "[Pr3]", a, 7, true}}};
     QTest::newRow("43x25") << LayoutGeometry{"mark43x25.fr3",
-                                         43,
-                                         25,
-                                         0,
-                                         0,
-                                         1,
-                                         30,
-                                         {{"Memo4", 25.2, 18.9, 15.7, 3.8, "[Nm] ", a, 8, false},
-                                          {"Picture1", 2.5, 2.5, 20, 20},
-                                          {"Memo1", 24, 6.7, 18.1, 6.9, "[KM]", c, 6, false},
-                                          {"Memo2", 24, 3, 18, 3, "[GTIN]", a, 6, false}}};
+                                             43,
+                                             25,
+                                             0,
+                                             0,
+                                             1,
+                                             30,
+                                             {{"Memo4", 25.2, 18.9, 15.7, 3.8, "[Nm] ", a, 8, false},
+                                              {"Picture1", 2.5, 2.5, 20, 20},
+                                              {"Memo1", 24, 6.7, 18.1, 6.9, "[KM]", c, 6, false},
+                                              {"Memo2", 24, 3, 18, 3, "[GTIN]", a, 6, false}}};
     QTest::newRow("43x25 vertical") << LayoutGeometry{"mark43x25v.fr3",
-                                                  43,
-                                                  25,
-                                                  0,
-                                                  0,
-                                                  1,
-                                                  30,
-                                                  {{"Picture1", 2, 1, 23, 23},
-                                                   {"Memo2", 34, 1, 8, 23, "[Vid]", a, 8, false},
-                                                   {"frxMemoView1", 27, 1, 7, 23, "[Prz]", a, 8, false}}};
-    QTest::newRow("A4-36") << LayoutGeometry{"markA4x36.fr3",
-                                         210,
-                                         297,
-                                         5,
-                                         10,
-                                         36,
-                                         30,
-                                         {{"Memo3", 25.1, 13.8, 23.4, 3.7, "[Vid]", a, 6, true},
-                                          {"Memo4", 33.7, 26.3, 15.8, 3.5, "[Nm] ", a, 7, false},
-                                          {"Memo5", 25.1, 17.8, 23.4, 3.5, "[Prz]", a, 6, true},
-                                          {"Picture1", 3, 2.5, 20, 20},
-                                          {"Memo1", 3, 22.8, 46.1, 3.5, "(01)[GTIN](21)[KM]", c, 6, false},
-                                          {"Memo2", 25.1, 10.3, 23.4, 2.8, "[Ost]", narrow, 5, true},
-                                          {"Picture2", 34.1, 2.5, 14.5, 5.9},
-                                          {"Shape1", 0, 0, 50, 30},
-                                          {"Memo6", 25, 10, 24, 12, "[Pr3]", a, 7, true}}};
+                                                      43,
+                                                      25,
+                                                      0,
+                                                      0,
+                                                      1,
+                                                      30,
+                                                      {{"Picture1", 2, 1, 23, 23},
+                                                       {"Memo2", 34, 1, 8, 23, "[Vid]", a, 8, false},
+                                                       {"frxMemoView1", 27, 1, 7, 23, "[Prz]", a, 8, false}}};
+    QTest::newRow("A4-36") << LayoutGeometry{
+        "markA4x36.fr3",
+        210,
+        297,
+        5,
+        10,
+        36,
+        30,
+        {{"Memo3", 25.1, 13.8, 23.4, 3.7, "[Vid]", a, 6, true},
+         {"Memo4", 33.7, 26.3, 15.8, 3.5, "[Nm] ", a, 7, false},
+         {"Memo5", 25.1, 17.8, 23.4, 3.5, "[Prz]", a, 6, true},
+         {"Picture1", 3, 2.5, 20, 20},
+         {"Memo1", 3, 22.8, 46.1, 3.5, "(01)[GTIN](21)[KM]", c, 6, false},
+         {"Memo2", 25.1, 10.3, 23.4, 2.8, "[Ost]", narrow, 5, true},
+         {"Picture2", 34.1, 2.5, 14.5, 5.9},
+         {"Shape1", 0, 0, 50, 30},
+         {"Memo6", 25, 10, 24, 12, "[Pr3]", a, 7, true}}};
     QTest::newRow("58x40 + EAN13") << LayoutGeometry{"mark58x40ean13.fr3",
-                                                 58,
-                                                 40,
-                                                 0,
-                                                 0,
-                                                 1,
-                                                 40,
-                                                 {{"Picture1", 4, 3, 20, 20},
-                                                  {"BarCode1", 30.4, 28, 25.1, 12},
-                                                  {"Memo1", 3, 24, 21, 3, "01[GTIN]", a, 6, false},
-                                                  {"Memo2", 3, 27, 21, 6, "21[KM]", a, 6, false},
-                                                  {"Picture2", 43, 2, 14.1, 5},
-                                                  {"Memo3", 26, 9, 31, 18, "[Pr3]", a, 8, true},
-                                                  {"Memo4", 3, 35, 14, 4, "[Nm]", a, 8, false},
-                                                  {"Picture3", 18, 32, 8, 7}}};
+                                                     58,
+                                                     40,
+                                                     0,
+                                                     0,
+                                                     1,
+                                                     40,
+                                                     {{"Picture1", 4, 3, 20, 20},
+                                                      {"BarCode1", 30.4, 28, 25.1, 12},
+                                                      {"Memo1", 3, 24, 21, 3, "01[GTIN]", a, 6, false},
+                                                      {"Memo2", 3, 27, 21, 6, "21[KM]", a, 6, false},
+                                                      {"Picture2", 43, 2, 14.1, 5},
+                                                      {"Memo3", 26, 9, 31, 18, "[Pr3]", a, 8, true},
+                                                      {"Memo4", 3, 35, 14, 4, "[Nm]", a, 8, false},
+                                                      {"Picture3", 18, 32, 8, 7}}};
     QTest::newRow("user placeholder") << LayoutGeometry{"markUser.fr3",
-                                                    43,
-                                                    25,
-                                                    0,
-                                                    0,
-                                                    1,
-                                                    25,
-                                                    {{"Picture1", 2, 1, 23, 23},
-                                                     {"BarCode1", 7, 8, 34.1, 5},
-                                                     {"Memo1", 27, 2, 15, 5, "1", a, 10, false}}};
+                                                        43,
+                                                        25,
+                                                        0,
+                                                        0,
+                                                        1,
+                                                        25,
+                                                        {{"Picture1", 2, 1, 23, 23},
+                                                         {"BarCode1", 7, 8, 34.1, 5},
+                                                         {"Memo1", 27, 2, 15, 5, "1", a, 10, false}}};
     QTest::newRow("15x15") << LayoutGeometry{
         "mark15x15.fr3",
         15,
@@ -634,8 +634,14 @@ void TestLabelEngine::ean13DigitsStayInsideTheBox()
                 ink |= QRect(x, y, 1, 1);
     QVERIFY2(box.adjusted(-1, -1, 1, 1).contains(ink),
              qPrintable(QStringLiteral("ink %1,%2 %3x%4 outside box %5,%6 %7x%8")
-                            .arg(ink.x()).arg(ink.y()).arg(ink.width()).arg(ink.height())
-                            .arg(box.x()).arg(box.y()).arg(box.width()).arg(box.height())));
+                            .arg(ink.x())
+                            .arg(ink.y())
+                            .arg(ink.width())
+                            .arg(ink.height())
+                            .arg(box.x())
+                            .arg(box.y())
+                            .arg(box.width())
+                            .arg(box.height())));
     // The symbol fills its box: the bars from the top, the digits down to the bottom.
     QVERIFY(ink.top() - box.top() < box.height() / 20);
     QVERIFY(box.bottom() - ink.bottom() < box.height() / 8);

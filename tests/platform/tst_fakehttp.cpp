@@ -286,7 +286,8 @@ private slots:
         QNetworkAccessManager nam;
         QList<QByteArray> bodies;
         for (int i = 0; i < 4; ++i) {
-            const Answer a = send(nam, "GET", svc.baseUrl() + QStringLiteral("/api/v4/true-api/doc/d%1/info").arg(i));
+            const Answer a =
+                send(nam, "GET", svc.baseUrl() + QStringLiteral("/api/v4/true-api/doc/d%1/info").arg(i));
             QCOMPARE(a.status, 200);
             QCOMPARE(a.contentType, QByteArray("application/json"));
             bodies << a.body;
@@ -305,7 +306,8 @@ private slots:
         QCOMPARE(svc.hits(QStringLiteral("post"), QStringLiteral("/create")), 1);
 
         // Registered anew: the sequence and the count start over.
-        svc.replySequence(QStringLiteral("GET"), info, {FakeResponse::json({{"status", "CHECKED_NOT_OK"}}, 400)});
+        svc.replySequence(QStringLiteral("GET"), info,
+                          {FakeResponse::json({{"status", "CHECKED_NOT_OK"}}, 400)});
         QCOMPARE(svc.hits(QStringLiteral("GET"), info), 0);
         QCOMPARE(send(nam, "GET", svc.baseUrl() + QStringLiteral("/api/v4/true-api/doc/x/info")).status, 400);
         QCOMPARE(svc.hits(QStringLiteral("GET"), info), 1);

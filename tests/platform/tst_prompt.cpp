@@ -9,12 +9,16 @@ private slots:
     {
         QTest::addColumn<QString>("vcl");
         QTest::addColumn<QString>("qt");
-        QTest::newRow("one") << "Файлы кодов (*.csv)|*.csv" << "Файлы кодов (*.csv)";
-        QTest::newRow("two") << "Текст|*.txt|Все|*.*" << "Текст (*.txt);;Все (*.*)";
-        QTest::newRow("list") << "Коды|*.csv;*.txt" << "Коды (*.csv *.txt)";
-        QTest::newRow("qt form kept") << "Коды (*.csv)" << "Коды (*.csv)";
-        QTest::newRow("brackets of the text")
-            << "Коды, сохраненные из 1С (со скобками)|*.csv" << "Коды, сохраненные из 1С (со скобками) (*.csv)";
+        QTest::newRow("one") << "Файлы кодов (*.csv)|*.csv"
+                             << "Файлы кодов (*.csv)";
+        QTest::newRow("two") << "Текст|*.txt|Все|*.*"
+                             << "Текст (*.txt);;Все (*.*)";
+        QTest::newRow("list") << "Коды|*.csv;*.txt"
+                              << "Коды (*.csv *.txt)";
+        QTest::newRow("qt form kept") << "Коды (*.csv)"
+                                      << "Коды (*.csv)";
+        QTest::newRow("brackets of the text") << "Коды, сохраненные из 1С (со скобками)|*.csv"
+                                              << "Коды, сохраненные из 1С (со скобками) (*.csv)";
     }
     void vclFilterBecomesQtFilter()
     {

@@ -10,9 +10,9 @@
 
 #include <QEventLoop>
 #include <QRegularExpression>
-#include <QtTest/QTest>
 #include <QTimer>
 #include <QtDebug>
+#include <QtTest/QTest>
 
 #include <arpa/inet.h>
 #include <csignal>
@@ -277,7 +277,8 @@ void FakeHttpService::replyJson(const QString& method, const QString& pathPatter
     on(method, pathPattern, [answer](const RecordedRequest&) { return answer; });
 }
 
-void FakeHttpService::replySequence(const QString& method, const QString& pathPattern, QList<FakeResponse> replies)
+void FakeHttpService::replySequence(const QString& method, const QString& pathPattern,
+                                    QList<FakeResponse> replies)
 {
     if (replies.isEmpty())
         replies.append(FakeResponse{});

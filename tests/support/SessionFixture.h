@@ -6,8 +6,7 @@ namespace testsupport {
 
 // The same for a test of the program's windows: at the end the windows are destroyed
 // before the unexpected dialogs are checked.
-template<class PromptT = ScriptedPrompt>
-class BasicSessionFixture : public BasicPromptFixture<PromptT>
+template <class PromptT = ScriptedPrompt> class BasicSessionFixture : public BasicPromptFixture<PromptT>
 {
 protected:
     void endSession()

@@ -33,7 +33,10 @@ TempHome::~TempHome()
         qunsetenv("XDG_CONFIG_HOME");
 }
 
-QString TempHome::file(const QString& name) const { return QDir(m_dir.path()).filePath(name); }
+QString TempHome::file(const QString& name) const
+{
+    return QDir(m_dir.path()).filePath(name);
+}
 
 QString TempHome::write(const QString& name, const QByteArray& bytes) const
 {
