@@ -30,8 +30,9 @@ namespace platform {
 // - windows-1251 on disk; a file starting with the UTF-8 byte-order mark is read and
 //   written as UTF-8 with the mark, one starting with FF FE as UTF-16LE with the mark.
 // - The file is read anew on every call and created by the first write; every write
-//   replaces the file atomically (writeFileAtomically), under a process-wide lock, so
-//   objects of several threads may write the same file.
+//   replaces the file atomically through "<file>.tmp", under a lock on "<file>.lock"
+//   that serialises the writes of every thread and process, so objects of several
+//   threads and programs may write the same file without losing each other's keys.
 //
 // Typed values: integers are decimal ("0x…" and "$…" read as hexadecimal), booleans
 // "1"/"0", dates, times and floats in the object's Formats (the Russian system

@@ -6,6 +6,7 @@
 #include "support/TestMain.h"
 
 #include <QBuffer>
+#include <QProcess>
 #include <memory>
 #include <thread>
 
@@ -904,6 +905,43 @@ private slots:
             for (int i = 0; i < perThread; ++i)
                 QVERIFY(values.contains(prefix + QString::number(i) + "=" + prefix + "-значение-" +
                                         QString::number(i)));
+    }
+
+    void twoProcessesWriteTheSameFile()
+    {
+        const int perProcess = 300;
+        const QStringList prefixes{QStringLiteral("Token"), QStringLiteral("Ключ")};
+        std::vector<std::unique_ptr<QProcess>> writers;
+        for (const QString& prefix : prefixes) {
+            auto p = std::make_unique<QProcess>();
+            p->setProcessChannelMode(QProcess::ForwardedErrorChannel);
+            p->start(INI_WRITER, {m_path, "CRPT", prefix, QString::number(perProcess)});
+            writers.push_back(std::move(p));
+        }
+        for (auto& p : writers) {
+            QVERIFY(p->waitForFinished(120000));
+            QCOMPARE(p->exitStatus(), QProcess::NormalExit);
+            QCOMPARE(p->exitCode(), 0);
+        }
+        MyIniFiles::TIniFile ini(m_path);
+        QStringList values;
+        ini.ReadSectionValues("CRPT", values);
+        QCOMPARE(values.size(), 2 * perProcess);
+        for (const QString& prefix : prefixes)
+            for (int i = 0; i < perProcess; ++i)
+                QVERIFY(values.contains(prefix + QString::number(i) + "=" + prefix + "-значение-" +
+                                        QString::number(i)));
+        QCOMPARE(QDir(m_home->path()).entryList(QDir::Files | QDir::Hidden), QStringList{"Textorian.ini"});
+    }
+
+    void leftoverOfAKilledWriterIsCleanedUp()
+    {
+        setBytes("[A]\r\nk=1\r\n");
+        m_home->write("Textorian.ini.tmp", "[A]\r\nk=half-writ"); // a writer died here
+        IniFiles::TIniFile ini(m_path);
+        QVERIFY(ini.WriteString("A", "n", "2"));
+        QCOMPARE(bytes(), QByteArray("[A]\r\nk=1\r\nn=2\r\n"));
+        QCOMPARE(QDir(m_home->path()).entryList(QDir::Files | QDir::Hidden), QStringList{"Textorian.ini"});
     }
 };
 
