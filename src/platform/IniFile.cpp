@@ -223,6 +223,10 @@ public:
 
     State state = State::Missing;
     QString error;
+
+    // A UTF-16 file with an odd number of bytes is damaged: a write would shift every
+    // character after the stray byte, so it is refused.
+    bool damaged() const { return encoding == Encoding::Utf16Le && raw.size() % 2 != 0; }
     QByteArray raw;
     Encoding encoding = Encoding::Cp1251;
     std::vector<Line> lines;
@@ -704,6 +708,8 @@ bool TProfileIniFile::WriteString(const QString& Section, const QString& Ident, 
     const Profile p = Profile::load(FileName);
     if (p.state == Profile::State::Unreadable)
         return reportFailure(p.error);
+    if (p.damaged())
+        return reportFailure(QStringLiteral("the UTF-16 file has an odd number of bytes"));
 
     QByteArray out;
     if (const SectionRange* s = p.findSection(section)) {
@@ -743,6 +749,8 @@ bool TProfileIniFile::AddSection(const QString& Section)
     const Profile p = Profile::load(FileName);
     if (p.state == Profile::State::Unreadable)
         return reportFailure(p.error);
+    if (p.damaged())
+        return reportFailure(QStringLiteral("the UTF-16 file has an odd number of bytes"));
     if (p.findSection(section))
         return true;
     QByteArray out = p.raw;
@@ -763,6 +771,8 @@ bool TProfileIniFile::EraseSection(const QString& Section)
     const Profile p = Profile::load(FileName);
     if (p.state == Profile::State::Unreadable)
         return reportFailure(p.error);
+    if (p.damaged())
+        return reportFailure(QStringLiteral("the UTF-16 file has an odd number of bytes"));
 
     QByteArray out;
     qsizetype copied = 0;
@@ -794,7 +804,7 @@ void TProfileIniFile::DeleteKey(const QString& Section, const QString& Ident)
     const Profile p = Profile::load(FileName);
     const SectionRange* s = p.findSection(cleanName(Section));
     const Line* l = s ? p.findKey(*s, cleanName(Ident)) : nullptr;
-    if (!l)
+    if (!l || p.damaged())
         return;
     replaceFile(FileName, p.raw.left(l->start) + p.raw.mid(l->next));
 }

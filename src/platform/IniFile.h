@@ -29,6 +29,7 @@ namespace platform {
 //   written name or value becomes a blank (it would split the line).
 // - windows-1251 on disk; a file starting with the UTF-8 byte-order mark is read and
 //   written as UTF-8 with the mark, one starting with FF FE as UTF-16LE with the mark.
+//   A UTF-16LE file with an odd number of bytes is damaged; writes to it fail.
 // - The file is read anew on every call and created by the first write; every write
 //   replaces the file atomically through "<file>.tmp", under a lock on "<file>.lock"
 //   that serialises the writes of every thread and process, so objects of several

@@ -542,6 +542,23 @@ private slots:
         QCOMPARE(bytes(), "\xFF\xFE" + utf16("[Ovner]\nUser=Ли\r\n[Ж]\r\nk=1\r\nn=2\r\n"));
     }
 
+    void damagedUtf16FileIsNotWritten()
+    {
+        // A stray byte after the first line: every later character is out of step.
+        const QByteArray file = QByteArray("\xFF\xFE[\0A\0]\0\r\0\n\0", 12) + 'x' +
+                                QByteArray("k\0=\0" "1\0\r\0\n\0", 10);
+        setBytes(file);
+        MyIniFiles::TIniFile ini(m_path);
+        QVERIFY(!ini.WriteString("A", "n", "2"));
+        QVERIFY(!ini.EraseSection("A"));
+        ini.DeleteKey("A", "k"); // ignored
+        QCOMPARE(bytes(), file);
+        const QString message = "Unable to write to " + m_path;
+        QCOMPARE(m_prompt->texts(), QStringList(2, message));
+        QVERIFY(ini.lastError().startsWith(message));
+        m_prompt->clearRecord();
+    }
+
     void lineEndingsOfAnyKindAreRead_data()
     {
         QTest::addColumn<QByteArray>("file");
