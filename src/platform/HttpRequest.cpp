@@ -81,7 +81,7 @@ QString HttpRequest::requestRecord(const QString& method, const QString& url) co
     QString text = QStringLiteral("Method: ") + method + kCrLf + QStringLiteral("Request: ") + url + kCrLf +
                    QStringLiteral("Content-Type: ") + MimeType + kCrLf +
                    QStringLiteral("Connection: keep-alive") + kCrLf + QStringLiteral("Headers: ") +
-                   HeadersText();
+                   (Headers.isEmpty() ? kCrLf : HeadersText()); // the item ends its line without header lines too
     if (!Document.isEmpty())
         text += QStringLiteral("Document: ") + QString::fromUtf8(Document) + kCrLf;
     return text;
