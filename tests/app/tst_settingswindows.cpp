@@ -87,6 +87,13 @@ private slots:
         QCOMPARE(f.cbPdfDpi->currentText(), u"150"_s);
         QTest::keyClick(e, Qt::Key_Backspace);
         QCOMPARE(f.cbPdfDpi->currentText(), u"15"_s);
+        // Typing into the focused window reaches the combo box, which hands the keys
+        // to its line edit itself.
+        e->clear();
+        QTest::keyClicks(f.cbPdfDpi, u"3b0 0"_s);
+        QCOMPARE(f.cbPdfDpi->currentText(), u"300"_s);
+        QTest::keyClick(f.cbPdfDpi, Qt::Key_Backspace);
+        QCOMPARE(f.cbPdfDpi->currentText(), u"30"_s);
     }
 
     void pastedLetterIsRefusedOnSave()
