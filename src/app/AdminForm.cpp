@@ -142,8 +142,10 @@ void TAdminForm::BitBtn1Click()
             return;
         }
         const QString hash = platform::hashPassword(edParol->text());
-        if (hash.isEmpty() || !writeRegistry(QStringLiteral("ID_v"), hash) ||
-            !writeRegistry(QStringLiteral("ID_Path"), Edit1->text()))
+        // One write: a failure never leaves a password without its path.
+        platform::TRegistry reg(QStringLiteral("HKEY_LOCAL_MACHINE"));
+        if (hash.isEmpty() || !reg.OpenKey(AdminRegistryKey(), true) ||
+            !reg.WriteStrings({{QStringLiteral("ID_v"), hash}, {QStringLiteral("ID_Path"), Edit1->text()}}))
             return;
         Shoes::AdminPass = hash;
         Shoes::PathLog = Edit1->text();

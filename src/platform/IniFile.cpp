@@ -199,6 +199,15 @@ public:
         Unreadable
     };
 
+    static Profile fromBytes(QByteArray bytes)
+    {
+        Profile p;
+        p.raw = std::move(bytes);
+        p.state = State::Loaded;
+        p.parse();
+        return p;
+    }
+
     static Profile load(const QString& path)
     {
         Profile p;
@@ -696,21 +705,10 @@ bool TProfileIniFile::reportFailure(const QString& reason)
     return false;
 }
 
-bool TProfileIniFile::WriteString(const QString& Section, const QString& Ident, const QString& Value)
+// The file's bytes with the value written: in place when the key exists, else at
+// the end of its section, or in a new section at the end of the file.
+static QByteArray withValue(const Profile& p, const QString& section, const QString& key, const QString& value)
 {
-    const QString section = cleanName(Section);
-    const QString key = cleanName(Ident);
-    const QString value = oneLine(Value);
-
-    const FileWriteLock lock(FileName);
-    if (!lock.held())
-        return reportFailure(lock.error());
-    const Profile p = Profile::load(FileName);
-    if (p.state == Profile::State::Unreadable)
-        return reportFailure(p.error);
-    if (p.damaged())
-        return reportFailure(QStringLiteral("the UTF-16 file has an odd number of bytes"));
-
     QByteArray out;
     if (const SectionRange* s = p.findSection(section)) {
         if (const Line* l = p.findKey(*s, key)) {
@@ -732,9 +730,33 @@ bool TProfileIniFile::WriteString(const QString& Section, const QString& Ident, 
         p.appendSection(out, section);
         out += p.keyLine(key, value);
     }
+    return out;
+}
+
+bool TProfileIniFile::WriteString(const QString& Section, const QString& Ident, const QString& Value)
+{
+    return WriteStrings(Section, {{Ident, Value}});
+}
+
+bool TProfileIniFile::WriteStrings(const QString& Section, const QList<std::pair<QString, QString>>& Values)
+{
+    const QString section = cleanName(Section);
+
+    const FileWriteLock lock(FileName);
+    if (!lock.held())
+        return reportFailure(lock.error());
+    Profile p = Profile::load(FileName);
+    if (p.state == Profile::State::Unreadable)
+        return reportFailure(p.error);
+    if (p.damaged())
+        return reportFailure(QStringLiteral("the UTF-16 file has an odd number of bytes"));
+
+    for (const auto& [ident, value] : Values) {
+        p = Profile::fromBytes(withValue(p, section, cleanName(ident), oneLine(value)));
+    }
 
     QString error;
-    if (!replaceFile(FileName, out, &error))
+    if (!replaceFile(FileName, p.raw, &error))
         return reportFailure(error);
     m_lastError.clear();
     return true;

@@ -1,9 +1,12 @@
 #pragma once
 #include <QDate>
+#include <QList>
 #include <QDateTime>
 #include <QString>
 #include <QStringList>
 #include <QTime>
+
+#include <utility>
 
 #include "platform/FormatSettings.h"
 
@@ -118,6 +121,9 @@ public:
 
     QString ReadString(const QString& Section, const QString& Ident, const QString& Default) const override;
     bool WriteString(const QString& Section, const QString& Ident, const QString& Value) override;
+    // Writes several values of one section in one replacement of the file: either all
+    // of them reach the file or none does.
+    bool WriteStrings(const QString& Section, const QList<std::pair<QString, QString>>& Values);
     void ReadSection(const QString& Section, QStringList& Strings) const override;
     void ReadSections(QStringList& Strings) const override;
     void ReadSectionValues(const QString& Section, QStringList& Strings) const override;

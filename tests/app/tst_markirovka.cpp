@@ -314,13 +314,13 @@ private slots:
     void administratorValuesAndMenu()
     {
         const QString hash = platform::hashPassword(u"секрет"_s);
+        platform::testing::setAdminOverride(true); // only an administrator sets them
         {
             platform::TRegistry reg;
             QVERIFY(reg.OpenKey(AdminRegistryKey(), true));
             QVERIFY(reg.WriteString(u"ID_v"_s, hash));
             QVERIFY(reg.WriteString(u"ID_Path"_s, u"/var/log/print.log"_s));
         }
-        platform::testing::setAdminOverride(true);
         start();
         Markirovka->tmrShowTimer();
         QCOMPARE(Shoes::AdminPass, hash);

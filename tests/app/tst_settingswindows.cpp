@@ -4,6 +4,7 @@
 #include "platform/Cp1251.h"
 #include "platform/IniFile.h"
 #include "platform/PasswordHash.h"
+#include "platform/Privileges.h"
 #include "platform/Registry.h"
 #include "support/ScriptedPrompt.h"
 #include "support/SessionFixture.h"
@@ -37,9 +38,11 @@ private slots:
     void init()
     {
         startSession();
+        platform::testing::setAdminOverride(true);
     }
     void cleanup()
     {
+        platform::testing::setAdminOverride(std::nullopt);
         endSession();
     }
 
