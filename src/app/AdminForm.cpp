@@ -99,7 +99,8 @@ bool TAdminForm::writeRegistry(const QString& name, const QString& value)
 {
     // The registry reports its own refusal; the window then stays open.
     platform::TRegistry reg(QStringLiteral("HKEY_LOCAL_MACHINE"));
-    return reg.OpenKey(AdminRegistryKey(), true) && reg.WriteString(name, value);
+    reg.OpenKey(AdminRegistryKey(), true); // without a key the write fails and says so
+    return reg.WriteString(name, value);
 }
 
 void TAdminForm::BitBtn1Click()
@@ -144,7 +145,9 @@ void TAdminForm::BitBtn1Click()
         const QString hash = platform::hashPassword(edParol->text());
         // One write: a failure never leaves a password without its path.
         platform::TRegistry reg(QStringLiteral("HKEY_LOCAL_MACHINE"));
-        if (hash.isEmpty() || !reg.OpenKey(AdminRegistryKey(), true) ||
+        if (!hash.isEmpty())
+            reg.OpenKey(AdminRegistryKey(), true); // without a key the write fails and says so
+        if (hash.isEmpty() ||
             !reg.WriteStrings({{QStringLiteral("ID_v"), hash}, {QStringLiteral("ID_Path"), Edit1->text()}}))
             return;
         Shoes::AdminPass = hash;

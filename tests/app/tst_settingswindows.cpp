@@ -166,6 +166,26 @@ private slots:
         QCOMPARE(Shoes::PathLog, u"/srv/print/history.log"_s);
     }
 
+    void firstSetupWithoutAdministratorRightsStoresNothing()
+    {
+        platform::testing::setAdminOverride(false);
+        TAdminForm f;
+        f.FormActivate();
+        f.edParol->setText(u"Пароль1"_s);
+        f.BitBtn1->click();
+        f.edParolDuble->setText(u"Пароль1"_s);
+        f.Edit1->setText(u"/srv/print/history.log"_s);
+        f.BitBtn1->click();
+        QCOMPARE(prompt->texts(), QStringList{u"Failed to set data for 'ID_v'"_s});
+        prompt->clearRecord();
+        QVERIFY(f.Panel4->isVisibleTo(&f)); // the window stays open
+        QCOMPARE(f.result(), 0);
+        QVERIFY(Shoes::AdminPass.isEmpty());
+        QVERIFY(registryValue(u"ID_v"_s).isEmpty());
+        QVERIFY(registryValue(u"ID_Path"_s).isEmpty());
+        QVERIFY(!QFileInfo::exists(platform::registryFile(u"HKEY_CURRENT_USER"_s)));
+    }
+
     void firstSetupMismatchIsRefused_data()
     {
         QTest::addColumn<QString>("password");
