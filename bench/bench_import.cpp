@@ -108,10 +108,12 @@ void runImportBench()
     const qint64 fitMs = timer.elapsed();
 
     const platform::StringGrid* grid = Markirovka->sgKod;
-    std::printf("import: %d codes (%.1f MB) into the shown main window: %lld ms, %lld ms with the first paint "
-                "(target < 500 ms)\n",
-                grid->RowCount(), fileMb, static_cast<long long>(importMs), static_cast<long long>(paintedMs));
-    std::printf("import: of which fitting the columns (CorrektColumn) about %lld ms\n", static_cast<long long>(fitMs));
+    std::printf(
+        "import: %d codes (%.1f MB) into the shown main window: %lld ms, %lld ms with the first paint "
+        "(target < 500 ms)\n",
+        grid->RowCount(), fileMb, static_cast<long long>(importMs), static_cast<long long>(paintedMs));
+    std::printf("import: of which fitting the columns (CorrektColumn) about %lld ms\n",
+                static_cast<long long>(fitMs));
     std::printf("import: peak RSS %.1f MB%s (before the import %.1f MB; target < 150 MB)\n", peak / 1024.0,
                 peakReset ? " during the import" : " of the process", rssBefore / 1024.0);
     if (grid->Cells(1, 0).size() != 31 || grid->Cells(2, kImportCodes - 1).size() != 54)

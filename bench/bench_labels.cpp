@@ -1,6 +1,6 @@
-#include "printing/LabelFields.h"
 #include "labels/LabelRender.h"
 #include "labels/LabelTemplate.h"
+#include "printing/LabelFields.h"
 
 #include <QElapsedTimer>
 #include <QFile>
@@ -101,8 +101,7 @@ void run(const labels::LabelTemplate& layout, int count, const QString& path, co
     timer.start();
     labels::LabelRenderer renderer(layout, count, value, prepare);
     QString error;
-    const bool ok =
-        renderer.exportPdf(path, pdfOptions(), {}, &error);
+    const bool ok = renderer.exportPdf(path, pdfOptions(), {}, &error);
     const double ms = double(timer.nsecsElapsed()) / 1e6;
     // The memory figures leave out the generated rows: before is taken when they exist.
     std::printf("labels: %6d labels 58x40 to PDF %9.1f ms (%.2f ms/label)%s, %.1f MB file, "

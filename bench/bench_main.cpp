@@ -11,7 +11,7 @@ void runGridBench();
 void runImportBench();
 void runDuplicatesBench();
 void runLabelBench();
-}
+} // namespace bench
 
 int main(int argc, char** argv)
 {

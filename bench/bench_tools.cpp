@@ -33,13 +33,19 @@ void runDuplicatesBench()
         if (i > 0 && i % (kCodes / kRepeats) == 0) {
             code = codes.at(int(random.bounded(i)));
         } else {
-            code = QStringLiteral("01") + QString::number(4600000000000LL + random.bounded(1000000), 10).rightJustified(14, u'0') +
-                   QStringLiteral("21") + QString::number(random.generate64(), 36).left(13).rightJustified(13, u'x');
+            code = QStringLiteral("01") +
+                   QString::number(4600000000000LL + random.bounded(1000000), 10).rightJustified(14, u'0') +
+                   QStringLiteral("21") +
+                   QString::number(random.generate64(), 36).left(13).rightJustified(13, u'x');
         }
         codes.append(code);
         grid->setCells(0, i, QString::number(i + 1));
         grid->setCells(1, i, code);
-        grid->setCells(2, i, QStringLiteral("\x1d" "91EE06\x1d" "92") + QString::number(i).rightJustified(44, u'k'));
+        grid->setCells(2, i,
+                       QStringLiteral("\x1d"
+                                      "91EE06\x1d"
+                                      "92") +
+                           QString::number(i).rightJustified(44, u'k'));
     }
     grid->endUpdate();
 

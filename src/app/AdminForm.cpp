@@ -19,7 +19,8 @@ QString AdminRegistryKey()
 }
 
 namespace {
-QWidget* panel(QWidget* parent, const char* name, const QString& caption, QLineEdit* edit, QWidget* extra = nullptr)
+QWidget* panel(QWidget* parent, const char* name, const QString& caption, QLineEdit* edit,
+               QWidget* extra = nullptr)
 {
     auto* p = new QWidget(parent);
     p->setObjectName(QString::fromLatin1(name));
@@ -59,8 +60,9 @@ TAdminForm::TAdminForm(QWidget* parent) : platform::TForm(parent)
 
     Panel1 = panel(this, "Panel1", QStringLiteral("Введите пароль администратора: "), edParol);
     Panel3 = panel(this, "Panel3", QStringLiteral("Повторите пароль администратора: "), edParolDuble);
-    Panel4 = panel(this, "Panel4", QStringLiteral("Введите путь для сохранения истории печати кодов маркировки:"), Edit1,
-                   Button1);
+    Panel4 =
+        panel(this, "Panel4", QStringLiteral("Введите путь для сохранения истории печати кодов маркировки:"),
+              Edit1, Button1);
 
     SpeedButton1 = new QPushButton(QStringLiteral("Отмена"), this);
     SpeedButton1->setObjectName(QStringLiteral("SpeedButton1"));
@@ -163,12 +165,16 @@ void TAdminForm::BitBtn1Click()
     }
 }
 
-void TAdminForm::SpeedButton1Click() { reject(); }
+void TAdminForm::SpeedButton1Click()
+{
+    reject();
+}
 
 void TAdminForm::Button1Click()
 {
-    const QString f = platform::prompt().saveFile(QStringLiteral("Выбор файла для ведения лога печати"),
-                                                  QStringLiteral("Файлы сохранения истории печати кодов (*.log)|*.log"));
+    const QString f =
+        platform::prompt().saveFile(QStringLiteral("Выбор файла для ведения лога печати"),
+                                    QStringLiteral("Файлы сохранения истории печати кодов (*.log)|*.log"));
     if (!f.isEmpty())
         Edit1->setText(f);
 }

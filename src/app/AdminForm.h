@@ -15,9 +15,9 @@ public:
     explicit TAdminForm(QWidget* parent = nullptr);
 
     void FormActivate() override;
-    void BitBtn1Click();     // "ОК"
+    void BitBtn1Click();      // "ОК"
     void SpeedButton1Click(); // "Отмена"
-    void Button1Click();     // "<>"
+    void Button1Click();      // "<>"
 
     QWidget* Panel1;
     QLineEdit* edParol;

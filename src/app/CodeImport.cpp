@@ -20,7 +20,10 @@ namespace {
 constexpr char GS = '\x1d';
 const QChar kGS(0x1d);
 
-bool blankOrControl(char c) { return static_cast<unsigned char>(c) <= 0x20; }
+bool blankOrControl(char c)
+{
+    return static_cast<unsigned char>(c) <= 0x20;
+}
 
 // Bytes of the single-byte code page; plain ASCII (every code) takes the fast way.
 QString ansi(QByteArrayView bytes)
@@ -167,9 +170,9 @@ void dropTrailingEmpty(std::vector<Row>& rows)
 // ---- line files
 
 // The line list of the chosen files: a UTF-16 file taken as its text in UTF-8, a
-// UTF-8 byte-order mark at a file's start dropped, lines broken at CR LF, LF or CR, each line trimmed of blanks and control
-// characters and kept when 13 bytes or longer. The lines point into `buffers`,
-// which keeps the files' bytes. False when a file cannot be read.
+// UTF-8 byte-order mark at a file's start dropped, lines broken at CR LF, LF or CR, each line trimmed of
+// blanks and control characters and kept when 13 bytes or longer. The lines point into `buffers`, which keeps
+// the files' bytes. False when a file cannot be read.
 bool readLineList(const QStringList& files, std::vector<QByteArray>& buffers, std::vector<QByteArray>& lines)
 {
     for (const QString& name : files) {
@@ -313,8 +316,8 @@ Row splitSuzLine(QByteArrayView line, const QString& kodTG)
     }
 
     // Toys and vehicle fluids may come as EAN-13 with a text behind it.
-    if ((kodTG == u"autofluids" || kodTG == u"toys") && code.size() <= 23 && tail.isEmpty() && code.size() != 13 &&
-        code.size() != 14) {
+    if ((kodTG == u"autofluids" || kodTG == u"toys") && code.size() <= 23 && tail.isEmpty() &&
+        code.size() != 13 && code.size() != 14) {
         if (code.startsWith('0'))
             code = code.sliced(1);
         if (code.size() >= 14 && (code[13] == '\t' || code[13] == ' ' || code[13] == ';')) {
@@ -451,8 +454,8 @@ Import readRemains(const std::vector<QByteArray>& lines)
     Import im;
     im.content = Import::Content::Remains;
     im.colCount = 6;
-    im.titles = {{0, u"№"_s},         {1, u"КИ (код идентификации)"_s}, {2, QString()}, {3, QString()},
-                 {4, u"Описание товаров"_s}, {5, u"EAN-13"_s}};
+    im.titles = {{0, u"№"_s},    {1, u"КИ (код идентификации)"_s}, {2, QString()},
+                 {3, QString()}, {4, u"Описание товаров"_s},       {5, u"EAN-13"_s}};
     im.hiddenCols = {2, 3};
     for (size_t i = 1; i < lines.size(); ++i) {
         Row row;
@@ -463,7 +466,8 @@ Import readRemains(const std::vector<QByteArray>& lines)
             row.code = s.left(31);
             const QString rest = s.mid(32);
             const qsizetype semi = rest.indexOf(u';');
-            row.extra = {QString(), semi >= 0 ? rest.left(semi) : rest, semi >= 0 ? rest.mid(semi + 1) : QString()};
+            row.extra = {QString(), semi >= 0 ? rest.left(semi) : rest,
+                         semi >= 0 ? rest.mid(semi + 1) : QString()};
         }
         im.rows.push_back(std::move(row));
     }
@@ -582,7 +586,8 @@ Import readJson(const QStringList& files)
         if (file.error() != QFileDevice::NoError)
             return failure(u"Не удалось открыть файл "_s + name);
         const QString notParsed = u"Не удалось разобрать json в файле "_s + name;
-        const nlohmann::json doc = nlohmann::json::parse(bytes.constBegin(), bytes.constEnd(), nullptr, false);
+        const nlohmann::json doc =
+            nlohmann::json::parse(bytes.constBegin(), bytes.constEnd(), nullptr, false);
         if (doc.is_discarded() || !doc.is_object())
             return failure(notParsed);
         const nlohmann::json* list = nullptr;
@@ -631,7 +636,9 @@ namespace Shoes {
 QString AddGS(const QString& s)
 {
     // Positions below count from 1, as the rules are written.
-    auto at = [&s](int pos, const char* text) { return s.mid(pos - 1, qsizetype(std::strlen(text))) == QLatin1String(text); };
+    auto at = [&s](int pos, const char* text) {
+        return s.mid(pos - 1, qsizetype(std::strlen(text))) == QLatin1String(text);
+    };
     QString r = s;
     auto insertGs = [&r](int pos) { r.insert(pos - 1, kGS); };
     auto setGs = [&r](int pos) { r[pos - 1] = kGS; };
@@ -703,7 +710,10 @@ qint64 FileSizeOf(const QString& fileName)
 
 namespace CodeImport {
 
-QString dialogCaption() { return u"Файл с кодами маркировки"_s; }
+QString dialogCaption()
+{
+    return u"Файл с кодами маркировки"_s;
+}
 
 QString dialogFilter()
 {
@@ -736,7 +746,10 @@ QString startFolder(const QString& remembered)
     return !dir.isEmpty() && QFileInfo(dir).isDir() ? dir : QString();
 }
 
-QString folderOf(const QString& fileName) { return QFileInfo(fileName).absolutePath(); }
+QString folderOf(const QString& fileName)
+{
+    return QFileInfo(fileName).absolutePath();
+}
 
 Import readFiles(const QStringList& files, int filter, const QString& kodTG)
 {

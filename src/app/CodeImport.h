@@ -36,14 +36,15 @@ namespace CodeImport {
 inline constexpr AppSettings::Key PathCIS{"Application", "PathCIS", ""};
 
 // The kinds of file the open dialog offers, by the index of its filter (from 1).
-enum Filter {
-    SuzFile = 1,      // order-station files and the kinds recognised among them
-    KonturFile = 2,   // tab-separated code, GTIN, product name
-    OfdFile = 3,      // one quoted code per line
-    XmlFile = 4,      // operator documents and UPD files
-    ExcelFile = 5,    // codes saved from a spreadsheet
-    BracketFile = 6,  // "(01)GTIN(21)serial..." from 1C
-    JsonFile = 7      // answers of the operator's API
+enum Filter
+{
+    SuzFile = 1,     // order-station files and the kinds recognised among them
+    KonturFile = 2,  // tab-separated code, GTIN, product name
+    OfdFile = 3,     // one quoted code per line
+    XmlFile = 4,     // operator documents and UPD files
+    ExcelFile = 5,   // codes saved from a spreadsheet
+    BracketFile = 6, // "(01)GTIN(21)serial..." from 1C
+    JsonFile = 7     // answers of the operator's API
 };
 
 QString dialogCaption();
@@ -74,7 +75,8 @@ struct Row
 // What was read and how the grids are laid out for it.
 struct Import
 {
-    enum class Content {
+    enum class Content
+    {
         None,    // nothing to put into the grid: show the message, leave the grid alone
         Lines,   // a line file of filters 1, 2, 3, 5, 6
         Remains, // a file marked "Acceptance_Textorian"
@@ -83,15 +85,15 @@ struct Import
     };
 
     Content content = Content::None;
-    QString message;          // shown to the user; with Content::None the command ends there
-    QString fileKind;         // "CZ", "1C", "Kontur" or "Atol" (worked out for line files)
-    int colCount = 3;         // both grids
-    std::vector<Row> rows;    // at least one row unless content is None
+    QString message;       // shown to the user; with Content::None the command ends there
+    QString fileKind;      // "CZ", "1C", "Kontur" or "Atol" (worked out for line files)
+    int colCount = 3;      // both grids
+    std::vector<Row> rows; // at least one row unless content is None
 
     // Fitting afterwards: either both grids together (CorrektColumn), or every
     // column of the code grid on its own with the widths copied to the header.
     bool fitBoth = false;
-    bool hideNarrowTail = false;      // column 2 hidden when narrower than 50 pixels
+    bool hideNarrowTail = false;       // column 2 hidden when narrower than 50 pixels
     bool clearNarrowTailTitle = false; // ... and its title emptied
     QList<int> hiddenCols;             // hidden after fitting
     QList<QPair<int, QString>> titles; // header titles set by the reading

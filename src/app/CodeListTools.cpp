@@ -368,7 +368,8 @@ QString PartFileName(const QString& fileName, const QString& folder, int number,
     QString path = folder;
     if (!path.endsWith(u'/'))
         path += u'/';
-    return path + FileBaseName(fileName).left(14) + u"_N"_s + u"%1"_s.arg(number, width, 10, QChar(u'0')) + u".csv"_s;
+    return path + FileBaseName(fileName).left(14) + u"_N"_s + u"%1"_s.arg(number, width, 10, QChar(u'0')) +
+           u".csv"_s;
 }
 
 namespace {
@@ -406,7 +407,8 @@ bool writePart(const QString& path, const QList<QByteArray>& lines)
 
 } // namespace
 
-bool SplitCodeFile(const QString& fileName, const QString& folder, int partSize, const SplitProgress& progress)
+bool SplitCodeFile(const QString& fileName, const QString& folder, int partSize,
+                   const SplitProgress& progress)
 {
     // A size below one cannot make parts.
     if (partSize < 1 || !QFileInfo(fileName).isFile())

@@ -79,7 +79,11 @@ bool isSscc(const QString& code);
 QString catalogueLookupText(const QString& code);
 
 // Result of the national catalogue's product-card lookup.
-enum class CatalogueLookup { NotAvailable, Shown };
+enum class CatalogueLookup
+{
+    NotAvailable,
+    Shown
+};
 
 // Looks the product up in the national catalogue and shows its card in the
 // code-information window (rowNumber is the grid row index + 1). The catalogue
@@ -103,7 +107,7 @@ struct SplitProgress
 {
     std::function<void(int maximum)> start; // shown at 0 with this maximum
     std::function<void(int position)> step;
-    std::function<void()> finish;           // hidden, position 0
+    std::function<void()> finish; // hidden, position 0
 };
 
 // The name of part `number` of `parts`: folder, separator, the first 14 characters

@@ -1,6 +1,6 @@
+#include "app/Diapazon_frm.h"
 #include "platform/KeyFilter.h"
 #include "platform/Widgets.h"
-#include "app/Diapazon_frm.h"
 
 #include <QEvent>
 #include <QGridLayout>
@@ -69,9 +69,15 @@ void TDiapazon_frm::FormActivate()
     Edit2->setText(QString::number(Shoes::DiapEnd));
 }
 
-void TDiapazon_frm::Edit1KeyPress(QChar& key) { digitsOnly(key); }
+void TDiapazon_frm::Edit1KeyPress(QChar& key)
+{
+    digitsOnly(key);
+}
 
-void TDiapazon_frm::Edit2KeyPress(QChar& key) { digitsOnly(key); }
+void TDiapazon_frm::Edit2KeyPress(QChar& key)
+{
+    digitsOnly(key);
+}
 
 void TDiapazon_frm::BitBtn2Click()
 {
@@ -88,4 +94,7 @@ void TDiapazon_frm::BitBtn2Click()
     Edit2->setText(QString::number(Shoes::DiapEnd));
 }
 
-void TDiapazon_frm::BitBtn1Click() { reject(); }
+void TDiapazon_frm::BitBtn1Click()
+{
+    reject();
+}

@@ -2,12 +2,12 @@
 
 #include "app/AdminForm.h"
 #include "app/Diapazon_frm.h"
-#include "printing/EANForm.h"
 #include "app/Markirovka.h"
 #include "app/PendingForms.h"
 #include "app/frmDrop.h"
 #include "common/ExchangeLog.h"
 #include "platform/Fonts.h"
+#include "printing/EANForm.h"
 
 #include <QApplication>
 
@@ -171,4 +171,7 @@ void destroyForms()
     FbsForm = nullptr;
 }
 
-const std::vector<QWidget*>& createdForms() { return g_forms; }
+const std::vector<QWidget*>& createdForms()
+{
+    return g_forms;
+}

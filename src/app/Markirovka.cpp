@@ -1,13 +1,13 @@
-#include "platform/Widgets.h"
 #include "app/Markirovka.h"
+#include "platform/Widgets.h"
 
 #include "app/AdminForm.h"
-#include "common/AppSettings.h"
-#include "common/MainHelpers.h"
 #include "app/PartyLookup.h"
 #include "app/SettingsForm.h"
-#include "common/Shoes.h"
+#include "common/AppSettings.h"
 #include "common/Hosts.h"
+#include "common/MainHelpers.h"
+#include "common/Shoes.h"
 #include "labels/DataMatrix.h"
 #include "labels/LabelReport.h"
 #include "platform/Home.h"
@@ -49,7 +49,10 @@ TMarkirovka* Markirovka = nullptr;
 
 namespace {
 
-QLineEdit* edit(QWidget* parent, const char* name) { return platform::make<QLineEdit>(parent, name); }
+QLineEdit* edit(QWidget* parent, const char* name)
+{
+    return platform::make<QLineEdit>(parent, name);
+}
 
 QComboBox* list(QWidget* parent, const char* name, const QStringList& items = {}, bool editable = false)
 {
@@ -108,7 +111,10 @@ void selectPosition(QComboBox* c, int pos)
         c->setCurrentIndex(pos);
 }
 
-QString S(const char* t) { return QString::fromUtf8(t); }
+QString S(const char* t)
+{
+    return QString::fromUtf8(t);
+}
 
 } // namespace
 
@@ -246,12 +252,12 @@ void TMarkirovka::buildParticipantPanel()
     auto* hg = new QHBoxLayout(pTgGrupp);
     hg->setContentsMargins(0, 0, 0, 0);
     cbGrupp = list(pTgGrupp, "cbGrupp",
-                   {S("ПРЕДМЕТЫ ОДЕЖДЫ, БЕЛЬЕ"), S("ОДЕЖДА ( 1 СЛОЙ, ДЕТСКАЯ)"), S("ОДЕЖДА ИНДИВИДУАЛЬНОЙ ЗАЩИТЫ"),
-                    S("ОБУВНЫЕ ТОВАРЫ"), S("ДУХИ И ТУАЛЕТНАЯ ВОДА"), S("ШИНЫ И ПОКРЫШКИ"),
-                    S("БИОЛОГИЧЕСКИ АКТИВНЫЕ ДОБАВКИ"), S("ВЕЛОСИПЕДЫ И РАМЫ"), S("МЕДИЦИНСКИЕ ИЗДЕЛИЯ"),
-                    S("АНТИСЕПТИКИ"), S("ИГРЫ И ИГРУШКИ ДЛЯ ДЕТЕЙ"), S("МОТОРНЫЕ МАСЛА"),
-                    S("КОСМЕТИКА, БЫТОВАЯ ХИМИЯ"), S("НАТУРАЛЬНЫЙ МЕХ"), S("РАДИОЭЛЕКТРОННАЯ ПРОДУКЦИЯ"),
-                    S("НОУТБУКИ И СМАРТФОНЫ")});
+                   {S("ПРЕДМЕТЫ ОДЕЖДЫ, БЕЛЬЕ"), S("ОДЕЖДА ( 1 СЛОЙ, ДЕТСКАЯ)"),
+                    S("ОДЕЖДА ИНДИВИДУАЛЬНОЙ ЗАЩИТЫ"), S("ОБУВНЫЕ ТОВАРЫ"), S("ДУХИ И ТУАЛЕТНАЯ ВОДА"),
+                    S("ШИНЫ И ПОКРЫШКИ"), S("БИОЛОГИЧЕСКИ АКТИВНЫЕ ДОБАВКИ"), S("ВЕЛОСИПЕДЫ И РАМЫ"),
+                    S("МЕДИЦИНСКИЕ ИЗДЕЛИЯ"), S("АНТИСЕПТИКИ"), S("ИГРЫ И ИГРУШКИ ДЛЯ ДЕТЕЙ"),
+                    S("МОТОРНЫЕ МАСЛА"), S("КОСМЕТИКА, БЫТОВАЯ ХИМИЯ"), S("НАТУРАЛЬНЫЙ МЕХ"),
+                    S("РАДИОЭЛЕКТРОННАЯ ПРОДУКЦИЯ"), S("НОУТБУКИ И СМАРТФОНЫ")});
     cbGrupp->setMaxVisibleItems(16);
     hg->addWidget(new QLabel(S("Товарная группа:"), pTgGrupp));
     hg->addWidget(cbGrupp);
@@ -497,12 +503,13 @@ void TMarkirovka::buildTabs()
     // "Вывод из оборота"
     {
         auto* f = new QFormLayout(tsReceipt);
-        cbPrichina = list(tsReceipt, "cbPrichina",
-                          {S("Розничная реализация"), S("Демонстрационные образцы"), S("Дистанционная продажа"),
-                           S("Использование для собственных нужд"), S("Безвозмездная передача"),
-                           S("Продажа по сделке с государственной тайной"), S("Продажа по государственному контракту"),
-                           S("Экспорт за пределы стран ЕАЭС"), S("Трансграничная продажа в страны ЕАЭС"),
-                           S("Утрата"), S("Уничтожение"), S("Конфискация"), S("Другое"), S("Утилизация")});
+        cbPrichina =
+            list(tsReceipt, "cbPrichina",
+                 {S("Розничная реализация"), S("Демонстрационные образцы"), S("Дистанционная продажа"),
+                  S("Использование для собственных нужд"), S("Безвозмездная передача"),
+                  S("Продажа по сделке с государственной тайной"), S("Продажа по государственному контракту"),
+                  S("Экспорт за пределы стран ЕАЭС"), S("Трансграничная продажа в страны ЕАЭС"), S("Утрата"),
+                  S("Уничтожение"), S("Конфискация"), S("Другое"), S("Утилизация")});
         connect(cbPrichina, qOverload<int>(&QComboBox::activated), this, [this] { cbPrichinaChange(); });
         cbVidDoc = list(tsReceipt, "cbVidDoc", {S("Кассовый чек"), S("Товарный чек"), S("Прочее")}, true);
         DocVivod = edit(tsReceipt, "DocVivod");
@@ -534,9 +541,11 @@ void TMarkirovka::buildTabs()
     // "Возврат в оборот"
     {
         auto* f = new QFormLayout(tsReturn);
-        cbTipDokReturn = list(tsReturn, "cbTipDokReturn",
-                              {S("Возврат при розничной реализации"), S("Возврат при дистанционной продаже")});
-        cbVidDokReturn = list(tsReturn, "cbVidDokReturn", {S("Кассовый чек"), S("Товарный чек"), S("Прочее")});
+        cbTipDokReturn =
+            list(tsReturn, "cbTipDokReturn",
+                 {S("Возврат при розничной реализации"), S("Возврат при дистанционной продаже")});
+        cbVidDokReturn =
+            list(tsReturn, "cbVidDokReturn", {S("Кассовый чек"), S("Товарный чек"), S("Прочее")});
         edNameDokRet = edit(tsReturn, "edNameDokRet");
         edDokNumberReturn = edit(tsReturn, "edDokNumberReturn");
         DateReturn = date(tsReturn, "DateReturn");
@@ -565,7 +574,8 @@ void TMarkirovka::buildTabs()
     // "Корректировка"
     {
         auto* f = new QFormLayout(tsKorrekt);
-        cbVidDocKorr = list(tsKorrekt, "cbVidDocKorr", {S("Сертификат соответствия"), S("Декларация о соответствии")});
+        cbVidDocKorr =
+            list(tsKorrekt, "cbVidDocKorr", {S("Сертификат соответствия"), S("Декларация о соответствии")});
         edNameDokKorr = edit(tsKorrekt, "edNameDokKorr");
         dtpDateSertKorr = date(tsKorrekt, "dtpDateSertKorr");
         f->addRow(S("Вид документа:"), cbVidDocKorr);
@@ -724,7 +734,8 @@ void TMarkirovka::FormShow()
 
     MyIniFiles::TIniFile ini(platform::settingsFile());
     const QString tip = ini.ReadString(S("Sticker"), S("TipLabel"), S("0"));
-    static const QStringList positions = {S("0"), S("1"), S("2"), S("3"), S("4"), S("5"), S("6"), S("7"), S("8")};
+    static const QStringList positions = {S("0"), S("1"), S("2"), S("3"), S("4"),
+                                          S("5"), S("6"), S("7"), S("8")};
     if (positions.contains(tip))
         cbRazm->setCurrentIndex(tip.toInt());
     if (tip == QLatin1String("5") || tip == QLatin1String("6"))
@@ -806,7 +817,10 @@ void TMarkirovka::focusStart()
         INN_CZ->setFocus();
 }
 
-bool TMarkirovka::phoneListenerActive() const { return ServerSocket1->isListening(); }
+bool TMarkirovka::phoneListenerActive() const
+{
+    return ServerSocket1->isListening();
+}
 
 void TMarkirovka::tmrShowTimer()
 {
@@ -825,8 +839,9 @@ void TMarkirovka::tmrShowTimer()
     ReadUtilIni();
     readReceiptStartup();
     readShipmentStartup();
-    sgOldKod->setCells(1, 0, Shoes::KodTG == QLatin1String("bio") ? S("Предыдущий код (ОБЯЗАТЕЛЬНО!)")
-                                                                   : S("Предыдущий код (не обязательно)"));
+    sgOldKod->setCells(1, 0,
+                       Shoes::KodTG == QLatin1String("bio") ? S("Предыдущий код (ОБЯЗАТЕЛЬНО!)")
+                                                            : S("Предыдущий код (не обязательно)"));
     fillPrinters();
     startComScanner();
     startPhoneListener();
@@ -856,7 +871,8 @@ void TMarkirovka::readParticipantStartup()
     edNameDokKorr->setText(ini.ReadString(inn, S("SertK_N"), QString()));
     const int kind = ini.ReadInteger(inn, S("SertK_T"), 1);
     cbVidDocKorr->setCurrentIndex(kind >= 0 && kind < cbVidDocKorr->count() ? kind : 1);
-    const QString sertDate = ini.ReadString(inn, S("SertK_D"), QDate::currentDate().toString(Shoes::FS.shortDateFormat));
+    const QString sertDate =
+        ini.ReadString(inn, S("SertK_D"), QDate::currentDate().toString(Shoes::FS.shortDateFormat));
     const QDate d = QDate::fromString(sertDate, Shoes::FS.shortDateFormat);
     dtpDateSertKorr->setDate(d.isValid() ? d : QDate::currentDate());
 }
@@ -990,10 +1006,10 @@ void TMarkirovka::N8Click()
 
 void TMarkirovka::cbGruppSelect()
 {
-    static const QStringList codes = {
-        S("lp"),          S("lp"),    S("lp"),         S("shoes"), S("perfumery"), S("tires"),
-        S("bio"),         S("bicycle"), S("wheelchairs"), S("antiseptic"), S("toys"), S("autofluids"),
-        S("chemistry"),   S("furslp"), S("radio"),     S("gadgets")};
+    static const QStringList codes = {S("lp"),          S("lp"),         S("lp"),    S("shoes"),
+                                      S("perfumery"),   S("tires"),      S("bio"),   S("bicycle"),
+                                      S("wheelchairs"), S("antiseptic"), S("toys"),  S("autofluids"),
+                                      S("chemistry"),   S("furslp"),     S("radio"), S("gadgets")};
     Shoes::GruppReady = true;
     Shoes::XmlGrupp = true;
     const int pos = cbGrupp->currentIndex();
@@ -1010,8 +1026,14 @@ void TMarkirovka::cbGruppSelect()
 }
 
 void TMarkirovka::EnableButton() {}
-void TMarkirovka::GoodToken() { Shoes::TrueApiOn = true; }
-void TMarkirovka::BadToken() { Shoes::TrueApiOn = false; }
+void TMarkirovka::GoodToken()
+{
+    Shoes::TrueApiOn = true;
+}
+void TMarkirovka::BadToken()
+{
+    Shoes::TrueApiOn = false;
+}
 
 void TMarkirovka::ReadUtilIni()
 {
@@ -1023,7 +1045,8 @@ void TMarkirovka::ReadUtilIni()
     int kind = ini.ReadString(inn, S("Ut_vid"), S("0")).toInt(&ok);
     selectPosition(cbVidSrok, ok ? kind : 0);
     edSrokDay->setText(ini.ReadString(inn, S("Ut_srok"), QString()));
-    const QDate d = QDate::fromString(ini.ReadString(inn, S("Ut_date"), QString()), Shoes::FS.shortDateFormat);
+    const QDate d =
+        QDate::fromString(ini.ReadString(inn, S("Ut_date"), QString()), Shoes::FS.shortDateFormat);
     dtpProduce->setDate(d.isValid() ? d : QDate::currentDate());
     cbVidSrokSelect();
 }
@@ -1036,16 +1059,25 @@ void TMarkirovka::cbVidSrokSelect()
 void TMarkirovka::cbPrichinaChange() {}
 void TMarkirovka::cbVvodVidChange() {}
 
-void TMarkirovka::cbOstatkiClick() { PanelObuv->setVisible(cbOstatki->isChecked()); }
+void TMarkirovka::cbOstatkiClick()
+{
+    PanelObuv->setVisible(cbOstatki->isChecked());
+}
 
 void TMarkirovka::cbOKSMChange() {}
 
 // ---------------------------------------------------------------------------
 // Helpers the other windows call
 
-bool TMarkirovka::CheckINN(const QString& inn) const { return Shoes::CheckINN(inn); }
+bool TMarkirovka::CheckINN(const QString& inn) const
+{
+    return Shoes::CheckINN(inn);
+}
 
-QString TMarkirovka::SearchNameFromINN(const QString& inn) { return Shoes::SearchNameFromINN(inn); }
+QString TMarkirovka::SearchNameFromINN(const QString& inn)
+{
+    return Shoes::SearchNameFromINN(inn);
+}
 
 QString TMarkirovka::NewNamberSF(const QString& inn, const QString& docNamber)
 {
@@ -1061,7 +1093,10 @@ bool TMarkirovka::INN_CZKeyPress(QChar key)
     return platform::isDigitOrBackspace(key) || key == QChar(3) || key == QChar(22);
 }
 
-void TMarkirovka::INN_CZChange() { Shoes::PaintRequired(INN_CZ, !CheckINN(INN_CZ->text())); }
+void TMarkirovka::INN_CZChange()
+{
+    Shoes::PaintRequired(INN_CZ, !CheckINN(INN_CZ->text()));
+}
 
 void TMarkirovka::BitBtn6Click()
 {

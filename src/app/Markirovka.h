@@ -1,6 +1,6 @@
 #pragma once
-#include "printing/LabelFields.h"
 #include "platform/Form.h"
+#include "printing/LabelFields.h"
 
 #include <array>
 #include <functional>
@@ -374,9 +374,9 @@ private:
     std::unique_ptr<labels::DataMatrixEncoder> m_dataMatrix;
     std::shared_ptr<const labels::VectorSymbol> m_symbol; // the symbol in imgBarcode
     QString m_pdfFileName; // proposed to the PDF export until the grid is cleared
-    QString m_eanStart;   // edEan13 when the labels of the running EAN-13 series were prepared
-    int m_eanFirst = 0;   // first record of that job
-    int m_eanOffset = 0;  // 1 when its first label already takes the next code
+    QString m_eanStart;    // edEan13 when the labels of the running EAN-13 series were prepared
+    int m_eanFirst = 0;    // first record of that job
+    int m_eanOffset = 0;   // 1 when its first label already takes the next code
     bool m_shown = false;
     platform::ActivationTracker m_activation;
     bool m_destroyed = false;

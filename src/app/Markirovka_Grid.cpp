@@ -1,12 +1,12 @@
 #include "app/Markirovka.h"
 
-#include "common/AppSettings.h"
 #include "app/CodeGrid.h"
 #include "app/Diapazon_frm.h"
+#include "common/AppSettings.h"
 #include "common/MainHelpers.h"
 #include "common/Shoes.h"
-#include "platform/Cp1251.h"
 #include "labels/DataMatrix.h"
+#include "platform/Cp1251.h"
 #include "platform/StringGrid.h"
 #include "platform/Wait.h"
 

@@ -1,7 +1,7 @@
 #include "app/Markirovka.h"
 
-#include "common/AppSettings.h"
 #include "app/CodeImport.h"
+#include "common/AppSettings.h"
 #include "common/Shoes.h"
 #include "platform/Prompt.h"
 #include "platform/StringGrid.h"
@@ -121,4 +121,7 @@ void TMarkirovka::OpenCodeFiles(const QStringList& files, int filterIndex)
         BadToken();
 }
 
-QString TMarkirovka::AddGS(const QString& code) const { return Shoes::AddGS(code); }
+QString TMarkirovka::AddGS(const QString& code) const
+{
+    return Shoes::AddGS(code);
+}

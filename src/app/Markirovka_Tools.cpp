@@ -50,7 +50,13 @@ void TMarkirovka::SortKode(platform::StringGrid* grid, int col, bool ask, int& c
 
     // Repeated codes of a run without questions are listed in the marketplace memo.
     auto* memo = findChild<QPlainTextEdit*>(u"mmWB"_s);
-    enum Answer { Yes = 0, YesToAll = 1, No = 2, Cancel = 3 };
+    enum Answer
+    {
+        Yes = 0,
+        YesToAll = 1,
+        No = 2,
+        Cancel = 3
+    };
     const QStringList buttons = {u"ДА"_s, u"ДА для всех"_s, u"НЕТ"_s, u"ОТМЕНА"_s};
 
     std::vector<int> marked;
@@ -91,9 +97,15 @@ void TMarkirovka::nDubleClickClick()
         platform::prompt().showMessage(u"Повторов не обнаружено"_s);
 }
 
-void TMarkirovka::nRusEngClick() { CodeListTools::repairLayout(*sgKod); }
+void TMarkirovka::nRusEngClick()
+{
+    CodeListTools::repairLayout(*sgKod);
+}
 
-void TMarkirovka::nRegisterClick() { CodeListTools::invertRegister(*sgKod); }
+void TMarkirovka::nRegisterClick()
+{
+    CodeListTools::invertRegister(*sgKod);
+}
 
 void TMarkirovka::N11Click()
 {

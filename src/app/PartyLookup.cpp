@@ -1,7 +1,7 @@
 #include "app/PartyLookup.h"
 
-#include "common/MainHelpers.h"
 #include "common/Hosts.h"
+#include "common/MainHelpers.h"
 #include "platform/Home.h"
 #include "platform/HttpRequest.h"
 #include "platform/IniFile.h"

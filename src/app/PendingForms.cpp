@@ -1,178 +1,355 @@
 #include "app/PendingForms.h"
 
 TfrmSkan* frmSkan = nullptr;
-TfrmSkan::TfrmSkan(QWidget* parent) : platform::TForm(parent) { setObjectName(QStringLiteral("frmSkan")); }
+TfrmSkan::TfrmSkan(QWidget* parent) : platform::TForm(parent)
+{
+    setObjectName(QStringLiteral("frmSkan"));
+}
 
 TfrmDoc_info* frmDoc_info = nullptr;
-TfrmDoc_info::TfrmDoc_info(QWidget* parent) : platform::TForm(parent) { setObjectName(QStringLiteral("frmDoc_info")); }
+TfrmDoc_info::TfrmDoc_info(QWidget* parent) : platform::TForm(parent)
+{
+    setObjectName(QStringLiteral("frmDoc_info"));
+}
 
 TSUZ_Form* SUZ_Form = nullptr;
-TSUZ_Form::TSUZ_Form(QWidget* parent) : platform::TForm(parent) { setObjectName(QStringLiteral("SUZ_Form")); }
+TSUZ_Form::TSUZ_Form(QWidget* parent) : platform::TForm(parent)
+{
+    setObjectName(QStringLiteral("SUZ_Form"));
+}
 
 TTokanCRPTForm* TokanCRPTForm = nullptr;
-TTokanCRPTForm::TTokanCRPTForm(QWidget* parent) : platform::TForm(parent) { setObjectName(QStringLiteral("TokanCRPTForm")); }
+TTokanCRPTForm::TTokanCRPTForm(QWidget* parent) : platform::TForm(parent)
+{
+    setObjectName(QStringLiteral("TokanCRPTForm"));
+}
 
 TInfoKM* InfoKM = nullptr;
-TInfoKM::TInfoKM(QWidget* parent) : platform::TForm(parent) { setObjectName(QStringLiteral("InfoKM")); }
+TInfoKM::TInfoKM(QWidget* parent) : platform::TForm(parent)
+{
+    setObjectName(QStringLiteral("InfoKM"));
+}
 
 Tlp_OpisanieFRM* lp_OpisanieFRM = nullptr;
-Tlp_OpisanieFRM::Tlp_OpisanieFRM(QWidget* parent) : platform::TForm(parent) { setObjectName(QStringLiteral("lp_OpisanieFRM")); }
+Tlp_OpisanieFRM::Tlp_OpisanieFRM(QWidget* parent) : platform::TForm(parent)
+{
+    setObjectName(QStringLiteral("lp_OpisanieFRM"));
+}
 
 TGtin_Frm* Gtin_Frm = nullptr;
-TGtin_Frm::TGtin_Frm(QWidget* parent) : platform::TForm(parent) { setObjectName(QStringLiteral("Gtin_Frm")); }
+TGtin_Frm::TGtin_Frm(QWidget* parent) : platform::TForm(parent)
+{
+    setObjectName(QStringLiteral("Gtin_Frm"));
+}
 
 TfrmSchet* frmSchet = nullptr;
-TfrmSchet::TfrmSchet(QWidget* parent) : platform::TForm(parent) { setObjectName(QStringLiteral("frmSchet")); }
+TfrmSchet::TfrmSchet(QWidget* parent) : platform::TForm(parent)
+{
+    setObjectName(QStringLiteral("frmSchet"));
+}
 
 TCrpt_Form* Crpt_Form = nullptr;
-TCrpt_Form::TCrpt_Form(QWidget* parent) : platform::TForm(parent) { setObjectName(QStringLiteral("Crpt_Form")); }
+TCrpt_Form::TCrpt_Form(QWidget* parent) : platform::TForm(parent)
+{
+    setObjectName(QStringLiteral("Crpt_Form"));
+}
 
 Tfrm_EDO* frm_EDO = nullptr;
-Tfrm_EDO::Tfrm_EDO(QWidget* parent) : platform::TForm(parent) { setObjectName(QStringLiteral("frm_EDO")); }
+Tfrm_EDO::Tfrm_EDO(QWidget* parent) : platform::TForm(parent)
+{
+    setObjectName(QStringLiteral("frm_EDO"));
+}
 
 TSignForm* SignForm = nullptr;
-TSignForm::TSignForm(QWidget* parent) : platform::TForm(parent) { setObjectName(QStringLiteral("SignForm")); }
+TSignForm::TSignForm(QWidget* parent) : platform::TForm(parent)
+{
+    setObjectName(QStringLiteral("SignForm"));
+}
 
 TEDO_OutForm* EDO_OutForm = nullptr;
-TEDO_OutForm::TEDO_OutForm(QWidget* parent) : platform::TForm(parent) { setObjectName(QStringLiteral("EDO_OutForm")); }
+TEDO_OutForm::TEDO_OutForm(QWidget* parent) : platform::TForm(parent)
+{
+    setObjectName(QStringLiteral("EDO_OutForm"));
+}
 
 TAndroidFRM* AndroidFRM = nullptr;
-TAndroidFRM::TAndroidFRM(QWidget* parent) : platform::TForm(parent) { setObjectName(QStringLiteral("AndroidFRM")); }
+TAndroidFRM::TAndroidFRM(QWidget* parent) : platform::TForm(parent)
+{
+    setObjectName(QStringLiteral("AndroidFRM"));
+}
 
 TOptionSUZform* OptionSUZform = nullptr;
-TOptionSUZform::TOptionSUZform(QWidget* parent) : platform::TForm(parent) { setObjectName(QStringLiteral("OptionSUZform")); }
+TOptionSUZform::TOptionSUZform(QWidget* parent) : platform::TForm(parent)
+{
+    setObjectName(QStringLiteral("OptionSUZform"));
+}
 
 TDoverForm* DoverForm = nullptr;
-TDoverForm::TDoverForm(QWidget* parent) : platform::TForm(parent) { setObjectName(QStringLiteral("DoverForm")); }
+TDoverForm::TDoverForm(QWidget* parent) : platform::TForm(parent)
+{
+    setObjectName(QStringLiteral("DoverForm"));
+}
 
 TFastPdfForm* FastPdfForm = nullptr;
-TFastPdfForm::TFastPdfForm(QWidget* parent) : platform::TForm(parent) { setObjectName(QStringLiteral("FastPdfForm")); }
+TFastPdfForm::TFastPdfForm(QWidget* parent) : platform::TForm(parent)
+{
+    setObjectName(QStringLiteral("FastPdfForm"));
+}
 
 TConvertForm* ConvertForm = nullptr;
-TConvertForm::TConvertForm(QWidget* parent) : platform::TForm(parent) { setObjectName(QStringLiteral("ConvertForm")); }
+TConvertForm::TConvertForm(QWidget* parent) : platform::TForm(parent)
+{
+    setObjectName(QStringLiteral("ConvertForm"));
+}
 
 TNC_lp_frm* NC_lp_frm = nullptr;
-TNC_lp_frm::TNC_lp_frm(QWidget* parent) : platform::TForm(parent) { setObjectName(QStringLiteral("NC_lp_frm")); }
+TNC_lp_frm::TNC_lp_frm(QWidget* parent) : platform::TForm(parent)
+{
+    setObjectName(QStringLiteral("NC_lp_frm"));
+}
 
 TNC_shoes_frm* NC_shoes_frm = nullptr;
-TNC_shoes_frm::TNC_shoes_frm(QWidget* parent) : platform::TForm(parent) { setObjectName(QStringLiteral("NC_shoes_frm")); }
+TNC_shoes_frm::TNC_shoes_frm(QWidget* parent) : platform::TForm(parent)
+{
+    setObjectName(QStringLiteral("NC_shoes_frm"));
+}
 
 TPodborTNVED* PodborTNVED = nullptr;
-TPodborTNVED::TPodborTNVED(QWidget* parent) : platform::TForm(parent) { setObjectName(QStringLiteral("PodborTNVED")); }
+TPodborTNVED::TPodborTNVED(QWidget* parent) : platform::TForm(parent)
+{
+    setObjectName(QStringLiteral("PodborTNVED"));
+}
 
 TNC_perfum_frm* NC_perfum_frm = nullptr;
-TNC_perfum_frm::TNC_perfum_frm(QWidget* parent) : platform::TForm(parent) { setObjectName(QStringLiteral("NC_perfum_frm")); }
+TNC_perfum_frm::TNC_perfum_frm(QWidget* parent) : platform::TForm(parent)
+{
+    setObjectName(QStringLiteral("NC_perfum_frm"));
+}
 
 Tperfumery_OpisanieFRM* perfumery_OpisanieFRM = nullptr;
-Tperfumery_OpisanieFRM::Tperfumery_OpisanieFRM(QWidget* parent) : platform::TForm(parent) { setObjectName(QStringLiteral("perfumery_OpisanieFRM")); }
+Tperfumery_OpisanieFRM::Tperfumery_OpisanieFRM(QWidget* parent) : platform::TForm(parent)
+{
+    setObjectName(QStringLiteral("perfumery_OpisanieFRM"));
+}
 
 Tshoes_OpisanieFRM* shoes_OpisanieFRM = nullptr;
-Tshoes_OpisanieFRM::Tshoes_OpisanieFRM(QWidget* parent) : platform::TForm(parent) { setObjectName(QStringLiteral("shoes_OpisanieFRM")); }
+Tshoes_OpisanieFRM::Tshoes_OpisanieFRM(QWidget* parent) : platform::TForm(parent)
+{
+    setObjectName(QStringLiteral("shoes_OpisanieFRM"));
+}
 
 Tbio_OpisanieFRM* bio_OpisanieFRM = nullptr;
-Tbio_OpisanieFRM::Tbio_OpisanieFRM(QWidget* parent) : platform::TForm(parent) { setObjectName(QStringLiteral("bio_OpisanieFRM")); }
+Tbio_OpisanieFRM::Tbio_OpisanieFRM(QWidget* parent) : platform::TForm(parent)
+{
+    setObjectName(QStringLiteral("bio_OpisanieFRM"));
+}
 
 TNC_bio_frm* NC_bio_frm = nullptr;
-TNC_bio_frm::TNC_bio_frm(QWidget* parent) : platform::TForm(parent) { setObjectName(QStringLiteral("NC_bio_frm")); }
+TNC_bio_frm::TNC_bio_frm(QWidget* parent) : platform::TForm(parent)
+{
+    setObjectName(QStringLiteral("NC_bio_frm"));
+}
 
 Ttires_OpisanieFRM* tires_OpisanieFRM = nullptr;
-Ttires_OpisanieFRM::Ttires_OpisanieFRM(QWidget* parent) : platform::TForm(parent) { setObjectName(QStringLiteral("tires_OpisanieFRM")); }
+Ttires_OpisanieFRM::Ttires_OpisanieFRM(QWidget* parent) : platform::TForm(parent)
+{
+    setObjectName(QStringLiteral("tires_OpisanieFRM"));
+}
 
 TNC_tires_frm* NC_tires_frm = nullptr;
-TNC_tires_frm::TNC_tires_frm(QWidget* parent) : platform::TForm(parent) { setObjectName(QStringLiteral("NC_tires_frm")); }
+TNC_tires_frm::TNC_tires_frm(QWidget* parent) : platform::TForm(parent)
+{
+    setObjectName(QStringLiteral("NC_tires_frm"));
+}
 
 Tbicycle_OpisanieFRM* bicycle_OpisanieFRM = nullptr;
-Tbicycle_OpisanieFRM::Tbicycle_OpisanieFRM(QWidget* parent) : platform::TForm(parent) { setObjectName(QStringLiteral("bicycle_OpisanieFRM")); }
+Tbicycle_OpisanieFRM::Tbicycle_OpisanieFRM(QWidget* parent) : platform::TForm(parent)
+{
+    setObjectName(QStringLiteral("bicycle_OpisanieFRM"));
+}
 
 Tantiseptic_OpisanieFRM* antiseptic_OpisanieFRM = nullptr;
-Tantiseptic_OpisanieFRM::Tantiseptic_OpisanieFRM(QWidget* parent) : platform::TForm(parent) { setObjectName(QStringLiteral("antiseptic_OpisanieFRM")); }
+Tantiseptic_OpisanieFRM::Tantiseptic_OpisanieFRM(QWidget* parent) : platform::TForm(parent)
+{
+    setObjectName(QStringLiteral("antiseptic_OpisanieFRM"));
+}
 
 TNC_antiseptic_frm* NC_antiseptic_frm = nullptr;
-TNC_antiseptic_frm::TNC_antiseptic_frm(QWidget* parent) : platform::TForm(parent) { setObjectName(QStringLiteral("NC_antiseptic_frm")); }
+TNC_antiseptic_frm::TNC_antiseptic_frm(QWidget* parent) : platform::TForm(parent)
+{
+    setObjectName(QStringLiteral("NC_antiseptic_frm"));
+}
 
 Tlp3v_OpisanieFRM* lp3v_OpisanieFRM = nullptr;
-Tlp3v_OpisanieFRM::Tlp3v_OpisanieFRM(QWidget* parent) : platform::TForm(parent) { setObjectName(QStringLiteral("lp3v_OpisanieFRM")); }
+Tlp3v_OpisanieFRM::Tlp3v_OpisanieFRM(QWidget* parent) : platform::TForm(parent)
+{
+    setObjectName(QStringLiteral("lp3v_OpisanieFRM"));
+}
 
 Twheelchairs_OpisanieFRM* wheelchairs_OpisanieFRM = nullptr;
-Twheelchairs_OpisanieFRM::Twheelchairs_OpisanieFRM(QWidget* parent) : platform::TForm(parent) { setObjectName(QStringLiteral("wheelchairs_OpisanieFRM")); }
+Twheelchairs_OpisanieFRM::Twheelchairs_OpisanieFRM(QWidget* parent) : platform::TForm(parent)
+{
+    setObjectName(QStringLiteral("wheelchairs_OpisanieFRM"));
+}
 
 TNC_lp3v_frm* NC_lp3v_frm = nullptr;
-TNC_lp3v_frm::TNC_lp3v_frm(QWidget* parent) : platform::TForm(parent) { setObjectName(QStringLiteral("NC_lp3v_frm")); }
+TNC_lp3v_frm::TNC_lp3v_frm(QWidget* parent) : platform::TForm(parent)
+{
+    setObjectName(QStringLiteral("NC_lp3v_frm"));
+}
 
 TNC_bicycle_frm* NC_bicycle_frm = nullptr;
-TNC_bicycle_frm::TNC_bicycle_frm(QWidget* parent) : platform::TForm(parent) { setObjectName(QStringLiteral("NC_bicycle_frm")); }
+TNC_bicycle_frm::TNC_bicycle_frm(QWidget* parent) : platform::TForm(parent)
+{
+    setObjectName(QStringLiteral("NC_bicycle_frm"));
+}
 
 TVeloForm* VeloForm = nullptr;
-TVeloForm::TVeloForm(QWidget* parent) : platform::TForm(parent) { setObjectName(QStringLiteral("VeloForm")); }
+TVeloForm::TVeloForm(QWidget* parent) : platform::TForm(parent)
+{
+    setObjectName(QStringLiteral("VeloForm"));
+}
 
 TNC_wheelchairs_frm* NC_wheelchairs_frm = nullptr;
-TNC_wheelchairs_frm::TNC_wheelchairs_frm(QWidget* parent) : platform::TForm(parent) { setObjectName(QStringLiteral("NC_wheelchairs_frm")); }
+TNC_wheelchairs_frm::TNC_wheelchairs_frm(QWidget* parent) : platform::TForm(parent)
+{
+    setObjectName(QStringLiteral("NC_wheelchairs_frm"));
+}
 
 TditTableEDOfrm* ditTableEDOfrm = nullptr;
-TditTableEDOfrm::TditTableEDOfrm(QWidget* parent) : platform::TForm(parent) { setObjectName(QStringLiteral("ditTableEDOfrm")); }
+TditTableEDOfrm::TditTableEDOfrm(QWidget* parent) : platform::TForm(parent)
+{
+    setObjectName(QStringLiteral("ditTableEDOfrm"));
+}
 
 TNC_toys_frm* NC_toys_frm = nullptr;
-TNC_toys_frm::TNC_toys_frm(QWidget* parent) : platform::TForm(parent) { setObjectName(QStringLiteral("NC_toys_frm")); }
+TNC_toys_frm::TNC_toys_frm(QWidget* parent) : platform::TForm(parent)
+{
+    setObjectName(QStringLiteral("NC_toys_frm"));
+}
 
 Ttoys_OpisanieFRM* toys_OpisanieFRM = nullptr;
-Ttoys_OpisanieFRM::Ttoys_OpisanieFRM(QWidget* parent) : platform::TForm(parent) { setObjectName(QStringLiteral("toys_OpisanieFRM")); }
+Ttoys_OpisanieFRM::Ttoys_OpisanieFRM(QWidget* parent) : platform::TForm(parent)
+{
+    setObjectName(QStringLiteral("toys_OpisanieFRM"));
+}
 
 TNC_autofluids_frm* NC_autofluids_frm = nullptr;
-TNC_autofluids_frm::TNC_autofluids_frm(QWidget* parent) : platform::TForm(parent) { setObjectName(QStringLiteral("NC_autofluids_frm")); }
+TNC_autofluids_frm::TNC_autofluids_frm(QWidget* parent) : platform::TForm(parent)
+{
+    setObjectName(QStringLiteral("NC_autofluids_frm"));
+}
 
 Tautofluids_OpisanieFRM* autofluids_OpisanieFRM = nullptr;
-Tautofluids_OpisanieFRM::Tautofluids_OpisanieFRM(QWidget* parent) : platform::TForm(parent) { setObjectName(QStringLiteral("autofluids_OpisanieFRM")); }
+Tautofluids_OpisanieFRM::Tautofluids_OpisanieFRM(QWidget* parent) : platform::TForm(parent)
+{
+    setObjectName(QStringLiteral("autofluids_OpisanieFRM"));
+}
 
 TNC_chemistry_frm* NC_chemistry_frm = nullptr;
-TNC_chemistry_frm::TNC_chemistry_frm(QWidget* parent) : platform::TForm(parent) { setObjectName(QStringLiteral("NC_chemistry_frm")); }
+TNC_chemistry_frm::TNC_chemistry_frm(QWidget* parent) : platform::TForm(parent)
+{
+    setObjectName(QStringLiteral("NC_chemistry_frm"));
+}
 
 TAgregatForm* AgregatForm = nullptr;
-TAgregatForm::TAgregatForm(QWidget* parent) : platform::TForm(parent) { setObjectName(QStringLiteral("AgregatForm")); }
+TAgregatForm::TAgregatForm(QWidget* parent) : platform::TForm(parent)
+{
+    setObjectName(QStringLiteral("AgregatForm"));
+}
 
 Tchemistry_OpisanieFRM* chemistry_OpisanieFRM = nullptr;
-Tchemistry_OpisanieFRM::Tchemistry_OpisanieFRM(QWidget* parent) : platform::TForm(parent) { setObjectName(QStringLiteral("chemistry_OpisanieFRM")); }
+Tchemistry_OpisanieFRM::Tchemistry_OpisanieFRM(QWidget* parent) : platform::TForm(parent)
+{
+    setObjectName(QStringLiteral("chemistry_OpisanieFRM"));
+}
 
 TInfoRD* InfoRD = nullptr;
-TInfoRD::TInfoRD(QWidget* parent) : platform::TForm(parent) { setObjectName(QStringLiteral("InfoRD")); }
+TInfoRD::TInfoRD(QWidget* parent) : platform::TForm(parent)
+{
+    setObjectName(QStringLiteral("InfoRD"));
+}
 
 TUpakForm* UpakForm = nullptr;
-TUpakForm::TUpakForm(QWidget* parent) : platform::TForm(parent) { setObjectName(QStringLiteral("UpakForm")); }
+TUpakForm::TUpakForm(QWidget* parent) : platform::TForm(parent)
+{
+    setObjectName(QStringLiteral("UpakForm"));
+}
 
 TNC_lp4v_frm* NC_lp4v_frm = nullptr;
-TNC_lp4v_frm::TNC_lp4v_frm(QWidget* parent) : platform::TForm(parent) { setObjectName(QStringLiteral("NC_lp4v_frm")); }
+TNC_lp4v_frm::TNC_lp4v_frm(QWidget* parent) : platform::TForm(parent)
+{
+    setObjectName(QStringLiteral("NC_lp4v_frm"));
+}
 
 Tlp4v_OpisanieFRM* lp4v_OpisanieFRM = nullptr;
-Tlp4v_OpisanieFRM::Tlp4v_OpisanieFRM(QWidget* parent) : platform::TForm(parent) { setObjectName(QStringLiteral("lp4v_OpisanieFRM")); }
+Tlp4v_OpisanieFRM::Tlp4v_OpisanieFRM(QWidget* parent) : platform::TForm(parent)
+{
+    setObjectName(QStringLiteral("lp4v_OpisanieFRM"));
+}
 
 TMessageForm* MessageForm = nullptr;
-TMessageForm::TMessageForm(QWidget* parent) : platform::TForm(parent) { setObjectName(QStringLiteral("MessageForm")); }
+TMessageForm::TMessageForm(QWidget* parent) : platform::TForm(parent)
+{
+    setObjectName(QStringLiteral("MessageForm"));
+}
 
 TModFrm* ModFrm = nullptr;
-TModFrm::TModFrm(QWidget* parent) : platform::TForm(parent) { setObjectName(QStringLiteral("ModFrm")); }
+TModFrm::TModFrm(QWidget* parent) : platform::TForm(parent)
+{
+    setObjectName(QStringLiteral("ModFrm"));
+}
 
 TNC_furslp_frm* NC_furslp_frm = nullptr;
-TNC_furslp_frm::TNC_furslp_frm(QWidget* parent) : platform::TForm(parent) { setObjectName(QStringLiteral("NC_furslp_frm")); }
+TNC_furslp_frm::TNC_furslp_frm(QWidget* parent) : platform::TForm(parent)
+{
+    setObjectName(QStringLiteral("NC_furslp_frm"));
+}
 
 Tfurslp_OpisanieFRM* furslp_OpisanieFRM = nullptr;
-Tfurslp_OpisanieFRM::Tfurslp_OpisanieFRM(QWidget* parent) : platform::TForm(parent) { setObjectName(QStringLiteral("furslp_OpisanieFRM")); }
+Tfurslp_OpisanieFRM::Tfurslp_OpisanieFRM(QWidget* parent) : platform::TForm(parent)
+{
+    setObjectName(QStringLiteral("furslp_OpisanieFRM"));
+}
 
 TNC_radio_frm* NC_radio_frm = nullptr;
-TNC_radio_frm::TNC_radio_frm(QWidget* parent) : platform::TForm(parent) { setObjectName(QStringLiteral("NC_radio_frm")); }
+TNC_radio_frm::TNC_radio_frm(QWidget* parent) : platform::TForm(parent)
+{
+    setObjectName(QStringLiteral("NC_radio_frm"));
+}
 
 Tradio_OpisanieFRM* radio_OpisanieFRM = nullptr;
-Tradio_OpisanieFRM::Tradio_OpisanieFRM(QWidget* parent) : platform::TForm(parent) { setObjectName(QStringLiteral("radio_OpisanieFRM")); }
+Tradio_OpisanieFRM::Tradio_OpisanieFRM(QWidget* parent) : platform::TForm(parent)
+{
+    setObjectName(QStringLiteral("radio_OpisanieFRM"));
+}
 
 TNC_gadgets_frm* NC_gadgets_frm = nullptr;
-TNC_gadgets_frm::TNC_gadgets_frm(QWidget* parent) : platform::TForm(parent) { setObjectName(QStringLiteral("NC_gadgets_frm")); }
+TNC_gadgets_frm::TNC_gadgets_frm(QWidget* parent) : platform::TForm(parent)
+{
+    setObjectName(QStringLiteral("NC_gadgets_frm"));
+}
 
 Tgadgets_OpisanieFRM* gadgets_OpisanieFRM = nullptr;
-Tgadgets_OpisanieFRM::Tgadgets_OpisanieFRM(QWidget* parent) : platform::TForm(parent) { setObjectName(QStringLiteral("gadgets_OpisanieFRM")); }
+Tgadgets_OpisanieFRM::Tgadgets_OpisanieFRM(QWidget* parent) : platform::TForm(parent)
+{
+    setObjectName(QStringLiteral("gadgets_OpisanieFRM"));
+}
 
 TNC_softdrinks_frm* NC_softdrinks_frm = nullptr;
-TNC_softdrinks_frm::TNC_softdrinks_frm(QWidget* parent) : platform::TForm(parent) { setObjectName(QStringLiteral("NC_softdrinks_frm")); }
+TNC_softdrinks_frm::TNC_softdrinks_frm(QWidget* parent) : platform::TForm(parent)
+{
+    setObjectName(QStringLiteral("NC_softdrinks_frm"));
+}
 
 Tsoftdrinks_OpisanieFRM* softdrinks_OpisanieFRM = nullptr;
-Tsoftdrinks_OpisanieFRM::Tsoftdrinks_OpisanieFRM(QWidget* parent) : platform::TForm(parent) { setObjectName(QStringLiteral("softdrinks_OpisanieFRM")); }
+Tsoftdrinks_OpisanieFRM::Tsoftdrinks_OpisanieFRM(QWidget* parent) : platform::TForm(parent)
+{
+    setObjectName(QStringLiteral("softdrinks_OpisanieFRM"));
+}
 
 TFbsForm* FbsForm = nullptr;
-TFbsForm::TFbsForm(QWidget* parent) : platform::TForm(parent) { setObjectName(QStringLiteral("FbsForm")); }
+TFbsForm::TFbsForm(QWidget* parent) : platform::TForm(parent)
+{
+    setObjectName(QStringLiteral("FbsForm"));
+}

@@ -37,8 +37,8 @@ TSettingsForm::TSettingsForm(QWidget* parent) : platform::TForm(parent)
     cbPdfDpi = new QComboBox(gbPdf);
     cbPdfDpi->setObjectName(QStringLiteral("cbPdfDpi"));
     cbPdfDpi->setEditable(true);
-    cbPdfDpi->addItems({QStringLiteral("600"), QStringLiteral("300"), QStringLiteral("200"), QStringLiteral("150"),
-                        QStringLiteral("100"), QStringLiteral("50")});
+    cbPdfDpi->addItems({QStringLiteral("600"), QStringLiteral("300"), QStringLiteral("200"),
+                        QStringLiteral("150"), QStringLiteral("100"), QStringLiteral("50")});
     // Typed keys arrive at the combo box, which passes them to its line edit directly
     // (past the line edit's event filters); keys sent to the line edit itself are
     // filtered there.
@@ -56,9 +56,16 @@ TSettingsForm::TSettingsForm(QWidget* parent) : platform::TForm(parent)
     dpiRow->addWidget(new QLabel(QStringLiteral("dpi"), gbPdf));
     dpiRow->addStretch();
     pdf->addLayout(dpiRow, 0, 0);
-    pdf->addWidget(label(QStringLiteral("По умолчанию 200. Оптимально для распознавания  этикеток из честного знака"), gbPdf), 1, 0);
-    pdf->addWidget(label(QStringLiteral("При ошибках Invalid Floating Point Operation уменьшите значение"), gbPdf), 2, 0);
-    pdf->addWidget(label(QStringLiteral("Если  импортируется кодов меньше, чем в pdf, то увеличьте значение"), gbPdf), 3, 0);
+    pdf->addWidget(
+        label(QStringLiteral("По умолчанию 200. Оптимально для распознавания  этикеток из честного знака"),
+              gbPdf),
+        1, 0);
+    pdf->addWidget(
+        label(QStringLiteral("При ошибках Invalid Floating Point Operation уменьшите значение"), gbPdf), 2,
+        0);
+    pdf->addWidget(
+        label(QStringLiteral("Если  импортируется кодов меньше, чем в pdf, то увеличьте значение"), gbPdf), 3,
+        0);
     auto* fmtRow = new QHBoxLayout;
     fmtRow->addWidget(new QLabel(QStringLiteral("Сохранять коды в формате: "), gbPdf));
     fmtRow->addWidget(pbTxt);
@@ -68,7 +75,8 @@ TSettingsForm::TSettingsForm(QWidget* parent) : platform::TForm(parent)
 
     gbPrint = new QGroupBox(QStringLiteral("Печать этикеток"), this);
     gbPrint->setObjectName(QStringLiteral("gbPrint"));
-    cbPrintProgress = new QCheckBox(QStringLiteral("Печатать этикетки сразу, без ожидания подготовки "), gbPrint);
+    cbPrintProgress =
+        new QCheckBox(QStringLiteral("Печатать этикетки сразу, без ожидания подготовки "), gbPrint);
     cbPrintProgress->setObjectName(QStringLiteral("cbPrintProgress"));
     (new QVBoxLayout(gbPrint))->addWidget(cbPrintProgress);
 
@@ -93,12 +101,14 @@ TSettingsForm::TSettingsForm(QWidget* parent) : platform::TForm(parent)
 void TSettingsForm::FormActivate()
 {
     IniFiles::TIniFile ini(platform::settingsFile());
-    cbPdfDpi->setEditText(ini.ReadString(QStringLiteral("Application"), QStringLiteral("PdfDpi"), QStringLiteral("200")));
-    const bool csv = ini.ReadString(QStringLiteral("Application"), QStringLiteral("SavePdf"), QStringLiteral("txt")) ==
-                     QLatin1String("csv");
+    cbPdfDpi->setEditText(
+        ini.ReadString(QStringLiteral("Application"), QStringLiteral("PdfDpi"), QStringLiteral("200")));
+    const bool csv = ini.ReadString(QStringLiteral("Application"), QStringLiteral("SavePdf"),
+                                    QStringLiteral("txt")) == QLatin1String("csv");
     rbCsv->setChecked(csv);
     pbTxt->setChecked(!csv);
-    cbPrintProgress->setChecked(ini.ReadBool(QStringLiteral("Application"), QStringLiteral("Progress"), true));
+    cbPrintProgress->setChecked(
+        ini.ReadBool(QStringLiteral("Application"), QStringLiteral("Progress"), true));
     if (!Shoes::OnlyDigits(cbPdfDpi->currentText()))
         cbPdfDpi->setEditText(QStringLiteral("200"));
 }
@@ -124,4 +134,7 @@ void TSettingsForm::sbSaveClick()
     accept();
 }
 
-void TSettingsForm::csCloseClick() { reject(); }
+void TSettingsForm::csCloseClick()
+{
+    reject();
+}

@@ -1,6 +1,6 @@
+#include "app/frmDrop.h"
 #include "platform/KeyFilter.h"
 #include "platform/Widgets.h"
-#include "app/frmDrop.h"
 
 #include "app/Markirovka.h"
 #include "platform/Prompt.h"
@@ -87,7 +87,8 @@ void TfrmDrop::FormActivate()
 void TfrmDrop::SpeedButton1Click()
 {
     const QString file = platform::prompt().openFile(
-        u"Файл с кодами маркировки"_s, u"Файлы полученные из СУЗ ЧЗ (*.csv, *.txt)|*.csv;*.txt"_s, Drop::SplitFolder);
+        u"Файл с кодами маркировки"_s, u"Файлы полученные из СУЗ ЧЗ (*.csv, *.txt)|*.csv;*.txt"_s,
+        Drop::SplitFolder);
     if (file.isEmpty())
         return;
     EditCutFile->setText(file);

@@ -76,16 +76,23 @@ QString GetFileVersion()
         .arg(TEXTORIAN_VERSION_TWEAK);
 }
 
-bool SetPrivilege(bool enable, const QString& name) { return platform::setPrivilege(enable, name); }
+bool SetPrivilege(bool enable, const QString& name)
+{
+    return platform::setPrivilege(enable, name);
+}
 
-QColor RequiredColor() { return QColor(255, 221, 221); }
+QColor RequiredColor()
+{
+    return QColor(255, 221, 221);
+}
 
 void PaintRequired(QWidget* w, bool required)
 {
     if (!w)
         return;
     QPalette p = w->palette();
-    p.setColor(QPalette::Base, required ? RequiredColor() : w->style()->standardPalette().color(QPalette::Base));
+    p.setColor(QPalette::Base,
+               required ? RequiredColor() : w->style()->standardPalette().color(QPalette::Base));
     w->setPalette(p);
     w->setProperty("required", required);
 }

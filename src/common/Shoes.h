@@ -10,33 +10,33 @@ class ComScanner;
 // gives it its first values at creation and in its deferred start-up.
 namespace Shoes {
 
-extern QString KodTG;          // code of the product group ("lp" at start)
-extern bool GruppReady;        // the group switch has run
+extern QString KodTG;               // code of the product group ("lp" at start)
+extern bool GruppReady;             // the group switch has run
 extern platform::FormatSettings FS; // date format of stored expiry and permit dates
-extern QString TipGrid;        // what the code grid holds: CZ, WB, OZ, NABOR, Agregat, AgregatPrint, Scale, TASK
-extern bool StopPrint;         // stop request of the package-label job
-extern bool XmlGrupp;          // the group allows document files beside direct sending
-extern QString SkanBuf;        // input buffer of the COM scanner
+extern QString TipGrid; // what the code grid holds: CZ, WB, OZ, NABOR, Agregat, AgregatPrint, Scale, TASK
+extern bool StopPrint;  // stop request of the package-label job
+extern bool XmlGrupp;   // the group allows document files beside direct sending
+extern QString SkanBuf; // input buffer of the COM scanner
 extern QStringList* SharedList; // working list of the document-flow windows
-extern ComScanner* ComSkaner;  // the open COM-port scanner
+extern ComScanner* ComSkaner;   // the open COM-port scanner
 extern bool ComSkanerOn;
-extern int SkanerMode;         // 0 add, 1 verify, 2 delete, 3 information, 4 print
-extern int SkanerPrint;        // print option of the print mode, 1 or 2
-extern bool AndServer;         // phone scanner types into the focused window
-extern bool AndBatch;          // a phone-scanner batch is open
-extern QString PathMaket;      // file of the user label template
-extern int PriznakEAN;         // EAN-13 mode 0..3 (4 while SSCC labels print)
-extern int EanCol;             // grid column of the EAN-13 mode 3
-extern int EanNext;            // record of the label that last took the running EAN-13
-extern bool PrintSSCC;         // one-label print mode
-extern QString AdminPass;      // stored administrator password (its salted hash)
-extern QString PathLog;        // print-history file
-extern bool UserMaket;         // user label templates were found
-extern int SearchRow;          // grid row where the next search starts
-extern QString TokenCRPT;      // operator token
-extern QString TokenDate;      // its expiry "dd.mm.yyyy hh:nn:00"
-extern bool TrueApiOn;         // direct exchange on
-extern QString DataText;       // text buffers of signing
+extern int SkanerMode;    // 0 add, 1 verify, 2 delete, 3 information, 4 print
+extern int SkanerPrint;   // print option of the print mode, 1 or 2
+extern bool AndServer;    // phone scanner types into the focused window
+extern bool AndBatch;     // a phone-scanner batch is open
+extern QString PathMaket; // file of the user label template
+extern int PriznakEAN;    // EAN-13 mode 0..3 (4 while SSCC labels print)
+extern int EanCol;        // grid column of the EAN-13 mode 3
+extern int EanNext;       // record of the label that last took the running EAN-13
+extern bool PrintSSCC;    // one-label print mode
+extern QString AdminPass; // stored administrator password (its salted hash)
+extern QString PathLog;   // print-history file
+extern bool UserMaket;    // user label templates were found
+extern int SearchRow;     // grid row where the next search starts
+extern QString TokenCRPT; // operator token
+extern QString TokenDate; // its expiry "dd.mm.yyyy hh:nn:00"
+extern bool TrueApiOn;    // direct exchange on
+extern QString DataText;  // text buffers of signing
 extern QString Signature;
 
 // Resets every shared value to its state before the main window's creation.

@@ -13,7 +13,6 @@ namespace labels {
 
 using platform::withExtension;
 
-
 ZintSymbol::ZintSymbol() : m_symbol(ZBarcode_Create()) {}
 
 void ZintSymbol::reset()

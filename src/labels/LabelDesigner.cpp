@@ -33,7 +33,6 @@ using platform::make;
 using platform::prompt;
 using platform::withExtension;
 
-
 namespace {
 
 constexpr double kMarginPx = 16; // grey border around the label

@@ -21,7 +21,6 @@ namespace labels {
 using platform::filterTypedKeys;
 using platform::make;
 
-
 namespace {
 
 constexpr double kScreenDpi = 96;

@@ -22,7 +22,6 @@ namespace labels {
 
 using platform::make;
 
-
 namespace {
 
 // Whether typed page numbers are well formed and name at least one of the pages.

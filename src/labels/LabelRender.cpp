@@ -19,7 +19,6 @@ namespace labels {
 using platform::installFontSubstitutes;
 using platform::toCp1251;
 
-
 namespace {
 
 constexpr double kPxPerMm = 96.0 / 25.4;
@@ -488,7 +487,8 @@ QByteArray xmlEscaped(const QString& text)
 QByteArray xmpMetadata(const LabelPdfOptions& o)
 {
     return "<?xpacket begin='' id='W5M0MpCehiHzreSzNTczkc9d'?>"
-           "<x:xmpmeta xmlns:x='adobe:ns:meta/'><rdf:RDF xmlns:rdf='http://www.w3.org/1999/02/22-rdf-syntax-ns#'>"
+           "<x:xmpmeta xmlns:x='adobe:ns:meta/'><rdf:RDF "
+           "xmlns:rdf='http://www.w3.org/1999/02/22-rdf-syntax-ns#'>"
            "<rdf:Description rdf:about='' xmlns:dc='http://purl.org/dc/elements/1.1/' "
            "xmlns:xmp='http://ns.adobe.com/xap/1.0/'>"
            "<dc:title><rdf:Alt><rdf:li xml:lang='x-default'>" +

@@ -156,8 +156,8 @@ public:
 
 private:
     bool pagesInRange(LabelPageRange range, int& first, int& last, QString* error) const;
-    bool outputPages(QPaintDevice& device, QPagedPaintDevice& paged, double dotsPerMm, const LabelPageList& pages,
-                     int copies, const LabelProgress& progress, QString* error);
+    bool outputPages(QPaintDevice& device, QPagedPaintDevice& paged, double dotsPerMm,
+                     const LabelPageList& pages, int copies, const LabelProgress& progress, QString* error);
     void renderLabel(QPainter& painter, int label, double k, Output output);
     void drawMemo(QPainter& painter, const LabelObject& object, const QRectF& box, int row, double k);
     void drawPicture(QPainter& painter, size_t index, const QRectF& box, const LabelOverrides::Entry* entry,

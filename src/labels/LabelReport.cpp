@@ -188,7 +188,8 @@ bool LabelReport::printNow(const LabelPageList& pages, QString* error)
     }
 
     std::unique_ptr<QProgressDialog> window;
-    return m_prepared->print(printer, pages, error, progressFor(window, QStringLiteral("Печать этикеток...")));
+    return m_prepared->print(printer, pages, error,
+                             progressFor(window, QStringLiteral("Печать этикеток...")));
 }
 
 bool LabelReport::exportPdf(const QString& path, const LabelPdfOptions& options, QString* error)
@@ -203,8 +204,8 @@ bool LabelReport::exportPdf(const QString& path, const LabelPdfOptions& options,
         return false;
     }
     std::unique_ptr<QProgressDialog> window;
-    const bool written =
-        m_prepared->exportPdf(file, options, pages, error, progressFor(window, QStringLiteral("Экспорт в PDF...")));
+    const bool written = m_prepared->exportPdf(file, options, pages, error,
+                                               progressFor(window, QStringLiteral("Экспорт в PDF...")));
     if (!written || !file.flush() || file.error() != QFileDevice::NoError) {
         if (written && error)
             *error = file.errorString();

@@ -108,7 +108,7 @@ struct PrintRecord
 {
     QString printer; // the printer the print was meant for
     int copies = 1;
-    QString file;    // the PDF written in its place
+    QString file; // the PDF written in its place
 };
 // Every print made since the directory was set.
 const std::vector<PrintRecord>& printRecords();

@@ -9,7 +9,6 @@ namespace labels {
 using platform::prompt;
 using platform::withExtension;
 
-
 bool LabelReport::choosePrintSettings(QWidget* parent, int currentPage)
 {
     LabelPrintSettings settings;
@@ -42,8 +41,9 @@ void LabelReport::showReport(QWidget* parent)
         showPrintDialog = dialog;
     };
     window.onExportPdf = [this] {
-        QString path = prompt().saveFile(QStringLiteral("Экспорт в PDF"), QStringLiteral("Файлы PDF (*.pdf)|*.pdf"),
-                                         {}, m_name + QStringLiteral(".pdf"));
+        QString path =
+            prompt().saveFile(QStringLiteral("Экспорт в PDF"), QStringLiteral("Файлы PDF (*.pdf)|*.pdf"), {},
+                              m_name + QStringLiteral(".pdf"));
         if (path.isEmpty())
             return;
         path = withExtension(path, QStringLiteral(".pdf"));

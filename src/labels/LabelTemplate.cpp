@@ -13,7 +13,6 @@ namespace labels {
 
 using platform::writeFileAtomically;
 
-
 namespace {
 
 // Template files keep object geometry in pixels at 96 dpi and paper sizes in millimetres.

@@ -1,6 +1,5 @@
 #include "operator/Vocabularies.h"
 
-
 #include <QFile>
 #include <QHash>
 #include <QJsonArray>

@@ -10,7 +10,10 @@ TForm::TForm(QWidget* parent) : QDialog(parent)
     setAttribute(Qt::WA_DeleteOnClose, false);
 }
 
-int TForm::ShowModal() { return exec(); }
+int TForm::ShowModal()
+{
+    return exec();
+}
 
 void TForm::showEvent(QShowEvent* e)
 {

@@ -707,7 +707,8 @@ bool TProfileIniFile::reportFailure(const QString& reason)
 
 // The file's bytes with the value written: in place when the key exists, else at
 // the end of its section, or in a new section at the end of the file.
-static QByteArray withValue(const Profile& p, const QString& section, const QString& key, const QString& value)
+static QByteArray withValue(const Profile& p, const QString& section, const QString& key,
+                            const QString& value)
 {
     QByteArray out;
     if (const SectionRange* s = p.findSection(section)) {

@@ -1,7 +1,7 @@
 #pragma once
 #include <QDate>
-#include <QList>
 #include <QDateTime>
+#include <QList>
 #include <QString>
 #include <QStringList>
 #include <QTime>

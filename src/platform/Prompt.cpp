@@ -19,9 +19,18 @@ Prompt& prompt()
     return g_prompt ? *g_prompt : qtPrompt;
 }
 
-void setPrompt(Prompt* p) { g_prompt = p; }
-void setDialogParent(QWidget* w) { g_parent = w; }
-QWidget* dialogParent() { return g_parent.data(); }
+void setPrompt(Prompt* p)
+{
+    g_prompt = p;
+}
+void setDialogParent(QWidget* w)
+{
+    g_parent = w;
+}
+QWidget* dialogParent()
+{
+    return g_parent.data();
+}
 
 void Prompt::showMessage(const QString& text)
 {
@@ -91,8 +100,8 @@ bool Prompt::inputQuery(const QString& caption, const QString& label, QString& v
     return true;
 }
 
-static PromptAnswer fileRequest(Prompt& p, PromptRequest::Kind kind, const QString& caption, const QString& filter,
-                                const QString& directory, const QString& fileName = {})
+static PromptAnswer fileRequest(Prompt& p, PromptRequest::Kind kind, const QString& caption,
+                                const QString& filter, const QString& directory, const QString& fileName = {})
 {
     PromptRequest r;
     r.kind = kind;
@@ -117,7 +126,8 @@ QStringList Prompt::openFiles(const QString& caption, const QString& filter, con
 QString Prompt::saveFile(const QString& caption, const QString& filter, const QString& directory,
                          const QString& fileName)
 {
-    return fileRequest(*this, PromptRequest::Kind::SaveFile, caption, filter, directory, fileName).files.value(0);
+    return fileRequest(*this, PromptRequest::Kind::SaveFile, caption, filter, directory, fileName)
+        .files.value(0);
 }
 
 QString Prompt::selectDirectory(const QString& caption, const QString& directory)

@@ -11,28 +11,58 @@ namespace platform {
 // through one Prompt. The program installs the Qt one; tests install a scripted one
 // that records every text and answers from a queue.
 
-enum class MsgType { Warning, Error, Information, Confirmation, Custom };
+enum class MsgType
+{
+    Warning,
+    Error,
+    Information,
+    Confirmation,
+    Custom
+};
 
-enum class ModalResult { None = 0, OK = 1, Cancel = 2, Abort = 3, Retry = 4, Ignore = 5, Yes = 6, No = 7, All = 8, NoToAll = 9, YesToAll = 10 };
+enum class ModalResult
+{
+    None = 0,
+    OK = 1,
+    Cancel = 2,
+    Abort = 3,
+    Retry = 4,
+    Ignore = 5,
+    Yes = 6,
+    No = 7,
+    All = 8,
+    NoToAll = 9,
+    YesToAll = 10
+};
 
-enum class Button {
-    OK = 0x1, Cancel = 0x2, Yes = 0x4, No = 0x8, Abort = 0x10, Retry = 0x20, Ignore = 0x40, All = 0x80,
-    NoToAll = 0x100, YesToAll = 0x200
+enum class Button
+{
+    OK = 0x1,
+    Cancel = 0x2,
+    Yes = 0x4,
+    No = 0x8,
+    Abort = 0x10,
+    Retry = 0x20,
+    Ignore = 0x40,
+    All = 0x80,
+    NoToAll = 0x100,
+    YesToAll = 0x200
 };
 Q_DECLARE_FLAGS(Buttons, Button)
 Q_DECLARE_OPERATORS_FOR_FLAGS(Buttons)
 
 struct PromptRequest
 {
-    enum class Kind {
-        Message,     // information with one OK button (ShowMessage)
-        Dialog,      // typed dialog with standard buttons (MessageDlg / MessageBox)
-        Choice,      // dialog with buttons of its own captions; answer is the index
-        Input,       // one line of text (InputQuery)
-        OpenFile,    // one existing file
-        OpenFiles,   // several existing files
-        SaveFile,    // a file to write
-        Directory    // a folder
+    enum class Kind
+    {
+        Message,   // information with one OK button (ShowMessage)
+        Dialog,    // typed dialog with standard buttons (MessageDlg / MessageBox)
+        Choice,    // dialog with buttons of its own captions; answer is the index
+        Input,     // one line of text (InputQuery)
+        OpenFile,  // one existing file
+        OpenFiles, // several existing files
+        SaveFile,  // a file to write
+        Directory  // a folder
     };
     Kind kind = Kind::Message;
     QString caption;
@@ -40,21 +70,21 @@ struct PromptRequest
     MsgType type = MsgType::Information;
     Buttons buttons = Button::OK;
     ModalResult defaultButton = ModalResult::None;
-    QStringList choices;    // Choice: button captions
-    QString value;          // Input: the starting text
-    QString filter;         // file dialogs: "Описание (*.csv *.txt)|..." in Qt's ";;" form
-    QString directory;      // file dialogs: starting folder
-    QString fileName;       // SaveFile: proposed name
-    bool centred = false;   // centred on the main window (MessageDlgCenter)
+    QStringList choices;  // Choice: button captions
+    QString value;        // Input: the starting text
+    QString filter;       // file dialogs: "Описание (*.csv *.txt)|..." in Qt's ";;" form
+    QString directory;    // file dialogs: starting folder
+    QString fileName;     // SaveFile: proposed name
+    bool centred = false; // centred on the main window (MessageDlgCenter)
 };
 
 struct PromptAnswer
 {
     ModalResult result = ModalResult::None;
-    int choice = -1;        // Choice: index of the pressed button, -1 when closed;
-                            // file dialogs: index of the file-type filter picked (from 0)
-    QString text;           // Input: the entered text
-    QStringList files;      // file dialogs: chosen paths (empty = cancelled)
+    int choice = -1;   // Choice: index of the pressed button, -1 when closed;
+                       // file dialogs: index of the file-type filter picked (from 0)
+    QString text;      // Input: the entered text
+    QStringList files; // file dialogs: chosen paths (empty = cancelled)
 };
 
 class Prompt

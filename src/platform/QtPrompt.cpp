@@ -34,11 +34,16 @@ const ButtonKind kButtons[] = {
 QMessageBox::Icon iconOf(MsgType t)
 {
     switch (t) {
-    case MsgType::Warning: return QMessageBox::Warning;
-    case MsgType::Error: return QMessageBox::Critical;
-    case MsgType::Information: return QMessageBox::Information;
-    case MsgType::Confirmation: return QMessageBox::Question;
-    case MsgType::Custom: return QMessageBox::NoIcon;
+    case MsgType::Warning:
+        return QMessageBox::Warning;
+    case MsgType::Error:
+        return QMessageBox::Critical;
+    case MsgType::Information:
+        return QMessageBox::Information;
+    case MsgType::Confirmation:
+        return QMessageBox::Question;
+    case MsgType::Custom:
+        return QMessageBox::NoIcon;
     }
     return QMessageBox::NoIcon;
 }
@@ -48,11 +53,16 @@ QString captionOf(const PromptRequest& r)
     if (!r.caption.isEmpty())
         return r.caption;
     switch (r.type) {
-    case MsgType::Warning: return QStringLiteral("Предупреждение");
-    case MsgType::Error: return QStringLiteral("Ошибка");
-    case MsgType::Information: return QStringLiteral("Информация");
-    case MsgType::Confirmation: return QStringLiteral("Подтверждение");
-    case MsgType::Custom: break;
+    case MsgType::Warning:
+        return QStringLiteral("Предупреждение");
+    case MsgType::Error:
+        return QStringLiteral("Ошибка");
+    case MsgType::Information:
+        return QStringLiteral("Информация");
+    case MsgType::Confirmation:
+        return QStringLiteral("Подтверждение");
+    case MsgType::Custom:
+        break;
     }
     return QApplication::applicationName();
 }

@@ -85,7 +85,8 @@ bool TRegistry::OpenKey(const QString& key, bool canCreate)
             !QDir().mkpath(QFileInfo(file()).path()) || !RegistryIni(file()).AddSection(path))
             return false;
         if (machineWide())
-            QFile::setPermissions(file(), QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther);
+            QFile::setPermissions(file(),
+                                  QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther);
     }
     m_current = path;
     m_readOnly = false;
@@ -130,11 +131,13 @@ bool TRegistry::WriteStrings(const QList<std::pair<QString, QString>>& values)
     if (m_current.isEmpty() || m_readOnly || values.isEmpty() ||
         (machineWide() && !setPrivilege(true, QStringLiteral("SeBackupPrivilege"))) ||
         !QDir().mkpath(QFileInfo(file()).path()) || !RegistryIni(file()).WriteStrings(m_current, quoted)) {
-        showException(QStringLiteral("Failed to set data for '%1'").arg(values.isEmpty() ? QString() : values.front().first));
+        showException(QStringLiteral("Failed to set data for '%1'")
+                          .arg(values.isEmpty() ? QString() : values.front().first));
         return false;
     }
     if (machineWide())
-        QFile::setPermissions(file(), QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther);
+        QFile::setPermissions(file(),
+                              QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther);
     return true;
 }
 

@@ -14,8 +14,14 @@ std::atomic<double> g_scale{1.0};
 int g_busy = 0;
 } // namespace
 
-void setWaitScale(double scale) { g_scale = scale < 0 ? 0 : scale; }
-double waitScale() { return g_scale; }
+void setWaitScale(double scale)
+{
+    g_scale = scale < 0 ? 0 : scale;
+}
+double waitScale()
+{
+    return g_scale;
+}
 
 void pumpEvents()
 {
@@ -52,6 +58,9 @@ ScopedHourglass::~ScopedHourglass()
         QGuiApplication::restoreOverrideCursor();
 }
 
-bool isBusy() { return g_busy > 0; }
+bool isBusy()
+{
+    return g_busy > 0;
+}
 
 } // namespace platform

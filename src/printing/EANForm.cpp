@@ -1,8 +1,7 @@
 #include "printing/EANForm.h"
 
-#include "common/AppSettings.h"
-#include "printing/LabelFields.h"
 #include "app/Markirovka.h"
+#include "common/AppSettings.h"
 #include "common/Shoes.h"
 #include "labels/DataMatrix.h"
 #include "platform/Home.h"
@@ -11,6 +10,7 @@
 #include "platform/Prompt.h"
 #include "platform/StringGrid.h"
 #include "platform/Widgets.h"
+#include "printing/LabelFields.h"
 
 #include <QCheckBox>
 #include <QComboBox>

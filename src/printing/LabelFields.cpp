@@ -1,9 +1,9 @@
 #include "printing/LabelFields.h"
 
-#include "platform/Cp1251.h"
 #include "labels/DataMatrix.h"
 #include "labels/LabelRender.h"
 #include "labels/LabelTemplate.h"
+#include "platform/Cp1251.h"
 
 #include <QFile>
 
@@ -241,7 +241,7 @@ QByteArray dataMatrixPayload(const LabelInputs& in)
     if (in.layout == Layout::User && in.eanMode == 4 && !in.oneLabelMode)
         return platform::toCp1251(withSsccIdentifier(in.ssccCell));
     return labels::gs1DataMatrixPayload(platform::toCp1251(code),
-                                          in.tailCut ? QByteArray() : platform::toCp1251(in.tail));
+                                        in.tailCut ? QByteArray() : platform::toCp1251(in.tail));
 }
 
 QString barcodeText(const LabelInputs& in)

@@ -2,27 +2,27 @@
 // designer, the print-history log and the symbol picture beside the grid.
 #include "app/Markirovka.h"
 
-#include "common/AppSettings.h"
 #include "app/CodeListTools.h"
 #include "app/Diapazon_frm.h"
-#include "printing/LabelFields.h"
-#include "common/MainHelpers.h"
 #include "app/PartyLookup.h"
-#include "printing/EANForm.h"
 #include "app/PendingForms.h"
-#include "common/Shoes.h"
 #include "app/frmDrop.h"
-#include "platform/Cp1251.h"
+#include "common/AppSettings.h"
+#include "common/MainHelpers.h"
+#include "common/Shoes.h"
 #include "labels/DataMatrix.h"
+#include "labels/LabelReport.h"
+#include "platform/Cp1251.h"
 #include "platform/Desktop.h"
 #include "platform/Home.h"
 #include "platform/IniFile.h"
 #include "platform/KeyFilter.h"
-#include "labels/LabelReport.h"
 #include "platform/Prompt.h"
 #include "platform/StringGrid.h"
 #include "platform/Wait.h"
 #include "platform/Widgets.h"
+#include "printing/EANForm.h"
+#include "printing/LabelFields.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -43,10 +43,9 @@ using LabelFields::Layout;
 namespace {
 
 constexpr int kUserPosition = int(Layout::User);
-constexpr const char* kReportNames[] = {"frxReportMark",   "frxReportMark30", "frxReportMark25",
-                                        "frxReportMark25Vert", "frxReportMark36", "frxReportMarkW",
-                                        "frxReportMarkX",  "frxReportMark15", "frxReportMark20",
-                                        "frxReportAgregat"};
+constexpr const char* kReportNames[] = {
+    "frxReportMark",  "frxReportMark30", "frxReportMark25", "frxReportMark25Vert", "frxReportMark36",
+    "frxReportMarkW", "frxReportMarkX",  "frxReportMark15", "frxReportMark20",     "frxReportAgregat"};
 constexpr int kAgregat = 9;
 
 const QString kTemplateFilter = u"Файлы макетов этикеток (*.fr3)|*.fr3"_s;
@@ -89,7 +88,8 @@ void TMarkirovka::createLabelReports()
         const int layout = i == kAgregat ? kUserPosition : i;
         labels::LabelTemplate t;
         LabelFields::loadLayout(Layout(layout), t);
-        auto report = std::make_unique<labels::LabelReport>(QString::fromLatin1(kReportNames[i]), std::move(t));
+        auto report =
+            std::make_unique<labels::LabelReport>(QString::fromLatin1(kReportNames[i]), std::move(t));
         if (i != kAgregat) {
             report->value = [this, layout](const QString& field, int record) {
                 return LabelFields::fieldValue(field, labelInputs(layout, record));
@@ -127,8 +127,8 @@ labels::LabelReport& TMarkirovka::labelReport(int position) const
 
 QStringList TMarkirovka::labelFieldNames()
 {
-    return {u"GTIN"_s, u"KM"_s,   u"Pr3"_s, u"Nm"_s,    u"Vid"_s, u"Prz"_s, u"Ds3"_s, u"Ds4"_s,
-            u"INN"_s,  u"User"_s, u"Ost"_s, u"SSCC"_s, u"GTINW"_s, u"KMW"_s, u"KW"_s, u"PX"_s};
+    return {u"GTIN"_s, u"KM"_s,   u"Pr3"_s, u"Nm"_s,   u"Vid"_s,   u"Prz"_s, u"Ds3"_s, u"Ds4"_s,
+            u"INN"_s,  u"User"_s, u"Ost"_s, u"SSCC"_s, u"GTINW"_s, u"KMW"_s, u"KW"_s,  u"PX"_s};
 }
 
 LabelFields::LabelInputs TMarkirovka::labelInputs(int layout, int record)
@@ -145,10 +145,10 @@ LabelFields::LabelInputs TMarkirovka::labelInputs(int layout, int record)
     in.columnCount = rowGrid->ColCount();
     in.cell = [rowGrid, dataRow](int column) {
         return column < rowGrid->ColCount() && dataRow < rowGrid->RowCount() ? rowGrid->Cells(column, dataRow)
-                                                                               : QString();
+                                                                             : QString();
     };
     in.ssccCell = dataRow < sgKodData->RowCount() && sgKodData->ColCount() > 1 ? sgKodData->Cells(1, dataRow)
-                                                                                 : QString();
+                                                                               : QString();
     in.oneLabelMode = one;
     in.numbering = cbNom->isChecked();
     in.tailCut = cbTail->isChecked();
@@ -185,8 +185,9 @@ void TMarkirovka::startEanSeries(int layout, int firstRecord, int count)
     const int last = firstRecord + count - 1;
     const QString code = eanOfRecord(last);
     if (code.isEmpty())
-        throw std::runtime_error(
-            QStringLiteral("\"%1\" не является целым числом").arg(m_eanStart.left(m_eanStart.size() - 1)).toStdString());
+        throw std::runtime_error(QStringLiteral("\"%1\" не является целым числом")
+                                     .arg(m_eanStart.left(m_eanStart.size() - 1))
+                                     .toStdString());
     edEan13->setText(code);
     Shoes::EanNext = last;
 }
@@ -317,7 +318,8 @@ bool TMarkirovka::CheckBeforePrint()
         };
         auto ask = [](const QString& text) {
             return platform::prompt().messageBox(text, u"Предупреждение о большом файле"_s,
-                                                 platform::Button::Yes | platform::Button::No | platform::Button::Cancel,
+                                                 platform::Button::Yes | platform::Button::No |
+                                                     platform::Button::Cancel,
                                                  platform::MsgType::Information);
         };
         if (!sBarPanel1->text().isEmpty()) {
@@ -330,8 +332,8 @@ bool TMarkirovka::CheckBeforePrint()
                 Shoes::CountParts = 0;
                 frmDrop->ShowModal();
                 if (Shoes::CountParts != 0 && Shoes::CountParts != 1)
-                    platform::prompt().showMessage(u"Файл успешно разделен на "_s + QString::number(Shoes::CountParts) +
-                                                   u" частей"_s);
+                    platform::prompt().showMessage(u"Файл успешно разделен на "_s +
+                                                   QString::number(Shoes::CountParts) + u" частей"_s);
                 tidyUp();
                 return false;
             }
@@ -397,8 +399,8 @@ bool TMarkirovka::CheckAgregatPrint()
     if (sgKod->RowCount() > 25000 &&
         Shoes::MessageDlgCenter(u"ВНИМАНИЕ!!!\r\nРаспечатывать более 20000 этикеток не рекомендуется\r\n"
                                 u"Вы уверены, что хотите распечатать все количество?"_s,
-                                platform::MsgType::Warning, platform::Button::OK | platform::Button::Cancel) !=
-            platform::ModalResult::OK)
+                                platform::MsgType::Warning,
+                                platform::Button::OK | platform::Button::Cancel) != platform::ModalResult::OK)
         return false;
     const QChar gs(29);
     return markPrintFaults(
@@ -445,12 +447,13 @@ bool TMarkirovka::markPrintFaults(const std::function<QString(int row)>& markOf,
         return true;
     if (faults.size() > 50)
         faults = faults.left(49) + u" ... и других (всего "_s + QString::number(count) + u")"_s;
-    Shoes::MessageDlgCenter(u"ПЕЧАТЬ НЕ ВОЗМОЖНА!\r\n\r\nВ кодах  "_s + faults + u" обнаружены ошибки"_s + u"\r\n"_s +
-                                u"Такие этикетки не будут соответствовать стандартам GS1 Data Matrix"_s + u"\r\n"_s +
-                                u"Удалите ошибочные коды (выделены красным цветом в таблице) и попробуйте "
-                                u"рапечатать этикетки еще раз"_s +
-                                u"\r\n\r\n"_s,
-                            platform::MsgType::Error, platform::Button::OK);
+    Shoes::MessageDlgCenter(
+        u"ПЕЧАТЬ НЕ ВОЗМОЖНА!\r\n\r\nВ кодах  "_s + faults + u" обнаружены ошибки"_s + u"\r\n"_s +
+            u"Такие этикетки не будут соответствовать стандартам GS1 Data Matrix"_s + u"\r\n"_s +
+            u"Удалите ошибочные коды (выделены красным цветом в таблице) и попробуйте "
+            u"рапечатать этикетки еще раз"_s +
+            u"\r\n\r\n"_s,
+        platform::MsgType::Error, platform::Button::OK);
     return false;
 }
 
@@ -542,17 +545,19 @@ void TMarkirovka::sbPrintPdfClick()
     report.copies = 1;
     report.pageNumbers = edN->text() + u"-"_s + edK->text();
 
-    QString file = platform::prompt().saveFile(u"Экспорт в PDF"_s, u"Файлы PDF (*.pdf)|*.pdf"_s, QString(),
-                                               m_pdfFileName.isEmpty() ? QString() : m_pdfFileName + u".pdf"_s);
+    QString file =
+        platform::prompt().saveFile(u"Экспорт в PDF"_s, u"Файлы PDF (*.pdf)|*.pdf"_s, QString(),
+                                    m_pdfFileName.isEmpty() ? QString() : m_pdfFileName + u".pdf"_s);
     if (file.isEmpty())
         return;
     // The dialog asked about the name typed, not about the one with the extension.
     const QString typed = file;
     file = platform::withExtension(typed, u".pdf"_s);
     if (file != typed && QFileInfo::exists(file) &&
-        platform::prompt().messageDlg(u"Файл "_s + QDir::toNativeSeparators(file) + u" уже существует.\r\nЗаменить его?"_s,
-                                      platform::MsgType::Confirmation,
-                                      platform::Button::Yes | platform::Button::No) != platform::ModalResult::Yes)
+        platform::prompt().messageDlg(
+            u"Файл "_s + QDir::toNativeSeparators(file) + u" уже существует.\r\nЗаменить его?"_s,
+            platform::MsgType::Confirmation,
+            platform::Button::Yes | platform::Button::No) != platform::ModalResult::Yes)
         return;
 
     startEanSeries(position, 0, report.recordCount);
@@ -617,12 +622,14 @@ void TMarkirovka::frxReportMarkPrintReport(labels::LabelReport& report)
         return;
     const QString eol = u"\r\n"_s;
     QString text;
-    text += (report.copies < 2 ? u"Коды отправлены на печать"_s
-                               : u"ВНИМАНИЕ! Коды распечатаны в "_s + QString::number(report.copies) + u" экземплярах"_s) +
+    text += (report.copies < 2
+                 ? u"Коды отправлены на печать"_s
+                 : u"ВНИМАНИЕ! Коды распечатаны в "_s + QString::number(report.copies) + u" экземплярах"_s) +
             eol;
     text += u"Файл: "_s + sBarPanel1->text() + eol;
     text += u"Принтер: "_s + report.printerName + u" Этикетка: "_s + cbRazm->currentText() + eol;
-    text += u"Диапазон печати:  "_s + (report.pageNumbers.isEmpty() ? u"Все страницы"_s : report.pageNumbers) + eol;
+    text += u"Диапазон печати:  "_s +
+            (report.pageNumbers.isEmpty() ? u"Все страницы"_s : report.pageNumbers) + eol;
 
     // The labels actually on the printed pages (a sheet layout holds several).
     QString codes;
@@ -631,7 +638,8 @@ void TMarkirovka::frxReportMarkPrintReport(labels::LabelReport& report)
         const labels::LabelPageList pages =
             labels::LabelReport::parsePageNumbers(report.pageNumbers, prepared->pageCount());
         for (int page : pages)
-            for (int label = (page - 1) * perPage; label < std::min(prepared->labelCount(), page * perPage); ++label) {
+            for (int label = (page - 1) * perPage; label < std::min(prepared->labelCount(), page * perPage);
+                 ++label) {
                 const int record = report.firstRecord + label;
                 codes += u"(№"_s + QString::number(record + 1).leftJustified(5, QLatin1Char(' ')) + u") "_s +
                          sgKod->Cells(1, record) + eol;

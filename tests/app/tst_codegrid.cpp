@@ -138,7 +138,6 @@ class TestCodeGrid : public QObject, protected testsupport::SessionFixture
 {
     Q_OBJECT
 
-
 private slots:
     void init()
     {
@@ -148,10 +147,7 @@ private slots:
         QCoreApplication::processEvents();
     }
 
-    void cleanup()
-    {
-        endSession();
-    }
+    void cleanup() { endSession(); }
 
     // ---- column fitting
 

@@ -2,8 +2,8 @@
 #include "app/Diapazon_frm.h"
 #include "app/Forms.h"
 #include "app/Markirovka.h"
-#include "common/Shoes.h"
 #include "app/frmDrop.h"
+#include "common/Shoes.h"
 #include "platform/StringGrid.h"
 #include "support/RecordingTray.h"
 #include "support/ScriptedPrompt.h"
@@ -11,7 +11,6 @@
 #include "support/TempHome.h"
 #include "support/TestMain.h"
 
-#include <QToolButton>
 #include <QAction>
 #include <QDialog>
 #include <QDir>
@@ -25,6 +24,7 @@
 #include <QRandomGenerator>
 #include <QSet>
 #include <QTimer>
+#include <QToolButton>
 #include <unistd.h>
 
 using namespace Qt::StringLiterals;
@@ -118,8 +118,12 @@ void writeFile(const QString& path, const QByteArray& bytes)
 // A full code with its tail: identification code, GS 91 key, GS 92 crypto code.
 QByteArray codeLine(int i)
 {
-    return "0104600000000001215" + QByteArray::number(100000 + i).rightJustified(12, 'X') + "\x1d" "91EE06" "\x1d"
-           "92" + QByteArray::number(i).rightJustified(44, 'k');
+    return "0104600000000001215" + QByteArray::number(100000 + i).rightJustified(12, 'X') +
+           "\x1d"
+           "91EE06"
+           "\x1d"
+           "92" +
+           QByteArray::number(i).rightJustified(44, 'k');
 }
 
 QStringList partNames(const QString& folder)
@@ -166,15 +170,16 @@ private slots:
         QTest::addColumn<int>("count");
         QTest::addColumn<QStringList>("memo");
 
-        QTest::newRow("ДА each time") << QList<int>{0, 0, 0} << QStringList{u"t1"_s, u"t2"_s, u"t4"_s} << 3
-                                      << QStringList{};
+        QTest::newRow("ДА each time")
+            << QList<int>{0, 0, 0} << QStringList{u"t1"_s, u"t2"_s, u"t4"_s} << 3 << QStringList{};
         QTest::newRow("ДА для всех at once")
             << QList<int>{1} << QStringList{u"t1"_s, u"t2"_s, u"t4"_s} << 3 << QStringList{A, A};
-        QTest::newRow("НЕТ each time") << QList<int>{2, 2, 2}
-                                       << QStringList{u"t1"_s, u"t2"_s, u"t3"_s, u"t4"_s, u"t5"_s, u"t6"_s} << 3
-                                       << QStringList{};
+        QTest::newRow("НЕТ each time")
+            << QList<int>{2, 2, 2} << QStringList{u"t1"_s, u"t2"_s, u"t3"_s, u"t4"_s, u"t5"_s, u"t6"_s} << 3
+            << QStringList{};
         QTest::newRow("ОТМЕНА after one ДА")
-            << QList<int>{0, 3} << QStringList{u"t1"_s, u"t2"_s, u"t3"_s, u"t4"_s, u"t5"_s} << 2 << QStringList{};
+            << QList<int>{0, 3} << QStringList{u"t1"_s, u"t2"_s, u"t3"_s, u"t4"_s, u"t5"_s} << 2
+            << QStringList{};
         QTest::newRow("НЕТ, ДА для всех")
             << QList<int>{2, 1} << QStringList{u"t1"_s, u"t2"_s, u"t4"_s, u"t6"_s} << 3 << QStringList{A};
         QTest::newRow("closed dialog ends the search")
@@ -226,9 +231,10 @@ private slots:
 
         const QStringList texts = prompt->texts();
         QCOMPARE(texts.size(), 3);
-        QCOMPARE(texts[0], u"ВНИМАНИЕ!!!\n\nВ строках 101 и 105 обнаружен идентичный\nкод     "_s + B +
-                               u"\nОдну из строк необходимо удалить, иначе\nдокумент будет отменен в ГИС МТ\n\n"
-                               u"Удалить повторяющуюся строку?"_s);
+        QCOMPARE(texts[0],
+                 u"ВНИМАНИЕ!!!\n\nВ строках 101 и 105 обнаружен идентичный\nкод     "_s + B +
+                     u"\nОдну из строк необходимо удалить, иначе\nдокумент будет отменен в ГИС МТ\n\n"
+                     u"Удалить повторяющуюся строку?"_s);
         QVERIFY(texts[1].contains(u"В строках 102 и 104 обнаружен"_s));
         QVERIFY(texts[2].contains(u"В строках 100 и 102 обнаружен"_s));
         QCOMPARE(column(Markirovka->sgKod, 2), (QStringList{u"t1"_s, u"t2"_s, u"t4"_s, u"t5"_s}));
@@ -269,7 +275,8 @@ private slots:
         QTest::newRow("empty grid") << QList<QStringList>{{QString(), QString(), QString()}};
         QTest::newRow("distinct codes") << QList<QStringList>{{u"1"_s, A, u"t1"_s}, {u"2"_s, B, u"t1"_s}};
         // A code that is the start of another is not the same code.
-        QTest::newRow("prefix of another") << QList<QStringList>{{u"1"_s, A, u"x"_s}, {u"2"_s, A + u"0"_s, u"x"_s}};
+        QTest::newRow("prefix of another")
+            << QList<QStringList>{{u"1"_s, A, u"x"_s}, {u"2"_s, A + u"0"_s, u"x"_s}};
     }
 
     void noDuplicates()
@@ -310,8 +317,9 @@ private slots:
         QList<QStringList> rows;
         QStringList codes;
         for (int i = 0; i < n; ++i) {
-            const QString code = (i % 10 == 9 && i > 0) ? codes[random.bounded(i)]
-                                                         : u"0104600000000001215"_s + QString::number(1000000 + i);
+            const QString code = (i % 10 == 9 && i > 0)
+                                     ? codes[random.bounded(i)]
+                                     : u"0104600000000001215"_s + QString::number(1000000 + i);
             codes.append(code);
             rows.append({QString::number(i + 1), code, u"tail"_s + QString::number(i)});
         }
@@ -364,13 +372,12 @@ private slots:
             << u"0104600000000001215ABCDEёЙЦУК"_s << true << u"0104600000000001215ABCDE`QWER"_s;
         QTest::newRow("no Cyrillic, full stop and comma stay")
             << u"0104600000000001215a.b,c?d"_s << false << u"0104600000000001215a.b,c?d"_s;
-        QTest::newRow("one pass: б gives a comma that stays")
-            << u"Аб.,?"_s << true << u"F,/?&"_s;
+        QTest::newRow("one pass: б gives a comma that stays") << u"Аб.,?"_s << true << u"F,/?&"_s;
         QTest::newRow("right double quotation mark alone") << u"ab\u201D"_s << true << u"ab\""_s;
-        QTest::newRow("small letters") << u"йцукенгшщзхъфывапролджэячсмитьбюё"_s << true
-                                       << u"qwertyuiop[]asdfghjkl;'zxcvbnm,.`"_s;
-        QTest::newRow("capital letters") << u"ЙЦУКЕНГШЩЗХЪФЫВАПРОЛДЖЭЯЧСМИТЬБЮЁ"_s << true
-                                         << u"QWERTYUIOP{}ASDFGHJKL:\"ZXCVBNM<>~"_s;
+        QTest::newRow("small letters")
+            << u"йцукенгшщзхъфывапролджэячсмитьбюё"_s << true << u"qwertyuiop[]asdfghjkl;'zxcvbnm,.`"_s;
+        QTest::newRow("capital letters")
+            << u"ЙЦУКЕНГШЩЗХЪФЫВАПРОЛДЖЭЯЧСМИТЬБЮЁ"_s << true << u"QWERTYUIOP{}ASDFGHJKL:\"ZXCVBNM<>~"_s;
         QTest::newRow("group separator kept") << u"ж"_s + kGS + u"91"_s << true << u";"_s + kGS + u"91"_s;
         QTest::newRow("empty") << QString() << false << QString();
     }
@@ -427,7 +434,8 @@ private slots:
         QTest::addColumn<QString>("code");
         QTest::addColumn<bool>("sscc");
         QTest::addColumn<QString>("text");
-        QTest::newRow("identification code") << u" 0104600000000017215AAAAAAAAAAAA "_s << false << u"4600000000017"_s;
+        QTest::newRow("identification code")
+            << u" 0104600000000017215AAAAAAAAAAAA "_s << false << u"4600000000017"_s;
         QTest::newRow("29 characters") << u"46000000000172155555555555555"_s << false << u"4600000000017"_s;
         QTest::newRow("GTIN of 14") << u"04600000000017"_s << false << u"04600000000017"_s;
         QTest::newRow("EAN-13") << u"4600000000017"_s << false << u"4600000000017"_s;
@@ -565,8 +573,9 @@ private slots:
         QTest::addColumn<QStringList>("parts");
         QTest::addColumn<int>("lastPart");
 
-        QTest::newRow("12 001 by 5000") << u"codes.csv"_s << 12001 << 5000
-                                        << QStringList{u"codes_N1.csv"_s, u"codes_N2.csv"_s, u"codes_N3.csv"_s} << 2001;
+        QTest::newRow("12 001 by 5000")
+            << u"codes.csv"_s << 12001 << 5000
+            << QStringList{u"codes_N1.csv"_s, u"codes_N2.csv"_s, u"codes_N3.csv"_s} << 2001;
         QStringList twenty;
         for (int i = 1; i <= 20; ++i)
             twenty.append(u"big_N%1.csv"_s.arg(i, 2, 10, QChar(u'0')));
@@ -575,7 +584,8 @@ private slots:
                                    << QStringList{u"order_5a1b2c3d_N1.csv"_s, u"order_5a1b2c3d_N2.csv"_s,
                                                   u"order_5a1b2c3d_N3.csv"_s}
                                    << 2;
-        QTest::newRow("last dot only") << u"codes.2024.csv"_s << 3 << 5 << QStringList{u"codes.2024_N1.csv"_s} << 3;
+        QTest::newRow("last dot only")
+            << u"codes.2024.csv"_s << 3 << 5 << QStringList{u"codes.2024_N1.csv"_s} << 3;
     }
 
     void splitParts()
@@ -601,7 +611,8 @@ private slots:
 
         int steps = 0, maximum = -1;
         bool finished = false;
-        Drop::SplitProgress progress{[&](int m) { maximum = m; }, [&](int) { ++steps; }, [&] { finished = true; }};
+        Drop::SplitProgress progress{[&](int m) { maximum = m; }, [&](int) { ++steps; },
+                                     [&] { finished = true; }};
         QVERIFY(Drop::SplitCodeFile(folder + u"/"_s + fileName, folder, partSize, progress));
 
         QCOMPARE(Shoes::CountParts, int(parts.size()));
@@ -675,14 +686,13 @@ private slots:
         QStringList texts;
         for (QLabel* l : f->findChildren<QLabel*>())
             texts.append(l->text());
-        for (const QString& t :
-             {u"Разделить на блоки по"_s, u"кодов"_s,
-              u"При загрузке больших файлов вывод на печать будет происходить"_s,
-              u"очень  долго  и велика  вероятность нехватки  памяти  Вашего ПК"_s,
-              u"Лучше разделить файл на блоки размером не более  5000  кодов."_s,
-              u"Исходный файл при этом не изменится. В папке рядом с ним "_s,
-              u"будут созданы несколько файлов с суффиксом _Nxx, где хх номер"_s,
-              u"блока по порядку. Из этих файлов и следует печатать этикетки"_s})
+        for (const QString& t : {u"Разделить на блоки по"_s, u"кодов"_s,
+                                 u"При загрузке больших файлов вывод на печать будет происходить"_s,
+                                 u"очень  долго  и велика  вероятность нехватки  памяти  Вашего ПК"_s,
+                                 u"Лучше разделить файл на блоки размером не более  5000  кодов."_s,
+                                 u"Исходный файл при этом не изменится. В папке рядом с ним "_s,
+                                 u"будут созданы несколько файлов с суффиксом _Nxx, где хх номер"_s,
+                                 u"блока по порядку. Из этих файлов и следует печатать этикетки"_s})
             QVERIFY2(texts.contains(t), qPrintable(t));
     }
 

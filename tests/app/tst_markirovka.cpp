@@ -16,18 +16,18 @@
 #include "support/TestMain.h"
 
 #include <QAction>
-#include <QLabel>
-#include <QPainter>
-#include <ZXing/ReadBarcode.h>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
+#include <QLabel>
 #include <QLineEdit>
+#include <QPainter>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTcpServer>
 #include <QToolBar>
+#include <ZXing/ReadBarcode.h>
 
 using namespace Qt::StringLiterals;
 
@@ -41,34 +41,77 @@ void writeSettings(const testsupport::TempHome& home, const QString& text)
     home.write(u"Textorian.ini"_s, platform::toCp1251(crlf));
 }
 
-bool required(QWidget* w) { return w->property("required").toBool(); }
+bool required(QWidget* w)
+{
+    return w->property("required").toBool();
+}
 
 // The windows of the program in their creation order: class and instance names.
 const QList<QPair<const char*, const char*>> kForms = {
-    {"TMarkirovka", "Markirovka"}, {"TDiapazon_frm", "Diapazon_frm"}, {"TfrmSkan", "frmSkan"},
-    {"TfrmDrop", "frmDrop"}, {"TfrmDoc_info", "frmDoc_info"}, {"TSUZ_Form", "SUZ_Form"},
-    {"TTokanCRPTForm", "TokanCRPTForm"}, {"TInfoKM", "InfoKM"}, {"Tlp_OpisanieFRM", "lp_OpisanieFRM"},
-    {"TAdminForm", "AdminForm"}, {"TGtin_Frm", "Gtin_Frm"}, {"TfrmSchet", "frmSchet"}, {"TEANForm", "EANForm"},
-    {"TCrpt_Form", "Crpt_Form"}, {"Tfrm_EDO", "frm_EDO"}, {"TSignForm", "SignForm"}, {"TEDO_OutForm", "EDO_OutForm"},
-    {"TAndroidFRM", "AndroidFRM"}, {"TOptionSUZform", "OptionSUZform"}, {"TDoverForm", "DoverForm"},
-    {"TFastPdfForm", "FastPdfForm"}, {"TConvertForm", "ConvertForm"}, {"TNC_lp_frm", "NC_lp_frm"},
-    {"TNC_shoes_frm", "NC_shoes_frm"}, {"TPodborTNVED", "PodborTNVED"}, {"TNC_perfum_frm", "NC_perfum_frm"},
-    {"Tperfumery_OpisanieFRM", "perfumery_OpisanieFRM"}, {"Tshoes_OpisanieFRM", "shoes_OpisanieFRM"},
-    {"Tbio_OpisanieFRM", "bio_OpisanieFRM"}, {"TNC_bio_frm", "NC_bio_frm"}, {"Ttires_OpisanieFRM", "tires_OpisanieFRM"},
-    {"TNC_tires_frm", "NC_tires_frm"}, {"Tbicycle_OpisanieFRM", "bicycle_OpisanieFRM"},
-    {"Tantiseptic_OpisanieFRM", "antiseptic_OpisanieFRM"}, {"TNC_antiseptic_frm", "NC_antiseptic_frm"},
-    {"Tlp3v_OpisanieFRM", "lp3v_OpisanieFRM"}, {"Twheelchairs_OpisanieFRM", "wheelchairs_OpisanieFRM"},
-    {"TNC_lp3v_frm", "NC_lp3v_frm"}, {"TNC_bicycle_frm", "NC_bicycle_frm"}, {"TVeloForm", "VeloForm"},
-    {"TNC_wheelchairs_frm", "NC_wheelchairs_frm"}, {"TditTableEDOfrm", "ditTableEDOfrm"}, {"TNC_toys_frm", "NC_toys_frm"},
-    {"Ttoys_OpisanieFRM", "toys_OpisanieFRM"}, {"TNC_autofluids_frm", "NC_autofluids_frm"},
-    {"Tautofluids_OpisanieFRM", "autofluids_OpisanieFRM"}, {"TNC_chemistry_frm", "NC_chemistry_frm"},
-    {"TAgregatForm", "AgregatForm"}, {"Tchemistry_OpisanieFRM", "chemistry_OpisanieFRM"}, {"TInfoRD", "InfoRD"},
-    {"TUpakForm", "UpakForm"}, {"TNC_lp4v_frm", "NC_lp4v_frm"}, {"Tlp4v_OpisanieFRM", "lp4v_OpisanieFRM"},
-    {"TMessageForm", "MessageForm"}, {"TModFrm", "ModFrm"}, {"TNC_furslp_frm", "NC_furslp_frm"},
-    {"Tfurslp_OpisanieFRM", "furslp_OpisanieFRM"}, {"TNC_radio_frm", "NC_radio_frm"},
-    {"Tradio_OpisanieFRM", "radio_OpisanieFRM"}, {"TNC_gadgets_frm", "NC_gadgets_frm"},
-    {"Tgadgets_OpisanieFRM", "gadgets_OpisanieFRM"}, {"TNC_softdrinks_frm", "NC_softdrinks_frm"},
-    {"Tsoftdrinks_OpisanieFRM", "softdrinks_OpisanieFRM"}, {"TFbsForm", "FbsForm"}};
+    {"TMarkirovka", "Markirovka"},
+    {"TDiapazon_frm", "Diapazon_frm"},
+    {"TfrmSkan", "frmSkan"},
+    {"TfrmDrop", "frmDrop"},
+    {"TfrmDoc_info", "frmDoc_info"},
+    {"TSUZ_Form", "SUZ_Form"},
+    {"TTokanCRPTForm", "TokanCRPTForm"},
+    {"TInfoKM", "InfoKM"},
+    {"Tlp_OpisanieFRM", "lp_OpisanieFRM"},
+    {"TAdminForm", "AdminForm"},
+    {"TGtin_Frm", "Gtin_Frm"},
+    {"TfrmSchet", "frmSchet"},
+    {"TEANForm", "EANForm"},
+    {"TCrpt_Form", "Crpt_Form"},
+    {"Tfrm_EDO", "frm_EDO"},
+    {"TSignForm", "SignForm"},
+    {"TEDO_OutForm", "EDO_OutForm"},
+    {"TAndroidFRM", "AndroidFRM"},
+    {"TOptionSUZform", "OptionSUZform"},
+    {"TDoverForm", "DoverForm"},
+    {"TFastPdfForm", "FastPdfForm"},
+    {"TConvertForm", "ConvertForm"},
+    {"TNC_lp_frm", "NC_lp_frm"},
+    {"TNC_shoes_frm", "NC_shoes_frm"},
+    {"TPodborTNVED", "PodborTNVED"},
+    {"TNC_perfum_frm", "NC_perfum_frm"},
+    {"Tperfumery_OpisanieFRM", "perfumery_OpisanieFRM"},
+    {"Tshoes_OpisanieFRM", "shoes_OpisanieFRM"},
+    {"Tbio_OpisanieFRM", "bio_OpisanieFRM"},
+    {"TNC_bio_frm", "NC_bio_frm"},
+    {"Ttires_OpisanieFRM", "tires_OpisanieFRM"},
+    {"TNC_tires_frm", "NC_tires_frm"},
+    {"Tbicycle_OpisanieFRM", "bicycle_OpisanieFRM"},
+    {"Tantiseptic_OpisanieFRM", "antiseptic_OpisanieFRM"},
+    {"TNC_antiseptic_frm", "NC_antiseptic_frm"},
+    {"Tlp3v_OpisanieFRM", "lp3v_OpisanieFRM"},
+    {"Twheelchairs_OpisanieFRM", "wheelchairs_OpisanieFRM"},
+    {"TNC_lp3v_frm", "NC_lp3v_frm"},
+    {"TNC_bicycle_frm", "NC_bicycle_frm"},
+    {"TVeloForm", "VeloForm"},
+    {"TNC_wheelchairs_frm", "NC_wheelchairs_frm"},
+    {"TditTableEDOfrm", "ditTableEDOfrm"},
+    {"TNC_toys_frm", "NC_toys_frm"},
+    {"Ttoys_OpisanieFRM", "toys_OpisanieFRM"},
+    {"TNC_autofluids_frm", "NC_autofluids_frm"},
+    {"Tautofluids_OpisanieFRM", "autofluids_OpisanieFRM"},
+    {"TNC_chemistry_frm", "NC_chemistry_frm"},
+    {"TAgregatForm", "AgregatForm"},
+    {"Tchemistry_OpisanieFRM", "chemistry_OpisanieFRM"},
+    {"TInfoRD", "InfoRD"},
+    {"TUpakForm", "UpakForm"},
+    {"TNC_lp4v_frm", "NC_lp4v_frm"},
+    {"Tlp4v_OpisanieFRM", "lp4v_OpisanieFRM"},
+    {"TMessageForm", "MessageForm"},
+    {"TModFrm", "ModFrm"},
+    {"TNC_furslp_frm", "NC_furslp_frm"},
+    {"Tfurslp_OpisanieFRM", "furslp_OpisanieFRM"},
+    {"TNC_radio_frm", "NC_radio_frm"},
+    {"Tradio_OpisanieFRM", "radio_OpisanieFRM"},
+    {"TNC_gadgets_frm", "NC_gadgets_frm"},
+    {"Tgadgets_OpisanieFRM", "gadgets_OpisanieFRM"},
+    {"TNC_softdrinks_frm", "NC_softdrinks_frm"},
+    {"Tsoftdrinks_OpisanieFRM", "softdrinks_OpisanieFRM"},
+    {"TFbsForm", "FbsForm"}};
 
 } // namespace
 
@@ -173,14 +216,15 @@ private slots:
     {
         start();
         TMarkirovka* m = Markirovka;
-        const QStringList captions = {u"Печать кодов"_s, u"Нанесение"_s, u"Шаблон Excel"_s, u"Фасовка"_s,
-                                      u"Ввод в оборот"_s, u"Отгрузка"_s, u"Вывод из оборота"_s, u"Списание"_s,
-                                      u"Приемка"_s, u"Наборы"_s, u"Формирование упаковки"_s, u"АТК"_s,
-                                      u"Возврат в оборот"_s, u"Перемаркировка"_s, u"Корректировка"_s};
-        const QStringList names = {u"tsPrint"_s, u"tsUtilisation"_s, u"tsShablon"_s, u"tsFasovka"_s,
-                                   u"tsIntroduse"_s, u"tsShipment"_s, u"tsReceipt"_s, u"tsWriteoff"_s,
-                                   u"tsPriemka"_s, u"tsNabor"_s, u"TabSheet6"_s, u"TabSheet9"_s,
-                                   u"tsReturn"_s, u"tsRemark"_s, u"tsKorrekt"_s};
+        const QStringList captions = {
+            u"Печать кодов"_s,     u"Нанесение"_s,      u"Шаблон Excel"_s,          u"Фасовка"_s,
+            u"Ввод в оборот"_s,    u"Отгрузка"_s,       u"Вывод из оборота"_s,      u"Списание"_s,
+            u"Приемка"_s,          u"Наборы"_s,         u"Формирование упаковки"_s, u"АТК"_s,
+            u"Возврат в оборот"_s, u"Перемаркировка"_s, u"Корректировка"_s};
+        const QStringList names = {u"tsPrint"_s,     u"tsUtilisation"_s, u"tsShablon"_s, u"tsFasovka"_s,
+                                   u"tsIntroduse"_s, u"tsShipment"_s,    u"tsReceipt"_s, u"tsWriteoff"_s,
+                                   u"tsPriemka"_s,   u"tsNabor"_s,       u"TabSheet6"_s, u"TabSheet9"_s,
+                                   u"tsReturn"_s,    u"tsRemark"_s,      u"tsKorrekt"_s};
         QCOMPARE(m->PageControl1->count(), 15);
         for (int i = 0; i < 15; ++i) {
             QCOMPARE(m->PageControl1->tabText(i), captions[i]);
@@ -202,9 +246,10 @@ private slots:
         // TEXTORIAN_SCREENSHOTS=<folder> keeps a picture of the window for a look by eye.
         if (qEnvironmentVariableIsSet("TEXTORIAN_SCREENSHOTS"))
             m->grab().save(QDir(qEnvironmentVariable("TEXTORIAN_SCREENSHOTS")).filePath(u"Markirovka.png"_s));
-        for (const char* name : {"CoolBar1", "pPG_User", "pUOT", "INN_CZ", "edPolz", "BitBtn6", "sbSettings",
-                                 "pViborDoc", "imgBarcode", "lbItog", "cbTail", "cbAddFullCode", "sBar",
-                                 "ProgressBar1", "MainMenu1", "tmrShow", "tmrToken", "tmOtchet", "ServerSocket1"})
+        for (const char* name :
+             {"CoolBar1", "pPG_User", "pUOT", "INN_CZ", "edPolz", "BitBtn6", "sbSettings", "pViborDoc",
+              "imgBarcode", "lbItog", "cbTail", "cbAddFullCode", "sBar", "ProgressBar1", "MainMenu1",
+              "tmrShow", "tmrToken", "tmOtchet", "ServerSocket1"})
             QVERIFY2(m->findChild<QObject*>(QString::fromLatin1(name)), name);
     }
 
@@ -214,15 +259,18 @@ private slots:
         QVERIFY(probe.listen(QHostAddress::LocalHost));
         const quint16 port = probe.serverPort();
         probe.close();
-        writeSettings(*home, QStringLiteral(
-            "[Ovner]\nINN=7707083893\nUser=Иванов Иван\n"
-            "[Sticker]\nTipLabel=5\nPrintCZ=0\nPreview=0\nManufacturelp=Россия\nDs3lp=Состав: хлопок\n"
-            "PathMaket=C:\\Шаблоны\\my.fr3\n"
-            "[RECEIPT]\nVidReceipt=2\nVidDok=1\nCountry=0\nINN_Cross=123456789\nPrice=10,50\n"
-            "[Shipment]\nRecipient=ООО Ромашка\nRecipient_INN=7707083893\n"
-            "[Skaner]\nUseCOMSkaner=0x0\nUseAndroid=1\nAndIP=127.0.0.1\nAndPort= %1 \nAndServer=1\n"
-            "[7707083893]\nEAN13=2900000000025\nPriznakEAN=3\nEAN_Col=7\nSertK_N=РОСС RU.123\nSertK_T=0\n"
-            "SertK_D=01.02.2024\nNumberSF=15\nLastReport=rep-1\nvetisGuid=abc\n").arg(port));
+        writeSettings(
+            *home,
+            QStringLiteral(
+                "[Ovner]\nINN=7707083893\nUser=Иванов Иван\n"
+                "[Sticker]\nTipLabel=5\nPrintCZ=0\nPreview=0\nManufacturelp=Россия\nDs3lp=Состав: хлопок\n"
+                "PathMaket=C:\\Шаблоны\\my.fr3\n"
+                "[RECEIPT]\nVidReceipt=2\nVidDok=1\nCountry=0\nINN_Cross=123456789\nPrice=10,50\n"
+                "[Shipment]\nRecipient=ООО Ромашка\nRecipient_INN=7707083893\n"
+                "[Skaner]\nUseCOMSkaner=0x0\nUseAndroid=1\nAndIP=127.0.0.1\nAndPort= %1 \nAndServer=1\n"
+                "[7707083893]\nEAN13=2900000000025\nPriznakEAN=3\nEAN_Col=7\nSertK_N=РОСС RU.123\nSertK_T=0\n"
+                "SertK_D=01.02.2024\nNumberSF=15\nLastReport=rep-1\nvetisGuid=abc\n")
+                .arg(port));
         start();
         TMarkirovka* m = Markirovka;
         QCOMPARE(m->INN_CZ->text(), u"7707083893"_s);
@@ -261,8 +309,8 @@ private slots:
         // Today's date went to the participant's section, the file stays windows-1251.
         const QByteArray raw = home->read(u"Textorian.ini"_s);
         QVERIFY(raw.contains(platform::toCp1251(u"User=Иванов Иван"_s)));
-        QVERIFY(platform::fromCp1251(raw).contains(
-            u"dateStopGS="_s + QDate::currentDate().toString(u"dd.MM.yyyy"_s)));
+        QVERIFY(platform::fromCp1251(raw).contains(u"dateStopGS="_s +
+                                                   QDate::currentDate().toString(u"dd.MM.yyyy"_s)));
     }
 
     void layoutPositionFromSettings_data()
@@ -388,14 +436,15 @@ private slots:
     {
         writeSettings(*home, u"[Hosts]\nUpdateSite=https://maker.example\n"_s);
         start();
-        const QImage img = Markirovka->imgBarcode->pixmap().toImage().convertToFormat(QImage::Format_Grayscale8);
+        const QImage img =
+            Markirovka->imgBarcode->pixmap().toImage().convertToFormat(QImage::Format_Grayscale8);
         QVERIFY(!img.isNull());
         // A quiet zone round the symbol, as a reader expects.
         QImage framed(img.width() + 40, img.height() + 40, QImage::Format_Grayscale8);
         framed.fill(255);
         QPainter(&framed).drawImage(20, 20, img);
-        const ZXing::ImageView view(framed.constBits(), framed.width(), framed.height(), ZXing::ImageFormat::Lum,
-                                    int(framed.bytesPerLine()));
+        const ZXing::ImageView view(framed.constBits(), framed.width(), framed.height(),
+                                    ZXing::ImageFormat::Lum, int(framed.bytesPerLine()));
         ZXing::DecodeHints hints;
         hints.setFormats(ZXing::BarcodeFormat::DataMatrix);
         const auto result = ZXing::ReadBarcode(view, hints);
@@ -405,7 +454,8 @@ private slots:
 
     void versionIsCompiledIn()
     {
-        QVERIFY(QRegularExpression(u"^\\d+\\.\\d+\\.\\d+\\.\\d+$"_s).match(Shoes::GetFileVersion()).hasMatch());
+        QVERIFY(
+            QRegularExpression(u"^\\d+\\.\\d+\\.\\d+\\.\\d+$"_s).match(Shoes::GetFileVersion()).hasMatch());
     }
 };
 

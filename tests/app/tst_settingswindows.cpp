@@ -23,10 +23,10 @@ class TestSettingsWindows : public QObject, protected testsupport::SessionFixtur
 {
     Q_OBJECT
 
-
     QString setting(const QString& key)
     {
-        return IniFiles::TIniFile(home->file(u"Textorian.ini"_s)).ReadString(u"Application"_s, key, u"<none>"_s);
+        return IniFiles::TIniFile(home->file(u"Textorian.ini"_s))
+            .ReadString(u"Application"_s, key, u"<none>"_s);
     }
     QString registryValue(const QString& name)
     {
@@ -55,11 +55,12 @@ private slots:
         QTest::addColumn<bool>("csv");
         QTest::addColumn<bool>("progress");
         QTest::newRow("no file") << QByteArray() << u"200"_s << false << true;
-        QTest::newRow("stored") << QByteArray("[Application]\r\nPdfDpi=300\r\nSavePdf=csv\r\nProgress=0\r\n") << u"300"_s
-                                << true << false;
-        QTest::newRow("word is default") << QByteArray("[Application]\r\nProgress=yes\r\nSavePdf=CSV\r\n") << u"200"_s
-                                         << false << true;
-        QTest::newRow("letters in dpi") << QByteArray("[Application]\r\nPdfDpi=30x\r\n") << u"200"_s << false << true;
+        QTest::newRow("stored") << QByteArray("[Application]\r\nPdfDpi=300\r\nSavePdf=csv\r\nProgress=0\r\n")
+                                << u"300"_s << true << false;
+        QTest::newRow("word is default")
+            << QByteArray("[Application]\r\nProgress=yes\r\nSavePdf=CSV\r\n") << u"200"_s << false << true;
+        QTest::newRow("letters in dpi")
+            << QByteArray("[Application]\r\nPdfDpi=30x\r\n") << u"200"_s << false << true;
     }
     void showsStoredSettings()
     {
@@ -72,7 +73,8 @@ private slots:
         TSettingsForm f;
         f.FormActivate();
         if (qEnvironmentVariableIsSet("TEXTORIAN_SCREENSHOTS"))
-            f.grab().save(QDir(qEnvironmentVariable("TEXTORIAN_SCREENSHOTS")).filePath(u"SettingsForm.png"_s));
+            f.grab().save(
+                QDir(qEnvironmentVariable("TEXTORIAN_SCREENSHOTS")).filePath(u"SettingsForm.png"_s));
         QCOMPARE(f.cbPdfDpi->currentText(), dpi);
         QCOMPARE(f.rbCsv->isChecked(), csv);
         QCOMPARE(f.pbTxt->isChecked(), !csv);

@@ -145,15 +145,16 @@ private slots:
         http.Timeout = 2000;
         const QString url = u"http://127.0.0.1:%1/api/v3/ping"_s.arg(port);
         QVERIFY(!http.HTTPMethod(u"GET"_s, url));
-        QCOMPARE(home->read(u"GridLog.txt"_s),
-                 "05.03.2024  07:08:09 --> Method: GET\r\n"
-                 "Request: " + url.toLatin1() + "\r\n"
-                 "Content-Type: application/json; charset=UTF-8\r\n"
-                 "Connection: keep-alive\r\n"
-                 "Headers: \r\n"
-                 "\r\n"
-                 "=================================\r\n"
-                 "\r\n");
+        QCOMPARE(home->read(u"GridLog.txt"_s), "05.03.2024  07:08:09 --> Method: GET\r\n"
+                                               "Request: " +
+                                                   url.toLatin1() +
+                                                   "\r\n"
+                                                   "Content-Type: application/json; charset=UTF-8\r\n"
+                                                   "Connection: keep-alive\r\n"
+                                                   "Headers: \r\n"
+                                                   "\r\n"
+                                                   "=================================\r\n"
+                                                   "\r\n");
     }
 
     void requestWithoutHeaderLinesKeepsItsLines()
@@ -167,7 +168,9 @@ private slots:
         QVERIFY(http.HTTPMethod(u"POST"_s, url));
         const QByteArray log = home->read(u"GridLog.txt"_s);
         const QByteArray request = "05.03.2024  07:08:09 --> Method: POST\r\n"
-                                   "Request: " + url.toLatin1() + "\r\n"
+                                   "Request: " +
+                                   url.toLatin1() +
+                                   "\r\n"
                                    "Content-Type: application/json; charset=UTF-8\r\n"
                                    "Connection: keep-alive\r\n"
                                    "Headers: \r\n"
@@ -197,11 +200,12 @@ private slots:
         QVERIFY(SUZ_Unit::LogEnabled());
         HttpRequest on;
         QVERIFY(on.HTTPMethod(u"GET"_s, svc.baseUrl() + u"/x"_s));
-        QVERIFY(home->read(u"GridLog.txt"_s)
-                    .startsWith("05.03.2024  07:08:09 --> Method: GET\r\nRequest: " + svc.baseUrl().toLatin1() +
-                                "/x\r\nContent-Type: application/json; charset=UTF-8\r\n"
-                                "Connection: keep-alive\r\nHeaders: \r\n\r\n"
-                                "=================================\r\n\r\n"));
+        QVERIFY(
+            home->read(u"GridLog.txt"_s)
+                .startsWith("05.03.2024  07:08:09 --> Method: GET\r\nRequest: " + svc.baseUrl().toLatin1() +
+                            "/x\r\nContent-Type: application/json; charset=UTF-8\r\n"
+                            "Connection: keep-alive\r\nHeaders: \r\n\r\n"
+                            "=================================\r\n\r\n"));
 
         // Ticking the option with no file creates it at the next logged request.
         QVERIFY(QFile::remove(home->file(u"GridLog.txt"_s)));

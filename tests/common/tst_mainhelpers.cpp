@@ -1,8 +1,8 @@
 #include "common/MainHelpers.h"
-#include "platform/IniFile.h"
-#include "support/ScriptedPrompt.h"
 #include "common/Shoes.h"
+#include "platform/IniFile.h"
 #include "support/PromptFixture.h"
+#include "support/ScriptedPrompt.h"
 #include "support/TempHome.h"
 #include "support/TestMain.h"
 
@@ -22,7 +22,6 @@ class TestMainHelpers : public QObject, protected testsupport::PromptFixture
 {
     Q_OBJECT
 
-
     QString setting(const QString& section, const QString& key)
     {
         return MyIniFiles::TIniFile(home->file(u"Textorian.ini"_s)).ReadString(section, key, u"<none>"_s);
@@ -34,10 +33,7 @@ private slots:
         startSession();
         Shoes::resetState();
     }
-    void cleanup()
-    {
-        endSession();
-    }
+    void cleanup() { endSession(); }
 
     void checkInn_data()
     {

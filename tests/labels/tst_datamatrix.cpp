@@ -1,5 +1,5 @@
-#include "platform/Cp1251.h"
 #include "labels/DataMatrix.h"
+#include "platform/Cp1251.h"
 #include "support/TestMain.h"
 
 #include <QPainter>

@@ -1,8 +1,8 @@
-#include "platform/AtomicFile.h"
 #include "labels/LabelDesigner.h"
 #include "labels/LabelTemplate.h"
-#include "support/ScriptedPrompt.h"
+#include "platform/AtomicFile.h"
 #include "support/PromptFixture.h"
+#include "support/ScriptedPrompt.h"
 #include "support/TempHome.h"
 #include "support/TestMain.h"
 
@@ -75,12 +75,8 @@ class TestLabelDesigner : public QObject, protected testsupport::PromptFixture
 {
     Q_OBJECT
 
-
 private slots:
-    void init()
-    {
-        startSession();
-    }
+    void init() { startSession(); }
     void cleanup()
     {
         platform::testing::clearWriteFailure();

@@ -15,7 +15,6 @@ class TestVocabularies : public QObject
 {
     Q_OBJECT
 
-
     static QString lookup(const QString& routine, const QString& arg)
     {
         static const QHash<QString, std::function<QString(const QString&)>> routines = {

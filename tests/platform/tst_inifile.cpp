@@ -546,7 +546,9 @@ private slots:
     {
         // A stray byte after the first line: every later character is out of step.
         const QByteArray file = QByteArray("\xFF\xFE[\0A\0]\0\r\0\n\0", 12) + 'x' +
-                                QByteArray("k\0=\0" "1\0\r\0\n\0", 10);
+                                QByteArray("k\0=\0"
+                                           "1\0\r\0\n\0",
+                                           10);
         setBytes(file);
         MyIniFiles::TIniFile ini(m_path);
         QVERIFY(!ini.WriteString("A", "n", "2"));

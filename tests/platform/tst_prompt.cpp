@@ -14,20 +14,25 @@ private slots:
     {
         QTest::addColumn<QString>("vcl");
         QTest::addColumn<QString>("qt");
-        QTest::newRow("one") << "Файлы кодов (*.csv)|*.csv" << "Файлы кодов (*.csv)";
-        QTest::newRow("two") << "Текст|*.txt|Все|*.*" << "Текст (*.txt);;Все (*.*)";
-        QTest::newRow("list") << "Коды|*.csv;*.txt" << "Коды (*.csv *.txt)";
-        QTest::newRow("qt form kept") << "Коды (*.csv)" << "Коды (*.csv)";
-        QTest::newRow("brackets of the text")
-            << "Коды, сохраненные из 1С (со скобками)|*.csv" << "Коды, сохраненные из 1С (со скобками) (*.csv)";
+        QTest::newRow("one") << "Файлы кодов (*.csv)|*.csv"
+                             << "Файлы кодов (*.csv)";
+        QTest::newRow("two") << "Текст|*.txt|Все|*.*"
+                             << "Текст (*.txt);;Все (*.*)";
+        QTest::newRow("list") << "Коды|*.csv;*.txt"
+                              << "Коды (*.csv *.txt)";
+        QTest::newRow("qt form kept") << "Коды (*.csv)"
+                                      << "Коды (*.csv)";
+        QTest::newRow("brackets of the text") << "Коды, сохраненные из 1С (со скобками)|*.csv"
+                                              << "Коды, сохраненные из 1С (со скобками) (*.csv)";
         QTest::newRow("masks repeated with commas")
             << "Файлы полученные из СУЗ ЧЗ (*.csv, *.txt)|*.csv;*.txt|Коды (*.xml)|*.xml"
             << "Файлы полученные из СУЗ ЧЗ (*.csv *.txt);;Коды (*.xml)";
         QTest::newRow("repeated masks without a blank")
-            << "Коды, сохраненные из 1С (со скобками)(*.csv, *.txt)|*.csv;*.txt|Коды, полученные по API(*.json)|*.json"
+            << "Коды, сохраненные из 1С (со скобками)(*.csv, *.txt)|*.csv;*.txt|Коды, полученные по "
+               "API(*.json)|*.json"
             << "Коды, сохраненные из 1С (со скобками) (*.csv *.txt);;Коды, полученные по API (*.json)";
-        QTest::newRow("other masks in the text stay")
-            << "Старые (*.dat)|*.csv" << "Старые (*.dat) (*.csv)";
+        QTest::newRow("other masks in the text stay") << "Старые (*.dat)|*.csv"
+                                                      << "Старые (*.dat) (*.csv)";
     }
     void vclFilterBecomesQtFilter()
     {

@@ -1,8 +1,8 @@
 #include "platform/StringGrid.h"
 #include "support/TestMain.h"
 
-#include <QHeaderView>
 #include <QAbstractItemModelTester>
+#include <QHeaderView>
 #include <QLineEdit>
 #include <QRandomGenerator>
 #include <memory>

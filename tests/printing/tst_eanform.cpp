@@ -1,10 +1,10 @@
-#include "printing/EANForm.h"
 #include "app/Forms.h"
 #include "app/Markirovka.h"
 #include "common/Shoes.h"
 #include "platform/Cp1251.h"
 #include "platform/IniFile.h"
 #include "platform/StringGrid.h"
+#include "printing/EANForm.h"
 #include "support/ScriptedPrompt.h"
 #include "support/SessionFixture.h"
 #include "support/TempHome.h"
@@ -71,7 +71,6 @@ class TestEanForm : public QObject, protected testsupport::SessionFixture
 {
     Q_OBJECT
 
-
     void start()
     {
         createForms();
@@ -115,15 +114,9 @@ class TestEanForm : public QObject, protected testsupport::SessionFixture
     }
 
 private slots:
-    void init()
-    {
-        startSession();
-    }
+    void init() { startSession(); }
 
-    void cleanup()
-    {
-        endSession();
-    }
+    void cleanup() { endSession(); }
 
     // ---- the code of the series
 

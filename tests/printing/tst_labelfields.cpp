@@ -1,8 +1,8 @@
-#include "printing/LabelFields.h"
-#include "platform/Cp1251.h"
 #include "labels/DataMatrix.h"
 #include "labels/LabelRender.h"
 #include "labels/LabelTemplate.h"
+#include "platform/Cp1251.h"
+#include "printing/LabelFields.h"
 #include "support/TestMain.h"
 
 using LabelFields::LabelInputs;

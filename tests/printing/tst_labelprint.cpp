@@ -2,19 +2,19 @@
 #include "app/CodeListTools.h"
 #include "app/Diapazon_frm.h"
 #include "app/Forms.h"
-#include "app/frmDrop.h"
-#include "printing/LabelFields.h"
 #include "app/Markirovka.h"
+#include "app/frmDrop.h"
 #include "common/Shoes.h"
-#include "platform/Cp1251.h"
-#include "platform/Desktop.h"
-#include "platform/Home.h"
-#include "platform/IniFile.h"
 #include "labels/LabelDesigner.h"
 #include "labels/LabelPreview.h"
 #include "labels/LabelPrintDialog.h"
 #include "labels/LabelReport.h"
+#include "platform/Cp1251.h"
+#include "platform/Desktop.h"
+#include "platform/Home.h"
+#include "platform/IniFile.h"
 #include "platform/StringGrid.h"
+#include "printing/LabelFields.h"
 #include "support/LabelDecode.h"
 #include "support/ScriptedPrompt.h"
 #include "support/SessionFixture.h"
@@ -155,8 +155,7 @@ class TestLabelPrint : public QObject, protected testsupport::SessionFixture
 
     // Runs `act` on the first modal window of type W once it is up (the print
     // check lets pending events run before the window opens).
-    template<typename W, typename F>
-    static void whenModal(F act)
+    template <typename W, typename F> static void whenModal(F act)
     {
         auto* timer = new QTimer(qApp);
         timer->setInterval(0);
@@ -219,7 +218,8 @@ private slots:
         QTest::newRow("SSCC 18 without tail") << u"lp"_s << u"046012345678901234"_s << none << none;
         QTest::newRow("SSCC 20 without tail") << u"lp"_s << u"00046012345678901234"_s << none << none;
         QTest::newRow("31 without tail") << u"lp"_s << kCode31 << none << u"ОТСУТСТВУЕТ КРИПТОХВОСТ"_s;
-        QTest::newRow("tail without GS") << u"lp"_s << kCode31 << u"91EE06"_s << u"ОТСУТСТВУЕТ РАЗДЕЛИТЕЛЬ GS"_s;
+        QTest::newRow("tail without GS")
+            << u"lp"_s << kCode31 << u"91EE06"_s << u"ОТСУТСТВУЕТ РАЗДЕЛИТЕЛЬ GS"_s;
         for (int n : {7, 54, 98})
             QTest::addRow("tail %d", n) << u"lp"_s << kCode31 << tailOf(n) << none;
         for (int n : {53, 55, 97})
@@ -246,7 +246,8 @@ private slots:
         if (!mark.isEmpty())
             QCOMPARE(prompt->lastText(),
                      u"ПЕЧАТЬ НЕ ВОЗМОЖНА!\r\n\r\nВ кодах  1,  обнаружены ошибки\r\nТакие этикетки не будут "
-                     "соответствовать стандартам GS1 Data Matrix\r\nУдалите ошибочные коды (выделены красным цветом "
+                     "соответствовать стандартам GS1 Data Matrix\r\nУдалите ошибочные коды (выделены красным "
+                     "цветом "
                      "в таблице) и попробуйте рапечатать этикетки еще раз\r\n\r\n"_s);
     }
 
@@ -276,8 +277,9 @@ private slots:
         fillGood(6001);
         prompt->expectAnswer(platform::ModalResult::No);
         QVERIFY(m()->CheckBeforePrint());
-        QCOMPARE(prompt->lastText(), u"ВНИМАНИЕ! Количество кодов в таблице 6001\r\nРекомендуется распечатывать не "
-                                     "более 5000\r\n\r\n     Уменьшить количество кодов?"_s);
+        QCOMPARE(prompt->lastText(),
+                 u"ВНИМАНИЕ! Количество кодов в таблице 6001\r\nРекомендуется распечатывать не "
+                 "более 5000\r\n\r\n     Уменьшить количество кодов?"_s);
         QCOMPARE(prompt->requests().last().caption, u"Предупреждение о большом файле"_s);
         QCOMPARE(m()->sgKod->RowCount(), 6001);
 
@@ -315,9 +317,10 @@ private slots:
         openCodes(6001);
         prompt->expectAnswer(platform::ModalResult::No);
         QVERIFY(m()->CheckBeforePrint());
-        QCOMPARE(prompt->lastText(), u"ВНИМАНИЕ!!!\r\nВы выбрали файл с 6001 кодами маркировки\r\nРекомендуется "
-                                     "распечатывать не более 5000 кодов.\r\nРазделить исходный файл на насколько "
-                                     "частей?"_s);
+        QCOMPARE(prompt->lastText(),
+                 u"ВНИМАНИЕ!!!\r\nВы выбрали файл с 6001 кодами маркировки\r\nРекомендуется "
+                 "распечатывать не более 5000 кодов.\r\nРазделить исходный файл на насколько "
+                 "частей?"_s);
         prompt->expectAnswer(platform::ModalResult::Cancel);
         QVERIFY(!m()->CheckBeforePrint());
         QCOMPARE(m()->sgKod->RowCount(), 6001);
@@ -548,7 +551,9 @@ private slots:
         QCOMPARE(m()->cbRazm->currentText(), u"Мой макет"_s);
         m()->sbPrintCsvClick();
         QCOMPARE(labels::testing::printRecords().size(), size_t(1));
-        QCOMPARE(MyIniFiles::TIniFile(platform::settingsFile()).ReadString(u"Sticker"_s, u"Path"_s, QString()), path);
+        QCOMPARE(
+            MyIniFiles::TIniFile(platform::settingsFile()).ReadString(u"Sticker"_s, u"Path"_s, QString()),
+            path);
         verifyLabels(printFile(0), int(LabelFields::Layout::User), {0, 1, 2});
     }
 
@@ -568,17 +573,20 @@ private slots:
         m()->cbEAN13->setChecked(true);
         m()->sbPrintCsvClick();
         QCOMPARE(m()->edEan13->text(), u"2900000000032"_s);
-        QCOMPARE(MyIniFiles::TIniFile(platform::settingsFile()).ReadString(u"Codexan"_s, u"EAN13"_s, QString()),
-                 u"2900000000049"_s);
+        QCOMPARE(
+            MyIniFiles::TIniFile(platform::settingsFile()).ReadString(u"Codexan"_s, u"EAN13"_s, QString()),
+            u"2900000000049"_s);
 
-        const labels::LabelTemplate& printed = m()->labelReport(int(LabelFields::Layout::User)).labelTemplate();
+        const labels::LabelTemplate& printed =
+            m()->labelReport(int(LabelFields::Layout::User)).labelTemplate();
         const labels::LabelLayout layout(printed);
         const std::vector<QImage> pages = testsupport::renderPdf(printFile(0), kDpi);
         QCOMPARE(int(pages.size()), 3);
         const QStringList expected = {u"2900000000018"_s, u"2900000000025"_s, u"2900000000032"_s};
         for (int i = 0; i < 3; ++i) {
             const auto ean = testsupport::decodeSymbols(
-                pages[size_t(i)], testsupport::pixelsOf(layout.objectRect(*printed.find(u"BarCode1"_s), i), 3, kDpi),
+                pages[size_t(i)],
+                testsupport::pixelsOf(layout.objectRect(*printed.find(u"BarCode1"_s), i), 3, kDpi),
                 ZXing::BarcodeFormat::EAN13);
             QCOMPARE(int(ean.size()), 1);
             QCOMPARE(QString::fromLatin1(ean[0].bytes), expected[i]);
@@ -642,7 +650,8 @@ private slots:
         QImage picture(shown.size() + QSize(40, 40), QImage::Format_RGB32);
         picture.fill(Qt::white);
         QPainter(&picture).drawImage(20, 20, shown);
-        const auto symbols = testsupport::decodeSymbols(picture, picture.rect(), ZXing::BarcodeFormat::DataMatrix);
+        const auto symbols =
+            testsupport::decodeSymbols(picture, picture.rect(), ZXing::BarcodeFormat::DataMatrix);
         QCOMPARE(int(symbols.size()), 1);
         QCOMPARE(symbols[0].bytes, codes[1].code + codes[1].tail);
         QCOMPARE(symbols[0].symbology, QByteArray("]d2"));

@@ -9,8 +9,7 @@ namespace testsupport {
 // What a test of a window or a file routine starts and ends each test with: a
 // fresh home folder and the scripted prompt; at the end any dialog the test did
 // not expect fails it.
-template<class PromptT = ScriptedPrompt>
-class BasicPromptFixture
+template <class PromptT = ScriptedPrompt> class BasicPromptFixture
 {
 protected:
     std::unique_ptr<TempHome> home;

@@ -7,8 +7,7 @@ namespace testsupport {
 
 // The same for a test of the program's windows: the shared state as at start, and
 // at the end the windows are destroyed before the unexpected dialogs are checked.
-template<class PromptT = ScriptedPrompt>
-class BasicSessionFixture : public BasicPromptFixture<PromptT>
+template <class PromptT = ScriptedPrompt> class BasicSessionFixture : public BasicPromptFixture<PromptT>
 {
 protected:
     void startSession()

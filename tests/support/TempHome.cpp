@@ -17,7 +17,8 @@ TempHome::TempHome()
     QDir(m_dir.path()).mkpath(QStringLiteral(".config"));
     qputenv("TEXTORIAN_HOME", m_dir.path().toLocal8Bit());
     qputenv("XDG_CONFIG_HOME", QDir(m_dir.path()).filePath(QStringLiteral(".config")).toLocal8Bit());
-    qputenv("TEXTORIAN_REGISTRY", QDir(m_dir.path()).filePath(QStringLiteral("machine/registry.ini")).toLocal8Bit());
+    qputenv("TEXTORIAN_REGISTRY",
+            QDir(m_dir.path()).filePath(QStringLiteral("machine/registry.ini")).toLocal8Bit());
 }
 
 TempHome::~TempHome()
@@ -36,7 +37,10 @@ TempHome::~TempHome()
         qunsetenv("TEXTORIAN_REGISTRY");
 }
 
-QString TempHome::file(const QString& name) const { return QDir(m_dir.path()).filePath(name); }
+QString TempHome::file(const QString& name) const
+{
+    return QDir(m_dir.path()).filePath(name);
+}
 
 QString TempHome::write(const QString& name, const QByteArray& bytes) const
 {

@@ -14,9 +14,9 @@ bool registerTest(const char* className, TestRun run);
 
 } // namespace testsupport
 
-#define TEXTORIAN_TEST_MAIN(TestClass)                                                                           \
-    static const bool textorianRegistered_##TestClass = testsupport::registerTest(                              \
-        #TestClass, [](int argc, char** argv) {                                                                  \
-            TestClass test;                                                                                      \
-            return QTest::qExec(&test, argc, argv);                                                              \
+#define TEXTORIAN_TEST_MAIN(TestClass)                                                                       \
+    static const bool textorianRegistered_##TestClass =                                                      \
+        testsupport::registerTest(#TestClass, [](int argc, char** argv) {                                    \
+            TestClass test;                                                                                  \
+            return QTest::qExec(&test, argc, argv);                                                          \
         });
