@@ -8,6 +8,8 @@ PACKAGES=(
   build-essential cmake ninja-build ccache pkg-config git clang-format
   # Qt 6.4: widgets, printing, network, SQLite, serial port
   qt6-base-dev qt6-base-dev-tools qt6-serialport-dev libqt6sql6-sqlite
+  # Qt's own Russian texts (standard dialogs and buttons, system error texts)
+  qt6-translations-l10n
   # libraries
   nlohmann-json3-dev libcpp-httplib-dev libssl-dev openssl
   libzint-dev libzxing-dev libpoppler-qt6-dev libquazip1-qt6-dev libxlsxwriter-dev

@@ -102,7 +102,8 @@ bool TAdminForm::writeRegistry(const QString& name, const QString& value)
 {
     // The registry reports its own refusal; the window then stays open.
     platform::TRegistry reg(QStringLiteral("HKEY_LOCAL_MACHINE"));
-    return reg.OpenKey(AdminRegistryKey(), true) && reg.WriteString(name, value);
+    reg.OpenKey(AdminRegistryKey(), true); // without a key the write fails and says so
+    return reg.WriteString(name, value);
 }
 
 void TAdminForm::BitBtn1Click()
@@ -145,8 +146,12 @@ void TAdminForm::BitBtn1Click()
             return;
         }
         const QString hash = platform::hashPassword(edParol->text());
-        if (hash.isEmpty() || !writeRegistry(QString::fromLatin1(AppSettings::RegAdminPass), hash) ||
-            !writeRegistry(QString::fromLatin1(AppSettings::RegPathLog), Edit1->text()))
+        // One write: a failure never leaves a password without its path.
+        platform::TRegistry reg(QStringLiteral("HKEY_LOCAL_MACHINE"));
+        if (!hash.isEmpty())
+            reg.OpenKey(AdminRegistryKey(), true); // without a key the write fails and says so
+        if (hash.isEmpty() ||
+            !reg.WriteStrings({{QString::fromLatin1(AppSettings::RegAdminPass), hash}, {QString::fromLatin1(AppSettings::RegPathLog), Edit1->text()}}))
             return;
         Shoes::AdminPass = hash;
         Shoes::PathLog = Edit1->text();

@@ -169,10 +169,10 @@ void dropTrailingEmpty(std::vector<Row>& rows)
 
 // ---- line files
 
-// The line list of the chosen files: a UTF-8 byte-order mark at a file's start
-// dropped, lines broken at CR LF, LF or CR, each line trimmed of blanks and control
-// characters and kept when 13 bytes or longer. The lines point into `buffers`,
-// which keeps the files' bytes. False when a file cannot be read.
+// The line list of the chosen files: a UTF-16 file taken as its text in UTF-8, a
+// UTF-8 byte-order mark at a file's start dropped, lines broken at CR LF, LF or CR, each line trimmed of
+// blanks and control characters and kept when 13 bytes or longer. The lines point into `buffers`, which keeps
+// the files' bytes. False when a file cannot be read.
 bool readLineList(const QStringList& files, std::vector<QByteArray>& buffers, std::vector<QByteArray>& lines)
 {
     for (const QString& name : files) {
@@ -182,6 +182,7 @@ bool readLineList(const QStringList& files, std::vector<QByteArray>& buffers, st
         buffers.push_back(file.readAll());
         if (file.error() != QFileDevice::NoError)
             return false;
+        platform::utf16ToUtf8(buffers.back());
         const QByteArray& data = buffers.back();
         const char* p = data.constData();
         const char* const end = p + data.size();

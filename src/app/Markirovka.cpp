@@ -647,9 +647,7 @@ void TMarkirovka::FormActivate()
     }
     readStickerExtras(false);
     if (!INN_Resiv->text().isEmpty())
-        Shoes::PaintRequired(
-            INN_Resiv,
-            !QRegularExpression(QStringLiteral("^(\\d{10}|\\d{12})$")).match(INN_Resiv->text()).hasMatch());
+        Shoes::PaintRequired(INN_Resiv, !Shoes::CheckINN(INN_Resiv->text()));
     EnableButton();
 
     readUserTemplates();

@@ -39,6 +39,10 @@ TSettingsForm::TSettingsForm(QWidget* parent) : platform::TForm(parent)
     cbPdfDpi->setEditable(true);
     cbPdfDpi->addItems({QStringLiteral("600"), QStringLiteral("300"), QStringLiteral("200"),
                         QStringLiteral("150"), QStringLiteral("100"), QStringLiteral("50")});
+    // Typed keys arrive at the combo box, which passes them to its line edit directly
+    // (past the line edit's event filters); keys sent to the line edit itself are
+    // filtered there.
+    platform::filterTypedKeys(cbPdfDpi, &TSettingsForm::cbPdfDpiKeyPress);
     platform::filterTypedKeys(cbPdfDpi->lineEdit(), &TSettingsForm::cbPdfDpiKeyPress);
     pbTxt = new QRadioButton(QStringLiteral("txt"), gbPdf);
     pbTxt->setObjectName(QStringLiteral("pbTxt"));

@@ -1,6 +1,7 @@
 #include "operator/LoadCsvToGrid.h"
 
 #include "operator/SessionHelpers.h"
+#include "platform/Cp1251.h"
 #include "platform/Prompt.h"
 #include "platform/StringGrid.h"
 
@@ -54,6 +55,7 @@ void LoadCsvToGrid(platform::StringGrid& sgZakaz, const QString& fileName)
         platform::prompt().showMessage(u"Не удалось прочитать данные из файла"_s);
         return;
     }
+    platform::utf16ToUtf8(data);
     if (data.startsWith("\xEF\xBB\xBF"))
         data.remove(0, 3);
 

@@ -13,4 +13,10 @@ public:
     bool notify(QObject* receiver, QEvent* event) override;
 };
 
+// Loads Qt's own Russian translations (qtbase_ru from Qt's translations folder), so
+// the standard dialogs, buttons and Qt's error texts speak Russian; the application
+// object does this at start. False when the translation file is missing (package
+// qt6-translations-l10n); the texts then stay English.
+bool installQtTranslations();
+
 } // namespace platform

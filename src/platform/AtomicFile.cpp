@@ -1,7 +1,12 @@
 #include "platform/AtomicFile.h"
 
+#include <QFile>
 #include <QSaveFile>
 #include <atomic>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <unistd.h>
 
 namespace platform {
 namespace {
@@ -32,6 +37,37 @@ bool writeFileAtomically(const QString& path, const QByteArray& bytes, QString* 
             *error = file.errorString();
         return false;
     }
+    return true;
+}
+
+bool writeFileThrough(const QString& path, const QString& tempPath, const QByteArray& bytes, QString* error)
+{
+    QFile temp(tempPath);
+    auto fail = [&](const QString& reason) {
+        if (error)
+            *error = reason;
+        temp.close();
+        QFile::remove(tempPath);
+        return false;
+    };
+    // Truncating replaces whatever a killed writer left behind.
+    if (!temp.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        return fail(temp.errorString());
+    if (QFile::exists(path))
+        temp.setPermissions(QFile::permissions(path));
+
+    const qint64 limit = g_failAfter.load();
+    if (limit >= 0) {
+        temp.write(bytes.constData(), qMin<qint64>(limit, bytes.size()));
+        return fail(QStringLiteral("Simulated write failure after %1 bytes").arg(limit));
+    }
+    if (temp.write(bytes) != bytes.size() || !temp.flush())
+        return fail(temp.errorString());
+    if (::fsync(temp.handle()) != 0)
+        return fail(QString::fromLocal8Bit(std::strerror(errno)));
+    temp.close();
+    if (std::rename(QFile::encodeName(tempPath).constData(), QFile::encodeName(path).constData()) != 0)
+        return fail(QString::fromLocal8Bit(std::strerror(errno)));
     return true;
 }
 

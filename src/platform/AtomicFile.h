@@ -11,6 +11,12 @@ namespace platform {
 // given) receives the reason.
 bool writeFileAtomically(const QString& path, const QByteArray& bytes, QString* error = nullptr);
 
+// As writeFileAtomically, through the temporary file tempPath, which the caller
+// reserves for this target (under its own lock): a temporary file left there by a
+// writer that was killed is replaced by this write. The target keeps its permissions.
+bool writeFileThrough(const QString& path, const QString& tempPath, const QByteArray& bytes,
+                      QString* error = nullptr);
+
 namespace testing {
 // From now on every atomic write writes only the first `bytes` bytes and then fails
 // (the temporary file is discarded), until clearWriteFailure().

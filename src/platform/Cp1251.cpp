@@ -1,5 +1,7 @@
 #include "platform/Cp1251.h"
 
+#include <QStringDecoder>
+
 #include <array>
 #include <cerrno>
 #include <iconv.h>
@@ -72,6 +74,21 @@ QString fromCp1251(const QByteArray& bytes)
     for (qsizetype i = 0; i < bytes.size(); ++i)
         d[i] = QChar(t.decode[static_cast<unsigned char>(bytes[i])]);
     return out;
+}
+
+bool utf16ToUtf8(QByteArray& data)
+{
+    QStringConverter::Encoding encoding;
+    if (data.startsWith("\xFF\xFE"))
+        encoding = QStringConverter::Utf16LE;
+    else if (data.startsWith("\xFE\xFF"))
+        encoding = QStringConverter::Utf16BE;
+    else
+        return false;
+    QStringDecoder decoder(encoding, QStringConverter::Flag::Stateless);
+    const QString text = decoder.decode(QByteArrayView(data).sliced(2, (data.size() - 2) & ~qsizetype(1)));
+    data = QByteArrayLiteral("\xEF\xBB\xBF") + text.toUtf8();
+    return true;
 }
 
 } // namespace platform

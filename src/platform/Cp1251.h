@@ -19,4 +19,11 @@ QByteArray toCp1251(const QString& text);
 // Every byte maps to one character.
 QString fromCp1251(const QByteArray& bytes);
 
+// Text files saved as "Unicode text" (by spreadsheet programs, for one) are UTF-16
+// with a byte-order mark: FF FE little-endian, FE FF big-endian. When data starts
+// with such a mark, it is replaced by the same text in UTF-8 with the UTF-8 mark
+// (EF BB BF), so that readers of UTF-8 and single-byte files read it as text; true
+// then. A final odd byte is dropped.
+bool utf16ToUtf8(QByteArray& data);
+
 } // namespace platform

@@ -90,10 +90,11 @@ QString HttpRequest::HeadersText() const
 
 QString HttpRequest::requestRecord(const QString& method, const QString& url) const
 {
-    QString text = QStringLiteral("Method: ") + method + kCrLf + QStringLiteral("Request: ") + url + kCrLf +
-                   QStringLiteral("Content-Type: ") + MimeType + kCrLf +
-                   QStringLiteral("Connection: keep-alive") + kCrLf + QStringLiteral("Headers: ") +
-                   HeadersText();
+    QString text =
+        QStringLiteral("Method: ") + method + kCrLf + QStringLiteral("Request: ") + url + kCrLf +
+        QStringLiteral("Content-Type: ") + MimeType + kCrLf + QStringLiteral("Connection: keep-alive") +
+        kCrLf + QStringLiteral("Headers: ") +
+        (Headers.isEmpty() ? kCrLf : HeadersText()); // the item ends its line without header lines too
     if (!Document.isEmpty())
         text += QStringLiteral("Document: ") + QString::fromUtf8(Document) + kCrLf;
     return text;

@@ -84,7 +84,8 @@ public:
     QString HeadersText() const;
 
     // The standard request record: "Method: ", "Request: ", "Content-Type: ",
-    // "Connection: keep-alive", "Headers: " + HeadersText(), and, for a body,
+    // "Connection: keep-alive", "Headers: " + HeadersText() (CR LF alone without
+    // header lines), and, for a body,
     // "Document: " + the body decoded from UTF-8; each line ends with CR LF.
     QString requestRecord(const QString& method, const QString& url) const;
 

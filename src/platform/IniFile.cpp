@@ -13,9 +13,16 @@
 #include <QMutex>
 #include <QThread>
 #include <QtEndian>
+#include <cerrno>
 #include <cmath>
+#include <cstring>
 #include <optional>
 #include <vector>
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace platform {
 
@@ -26,6 +33,67 @@ QMutex& writeLock()
 {
     static QMutex mutex;
     return mutex;
+}
+
+// Serialises the read-modify-write of one INI file across processes: an exclusive
+// flock on "<file>.lock" beside it, held from before the file is read until the new
+// file is renamed into place. The lock file is removed on release; a writer whose
+// lock file was removed or replaced while it waited starts over, so that two writers
+// never hold locks on different files.
+class FileWriteLock
+{
+public:
+    explicit FileWriteLock(const QString& iniPath)
+        : m_threads(&writeLock()), m_path(QFile::encodeName(iniPath + QStringLiteral(".lock")))
+    {
+        for (;;) {
+            m_fd = ::open(m_path.constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+            if (m_fd < 0) {
+                m_error = QString::fromLocal8Bit(std::strerror(errno));
+                return;
+            }
+            int r;
+            do
+                r = ::flock(m_fd, LOCK_EX);
+            while (r != 0 && errno == EINTR);
+            if (r != 0) {
+                m_error = QString::fromLocal8Bit(std::strerror(errno));
+                ::close(m_fd);
+                m_fd = -1;
+                return;
+            }
+            struct stat held = {}, named = {};
+            if (::fstat(m_fd, &held) == 0 && ::stat(m_path.constData(), &named) == 0 &&
+                held.st_dev == named.st_dev && held.st_ino == named.st_ino)
+                return;
+            ::close(m_fd);
+        }
+    }
+    ~FileWriteLock()
+    {
+        if (m_fd >= 0) {
+            ::unlink(m_path.constData());
+            ::close(m_fd);
+        }
+    }
+    FileWriteLock(const FileWriteLock&) = delete;
+    FileWriteLock& operator=(const FileWriteLock&) = delete;
+
+    bool held() const { return m_fd >= 0; }
+    QString error() const { return m_error; }
+
+private:
+    QMutexLocker<QMutex> m_threads;
+    QByteArray m_path;
+    int m_fd = -1;
+    QString m_error;
+};
+
+// The temporary file of a write; only the holder of the file's lock uses it, so one
+// found there is the remains of a writer that was killed and is simply replaced.
+bool replaceFile(const QString& path, const QByteArray& bytes, QString* error = nullptr)
+{
+    return writeFileThrough(path, path + QStringLiteral(".tmp"), bytes, error);
 }
 
 enum class Encoding
@@ -131,6 +199,15 @@ public:
         Unreadable
     };
 
+    static Profile fromBytes(QByteArray bytes)
+    {
+        Profile p;
+        p.raw = std::move(bytes);
+        p.state = State::Loaded;
+        p.parse();
+        return p;
+    }
+
     static Profile load(const QString& path)
     {
         Profile p;
@@ -155,6 +232,10 @@ public:
 
     State state = State::Missing;
     QString error;
+
+    // A UTF-16 file with an odd number of bytes is damaged: a write would shift every
+    // character after the stray byte, so it is refused.
+    bool damaged() const { return encoding == Encoding::Utf16Le && raw.size() % 2 != 0; }
     QByteArray raw;
     Encoding encoding = Encoding::Cp1251;
     std::vector<Line> lines;
@@ -624,17 +705,11 @@ bool TProfileIniFile::reportFailure(const QString& reason)
     return false;
 }
 
-bool TProfileIniFile::WriteString(const QString& Section, const QString& Ident, const QString& Value)
+// The file's bytes with the value written: in place when the key exists, else at
+// the end of its section, or in a new section at the end of the file.
+static QByteArray withValue(const Profile& p, const QString& section, const QString& key,
+                            const QString& value)
 {
-    const QString section = cleanName(Section);
-    const QString key = cleanName(Ident);
-    const QString value = oneLine(Value);
-
-    QMutexLocker lock(&writeLock());
-    const Profile p = Profile::load(FileName);
-    if (p.state == Profile::State::Unreadable)
-        return reportFailure(p.error);
-
     QByteArray out;
     if (const SectionRange* s = p.findSection(section)) {
         if (const Line* l = p.findKey(*s, key)) {
@@ -656,9 +731,33 @@ bool TProfileIniFile::WriteString(const QString& Section, const QString& Ident, 
         p.appendSection(out, section);
         out += p.keyLine(key, value);
     }
+    return out;
+}
+
+bool TProfileIniFile::WriteString(const QString& Section, const QString& Ident, const QString& Value)
+{
+    return WriteStrings(Section, {{Ident, Value}});
+}
+
+bool TProfileIniFile::WriteStrings(const QString& Section, const QList<std::pair<QString, QString>>& Values)
+{
+    const QString section = cleanName(Section);
+
+    const FileWriteLock lock(FileName);
+    if (!lock.held())
+        return reportFailure(lock.error());
+    Profile p = Profile::load(FileName);
+    if (p.state == Profile::State::Unreadable)
+        return reportFailure(p.error);
+    if (p.damaged())
+        return reportFailure(QStringLiteral("the UTF-16 file has an odd number of bytes"));
+
+    for (const auto& [ident, value] : Values) {
+        p = Profile::fromBytes(withValue(p, section, cleanName(ident), oneLine(value)));
+    }
 
     QString error;
-    if (!writeFileAtomically(FileName, out, &error))
+    if (!replaceFile(FileName, p.raw, &error))
         return reportFailure(error);
     m_lastError.clear();
     return true;
@@ -667,16 +766,20 @@ bool TProfileIniFile::WriteString(const QString& Section, const QString& Ident, 
 bool TProfileIniFile::AddSection(const QString& Section)
 {
     const QString section = cleanName(Section);
-    QMutexLocker lock(&writeLock());
+    const FileWriteLock lock(FileName);
+    if (!lock.held())
+        return reportFailure(lock.error());
     const Profile p = Profile::load(FileName);
     if (p.state == Profile::State::Unreadable)
         return reportFailure(p.error);
+    if (p.damaged())
+        return reportFailure(QStringLiteral("the UTF-16 file has an odd number of bytes"));
     if (p.findSection(section))
         return true;
     QByteArray out = p.raw;
     p.appendSection(out, section);
     QString error;
-    if (!writeFileAtomically(FileName, out, &error))
+    if (!replaceFile(FileName, out, &error))
         return reportFailure(error);
     m_lastError.clear();
     return true;
@@ -685,10 +788,14 @@ bool TProfileIniFile::AddSection(const QString& Section)
 bool TProfileIniFile::EraseSection(const QString& Section)
 {
     const QString section = cleanName(Section);
-    QMutexLocker lock(&writeLock());
+    const FileWriteLock lock(FileName);
+    if (!lock.held())
+        return reportFailure(lock.error());
     const Profile p = Profile::load(FileName);
     if (p.state == Profile::State::Unreadable)
         return reportFailure(p.error);
+    if (p.damaged())
+        return reportFailure(QStringLiteral("the UTF-16 file has an odd number of bytes"));
 
     QByteArray out;
     qsizetype copied = 0;
@@ -706,7 +813,7 @@ bool TProfileIniFile::EraseSection(const QString& Section)
     out += p.raw.mid(copied);
 
     QString error;
-    if (!writeFileAtomically(FileName, out, &error))
+    if (!replaceFile(FileName, out, &error))
         return reportFailure(error);
     m_lastError.clear();
     return true;
@@ -714,13 +821,15 @@ bool TProfileIniFile::EraseSection(const QString& Section)
 
 void TProfileIniFile::DeleteKey(const QString& Section, const QString& Ident)
 {
-    QMutexLocker lock(&writeLock());
+    const FileWriteLock lock(FileName);
+    if (!lock.held())
+        return;
     const Profile p = Profile::load(FileName);
     const SectionRange* s = p.findSection(cleanName(Section));
     const Line* l = s ? p.findKey(*s, cleanName(Ident)) : nullptr;
-    if (!l)
+    if (!l || p.damaged())
         return;
-    writeFileAtomically(FileName, p.raw.left(l->start) + p.raw.mid(l->next));
+    replaceFile(FileName, p.raw.left(l->start) + p.raw.mid(l->next));
 }
 
 void TProfileIniFile::ReadSection(const QString& Section, QStringList& Strings) const

@@ -1,9 +1,12 @@
 #pragma once
 #include <QDate>
 #include <QDateTime>
+#include <QList>
 #include <QString>
 #include <QStringList>
 #include <QTime>
+
+#include <utility>
 
 #include "platform/FormatSettings.h"
 
@@ -29,9 +32,11 @@ namespace platform {
 //   written name or value becomes a blank (it would split the line).
 // - windows-1251 on disk; a file starting with the UTF-8 byte-order mark is read and
 //   written as UTF-8 with the mark, one starting with FF FE as UTF-16LE with the mark.
+//   A UTF-16LE file with an odd number of bytes is damaged; writes to it fail.
 // - The file is read anew on every call and created by the first write; every write
-//   replaces the file atomically (writeFileAtomically), under a process-wide lock, so
-//   objects of several threads may write the same file.
+//   replaces the file atomically through "<file>.tmp", under a lock on "<file>.lock"
+//   that serialises the writes of every thread and process, so objects of several
+//   threads and programs may write the same file without losing each other's keys.
 //
 // Typed values: integers are decimal ("0x…" and "$…" read as hexadecimal), booleans
 // "1"/"0", dates, times and floats in the object's Formats (the Russian system
@@ -116,6 +121,9 @@ public:
 
     QString ReadString(const QString& Section, const QString& Ident, const QString& Default) const override;
     bool WriteString(const QString& Section, const QString& Ident, const QString& Value) override;
+    // Writes several values of one section in one replacement of the file: either all
+    // of them reach the file or none does.
+    bool WriteStrings(const QString& Section, const QList<std::pair<QString, QString>>& Values);
     void ReadSection(const QString& Section, QStringList& Strings) const override;
     void ReadSections(QStringList& Strings) const override;
     void ReadSectionValues(const QString& Section, QStringList& Strings) const override;

@@ -3,6 +3,7 @@
 #include "platform/QtPrompt.h"
 
 #include <QPointer>
+#include <QRegularExpression>
 #include <QWidget>
 
 namespace platform {
@@ -144,6 +145,15 @@ QString withExtension(const QString& name, const QString& extension)
     return name.endsWith(extension, Qt::CaseInsensitive) ? name : name + extension;
 }
 
+namespace {
+// The masks of a filter, however they are separated (";", "," or blanks).
+QStringList patternsOf(const QString& masks)
+{
+    static const QRegularExpression separators(QStringLiteral("[;,\\s]+"));
+    return masks.split(separators, Qt::SkipEmptyParts);
+}
+} // namespace
+
 QString qtFilter(const QString& vclFilter)
 {
     if (!vclFilter.contains(QLatin1Char('|')))
@@ -151,14 +161,16 @@ QString qtFilter(const QString& vclFilter)
     const QStringList parts = vclFilter.split(QLatin1Char('|'));
     QStringList out;
     for (int i = 0; i + 1 < parts.size(); i += 2) {
-        QString masks = parts[i + 1];
-        masks.replace(QLatin1Char(';'), QLatin1Char(' '));
+        const QStringList maskList = patternsOf(parts[i + 1]);
+        const QString tail = QLatin1Char('(') + maskList.join(QLatin1Char(' ')) + QLatin1Char(')');
         const QString text = parts[i].trimmed();
-        // The description often repeats the masks in brackets already; other
+        // The description often repeats the masks in brackets already ("(*.csv, *.txt)");
+        // Qt shows the masks it is given, so such a repetition is dropped. Other
         // brackets belong to the description and stay.
-        const QString tail = QLatin1Char('(') + masks + QLatin1Char(')');
-        if (text.endsWith(tail) || text.endsWith(QLatin1Char('(') + parts[i + 1] + QLatin1Char(')')))
-            out << text.left(text.lastIndexOf(QLatin1Char('('))).trimmed() + QLatin1Char(' ') + tail;
+        const qsizetype open = text.lastIndexOf(QLatin1Char('('));
+        if (text.endsWith(QLatin1Char(')')) && open >= 0 &&
+            patternsOf(text.mid(open + 1, text.size() - open - 2)) == maskList)
+            out << text.left(open).trimmed() + QLatin1Char(' ') + tail;
         else
             out << text + QLatin1Char(' ') + tail;
     }

@@ -1,6 +1,7 @@
 #include "platform/Registry.h"
 
 #include "platform/IniFile.h"
+#include "platform/Privileges.h"
 #include "platform/Prompt.h"
 
 #include <QDir>
@@ -21,18 +22,31 @@ QString configDir()
     return QDir(QDir::homePath()).filePath(QStringLiteral(".config"));
 }
 
-// The registry file, reporting no failures of its own (the registry does).
+// A registry file, reporting no failures of its own (the registry does).
 class RegistryIni : public MyIniFiles::TIniFile
 {
 public:
-    RegistryIni() : MyIniFiles::TIniFile(registryFile()) { ShowWriteErrors = false; }
+    explicit RegistryIni(const QString& file) : MyIniFiles::TIniFile(file) { ShowWriteErrors = false; }
 };
+
+bool isUserRoot(const QString& rootKey)
+{
+    return rootKey.compare(QStringLiteral("HKEY_CURRENT_USER"), Qt::CaseInsensitive) == 0;
+}
 
 } // namespace
 
-QString registryFile()
+QString registryFile(const QString& rootKey)
 {
-    return QDir(configDir()).filePath(QStringLiteral("Textorian/registry.ini"));
+    if (isUserRoot(rootKey))
+        return QDir(configDir()).filePath(QStringLiteral("Textorian/registry.ini"));
+    const QString machine = qEnvironmentVariable("TEXTORIAN_REGISTRY");
+    return machine.isEmpty() ? QStringLiteral("/etc/textorian/registry.ini") : machine;
+}
+
+bool TRegistry::machineWide() const
+{
+    return !isUserRoot(m_root);
 }
 
 TRegistry::TRegistry(const QString& rootKey) : m_root(rootKey) {}
@@ -54,7 +68,7 @@ bool TRegistry::KeyExists(const QString& key) const
     const QString path = fullPath(key);
     const QString prefix = path + kSep;
     QStringList sections;
-    RegistryIni().ReadSections(sections);
+    RegistryIni(file()).ReadSections(sections);
     for (const QString& s : std::as_const(sections))
         if (QString::compare(s, path, Qt::CaseInsensitive) == 0 || s.startsWith(prefix, Qt::CaseInsensitive))
             return true;
@@ -67,9 +81,12 @@ bool TRegistry::OpenKey(const QString& key, bool canCreate)
     if (!KeyExists(key)) {
         if (!canCreate)
             return false;
-        QDir().mkpath(QFileInfo(registryFile()).path());
-        if (!RegistryIni().AddSection(path))
+        if ((machineWide() && !setPrivilege(true, QStringLiteral("SeBackupPrivilege"))) ||
+            !QDir().mkpath(QFileInfo(file()).path()) || !RegistryIni(file()).AddSection(path))
             return false;
+        if (machineWide())
+            QFile::setPermissions(file(),
+                                  QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther);
     }
     m_current = path;
     m_readOnly = false;
@@ -93,29 +110,43 @@ void TRegistry::CloseKey()
 
 bool TRegistry::ValueExists(const QString& name) const
 {
-    return !m_current.isEmpty() && RegistryIni().ValueExists(m_current, name);
+    return !m_current.isEmpty() && RegistryIni(file()).ValueExists(m_current, name);
 }
 
 QString TRegistry::ReadString(const QString& name) const
 {
-    return m_current.isEmpty() ? QString() : RegistryIni().ReadString(m_current, name, QString());
+    return m_current.isEmpty() ? QString() : RegistryIni(file()).ReadString(m_current, name, QString());
 }
 
 bool TRegistry::WriteString(const QString& name, const QString& value)
 {
-    if (m_current.isEmpty() || m_readOnly || !QDir().mkpath(QFileInfo(registryFile()).path()) ||
-        !RegistryIni().WriteString(m_current, name, QLatin1Char('"') + value + QLatin1Char('"'))) {
-        showException(QStringLiteral("Failed to set data for '%1'").arg(name));
+    return WriteStrings({{name, value}});
+}
+
+bool TRegistry::WriteStrings(const QList<std::pair<QString, QString>>& values)
+{
+    QList<std::pair<QString, QString>> quoted;
+    for (const auto& [name, value] : values)
+        quoted.append({name, QLatin1Char('"') + value + QLatin1Char('"')});
+    if (m_current.isEmpty() || m_readOnly || values.isEmpty() ||
+        (machineWide() && !setPrivilege(true, QStringLiteral("SeBackupPrivilege"))) ||
+        !QDir().mkpath(QFileInfo(file()).path()) || !RegistryIni(file()).WriteStrings(m_current, quoted)) {
+        showException(QStringLiteral("Failed to set data for '%1'")
+                          .arg(values.isEmpty() ? QString() : values.front().first));
         return false;
     }
+    if (machineWide())
+        QFile::setPermissions(file(),
+                              QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther);
     return true;
 }
 
 bool TRegistry::DeleteValue(const QString& name)
 {
-    if (m_current.isEmpty() || m_readOnly || !ValueExists(name))
+    if (m_current.isEmpty() || m_readOnly || !ValueExists(name) ||
+        (machineWide() && !setPrivilege(true, QStringLiteral("SeBackupPrivilege"))))
         return false;
-    RegistryIni ini;
+    RegistryIni ini(file());
     ini.DeleteKey(m_current, name);
     return !ini.ValueExists(m_current, name);
 }

@@ -1,11 +1,18 @@
 #pragma once
+#include <QList>
 #include <QString>
+
+#include <utility>
 
 namespace platform {
 
-// The registry file: "Textorian/registry.ini" in the user's configuration folder
-// ($XDG_CONFIG_HOME, or ~/.config when it is not set).
-QString registryFile();
+// The files of the registry stand-in:
+// - HKEY_CURRENT_USER: "Textorian/registry.ini" in the user's configuration folder
+//   ($XDG_CONFIG_HOME, or ~/.config when it is not set);
+// - every other root (HKEY_LOCAL_MACHINE, ...): the machine-wide file
+//   /etc/textorian/registry.ini (or the file named by the environment variable
+//   TEXTORIAN_REGISTRY), which every user reads and only an administrator writes.
+QString registryFile(const QString& rootKey = QStringLiteral("HKEY_LOCAL_MACHINE"));
 
 // The stand-in for the original's registry access. Each registry key is an INI
 // section named by its full path ("HKEY_LOCAL_MACHINE\Software\…"); its values are
@@ -30,7 +37,12 @@ public:
     QString ReadString(const QString& name) const;
     // False when no key is open, the key was opened read-only or the file could not
     // be written; the failure is shown as "Failed to set data for '<name>'".
+    // Values of the machine-wide file are written only by an administrator
+    // (platform::setPrivilege); for anyone else the write fails in the same way.
     bool WriteString(const QString& name, const QString& value);
+    // Writes several values of the open key at once: all of them or, on failure, none.
+    // The failure is shown as for WriteString, naming the first value.
+    bool WriteStrings(const QList<std::pair<QString, QString>>& values);
     bool DeleteValue(const QString& name);
 
     QString RootKey() const { return m_root; }
@@ -39,6 +51,8 @@ public:
 
 private:
     QString fullPath(const QString& key) const;
+    QString file() const { return registryFile(m_root); }
+    bool machineWide() const;
 
     QString m_root;
     QString m_current;

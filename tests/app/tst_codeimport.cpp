@@ -39,6 +39,18 @@ QString L(const QByteArray& latin)
     return QString::fromLatin1(latin);
 }
 
+// The text as a spreadsheet program saves "Unicode text": UTF-16 with its byte-order mark.
+QByteArray utf16(const QString& text, bool bigEndian = false)
+{
+    QByteArray out = bigEndian ? QByteArray("\xFE\xFF") : QByteArray("\xFF\xFE");
+    for (const QChar c : text) {
+        const char hi = char(c.unicode() >> 8), lo = char(c.unicode() & 0xFF);
+        out += bigEndian ? hi : lo;
+        out += bigEndian ? lo : hi;
+    }
+    return out;
+}
+
 // One expected grid row: its cells from column 0.
 using Rows = QList<QStringList>;
 
@@ -288,6 +300,12 @@ private slots:
         QTest::newRow("Excel: codes without tails")
             << u"excel2.txt"_s << QByteArray(ID31 + "\n" + ID24 + "\n") << 5 << u"lp"_s << 3
             << Rows{{u"1"_s, id31, QString()}, {u"2"_s, L(ID24), QString()}};
+        QTest::newRow("Excel: unicode text, UTF-16LE")
+            << u"unicode.txt"_s << utf16(L(ID31 + "\r\n" + ID24 + "\r\n")) << 5 << u"lp"_s << 3
+            << Rows{{u"1"_s, id31, QString()}, {u"2"_s, L(ID24), QString()}};
+        QTest::newRow("order file: UTF-16BE")
+            << u"codes16.csv"_s << utf16(L(ID31 + TAIL + "\n" + ID24 + G + SHORT), true) << 1 << u"lp"_s << 3
+            << Rows{{u"1"_s, id31, tail}, {u"2"_s, L(ID24), gs + L(SHORT)}};
         QTest::newRow("1C with brackets")
             << u"brackets.txt"_s << QByteArray("(01)" + GTIN + "(21)ABCDEFGHIJKLM" + TAIL + "\n") << 6
             << u"lp"_s << 3 << Rows{{u"1"_s, id31, tail}};
@@ -642,6 +660,18 @@ private slots:
         SUZ_Unit::LoadCsvToGrid(grid, home->file(u"missing.csv"_s));
         QCOMPARE(prompt->texts(), QStringList{u"Не удалось прочитать данные из файла"_s});
         QCOMPARE(grid.Rows(1), before);
+    }
+
+    void loadCsvToGridUnicodeText()
+    {
+        platform::StringGrid grid;
+        const QString path =
+            home->write(u"task16.csv"_s, utf16(u"cis,name\r\n"_s + L(ID31) + u",Платье\r\n"_s));
+        SUZ_Unit::LoadCsvToGrid(grid, path);
+        QVERIFY(prompt->texts().isEmpty());
+        QCOMPARE(grid.RowCount(), 2);
+        QCOMPARE(grid.Rows(0).mid(0, 3), (QStringList{QString(), u"cis"_s, u"name"_s}));
+        QCOMPARE(grid.Rows(1).mid(0, 3), (QStringList{u"1"_s, L(ID31), u"Платье"_s}));
     }
 
     void splitCsvLine_data()

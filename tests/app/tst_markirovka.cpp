@@ -361,13 +361,13 @@ private slots:
     void administratorValuesAndMenu()
     {
         const QString hash = platform::hashPassword(u"секрет"_s);
+        platform::testing::setAdminOverride(true); // only an administrator sets them
         {
             platform::TRegistry reg;
             QVERIFY(reg.OpenKey(AdminRegistryKey(), true));
             QVERIFY(reg.WriteString(u"ID_v"_s, hash));
             QVERIFY(reg.WriteString(u"ID_Path"_s, u"/var/log/print.log"_s));
         }
-        platform::testing::setAdminOverride(true);
         start();
         Markirovka->tmrShowTimer();
         QCOMPARE(Shoes::AdminPass, hash);
@@ -408,6 +408,26 @@ private slots:
             Markirovka->BitBtn6Click();
         }
         QCOMPARE(Markirovka->edPolz->text(), u"old"_s);
+    }
+
+    void receiverInnField_data()
+    {
+        QTest::addColumn<QString>("inn");
+        QTest::addColumn<bool>("valid");
+        QTest::newRow("organisation") << u"7707083893"_s << true;
+        QTest::newRow("organisation, wrong check digit") << u"7707083894"_s << false;
+        QTest::newRow("person") << u"500100732259"_s << true;
+        QTest::newRow("person, wrong check digits") << u"500100732250"_s << false;
+        QTest::newRow("eleven digits") << u"77070838931"_s << false;
+    }
+    void receiverInnField()
+    {
+        QFETCH(QString, inn);
+        QFETCH(bool, valid);
+        start();
+        Markirovka->INN_Resiv->setText(inn);
+        Markirovka->FormActivate();
+        QCOMPARE(required(Markirovka->INN_Resiv), !valid);
     }
 
     // The preview starts with a symbol of the maker's site that reads back.

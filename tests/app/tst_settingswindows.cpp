@@ -4,6 +4,7 @@
 #include "platform/Cp1251.h"
 #include "platform/IniFile.h"
 #include "platform/PasswordHash.h"
+#include "platform/Privileges.h"
 #include "platform/Registry.h"
 #include "support/ScriptedPrompt.h"
 #include "support/SessionFixture.h"
@@ -34,8 +35,16 @@ class TestSettingsWindows : public QObject, protected testsupport::SessionFixtur
     }
 
 private slots:
-    void init() { startSession(); }
-    void cleanup() { endSession(); }
+    void init()
+    {
+        startSession();
+        platform::testing::setAdminOverride(true);
+    }
+    void cleanup()
+    {
+        platform::testing::setAdminOverride(std::nullopt);
+        endSession();
+    }
 
     // ---- extended settings window
 
@@ -83,6 +92,13 @@ private slots:
         QCOMPARE(f.cbPdfDpi->currentText(), u"150"_s);
         QTest::keyClick(e, Qt::Key_Backspace);
         QCOMPARE(f.cbPdfDpi->currentText(), u"15"_s);
+        // Typing into the focused window reaches the combo box, which hands the keys
+        // to its line edit itself.
+        e->clear();
+        QTest::keyClicks(f.cbPdfDpi, u"3b0 0"_s);
+        QCOMPARE(f.cbPdfDpi->currentText(), u"300"_s);
+        QTest::keyClick(f.cbPdfDpi, Qt::Key_Backspace);
+        QCOMPARE(f.cbPdfDpi->currentText(), u"30"_s);
     }
 
     void pastedLetterIsRefusedOnSave()
@@ -150,6 +166,26 @@ private slots:
         QCOMPARE(registryValue(u"ID_Path"_s), u"/srv/print/history.log"_s);
         QCOMPARE(Shoes::AdminPass, stored);
         QCOMPARE(Shoes::PathLog, u"/srv/print/history.log"_s);
+    }
+
+    void firstSetupWithoutAdministratorRightsStoresNothing()
+    {
+        platform::testing::setAdminOverride(false);
+        TAdminForm f;
+        f.FormActivate();
+        f.edParol->setText(u"Пароль1"_s);
+        f.BitBtn1->click();
+        f.edParolDuble->setText(u"Пароль1"_s);
+        f.Edit1->setText(u"/srv/print/history.log"_s);
+        f.BitBtn1->click();
+        QCOMPARE(prompt->texts(), QStringList{u"Failed to set data for 'ID_v'"_s});
+        prompt->clearRecord();
+        QVERIFY(f.Panel4->isVisibleTo(&f)); // the window stays open
+        QCOMPARE(f.result(), 0);
+        QVERIFY(Shoes::AdminPass.isEmpty());
+        QVERIFY(registryValue(u"ID_v"_s).isEmpty());
+        QVERIFY(registryValue(u"ID_Path"_s).isEmpty());
+        QVERIFY(!QFileInfo::exists(platform::registryFile(u"HKEY_CURRENT_USER"_s)));
     }
 
     void firstSetupMismatchIsRefused_data()

@@ -145,7 +145,43 @@ private slots:
         http.Timeout = 2000;
         const QString url = u"http://127.0.0.1:%1/api/v3/ping"_s.arg(port);
         QVERIFY(!http.HTTPMethod(u"GET"_s, url));
-        QCOMPARE(home->read(u"GridLog.txt"_s), record(http.requestRecord(u"GET"_s, url), true));
+        QCOMPARE(home->read(u"GridLog.txt"_s), "05.03.2024  07:08:09 --> Method: GET\r\n"
+                                               "Request: " +
+                                                   url.toLatin1() +
+                                                   "\r\n"
+                                                   "Content-Type: application/json; charset=UTF-8\r\n"
+                                                   "Connection: keep-alive\r\n"
+                                                   "Headers: \r\n"
+                                                   "\r\n"
+                                                   "=================================\r\n"
+                                                   "\r\n");
+    }
+
+    void requestWithoutHeaderLinesKeepsItsLines()
+    {
+        SUZ_Unit::setLogEnabled(true);
+        FakeHttpService svc;
+        svc.reply(u"POST"_s, u"/api/v3/true-api/doc"_s, 201, "ok");
+        HttpRequest http;
+        http.Document = "{\"a\":\"б\"}";
+        const QString url = svc.baseUrl() + u"/api/v3/true-api/doc"_s;
+        QVERIFY(http.HTTPMethod(u"POST"_s, url));
+        const QByteArray log = home->read(u"GridLog.txt"_s);
+        const QByteArray request = "05.03.2024  07:08:09 --> Method: POST\r\n"
+                                   "Request: " +
+                                   url.toLatin1() +
+                                   "\r\n"
+                                   "Content-Type: application/json; charset=UTF-8\r\n"
+                                   "Connection: keep-alive\r\n"
+                                   "Headers: \r\n"
+                                   "Document: {\"a\":\"\xE1\"}\r\n"
+                                   "\r\n"
+                                   "=================================\r\n"
+                                   "\r\n";
+        QVERIFY2(log.startsWith(request), log.constData());
+        QVERIFY(log.endsWith("05.03.2024  07:08:09 <-- ok\r\n"
+                             "---------------------------------\r\n"
+                             "\r\n"));
     }
 
     void optionFollowsTheFileAtStart()
@@ -164,8 +200,12 @@ private slots:
         QVERIFY(SUZ_Unit::LogEnabled());
         HttpRequest on;
         QVERIFY(on.HTTPMethod(u"GET"_s, svc.baseUrl() + u"/x"_s));
-        QVERIFY(home->read(u"GridLog.txt"_s)
-                    .startsWith(record(on.requestRecord(u"GET"_s, svc.baseUrl() + u"/x"_s), true)));
+        QVERIFY(
+            home->read(u"GridLog.txt"_s)
+                .startsWith("05.03.2024  07:08:09 --> Method: GET\r\nRequest: " + svc.baseUrl().toLatin1() +
+                            "/x\r\nContent-Type: application/json; charset=UTF-8\r\n"
+                            "Connection: keep-alive\r\nHeaders: \r\n\r\n"
+                            "=================================\r\n\r\n"));
 
         // Ticking the option with no file creates it at the next logged request.
         QVERIFY(QFile::remove(home->file(u"GridLog.txt"_s)));

@@ -6,6 +6,7 @@
 #include "support/TestMain.h"
 
 #include <QBuffer>
+#include <QProcess>
 #include <memory>
 #include <thread>
 
@@ -541,6 +542,25 @@ private slots:
         QCOMPARE(bytes(), "\xFF\xFE" + utf16("[Ovner]\nUser=Ли\r\n[Ж]\r\nk=1\r\nn=2\r\n"));
     }
 
+    void damagedUtf16FileIsNotWritten()
+    {
+        // A stray byte after the first line: every later character is out of step.
+        const QByteArray file = QByteArray("\xFF\xFE[\0A\0]\0\r\0\n\0", 12) + 'x' +
+                                QByteArray("k\0=\0"
+                                           "1\0\r\0\n\0",
+                                           10);
+        setBytes(file);
+        MyIniFiles::TIniFile ini(m_path);
+        QVERIFY(!ini.WriteString("A", "n", "2"));
+        QVERIFY(!ini.EraseSection("A"));
+        ini.DeleteKey("A", "k"); // ignored
+        QCOMPARE(bytes(), file);
+        const QString message = "Unable to write to " + m_path;
+        QCOMPARE(m_prompt->texts(), QStringList(2, message));
+        QVERIFY(ini.lastError().startsWith(message));
+        m_prompt->clearRecord();
+    }
+
     void lineEndingsOfAnyKindAreRead_data()
     {
         QTest::addColumn<QByteArray>("file");
@@ -904,6 +924,43 @@ private slots:
             for (int i = 0; i < perThread; ++i)
                 QVERIFY(values.contains(prefix + QString::number(i) + "=" + prefix + "-значение-" +
                                         QString::number(i)));
+    }
+
+    void twoProcessesWriteTheSameFile()
+    {
+        const int perProcess = 300;
+        const QStringList prefixes{QStringLiteral("Token"), QStringLiteral("Ключ")};
+        std::vector<std::unique_ptr<QProcess>> writers;
+        for (const QString& prefix : prefixes) {
+            auto p = std::make_unique<QProcess>();
+            p->setProcessChannelMode(QProcess::ForwardedErrorChannel);
+            p->start(INI_WRITER, {m_path, "CRPT", prefix, QString::number(perProcess)});
+            writers.push_back(std::move(p));
+        }
+        for (auto& p : writers) {
+            QVERIFY(p->waitForFinished(120000));
+            QCOMPARE(p->exitStatus(), QProcess::NormalExit);
+            QCOMPARE(p->exitCode(), 0);
+        }
+        MyIniFiles::TIniFile ini(m_path);
+        QStringList values;
+        ini.ReadSectionValues("CRPT", values);
+        QCOMPARE(values.size(), 2 * perProcess);
+        for (const QString& prefix : prefixes)
+            for (int i = 0; i < perProcess; ++i)
+                QVERIFY(values.contains(prefix + QString::number(i) + "=" + prefix + "-значение-" +
+                                        QString::number(i)));
+        QCOMPARE(QDir(m_home->path()).entryList(QDir::Files | QDir::Hidden), QStringList{"Textorian.ini"});
+    }
+
+    void leftoverOfAKilledWriterIsCleanedUp()
+    {
+        setBytes("[A]\r\nk=1\r\n");
+        m_home->write("Textorian.ini.tmp", "[A]\r\nk=half-writ"); // a writer died here
+        IniFiles::TIniFile ini(m_path);
+        QVERIFY(ini.WriteString("A", "n", "2"));
+        QCOMPARE(bytes(), QByteArray("[A]\r\nk=1\r\nn=2\r\n"));
+        QCOMPARE(QDir(m_home->path()).entryList(QDir::Files | QDir::Hidden), QStringList{"Textorian.ini"});
     }
 };
 

@@ -1,5 +1,10 @@
+#include "platform/Application.h"
 #include "platform/Prompt.h"
 #include "support/TestMain.h"
+
+#include <QDialogButtonBox>
+#include <QPushButton>
+#include <QTranslator>
 
 class TestPrompt : public QObject
 {
@@ -19,12 +24,34 @@ private slots:
                                       << "Коды (*.csv)";
         QTest::newRow("brackets of the text") << "Коды, сохраненные из 1С (со скобками)|*.csv"
                                               << "Коды, сохраненные из 1С (со скобками) (*.csv)";
+        QTest::newRow("masks repeated with commas")
+            << "Файлы полученные из СУЗ ЧЗ (*.csv, *.txt)|*.csv;*.txt|Коды (*.xml)|*.xml"
+            << "Файлы полученные из СУЗ ЧЗ (*.csv *.txt);;Коды (*.xml)";
+        QTest::newRow("repeated masks without a blank")
+            << "Коды, сохраненные из 1С (со скобками)(*.csv, *.txt)|*.csv;*.txt|Коды, полученные по "
+               "API(*.json)|*.json"
+            << "Коды, сохраненные из 1С (со скобками) (*.csv *.txt);;Коды, полученные по API (*.json)";
+        QTest::newRow("other masks in the text stay") << "Старые (*.dat)|*.csv"
+                                                      << "Старые (*.dat) (*.csv)";
     }
     void vclFilterBecomesQtFilter()
     {
         QFETCH(QString, vcl);
         QFETCH(QString, qt);
         QCOMPARE(platform::qtFilter(vcl), qt);
+    }
+
+    void standardTextsAreRussian()
+    {
+        QVERIFY(platform::installQtTranslations());
+        QCOMPARE(QCoreApplication::translate("QPlatformTheme", "Cancel"), QStringLiteral("Отмена"));
+        QDialogButtonBox box(QDialogButtonBox::Ok | QDialogButtonBox::Cancel);
+        QCOMPARE(box.button(QDialogButtonBox::Cancel)->text(), QStringLiteral("Отмена"));
+        // The other test classes of this program expect Qt's texts untranslated.
+        for (QTranslator* t : qApp->findChildren<QTranslator*>()) {
+            QCoreApplication::removeTranslator(t);
+            delete t;
+        }
     }
 };
 

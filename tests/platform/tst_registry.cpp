@@ -1,3 +1,4 @@
+#include "platform/Privileges.h"
 #include "platform/Registry.h"
 #include "support/ScriptedPrompt.h"
 #include "support/TempHome.h"
@@ -17,16 +18,18 @@ class TestRegistry : public QObject
     std::unique_ptr<testsupport::ScriptedPrompt> m_prompt;
     std::unique_ptr<testsupport::TempHome> m_home;
 
-    QByteArray registryBytes() const { return m_home->read(".config/Textorian/registry.ini"); }
+    QByteArray registryBytes() const { return m_home->read("machine/registry.ini"); }
 
 private slots:
     void init()
     {
         m_home = std::make_unique<testsupport::TempHome>();
         m_prompt = std::make_unique<testsupport::ScriptedPrompt>();
+        platform::testing::setAdminOverride(true);
     }
     void cleanup()
     {
+        platform::testing::setAdminOverride(std::nullopt);
         const QStringList shown = m_prompt->texts(); // messages left over were not expected
         m_prompt->verifyDone();
         m_prompt.reset();
@@ -34,19 +37,61 @@ private slots:
         m_home.reset();
     }
 
-    void fileLiesInTheConfigurationFolder()
+    void machineAndUserFiles()
     {
-        QCOMPARE(platform::registryFile(), m_home->file(".config/Textorian/registry.ini"));
+        QCOMPARE(platform::registryFile(), m_home->file("machine/registry.ini"));
+        QCOMPARE(platform::registryFile("HKEY_LOCAL_MACHINE"), m_home->file("machine/registry.ini"));
+        QCOMPARE(platform::registryFile("HKEY_CURRENT_USER"), m_home->file(".config/Textorian/registry.ini"));
+        const QByteArray machine = qgetenv("TEXTORIAN_REGISTRY");
+        qunsetenv("TEXTORIAN_REGISTRY"); // TempHome restores it
+        const QString machineDefault = platform::registryFile();
+        qputenv("TEXTORIAN_REGISTRY", machine);
+        QCOMPARE(machineDefault, QString("/etc/textorian/registry.ini"));
+
         const bool hadHome = qEnvironmentVariableIsSet("HOME");
         const QByteArray oldHome = qgetenv("HOME");
         qunsetenv("XDG_CONFIG_HOME"); // TempHome restores it
         qputenv("HOME", m_home->file("user").toLocal8Bit());
-        const QString fallback = platform::registryFile();
+        const QString fallback = platform::registryFile("HKEY_CURRENT_USER");
         if (hadHome)
             qputenv("HOME", oldHome);
         else
             qunsetenv("HOME");
         QCOMPARE(fallback, m_home->file("user/.config/Textorian/registry.ini"));
+    }
+
+    void machineValuesReachEveryUserButOnlyAnAdministratorWrites()
+    {
+        {
+            platform::TRegistry admin;
+            QVERIFY(admin.OpenKey(kQv, true));
+            QVERIFY(admin.WriteStrings({{"ID_v", "hash"}, {"ID_Path", "/srv/print.log"}}));
+        }
+        QVERIFY(QFileInfo(platform::registryFile()).permissions().testFlag(QFile::ReadOther));
+        // Another user's session: its own configuration folder, the same machine file.
+        qputenv("XDG_CONFIG_HOME", m_home->file("other/.config").toLocal8Bit());
+        platform::testing::setAdminOverride(false);
+        const QByteArray before = registryBytes();
+        platform::TRegistry user;
+        QVERIFY(user.OpenKeyReadOnly(kQv));
+        QCOMPARE(user.ReadString("ID_v"), QString("hash"));
+        QCOMPARE(user.ReadString("ID_Path"), QString("/srv/print.log"));
+
+        QVERIFY(user.OpenKey(kQv, true));
+        QVERIFY(!user.WriteString("ID_Path", "/tmp/mine.log"));
+        QVERIFY(!user.WriteStrings({{"ID_v", "x"}, {"ID_Path", "y"}}));
+        QVERIFY(!user.DeleteValue("ID_v"));
+        QVERIFY(!user.OpenKey("\\Software\\New", true));
+        QCOMPARE(m_prompt->texts(),
+                 (QStringList{"Failed to set data for 'ID_Path'", "Failed to set data for 'ID_v'"}));
+        m_prompt->clearRecord();
+        QCOMPARE(registryBytes(), before);
+
+        // The user's own values stay with the user.
+        platform::TRegistry own("HKEY_CURRENT_USER");
+        QVERIFY(own.OpenKey("\\Software\\Textorian", true));
+        QVERIFY(own.WriteString("a", "1"));
+        QVERIFY(QFileInfo::exists(m_home->file("other/.config/Textorian/registry.ini")));
     }
 
     void missingKey()

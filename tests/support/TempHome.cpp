@@ -16,9 +16,13 @@ TempHome::TempHome()
     m_hadConfig = qEnvironmentVariableIsSet("XDG_CONFIG_HOME");
     m_oldHome = qgetenv("TEXTORIAN_HOME");
     m_oldConfig = qgetenv("XDG_CONFIG_HOME");
+    m_hadRegistry = qEnvironmentVariableIsSet("TEXTORIAN_REGISTRY");
+    m_oldRegistry = qgetenv("TEXTORIAN_REGISTRY");
     QDir(m_dir.path()).mkpath(QStringLiteral(".config"));
     qputenv("TEXTORIAN_HOME", m_dir.path().toLocal8Bit());
     qputenv("XDG_CONFIG_HOME", QDir(m_dir.path()).filePath(QStringLiteral(".config")).toLocal8Bit());
+    qputenv("TEXTORIAN_REGISTRY",
+            QDir(m_dir.path()).filePath(QStringLiteral("machine/registry.ini")).toLocal8Bit());
 }
 
 TempHome::~TempHome()
@@ -31,6 +35,10 @@ TempHome::~TempHome()
         qputenv("XDG_CONFIG_HOME", m_oldConfig);
     else
         qunsetenv("XDG_CONFIG_HOME");
+    if (m_hadRegistry)
+        qputenv("TEXTORIAN_REGISTRY", m_oldRegistry);
+    else
+        qunsetenv("TEXTORIAN_REGISTRY");
 }
 
 QString TempHome::file(const QString& name) const

@@ -7,8 +7,9 @@ namespace testsupport {
 
 class FakeHttpService;
 
-// A fresh, empty home folder for one test: TEXTORIAN_HOME and XDG_CONFIG_HOME (where
-// the registry stand-in lives) point into it while the object lives; the folder is
+// A fresh, empty home folder for one test: TEXTORIAN_HOME, XDG_CONFIG_HOME (the
+// user's registry file) and TEXTORIAN_REGISTRY (the machine-wide registry file,
+// "machine/registry.ini") point into it while the object lives; the folder is
 // removed afterwards and the previous environment restored.
 class TempHome
 {
@@ -30,8 +31,8 @@ public:
 
 private:
     QTemporaryDir m_dir;
-    QByteArray m_oldHome, m_oldConfig;
-    bool m_hadHome = false, m_hadConfig = false;
+    QByteArray m_oldHome, m_oldConfig, m_oldRegistry;
+    bool m_hadHome = false, m_hadConfig = false, m_hadRegistry = false;
 };
 
 } // namespace testsupport
