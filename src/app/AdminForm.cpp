@@ -151,7 +151,8 @@ void TAdminForm::BitBtn1Click()
         if (!hash.isEmpty())
             reg.OpenKey(AdminRegistryKey(), true); // without a key the write fails and says so
         if (hash.isEmpty() ||
-            !reg.WriteStrings({{QString::fromLatin1(AppSettings::RegAdminPass), hash}, {QString::fromLatin1(AppSettings::RegPathLog), Edit1->text()}}))
+            !reg.WriteStrings({{QString::fromLatin1(AppSettings::RegAdminPass), hash},
+                               {QString::fromLatin1(AppSettings::RegPathLog), Edit1->text()}}))
             return;
         Shoes::AdminPass = hash;
         Shoes::PathLog = Edit1->text();
