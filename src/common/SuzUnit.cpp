@@ -55,7 +55,7 @@ unsigned char cp1251Byte(QChar c)
 
 constexpr qint64 kMsPerDay = 86'400'000;
 
-// Milliseconds since 30.12.1899 00:00, the zero of the original's date scale.
+// Milliseconds since 30.12.1899 00:00, the zero date of the stored date values.
 qint64 dateValue(const QDate& date, const QTime& time = QTime(0, 0))
 {
     return (date.toJulianDay() - QDate(1899, 12, 30).toJulianDay()) * kMsPerDay + time.msecsSinceStartOfDay();

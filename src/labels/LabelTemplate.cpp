@@ -44,7 +44,7 @@ QString boolText(bool value)
     return value ? QStringLiteral("True") : QStringLiteral("False");
 }
 
-// Delphi colours: 0x00BBGGRR; negative values are system colours.
+// Template colours: 0x00BBGGRR; negative values are system colours.
 QColor colorFromDelphi(qint64 value, const QColor& systemColor)
 {
     if (value < 0 || value > 0xFFFFFF)

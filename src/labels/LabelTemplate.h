@@ -49,8 +49,8 @@ struct LabelFont
     bool underline = false;
     QColor color = Qt::black;
 
-    // The point size that the designer shows (whole points, rounded like the
-    // original font dialogs).
+    // The point size that the designer shows: whole points, rounded the way font
+    // dialogs round them, so a template saved back keeps its sizes.
     int pointSize() const;
     void setPointSize(int points);
     // The size actually drawn.

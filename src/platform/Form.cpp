@@ -20,8 +20,9 @@ void TForm::showEvent(QShowEvent* e)
     QDialog::showEvent(e);
     if (e->spontaneous())
         return;
-    // Like the original's forms: the show handler, then the activation handler; the
-    // window system's own activation that follows is not reported twice.
+    // The show handler, then the activation handler, in that order, because the
+    // windows' start-up reads rely on it; the window system's own activation that
+    // follows is not reported twice.
     FormShow();
     m_activation.shown();
     FormActivate();

@@ -3,9 +3,9 @@
 
 namespace platform {
 
-// Reports each activation of a window once, as the original's windows did: the
-// activation that follows the show handler is not reported again when the window
-// system activates the window right after it.
+// Reports each activation of a window once: the activation that follows the show
+// handler is not reported again when the window system activates the window right
+// after it, so the activation handlers' work is not done twice.
 class ActivationTracker
 {
 public:
@@ -31,8 +31,8 @@ private:
 
 // Base of the system's secondary windows. A window is created once, hidden, and
 // shown modally or not when a command asks for it; its show, activation and close
-// events reach the handlers named like the original's (FormShow, FormActivate,
-// FormClose), which the windows override.
+// events reach the handlers FormShow, FormActivate and FormClose, which the
+// windows override.
 class TForm : public QDialog
 {
     Q_OBJECT

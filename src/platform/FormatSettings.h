@@ -5,8 +5,8 @@
 namespace platform {
 
 // Date, time and number formats in Qt's pattern notation. The application keeps
-// one such struct as its shared format; systemFormats() gives the Russian system
-// formats the original program ran with.
+// one such struct as its shared format; systemFormats() gives the Russian formats
+// in which the stored dates and numbers were written.
 struct FormatSettings
 {
     QString shortDateFormat = QStringLiteral("dd.MM.yyyy");

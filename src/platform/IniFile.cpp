@@ -421,7 +421,8 @@ int hexValue(QChar c)
     return -1;
 }
 
-// Delphi's StrToIntDef: optional sign, decimal or "$"/"0x" hexadecimal, 32 bits.
+// Integer values as the settings files hold them: optional sign, decimal or
+// "$"/"0x" hexadecimal, 32 bits.
 std::optional<int> toInteger(const QString& text)
 {
     const QString s = text.trimmed();
@@ -508,8 +509,8 @@ std::optional<double> toFloat(const QString& text)
     return v;
 }
 
-// Delphi's FloatToStr: 15 significant digits, fixed notation from 0.00001 up to 15
-// integer digits, otherwise "1,5E20" / "1E-6".
+// Float values as the settings files hold them: 15 significant digits, fixed
+// notation from 0.00001 up to 15 integer digits, otherwise "1,5E20" / "1E-6".
 QString formatFloat(double v, QChar decimal)
 {
     if (std::isnan(v))
@@ -697,8 +698,8 @@ bool TProfileIniFile::reportFailure(const QString& reason)
 {
     const QString message = QStringLiteral("Unable to write to %1").arg(FileName);
     m_lastError = reason.isEmpty() ? message : message + QStringLiteral(": ") + reason;
-    // As the original's exception reached the message loop; a worker thread only
-    // reports through the result and lastError().
+    // On the GUI thread the user is told at once, since most callers do not check
+    // the result; a worker thread only reports through the result and lastError().
     const QCoreApplication* app = QCoreApplication::instance();
     if (ShowWriteErrors && app && QThread::currentThread() == app->thread())
         showException(message);

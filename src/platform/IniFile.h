@@ -89,7 +89,7 @@ public:
     // A failure is ignored.
     virtual void DeleteKey(const QString& Section, const QString& Ident) = 0;
     virtual void UpdateFile() = 0;
-    // True when the section holds at least one key (as in the original class library).
+    // True when the section holds at least one key; an empty section counts as absent.
     virtual bool SectionExists(const QString& Section) const;
     virtual bool ValueExists(const QString& Section, const QString& Ident) const;
 

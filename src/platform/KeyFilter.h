@@ -7,12 +7,11 @@ class QWidget;
 namespace platform {
 
 // Offers every character typed into the control to `accept`; a refused character
-// is dropped, as the original's key-press handlers did by clearing the key. Keys
-// that type nothing (arrows, Home, ...) always pass.
+// is dropped. Keys that type nothing (arrows, Home, ...) always pass.
 void filterTypedKeys(QWidget* control, std::function<bool(QChar)> accept);
 
-// Routes typed characters to a key-press handler written in the original's style:
-// the handler clears `key` (sets a null QChar) to drop it. Control characters other
+// Routes typed characters to a key-press handler that may change the key: the
+// handler clears `key` (sets a null QChar) to drop it. Control characters other
 // than backspace (copy, paste) pass without reaching the handler.
 void routeTypedKeys(QWidget* control, std::function<void(QChar& key)> handler);
 

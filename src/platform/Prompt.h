@@ -125,15 +125,15 @@ void setPrompt(Prompt* p);
 void setDialogParent(QWidget* w);
 QWidget* dialogParent();
 
-// An error that the original let reach the message loop: shown as an error box
-// with its text.
+// An error that ends an operation: shown as an error box with its text.
 void showException(const QString& text);
 
 // A chosen file name with `extension` (".pdf") appended unless it already ends with
 // it, in any case.
 QString withExtension(const QString& name, const QString& extension);
 
-// Converts the original's "Text|*.ext|Text2|*.ext2" filter into Qt's "Text (*.ext);;Text2 (*.ext2)".
+// Converts a "Text|*.ext|Text2|*.ext2" filter, the form the windows write their
+// filters in, into Qt's "Text (*.ext);;Text2 (*.ext2)".
 QString qtFilter(const QString& vclFilter);
 
 } // namespace platform

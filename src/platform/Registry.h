@@ -14,7 +14,7 @@ namespace platform {
 //   TEXTORIAN_REGISTRY), which every user reads and only an administrator writes.
 QString registryFile(const QString& rootKey = QStringLiteral("HKEY_LOCAL_MACHINE"));
 
-// The stand-in for the original's registry access. Each registry key is an INI
+// Registry values kept in INI files. Each registry key is an INI
 // section named by its full path ("HKEY_LOCAL_MACHINE\Software\…"); its values are
 // the section's keys. Values are stored in double quotes, so blanks and quotes at
 // their ends survive the INI rules.

@@ -7,7 +7,7 @@ namespace platform {
 // tests set to 0 so that they never sleep.
 void pumpWait(int ms);
 
-// Processes the pending events once (the original's Application.ProcessMessages).
+// Processes the pending events once, so a long loop keeps the window alive.
 void pumpEvents();
 
 void setWaitScale(double scale);

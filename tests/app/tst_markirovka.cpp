@@ -33,7 +33,7 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-// Writes a settings file the way the original program left it: windows-1251, CRLF.
+// Writes a settings file as users' existing files are: windows-1251, CRLF.
 void writeSettings(const testsupport::TempHome& home, const QString& text)
 {
     QString crlf = text;

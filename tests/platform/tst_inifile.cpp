@@ -465,7 +465,7 @@ private slots:
 
     void fileInTheOriginalsConventions()
     {
-        // As the original program left it: windows-1251, CRLF, sections per INN, long values.
+        // As users' existing files are: windows-1251, CRLF, sections per INN, long values.
         QByteArray longValue;
         for (int i = 0; i < 3000; ++i)
             longValue += char(0xC0 + i % 64);
