@@ -141,7 +141,7 @@ QString NewNamberSF(const QString& innCz, const QString& docNamber)
     const QString result = prefix + QString::number(number).rightJustified(run.size(), u'0');
 
     MyIniFiles::TIniFile ini(platform::settingsFile());
-    ini.WriteString(inn, QString::fromLatin1(AppSettings::NumberSF), result);
+    AppSettings::write(ini, inn, AppSettings::NumberSF, result);
     return result;
 }
 

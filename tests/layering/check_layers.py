@@ -124,10 +124,7 @@ KEY_TABLE_PATTERNS = ["*Settings.h", "*Settings.cpp", "*Keys.h", "*Keys.cpp"]
 # Files whose INI calls still name literal sections and keys; their code is being
 # moved, and they are converted to the key tables right after. The list must end
 # empty.
-PENDING_KEY_TABLE_MOVE = [
-    "src/app/Markirovka.cpp",
-    "src/printing/PrintTab.cpp",
-]
+PENDING_KEY_TABLE_MOVE = []
 
 # Per method, the shapes of its calls: (argument count, {argument index: its role}).
 _SECTION_KEY = {0: "section", 1: "key"}
