@@ -2,8 +2,11 @@
 #include "platform/Widgets.h"
 
 #include "app/AdminForm.h"
+#include "app/CodeListTools.h"
+#include "app/Diapazon_frm.h"
 #include "app/PartyLookup.h"
 #include "app/SettingsForm.h"
+#include "app/frmDrop.h"
 #include "common/AppSettings.h"
 #include "common/Hosts.h"
 #include "common/MainHelpers.h"
@@ -908,6 +911,25 @@ QString TMarkirovka::SearchNameFromINN(const QString& inn)
 QString TMarkirovka::NewNamberSF(const QString& inn, const QString& docNamber)
 {
     return Shoes::NewNamberSF(inn, docNamber);
+}
+
+bool TMarkirovka::askRowRange(int& first, int& last)
+{
+    Shoes::DiapBegin = first;
+    Shoes::DiapEnd = last;
+    if (Diapazon_frm->ShowModal() != QDialog::Accepted)
+        return false;
+    first = Shoes::DiapBegin;
+    last = Shoes::DiapEnd;
+    return true;
+}
+
+int TMarkirovka::splitCodeFile()
+{
+    // A split window closed without splitting reports no earlier split.
+    Shoes::CountParts = 0;
+    frmDrop->ShowModal();
+    return Shoes::CountParts;
 }
 
 // ---------------------------------------------------------------------------

@@ -2,9 +2,6 @@
 // designer, the print-history log and the symbol picture beside the grid.
 #include "printing/PrintTab.h"
 
-#include "app/Diapazon_frm.h"
-#include "app/PartyLookup.h"
-#include "app/frmDrop.h"
 #include "common/AppSettings.h"
 #include "common/MainHelpers.h"
 #include "common/Shoes.h"
@@ -581,12 +578,10 @@ bool TPrintTab::CheckBeforePrint()
                     u"\r\n"_s + u"Рекомендуется распечатывать не более 5000 кодов."_s + u"\r\n"_s +
                     u"Разделить исходный файл на насколько частей?"_s);
             if (answer == platform::ModalResult::Yes) {
-                // A split window closed without splitting reports no earlier split.
-                Shoes::CountParts = 0;
-                frmDrop->ShowModal();
-                if (Shoes::CountParts != 0 && Shoes::CountParts != 1)
-                    platform::prompt().showMessage(u"Файл успешно разделен на "_s +
-                                                   QString::number(Shoes::CountParts) + u" частей"_s);
+                const int parts = splitCodeFile();
+                if (parts != 0 && parts != 1)
+                    platform::prompt().showMessage(u"Файл успешно разделен на "_s + QString::number(parts) +
+                                                   u" частей"_s);
                 tidyUp();
                 return false;
             }
@@ -600,15 +595,15 @@ bool TPrintTab::CheckBeforePrint()
                     u"Рекомендуется распечатывать не более 5000"_s + u"\r\n\r\n"_s +
                     u"     Уменьшить количество кодов?"_s);
             if (answer == platform::ModalResult::Yes) {
-                Shoes::DiapBegin = 5001;
-                Shoes::DiapEnd = rows;
-                if (Diapazon_frm->ShowModal() != QDialog::Accepted)
+                int first = 5001;
+                int last = rows;
+                if (!askRowRange(first, last))
                     return false;
-                if (Shoes::DiapBegin <= 1 && Shoes::DiapEnd >= rows) {
+                if (first <= 1 && last >= rows) {
                     btnClearClick();
                     INN_CZ->setFocus();
                 } else {
-                    sgKod->deleteRows(Shoes::DiapBegin - 1, Shoes::DiapEnd - Shoes::DiapBegin + 1);
+                    sgKod->deleteRows(first - 1, last - first + 1);
                     refreshCommandState();
                     return false;
                 }

@@ -81,14 +81,7 @@ SUPPORT_EXCEPTIONS = {
 
 # Include edges that break the table today and are being removed by work in
 # progress. The list must end empty.
-PENDING_INCLUDE_EDGES = [
-    # The print tab's code still reaches the main window and the app's helpers;
-    # it is moving into the print part of the main window.
-    ("src/printing/PrintTab.cpp", "app/*"),
-    # The EAN-13 window reads the participant's INN, the EAN field and the grids
-    # of the main window; they come to it with the print part.
-    ("src/printing/EANForm.cpp", "app/Markirovka.h"),
-]
+PENDING_INCLUDE_EDGES = []
 
 # --- Rule 2 --------------------------------------------------------------------
 
@@ -107,8 +100,6 @@ WINDOW_INCLUDE_ALLOWLIST = [
     ("src/app/Markirovka_Import.cpp", "app/Markirovka.h"),
     ("src/app/Markirovka_Tools.cpp", "app/Markirovka.h"),
     ("src/app/Markirovka_Tools.cpp", "app/frmDrop.h"),
-    ("src/printing/PrintTab.cpp", "app/Diapazon_frm.h"),
-    ("src/printing/PrintTab.cpp", "app/frmDrop.h"),
     ("src/printing/PrintTab.cpp", "printing/EANForm.h"),
     # The window half of the report object (print dialog, preview, designer); its
     # logic half, LabelReport.cpp, includes no window.
