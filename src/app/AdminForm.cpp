@@ -16,7 +16,7 @@ TAdminForm* AdminForm = nullptr;
 
 QString AdminRegistryKey()
 {
-    return QStringLiteral("\\Software\\Microsoft\\Windows\\CurrentVersion\\Setup\\OptionalComponents\\Qv");
+    return QString::fromLatin1(AppSettings::RegAdminKey);
 }
 
 namespace {

@@ -1,6 +1,6 @@
 #include "app/CodeImport.h"
 
-#include "app/PartyLookup.h"
+#include "common/MainHelpers.h"
 #include "common/SuzUnit.h"
 #include "platform/Cp1251.h"
 

@@ -1,5 +1,4 @@
 #pragma once
-#include "common/AppSettings.h"
 
 #include <QByteArray>
 #include <QList>
@@ -31,9 +30,6 @@ qint64 FileSizeOf(const QString& fileName);
 // Reading code files into the rows of the code grid. Everything here works on
 // files and texts only; the main window puts the result into its grids.
 namespace CodeImport {
-
-// [Application] PathCIS: the folder of the last opened code file.
-inline constexpr AppSettings::Key PathCIS{"Application", "PathCIS", ""};
 
 // The kinds of file the open dialog offers, by the index of its filter (from 1).
 enum Filter

@@ -29,6 +29,7 @@ void createForms()
     // run before any other window exists (the session window reads the INN that the
     // main window's show has put in place).
     Markirovka = new TMarkirovka();
+    MainParts = Markirovka;
     g_forms.push_back(Markirovka);
     Markirovka->show();
 
@@ -106,6 +107,7 @@ void destroyForms()
         delete *it;
     g_forms.clear();
     Markirovka = nullptr;
+    MainParts = nullptr;
     Diapazon_frm = nullptr;
     frmSkan = nullptr;
     frmDrop = nullptr;

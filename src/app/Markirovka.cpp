@@ -2,8 +2,11 @@
 #include "platform/Widgets.h"
 
 #include "app/AdminForm.h"
+#include "app/CodeListTools.h"
+#include "app/Diapazon_frm.h"
 #include "app/PartyLookup.h"
 #include "app/SettingsForm.h"
+#include "app/frmDrop.h"
 #include "common/AppSettings.h"
 #include "common/Hosts.h"
 #include "common/MainHelpers.h"
@@ -617,9 +620,9 @@ void TMarkirovka::FormShow()
 
     {
         MyIniFiles::TIniFile ini(platform::settingsFile());
-        INN_CZ->setText(ini.ReadString(S("Ovner"), S("INN"), QString()));
+        INN_CZ->setText(AppSettings::read(ini, AppSettings::OvnerINN));
         INN_CZChange();
-        edPolz->setText(ini.ReadString(S("Ovner"), S("User"), QString()));
+        edPolz->setText(AppSettings::read(ini, AppSettings::OvnerUser));
     }
 
     cbGrupp->setCurrentIndex(0);
@@ -637,7 +640,7 @@ void TMarkirovka::FormActivate()
     {
         MyIniFiles::TIniFile ini(platform::settingsFile());
         if (!inn.isEmpty()) {
-            const QString last = ini.ReadString(inn, S("LastReport"), QString());
+            const QString last = AppSettings::read(ini, inn, AppSettings::LastReport);
             if (!last.isEmpty()) {
                 cbRep->clear();
                 cbRep->addItem(last);
@@ -703,18 +706,18 @@ void TMarkirovka::readParticipantStartup()
     MyIniFiles::TIniFile ini(platform::settingsFile());
     const QString inn = INN_CZ->text().trimmed();
     if (!inn.isEmpty()) {
-        ini.WriteString(inn, S("dateStopGS"), QDate::currentDate().toString(QStringLiteral("dd.MM.yyyy")));
+        AppSettings::write(ini, inn, AppSettings::dateStopGS,
+                           QDate::currentDate().toString(QStringLiteral("dd.MM.yyyy")));
     }
     readEanStartup();
     if (inn.isEmpty())
         return;
 
-    acbFias->setEditText(ini.ReadString(inn, S("vetisGuid"), QString()));
-    edNameDokKorr->setText(ini.ReadString(inn, S("SertK_N"), QString()));
-    const int kind = ini.ReadInteger(inn, S("SertK_T"), 1);
+    acbFias->setEditText(AppSettings::read(ini, inn, AppSettings::vetisGuid));
+    edNameDokKorr->setText(AppSettings::read(ini, inn, AppSettings::SertK_N));
+    const int kind = AppSettings::readInt(ini, inn, AppSettings::SertK_T);
     cbVidDocKorr->setCurrentIndex(kind >= 0 && kind < cbVidDocKorr->count() ? kind : 1);
-    const QString sertDate =
-        ini.ReadString(inn, S("SertK_D"), QDate::currentDate().toString(Shoes::FS.shortDateFormat));
+    const QString sertDate = AppSettings::read(ini, inn, AppSettings::SertK_D);
     const QDate d = QDate::fromString(sertDate, Shoes::FS.shortDateFormat);
     dtpDateSertKorr->setDate(d.isValid() ? d : QDate::currentDate());
 }
@@ -722,11 +725,11 @@ void TMarkirovka::readParticipantStartup()
 void TMarkirovka::readReceiptStartup()
 {
     MyIniFiles::TIniFile ini(platform::settingsFile());
-    selectPosition(cbPrichina, ini.ReadInteger(S("RECEIPT"), S("VidReceipt"), 0));
-    selectPosition(cbVidDoc, ini.ReadInteger(S("RECEIPT"), S("VidDok"), 0));
-    edPriceWB->setText(ini.ReadString(S("RECEIPT"), S("Price"), AppSettings::defaultPrice()));
-    selectPosition(cbOKSM, ini.ReadInteger(S("RECEIPT"), S("Country"), 0));
-    edINNexp->setText(ini.ReadString(S("RECEIPT"), S("INN_Cross"), QString()));
+    selectPosition(cbPrichina, AppSettings::readInt(ini, AppSettings::VidReceipt));
+    selectPosition(cbVidDoc, AppSettings::readInt(ini, AppSettings::VidDok));
+    edPriceWB->setText(AppSettings::readPrice(ini));
+    selectPosition(cbOKSM, AppSettings::readInt(ini, AppSettings::Country));
+    edINNexp->setText(AppSettings::read(ini, AppSettings::INN_Cross));
     cbPrichinaChange();
     static const int lengths[4] = {9, 14, 12, 8};
     const int pos = cbOKSM->currentIndex();
@@ -737,11 +740,11 @@ void TMarkirovka::readReceiptStartup()
 void TMarkirovka::readShipmentStartup()
 {
     MyIniFiles::TIniFile ini(platform::settingsFile());
-    edName_Resiv->setText(ini.ReadString(S("Shipment"), S("Recipient"), QString()));
-    INN_Resiv->setText(ini.ReadString(S("Shipment"), S("Recipient_INN"), QString()));
+    edName_Resiv->setText(AppSettings::read(ini, AppSettings::Recipient));
+    INN_Resiv->setText(AppSettings::read(ini, AppSettings::Recipient_INN));
     const QString inn = INN_CZ->text().trimmed();
     if (!inn.isEmpty())
-        DocNamber->setText(ini.ReadString(inn, S("NumberSF"), S("1")));
+        DocNamber->setText(AppSettings::read(ini, inn, AppSettings::NumberSF));
     if (DocNamber->text().isEmpty())
         Shoes::PaintRequired(DocNamber, true);
 }
@@ -750,7 +753,7 @@ void TMarkirovka::startComScanner()
 {
     Shoes::ComSkanerOn = false;
     MyIniFiles::TIniFile ini(platform::settingsFile());
-    if (ini.ReadInteger(S("Skaner"), S("UseCOMSkaner"), 0) != 1)
+    if (AppSettings::readInt(ini, AppSettings::UseCOMSkaner) != 1)
         return;
     // The COM-port scanner itself comes with the scanner work; until then the
     // port stays closed, as when it does not exist.
@@ -759,23 +762,23 @@ void TMarkirovka::startComScanner()
 void TMarkirovka::startPhoneListener()
 {
     MyIniFiles::TIniFile ini(platform::settingsFile());
-    if (ini.ReadInteger(S("Skaner"), S("UseAndroid"), 0) == 1) {
-        const QString ip = ini.ReadString(S("Skaner"), S("AndIP"), S("0.0.0.0"));
+    if (AppSettings::readInt(ini, AppSettings::UseAndroid) == 1) {
+        const QString ip = AppSettings::read(ini, AppSettings::AndIP);
         bool ok = false;
-        const int port = ini.ReadString(S("Skaner"), S("AndPort"), S("7778")).trimmed().toInt(&ok);
+        const int port = AppSettings::read(ini, AppSettings::AndPort).trimmed().toInt(&ok);
         QHostAddress address;
         if (ok && port > 0 && port < 65536 && address.setAddress(ip))
             ServerSocket1->listen(address, quint16(port));
     }
-    Shoes::AndServer = ini.ReadBool(S("Skaner"), S("AndServer"), false);
+    Shoes::AndServer = AppSettings::readBool(ini, AppSettings::AndServer);
 }
 
 void TMarkirovka::readAdminValues()
 {
     platform::TRegistry reg(S("HKEY_LOCAL_MACHINE"));
     if (reg.OpenKeyReadOnly(AdminRegistryKey())) {
-        Shoes::AdminPass = reg.ReadString(S("ID_v"));
-        Shoes::PathLog = reg.ReadString(S("ID_Path"));
+        Shoes::AdminPass = reg.ReadString(QString::fromLatin1(AppSettings::RegAdminPass));
+        Shoes::PathLog = reg.ReadString(QString::fromLatin1(AppSettings::RegPathLog));
     } else {
         Shoes::AdminPass.clear();
         Shoes::PathLog.clear();
@@ -795,7 +798,7 @@ void TMarkirovka::FormClose()
 {
     MyIniFiles::TIniFile ini(platform::settingsFile());
     ini.ShowWriteErrors = false;
-    ini.WriteString(S("Application"), S("LastGrupp"), cbGrupp->currentText());
+    AppSettings::write(ini, AppSettings::LastGrupp, cbGrupp->currentText());
     // Closing the main window ends the program.
     QApplication::quit();
 }
@@ -847,7 +850,7 @@ void TMarkirovka::cbGruppSelect()
         Shoes::XmlGrupp = pos <= 9;
     }
     MyIniFiles::TIniFile ini(platform::settingsFile());
-    ini.WriteString(S("Application"), S("LastGrupp"), cbGrupp->currentText());
+    AppSettings::write(ini, AppSettings::LastGrupp, cbGrupp->currentText());
     readStickerExtras(false);
     const bool extras = !cbProduction->currentText().isEmpty() || !cbGender->currentText().isEmpty();
     cbOstatki->setChecked(extras);
@@ -871,11 +874,11 @@ void TMarkirovka::ReadUtilIni()
         return;
     MyIniFiles::TIniFile ini(platform::settingsFile());
     bool ok = false;
-    int kind = ini.ReadString(inn, S("Ut_vid"), S("0")).toInt(&ok);
+    int kind = AppSettings::read(ini, inn, AppSettings::Ut_vid).toInt(&ok);
     selectPosition(cbVidSrok, ok ? kind : 0);
-    edSrokDay->setText(ini.ReadString(inn, S("Ut_srok"), QString()));
+    edSrokDay->setText(AppSettings::read(ini, inn, AppSettings::Ut_srok));
     const QDate d =
-        QDate::fromString(ini.ReadString(inn, S("Ut_date"), QString()), Shoes::FS.shortDateFormat);
+        QDate::fromString(AppSettings::read(ini, inn, AppSettings::Ut_date), Shoes::FS.shortDateFormat);
     dtpProduce->setDate(d.isValid() ? d : QDate::currentDate());
     cbVidSrokSelect();
 }
@@ -906,6 +909,25 @@ QString TMarkirovka::SearchNameFromINN(const QString& inn)
 QString TMarkirovka::NewNamberSF(const QString& inn, const QString& docNamber)
 {
     return Shoes::NewNamberSF(inn, docNamber);
+}
+
+bool TMarkirovka::askRowRange(int& first, int& last)
+{
+    Shoes::DiapBegin = first;
+    Shoes::DiapEnd = last;
+    if (Diapazon_frm->ShowModal() != QDialog::Accepted)
+        return false;
+    first = Shoes::DiapBegin;
+    last = Shoes::DiapEnd;
+    return true;
+}
+
+int TMarkirovka::splitCodeFile()
+{
+    // A split window closed without splitting reports no earlier split.
+    Shoes::CountParts = 0;
+    frmDrop->ShowModal();
+    return Shoes::CountParts;
 }
 
 // ---------------------------------------------------------------------------

@@ -84,6 +84,8 @@ public:
     // Removes one row (0-based) of any string grid; a grid keeps at least one row.
     void DeleteARow(platform::StringGrid* grid, int row);
     void btnClearClick() override;
+    bool askRowRange(int& first, int& last) override;
+    int splitCodeFile() override;
     void sbDelClick();
     void sbDelAllClick();
     // Mark faulty rows "ERROR" and return their numbers (from 1), each followed by ", ".

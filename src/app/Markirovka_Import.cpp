@@ -1,6 +1,7 @@
 #include "app/Markirovka.h"
 
 #include "app/CodeImport.h"
+#include "app/ShellSettings.h"
 #include "common/AppSettings.h"
 #include "common/Shoes.h"
 #include "platform/Prompt.h"
@@ -27,12 +28,12 @@ void TMarkirovka::OpenFileExecute()
     request.kind = platform::PromptRequest::Kind::OpenFiles;
     request.caption = CodeImport::dialogCaption();
     request.filter = CodeImport::dialogFilter();
-    request.directory = CodeImport::startFolder(AppSettings::read(CodeImport::PathCIS));
+    request.directory = CodeImport::startFolder(AppSettings::read(ShellSettings::PathCIS));
     // The answer's choice carries the index of the filter the user picked (from 0).
     const platform::PromptAnswer answer = platform::prompt().ask(request);
     if (answer.files.isEmpty())
         return;
-    AppSettings::write(CodeImport::PathCIS, CodeImport::folderOf(answer.files.first()));
+    AppSettings::write(ShellSettings::PathCIS, CodeImport::folderOf(answer.files.first()));
     OpenCodeFiles(answer.files, answer.choice >= 0 ? answer.choice + 1 : int(CodeImport::SuzFile));
 }
 

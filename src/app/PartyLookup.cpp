@@ -7,9 +7,6 @@
 #include "platform/HttpRequest.h"
 #include "platform/IniFile.h"
 
-#include <QHostAddress>
-#include <QRegularExpression>
-#include <QTcpSocket>
 #include <QXmlStreamReader>
 #include <QXmlStreamWriter>
 
@@ -103,21 +100,6 @@ QString SearchNameFromINN(const QString& inn)
     const QString name = nameFromAnswer(answer);
     AppSettings::write(ini, inn, ShellSettings::short_name, name);
     return name;
-}
-
-bool HostReachable(const QString& address, int timeoutMs, quint16 port)
-{
-    static const QRegularExpression dotted(QStringLiteral(R"(^\d{1,3}(\.\d{1,3}){3}$)"));
-    QHostAddress host;
-    if (!dotted.match(address).hasMatch() || !host.setAddress(address) ||
-        host.protocol() != QAbstractSocket::IPv4Protocol)
-        return false;
-
-    QTcpSocket socket;
-    socket.connectToHost(host, port);
-    const bool connected = socket.waitForConnected(qMax(0, timeoutMs));
-    socket.abort();
-    return connected;
 }
 
 } // namespace Shoes

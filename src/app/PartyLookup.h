@@ -11,9 +11,4 @@ namespace Shoes {
 // on any failure: the result is then empty.
 QString SearchNameFromINN(const QString& inn);
 
-// True when a TCP connection to the dotted IPv4 address and port (445, the file-share
-// port, unless told otherwise) is established within timeoutMs. Anything but a dotted
-// IPv4 address (a host name included) is false at once, without waiting.
-bool HostReachable(const QString& address, int timeoutMs, quint16 port = 445);
-
 } // namespace Shoes

@@ -5,6 +5,9 @@
 // the whole program reads are in AppSettings.
 namespace ShellSettings {
 
+// [Application] PathCIS: the folder of the last opened code file.
+inline constexpr AppSettings::Key PathCIS{"Application", "PathCIS", ""};
+
 // In the participant's section, named by the INN.
 inline constexpr AppSettings::Key short_name{"", "short_name", ""}; // the party's short name, cached
 

@@ -70,6 +70,14 @@ QString read(const platform::TCustomIniFile& ini, const QString& section, const 
 {
     return ini.ReadString(section, s(k.name), s(k.def));
 }
+int readInt(const platform::TCustomIniFile& ini, const Key& k)
+{
+    return readInt(ini, s(k.section), k);
+}
+int readInt(const platform::TCustomIniFile& ini, const QString& section, const Key& k)
+{
+    return ini.ReadInteger(section, s(k.name), s(k.def).toInt());
+}
 bool readBool(const platform::TCustomIniFile& ini, const Key& k)
 {
     return readBool(ini, s(k.section), k);
@@ -95,6 +103,11 @@ bool writeBool(platform::TCustomIniFile& ini, const QString& section, const Key&
     return ini.WriteBool(section, s(k.name), value);
 }
 
+QString readPrice(const platform::TCustomIniFile& ini)
+{
+    return ini.ReadString(s(Price.section), s(Price.name), defaultPrice());
+}
+
 QString sectionOf(const Key& k)
 {
     return s(k.section);
@@ -111,6 +124,15 @@ QString defaultOf(const Key& k)
 QString groupKey(const char* prefix, const QString& groupCode)
 {
     return s(prefix) + groupCode;
+}
+QString readGroup(const platform::TCustomIniFile& ini, const Key& prefix, const QString& groupCode)
+{
+    return ini.ReadString(s(prefix.section), groupKey(prefix.name, groupCode), s(prefix.def));
+}
+bool writeGroup(platform::TCustomIniFile& ini, const Key& prefix, const QString& groupCode,
+                const QString& value)
+{
+    return ini.WriteString(s(prefix.section), groupKey(prefix.name, groupCode), value);
 }
 
 } // namespace AppSettings

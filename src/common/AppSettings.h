@@ -53,6 +53,9 @@ inline constexpr Key VidReceipt{"RECEIPT", "VidReceipt", "0"};
 inline constexpr Key VidDok{"RECEIPT", "VidDok", "0"};
 inline constexpr Key Country{"RECEIPT", "Country", "0"};
 inline constexpr Key INN_Cross{"RECEIPT", "INN_Cross", ""};
+// The default is defaultPrice(), which follows the system's decimal separator: read
+// it through readPrice.
+inline constexpr Key Price{"RECEIPT", "Price", ""};
 // [Shipment]
 inline constexpr Key Recipient{"Shipment", "Recipient", ""};
 inline constexpr Key Recipient_INN{"Shipment", "Recipient_INN", ""};
@@ -83,17 +86,26 @@ inline constexpr Key HostUpdateSite{"Hosts", "UpdateSite", "https://textorian.ex
 
 // Registry values under the administrator's key (machine-wide): the password hash
 // and the print-history path.
+inline constexpr const char* RegAdminKey =
+    "\\Software\\Microsoft\\Windows\\CurrentVersion\\Setup\\OptionalComponents\\Qv";
 inline constexpr const char* RegAdminPass = "ID_v";
 inline constexpr const char* RegPathLog = "ID_Path";
 
-// Keys of the participant's own section, named by the INN.
-inline constexpr const char* dateStopGS = "dateStopGS";
-inline constexpr const char* vetisGuid = "vetisGuid";
-inline constexpr const char* SertK_N = "SertK_N";
-inline constexpr const char* SertK_T = "SertK_T";
-inline constexpr const char* SertK_D = "SertK_D";
-inline constexpr const char* NumberSF = "NumberSF";
-inline constexpr const char* LastReport = "LastReport";
+// Keys of the participant's own section, named by the INN: read and written through
+// the accessors that take a section.
+inline constexpr Key dateStopGS{"", "dateStopGS", ""};
+inline constexpr Key vetisGuid{"", "vetisGuid", ""};
+inline constexpr Key SertK_N{"", "SertK_N", ""};
+inline constexpr Key SertK_T{"", "SertK_T", "1"};
+// Empty when unset: the reader takes today's date.
+inline constexpr Key SertK_D{"", "SertK_D", ""};
+inline constexpr Key NumberSF{"", "NumberSF", "1"};
+inline constexpr Key LastReport{"", "LastReport", ""};
+// The use-by settings of the participant's labels: kind, days, production date
+// (empty when unset: the reader takes today's date).
+inline constexpr Key Ut_vid{"", "Ut_vid", "0"};
+inline constexpr Key Ut_srok{"", "Ut_srok", ""};
+inline constexpr Key Ut_date{"", "Ut_date", ""};
 
 // Price default: "0", the decimal separator, "00".
 QString defaultPrice();
@@ -115,6 +127,8 @@ bool write(const QString& section, const QString& name, const QString& value);
 // section argument replaces the key's own (the participant's, named by the INN).
 QString read(const platform::TCustomIniFile& ini, const Key& k);
 QString read(const platform::TCustomIniFile& ini, const QString& section, const Key& k);
+int readInt(const platform::TCustomIniFile& ini, const Key& k);
+int readInt(const platform::TCustomIniFile& ini, const QString& section, const Key& k);
 bool readBool(const platform::TCustomIniFile& ini, const Key& k);
 bool readBool(const platform::TCustomIniFile& ini, const QString& section, const Key& k);
 bool write(platform::TCustomIniFile& ini, const Key& k, const QString& value);
@@ -122,11 +136,19 @@ bool write(platform::TCustomIniFile& ini, const QString& section, const Key& k, 
 bool writeBool(platform::TCustomIniFile& ini, const Key& k, bool value);
 bool writeBool(platform::TCustomIniFile& ini, const QString& section, const Key& k, bool value);
 
+// [RECEIPT] Price, with defaultPrice() when unset.
+QString readPrice(const platform::TCustomIniFile& ini);
+
 QString sectionOf(const Key& k);
 QString nameOf(const Key& k);
 QString defaultOf(const Key& k);
 
 // Keys named after the product group: "Manufacture" + "lp" and so on.
 QString groupKey(const char* prefix, const QString& groupCode);
+// A key whose name is the table's name (the prefix) followed by the product group's
+// code, in the key's own section.
+QString readGroup(const platform::TCustomIniFile& ini, const Key& prefix, const QString& groupCode);
+bool writeGroup(platform::TCustomIniFile& ini, const Key& prefix, const QString& groupCode,
+                const QString& value);
 
 } // namespace AppSettings

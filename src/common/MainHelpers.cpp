@@ -5,8 +5,11 @@
 #include "platform/IniFile.h"
 
 #include <QAction>
+#include <QHostAddress>
 #include <QLineEdit>
 #include <QPalette>
+#include <QRegularExpression>
+#include <QTcpSocket>
 #include <QWidget>
 
 #include <nlohmann/json.hpp>
@@ -141,7 +144,7 @@ QString NewNamberSF(const QString& innCz, const QString& docNamber)
     const QString result = prefix + QString::number(number).rightJustified(run.size(), u'0');
 
     MyIniFiles::TIniFile ini(platform::settingsFile());
-    ini.WriteString(inn, QString::fromLatin1(AppSettings::NumberSF), result);
+    AppSettings::write(ini, inn, AppSettings::NumberSF, result);
     return result;
 }
 
@@ -170,6 +173,21 @@ QChar SsccCheckDigit(const QString& digits)
             s1 += d;
     }
     return QChar(u'0' + (10 - (3 * s3 + s1) % 10) % 10);
+}
+
+bool HostReachable(const QString& address, int timeoutMs, quint16 port)
+{
+    static const QRegularExpression dotted(QStringLiteral(R"(^\d{1,3}(\.\d{1,3}){3}$)"));
+    QHostAddress host;
+    if (!dotted.match(address).hasMatch() || !host.setAddress(address) ||
+        host.protocol() != QAbstractSocket::IPv4Protocol)
+        return false;
+
+    QTcpSocket socket;
+    socket.connectToHost(host, port);
+    const bool connected = socket.waitForConnected(qMax(0, timeoutMs));
+    socket.abort();
+    return connected;
 }
 
 } // namespace Shoes

@@ -54,4 +54,9 @@ platform::ModalResult MessageDlgCenter(const QString& text, platform::MsgType ty
 // decimal digits.
 QChar SsccCheckDigit(const QString& digits);
 
+// True when a TCP connection to the dotted IPv4 address and port (445, the file-share
+// port, unless told otherwise) is established within timeoutMs. Anything but a dotted
+// IPv4 address (a host name included) is false at once, without waiting.
+bool HostReachable(const QString& address, int timeoutMs, quint16 port = 445);
+
 } // namespace Shoes

@@ -37,6 +37,13 @@ public:
     virtual void btnClearClick() = 0;
     // Enables the commands that fit the grid's content and the operator token.
     virtual void refreshCommandState() = 0;
+    // Asks for a row range of the code grid (numbers from 1) in the range window,
+    // which proposes first..last; true, with the chosen range in first and last,
+    // when the user confirmed it.
+    virtual bool askRowRange(int& first, int& last) = 0;
+    // Shows the window that splits the loaded code file into parts; the number of
+    // parts written, 0 when the window was closed without splitting.
+    virtual int splitCodeFile() = 0;
 
     // Participant panel.
     QComboBox* cbGrupp = nullptr;
@@ -57,3 +64,7 @@ public:
     QLabel* sBarPanel1 = nullptr;
     QProgressBar* ProgressBar1 = nullptr;
 };
+
+// The main window's parts, for the windows that read its shared controls; set while
+// the main window exists.
+inline TMainParts* MainParts = nullptr;

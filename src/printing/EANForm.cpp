@@ -1,7 +1,7 @@
 #include "printing/EANForm.h"
 
-#include "app/Markirovka.h"
 #include "common/AppSettings.h"
+#include "common/MainParts.h"
 #include "common/Shoes.h"
 #include "labels/BarcodeEncoder.h"
 #include "platform/Home.h"
@@ -12,6 +12,7 @@
 #include "platform/Widgets.h"
 #include "printing/LabelFields.h"
 #include "printing/PrintSettings.h"
+#include "printing/PrintTab.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -37,6 +38,12 @@ QString Ean13CheckDigit(const QString& text, bool* ok)
 } // namespace EAN13
 
 namespace {
+
+// The print part of the main window, which holds the EAN-13 field.
+TPrintTab* printPart()
+{
+    return dynamic_cast<TPrintTab*>(MainParts);
+}
 
 const QString kDefaultEan = AppSettings::defaultOf(AppSettings::EAN13);
 
@@ -252,7 +259,7 @@ TEANForm::~TEANForm() = default;
 
 QString TEANForm::section()
 {
-    const QString inn = Markirovka ? Markirovka->INN_CZ->text().trimmed() : QString();
+    const QString inn = MainParts ? MainParts->INN_CZ->text().trimmed() : QString();
     return inn.isEmpty() ? AppSettings::sectionOf(AppSettings::EAN13) : inn;
 }
 
@@ -307,7 +314,7 @@ void TEANForm::FormActivate()
     Barcode1 = std::make_unique<TEanBarcode>(imgEan->size(), imgEan->palette().color(QPalette::Button),
                                              [this] { Barcode1Change(); });
     Barcode1Change();
-    const QString code = Markirovka ? Markirovka->edEan13->text() : QString();
+    const QString code = printPart() ? printPart()->edEan13->text() : QString();
     if (edEAN->text() == code)
         edEANChange();
     else
@@ -316,8 +323,8 @@ void TEANForm::FormActivate()
 
 void TEANForm::FormClose()
 {
-    if (Markirovka)
-        Markirovka->edEan13->setText(edEAN->text());
+    if (TPrintTab* print = printPart())
+        print->edEan13->setText(edEAN->text());
 }
 
 void TEANForm::cbPrefChange()
@@ -389,9 +396,9 @@ void TEANForm::rb3Click()
 void TEANForm::fillColumns()
 {
     cbEanCol->clear();
-    if (!Markirovka)
+    if (!MainParts)
         return;
-    const platform::StringGrid* header = Markirovka->sgKodZ;
+    const platform::StringGrid* header = MainParts->sgKodZ;
     for (int col = 0; col < header->ColCount(); ++col)
         cbEanCol->addItem(header->Cells(col, 0));
     cbEanCol->setCurrentIndex(-1);
@@ -399,10 +406,10 @@ void TEANForm::fillColumns()
 
 void TEANForm::cbEanColChange()
 {
-    if (cbNotEan->isChecked() || !Markirovka)
+    if (cbNotEan->isChecked() || !MainParts)
         return;
     const int col = cbEanCol->currentIndex();
-    const platform::StringGrid* grid = Markirovka->sgKod;
+    const platform::StringGrid* grid = MainParts->sgKod;
     auto refuse = [this](const QString& message) {
         platform::prompt().showMessage(message);
         cbEanCol->setCurrentIndex(-1);
@@ -427,8 +434,8 @@ void TEANForm::cbEanColChange()
 
 void TEANForm::SpeedButton1Click()
 {
-    if (Markirovka)
-        Markirovka->edEan13->setText(edEAN->text());
+    if (TPrintTab* print = printPart())
+        print->edEan13->setText(edEAN->text());
     const int chosenMode = mode();
     const int column = cbEanCol->currentIndex();
     IniFiles::TIniFile ini(platform::settingsFile());

@@ -8,4 +8,18 @@ namespace PrintSettings {
 // [Codexan] or the participant's section, beside the EAN-13 series: print no EAN-13.
 inline constexpr AppSettings::Key NotEan{"Codexan", "NotEan", "0"};
 
+// [Sticker] the folder of the last label template file.
+inline constexpr AppSettings::Key PathDIR{"Sticker", "PathDIR", ""};
+// The same key under the spelling that the print of a template of the folder
+// "Шаблоны" writes it with: keys compare without regard to case, and a key new to
+// the file keeps the spelling it was first written with.
+inline constexpr AppSettings::Key PathDir{"Sticker", "PathDir", ""};
+
+// [Sticker] the extra label lines, one key per product group: the prefix followed by
+// the group's code ("Purpose" + "shoes"), read through AppSettings::readGroup.
+inline constexpr AppSettings::Key Purpose{"Sticker", "Purpose", ""};
+inline constexpr AppSettings::Key Manufacture{"Sticker", "Manufacture", ""};
+inline constexpr AppSettings::Key Ds3{"Sticker", "Ds3", ""};
+inline constexpr AppSettings::Key Ds4{"Sticker", "Ds4", ""};
+
 } // namespace PrintSettings

@@ -2,9 +2,6 @@
 // designer, the print-history log and the symbol picture beside the grid.
 #include "printing/PrintTab.h"
 
-#include "app/Diapazon_frm.h"
-#include "app/PartyLookup.h"
-#include "app/frmDrop.h"
 #include "common/AppSettings.h"
 #include "common/MainHelpers.h"
 #include "common/Shoes.h"
@@ -22,6 +19,7 @@
 #include "platform/Widgets.h"
 #include "printing/EANForm.h"
 #include "printing/LabelFields.h"
+#include "printing/PrintSettings.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -219,15 +217,15 @@ void TPrintTab::SaveStickerIni()
 {
     MyIniFiles::TIniFile ini(platform::settingsFile());
     const QString g = Shoes::KodTG;
-    ini.WriteString(u"Sticker"_s, u"Printer"_s, cbPrint->currentText());
-    ini.WriteString(u"Sticker"_s, u"TipLabel"_s, QString::number(cbRazm->currentIndex()));
-    ini.WriteString(u"Sticker"_s, u"Purpose"_s + g, cbGender->currentText());
-    ini.WriteString(u"Sticker"_s, u"Manufacture"_s + g, cbProduction->currentText());
-    ini.WriteString(u"Sticker"_s, u"Ds3"_s + g, edDS3->text());
-    ini.WriteString(u"Sticker"_s, u"Ds4"_s + g, edDS4->text());
-    ini.WriteString(u"Sticker"_s, u"PrintCZ"_s, cbCZ->isChecked() ? u"1"_s : u"0"_s);
-    ini.WriteString(u"Sticker"_s, u"PrintNom"_s, cbNom->isChecked() ? u"1"_s : u"0"_s);
-    ini.WriteString(u"Sticker"_s, u"Preview"_s, cbView->isChecked() ? u"1"_s : u"0"_s);
+    AppSettings::write(ini, AppSettings::Printer, cbPrint->currentText());
+    AppSettings::write(ini, AppSettings::TipLabel, QString::number(cbRazm->currentIndex()));
+    AppSettings::writeGroup(ini, PrintSettings::Purpose, g, cbGender->currentText());
+    AppSettings::writeGroup(ini, PrintSettings::Manufacture, g, cbProduction->currentText());
+    AppSettings::writeGroup(ini, PrintSettings::Ds3, g, edDS3->text());
+    AppSettings::writeGroup(ini, PrintSettings::Ds4, g, edDS4->text());
+    AppSettings::writeBool(ini, AppSettings::PrintCZ, cbCZ->isChecked());
+    AppSettings::writeBool(ini, AppSettings::PrintNom, cbNom->isChecked());
+    AppSettings::writeBool(ini, AppSettings::Preview, cbView->isChecked());
 }
 
 // ---------------------------------------------------------------------------
@@ -237,29 +235,29 @@ void TPrintTab::SaveStickerIni()
 void TPrintTab::readPrintStartup()
 {
     MyIniFiles::TIniFile ini(platform::settingsFile());
-    const QString tip = ini.ReadString(S("Sticker"), S("TipLabel"), S("0"));
+    const QString tip = AppSettings::read(ini, AppSettings::TipLabel);
     static const QStringList positions = {S("0"), S("1"), S("2"), S("3"), S("4"),
                                           S("5"), S("6"), S("7"), S("8")};
     if (positions.contains(tip))
         cbRazm->setCurrentIndex(tip.toInt());
     if (tip == QLatin1String("5") || tip == QLatin1String("6"))
         pEAN13->show();
-    cbCZ->setChecked(ini.ReadString(S("Sticker"), S("PrintCZ"), S("1")) != QLatin1String("0"));
-    cbNom->setChecked(ini.ReadString(S("Sticker"), S("PrintNom"), S("1")) != QLatin1String("0"));
-    cbView->setChecked(ini.ReadString(S("Sticker"), S("Preview"), S("1")) != QLatin1String("0"));
+    cbCZ->setChecked(AppSettings::read(ini, AppSettings::PrintCZ) != QLatin1String("0"));
+    cbNom->setChecked(AppSettings::read(ini, AppSettings::PrintNom) != QLatin1String("0"));
+    cbView->setChecked(AppSettings::read(ini, AppSettings::Preview) != QLatin1String("0"));
     readStickerExtras(true);
-    Shoes::PathMaket = ini.ReadString(S("Sticker"), S("PathMaket"), QString());
+    Shoes::PathMaket = AppSettings::read(ini, AppSettings::PathMaket);
 }
 
 void TPrintTab::readStickerExtras(bool withDs)
 {
     MyIniFiles::TIniFile ini(platform::settingsFile());
     const QString g = Shoes::KodTG;
-    cbProduction->setEditText(ini.ReadString(S("Sticker"), S("Manufacture") + g, QString()));
-    cbGender->setEditText(ini.ReadString(S("Sticker"), S("Purpose") + g, QString()));
+    cbProduction->setEditText(AppSettings::readGroup(ini, PrintSettings::Manufacture, g));
+    cbGender->setEditText(AppSettings::readGroup(ini, PrintSettings::Purpose, g));
     if (withDs) {
-        edDS3->setText(ini.ReadString(S("Sticker"), S("Ds3") + g, QString()));
-        edDS4->setText(ini.ReadString(S("Sticker"), S("Ds4") + g, QString()));
+        edDS3->setText(AppSettings::readGroup(ini, PrintSettings::Ds3, g));
+        edDS4->setText(AppSettings::readGroup(ini, PrintSettings::Ds4, g));
         const bool extras = !cbProduction->currentText().isEmpty() || !cbGender->currentText().isEmpty();
         cbOstatki->setChecked(extras);
         cbOstatkiClick();
@@ -271,14 +269,14 @@ void TPrintTab::readEanStartup()
 {
     MyIniFiles::TIniFile ini(platform::settingsFile());
     const QString inn = INN_CZ->text().trimmed();
-    const QString eanSection = inn.isEmpty() ? S("Codexan") : inn;
-    QString ean = ini.ReadString(eanSection, S("EAN13"), S("2900000000018"));
+    const QString eanSection = inn.isEmpty() ? AppSettings::sectionOf(AppSettings::EAN13) : inn;
+    QString ean = AppSettings::read(ini, eanSection, AppSettings::EAN13);
     if (ean.isEmpty())
-        ean = S("2900000000018");
+        ean = AppSettings::defaultOf(AppSettings::EAN13);
     edEan13->setText(ean);
-    Shoes::PriznakEAN = ini.ReadInteger(eanSection, S("PriznakEAN"), 0);
+    Shoes::PriznakEAN = AppSettings::readInt(ini, eanSection, AppSettings::PriznakEAN);
     if (Shoes::PriznakEAN == 3)
-        Shoes::EanCol = ini.ReadInteger(eanSection, S("EAN_Col"), 0);
+        Shoes::EanCol = AppSettings::readInt(ini, eanSection, AppSettings::EAN_Col);
 }
 
 void TPrintTab::fillPrinters()
@@ -289,7 +287,7 @@ void TPrintTab::fillPrinters()
     if (def >= 0)
         cbPrint->setCurrentIndex(def);
     MyIniFiles::TIniFile ini(platform::settingsFile());
-    const int chosen = cbPrint->findText(ini.ReadString(S("Sticker"), S("Printer"), QString()));
+    const int chosen = cbPrint->findText(AppSettings::read(ini, AppSettings::Printer));
     if (chosen >= 0)
         cbPrint->setCurrentIndex(chosen);
 }
@@ -308,7 +306,7 @@ void TPrintTab::readUserTemplates()
             cbRazm->addItem(f.left(f.size() - 4));
         cbRazm->setCurrentIndex(0);
         MyIniFiles::TIniFile ini(platform::settingsFile());
-        QString path = ini.ReadString(S("Sticker"), S("Path"), QString());
+        QString path = AppSettings::read(ini, AppSettings::StickerPath);
         const int slash = std::max(path.lastIndexOf(QLatin1Char('\\')), path.lastIndexOf(QLatin1Char('/')));
         QString name = path.mid(slash + 1);
         name.chop(4);
@@ -462,8 +460,8 @@ int TPrintTab::choosePrintLayout()
     if (Shoes::UserMaket) {
         Shoes::PathMaket = QDir(platform::homePath(u"Шаблоны"_s)).filePath(cbRazm->currentText() + u".fr3"_s);
         MyIniFiles::TIniFile ini(platform::settingsFile());
-        ini.WriteString(u"Sticker"_s, u"Path"_s, Shoes::PathMaket);
-        ini.WriteString(u"Sticker"_s, u"PathDir"_s, folderOf(Shoes::PathMaket));
+        AppSettings::write(ini, AppSettings::StickerPath, Shoes::PathMaket);
+        AppSettings::write(ini, PrintSettings::PathDir, folderOf(Shoes::PathMaket));
         position = kUserPosition;
     }
     return position;
@@ -580,12 +578,10 @@ bool TPrintTab::CheckBeforePrint()
                     u"\r\n"_s + u"Рекомендуется распечатывать не более 5000 кодов."_s + u"\r\n"_s +
                     u"Разделить исходный файл на насколько частей?"_s);
             if (answer == platform::ModalResult::Yes) {
-                // A split window closed without splitting reports no earlier split.
-                Shoes::CountParts = 0;
-                frmDrop->ShowModal();
-                if (Shoes::CountParts != 0 && Shoes::CountParts != 1)
-                    platform::prompt().showMessage(u"Файл успешно разделен на "_s +
-                                                   QString::number(Shoes::CountParts) + u" частей"_s);
+                const int parts = splitCodeFile();
+                if (parts != 0 && parts != 1)
+                    platform::prompt().showMessage(u"Файл успешно разделен на "_s + QString::number(parts) +
+                                                   u" частей"_s);
                 tidyUp();
                 return false;
             }
@@ -599,15 +595,15 @@ bool TPrintTab::CheckBeforePrint()
                     u"Рекомендуется распечатывать не более 5000"_s + u"\r\n\r\n"_s +
                     u"     Уменьшить количество кодов?"_s);
             if (answer == platform::ModalResult::Yes) {
-                Shoes::DiapBegin = 5001;
-                Shoes::DiapEnd = rows;
-                if (Diapazon_frm->ShowModal() != QDialog::Accepted)
+                int first = 5001;
+                int last = rows;
+                if (!askRowRange(first, last))
                     return false;
-                if (Shoes::DiapBegin <= 1 && Shoes::DiapEnd >= rows) {
+                if (first <= 1 && last >= rows) {
                     btnClearClick();
                     INN_CZ->setFocus();
                 } else {
-                    sgKod->deleteRows(Shoes::DiapBegin - 1, Shoes::DiapEnd - Shoes::DiapBegin + 1);
+                    sgKod->deleteRows(first - 1, last - first + 1);
                     refreshCommandState();
                     return false;
                 }
@@ -740,7 +736,7 @@ void TPrintTab::sbPrintCsvClick()
             } else {
                 MyIniFiles::TIniFile ini(platform::settingsFile());
                 const QString chosen = platform::prompt().openFile(
-                    kTemplateCaption, kTemplateFilter, ini.ReadString(u"Sticker"_s, u"PathDIR"_s, QString()));
+                    kTemplateCaption, kTemplateFilter, AppSettings::read(ini, PrintSettings::PathDIR));
                 if (chosen.isEmpty())
                     return;
                 Shoes::PathMaket = chosen;
@@ -752,8 +748,8 @@ void TPrintTab::sbPrintCsvClick()
         report.showReport(mainForm());
         if (position == kUserPosition) {
             MyIniFiles::TIniFile ini(platform::settingsFile());
-            ini.WriteString(u"Sticker"_s, u"PathMaket"_s, Shoes::PathMaket);
-            ini.WriteString(u"Sticker"_s, u"PathDIR"_s, folderOf(Shoes::PathMaket));
+            AppSettings::write(ini, AppSettings::PathMaket, Shoes::PathMaket);
+            AppSettings::write(ini, PrintSettings::PathDIR, folderOf(Shoes::PathMaket));
         }
         return;
     }
@@ -847,7 +843,7 @@ void TPrintTab::sbEdTiketClick()
         return;
     }
     MyIniFiles::TIniFile ini(platform::settingsFile());
-    QString folder = ini.ReadString(u"Sticker"_s, u"PathDIR"_s, QString());
+    QString folder = AppSettings::read(ini, PrintSettings::PathDIR);
     // A folder on a server that does not answer would hold the dialog up.
     if (folder.size() > 2 && folder.startsWith(u"\\\\"_s)) {
         const QString server = folder.mid(2).section(QLatin1Char('\\'), 0, 0);
@@ -860,8 +856,8 @@ void TPrintTab::sbEdTiketClick()
     if (chosen.isEmpty())
         return;
     Shoes::PathMaket = chosen;
-    ini.WriteString(u"Sticker"_s, u"PathMaket"_s, chosen);
-    ini.WriteString(u"Sticker"_s, u"PathDIR"_s, folderOf(chosen));
+    AppSettings::write(ini, AppSettings::PathMaket, chosen);
+    AppSettings::write(ini, PrintSettings::PathDIR, folderOf(chosen));
     user.loadFromFile(chosen);
     user.designReport(mainForm(), labelFieldNames());
 }
@@ -936,7 +932,8 @@ void TPrintTab::frxReportMarkXAfterPrintReport(labels::LabelReport&)
         return;
     const QString inn = INN_CZ->text();
     MyIniFiles::TIniFile ini(platform::settingsFile());
-    ini.WriteString(inn.isEmpty() ? u"Codexan"_s : inn, u"EAN13"_s, next);
+    AppSettings::write(ini, inn.isEmpty() ? AppSettings::sectionOf(AppSettings::EAN13) : inn,
+                       AppSettings::EAN13, next);
 }
 
 // ---------------------------------------------------------------------------

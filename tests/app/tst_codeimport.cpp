@@ -1,6 +1,7 @@
 #include "app/CodeImport.h"
 #include "app/Forms.h"
 #include "app/Markirovka.h"
+#include "app/ShellSettings.h"
 #include "common/AppSettings.h"
 #include "common/Shoes.h"
 #include "operator/LoadCsvToGrid.h"
@@ -572,7 +573,7 @@ private slots:
         TMarkirovka* m = window();
         const QString remembered = home->path() + u"/last"_s;
         QVERIFY(QDir().mkpath(remembered));
-        AppSettings::write(CodeImport::PathCIS, remembered);
+        AppSettings::write(ShellSettings::PathCIS, remembered);
 
         const QString path = fixture(u"codes.csv"_s, ID31 + TAIL + "\n");
         open(path, 1);
@@ -588,7 +589,7 @@ private slots:
                            "Коды, сохраненные из 1С (со скобками)(*.csv, *.txt)|*.csv;*.txt|"
                            "Коды, полученные по API(*.json)|*.json"_s);
         // The chosen file's folder is remembered and offered next time.
-        QCOMPARE(AppSettings::read(CodeImport::PathCIS), home->path() + u"/in"_s);
+        QCOMPARE(AppSettings::read(ShellSettings::PathCIS), home->path() + u"/in"_s);
         QCOMPARE(m->sgKod->Cells(1, 0), L(ID31));
 
         // The tool-bar button and the menu item run the same command.
@@ -607,7 +608,7 @@ private slots:
     {
         TMarkirovka* m = window();
         preload();
-        AppSettings::write(CodeImport::PathCIS, home->path() + u"/gone"_s); // no longer there
+        AppSettings::write(ShellSettings::PathCIS, home->path() + u"/gone"_s); // no longer there
         const QStringList before = gridTexts();
         Shoes::TipGrid = u"OZ"_s;
         prompt->expectCancel();

@@ -1,4 +1,5 @@
 #include "app/PartyLookup.h"
+#include "common/MainHelpers.h"
 #include "platform/IniFile.h"
 #include "support/FakeHttpService.h"
 #include "support/ScriptedPrompt.h"
