@@ -100,6 +100,20 @@ bool Prompt::inputQuery(const QString& caption, const QString& label, QString& v
     return true;
 }
 
+bool Prompt::passwordQuery(const QString& caption, const QString& label, QString& value)
+{
+    PromptRequest r;
+    r.kind = PromptRequest::Kind::Input;
+    r.caption = caption;
+    r.text = label;
+    r.secret = true;
+    const PromptAnswer a = ask(r);
+    if (a.result != ModalResult::OK)
+        return false;
+    value = a.text;
+    return true;
+}
+
 static PromptAnswer fileRequest(Prompt& p, PromptRequest::Kind kind, const QString& caption,
                                 const QString& filter, const QString& directory, const QString& fileName = {})
 {

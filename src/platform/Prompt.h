@@ -72,6 +72,7 @@ struct PromptRequest
     ModalResult defaultButton = ModalResult::None;
     QStringList choices;  // Choice: button captions
     QString value;        // Input: the starting text
+    bool secret = false;  // Input: the typed text is not shown (passwords)
     QString filter;       // file dialogs: "Описание (*.csv *.txt)|..." in Qt's ";;" form
     QString directory;    // file dialogs: starting folder
     QString fileName;     // SaveFile: proposed name
@@ -109,6 +110,8 @@ public:
                MsgType type = MsgType::Confirmation);
     // InputQuery: true when confirmed; value then holds the text.
     bool inputQuery(const QString& caption, const QString& label, QString& value);
+    // InputQuery whose typed text is masked; true when confirmed, value then holds it.
+    bool passwordQuery(const QString& caption, const QString& label, QString& value);
     QString openFile(const QString& caption, const QString& filter, const QString& directory = {});
     QStringList openFiles(const QString& caption, const QString& filter, const QString& directory = {});
     QString saveFile(const QString& caption, const QString& filter, const QString& directory = {},

@@ -131,7 +131,8 @@ PromptAnswer QtPrompt::ask(const PromptRequest& r)
     }
     case K::Input: {
         bool ok = false;
-        const QString t = QInputDialog::getText(parent, r.caption, r.text, QLineEdit::Normal, r.value, &ok);
+        const QString t = QInputDialog::getText(
+            parent, r.caption, r.text, r.secret ? QLineEdit::Password : QLineEdit::Normal, r.value, &ok);
         a.result = ok ? ModalResult::OK : ModalResult::Cancel;
         a.text = t;
         return a;
