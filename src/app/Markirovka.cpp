@@ -3,6 +3,7 @@
 
 #include "app/AdminForm.h"
 #include "app/PartyLookup.h"
+#include "app/PendingForms.h"
 #include "app/SettingsForm.h"
 #include "common/AppSettings.h"
 #include "common/Hosts.h"
@@ -908,6 +909,12 @@ QString TMarkirovka::SearchNameFromINN(const QString& inn)
 QString TMarkirovka::NewNamberSF(const QString& inn, const QString& docNamber)
 {
     return Shoes::NewNamberSF(inn, docNamber);
+}
+
+void TMarkirovka::setCodeInfoCaption(const QString& caption)
+{
+    if (InfoKM)
+        InfoKM->setWindowTitle(caption);
 }
 
 // ---------------------------------------------------------------------------

@@ -119,6 +119,8 @@ public:
     void N11Click();
     // Grid pop-up "Проверить в ГС1 РУС": the selected row's product in the national catalogue.
     void N1rus1Click();
+    // Caption of the code-information window, which shows the row's product card.
+    void setCodeInfoCaption(const QString& caption);
     // Menu items of "Опции".
     QAction* nDuble = nullptr;
     QAction* nRusEng = nullptr;

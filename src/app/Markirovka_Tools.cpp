@@ -6,7 +6,6 @@
 #include "platform/StringGrid.h"
 #include "platform/Wait.h"
 
-#include <QApplication>
 #include <QPlainTextEdit>
 
 using namespace Qt::StringLiterals;
@@ -27,17 +26,6 @@ QString duplicateQuestion(const QString& row, const QString& previousRow, const 
                        QString(),
                        u"Удалить повторяющуюся строку?"_s}
         .join(u'\n');
-}
-
-// The code-information window, found by its object name: the window itself comes
-// with the code-information work.
-QWidget* codeInfoWindow()
-{
-    for (QWidget* w : QApplication::topLevelWidgets()) {
-        if (w->objectName() == u"InfoKM"_s)
-            return w;
-    }
-    return nullptr;
 }
 
 } // namespace
@@ -128,7 +116,6 @@ void TMarkirovka::N1rus1Click()
                                        u"Проверка возможна только по GTIN или штрих-коду!"_s);
         return;
     }
-    if (QWidget* info = codeInfoWindow())
-        info->setWindowTitle(u"Информация о товаре в ГС1 РУС"_s);
+    setCodeInfoCaption(u"Информация о товаре в ГС1 РУС"_s);
     CodeListTools::catalogueProductLookupStub(CodeListTools::catalogueLookupText(code), row + 1);
 }

@@ -2,6 +2,7 @@
 #include "app/Diapazon_frm.h"
 #include "app/Forms.h"
 #include "app/Markirovka.h"
+#include "app/PendingForms.h"
 #include "app/frmDrop.h"
 #include "common/Shoes.h"
 #include "platform/StringGrid.h"
@@ -452,10 +453,7 @@ private slots:
     {
         fillGrid(Markirovka->sgKod, {{u"1"_s, u"046000000000000017"_s, QString()},
                                      {u"2"_s, u"0104600000000017215AAAAAAAAAAAA"_s, QString()}});
-        QWidget* info = nullptr;
-        for (QWidget* w : createdForms())
-            if (w->objectName() == u"InfoKM"_s)
-                info = w;
+        TInfoKM* info = InfoKM;
         QVERIFY(info);
         info->setWindowTitle(u"before"_s);
 
