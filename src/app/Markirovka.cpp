@@ -755,8 +755,7 @@ void TMarkirovka::startComScanner()
     MyIniFiles::TIniFile ini(platform::settingsFile());
     if (ini.ReadInteger(S("Skaner"), S("UseCOMSkaner"), 0) != 1)
         return;
-    // The COM-port scanner itself comes with the scanner work; until then the
-    // port stays closed, as when it does not exist.
+    // STAND-IN(the COM-port scanner): the port stays closed, as when it does not exist.
 }
 
 void TMarkirovka::startPhoneListener()
@@ -857,6 +856,7 @@ void TMarkirovka::cbGruppSelect()
     cbOstatkiClick();
 }
 
+// STAND-IN(the command enabling by the grid's content and the operator token): enables nothing.
 void TMarkirovka::EnableButton() {}
 void TMarkirovka::GoodToken()
 {
@@ -888,9 +888,12 @@ void TMarkirovka::cbVidSrokSelect()
     pAlk->setVisible(Shoes::KodTG == QLatin1String("chemistry"));
 }
 
+// STAND-IN(the withdrawal tab's layout and place of activity per reason, src/documents): does nothing.
 void TMarkirovka::cbPrichinaChange() {}
+// STAND-IN(the introduction tab's layout per kind, src/documents): does nothing.
 void TMarkirovka::cbVvodVidChange() {}
 
+// STAND-IN(the importer-country rules of the INN field): does nothing.
 void TMarkirovka::cbOKSMChange() {}
 
 // ---------------------------------------------------------------------------
