@@ -2,8 +2,12 @@
 #include "platform/Form.h"
 
 // Windows created at start whose work comes with later parts of the system. Each is
-// its own class with its own global instance so that the rest of the program can
-// already reach it by name; a window moves to its own file when it is built.
+// its own class with its own typed global instance, through which the rest of the
+// program already reaches it (never by a lookup of its object name).
+//
+// Rule: a placeholder here never gains members beyond its constructor. Its first
+// real caller moves it into its subsystem's folder as its own file (named after the
+// class without the T), and the caller adds the members there.
 
 // STAND-IN(the scan window, src/app): an empty hidden window.
 class TfrmSkan : public platform::TForm
