@@ -1,4 +1,5 @@
 #include "app/AdminForm.h"
+#include "app/Diapazon_frm.h"
 #include "app/Forms.h"
 #include "app/Markirovka.h"
 #include "app/PendingForms.h"
@@ -9,6 +10,7 @@
 #include "platform/Registry.h"
 #include "platform/StringGrid.h"
 #include "platform/Wait.h"
+#include "printing/EANForm.h"
 #include "support/RecordingTray.h"
 #include "support/ScriptedPrompt.h"
 #include "support/SessionFixture.h"
@@ -156,8 +158,14 @@ private slots:
         QCOMPARE(static_cast<QWidget*>(SUZ_Form), forms[5]);
         QCOMPARE(static_cast<QWidget*>(FbsForm), forms.back());
         destroyForms();
+        QVERIFY(createdForms().empty());
+        // Globals of every kind of window: the main window, an app window, a printing
+        // window, placeholders first and last.
         QVERIFY(!Markirovka);
+        QVERIFY(!Diapazon_frm);
+        QVERIFY(!EANForm);
         QVERIFY(!SUZ_Form);
+        QVERIFY(!FbsForm);
     }
 
     void startsWithoutSettingsFile()
