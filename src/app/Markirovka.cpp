@@ -395,7 +395,10 @@ void TMarkirovka::buildTabs()
     }
     // "Вывод из оборота"
     {
-        auto* f = new QFormLayout(tsReceipt);
+        auto* receipt = new QHBoxLayout(tsReceipt);
+        auto* f = new QFormLayout();
+        receipt->addLayout(f, 1);
+        receipt->addWidget(buildMarketplacePanel(tsReceipt));
         cbPrichina =
             list(tsReceipt, "cbPrichina",
                  {S("Розничная реализация"), S("Демонстрационные образцы"), S("Дистанционная продажа"),

@@ -36,8 +36,6 @@ void TMarkirovka::SortKode(platform::StringGrid* grid, int col, bool ask, int& c
         return;
     const std::vector<CodeListTools::Duplicate> duplicates = CodeListTools::findDuplicates(*grid, col);
 
-    // Repeated codes of a run without questions are listed in the marketplace memo.
-    auto* memo = findChild<QPlainTextEdit*>(u"mmWB"_s);
     enum Answer
     {
         Yes = 0,
@@ -52,8 +50,8 @@ void TMarkirovka::SortKode(platform::StringGrid* grid, int col, bool ask, int& c
     for (const CodeListTools::Duplicate& d : duplicates) {
         ++count;
         if (!asking) {
-            if (memo)
-                memo->appendPlainText(d.key);
+            // Repeated codes of a run without questions are listed in the marketplace memo.
+            mmWB->appendPlainText(d.key);
             marked.push_back(d.previousRow);
             continue;
         }

@@ -81,20 +81,11 @@ QStringList numbers(int n)
     return out;
 }
 
-// The memo of the marketplace panel. Until that panel exists, a memo of the same
-// name stands in for it, so the lines of a run without questions can be checked.
+// The memo of the marketplace panel, emptied.
 QPlainTextEdit* marketplaceMemo()
 {
-    QWidget* any = Markirovka->findChild<QWidget*>(u"mmWB"_s);
-    auto* memo = qobject_cast<QPlainTextEdit*>(any);
-    if (any && !memo)
-        return nullptr; // a memo of another kind: the tools would miss it
-    if (!memo) {
-        memo = new QPlainTextEdit(Markirovka);
-        memo->setObjectName(u"mmWB"_s);
-    }
-    memo->clear();
-    return memo;
+    Markirovka->mmWB->clear();
+    return Markirovka->mmWB;
 }
 
 QStringList memoLines(QPlainTextEdit* memo)
@@ -191,7 +182,6 @@ private slots:
         QFETCH(QStringList, memo);
 
         QPlainTextEdit* mm = marketplaceMemo();
-        QVERIFY2(mm, "mmWB is not a plain-text memo");
         fillFixture(Markirovka->sgKod);
         for (const int a : answers) {
             if (a < 0)
@@ -243,7 +233,6 @@ private slots:
     void duplicatesWithoutAsking()
     {
         QPlainTextEdit* mm = marketplaceMemo();
-        QVERIFY2(mm, "mmWB is not a plain-text memo");
         fillFixture(Markirovka->sgKod);
         for (int r = 0; r < Markirovka->sgKod->RowCount(); ++r)
             Markirovka->sgKod->setCells(0, r, u"7"_s);
