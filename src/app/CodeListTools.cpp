@@ -340,6 +340,7 @@ QString catalogueLookupText(const QString& code)
     return t;
 }
 
+// STAND-IN(the national catalogue's card lookup, src/catalogue/core): answers NotAvailable.
 CatalogueLookup catalogueProductLookupStub(const QString& text, int rowNumber)
 {
     Q_UNUSED(text);

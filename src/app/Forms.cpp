@@ -9,16 +9,31 @@
 #include "platform/Fonts.h"
 #include "printing/EANForm.h"
 
-#include <QApplication>
+#include <functional>
 
 namespace {
+// Each created window with the reset of its global instance, in creation order. The
+// creation list below is the only list of windows: creating one records how to
+// destroy it and reset its global.
+struct Created
+{
+    QWidget* window;
+    std::function<void()> reset;
+};
+std::vector<Created> g_created;
 std::vector<QWidget*> g_forms;
+
+template <class T> T* make(T*& instance)
+{
+    instance = new T();
+    g_created.push_back({instance, [&instance] { instance = nullptr; }});
+    g_forms.push_back(instance);
+    return instance;
+}
 
 template <class T> void create(T*& instance)
 {
-    instance = new T();
-    instance->hide();
-    g_forms.push_back(instance);
+    make(instance)->hide();
 }
 } // namespace
 
@@ -28,9 +43,7 @@ void createForms()
     // The main window first, shown at once: its creation, show and first activation
     // run before any other window exists (the session window reads the INN that the
     // main window's show has put in place).
-    Markirovka = new TMarkirovka();
-    MainParts = Markirovka;
-    g_forms.push_back(Markirovka);
+    MainParts = make(Markirovka);
     Markirovka->show();
 
     create(Diapazon_frm);
@@ -102,75 +115,16 @@ void createForms()
 
 void destroyForms()
 {
-    // Later windows first, the main window last, like the application object would.
-    for (auto it = g_forms.rbegin(); it != g_forms.rend(); ++it)
-        delete *it;
-    g_forms.clear();
-    Markirovka = nullptr;
     MainParts = nullptr;
-    Diapazon_frm = nullptr;
-    frmSkan = nullptr;
-    frmDrop = nullptr;
-    frmDoc_info = nullptr;
-    SUZ_Form = nullptr;
-    TokanCRPTForm = nullptr;
-    InfoKM = nullptr;
-    lp_OpisanieFRM = nullptr;
-    AdminForm = nullptr;
-    Gtin_Frm = nullptr;
-    frmSchet = nullptr;
-    EANForm = nullptr;
-    Crpt_Form = nullptr;
-    frm_EDO = nullptr;
-    SignForm = nullptr;
-    EDO_OutForm = nullptr;
-    AndroidFRM = nullptr;
-    OptionSUZform = nullptr;
-    DoverForm = nullptr;
-    FastPdfForm = nullptr;
-    ConvertForm = nullptr;
-    NC_lp_frm = nullptr;
-    NC_shoes_frm = nullptr;
-    PodborTNVED = nullptr;
-    NC_perfum_frm = nullptr;
-    perfumery_OpisanieFRM = nullptr;
-    shoes_OpisanieFRM = nullptr;
-    bio_OpisanieFRM = nullptr;
-    NC_bio_frm = nullptr;
-    tires_OpisanieFRM = nullptr;
-    NC_tires_frm = nullptr;
-    bicycle_OpisanieFRM = nullptr;
-    antiseptic_OpisanieFRM = nullptr;
-    NC_antiseptic_frm = nullptr;
-    lp3v_OpisanieFRM = nullptr;
-    wheelchairs_OpisanieFRM = nullptr;
-    NC_lp3v_frm = nullptr;
-    NC_bicycle_frm = nullptr;
-    VeloForm = nullptr;
-    NC_wheelchairs_frm = nullptr;
-    ditTableEDOfrm = nullptr;
-    NC_toys_frm = nullptr;
-    toys_OpisanieFRM = nullptr;
-    NC_autofluids_frm = nullptr;
-    autofluids_OpisanieFRM = nullptr;
-    NC_chemistry_frm = nullptr;
-    AgregatForm = nullptr;
-    chemistry_OpisanieFRM = nullptr;
-    InfoRD = nullptr;
-    UpakForm = nullptr;
-    NC_lp4v_frm = nullptr;
-    lp4v_OpisanieFRM = nullptr;
-    MessageForm = nullptr;
-    ModFrm = nullptr;
-    NC_furslp_frm = nullptr;
-    furslp_OpisanieFRM = nullptr;
-    NC_radio_frm = nullptr;
-    radio_OpisanieFRM = nullptr;
-    NC_gadgets_frm = nullptr;
-    gadgets_OpisanieFRM = nullptr;
-    NC_softdrinks_frm = nullptr;
-    softdrinks_OpisanieFRM = nullptr;
-    FbsForm = nullptr;
+    // Later windows first, the main window last, as a program ends its windows;
+    // each global is reset as soon as its window is gone.
+    while (!g_created.empty()) {
+        Created last = std::move(g_created.back());
+        g_created.pop_back();
+        g_forms.pop_back();
+        delete last.window;
+        last.reset();
+    }
 }
 
 const std::vector<QWidget*>& createdForms()

@@ -5,6 +5,7 @@
 #include "app/CodeListTools.h"
 #include "app/Diapazon_frm.h"
 #include "app/PartyLookup.h"
+#include "app/PendingForms.h"
 #include "app/SettingsForm.h"
 #include "app/frmDrop.h"
 #include "common/AppSettings.h"
@@ -397,7 +398,10 @@ void TMarkirovka::buildTabs()
     }
     // "Вывод из оборота"
     {
-        auto* f = new QFormLayout(tsReceipt);
+        auto* receipt = new QHBoxLayout(tsReceipt);
+        auto* f = new QFormLayout();
+        receipt->addLayout(f, 1);
+        receipt->addWidget(buildMarketplacePanel(tsReceipt));
         cbPrichina =
             list(tsReceipt, "cbPrichina",
                  {S("Розничная реализация"), S("Демонстрационные образцы"), S("Дистанционная продажа"),
@@ -755,8 +759,7 @@ void TMarkirovka::startComScanner()
     MyIniFiles::TIniFile ini(platform::settingsFile());
     if (AppSettings::readInt(ini, AppSettings::UseCOMSkaner) != 1)
         return;
-    // The COM-port scanner itself comes with the scanner work; until then the
-    // port stays closed, as when it does not exist.
+    // STAND-IN(the COM-port scanner): the port stays closed, as when it does not exist.
 }
 
 void TMarkirovka::startPhoneListener()
@@ -857,6 +860,7 @@ void TMarkirovka::cbGruppSelect()
     cbOstatkiClick();
 }
 
+// STAND-IN(the command enabling by the grid's content and the operator token): enables nothing.
 void TMarkirovka::EnableButton() {}
 void TMarkirovka::GoodToken()
 {
@@ -888,9 +892,12 @@ void TMarkirovka::cbVidSrokSelect()
     pAlk->setVisible(Shoes::KodTG == QLatin1String("chemistry"));
 }
 
+// STAND-IN(the withdrawal tab's layout and place of activity per reason, src/documents): does nothing.
 void TMarkirovka::cbPrichinaChange() {}
+// STAND-IN(the introduction tab's layout per kind, src/documents): does nothing.
 void TMarkirovka::cbVvodVidChange() {}
 
+// STAND-IN(the importer-country rules of the INN field): does nothing.
 void TMarkirovka::cbOKSMChange() {}
 
 // ---------------------------------------------------------------------------
@@ -928,6 +935,12 @@ int TMarkirovka::splitCodeFile()
     Shoes::CountParts = 0;
     frmDrop->ShowModal();
     return Shoes::CountParts;
+}
+
+void TMarkirovka::setCodeInfoCaption(const QString& caption)
+{
+    if (InfoKM)
+        InfoKM->setWindowTitle(caption);
 }
 
 // ---------------------------------------------------------------------------

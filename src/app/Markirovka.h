@@ -1,5 +1,6 @@
 #pragma once
 #include "common/MainParts.h"
+#include "marketplaces/MarketplacesPart.h"
 #include "platform/Form.h"
 #include "printing/PrintTab.h"
 
@@ -28,7 +29,7 @@ class QPlainTextEdit;
 // marking codes. It is created first and lives until the program ends. It is
 // composed of the subsystems' parts (see TMainParts): it builds the frame and the
 // shared controls, and each part builds and handles its own tab.
-class TMarkirovka : public QMainWindow, public virtual TMainParts, public TPrintTab
+class TMarkirovka : public QMainWindow, public virtual TMainParts, public TPrintTab, public TMarketplacesPart
 {
     Q_OBJECT
 public:
@@ -121,6 +122,8 @@ public:
     void N11Click();
     // Grid pop-up "Проверить в ГС1 РУС": the selected row's product in the national catalogue.
     void N1rus1Click();
+    // Caption of the code-information window, which shows the row's product card.
+    void setCodeInfoCaption(const QString& caption);
     // Menu items of "Опции".
     QAction* nDuble = nullptr;
     QAction* nRusEng = nullptr;

@@ -308,6 +308,7 @@ void TMarkirovka::sgKodClick()
                 edDokNumberReturn->clear();
             }
         } else if (page == tsReceipt) {
+            edCisWB->setText(sgKod->Cells(1, row));
             DocVivod->setText(sgKod->Cells(5, row));
             // The report writes prices with two decimals; the field takes them without
             // the separator.
@@ -344,6 +345,7 @@ void TMarkirovka::btnClearClick()
     // "0" as the price field's exit handler leaves it.
     edPriceWB->setText(AppSettings::defaultPrice());
     edNameDoc->clear();
+    resetPriceUnit();
     refreshCommandState();
 }
 

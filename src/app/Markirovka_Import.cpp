@@ -55,10 +55,6 @@ void TMarkirovka::OpenCodeFiles(const QStringList& files, int filterIndex)
 
     btnClearClick();
 
-    auto setField = [this](const char* name, const QString& text) {
-        if (auto* field = findChild<QLineEdit*>(QLatin1String(name)))
-            field->setText(text);
-    };
     if (im.content != Content::Json) {
         if (im.content == Content::Lines && files.size() > 1) {
             sBarPanel1->clear();
@@ -68,7 +64,7 @@ void TMarkirovka::OpenCodeFiles(const QStringList& files, int filterIndex)
             sBar->setToolTip(files.first());
             sBarPanel0->setText(u"Загружен файл: "_s);
         }
-        setField("edFirstNMB", u"1"_s);
+        edFirstNMB->setText(u"1"_s);
     }
 
     const int cols = im.colCount;
@@ -114,7 +110,7 @@ void TMarkirovka::OpenCodeFiles(const QStringList& files, int filterIndex)
 
     hourglass.reset();
     if (im.content == Content::Lines || im.content == Content::Remains)
-        setField("edK", QString::number(sgKod->RowCount()));
+        edK->setText(QString::number(sgKod->RowCount()));
     EnableButton();
     if (!Shoes::TokenCRPT.isEmpty())
         GoodToken();

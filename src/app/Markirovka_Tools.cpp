@@ -6,7 +6,6 @@
 #include "platform/StringGrid.h"
 #include "platform/Wait.h"
 
-#include <QApplication>
 #include <QPlainTextEdit>
 
 using namespace Qt::StringLiterals;
@@ -29,17 +28,6 @@ QString duplicateQuestion(const QString& row, const QString& previousRow, const 
         .join(u'\n');
 }
 
-// The code-information window, found by its object name: the window itself comes
-// with the code-information work.
-QWidget* codeInfoWindow()
-{
-    for (QWidget* w : QApplication::topLevelWidgets()) {
-        if (w->objectName() == u"InfoKM"_s)
-            return w;
-    }
-    return nullptr;
-}
-
 } // namespace
 
 void TMarkirovka::SortKode(platform::StringGrid* grid, int col, bool ask, int& count)
@@ -48,8 +36,6 @@ void TMarkirovka::SortKode(platform::StringGrid* grid, int col, bool ask, int& c
         return;
     const std::vector<CodeListTools::Duplicate> duplicates = CodeListTools::findDuplicates(*grid, col);
 
-    // Repeated codes of a run without questions are listed in the marketplace memo.
-    auto* memo = findChild<QPlainTextEdit*>(u"mmWB"_s);
     enum Answer
     {
         Yes = 0,
@@ -64,8 +50,8 @@ void TMarkirovka::SortKode(platform::StringGrid* grid, int col, bool ask, int& c
     for (const CodeListTools::Duplicate& d : duplicates) {
         ++count;
         if (!asking) {
-            if (memo)
-                memo->appendPlainText(d.key);
+            // Repeated codes of a run without questions are listed in the marketplace memo.
+            mmWB->appendPlainText(d.key);
             marked.push_back(d.previousRow);
             continue;
         }
@@ -128,7 +114,6 @@ void TMarkirovka::N1rus1Click()
                                        u"Проверка возможна только по GTIN или штрих-коду!"_s);
         return;
     }
-    if (QWidget* info = codeInfoWindow())
-        info->setWindowTitle(u"Информация о товаре в ГС1 РУС"_s);
+    setCodeInfoCaption(u"Информация о товаре в ГС1 РУС"_s);
     CodeListTools::catalogueProductLookupStub(CodeListTools::catalogueLookupText(code), row + 1);
 }

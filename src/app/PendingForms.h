@@ -2,9 +2,14 @@
 #include "platform/Form.h"
 
 // Windows created at start whose work comes with later parts of the system. Each is
-// its own class with its own global instance so that the rest of the program can
-// already reach it by name; a window moves to its own file when it is built.
+// its own class with its own typed global instance, through which the rest of the
+// program already reaches it (never by a lookup of its object name).
+//
+// Rule: a placeholder here never gains members beyond its constructor. Its first
+// real caller moves it into its subsystem's folder as its own file (named after the
+// class without the T), and the caller adds the members there.
 
+// STAND-IN(the scan window, src/app): an empty hidden window.
 class TfrmSkan : public platform::TForm
 {
     Q_OBJECT
@@ -13,6 +18,7 @@ public:
 };
 extern TfrmSkan* frmSkan;
 
+// STAND-IN(the document-information window, src/documents): an empty hidden window.
 class TfrmDoc_info : public platform::TForm
 {
     Q_OBJECT
@@ -21,6 +27,7 @@ public:
 };
 extern TfrmDoc_info* frmDoc_info;
 
+// STAND-IN(the operator session window, src/operator): an empty hidden window.
 class TSUZ_Form : public platform::TForm
 {
     Q_OBJECT
@@ -29,6 +36,7 @@ public:
 };
 extern TSUZ_Form* SUZ_Form;
 
+// STAND-IN(the operator-token set-up window, src/operator): an empty hidden window.
 class TTokanCRPTForm : public platform::TForm
 {
     Q_OBJECT
@@ -37,6 +45,7 @@ public:
 };
 extern TTokanCRPTForm* TokanCRPTForm;
 
+// STAND-IN(the code-information window, src/operator): an empty hidden window.
 class TInfoKM : public platform::TForm
 {
     Q_OBJECT
@@ -45,6 +54,7 @@ public:
 };
 extern TInfoKM* InfoKM;
 
+// STAND-IN(the clothing TN VED picker, src/catalogue/lp): an empty hidden window.
 class Tlp_OpisanieFRM : public platform::TForm
 {
     Q_OBJECT
@@ -53,6 +63,7 @@ public:
 };
 extern Tlp_OpisanieFRM* lp_OpisanieFRM;
 
+// STAND-IN(the GTIN descriptions window, src/printing): an empty hidden window.
 class TGtin_Frm : public platform::TForm
 {
     Q_OBJECT
@@ -61,6 +72,7 @@ public:
 };
 extern TGtin_Frm* Gtin_Frm;
 
+// STAND-IN(the account top-up window, src/operator): an empty hidden window.
 class TfrmSchet : public platform::TForm
 {
     Q_OBJECT
@@ -69,6 +81,7 @@ public:
 };
 extern TfrmSchet* frmSchet;
 
+// STAND-IN(the fiscal archive viewer, src/fiscal): an empty hidden window.
 class TCrpt_Form : public platform::TForm
 {
     Q_OBJECT
@@ -77,6 +90,7 @@ public:
 };
 extern TCrpt_Form* Crpt_Form;
 
+// STAND-IN(the UPD viewer, src/edo): an empty hidden window.
 class Tfrm_EDO : public platform::TForm
 {
     Q_OBJECT
@@ -85,6 +99,7 @@ public:
 };
 extern Tfrm_EDO* frm_EDO;
 
+// STAND-IN(the EDO signer dialog, src/edo): an empty hidden window.
 class TSignForm : public platform::TForm
 {
     Q_OBJECT
@@ -93,6 +108,7 @@ public:
 };
 extern TSignForm* SignForm;
 
+// STAND-IN(the outgoing UPD editor, src/edo): an empty hidden window.
 class TEDO_OutForm : public platform::TForm
 {
     Q_OBJECT
@@ -101,6 +117,7 @@ public:
 };
 extern TEDO_OutForm* EDO_OutForm;
 
+// STAND-IN(the phone-scanner window, src/app): an empty hidden window.
 class TAndroidFRM : public platform::TForm
 {
     Q_OBJECT
@@ -109,6 +126,7 @@ public:
 };
 extern TAndroidFRM* AndroidFRM;
 
+// STAND-IN(the extended order options window, src/orders): an empty hidden window.
 class TOptionSUZform : public platform::TForm
 {
     Q_OBJECT
@@ -117,6 +135,7 @@ public:
 };
 extern TOptionSUZform* OptionSUZform;
 
+// STAND-IN(the power-of-attorney window, src/operator): an empty hidden window.
 class TDoverForm : public platform::TForm
 {
     Q_OBJECT
@@ -125,6 +144,7 @@ public:
 };
 extern TDoverForm* DoverForm;
 
+// STAND-IN(the batch label PDF window, src/printing): an empty hidden window.
 class TFastPdfForm : public platform::TForm
 {
     Q_OBJECT
@@ -133,6 +153,7 @@ public:
 };
 extern TFastPdfForm* FastPdfForm;
 
+// STAND-IN(the EPS and PDF conversion window, src/printing): an empty hidden window.
 class TConvertForm : public platform::TForm
 {
     Q_OBJECT
@@ -141,6 +162,7 @@ public:
 };
 extern TConvertForm* ConvertForm;
 
+// STAND-IN(the clothing card form, src/catalogue/lp): an empty hidden window.
 class TNC_lp_frm : public platform::TForm
 {
     Q_OBJECT
@@ -149,6 +171,7 @@ public:
 };
 extern TNC_lp_frm* NC_lp_frm;
 
+// STAND-IN(the footwear card form, src/catalogue/shoes): an empty hidden window.
 class TNC_shoes_frm : public platform::TForm
 {
     Q_OBJECT
@@ -157,6 +180,7 @@ public:
 };
 extern TNC_shoes_frm* NC_shoes_frm;
 
+// STAND-IN(the footwear TN VED wizard, src/catalogue/shoes): an empty hidden window.
 class TPodborTNVED : public platform::TForm
 {
     Q_OBJECT
@@ -165,6 +189,7 @@ public:
 };
 extern TPodborTNVED* PodborTNVED;
 
+// STAND-IN(the perfumery card form, src/catalogue/perfumery): an empty hidden window.
 class TNC_perfum_frm : public platform::TForm
 {
     Q_OBJECT
@@ -173,6 +198,7 @@ public:
 };
 extern TNC_perfum_frm* NC_perfum_frm;
 
+// STAND-IN(the perfumery TN VED picker, src/catalogue/perfumery): an empty hidden window.
 class Tperfumery_OpisanieFRM : public platform::TForm
 {
     Q_OBJECT
@@ -181,6 +207,7 @@ public:
 };
 extern Tperfumery_OpisanieFRM* perfumery_OpisanieFRM;
 
+// STAND-IN(the footwear TN VED picker, src/catalogue/shoes): an empty hidden window.
 class Tshoes_OpisanieFRM : public platform::TForm
 {
     Q_OBJECT
@@ -189,6 +216,7 @@ public:
 };
 extern Tshoes_OpisanieFRM* shoes_OpisanieFRM;
 
+// STAND-IN(the food-supplements TN VED picker, src/catalogue/bio): an empty hidden window.
 class Tbio_OpisanieFRM : public platform::TForm
 {
     Q_OBJECT
@@ -197,6 +225,7 @@ public:
 };
 extern Tbio_OpisanieFRM* bio_OpisanieFRM;
 
+// STAND-IN(the food-supplements card form, src/catalogue/bio): an empty hidden window.
 class TNC_bio_frm : public platform::TForm
 {
     Q_OBJECT
@@ -205,6 +234,7 @@ public:
 };
 extern TNC_bio_frm* NC_bio_frm;
 
+// STAND-IN(the tyres TN VED picker, src/catalogue/tires): an empty hidden window.
 class Ttires_OpisanieFRM : public platform::TForm
 {
     Q_OBJECT
@@ -213,6 +243,7 @@ public:
 };
 extern Ttires_OpisanieFRM* tires_OpisanieFRM;
 
+// STAND-IN(the tyres card form, src/catalogue/tires): an empty hidden window.
 class TNC_tires_frm : public platform::TForm
 {
     Q_OBJECT
@@ -221,6 +252,7 @@ public:
 };
 extern TNC_tires_frm* NC_tires_frm;
 
+// STAND-IN(the bicycles TN VED picker, src/catalogue/bicycle): an empty hidden window.
 class Tbicycle_OpisanieFRM : public platform::TForm
 {
     Q_OBJECT
@@ -229,6 +261,7 @@ public:
 };
 extern Tbicycle_OpisanieFRM* bicycle_OpisanieFRM;
 
+// STAND-IN(the antiseptics TN VED picker, src/catalogue/antiseptic): an empty hidden window.
 class Tantiseptic_OpisanieFRM : public platform::TForm
 {
     Q_OBJECT
@@ -237,6 +270,7 @@ public:
 };
 extern Tantiseptic_OpisanieFRM* antiseptic_OpisanieFRM;
 
+// STAND-IN(the antiseptics card form, src/catalogue/antiseptic): an empty hidden window.
 class TNC_antiseptic_frm : public platform::TForm
 {
     Q_OBJECT
@@ -245,6 +279,7 @@ public:
 };
 extern TNC_antiseptic_frm* NC_antiseptic_frm;
 
+// STAND-IN(the light-industry wave 3 TN VED picker, src/catalogue/lp3v): an empty hidden window.
 class Tlp3v_OpisanieFRM : public platform::TForm
 {
     Q_OBJECT
@@ -253,6 +288,7 @@ public:
 };
 extern Tlp3v_OpisanieFRM* lp3v_OpisanieFRM;
 
+// STAND-IN(the medical-devices TN VED picker, src/catalogue/wheelchairs): an empty hidden window.
 class Twheelchairs_OpisanieFRM : public platform::TForm
 {
     Q_OBJECT
@@ -261,6 +297,7 @@ public:
 };
 extern Twheelchairs_OpisanieFRM* wheelchairs_OpisanieFRM;
 
+// STAND-IN(the light-industry wave 3 card form, src/catalogue/lp3v): an empty hidden window.
 class TNC_lp3v_frm : public platform::TForm
 {
     Q_OBJECT
@@ -269,6 +306,7 @@ public:
 };
 extern TNC_lp3v_frm* NC_lp3v_frm;
 
+// STAND-IN(the bicycles card form, src/catalogue/bicycle): an empty hidden window.
 class TNC_bicycle_frm : public platform::TForm
 {
     Q_OBJECT
@@ -277,6 +315,7 @@ public:
 };
 extern TNC_bicycle_frm* NC_bicycle_frm;
 
+// STAND-IN(the bicycles stock-description window, src/catalogue/bicycle): an empty hidden window.
 class TVeloForm : public platform::TForm
 {
     Q_OBJECT
@@ -285,6 +324,7 @@ public:
 };
 extern TVeloForm* VeloForm;
 
+// STAND-IN(the medical-devices card form, src/catalogue/wheelchairs): an empty hidden window.
 class TNC_wheelchairs_frm : public platform::TForm
 {
     Q_OBJECT
@@ -293,6 +333,7 @@ public:
 };
 extern TNC_wheelchairs_frm* NC_wheelchairs_frm;
 
+// STAND-IN(the UPD line editor, src/edo): an empty hidden window.
 class TditTableEDOfrm : public platform::TForm
 {
     Q_OBJECT
@@ -301,6 +342,7 @@ public:
 };
 extern TditTableEDOfrm* ditTableEDOfrm;
 
+// STAND-IN(the toys card form, src/catalogue/toys): an empty hidden window.
 class TNC_toys_frm : public platform::TForm
 {
     Q_OBJECT
@@ -309,6 +351,7 @@ public:
 };
 extern TNC_toys_frm* NC_toys_frm;
 
+// STAND-IN(the toys TN VED picker, src/catalogue/toys): an empty hidden window.
 class Ttoys_OpisanieFRM : public platform::TForm
 {
     Q_OBJECT
@@ -317,6 +360,7 @@ public:
 };
 extern Ttoys_OpisanieFRM* toys_OpisanieFRM;
 
+// STAND-IN(the vehicle-fluids card form, src/catalogue/autofluids): an empty hidden window.
 class TNC_autofluids_frm : public platform::TForm
 {
     Q_OBJECT
@@ -325,6 +369,7 @@ public:
 };
 extern TNC_autofluids_frm* NC_autofluids_frm;
 
+// STAND-IN(the vehicle-fluids TN VED picker, src/catalogue/autofluids): an empty hidden window.
 class Tautofluids_OpisanieFRM : public platform::TForm
 {
     Q_OBJECT
@@ -333,6 +378,7 @@ public:
 };
 extern Tautofluids_OpisanieFRM* autofluids_OpisanieFRM;
 
+// STAND-IN(the household-chemicals card form, src/catalogue/chemistry): an empty hidden window.
 class TNC_chemistry_frm : public platform::TForm
 {
     Q_OBJECT
@@ -341,6 +387,7 @@ public:
 };
 extern TNC_chemistry_frm* NC_chemistry_frm;
 
+// STAND-IN(the package print-order window, src/aggregation): an empty hidden window.
 class TAgregatForm : public platform::TForm
 {
     Q_OBJECT
@@ -349,6 +396,7 @@ public:
 };
 extern TAgregatForm* AgregatForm;
 
+// STAND-IN(the household-chemicals TN VED picker, src/catalogue/chemistry): an empty hidden window.
 class Tchemistry_OpisanieFRM : public platform::TForm
 {
     Q_OBJECT
@@ -357,6 +405,7 @@ public:
 };
 extern Tchemistry_OpisanieFRM* chemistry_OpisanieFRM;
 
+// STAND-IN(the permit-document window, src/catalogue/core): an empty hidden window.
 class TInfoRD : public platform::TForm
 {
     Q_OBJECT
@@ -365,6 +414,7 @@ public:
 };
 extern TInfoRD* InfoRD;
 
+// STAND-IN(the packaging-level window, src/catalogue/core): an empty hidden window.
 class TUpakForm : public platform::TForm
 {
     Q_OBJECT
@@ -373,6 +423,7 @@ public:
 };
 extern TUpakForm* UpakForm;
 
+// STAND-IN(the light-industry wave 4 card form, src/catalogue/lp4v): an empty hidden window.
 class TNC_lp4v_frm : public platform::TForm
 {
     Q_OBJECT
@@ -381,6 +432,7 @@ public:
 };
 extern TNC_lp4v_frm* NC_lp4v_frm;
 
+// STAND-IN(the light-industry wave 4 TN VED picker, src/catalogue/lp4v): an empty hidden window.
 class Tlp4v_OpisanieFRM : public platform::TForm
 {
     Q_OBJECT
@@ -389,6 +441,7 @@ public:
 };
 extern Tlp4v_OpisanieFRM* lp4v_OpisanieFRM;
 
+// STAND-IN(the UPD notice dialog, src/edo): an empty hidden window.
 class TMessageForm : public platform::TForm
 {
     Q_OBJECT
@@ -397,6 +450,7 @@ public:
 };
 extern TMessageForm* MessageForm;
 
+// STAND-IN(the place-of-activity window, src/documents): an empty hidden window.
 class TModFrm : public platform::TForm
 {
     Q_OBJECT
@@ -405,6 +459,7 @@ public:
 };
 extern TModFrm* ModFrm;
 
+// STAND-IN(the fur card form, src/catalogue/furslp): an empty hidden window.
 class TNC_furslp_frm : public platform::TForm
 {
     Q_OBJECT
@@ -413,6 +468,7 @@ public:
 };
 extern TNC_furslp_frm* NC_furslp_frm;
 
+// STAND-IN(the fur TN VED picker, src/catalogue/furslp): an empty hidden window.
 class Tfurslp_OpisanieFRM : public platform::TForm
 {
     Q_OBJECT
@@ -421,6 +477,7 @@ public:
 };
 extern Tfurslp_OpisanieFRM* furslp_OpisanieFRM;
 
+// STAND-IN(the radio-electronics card form, src/catalogue/radio): an empty hidden window.
 class TNC_radio_frm : public platform::TForm
 {
     Q_OBJECT
@@ -429,6 +486,7 @@ public:
 };
 extern TNC_radio_frm* NC_radio_frm;
 
+// STAND-IN(the radio-electronics TN VED picker, src/catalogue/radio): an empty hidden window.
 class Tradio_OpisanieFRM : public platform::TForm
 {
     Q_OBJECT
@@ -437,6 +495,7 @@ public:
 };
 extern Tradio_OpisanieFRM* radio_OpisanieFRM;
 
+// STAND-IN(the computers and phones card form, src/catalogue/gadgets): an empty hidden window.
 class TNC_gadgets_frm : public platform::TForm
 {
     Q_OBJECT
@@ -445,6 +504,7 @@ public:
 };
 extern TNC_gadgets_frm* NC_gadgets_frm;
 
+// STAND-IN(the computers and phones TN VED picker, src/catalogue/gadgets): an empty hidden window.
 class Tgadgets_OpisanieFRM : public platform::TForm
 {
     Q_OBJECT
@@ -453,6 +513,7 @@ public:
 };
 extern Tgadgets_OpisanieFRM* gadgets_OpisanieFRM;
 
+// STAND-IN(the soft-drinks card form, src/catalogue/softdrinks): an empty hidden window.
 class TNC_softdrinks_frm : public platform::TForm
 {
     Q_OBJECT
@@ -461,6 +522,7 @@ public:
 };
 extern TNC_softdrinks_frm* NC_softdrinks_frm;
 
+// STAND-IN(the soft-drinks TN VED picker, src/catalogue/softdrinks): an empty hidden window.
 class Tsoftdrinks_OpisanieFRM : public platform::TForm
 {
     Q_OBJECT
@@ -469,6 +531,7 @@ public:
 };
 extern Tsoftdrinks_OpisanieFRM* softdrinks_OpisanieFRM;
 
+// STAND-IN(the marketplace assembly-task window, src/marketplaces): an empty hidden window.
 class TFbsForm : public platform::TForm
 {
     Q_OBJECT

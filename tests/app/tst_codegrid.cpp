@@ -11,7 +11,9 @@
 #include "support/TempHome.h"
 #include "support/TestMain.h"
 
+#include <QAbstractButton>
 #include <QAction>
+#include <QButtonGroup>
 #include <QComboBox>
 #include <QDateEdit>
 #include <QFontMetrics>
@@ -456,10 +458,12 @@ private slots:
         m->PageControl1->setCurrentWidget(m->tsReceipt);
         clickCell(m->sgKod, 1, 0);
         QVERIFY(m->DocVivod->text().isEmpty());
+        QVERIFY(m->edCisWB->text().isEmpty());
 
         Shoes::TipGrid = u"WB"_s;
         clickCell(m->sgKod, 1, 1);
         clickCell(m->sgKod, 1, 0);
+        QCOMPARE(m->edCisWB->text(), u"code1"_s);
         QCOMPARE(m->DocVivod->text(), u"Чек-12"_s);
         QCOMPARE(m->edPriceWB->text(), u"123450"_s);
         QCOMPARE(m->DateSpisan->date(), QDate(2024, 3, 5));
@@ -467,6 +471,7 @@ private slots:
         QCOMPARE(m->edPriceWB->text(), u"12"_s);
         QCOMPARE(m->DateSpisan->date(), QDate(2024, 4, 7));
         clickCell(m->sgKod, 1, 2); // no date: the date stays
+        QCOMPARE(m->edCisWB->text(), u"code3"_s);
         QCOMPARE(m->DocVivod->text(), u"Чек-14"_s);
         QCOMPARE(m->DateSpisan->date(), QDate(2024, 4, 7));
         clickCell(m->sgKod, 1, 3); // a date that does not convert gives today
@@ -523,6 +528,8 @@ private slots:
         m->cbPrichina->setEnabled(false);
         m->edPriceWB->setText(u"17"_s);
         m->edNameDoc->setText(u"Акт"_s);
+        m->pPriceWB->show();
+        m->rgPriceItems->button(1)->setChecked(true);
         Shoes::TokenCRPT = token;
         Shoes::TrueApiOn = false;
 
@@ -535,6 +542,8 @@ private slots:
         QVERIFY(m->cbPrichina->isEnabled());
         QVERIFY(QRegularExpression(u"^0[.,]00$"_s).match(m->edPriceWB->text()).hasMatch());
         QVERIFY(m->edNameDoc->text().isEmpty());
+        QVERIFY(m->pPriceWB->isHidden());
+        QCOMPARE(m->rgPriceItems->checkedButton()->text(), u"в рублях"_s);
         QCOMPARE(Shoes::TrueApiOn, !token.isEmpty());
     }
 

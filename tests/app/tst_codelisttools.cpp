@@ -2,6 +2,7 @@
 #include "app/Diapazon_frm.h"
 #include "app/Forms.h"
 #include "app/Markirovka.h"
+#include "app/PendingForms.h"
 #include "app/frmDrop.h"
 #include "common/Shoes.h"
 #include "platform/StringGrid.h"
@@ -80,20 +81,11 @@ QStringList numbers(int n)
     return out;
 }
 
-// The memo of the marketplace panel. Until that panel exists, a memo of the same
-// name stands in for it, so the lines of a run without questions can be checked.
+// The memo of the marketplace panel, emptied.
 QPlainTextEdit* marketplaceMemo()
 {
-    QWidget* any = Markirovka->findChild<QWidget*>(u"mmWB"_s);
-    auto* memo = qobject_cast<QPlainTextEdit*>(any);
-    if (any && !memo)
-        return nullptr; // a memo of another kind: the tools would miss it
-    if (!memo) {
-        memo = new QPlainTextEdit(Markirovka);
-        memo->setObjectName(u"mmWB"_s);
-    }
-    memo->clear();
-    return memo;
+    Markirovka->mmWB->clear();
+    return Markirovka->mmWB;
 }
 
 QStringList memoLines(QPlainTextEdit* memo)
@@ -190,7 +182,6 @@ private slots:
         QFETCH(QStringList, memo);
 
         QPlainTextEdit* mm = marketplaceMemo();
-        QVERIFY2(mm, "mmWB is not a plain-text memo");
         fillFixture(Markirovka->sgKod);
         for (const int a : answers) {
             if (a < 0)
@@ -242,7 +233,6 @@ private slots:
     void duplicatesWithoutAsking()
     {
         QPlainTextEdit* mm = marketplaceMemo();
-        QVERIFY2(mm, "mmWB is not a plain-text memo");
         fillFixture(Markirovka->sgKod);
         for (int r = 0; r < Markirovka->sgKod->RowCount(); ++r)
             Markirovka->sgKod->setCells(0, r, u"7"_s);
@@ -452,10 +442,7 @@ private slots:
     {
         fillGrid(Markirovka->sgKod, {{u"1"_s, u"046000000000000017"_s, QString()},
                                      {u"2"_s, u"0104600000000017215AAAAAAAAAAAA"_s, QString()}});
-        QWidget* info = nullptr;
-        for (QWidget* w : createdForms())
-            if (w->objectName() == u"InfoKM"_s)
-                info = w;
+        TInfoKM* info = InfoKM;
         QVERIFY(info);
         info->setWindowTitle(u"before"_s);
 

@@ -1,4 +1,5 @@
 #include "app/AdminForm.h"
+#include "app/Diapazon_frm.h"
 #include "app/Forms.h"
 #include "app/Markirovka.h"
 #include "app/PendingForms.h"
@@ -9,19 +10,25 @@
 #include "platform/Registry.h"
 #include "platform/StringGrid.h"
 #include "platform/Wait.h"
+#include "printing/EANForm.h"
 #include "support/RecordingTray.h"
 #include "support/ScriptedPrompt.h"
 #include "support/SessionFixture.h"
 #include "support/TempHome.h"
 #include "support/TestMain.h"
 
+#include <QAbstractButton>
 #include <QAction>
+#include <QButtonGroup>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
+#include <QGroupBox>
 #include <QLabel>
+#include <QLayout>
 #include <QLineEdit>
 #include <QPainter>
+#include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTabWidget>
@@ -156,8 +163,14 @@ private slots:
         QCOMPARE(static_cast<QWidget*>(SUZ_Form), forms[5]);
         QCOMPARE(static_cast<QWidget*>(FbsForm), forms.back());
         destroyForms();
+        QVERIFY(createdForms().empty());
+        // Globals of every kind of window: the main window, an app window, a printing
+        // window, placeholders first and last.
         QVERIFY(!Markirovka);
+        QVERIFY(!Diapazon_frm);
+        QVERIFY(!EANForm);
         QVERIFY(!SUZ_Form);
+        QVERIFY(!FbsForm);
     }
 
     void startsWithoutSettingsFile()
@@ -250,6 +263,35 @@ private slots:
               "imgBarcode", "lbItog", "cbTail", "cbAddFullCode", "sBar", "ProgressBar1", "MainMenu1",
               "tmrShow", "tmrToken", "tmOtchet", "ServerSocket1"})
             QVERIFY2(m->findChild<QObject*>(QString::fromLatin1(name)), name);
+    }
+
+    // The marketplace report panel of the withdrawal tab, hidden while the grid holds
+    // no marketplace report.
+    void marketplacePanel()
+    {
+        start();
+        TMarkirovka* m = Markirovka;
+        QCOMPARE(m->pWB->parentWidget(), m->tsReceipt);
+        QVERIFY(m->pWB->isHidden());
+        QVERIFY(m->edCisWB->isHidden());
+        for (QWidget* w : std::initializer_list<QWidget*>{m->imgWB, m->imgOZ, m->sbCheckWB, m->sbVivodWB,
+                                                          m->mmWB, m->pPriceWB, m->rgPrice})
+            QVERIFY2(m->pWB->isAncestorOf(w), qPrintable(w->objectName()));
+        QCOMPARE(m->sbCheckWB->text(), u"Контроль"_s);
+        QCOMPARE(m->sbVivodWB->text(), u"Вывод"_s);
+        QCOMPARE(m->rgPriceItems->button(0)->text(), u"в рублях"_s);
+        QCOMPARE(m->rgPriceItems->button(1)->text(), u"в копейках"_s);
+        QCOMPARE(m->rgPriceItems->checkedId(), 0);
+        for (const char* name :
+             {"pWB", "imgWB", "imgOZ", "sbCheckWB", "sbVivodWB", "mmWB", "pPriceWB", "rgPrice", "edCisWB"})
+            QCOMPARE(m->findChildren<QWidget*>(QString::fromLatin1(name)).size(), 1);
+        if (qEnvironmentVariableIsSet("TEXTORIAN_SCREENSHOTS")) {
+            m->PageControl1->setCurrentWidget(m->tsReceipt);
+            m->pWB->show();
+            m->pPriceWB->show();
+            m->tsReceipt->layout()->activate();
+            m->grab().save(QDir(qEnvironmentVariable("TEXTORIAN_SCREENSHOTS")).filePath(u"pWB.png"_s));
+        }
     }
 
     void readsParticipantSettings()
