@@ -559,8 +559,17 @@ private slots:
 
     // Mode 2 gives every label the next code of the series; after a print with
     // the user template the code after the last label is stored for next time.
+    void eanSeries_data()
+    {
+        QTest::addColumn<QStringList>("series");
+        QTest::newRow("default start")
+            << QStringList{u"2900000000018"_s, u"2900000000025"_s, u"2900000000032"_s, u"2900000000049"_s};
+        QTest::newRow("leading zero")
+            << QStringList{u"0460000000002"_s, u"0460000000019"_s, u"0460000000026"_s, u"0460000000033"_s};
+    }
     void eanSeries()
     {
+        QFETCH(QStringList, series);
         openCodes(3);
         QDir().mkpath(home->file(u"Шаблоны"_s));
         const QString path = home->file(u"Шаблоны/ean.fr3"_s);
@@ -569,20 +578,20 @@ private slots:
         QVERIFY(t.saveFile(path));
         m()->FormActivate();
         Shoes::PriznakEAN = 2;
-        m()->edEan13->setText(u"2900000000018"_s);
+        m()->edEan13->setText(series[0]);
         m()->cbEAN13->setChecked(true);
         m()->sbPrintCsvClick();
-        QCOMPARE(m()->edEan13->text(), u"2900000000032"_s);
+        QCOMPARE(m()->edEan13->text(), series[2]);
         QCOMPARE(
             MyIniFiles::TIniFile(platform::settingsFile()).ReadString(u"Codexan"_s, u"EAN13"_s, QString()),
-            u"2900000000049"_s);
+            series[3]);
 
         const labels::LabelTemplate& printed =
             m()->labelReport(int(LabelFields::Layout::User)).labelTemplate();
         const labels::LabelLayout layout(printed);
         const std::vector<QImage> pages = testsupport::renderPdf(printFile(0), kDpi);
         QCOMPARE(int(pages.size()), 3);
-        const QStringList expected = {u"2900000000018"_s, u"2900000000025"_s, u"2900000000032"_s};
+        const QStringList expected = series.mid(0, 3);
         for (int i = 0; i < 3; ++i) {
             const auto ean = testsupport::decodeSymbols(
                 pages[size_t(i)],
