@@ -425,6 +425,29 @@ private slots:
         QCOMPARE(opened.size(), 1);
     }
 
+    // An export that fails leaves the file it was to replace as it was, and no
+    // temporary file beside it.
+    void failedPdfExportKeepsOldFile()
+    {
+        openCodes(3);
+        QDir().mkpath(home->file(u"out"_s));
+        const QString target = home->file(u"out/labels.pdf"_s);
+        QFile old(target);
+        QVERIFY(old.open(QIODevice::WriteOnly));
+        old.write("%PDF-1.4 the earlier labels");
+        old.close();
+        m()->edN->setText(u"5"_s); // no such page: nothing can be written
+        m()->edK->setText(u"2"_s);
+        prompt->expectFile(target);
+        m()->sbPrintPdfClick();
+        QCOMPARE(prompt->lastText(), u"Нет страниц для вывода"_s);
+        QVERIFY(opened.isEmpty());
+        QVERIFY(old.open(QIODevice::ReadOnly));
+        QCOMPARE(old.readAll(), QByteArray("%PDF-1.4 the earlier labels"));
+        QCOMPARE(QDir(home->file(u"out"_s)).entryList(QDir::Files | QDir::Hidden),
+                 QStringList{u"labels.pdf"_s});
+    }
+
     void pdfExportWithoutUserTemplate()
     {
         openCodes(2);
