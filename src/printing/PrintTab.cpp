@@ -824,12 +824,19 @@ void TPrintTab::sbPrintPdfClick()
         return;
     report.prepare();
     QString error;
-    platform::ScopedHourglass hourglass;
-    if (!report.exportPdf(file, report.pdfOptions, &error)) {
+    bool written = false;
+    {
+        platform::ScopedHourglass hourglass;
+        written = report.exportPdf(file, report.pdfOptions, &error);
+    }
+    if (!written) {
         platform::prompt().showMessage(error);
         return;
     }
-    platform::openDocument(file);
+    // Without a program for PDF files nothing would show that the export worked.
+    if (!platform::openDocument(file))
+        platform::prompt().messageDlg(u"Файл сохранен: "_s + QDir::toNativeSeparators(file),
+                                      platform::MsgType::Information, platform::Button::OK);
 }
 
 void TPrintTab::sbEdTiketClick()

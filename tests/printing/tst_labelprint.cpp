@@ -89,6 +89,7 @@ class TestLabelPrint : public QObject, protected testsupport::SessionFixture
     Q_OBJECT
 
     QStringList opened;
+    bool openSucceeds = true; // whether the desktop has a program for the document
     std::vector<LabelCode> codes;
 
     TMarkirovka* m() { return Markirovka; }
@@ -196,7 +197,11 @@ private slots:
         QDir().mkpath(home->file(u"prints"_s));
         labels::testing::setPrintToDirectory(home->file(u"prints"_s));
         opened.clear();
-        platform::testing::setOpenDocumentHook([this](const QString& p) { opened << p; });
+        openSucceeds = true;
+        platform::testing::setOpenDocumentHook([this](const QString& p) {
+            opened << p;
+            return openSucceeds;
+        });
         m()->cbView->setChecked(false);
     }
     void cleanup()
@@ -415,14 +420,27 @@ private slots:
         QCOMPARE(testsupport::pdfTitle(target + u".pdf"_s), u"Этикетки из Textorian"_s);
         verifyLabels(target + u".pdf"_s, 0, {0, 1, 2});
         QVERIFY(labels::testing::printRecords().empty());
+        // The viewer shows the file: no message after the file dialog.
+        QCOMPARE(prompt->requests().last().kind, platform::PromptRequest::Kind::SaveFile);
         Q_UNUSED(source);
+
+        // Without a program for PDF files the user is told where the file is.
+        openSucceeds = false;
+        const QString other = home->file(u"out/other.pdf"_s);
+        prompt->expectFile(other);
+        m()->sbPrintPdfClick();
+        QCOMPARE(opened.last(), other);
+        QVERIFY(QFile::exists(other));
+        QCOMPARE(prompt->requests().last().type, platform::MsgType::Information);
+        QCOMPARE(prompt->lastText(), u"Файл сохранен: "_s + QDir::toNativeSeparators(other));
+        openSucceeds = true;
 
         // The name typed again: the file with the extension is not replaced unasked.
         prompt->expectFile(target);
         prompt->expectAnswer(platform::ModalResult::No);
         m()->sbPrintPdfClick();
         QVERIFY(prompt->lastText().contains(u"уже существует"_s));
-        QCOMPARE(opened.size(), 1);
+        QCOMPARE(opened.size(), 2);
     }
 
     // An export that fails leaves the file it was to replace as it was, and no
