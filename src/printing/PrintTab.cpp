@@ -60,6 +60,19 @@ QString folderOf(const QString& path)
     return QFileInfo(path).absolutePath();
 }
 
+// The file of the folder "Шаблоны" listed under `caption`; its extension may be
+// written in any case.
+QString userTemplateFile(const QString& caption)
+{
+    const QDir dir(platform::homePath(u"Шаблоны"_s));
+    const QString file = caption + u".fr3"_s;
+    if (!dir.exists(file))
+        for (const QString& f : dir.entryList({u"*.fr3"_s}, QDir::Files | QDir::Hidden | QDir::System))
+            if (f.compare(file, Qt::CaseInsensitive) == 0 && f.startsWith(caption))
+                return dir.filePath(f);
+    return dir.filePath(file);
+}
+
 QString S(const char* t)
 {
     return QString::fromUtf8(t);
@@ -460,7 +473,7 @@ int TPrintTab::choosePrintLayout()
 {
     int position = cbRazm->currentIndex();
     if (Shoes::UserMaket) {
-        Shoes::PathMaket = QDir(platform::homePath(u"Шаблоны"_s)).filePath(cbRazm->currentText() + u".fr3"_s);
+        Shoes::PathMaket = userTemplateFile(cbRazm->currentText());
         MyIniFiles::TIniFile ini(platform::settingsFile());
         ini.WriteString(u"Sticker"_s, u"Path"_s, Shoes::PathMaket);
         ini.WriteString(u"Sticker"_s, u"PathDir"_s, folderOf(Shoes::PathMaket));
@@ -843,7 +856,7 @@ void TPrintTab::sbEdTiketClick()
 {
     labels::LabelReport& user = labelReport(kUserPosition);
     if (Shoes::UserMaket) {
-        Shoes::PathMaket = QDir(platform::homePath(u"Шаблоны"_s)).filePath(cbRazm->currentText() + u".fr3"_s);
+        Shoes::PathMaket = userTemplateFile(cbRazm->currentText());
         user.loadFromFile(Shoes::PathMaket);
         user.designReport(mainForm(), labelFieldNames());
         return;

@@ -600,6 +600,37 @@ private slots:
 
     // Mode 2 gives every label the next code of the series; after a print with
     // the user template the code after the last label is stored for next time.
+    // A template whose extension is written in capitals is listed, printed and
+    // opened in the designer like any other.
+    void upperCaseTemplateExtension()
+    {
+        openCodes(2);
+        QDir().mkpath(home->file(u"Шаблоны"_s));
+        labels::LabelTemplate t;
+        QVERIFY(LabelFields::loadLayout(LabelFields::Layout::Mark43x25, t));
+        t.find(u"Picture1"_s)->rect.translate(1, 0);
+        QVERIFY(t.saveFile(home->file(u"Шаблоны/Большой.FR3"_s)));
+        m()->FormActivate();
+        QVERIFY(Shoes::UserMaket);
+        QCOMPARE(m()->cbRazm->count(), 1);
+        QCOMPARE(m()->cbRazm->currentText(), u"Большой"_s);
+
+        m()->sbPrintCsvClick();
+        QCOMPARE(labels::testing::printRecords().size(), size_t(1));
+        QCOMPARE(m()->labelReport(int(LabelFields::Layout::User)).labelTemplate(), t);
+        verifyLabels(printFile(0), int(LabelFields::Layout::User), {0, 1});
+
+        m()->labelReport(int(LabelFields::Layout::User)).loadFromFile(home->file(u"none.fr3"_s));
+        bool designed = false;
+        whenModal<labels::LabelDesignerWindow>([&designed](labels::LabelDesignerWindow* w) {
+            designed = true;
+            w->reject();
+        });
+        m()->sbEdTiketClick();
+        QVERIFY(designed);
+        QCOMPARE(m()->labelReport(int(LabelFields::Layout::User)).labelTemplate(), t);
+    }
+
     void eanSeries_data()
     {
         QTest::addColumn<QStringList>("series");
