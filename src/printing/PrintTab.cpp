@@ -22,6 +22,7 @@
 #include "platform/Widgets.h"
 #include "printing/EANForm.h"
 #include "printing/LabelFields.h"
+#include "printing/PrintHistory.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -929,22 +930,9 @@ void TPrintTab::frxReportMarkPrintReport(labels::LabelReport& report)
     for (int copy = 0; copy < std::max(1, report.copies); ++copy)
         text += codes;
 
-    QFile file(Shoes::PathLog);
-    QByteArray existing;
-    if (file.open(QIODevice::ReadOnly)) {
-        existing = file.readAll();
-        file.close();
-    }
     const QString stamp = QDateTime::currentDateTime().toString(Shoes::FS.dateTimeFormat());
-    QString section = stamp;
-    for (int n = 2; existing.contains(platform::toCp1251(u"["_s + section + u"]"_s)); ++n)
-        section = stamp + u" ("_s + QString::number(n) + u")"_s;
-    QByteArray entry;
-    if (!existing.isEmpty() && !existing.endsWith('\n'))
-        entry += "\r\n";
-    entry += platform::toCp1251(u"["_s + section + u"]"_s + eol + u"Info="_s + text);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Append) || file.write(entry) != entry.size())
-        return; // the history never holds a print up
+    // The history never holds a print up: a log that cannot be written is left.
+    PrintHistory::appendEntry(Shoes::PathLog, stamp, u"Info="_s + text);
 }
 
 void TPrintTab::frxReportMarkXAfterPrintReport(labels::LabelReport&)

@@ -15,6 +15,7 @@
 #include "platform/IniFile.h"
 #include "platform/StringGrid.h"
 #include "printing/LabelFields.h"
+#include "printing/PrintHistory.h"
 #include "support/LabelDecode.h"
 #include "support/ScriptedPrompt.h"
 #include "support/SessionFixture.h"
@@ -535,6 +536,28 @@ private slots:
         // Every label of both sheets, once per copy.
         QCOMPARE(log.count(u"(№"_s), 80);
         QCOMPARE(log.count(u"(№40   ) "_s + QString::fromLatin1(codes[39].code)), 2);
+    }
+
+    // A print adds its entry after reading only the end of a large log.
+    void printHistoryReadsOnlyTheEnd()
+    {
+        Shoes::AdminPass = u"hash"_s;
+        Shoes::PathLog = home->file(u"print.txt"_s);
+        QByteArray earlier;
+        const QByteArray line = "(\xb9"
+                                "1    ) 0104601234567893215Ab%cdeFGhijk\r\n";
+        while (earlier.size() < 4 * 1024 * 1024)
+            earlier += "[01.02.2024 10:00:00]\r\nInfo=\xca\xee\xe4\xfb\r\n" + line.repeated(100);
+        home->write(u"print.txt"_s, earlier);
+        openCodes(2);
+        PrintHistory::testing::resetBytesRead();
+        m()->sbPrintCsvClick();
+        const qint64 read = PrintHistory::testing::bytesRead();
+        QVERIFY2(read > 0 && read <= 128 * 1024, qPrintable(QString::number(read)));
+        const QString log = readLog(Shoes::PathLog);
+        QVERIFY(log.startsWith(platform::fromCp1251(earlier)));
+        QVERIFY(log.mid(earlier.size()).startsWith(u"["_s));
+        QVERIFY(log.endsWith(u"(№2    ) "_s + QString::fromLatin1(codes[1].code) + u"\r\n"_s));
     }
 
     void printHistoryOff_data()
