@@ -39,6 +39,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QStatusBar>
+#include <QStyle>
 #include <QTabWidget>
 #include <QVBoxLayout>
 
@@ -119,9 +120,18 @@ void TPrintTab::buildPrintTab(QTabWidget* pages)
     tsPrint = platform::make<QWidget>(pages, "tsPrint");
     pages->addTab(tsPrint, S("Печать кодов"));
 
-    auto* v = new QVBoxLayout(tsPrint);
-    v->setContentsMargins(6, 6, 6, 6);
+    // Two columns: the tab is only as high as the document area under the grid,
+    // which cannot hold the print settings and the four extra lines one above
+    // the other.
+    auto* columns = new QHBoxLayout(tsPrint);
+    columns->setContentsMargins(6, 6, 6, 6);
+    columns->setSpacing(8);
+    auto* v = new QVBoxLayout;
     v->setSpacing(4);
+    auto* extrasColumn = new QVBoxLayout;
+    extrasColumn->setSpacing(4);
+    columns->addLayout(v, 3);
+    columns->addLayout(extrasColumn, 2);
 
     pMaket = platform::make<QWidget>(tsPrint, "pMaket");
     auto* hm = new QHBoxLayout(pMaket);
@@ -189,7 +199,10 @@ void TPrintTab::buildPrintTab(QTabWidget* pages)
     he->setContentsMargins(0, 0, 0, 0);
     cbEAN13 = check(pEAN13, "cbEAN13", S("Печатать EAN13:"));
     edEan13 = edit(pEAN13, "edEan13");
-    edEan13->setFixedWidth(120);
+    // Wide enough for all 13 digits with the field's frame and inner margins.
+    edEan13->setFixedWidth(edEan13->fontMetrics().horizontalAdvance(QString(13, u'0')) +
+                           2 * edEan13->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, edEan13) +
+                           12);
     sbEANParam = button(pEAN13, "sbEANParam", S("Параметры"));
     he->addWidget(cbEAN13);
     he->addWidget(edEan13);
@@ -213,9 +226,10 @@ void TPrintTab::buildPrintTab(QTabWidget* pages)
     fo->addRow(S("Доп. строка 3: "), edDS3);
     fo->addRow(S("Доп. строка 4: "), edDS4);
     PanelObuv->hide();
-    v->addWidget(cbOstatki);
-    v->addWidget(PanelObuv);
     v->addStretch();
+    extrasColumn->addWidget(cbOstatki);
+    extrasColumn->addWidget(PanelObuv);
+    extrasColumn->addStretch();
     connectPrintTab();
 }
 
@@ -525,8 +539,6 @@ void TPrintTab::cbEAN13Click()
     const bool on = cbEAN13->isChecked();
     edEan13->setVisible(on);
     sbEANParam->setVisible(on);
-    if (on && cbOstatki->isChecked())
-        edEan13->setFixedWidth(89);
 }
 
 void TPrintTab::sbEANParamClick()

@@ -35,6 +35,7 @@
 #include <QRadioButton>
 #include <QSpinBox>
 #include <QStatusBar>
+#include <QStyle>
 #include <QTimer>
 
 using namespace Qt::StringLiterals;
@@ -784,6 +785,54 @@ private slots:
         m()->cbNom->setChecked(false);
         QCOMPARE(m()->cbNom->text(), u"Печатать номер этикетки"_s);
         QVERIFY(m()->edFirstNMB->isHidden());
+    }
+
+    // Every control of the tab keeps the height it needs, and the EAN-13 field
+    // shows all 13 digits, in every layout with and without the extra lines, at the
+    // window's first size and maximised.
+    void tabKeepsControlsUsable()
+    {
+        const QString shots = qEnvironmentVariable("TEXTORIAN_SCREENSHOTS");
+        m()->show();
+        for (const bool maximised : {false, true}) {
+            if (maximised)
+                m()->showMaximized();
+            for (int layout = 0; layout < m()->cbRazm->count(); ++layout)
+                for (const bool extras : {false, true}) {
+                    const QString state =
+                        u"%1 %2%3"_s.arg(m()->cbRazm->itemText(layout), extras ? u"extras"_s : u"plain"_s,
+                                         maximised ? u" maximised"_s : QString());
+                    m()->cbRazm->setCurrentIndex(layout);
+                    m()->cbRazmChange();
+                    m()->cbEAN13->setChecked(true);
+                    m()->cbEAN13Click();
+                    m()->cbOstatki->setChecked(extras);
+                    m()->edEan13->setText(u"4600000000003"_s);
+                    QApplication::processEvents();
+                    for (QWidget* w : m()->tsPrint->findChildren<QWidget*>()) {
+                        if (!w->isVisibleTo(m()->tsPrint) || !w->parentWidget() ||
+                            !(w->parentWidget() == m()->tsPrint ||
+                              w->parentWidget()->parentWidget() == m()->tsPrint))
+                            continue; // the parts inside a list or field are the control's own
+                        const int needed = std::max(w->minimumSizeHint().height(), w->sizeHint().height());
+                        QVERIFY2(w->height() >= needed, qPrintable(state + u": "_s + w->objectName() +
+                                                                   u" "_s + w->metaObject()->className() +
+                                                                   u" "_s + QString::number(w->height()) +
+                                                                   u" < "_s + QString::number(needed)));
+                    }
+                    QLineEdit* ean = m()->edEan13;
+                    if (ean->isVisibleTo(m()->tsPrint)) {
+                        const int frame =
+                            ean->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, ean);
+                        const int text = ean->fontMetrics().horizontalAdvance(u"4600000000003"_s);
+                        QVERIFY2(ean->width() >= text + 2 * frame + 4, qPrintable(state));
+                    }
+                    if (!shots.isEmpty() && extras)
+                        m()->PageControl1->grab().save(QDir(shots).filePath(
+                            u"PrintTab-%1%2.png"_s.arg(layout).arg(maximised ? u"-max"_s : QString())));
+                }
+        }
+        m()->showNormal();
     }
 
     void firstNumberRenumbers()
