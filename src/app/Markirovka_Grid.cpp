@@ -362,6 +362,7 @@ void TMarkirovka::sbDelClick()
     } else {
         btnClearClick();
     }
+    edK->setText(QString::number(sgKod->RowCount()));
     EnableButton();
 }
 
@@ -376,6 +377,7 @@ void TMarkirovka::sbDelAllClick()
         return;
     if (Shoes::DiapBegin <= 1 && Shoes::DiapEnd >= rows) {
         btnClearClick();
+        edK->setText(QString::number(sgKod->RowCount()));
         INN_CZ->setFocus();
         return;
     }
@@ -383,6 +385,7 @@ void TMarkirovka::sbDelAllClick()
     Shoes::NumberRows(*sgKod);
     if (sgKod->RowCount() == 1 && sgKod->Cells(1, 0).isEmpty())
         sgKod->setCells(0, 0, QString());
+    edK->setText(QString::number(sgKod->RowCount()));
     refreshCommandState();
     sgKodZ->setFocus();
 }

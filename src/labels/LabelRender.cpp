@@ -4,12 +4,12 @@
 #include "platform/Cp1251.h"
 #include "platform/Fonts.h"
 
-#include <QFile>
 #include <QPageLayout>
 #include <QPageSize>
 #include <QPainter>
 #include <QPdfWriter>
 #include <QPrinter>
+#include <QSaveFile>
 #include <QTextOption>
 #include <algorithm>
 #include <cmath>
@@ -487,15 +487,18 @@ bool LabelRenderer::exportPdf(QIODevice& device, const LabelPdfOptions& options,
 bool LabelRenderer::exportPdf(const QString& path, const LabelPdfOptions& options, LabelPageRange range,
                               QString* error)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+    // Replaces an earlier file only once the whole document is written.
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly)) {
         if (error)
             *error = file.errorString();
         return false;
     }
-    if (!exportPdf(file, options, range, error))
+    if (!exportPdf(file, options, range, error)) {
+        file.cancelWriting();
         return false;
-    if (!file.flush() || file.error() != QFileDevice::NoError) {
+    }
+    if (!file.commit()) {
         if (error)
             *error = file.errorString();
         return false;

@@ -5,6 +5,7 @@
 #include <QPrinterInfo>
 #include <QProgressDialog>
 #include <QRegularExpression>
+#include <QSaveFile>
 #include <QWidget>
 
 namespace labels {
@@ -197,8 +198,10 @@ bool LabelReport::exportPdf(const QString& path, const LabelPdfOptions& options,
     if (!m_prepared)
         prepare();
     const LabelPageList pages = parsePageNumbers(pageNumbers, m_prepared->pageCount());
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+    // Written beside the target and renamed over it at the end: a failed or
+    // cancelled export leaves the file it was to replace as it was.
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly)) {
         if (error)
             *error = file.errorString();
         return false;
@@ -206,11 +209,13 @@ bool LabelReport::exportPdf(const QString& path, const LabelPdfOptions& options,
     std::unique_ptr<QProgressDialog> window;
     const bool written = m_prepared->exportPdf(file, options, pages, error,
                                                progressFor(window, QStringLiteral("Экспорт в PDF...")));
-    if (!written || !file.flush() || file.error() != QFileDevice::NoError) {
-        if (written && error)
+    if (!written) {
+        file.cancelWriting();
+        return false;
+    }
+    if (!file.commit()) {
+        if (error)
             *error = file.errorString();
-        file.close();
-        file.remove();
         return false;
     }
     return true;

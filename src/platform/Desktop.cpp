@@ -6,24 +6,22 @@
 namespace platform {
 
 namespace {
-std::function<void(const QString&)>& hook()
+std::function<bool(const QString&)>& hook()
 {
-    static std::function<void(const QString&)> h;
+    static std::function<bool(const QString&)> h;
     return h;
 }
 } // namespace
 
 bool openDocument(const QString& path)
 {
-    if (hook()) {
-        hook()(path);
-        return true;
-    }
+    if (hook())
+        return hook()(path);
     return QDesktopServices::openUrl(QUrl::fromLocalFile(path));
 }
 
 namespace testing {
-void setOpenDocumentHook(std::function<void(const QString&)> h)
+void setOpenDocumentHook(std::function<bool(const QString&)> h)
 {
     hook() = std::move(h);
 }

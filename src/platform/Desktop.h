@@ -9,8 +9,9 @@ namespace platform {
 bool openDocument(const QString& path);
 
 namespace testing {
-// Documents are handed to `hook` instead of the desktop (empty: the desktop again).
-void setOpenDocumentHook(std::function<void(const QString&)> hook);
+// Documents are handed to `hook` instead of the desktop (empty: the desktop again);
+// its answer stands for whether the desktop could open the document.
+void setOpenDocumentHook(std::function<bool(const QString&)> hook);
 } // namespace testing
 
 } // namespace platform

@@ -275,10 +275,12 @@ QString nextEan13(const QString& current, bool* ok, qint64 steps)
     if (ok)
         *ok = false;
     bool converted = false;
-    const qlonglong body = current.left(current.size() - 1).toLongLong(&converted);
+    const QString digits = current.left(current.size() - 1);
+    const qlonglong body = digits.toLongLong(&converted);
     if (!converted || current.isEmpty())
         return {};
-    const QString next = QString::number(body + steps);
+    // The body is a string of digits, not a number: a series "046..." keeps its zero.
+    const QString next = QString::number(body + steps).rightJustified(digits.size(), u'0');
     bool digitOk = false;
     const QString check = Shoes::Ean13CheckDigit(next, &digitOk);
     if (!digitOk)

@@ -97,8 +97,8 @@ QByteArray dataMatrixPayload(const LabelInputs& in);
 QString barcodeText(const LabelInputs& in);
 
 // The next code of the running EAN-13 series: the code less its check digit, plus
-// one (or `steps`), followed by the new check digit. An empty or unconvertible code
-// is the conversion error (`ok` false, empty result).
+// one (or `steps`), its leading zeros kept, followed by the new check digit. An
+// empty or unconvertible code is the conversion error (`ok` false, empty result).
 QString nextEan13(const QString& current, bool* ok = nullptr, qint64 steps = 1);
 
 // True when the label shows [Pr3] alone: the 58x40, 58x30 and A4 layouts with a

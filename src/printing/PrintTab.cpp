@@ -19,6 +19,7 @@
 #include "platform/Widgets.h"
 #include "printing/EANForm.h"
 #include "printing/LabelFields.h"
+#include "printing/PrintHistory.h"
 #include "printing/PrintSettings.h"
 
 #include <QApplication>
@@ -36,6 +37,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QStatusBar>
+#include <QStyle>
 #include <QTabWidget>
 #include <QVBoxLayout>
 
@@ -56,6 +58,19 @@ const QString kTemplateCaption = u"Выбор файла макета этике
 QString folderOf(const QString& path)
 {
     return QFileInfo(path).absolutePath();
+}
+
+// The file of the folder "Шаблоны" listed under `caption`; its extension may be
+// written in any case.
+QString userTemplateFile(const QString& caption)
+{
+    const QDir dir(platform::homePath(u"Шаблоны"_s));
+    const QString file = caption + u".fr3"_s;
+    if (!dir.exists(file))
+        for (const QString& f : dir.entryList({u"*.fr3"_s}, QDir::Files | QDir::Hidden | QDir::System))
+            if (f.compare(file, Qt::CaseInsensitive) == 0 && f.startsWith(caption))
+                return dir.filePath(f);
+    return dir.filePath(file);
 }
 
 QString S(const char* t)
@@ -103,9 +118,18 @@ void TPrintTab::buildPrintTab(QTabWidget* pages)
     tsPrint = platform::make<QWidget>(pages, "tsPrint");
     pages->addTab(tsPrint, S("Печать кодов"));
 
-    auto* v = new QVBoxLayout(tsPrint);
-    v->setContentsMargins(6, 6, 6, 6);
+    // Two columns: the tab is only as high as the document area under the grid,
+    // which cannot hold the print settings and the four extra lines one above
+    // the other.
+    auto* columns = new QHBoxLayout(tsPrint);
+    columns->setContentsMargins(6, 6, 6, 6);
+    columns->setSpacing(8);
+    auto* v = new QVBoxLayout;
     v->setSpacing(4);
+    auto* extrasColumn = new QVBoxLayout;
+    extrasColumn->setSpacing(4);
+    columns->addLayout(v, 3);
+    columns->addLayout(extrasColumn, 2);
 
     pMaket = platform::make<QWidget>(tsPrint, "pMaket");
     auto* hm = new QHBoxLayout(pMaket);
@@ -173,7 +197,10 @@ void TPrintTab::buildPrintTab(QTabWidget* pages)
     he->setContentsMargins(0, 0, 0, 0);
     cbEAN13 = check(pEAN13, "cbEAN13", S("Печатать EAN13:"));
     edEan13 = edit(pEAN13, "edEan13");
-    edEan13->setFixedWidth(120);
+    // Wide enough for all 13 digits with the field's frame and inner margins.
+    edEan13->setFixedWidth(edEan13->fontMetrics().horizontalAdvance(QString(13, u'0')) +
+                           2 * edEan13->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, edEan13) +
+                           12);
     sbEANParam = button(pEAN13, "sbEANParam", S("Параметры"));
     he->addWidget(cbEAN13);
     he->addWidget(edEan13);
@@ -197,9 +224,10 @@ void TPrintTab::buildPrintTab(QTabWidget* pages)
     fo->addRow(S("Доп. строка 3: "), edDS3);
     fo->addRow(S("Доп. строка 4: "), edDS4);
     PanelObuv->hide();
-    v->addWidget(cbOstatki);
-    v->addWidget(PanelObuv);
     v->addStretch();
+    extrasColumn->addWidget(cbOstatki);
+    extrasColumn->addWidget(PanelObuv);
+    extrasColumn->addStretch();
     connectPrintTab();
 }
 
@@ -458,7 +486,7 @@ int TPrintTab::choosePrintLayout()
 {
     int position = cbRazm->currentIndex();
     if (Shoes::UserMaket) {
-        Shoes::PathMaket = QDir(platform::homePath(u"Шаблоны"_s)).filePath(cbRazm->currentText() + u".fr3"_s);
+        Shoes::PathMaket = userTemplateFile(cbRazm->currentText());
         MyIniFiles::TIniFile ini(platform::settingsFile());
         AppSettings::write(ini, AppSettings::StickerPath, Shoes::PathMaket);
         AppSettings::write(ini, PrintSettings::PathDir, folderOf(Shoes::PathMaket));
@@ -509,8 +537,6 @@ void TPrintTab::cbEAN13Click()
     const bool on = cbEAN13->isChecked();
     edEan13->setVisible(on);
     sbEANParam->setVisible(on);
-    if (on && cbOstatki->isChecked())
-        edEan13->setFixedWidth(89);
 }
 
 void TPrintTab::sbEANParamClick()
@@ -820,19 +846,26 @@ void TPrintTab::sbPrintPdfClick()
         return;
     report.prepare();
     QString error;
-    platform::ScopedHourglass hourglass;
-    if (!report.exportPdf(file, report.pdfOptions, &error)) {
+    bool written = false;
+    {
+        platform::ScopedHourglass hourglass;
+        written = report.exportPdf(file, report.pdfOptions, &error);
+    }
+    if (!written) {
         platform::prompt().showMessage(error);
         return;
     }
-    platform::openDocument(file);
+    // Without a program for PDF files nothing would show that the export worked.
+    if (!platform::openDocument(file))
+        platform::prompt().messageDlg(u"Файл сохранен: "_s + QDir::toNativeSeparators(file),
+                                      platform::MsgType::Information, platform::Button::OK);
 }
 
 void TPrintTab::sbEdTiketClick()
 {
     labels::LabelReport& user = labelReport(kUserPosition);
     if (Shoes::UserMaket) {
-        Shoes::PathMaket = QDir(platform::homePath(u"Шаблоны"_s)).filePath(cbRazm->currentText() + u".fr3"_s);
+        Shoes::PathMaket = userTemplateFile(cbRazm->currentText());
         user.loadFromFile(Shoes::PathMaket);
         user.designReport(mainForm(), labelFieldNames());
         return;
@@ -905,22 +938,9 @@ void TPrintTab::frxReportMarkPrintReport(labels::LabelReport& report)
     for (int copy = 0; copy < std::max(1, report.copies); ++copy)
         text += codes;
 
-    QFile file(Shoes::PathLog);
-    QByteArray existing;
-    if (file.open(QIODevice::ReadOnly)) {
-        existing = file.readAll();
-        file.close();
-    }
     const QString stamp = QDateTime::currentDateTime().toString(Shoes::FS.dateTimeFormat());
-    QString section = stamp;
-    for (int n = 2; existing.contains(platform::toCp1251(u"["_s + section + u"]"_s)); ++n)
-        section = stamp + u" ("_s + QString::number(n) + u")"_s;
-    QByteArray entry;
-    if (!existing.isEmpty() && !existing.endsWith('\n'))
-        entry += "\r\n";
-    entry += platform::toCp1251(u"["_s + section + u"]"_s + eol + u"Info="_s + text);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Append) || file.write(entry) != entry.size())
-        return; // the history never holds a print up
+    // The history never holds a print up: a log that cannot be written is left.
+    PrintHistory::appendEntry(Shoes::PathLog, stamp, u"Info="_s + text);
 }
 
 void TPrintTab::frxReportMarkXAfterPrintReport(labels::LabelReport&)

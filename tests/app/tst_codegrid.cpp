@@ -556,11 +556,13 @@ private slots:
         QCOMPARE(column(m->sgKod, 1), (QStringList{u"A"_s, u"C"_s, u"D"_s}));
         QCOMPARE(column(m->sgKod, 0), numbers(3));
         QCOMPARE(m->sgKod->Row(), 1);
+        QCOMPARE(m->edK->text(), u"3"_s); // the print range ends at the new last row
 
         // Deleting the last row.
         m->sgKod->setRow(2);
         m->sbDel->trigger();
         QCOMPARE(column(m->sgKod, 1), (QStringList{u"A"_s, u"C"_s}));
+        QCOMPARE(m->edK->text(), u"2"_s);
 
         // Ignored while a job runs.
         {
@@ -573,6 +575,7 @@ private slots:
         m->sbDel->trigger();
         m->sbDel->trigger();
         verifyEmptyLayout();
+        QCOMPARE(m->edK->text(), u"1"_s);
         m->sbDel->trigger();
         verifyEmptyLayout();
     }
@@ -610,11 +613,13 @@ private slots:
               {u"9"_s, u"C"_s, u"c"_s},
               {u"10"_s, u"D"_s, u"d"_s},
               {u"11"_s, u""_s, u"e"_s}});
+        m->edK->setText(u"5"_s); // as set when the five rows were loaded
         answerRange(first, last, ok);
         m->sbDelAll->trigger();
         QCOMPARE(Shoes::DiapEnd, ok ? last.toInt() : 5);
         QCOMPARE(column(m->sgKod, 1), codes);
         QCOMPARE(column(m->sgKod, 0), numbers);
+        QCOMPARE(m->edK->text(), ok ? QString::number(codes.size()) : u"5"_s);
         if (ok)
             QCOMPARE(m->focusWidget(), m->sgKodZ);
     }
@@ -623,9 +628,11 @@ private slots:
     {
         TMarkirovka* m = Markirovka;
         fill({{u"1"_s, u"A"_s, u"a"_s, u"x"_s}, {u"2"_s, u"B"_s, u"b"_s, u"y"_s}});
+        m->edK->setText(u"2"_s);
         answerRange(u"1"_s, u"2"_s, true);
         m->sbDelAll->trigger();
         verifyEmptyLayout();
+        QCOMPARE(m->edK->text(), u"1"_s);
         QCOMPARE(m->focusWidget(), m->INN_CZ);
     }
 

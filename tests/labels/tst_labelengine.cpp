@@ -7,6 +7,7 @@
 
 #include <QBuffer>
 #include <QDir>
+#include <QFile>
 #include <QPainter>
 #include <QTemporaryDir>
 #include <ZXing/ReadBarcode.h>
@@ -565,6 +566,20 @@ void TestLabelEngine::hiddenAndNonPrintableObjectsLeftOut()
 
     QTemporaryDir dir;
     const QString pdf = dir.filePath(QStringLiteral("x.pdf"));
+    // A failed export leaves an earlier file of that name as it was.
+    {
+        QFile earlier(pdf);
+        QVERIFY(earlier.open(QIODevice::WriteOnly));
+        earlier.write("earlier");
+    }
+    QString error;
+    QVERIFY(!renderer.exportPdf(pdf, {}, {5, 6}, &error));
+    QVERIFY(!error.isEmpty());
+    QFile earlier(pdf);
+    QVERIFY(earlier.open(QIODevice::ReadOnly));
+    QCOMPARE(earlier.readAll(), QByteArray("earlier"));
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("x.pdf")});
+
     QVERIFY(renderer.exportPdf(pdf, {}));
     std::unique_ptr<Poppler::Document> doc = Poppler::Document::load(pdf);
     QVERIFY(doc);

@@ -329,6 +329,10 @@ void TestLabelFields::runningEan13Series()
         QVERIFY(ok);
         QCOMPARE(code, next);
     }
+    // A series that starts with zeros keeps its 12 digits.
+    QCOMPARE(LabelFields::nextEan13(QStringLiteral("0460000000002")), QStringLiteral("0460000000019"));
+    QCOMPARE(LabelFields::nextEan13(QStringLiteral("0000000000017"), nullptr, 2),
+             QStringLiteral("0000000000031"));
     for (const QString& bad : {QString(), QStringLiteral("29000A0000018"), QStringLiteral("x")}) {
         bool ok = true;
         QVERIFY(LabelFields::nextEan13(bad, &ok).isEmpty());

@@ -15,6 +15,7 @@
 #include "platform/IniFile.h"
 #include "platform/StringGrid.h"
 #include "printing/LabelFields.h"
+#include "printing/PrintHistory.h"
 #include "support/LabelDecode.h"
 #include "support/ScriptedPrompt.h"
 #include "support/SessionFixture.h"
@@ -34,6 +35,7 @@
 #include <QRadioButton>
 #include <QSpinBox>
 #include <QStatusBar>
+#include <QStyle>
 #include <QTimer>
 
 using namespace Qt::StringLiterals;
@@ -89,6 +91,7 @@ class TestLabelPrint : public QObject, protected testsupport::SessionFixture
     Q_OBJECT
 
     QStringList opened;
+    bool openSucceeds = true; // whether the desktop has a program for the document
     std::vector<LabelCode> codes;
 
     TMarkirovka* m() { return Markirovka; }
@@ -196,7 +199,11 @@ private slots:
         QDir().mkpath(home->file(u"prints"_s));
         labels::testing::setPrintToDirectory(home->file(u"prints"_s));
         opened.clear();
-        platform::testing::setOpenDocumentHook([this](const QString& p) { opened << p; });
+        openSucceeds = true;
+        platform::testing::setOpenDocumentHook([this](const QString& p) {
+            opened << p;
+            return openSucceeds;
+        });
         m()->cbView->setChecked(false);
     }
     void cleanup()
@@ -415,14 +422,50 @@ private slots:
         QCOMPARE(testsupport::pdfTitle(target + u".pdf"_s), u"Этикетки из Textorian"_s);
         verifyLabels(target + u".pdf"_s, 0, {0, 1, 2});
         QVERIFY(labels::testing::printRecords().empty());
+        // The viewer shows the file: no message after the file dialog.
+        QCOMPARE(prompt->requests().last().kind, platform::PromptRequest::Kind::SaveFile);
         Q_UNUSED(source);
+
+        // Without a program for PDF files the user is told where the file is.
+        openSucceeds = false;
+        const QString other = home->file(u"out/other.pdf"_s);
+        prompt->expectFile(other);
+        m()->sbPrintPdfClick();
+        QCOMPARE(opened.last(), other);
+        QVERIFY(QFile::exists(other));
+        QCOMPARE(prompt->requests().last().type, platform::MsgType::Information);
+        QCOMPARE(prompt->lastText(), u"Файл сохранен: "_s + QDir::toNativeSeparators(other));
+        openSucceeds = true;
 
         // The name typed again: the file with the extension is not replaced unasked.
         prompt->expectFile(target);
         prompt->expectAnswer(platform::ModalResult::No);
         m()->sbPrintPdfClick();
         QVERIFY(prompt->lastText().contains(u"уже существует"_s));
-        QCOMPARE(opened.size(), 1);
+        QCOMPARE(opened.size(), 2);
+    }
+
+    // An export that fails leaves the file it was to replace as it was, and no
+    // temporary file beside it.
+    void failedPdfExportKeepsOldFile()
+    {
+        openCodes(3);
+        QDir().mkpath(home->file(u"out"_s));
+        const QString target = home->file(u"out/labels.pdf"_s);
+        QFile old(target);
+        QVERIFY(old.open(QIODevice::WriteOnly));
+        old.write("%PDF-1.4 the earlier labels");
+        old.close();
+        m()->edN->setText(u"5"_s); // no such page: nothing can be written
+        m()->edK->setText(u"2"_s);
+        prompt->expectFile(target);
+        m()->sbPrintPdfClick();
+        QCOMPARE(prompt->lastText(), u"Нет страниц для вывода"_s);
+        QVERIFY(opened.isEmpty());
+        QVERIFY(old.open(QIODevice::ReadOnly));
+        QCOMPARE(old.readAll(), QByteArray("%PDF-1.4 the earlier labels"));
+        QCOMPARE(QDir(home->file(u"out"_s)).entryList(QDir::Files | QDir::Hidden),
+                 QStringList{u"labels.pdf"_s});
     }
 
     void pdfExportWithoutUserTemplate()
@@ -496,6 +539,28 @@ private slots:
         QCOMPARE(log.count(u"(№40   ) "_s + QString::fromLatin1(codes[39].code)), 2);
     }
 
+    // A print adds its entry after reading only the end of a large log.
+    void printHistoryReadsOnlyTheEnd()
+    {
+        Shoes::AdminPass = u"hash"_s;
+        Shoes::PathLog = home->file(u"print.txt"_s);
+        QByteArray earlier;
+        const QByteArray line = "(\xb9"
+                                "1    ) 0104601234567893215Ab%cdeFGhijk\r\n";
+        while (earlier.size() < 4 * 1024 * 1024)
+            earlier += "[01.02.2024 10:00:00]\r\nInfo=\xca\xee\xe4\xfb\r\n" + line.repeated(100);
+        home->write(u"print.txt"_s, earlier);
+        openCodes(2);
+        PrintHistory::testing::resetBytesRead();
+        m()->sbPrintCsvClick();
+        const qint64 read = PrintHistory::testing::bytesRead();
+        QVERIFY2(read > 0 && read <= 128 * 1024, qPrintable(QString::number(read)));
+        const QString log = readLog(Shoes::PathLog);
+        QVERIFY(log.startsWith(platform::fromCp1251(earlier)));
+        QVERIFY(log.mid(earlier.size()).startsWith(u"["_s));
+        QVERIFY(log.endsWith(u"(№2    ) "_s + QString::fromLatin1(codes[1].code) + u"\r\n"_s));
+    }
+
     void printHistoryOff_data()
     {
         QTest::addColumn<int>("layout");
@@ -559,8 +624,48 @@ private slots:
 
     // Mode 2 gives every label the next code of the series; after a print with
     // the user template the code after the last label is stored for next time.
+    // A template whose extension is written in capitals is listed, printed and
+    // opened in the designer like any other.
+    void upperCaseTemplateExtension()
+    {
+        openCodes(2);
+        QDir().mkpath(home->file(u"Шаблоны"_s));
+        labels::LabelTemplate t;
+        QVERIFY(LabelFields::loadLayout(LabelFields::Layout::Mark43x25, t));
+        t.find(u"Picture1"_s)->rect.translate(1, 0);
+        QVERIFY(t.saveFile(home->file(u"Шаблоны/Большой.FR3"_s)));
+        m()->FormActivate();
+        QVERIFY(Shoes::UserMaket);
+        QCOMPARE(m()->cbRazm->count(), 1);
+        QCOMPARE(m()->cbRazm->currentText(), u"Большой"_s);
+
+        m()->sbPrintCsvClick();
+        QCOMPARE(labels::testing::printRecords().size(), size_t(1));
+        QCOMPARE(m()->labelReport(int(LabelFields::Layout::User)).labelTemplate(), t);
+        verifyLabels(printFile(0), int(LabelFields::Layout::User), {0, 1});
+
+        m()->labelReport(int(LabelFields::Layout::User)).loadFromFile(home->file(u"none.fr3"_s));
+        bool designed = false;
+        whenModal<labels::LabelDesignerWindow>([&designed](labels::LabelDesignerWindow* w) {
+            designed = true;
+            w->reject();
+        });
+        m()->sbEdTiketClick();
+        QVERIFY(designed);
+        QCOMPARE(m()->labelReport(int(LabelFields::Layout::User)).labelTemplate(), t);
+    }
+
+    void eanSeries_data()
+    {
+        QTest::addColumn<QStringList>("series");
+        QTest::newRow("default start")
+            << QStringList{u"2900000000018"_s, u"2900000000025"_s, u"2900000000032"_s, u"2900000000049"_s};
+        QTest::newRow("leading zero")
+            << QStringList{u"0460000000002"_s, u"0460000000019"_s, u"0460000000026"_s, u"0460000000033"_s};
+    }
     void eanSeries()
     {
+        QFETCH(QStringList, series);
         openCodes(3);
         QDir().mkpath(home->file(u"Шаблоны"_s));
         const QString path = home->file(u"Шаблоны/ean.fr3"_s);
@@ -569,20 +674,20 @@ private slots:
         QVERIFY(t.saveFile(path));
         m()->FormActivate();
         Shoes::PriznakEAN = 2;
-        m()->edEan13->setText(u"2900000000018"_s);
+        m()->edEan13->setText(series[0]);
         m()->cbEAN13->setChecked(true);
         m()->sbPrintCsvClick();
-        QCOMPARE(m()->edEan13->text(), u"2900000000032"_s);
+        QCOMPARE(m()->edEan13->text(), series[2]);
         QCOMPARE(
             MyIniFiles::TIniFile(platform::settingsFile()).ReadString(u"Codexan"_s, u"EAN13"_s, QString()),
-            u"2900000000049"_s);
+            series[3]);
 
         const labels::LabelTemplate& printed =
             m()->labelReport(int(LabelFields::Layout::User)).labelTemplate();
         const labels::LabelLayout layout(printed);
         const std::vector<QImage> pages = testsupport::renderPdf(printFile(0), kDpi);
         QCOMPARE(int(pages.size()), 3);
-        const QStringList expected = {u"2900000000018"_s, u"2900000000025"_s, u"2900000000032"_s};
+        const QStringList expected = series.mid(0, 3);
         for (int i = 0; i < 3; ++i) {
             const auto ean = testsupport::decodeSymbols(
                 pages[size_t(i)],
@@ -680,6 +785,54 @@ private slots:
         m()->cbNom->setChecked(false);
         QCOMPARE(m()->cbNom->text(), u"Печатать номер этикетки"_s);
         QVERIFY(m()->edFirstNMB->isHidden());
+    }
+
+    // Every control of the tab keeps the height it needs, and the EAN-13 field
+    // shows all 13 digits, in every layout with and without the extra lines, at the
+    // window's first size and maximised.
+    void tabKeepsControlsUsable()
+    {
+        const QString shots = qEnvironmentVariable("TEXTORIAN_SCREENSHOTS");
+        m()->show();
+        for (const bool maximised : {false, true}) {
+            if (maximised)
+                m()->showMaximized();
+            for (int layout = 0; layout < m()->cbRazm->count(); ++layout)
+                for (const bool extras : {false, true}) {
+                    const QString state =
+                        u"%1 %2%3"_s.arg(m()->cbRazm->itemText(layout), extras ? u"extras"_s : u"plain"_s,
+                                         maximised ? u" maximised"_s : QString());
+                    m()->cbRazm->setCurrentIndex(layout);
+                    m()->cbRazmChange();
+                    m()->cbEAN13->setChecked(true);
+                    m()->cbEAN13Click();
+                    m()->cbOstatki->setChecked(extras);
+                    m()->edEan13->setText(u"4600000000003"_s);
+                    QApplication::processEvents();
+                    for (QWidget* w : m()->tsPrint->findChildren<QWidget*>()) {
+                        if (!w->isVisibleTo(m()->tsPrint) || !w->parentWidget() ||
+                            !(w->parentWidget() == m()->tsPrint ||
+                              w->parentWidget()->parentWidget() == m()->tsPrint))
+                            continue; // the parts inside a list or field are the control's own
+                        const int needed = std::max(w->minimumSizeHint().height(), w->sizeHint().height());
+                        QVERIFY2(w->height() >= needed, qPrintable(state + u": "_s + w->objectName() +
+                                                                   u" "_s + w->metaObject()->className() +
+                                                                   u" "_s + QString::number(w->height()) +
+                                                                   u" < "_s + QString::number(needed)));
+                    }
+                    QLineEdit* ean = m()->edEan13;
+                    if (ean->isVisibleTo(m()->tsPrint)) {
+                        const int frame =
+                            ean->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, ean);
+                        const int text = ean->fontMetrics().horizontalAdvance(u"4600000000003"_s);
+                        QVERIFY2(ean->width() >= text + 2 * frame + 4, qPrintable(state));
+                    }
+                    if (!shots.isEmpty() && extras)
+                        m()->PageControl1->grab().save(QDir(shots).filePath(
+                            u"PrintTab-%1%2.png"_s.arg(layout).arg(maximised ? u"-max"_s : QString())));
+                }
+        }
+        m()->showNormal();
     }
 
     void firstNumberRenumbers()
