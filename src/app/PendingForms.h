@@ -21,14 +21,6 @@ public:
 };
 extern TfrmDoc_info* frmDoc_info;
 
-class TSUZ_Form : public platform::TForm
-{
-    Q_OBJECT
-public:
-    explicit TSUZ_Form(QWidget* parent = nullptr);
-};
-extern TSUZ_Form* SUZ_Form;
-
 class TTokanCRPTForm : public platform::TForm
 {
     Q_OBJECT
@@ -60,14 +52,6 @@ public:
     explicit TGtin_Frm(QWidget* parent = nullptr);
 };
 extern TGtin_Frm* Gtin_Frm;
-
-class TfrmSchet : public platform::TForm
-{
-    Q_OBJECT
-public:
-    explicit TfrmSchet(QWidget* parent = nullptr);
-};
-extern TfrmSchet* frmSchet;
 
 class TCrpt_Form : public platform::TForm
 {
