@@ -329,6 +329,9 @@ void TSUZ_Form::buildWindow()
     AddGtinZakaz = pmZakaz->addAction(u"Добавить ГТИН в заказ (F2)"_s);
     AddGtinZakaz->setObjectName(u"AddGtinZakaz"_s);
 
+    for (QDateEdit* d : {dtDokN, dtDokE, dtEmisEnd, dtEDO_N, dtEDO_E})
+        d->setDisplayFormat(Shoes::FS.shortDateFormat);
+
     // ---- handlers
     connect(PageControl1, &QTabWidget::currentChanged, this, platform::guarded([this](int index) {
                 if (index == m_lastTab)
