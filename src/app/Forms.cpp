@@ -6,6 +6,8 @@
 #include "app/PendingForms.h"
 #include "app/frmDrop.h"
 #include "common/ExchangeLog.h"
+#include "operator/SUZ_Form.h"
+#include "operator/frmSchet.h"
 #include "platform/Fonts.h"
 #include "printing/EANForm.h"
 

@@ -12,12 +12,6 @@ TfrmDoc_info::TfrmDoc_info(QWidget* parent) : platform::TForm(parent)
     setObjectName(QStringLiteral("frmDoc_info"));
 }
 
-TSUZ_Form* SUZ_Form = nullptr;
-TSUZ_Form::TSUZ_Form(QWidget* parent) : platform::TForm(parent)
-{
-    setObjectName(QStringLiteral("SUZ_Form"));
-}
-
 TTokanCRPTForm* TokanCRPTForm = nullptr;
 TTokanCRPTForm::TTokanCRPTForm(QWidget* parent) : platform::TForm(parent)
 {
@@ -40,12 +34,6 @@ TGtin_Frm* Gtin_Frm = nullptr;
 TGtin_Frm::TGtin_Frm(QWidget* parent) : platform::TForm(parent)
 {
     setObjectName(QStringLiteral("Gtin_Frm"));
-}
-
-TfrmSchet* frmSchet = nullptr;
-TfrmSchet::TfrmSchet(QWidget* parent) : platform::TForm(parent)
-{
-    setObjectName(QStringLiteral("frmSchet"));
 }
 
 TCrpt_Form* Crpt_Form = nullptr;

@@ -27,15 +27,6 @@ public:
 };
 extern TfrmDoc_info* frmDoc_info;
 
-// STAND-IN(the operator session window, src/operator): an empty hidden window.
-class TSUZ_Form : public platform::TForm
-{
-    Q_OBJECT
-public:
-    explicit TSUZ_Form(QWidget* parent = nullptr);
-};
-extern TSUZ_Form* SUZ_Form;
-
 // STAND-IN(the operator-token set-up window, src/operator): an empty hidden window.
 class TTokanCRPTForm : public platform::TForm
 {
@@ -71,15 +62,6 @@ public:
     explicit TGtin_Frm(QWidget* parent = nullptr);
 };
 extern TGtin_Frm* Gtin_Frm;
-
-// STAND-IN(the account top-up window, src/operator): an empty hidden window.
-class TfrmSchet : public platform::TForm
-{
-    Q_OBJECT
-public:
-    explicit TfrmSchet(QWidget* parent = nullptr);
-};
-extern TfrmSchet* frmSchet;
 
 // STAND-IN(the fiscal archive viewer, src/fiscal): an empty hidden window.
 class TCrpt_Form : public platform::TForm

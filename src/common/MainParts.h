@@ -22,10 +22,19 @@ class StringGrid;
 class TMainParts
 {
 public:
-    TMainParts() = default;
+    TMainParts() { s_main = this; }
     TMainParts(const TMainParts&) = delete;
     TMainParts& operator=(const TMainParts&) = delete;
-    virtual ~TMainParts() = default;
+    virtual ~TMainParts()
+    {
+        if (s_main == this)
+            s_main = nullptr;
+    }
+
+    // The main window's parts while the main window lives, for the other windows
+    // that read its shared controls (the participant INN, the group); null before
+    // it is created and after it is destroyed.
+    static TMainParts* main() { return s_main; }
 
     // The main window: parent of the parts' hidden controls, windows and dialogs.
     virtual QWidget* mainForm() = 0;
@@ -63,6 +72,9 @@ public:
     QLabel* sBarPanel0 = nullptr;
     QLabel* sBarPanel1 = nullptr;
     QProgressBar* ProgressBar1 = nullptr;
+
+private:
+    static inline TMainParts* s_main = nullptr;
 };
 
 // The main window's parts, for the windows that read its shared controls; set while

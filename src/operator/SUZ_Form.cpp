@@ -1,0 +1,809 @@
+#include "operator/SUZ_Form.h"
+
+#include "common/AppSettings.h"
+#include "common/ExchangeLog.h"
+#include "common/Hosts.h"
+#include "common/MainParts.h"
+#include "common/Shoes.h"
+#include "operator/GetRequestThread.h"
+#include "operator/OperatorSettings.h"
+#include "operator/SessionHelpers.h"
+#include "operator/frmSchet.h"
+#include "platform/Guarded.h"
+#include "platform/HttpRequest.h"
+#include "platform/KeyFilter.h"
+#include "platform/StringGrid.h"
+#include "platform/Wait.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QFrame>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include <nlohmann/json.hpp>
+
+using namespace Qt::StringLiterals;
+
+TSUZ_Form* SUZ_Form = nullptr;
+
+namespace SUZ_Unit {
+QString GridMode;
+bool StopFlag = true;
+int SortMode = 0;
+} // namespace SUZ_Unit
+
+namespace {
+
+const QString kNoTrueApi = u"Сервер \"Честного знака\" не доступен или отсутствует интернет"_s;
+
+template <class W> W* named(W* w, const QString& name)
+{
+    w->setObjectName(name);
+    return w;
+}
+
+QFrame* panel(QWidget* parent, const QString& name)
+{
+    auto* f = named(new QFrame(parent), name);
+    f->setFrameShape(QFrame::StyledPanel);
+    return f;
+}
+
+QToolButton* speedButton(QWidget* parent, const QString& name, const QString& caption)
+{
+    auto* b = named(new QToolButton(parent), name);
+    b->setText(caption);
+    b->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    return b;
+}
+
+QPushButton* button(QWidget* parent, const QString& name, const QString& caption)
+{
+    auto* b = named(new QPushButton(caption, parent), name);
+    return b;
+}
+
+void setBaseColor(QWidget* w, const QColor& c)
+{
+    QPalette p = w->palette();
+    p.setColor(QPalette::Base, c);
+    w->setPalette(p);
+}
+
+void resetBaseColor(QWidget* w)
+{
+    setBaseColor(w, w->style()->standardPalette().color(QPalette::Base));
+}
+
+// The light red of a missing connection id.
+const QColor kMissing(0xFF, 0xAA, 0xAA);
+
+} // namespace
+
+TSUZ_Form::TSUZ_Form(QWidget* parent) : platform::TForm(parent)
+{
+    setObjectName(u"SUZ_Form"_s);
+    setCaption(u"Государственная информационная система мониторинга за оборотом товаров (ГИС МТ)"_s);
+    buildWindow();
+    FormCreate();
+}
+
+TSUZ_Form::~TSUZ_Form()
+{
+    // A balance request still running is abandoned and joined: no thread outlives the
+    // window it reports to.
+    for (auto& request : m_balanceRequests)
+        joinRequestThread(*request, this);
+    m_balanceRequests.clear();
+}
+
+void TSUZ_Form::buildWindow()
+{
+    resize(1100, 760);
+    auto* root = new QVBoxLayout(this);
+
+    // Header: group, participant INN and name.
+    auto* header = new QHBoxLayout;
+    pGrupp = named(new QLabel(this), u"pGrupp"_s);
+    pINN = named(new QLabel(this), u"pINN"_s);
+    pNameUOT = named(new QLabel(this), u"pNameUOT"_s);
+    for (QLabel* l : {pGrupp, pINN, pNameUOT}) {
+        l->setFrameShape(QFrame::StyledPanel);
+        header->addWidget(l, 1);
+    }
+    root->addLayout(header);
+
+    // Order-station data with the balance.
+    gbCUZ =
+        named(new QGroupBox(u"      Данные из личного кабинета ЧЗ. Управление заказами"_s, this), u"gbCUZ"_s);
+    auto* cuz = new QHBoxLayout(gbCUZ);
+    cuz->addWidget(new QLabel(u"OMS ID:"_s, gbCUZ));
+    edOMS_ID = named(new QLineEdit(gbCUZ), u"edOMS_ID"_s);
+    cuz->addWidget(edOMS_ID, 2);
+    btnProverka = button(gbCUZ, u"btnProverka"_s, u"Проверить"_s);
+    cuz->addWidget(btnProverka);
+    cuz->addWidget(new QLabel(u"ID соединения:"_s, gbCUZ));
+    edIdConnect = named(new QLineEdit(gbCUZ), u"edIdConnect"_s);
+    cuz->addWidget(edIdConnect, 2);
+    sbOptionSuz = speedButton(gbCUZ, u"sbOptionSuz"_s, u"..."_s);
+    cuz->addWidget(sbOptionSuz);
+    pBalans = panel(gbCUZ, u"pBalans"_s);
+    auto* bal = new QHBoxLayout(pBalans);
+    bal->addWidget(new QLabel(u"Лицевой счет № "_s, pBalans));
+    edLS = named(new QLineEdit(pBalans), u"edLS"_s);
+    edLS->setReadOnly(true);
+    bal->addWidget(edLS);
+    lbBalans = named(new QLabel(pBalans), u"lbBalans"_s);
+    bal->addWidget(lbBalans);
+    bbSchet = button(pBalans, u"bbSchet"_s, u"Пополнить"_s);
+    bal->addWidget(bbSchet);
+    pBalans->hide();
+    cuz->addWidget(pBalans, 3);
+    root->addWidget(gbCUZ);
+
+    PageControl1 = named(new QTabWidget(this), u"PageControl1"_s);
+    root->addWidget(PageControl1, 3);
+
+    // ---- tab "ГИС МТ"
+    TabSheet2 = named(new QWidget, u"TabSheet2"_s);
+    auto* gis = new QVBoxLayout(TabSheet2);
+    Panel12 = panel(TabSheet2, u"Panel12"_s);
+    auto* warn = new QVBoxLayout(Panel12);
+    for (const QString& text : {u"ВНИМАНИЕ!"_s, u"На компьютере не установлен КриптоПРО CSP "_s,
+                                u"Многие функции будут недоступны."_s})
+        warn->addWidget(new QLabel(text, Panel12));
+    Panel12->hide();
+    gis->addWidget(Panel12);
+    Panel13 = panel(TabSheet2, u"Panel13"_s);
+    auto* cert = new QHBoxLayout(Panel13);
+    Label12 = named(new QLabel(Panel13), u"Label12"_s);
+    cert->addWidget(Label12);
+    cmbCertificates = named(new QComboBox(Panel13), u"cmbCertificates"_s);
+    cmbCertificates->setMinimumWidth(420);
+    cert->addWidget(cmbCertificates, 1);
+    cmbThumbprint = named(new QComboBox(Panel13), u"cmbThumbprint"_s);
+    cmbINN = named(new QComboBox(Panel13), u"cmbINN"_s);
+    cmbPerson = named(new QComboBox(Panel13), u"cmbPerson"_s);
+    cmbSerial = named(new QComboBox(Panel13), u"cmbSerial"_s);
+    for (QComboBox* hidden : {cmbThumbprint, cmbINN, cmbPerson, cmbSerial}) {
+        hidden->setEditable(true); // holds a text of its own, like the stored thumbprint
+        hidden->hide();
+    }
+    btnGetToken = button(Panel13, u"btnGetToken"_s, u"Настроить обмен с ГИС МТ"_s);
+    btnToken = button(Panel13, u"btnToken"_s, u"Обмен с ГИС МТ настроен"_s);
+    btnToken->hide();
+    cert->addWidget(btnGetToken);
+    cert->addWidget(btnToken);
+    gis->addWidget(Panel13);
+
+    auto* person = new QHBoxLayout;
+    person->addWidget(new QLabel(u"Контактное лицо:"_s, TabSheet2));
+    edFIO = named(new QLineEdit(TabSheet2), u"edFIO"_s);
+    person->addWidget(edFIO, 1);
+    btnInfoOneKM = button(TabSheet2, u"btnInfoOneKM"_s, u"Информация по CIS"_s);
+    btnInfoOneKM->hide();
+    person->addWidget(btnInfoOneKM);
+    sbBalans = button(TabSheet2, u"sbBalans"_s, u"Баланс"_s);
+    person->addWidget(sbBalans);
+    gis->addLayout(person);
+
+    // The areas of the journals, the own-code search and the published cards.
+    gbDokument = named(new QGroupBox(u"Документы и кассовые чеки"_s, TabSheet2), u"gbDokument"_s);
+    auto* dok = new QHBoxLayout(gbDokument);
+    dtDokN = named(new QDateEdit(gbDokument), u"dtDokN"_s);
+    dtDokE = named(new QDateEdit(gbDokument), u"dtDokE"_s);
+    sbAllDok = speedButton(gbDokument, u"sbAllDok"_s, u"Запросить документы"_s);
+    dok->addWidget(dtDokN);
+    dok->addWidget(dtDokE);
+    dok->addWidget(sbAllDok);
+    dok->addStretch();
+    gis->addWidget(gbDokument);
+    gbMyCis = named(new QGroupBox(u"Коды маркировки"_s, TabSheet2), u"gbMyCis"_s);
+    auto* myCis = new QHBoxLayout(gbMyCis);
+    btnGetMyCIS = speedButton(gbMyCis, u"btnGetMyCIS"_s, u"Запросить доступные коды"_s);
+    myCis->addWidget(btnGetMyCIS);
+    myCis->addStretch();
+    gis->addWidget(gbMyCis);
+    auto* cards = new QHBoxLayout;
+    sbGetGtin = speedButton(TabSheet2, u"sbGetGtin"_s, u"Запросить опубликованные карточки"_s);
+    cbOnlyPub = named(new QCheckBox(TabSheet2), u"cbOnlyPub"_s);
+    cards->addWidget(sbGetGtin);
+    cards->addWidget(cbOnlyPub);
+    cards->addStretch();
+    gis->addLayout(cards);
+    gis->addStretch();
+    PageControl1->addTab(TabSheet2, u"ГИС МТ"_s);
+
+    // ---- tab "  СУЗ  "
+    tsSUZ = named(new QWidget, u"tsSUZ"_s);
+    auto* suz = new QVBoxLayout(tsSUZ);
+    auto* tokenRow = new QHBoxLayout;
+    tokenRow->addWidget(new QLabel(u"Токен СУЗ:"_s, tsSUZ));
+    edToken = named(new QLineEdit(tsSUZ), u"edToken"_s);
+    tokenRow->addWidget(edToken, 1);
+    suz->addLayout(tokenRow);
+    auto* order = new QHBoxLayout;
+    cbMetod = named(new QComboBox(tsSUZ), u"cbMetod"_s);
+    cbMetod->addItems({u"Производство в РФ"_s, u"Ввезен в РФ (Импорт)"_s, u"Перемаркировка"_s,
+                       u"Принят на комиссию"_s, u"Ввезен в РФ из стран ЕАЭС"_s});
+    cbOplata = named(new QComboBox(tsSUZ), u"cbOplata"_s);
+    cbGtin = named(new QComboBox(tsSUZ), u"cbGtin"_s);
+    cbViborKod = named(new QComboBox(tsSUZ), u"cbViborKod"_s);
+    dtEmisEnd = named(new QDateEdit(tsSUZ), u"dtEmisEnd"_s);
+    sbGtinfromFile = speedButton(tsSUZ, u"sbGtinfromFile"_s, u"..."_s);
+    btnStatus = button(tsSUZ, u"btnStatus"_s, u"Получить статус заказов"_s);
+    btnGetKode = button(tsSUZ, u"btnGetKode"_s, u"Скачать массив кодов"_s);
+    btnAccess = button(tsSUZ, u"btnAccess"_s, u"Проверить доступность КМ"_s);
+    for (QWidget* w : std::initializer_list<QWidget*>{cbMetod, cbOplata, cbGtin, cbViborKod, dtEmisEnd,
+                                                      sbGtinfromFile, btnStatus, btnGetKode, btnAccess})
+        order->addWidget(w);
+    suz->addLayout(order);
+    pSgNew = panel(tsSUZ, u"pSgNew"_s);
+    auto* sgNewBox = new QVBoxLayout(pSgNew);
+    pColGtin = named(new QLabel(pSgNew), u"pColGtin"_s);
+    sgNew = named(new platform::StringGrid(pSgNew), u"sgNew"_s);
+    sgNewBox->addWidget(pColGtin);
+    sgNewBox->addWidget(sgNew);
+    pSgNew->hide();
+    suz->addWidget(pSgNew, 1);
+    Panel4 = panel(tsSUZ, u"Panel4"_s);
+    auto* memos = new QHBoxLayout(Panel4);
+    Memo2 = named(new QPlainTextEdit(Panel4), u"Memo2"_s);
+    Memo1 = named(new QPlainTextEdit(Panel4), u"Memo1"_s);
+    memos->addWidget(Memo2);
+    memos->addWidget(Memo1);
+    Panel4->hide();
+    suz->addWidget(Panel4);
+    suz->addStretch();
+    PageControl1->addTab(tsSUZ, u"  СУЗ  "_s);
+
+    // ---- tab "  ЭДО"
+    TabSheet3 = named(new QWidget, u"TabSheet3"_s);
+    auto* edo = new QVBoxLayout(TabSheet3);
+    pEDO = panel(TabSheet3, u"pEDO"_s);
+    auto* edoRow = new QHBoxLayout(pEDO);
+    edoRow->addWidget(new QLabel(u"Идентификатор ЭДО Lite: "_s, pEDO));
+    edEDO = named(new QLineEdit(pEDO), u"edEDO"_s);
+    edEDO->setReadOnly(true);
+    edoRow->addWidget(edEDO, 1);
+    pEDO->hide();
+    edo->addWidget(pEDO);
+    btnEDO = button(TabSheet3, u"btnEDO"_s, u"ЭДО"_s);
+    btnEDO->hide();
+    gbDocEdo = named(new QGroupBox(u"Документ"_s, TabSheet3), u"gbDocEdo"_s);
+    new QHBoxLayout(gbDocEdo);
+    gbDocEdo->hide();
+    edo->addWidget(gbDocEdo);
+    auto* edoDates = new QHBoxLayout;
+    dtEDO_N = named(new QDateEdit(TabSheet3), u"dtEDO_N"_s);
+    dtEDO_E = named(new QDateEdit(TabSheet3), u"dtEDO_E"_s);
+    edoDates->addWidget(dtEDO_N);
+    edoDates->addWidget(dtEDO_E);
+    edoDates->addStretch();
+    edo->addLayout(edoDates);
+    edo->addStretch();
+    PageControl1->addTab(TabSheet3, u"  ЭДО"_s);
+
+    // ---- tab "Выгрузки"
+    tsReport = named(new QWidget, u"tsReport"_s);
+    new QVBoxLayout(tsReport);
+    PageControl1->addTab(tsReport, u"Выгрузки"_s);
+
+    // ---- lower area
+    pKnopki = panel(this, u"pKnopki"_s);
+    auto* knopki = new QHBoxLayout(pKnopki);
+    sbSaveGtinXls = speedButton(pKnopki, u"sbSaveGtinXls"_s, u"Сохранить в формате Excel"_s);
+    sbOpenXls =
+        speedButton(pKnopki, u"sbOpenXls"_s, u"Открыть Excel файл с данными для заказа кодов маркировки"_s);
+    sbClearZ = speedButton(pKnopki, u"sbClearZ"_s, u"Очистить таблицу"_s);
+    sbDelString = speedButton(pKnopki, u"sbDelString"_s, u"Удалить строку"_s);
+    sbTask_SgKod = speedButton(pKnopki, u"sbTask_SgKod"_s, u"В таблицу кодов"_s);
+    for (QWidget* w :
+         std::initializer_list<QWidget*>{sbSaveGtinXls, sbOpenXls, sbClearZ, sbDelString, sbTask_SgKod})
+        knopki->addWidget(w);
+    knopki->addStretch();
+    root->addWidget(pKnopki);
+    sgZakaz = named(new platform::StringGrid(this), u"sgZakaz"_s);
+    root->addWidget(sgZakaz, 4);
+    sgZakazShad = named(new platform::StringGrid(this), u"sgZakazShad"_s);
+    sgZakazShad->hide();
+    auto* bottom = new QHBoxLayout;
+    cb1 = named(new QCheckBox(u"Сохранять протокол обмена"_s, this), u"cb1"_s);
+    lbErr = named(new QLabel(this), u"lbErr"_s);
+    bottom->addWidget(cb1);
+    bottom->addWidget(lbErr, 1);
+    root->addLayout(bottom);
+
+    pmZakaz = named(new QMenu(this), u"pmZakaz"_s);
+    AddGtinZakaz = pmZakaz->addAction(u"Добавить ГТИН в заказ (F2)"_s);
+    AddGtinZakaz->setObjectName(u"AddGtinZakaz"_s);
+
+    for (QDateEdit* d : {dtDokN, dtDokE, dtEmisEnd, dtEDO_N, dtEDO_E})
+        d->setDisplayFormat(Shoes::FS.shortDateFormat);
+
+    // ---- handlers
+    connect(PageControl1, &QTabWidget::currentChanged, this, platform::guarded([this](int index) {
+                if (index == m_lastTab)
+                    return;
+                if (!PageControl1Changing()) {
+                    const QSignalBlocker quiet(PageControl1);
+                    PageControl1->setCurrentIndex(m_lastTab);
+                    return;
+                }
+                m_lastTab = index;
+                PageControl1Change();
+            }));
+    connect(cmbCertificates, &QComboBox::activated, this,
+            platform::guarded(this, &TSUZ_Form::cmbCertificatesChange));
+    connect(cmbThumbprint, &QComboBox::activated, this,
+            platform::guarded(this, &TSUZ_Form::cmbThumbprintChange));
+    connect(btnGetToken, &QPushButton::clicked, this, platform::guarded(this, &TSUZ_Form::btnGetTokenClick));
+    connect(btnEDO, &QPushButton::clicked, this, platform::guarded(this, &TSUZ_Form::btnEDOClick));
+    connect(sbBalans, &QPushButton::clicked, this, platform::guarded(this, &TSUZ_Form::sbBalansClick));
+    connect(bbSchet, &QPushButton::clicked, this, platform::guarded(this, &TSUZ_Form::bbSchetClick));
+    connect(sbOptionSuz, &QToolButton::clicked, this, platform::guarded(this, &TSUZ_Form::sbOptionSuzClick));
+    connect(cb1, &QCheckBox::toggled, this, platform::guarded([](bool on) { SUZ_Unit::setLogEnabled(on); }));
+    platform::routeTypedKeys(edOMS_ID, [this](QChar&) { edOMS_IDKeyPress(); });
+    platform::routeTypedKeys(edToken, [this](QChar&) { edTokenKeyPress(); });
+    platform::routeTypedKeys(edIdConnect, [this](QChar&) { edIdConnectKeyPress(); });
+    cmbCertificates->installEventFilter(this);
+}
+
+QString TSUZ_Form::participantInn() const
+{
+    TMainParts* main = TMainParts::main();
+    return main && main->INN_CZ ? main->INN_CZ->text().trimmed() : QString();
+}
+
+QString TSUZ_Form::groupCaption() const
+{
+    TMainParts* main = TMainParts::main();
+    return main && main->cbGrupp ? main->cbGrupp->currentText() : QString();
+}
+
+void TSUZ_Form::FormCreate()
+{
+    SUZ_Unit::SortMode = 0;
+    SUZ_Unit::StopFlag = true;
+    {
+        const QSignalBlocker quiet(PageControl1);
+        PageControl1->setCurrentIndex(0);
+        m_lastTab = 0;
+    }
+    const QDate today = QDate::currentDate();
+    dtEDO_E->setDate(today);
+    dtEDO_N->setDate(today.addMonths(-1));
+    dtDokE->setDate(today);
+    dtDokN->setDate(today.addMonths(-1));
+    {
+        const QSignalBlocker quiet(cb1);
+        cb1->setChecked(SUZ_Unit::LogFileExists());
+    }
+    Label12->setText(u"Сертификат участника:"_s);
+    for (QAction* item : pmZakaz->actions())
+        item->setVisible(false);
+    cbOplata->setEnabled(false);
+    cmbThumbprint->setEditText(AppSettings::read(AppSettings::ThumbPrint));
+    readSessionKeys(false);
+}
+
+// The participant's order-station session from the section of the INN the main
+// window shows; creation reads the token, the ids and the signer, activation the
+// order options too.
+void TSUZ_Form::readSessionKeys(bool activation)
+{
+    const QString inn = participantInn();
+    if (inn.isEmpty())
+        return;
+    const SUZ_Unit::ParticipantSession s =
+        SUZ_Unit::ReadParticipantSession(inn, QDateTime::currentDateTime());
+    edOMS_ID->setText(s.omsId);
+    edIdConnect->setText(s.idConnect);
+    edEDO->setText(s.edoId);
+    edToken->setText(s.token);
+    if (!activation) {
+        edFIO->setText(s.person);
+        return;
+    }
+    pEDO->setVisible(!edEDO->text().isEmpty());
+    if (SUZ_Unit::PaymentTypeApplies(Shoes::KodTG))
+        cbOplata->setCurrentIndex(s.paymentType.toInt());
+    QStringList methods;
+    for (int i = 0; i < cbMetod->count(); ++i)
+        methods << cbMetod->itemText(i);
+    cbMetod->setCurrentIndex(SUZ_Unit::ReleaseMethodIndex(methods, s.methodText, s.releaseMethod));
+}
+
+bool TSUZ_Form::exchangeSetUp() const
+{
+    return !btnToken->isHidden();
+}
+
+void TSUZ_Form::FormActivate()
+{
+    if (TMainParts* main = TMainParts::main(); main && main->mainForm())
+        setGeometry(main->mainForm()->geometry());
+    for (QWidget* w : std::initializer_list<QWidget*>{sbGetGtin, sbAllDok, btnGetMyCIS, btnGetKode})
+        w->setEnabled(false);
+    lbErr->clear();
+    resetBaseColor(edOMS_ID);
+    cbOnlyPub->setEnabled(AppSettings::readBool(OperatorSettings::SuzNotPablic));
+    readSessionKeys(true);
+
+    const QString tokenDate = AppSettings::read(AppSettings::TokenDate);
+    const int edoTab = PageControl1->indexOf(TabSheet3);
+    if (!tokenDate.isEmpty()) {
+        const bool valid = SUZ_Unit::StoredDateInFuture(tokenDate, QDateTime::currentDateTime());
+        btnToken->setVisible(valid);
+        btnGetToken->setVisible(!valid);
+        PageControl1->setTabVisible(edoTab, valid);
+    } else {
+        PageControl1->setTabVisible(edoTab, false);
+    }
+    btnStatus->setEnabled(!edOMS_ID->text().isEmpty() && !edIdConnect->text().isEmpty());
+    if (sgZakaz->RowCount() < 2)
+        SUZ_Unit::ClearSgZakaz(*sgZakaz, *sgZakazShad);
+    if (sgNew->RowCount() < 2)
+        SUZ_Unit::ClearSgNew(*sgNew, sbClearZ, sbDelString, AddGtinZakaz, *sgZakaz);
+    update();
+    // STAND-IN(order part): the fields of the chosen release method (cbMetodChange).
+    if (exchangeSetUp())
+        for (QWidget* w : std::initializer_list<QWidget*>{sbGetGtin, sbAllDok, btnGetMyCIS})
+            w->setEnabled(true);
+}
+
+void TSUZ_Form::FormShow()
+{
+    sbGtinfromFile->setToolTip(
+        u"Загрузить список ГТИН из текстового файла\nКаждый ГТИН должен быть в отдельной "
+        u"строке\nи состоять из 13 или 14 (первый 0) цифр"_s);
+    dtEmisEnd->setDate(QDate::currentDate());
+    // STAND-IN(order part): SetGruppOptions and the show handler of OptionSUZform.
+    AddGtinZakaz->setEnabled(true);
+    if (edIdConnect->text().isEmpty())
+        setBaseColor(edIdConnect, kMissing);
+
+    const QString caption = groupCaption();
+    if (pGrupp->text().trimmed() != caption) {
+        SUZ_Unit::ClearSgNew(*sgNew, sbClearZ, sbDelString, AddGtinZakaz, *sgZakaz);
+        SUZ_Unit::ClearSgZakaz(*sgZakaz, *sgZakazShad);
+        SUZ_Unit::GridMode = u"GTIN"_s;
+        cbGtin->clear();
+        lbErr->clear();
+        if (PageControl1->currentIndex() != 0) {
+            const QSignalBlocker quiet(PageControl1);
+            PageControl1->setCurrentIndex(0);
+        }
+        m_lastTab = 0;
+        PageControl1Change();
+    }
+    pGrupp->setText(u"   "_s + caption);
+    TMainParts* main = TMainParts::main();
+    pINN->setText(u" ИНН: "_s + (main && main->INN_CZ ? main->INN_CZ->text() : QString()));
+    pNameUOT->setText(main && main->edPolz ? main->edPolz->text() : QString());
+    if (Shoes::GruppReady) {
+        // STAND-IN(order part): SetGruppOptions again for the switched group.
+        Shoes::GruppReady = false;
+    }
+    // STAND-IN(certificate store): the store's listing of the certificates is handed
+    // in here; without a store the window shows the missing-CSP warning.
+    FillCertificateLists(std::nullopt);
+}
+
+void TSUZ_Form::FillCertificateLists(const std::optional<SUZ_Unit::CertificateLists>& listing)
+{
+    if (!listing) {
+        Panel12->setFixedHeight(50);
+        Panel12->show();
+        Panel13->hide();
+        return;
+    }
+    Panel12->hide();
+    Panel13->show();
+    edFIO->setText(AppSettings::read(OperatorSettings::OvnerPerson));
+    QComboBox* lists[] = {cmbCertificates, cmbThumbprint, cmbINN, cmbPerson, cmbSerial};
+    const QStringList* texts[] = {&listing->names, &listing->thumbprints, &listing->inns, &listing->persons,
+                                  &listing->serials};
+    for (int i = 0; i < 5; ++i) {
+        const QSignalBlocker quiet(lists[i]);
+        lists[i]->clear();
+        lists[i]->addItems(*texts[i]);
+    }
+    const int selected =
+        listing->selected >= 0 && listing->selected < cmbCertificates->count() ? listing->selected : 0;
+    for (QComboBox* list : lists) {
+        const QSignalBlocker quiet(list);
+        list->setCurrentIndex(list->count() > 0 ? selected : -1);
+    }
+    sgZakaz->setFocus();
+}
+
+void TSUZ_Form::cmbCertificatesChange()
+{
+    const int index = cmbCertificates->currentIndex();
+    for (QComboBox* list : {cmbThumbprint, cmbINN, cmbPerson, cmbSerial}) {
+        const QSignalBlocker quiet(list);
+        list->setCurrentIndex(index);
+    }
+    btnGetToken->show();
+    btnGetToken->setEnabled(true);
+    btnToken->hide();
+    cmbCertificates->setToolTip(cmbCertificates->currentText());
+}
+
+void TSUZ_Form::cmbCertificatesClick()
+{
+    cmbCertificates->setToolTip(cmbCertificates->currentText());
+}
+
+void TSUZ_Form::cmbThumbprintChange()
+{
+    const int index = cmbThumbprint->currentIndex();
+    cmbCertificates->setCurrentIndex(index);
+    cmbSerial->setCurrentIndex(index);
+}
+
+bool TSUZ_Form::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == cmbCertificates && event->type() == QEvent::MouseButtonPress)
+        cmbCertificatesClick();
+    return platform::TForm::eventFilter(watched, event);
+}
+
+void TSUZ_Form::edOMS_IDKeyPress()
+{
+    resetBaseColor(edOMS_ID);
+}
+
+void TSUZ_Form::edTokenKeyPress()
+{
+    resetBaseColor(edToken);
+}
+
+void TSUZ_Form::edIdConnectKeyPress()
+{
+    resetBaseColor(edIdConnect);
+}
+
+void TSUZ_Form::sbOptionSuzClick()
+{
+    // STAND-IN(order part): the extended order options window TOptionSUZform.
+}
+
+void TSUZ_Form::btnGetTokenClick()
+{
+    // STAND-IN(token set-up): the exchange set-up with the operator is wired in here.
+}
+
+bool TSUZ_Form::PageControl1Changing()
+{
+    if (!SUZ_Unit::StopFlag)
+        return false;
+    if (m_lastTab == 0 || m_lastTab == 2)
+        SUZ_Unit::ClearSgZakaz(*sgZakaz, *sgZakazShad);
+    return true;
+}
+
+void TSUZ_Form::PageControl1Change()
+{
+    if (SUZ_Unit::GridMode != u"ZAKAZ"_s) {
+        btnAccess->setEnabled(false);
+        btnGetKode->setEnabled(false);
+        cbViborKod->hide();
+    }
+    gbDocEdo->setVisible(SUZ_Unit::GridMode == u"EDO_IN"_s);
+    lbErr->clear();
+    update();
+    sbTask_SgKod->hide();
+
+    switch (PageControl1->currentIndex()) {
+    case 0:
+        gbCUZ->hide();
+        pColGtin->clear();
+        pSgNew->hide();
+        SUZ_Unit::ClearSgZakaz(*sgZakaz, *sgZakazShad);
+        SUZ_Unit::GridMode = u"GTIN"_s;
+        pKnopki->setVisible(sgZakaz->RowCount() >= 2);
+        break;
+    case 1: {
+        gbCUZ->show();
+        pKnopki->show();
+        sbOpenXls->show();
+        sbSaveGtinXls->hide();
+        // STAND-IN(catalogue part): the saved GTIN list (sbViewGtinClick) fills sgZakaz here.
+        if (exchangeSetUp())
+            sbBalansClick();
+        if (sgZakaz->RowCount() >= 2) {
+            SUZ_Unit::GridMode = u"GTIN"_s;
+            pKnopki->show();
+            sbOpenXls->show();
+            sbSaveGtinXls->show();
+            if (sgNew->RowCount() < 2) {
+                pSgNew->hide();
+            } else {
+                sbDelString->show();
+                sbClearZ->setVisible(sgNew->RowCount() > 2);
+                pSgNew->show();
+            }
+            cbGtin->clear();
+            pColGtin->setText(QString::number(sgZakaz->RowCount() - 1) + u"  "_s);
+            for (int n = 1; n < sgNew->RowCount(); ++n) {
+                const QString gtin = sgNew->Cells(1, n);
+                for (int z = 1; z < sgZakaz->RowCount(); ++z)
+                    if (sgZakaz->Cells(1, z) == gtin) {
+                        if (sgZakaz->ColCount() <= 21)
+                            sgZakaz->setColCount(22);
+                        sgZakaz->setCells(21, z, u"1"_s);
+                        break;
+                    }
+            }
+        }
+        break;
+    }
+    case 2:
+        gbCUZ->hide();
+        pKnopki->hide();
+        pColGtin->clear();
+        SUZ_Unit::GridMode = u"EDO_IN"_s;
+        if (exchangeSetUp()) {
+            pSgNew->hide();
+            if (!participantInn().isEmpty()) {
+                btnEDOClick();
+                // STAND-IN(EDO part): the incoming EDO lite journal (cbInputClick) unless
+                // lbErr reports no connection.
+            }
+        }
+        if (sgZakaz->RowCount() > 1) {
+            pKnopki->show();
+            sbClearZ->hide();
+            sbDelString->hide();
+            sbOpenXls->hide();
+        }
+        break;
+    case 3:
+        pKnopki->show();
+        sbTask_SgKod->show();
+        pSgNew->hide();
+        SUZ_Unit::ClearSgZakaz(*sgZakaz, *sgZakazShad);
+        SUZ_Unit::GridMode = u"TACK"_s;
+        break;
+    default:
+        break;
+    }
+}
+
+void TSUZ_Form::btnEDOClick()
+{
+    platform::ScopedHourglass busy;
+    pEDO->hide();
+    update();
+    const QString inn = participantInn();
+    platform::HttpRequest http;
+    http.Log = false;
+    http.KeepAlive = false;
+    http.Headers << u"Authorization: Bearer "_s + Shoes::TokenCRPT;
+    http.HTTPMethod(u"GET"_s, Hosts::TrueApi() + u"/api/v4/true-api/edo/inn/"_s + inn);
+    if (http.ResultCode == 0) {
+        lbErr->setText(kNoTrueApi);
+        return;
+    }
+    if (const auto id = SUZ_Unit::EdoIdFromAnswer(http.ResultCode, http.ResponseText())) {
+        edEDO->setText(*id);
+        pEDO->show();
+        if (!inn.isEmpty())
+            AppSettings::write(inn, OperatorSettings::EDO_ID, *id);
+    }
+}
+
+void TSUZ_Form::sbBalansClick()
+{
+    edLS->clear();
+    lbBalans->clear();
+    pBalans->hide();
+    const QString url = SUZ_Unit::BalanceUrl(Hosts::TrueApi(), Shoes::KodTG);
+    auto request = std::make_unique<TGetRequestThread>(
+        url, Shoes::TokenCRPT, this, [this](const TGetRequestThread& done) { showBalance(done); });
+    TGetRequestThread* thread = request.get();
+    connect(thread, &QThread::finished, this, [this, thread] {
+        std::erase_if(m_balanceRequests, [thread](const auto& r) { return r.get() == thread; });
+    });
+    m_balanceRequests.push_back(std::move(request));
+    thread->start();
+}
+
+void TSUZ_Form::showBalance(const TGetRequestThread& request)
+{
+    const SUZ_Unit::BalanceView view =
+        SUZ_Unit::ReadBalance(request.ErrorText, request.Answer, Shoes::FS.decimalSeparator);
+    if (!view.shown) {
+        pBalans->hide();
+        lbErr->setText(view.lbErr);
+    } else {
+        edLS->setText(view.contractId);
+        pBalans->show();
+        QPalette p = lbBalans->palette();
+        p.setColor(QPalette::WindowText, view.green ? QColor(0, 128, 0) : QColor(255, 0, 0));
+        lbBalans->setPalette(p);
+        lbBalans->setText(view.balansText);
+    }
+    emit BalanceShown();
+}
+
+int TSUZ_Form::runningBalanceRequests() const
+{
+    return int(m_balanceRequests.size());
+}
+
+void TSUZ_Form::bbSchetClick()
+{
+    if (frmSchet)
+        frmSchet->ShowModal();
+}
+
+namespace SUZ_Unit {
+
+QString GetSuzTokenTrueApi()
+{
+    TSUZ_Form* form = SUZ_Form;
+    if (!form)
+        return {};
+    form->lbErr->clear();
+
+    // STAND-IN(token set-up): the auth/key request of the token set-up
+    // (SUZ_Unit::GetAuthKeyTrueApi) and its shared uuid replace this one.
+    platform::HttpRequest key;
+    key.KeepAliveTimeout = 100;
+    key.Log = LogFileExists();
+    key.HTTPMethod(u"GET"_s, Hosts::TrueApi() + u"/api/v3/true-api/auth/key"_s);
+    if (key.ResultCode == 0) {
+        platform::prompt().showMessage(u"Сервер честного знака не отвечает или отсутствует интернет"_s);
+        Shoes::DataText.clear();
+        return {};
+    }
+    const QString keyAnswer = key.ResponseText();
+    if (keyAnswer.isEmpty()) {
+        Shoes::DataText.clear();
+        return {};
+    }
+    if (key.ResultCode != 200) {
+        form->lbErr->setText(keyAnswer);
+        return {};
+    }
+    QString uuid;
+    try {
+        const auto doc = nlohmann::json::parse(keyAnswer.toStdString());
+        Shoes::DataText = QString::fromStdString(doc.value("data", std::string()));
+        uuid = QString::fromStdString(doc.value("uuid", std::string()));
+    } catch (const nlohmann::json::exception&) {
+        Shoes::DataText.clear();
+    }
+    // STAND-IN(signing): the attached signature of the data with the certificate of
+    // cmbThumbprint (CreateSignTached); the sign-in is sent even when it is empty.
+    Shoes::Signature.clear();
+    const QString mchdInn = AppSettings::read(AppSettings::MCHdINN);
+
+    platform::HttpRequest http;
+    http.KeepAliveTimeout = 100;
+    http.Log = LogEnabled();
+    http.Document = SimpleSignInBody(uuid, Shoes::Signature, mchdInn);
+    http.LogText = u"Headers: "_s + http.HeadersText() + u"Body: "_s + QString::fromUtf8(http.Document);
+    http.HTTPMethod(u"POST"_s,
+                    Hosts::TrueApi() + u"/api/v3/true-api/auth/simpleSignIn/"_s + form->edIdConnect->text());
+    const SuzSignIn result = ReadSuzSignIn(http.ResultCode, http.ResponseText());
+    if (!result.lbErr.isEmpty())
+        form->lbErr->setText(result.lbErr);
+    return result.token;
+}
+
+} // namespace SUZ_Unit

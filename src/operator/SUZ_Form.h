@@ -1,0 +1,191 @@
+#pragma once
+#include "operator/SessionData.h"
+#include "platform/Form.h"
+
+#include <QPointer>
+#include <QString>
+
+#include <memory>
+#include <optional>
+#include <vector>
+
+class QAction;
+class QCheckBox;
+class QComboBox;
+class QDateEdit;
+class QFrame;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QMenu;
+class QPlainTextEdit;
+class QPushButton;
+class QTabWidget;
+class QToolButton;
+class QWidget;
+class TGetRequestThread;
+
+namespace platform {
+class StringGrid;
+}
+
+// Unit-level state of the session window.
+namespace SUZ_Unit {
+extern QString GridMode; // what sgZakaz shows: "GTIN", "EDO_IN", "TACK", "ZAKAZ" …
+extern bool StopFlag;    // true while no long listing runs
+extern int SortMode;     // title sort of the order grid: 0 none, 1 ascending, 2 descending
+
+// Signs in at the order station with the chosen certificate; the client token or
+// empty (the reason then in lbErr).
+QString GetSuzTokenTrueApi();
+} // namespace SUZ_Unit
+
+// "Государственная информационная система мониторинга за оборотом товаров (ГИС МТ)":
+// the operator session. It holds the participant's order-station session (kept per
+// participant in the section named by the INN), the certificate choice, the account
+// balance, and the tabs of the operator's services.
+class TSUZ_Form : public platform::TForm
+{
+    Q_OBJECT
+public:
+    explicit TSUZ_Form(QWidget* parent = nullptr);
+    ~TSUZ_Form() override;
+
+    void FormCreate();
+    void FormActivate() override;
+    void FormShow() override;
+    // Tab switch, and the guard asked before it (false refuses the change).
+    void PageControl1Change();
+    bool PageControl1Changing();
+
+    // Fills the five certificate lists from a listing and selects its entry; without
+    // a listing (no certificate store) shows the warning panel and leaves the lists.
+    void FillCertificateLists(const std::optional<SUZ_Unit::CertificateLists>& listing);
+    void cmbCertificatesChange();
+    void cmbCertificatesClick();
+    void cmbThumbprintChange();
+
+    void edOMS_IDKeyPress();
+    void edTokenKeyPress();
+    void edIdConnectKeyPress();
+    void btnGetTokenClick();
+    void btnEDOClick();
+    void sbOptionSuzClick();
+
+    // Balance of the current product group, fetched on a worker thread.
+    void sbBalansClick();
+    void bbSchetClick();
+    // Balance requests still running.
+    int runningBalanceRequests() const;
+
+    // The exchange with the operator counts as set up while btnToken shows.
+    bool exchangeSetUp() const;
+
+    // ---- header
+    QLabel* pGrupp = nullptr;
+    QLabel* pINN = nullptr;
+    QLabel* pNameUOT = nullptr;
+
+    // ---- order-station data
+    QGroupBox* gbCUZ = nullptr;
+    QLineEdit* edOMS_ID = nullptr;
+    QPushButton* btnProverka = nullptr;
+    QLineEdit* edIdConnect = nullptr;
+    QToolButton* sbOptionSuz = nullptr;
+
+    // ---- balance
+    QFrame* pBalans = nullptr;
+    QLineEdit* edLS = nullptr;
+    QLabel* lbBalans = nullptr;
+    QPushButton* bbSchet = nullptr;
+
+    QTabWidget* PageControl1 = nullptr;
+
+    // ---- tab "ГИС МТ"
+    QWidget* TabSheet2 = nullptr;
+    QFrame* Panel12 = nullptr;
+    QFrame* Panel13 = nullptr;
+    QLabel* Label12 = nullptr;
+    QComboBox* cmbCertificates = nullptr;
+    QComboBox* cmbThumbprint = nullptr;
+    QComboBox* cmbINN = nullptr;
+    QComboBox* cmbPerson = nullptr;
+    QComboBox* cmbSerial = nullptr;
+    QLineEdit* edFIO = nullptr;
+    QPushButton* btnGetToken = nullptr;
+    QPushButton* btnToken = nullptr;
+    QPushButton* btnInfoOneKM = nullptr;
+    QPushButton* sbBalans = nullptr;
+    QToolButton* sbGetGtin = nullptr;
+    QCheckBox* cbOnlyPub = nullptr;
+    QGroupBox* gbDokument = nullptr; // "Документы и кассовые чеки"
+    QToolButton* sbAllDok = nullptr;
+    QDateEdit* dtDokN = nullptr;
+    QDateEdit* dtDokE = nullptr;
+    QGroupBox* gbMyCis = nullptr; // "Коды маркировки"
+    QToolButton* btnGetMyCIS = nullptr;
+
+    // ---- tab "  СУЗ  "
+    QWidget* tsSUZ = nullptr;
+    QLineEdit* edToken = nullptr;
+    QComboBox* cbOplata = nullptr;
+    QComboBox* cbMetod = nullptr;
+    QComboBox* cbGtin = nullptr;
+    QComboBox* cbViborKod = nullptr;
+    QPushButton* btnStatus = nullptr;
+    QPushButton* btnGetKode = nullptr;
+    QPushButton* btnAccess = nullptr;
+    QToolButton* sbGtinfromFile = nullptr;
+    QDateEdit* dtEmisEnd = nullptr;
+    QFrame* pSgNew = nullptr;
+    platform::StringGrid* sgNew = nullptr;
+    QLabel* pColGtin = nullptr;
+    QFrame* Panel4 = nullptr;
+    QPlainTextEdit* Memo1 = nullptr;
+    QPlainTextEdit* Memo2 = nullptr;
+
+    // ---- tab "  ЭДО"
+    QWidget* TabSheet3 = nullptr;
+    QFrame* pEDO = nullptr;
+    QLineEdit* edEDO = nullptr;
+    QPushButton* btnEDO = nullptr;
+    QGroupBox* gbDocEdo = nullptr;
+    QDateEdit* dtEDO_N = nullptr;
+    QDateEdit* dtEDO_E = nullptr;
+
+    // ---- tab "Выгрузки"
+    QWidget* tsReport = nullptr;
+
+    // ---- lower area
+    platform::StringGrid* sgZakaz = nullptr;
+    platform::StringGrid* sgZakazShad = nullptr;
+    QFrame* pKnopki = nullptr;
+    QToolButton* sbSaveGtinXls = nullptr;
+    QToolButton* sbOpenXls = nullptr;
+    QToolButton* sbClearZ = nullptr;
+    QToolButton* sbDelString = nullptr;
+    QToolButton* sbTask_SgKod = nullptr;
+    QCheckBox* cb1 = nullptr;
+    QLabel* lbErr = nullptr;
+
+    QMenu* pmZakaz = nullptr;
+    QAction* AddGtinZakaz = nullptr;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+signals:
+    // A balance answer (or its failure) has been shown.
+    void BalanceShown();
+
+private:
+    void buildWindow();
+    void readSessionKeys(bool activation);
+    void showBalance(const TGetRequestThread& request);
+    QString participantInn() const;
+    QString groupCaption() const;
+
+    int m_lastTab = 0;
+    std::vector<std::unique_ptr<TGetRequestThread>> m_balanceRequests;
+};
+extern TSUZ_Form* SUZ_Form;
