@@ -9,6 +9,7 @@
 #include "operator/OperatorSettings.h"
 #include "operator/SessionHelpers.h"
 #include "operator/frmSchet.h"
+#include "platform/CertificateStore.h"
 #include "platform/Guarded.h"
 #include "platform/HttpRequest.h"
 #include "platform/KeyFilter.h"
@@ -496,12 +497,14 @@ void TSUZ_Form::FormShow()
         // STAND-IN(order part): SetGruppOptions again for the switched group.
         Shoes::GruppReady = false;
     }
-    // STAND-IN(certificate store): the store's listing of the certificates is handed
-    // in here; without a store the window shows the missing-CSP warning.
-    FillCertificateLists(std::nullopt);
+    // The store is read anew at every showing, so certificates put into the folder
+    // while the program runs are offered too.
+    const platform::CertificateStore store;
+    FillCertificateLists(CertificateChoice::listCertificates(
+        store.infos(), AppSettings::read(AppSettings::ThumbPrint), QDateTime::currentDateTime()));
 }
 
-void TSUZ_Form::FillCertificateLists(const std::optional<SUZ_Unit::CertificateLists>& listing)
+void TSUZ_Form::FillCertificateLists(const std::optional<CertificateChoice::Lists>& listing)
 {
     if (!listing) {
         Panel12->setFixedHeight(50);
@@ -513,8 +516,8 @@ void TSUZ_Form::FillCertificateLists(const std::optional<SUZ_Unit::CertificateLi
     Panel13->show();
     edFIO->setText(AppSettings::read(OperatorSettings::OvnerPerson));
     QComboBox* lists[] = {cmbCertificates, cmbThumbprint, cmbINN, cmbPerson, cmbSerial};
-    const QStringList* texts[] = {&listing->names, &listing->thumbprints, &listing->inns, &listing->persons,
-                                  &listing->serials};
+    const QStringList* texts[] = {&listing->certificates, &listing->thumbprints, &listing->inns,
+                                  &listing->persons, &listing->serials};
     for (int i = 0; i < 5; ++i) {
         const QSignalBlocker quiet(lists[i]);
         lists[i]->clear();

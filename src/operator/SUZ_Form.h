@@ -1,4 +1,5 @@
 #pragma once
+#include "operator/CertificateChoice.h"
 #include "operator/SessionData.h"
 #include "platform/Form.h"
 
@@ -60,7 +61,7 @@ public:
 
     // Fills the five certificate lists from a listing and selects its entry; without
     // a listing (no certificate store) shows the warning panel and leaves the lists.
-    void FillCertificateLists(const std::optional<SUZ_Unit::CertificateLists>& listing);
+    void FillCertificateLists(const std::optional<CertificateChoice::Lists>& listing);
     void cmbCertificatesChange();
     void cmbCertificatesClick();
     void cmbThumbprintChange();

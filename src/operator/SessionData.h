@@ -39,20 +39,6 @@ int ReleaseMethodIndex(const QStringList& items, const QString& methodText, cons
 // The payment type is kept for every group but these four.
 bool PaymentTypeApplies(const QString& kodTG);
 
-// ---- certificate lists
-
-// The certificates to offer, as five lists aligned by index (entry i of each
-// describes the same certificate), and the entry to select (-1: the first).
-struct CertificateLists
-{
-    QStringList names; // "<owner>   до <valid to>"
-    QStringList thumbprints;
-    QStringList inns;
-    QStringList persons;
-    QStringList serials;
-    int selected = -1;
-};
-
 // ---- order-station client token
 
 // {"uuid","data"} or, with an INN, {"uuid","data","inn"}, compact, UTF-8.

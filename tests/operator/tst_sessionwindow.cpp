@@ -15,6 +15,7 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QProcess>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTabWidget>
@@ -42,11 +43,11 @@ QString participant(const QString& tokDate)
            u"Token=suz-token\nTokDate=%2\nEDO_ID=2LT-0001\nPerson=Петров Пётр\n"_s.arg(kInn, tokDate);
 }
 
-SUZ_Unit::CertificateLists threeCertificates(int selected)
+CertificateChoice::Lists threeCertificates(int selected)
 {
-    SUZ_Unit::CertificateLists l;
-    l.names = {u"ООО Ромашка   до 01.01.2030 10:00:00"_s, u"ИП Сидоров   до 02.02.2031 11:00:00"_s,
-               u"АО Лютик   до 03.03.2032 12:00:00"_s};
+    CertificateChoice::Lists l;
+    l.certificates = {u"ООО Ромашка   до 01.01.2030 10:00:00"_s, u"ИП Сидоров   до 02.02.2031 11:00:00"_s,
+                      u"АО Лютик   до 03.03.2032 12:00:00"_s};
     l.thumbprints = {u"AA11"_s, u"BB22"_s, u"CC33"_s};
     l.inns = {u"7701234567"_s, u"500100732259"_s, u"7800000001"_s};
     l.persons = {u"Иванов Иван"_s, u"Сидоров Сидор"_s, u"Лютикова Анна"_s};
@@ -105,10 +106,24 @@ private slots:
         for (const char* name : {"cmbCertificates", "cmbThumbprint", "cmbINN", "cmbPerson", "cmbSerial"})
             QVERIFY2(SUZ_Form->findChild<QComboBox*>(QString::fromLatin1(name)), name);
 
-        // Shown without a certificate store: the warning instead of the certificate panel.
+        // Shown, it lists the certificates of the home's store (one put there by the
+        // openssl command line) instead of the missing-provider warning.
+        const QString folder = home->file(u"Certificates"_s);
+        QVERIFY(QDir().mkpath(folder));
+        QProcess openssl;
+        openssl.start(u"openssl"_s,
+                      {u"req"_s, u"-x509"_s, u"-newkey"_s, u"ec"_s, u"-pkeyopt"_s,
+                       u"ec_paramgen_curve:P-256"_s, u"-nodes"_s, u"-days"_s, u"30"_s, u"-utf8"_s, u"-subj"_s,
+                       u"/CN=ООО Ромашка/SN=Иванов/GN=Иван Иванович"_s, u"-keyout"_s,
+                       folder + u"/owner.key"_s, u"-out"_s, folder + u"/owner.pem"_s});
+        QVERIFY(openssl.waitForFinished(60000) && openssl.exitCode() == 0);
         SUZ_Form->show();
-        QVERIFY(!SUZ_Form->Panel12->isHidden());
-        QVERIFY(SUZ_Form->Panel13->isHidden());
+        QVERIFY(SUZ_Form->Panel12->isHidden());
+        QVERIFY(!SUZ_Form->Panel13->isHidden());
+        QCOMPARE(SUZ_Form->cmbCertificates->count(), 1);
+        QVERIFY(SUZ_Form->cmbCertificates->currentText().startsWith(u"ООО Ромашка   до "_s));
+        QCOMPARE(SUZ_Form->cmbPerson->currentText(), u"Иванов Иван Иванович"_s);
+        QCOMPARE(SUZ_Form->cmbThumbprint->currentText().size(), 40);
         QCOMPARE(SUZ_Form->pINN->text(), u" ИНН: "_s);
         QVERIFY(SUZ_Form->gbCUZ->isVisibleTo(SUZ_Form) == false);
     }
