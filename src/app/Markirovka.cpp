@@ -54,25 +54,7 @@ TMarkirovka* Markirovka = nullptr;
 
 namespace {
 
-QLineEdit* edit(QWidget* parent, const char* name)
-{
-    return platform::make<QLineEdit>(parent, name);
-}
-
-QComboBox* list(QWidget* parent, const char* name, const QStringList& items = {}, bool editable = false)
-{
-    auto* c = platform::make<QComboBox>(parent, name);
-    c->setEditable(editable);
-    c->addItems(items);
-    return c;
-}
-
-QCheckBox* check(QWidget* parent, const char* name, const QString& text)
-{
-    auto* c = platform::make<QCheckBox>(parent, name);
-    c->setText(text);
-    return c;
-}
+using namespace platform::controls;
 
 QDateEdit* date(QWidget* parent, const char* name)
 {

@@ -1,6 +1,11 @@
 #pragma once
 #include <QString>
+#include <QStringList>
 
+class QCheckBox;
+class QComboBox;
+class QLineEdit;
+class QPushButton;
 class QWidget;
 
 namespace platform {
@@ -13,5 +18,13 @@ template <class W> W* make(QWidget* parent, const char* name)
     w->setObjectName(QString::fromLatin1(name));
     return w;
 }
+
+// The common controls of the windows' build routines, each made by `make`.
+namespace controls {
+QLineEdit* edit(QWidget* parent, const char* name);
+QComboBox* list(QWidget* parent, const char* name, const QStringList& items = {}, bool editable = false);
+QCheckBox* check(QWidget* parent, const char* name, const QString& text);
+QPushButton* button(QWidget* parent, const char* name, const QString& text);
+} // namespace controls
 
 } // namespace platform

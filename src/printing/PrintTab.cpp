@@ -78,32 +78,7 @@ QString S(const char* t)
     return QString::fromUtf8(t);
 }
 
-QLineEdit* edit(QWidget* parent, const char* name)
-{
-    return platform::make<QLineEdit>(parent, name);
-}
-
-QComboBox* list(QWidget* parent, const char* name, const QStringList& items = {}, bool editable = false)
-{
-    auto* c = platform::make<QComboBox>(parent, name);
-    c->setEditable(editable);
-    c->addItems(items);
-    return c;
-}
-
-QCheckBox* check(QWidget* parent, const char* name, const QString& text)
-{
-    auto* c = platform::make<QCheckBox>(parent, name);
-    c->setText(text);
-    return c;
-}
-
-QPushButton* button(QWidget* parent, const char* name, const QString& text)
-{
-    auto* b = platform::make<QPushButton>(parent, name);
-    b->setText(text);
-    return b;
-}
+using namespace platform::controls;
 
 } // namespace
 
