@@ -1,5 +1,6 @@
 #include "common/AppSettings.h"
 #include "common/ExchangeLog.h"
+#include "common/HttpErrors.h"
 #include "common/Shoes.h"
 #include "operator/OperatorToken.h"
 #include "operator/TokenThread.h"
@@ -188,6 +189,44 @@ private slots:
         QCOMPARE(crpt(AppSettings::MCHdINN), u"7800000001"_s);
     }
 
+    void authKeyFailures_data()
+    {
+        QTest::addColumn<bool>("answered");
+        QTest::addColumn<QString>("status");
+        QTest::newRow("answered 503")
+            << true << u"Ошибка (503) при запросе к \"Честному знаку\" "_s + SUZ_Unit::HttpErrorText(503);
+        QTest::newRow("no connection")
+            << false << u"Сервер \"Честного знака\" не доступен или отсутствует интернет"_s;
+    }
+    void authKeyFailures()
+    {
+        QFETCH(bool, answered);
+        QFETCH(QString, status);
+        if (answered)
+            op->http().reply(u"GET"_s, u"/api/v3/true-api/auth/key"_s, 503, "{}");
+        else
+            op->http().noAnswer(u"GET"_s, u"/api/v3/true-api/auth/key"_s);
+        AppSettings::write(AppSettings::TokenCRPT, u"old-token"_s);
+        int signatures = 0;
+        auto cb = callbacks();
+        cb.sign = [&](const QByteArray&, bool) { return QString::number(++signatures); };
+        const auto r = OperatorToken::setUp(input(), cb);
+        QCOMPARE(r.statusText, status);
+        QCOMPARE(signatures, 0);
+        QCOMPARE(crpt(AppSettings::TokenCRPT), u"old-token"_s);
+    }
+
+    // An answer with "uuidToken" expires at its own "expireDate", seconds dropped.
+    void uuidTokenAnswer()
+    {
+        op->http().reply(
+            u"POST"_s, u"/api/v3/auth/cert/"_s, 200,
+            R"({"uuidToken":" 3fa85f64-5717 ","expireDate":"2024-03-05T17:45:12.000Z","mchdUser":false})");
+        const auto r = OperatorToken::setUp(input(), callbacks());
+        QCOMPARE(r.token, u"3fa85f64-5717"_s);
+        QCOMPARE(crpt(AppSettings::TokenDate), u"05.03.2024 17:45:00"_s);
+    }
+
     void chooserLayout_data()
     {
         QTest::addColumn<int>("n");
@@ -223,7 +262,10 @@ private slots:
     {
         AppSettings::write(AppSettings::MCHdINN, u"7707083893"_s);
         TTokenThread::setClock([] { return kNow; });
+        home->write(u"GridLog.txt"_s, {});
+        SUZ_Unit::setLogEnabled(true);
         QCOMPARE(renewInThread(), QString());
+        QCOMPARE(home->read(u"GridLog.txt"_s), QByteArray()); // the renewal does not log
         QCOMPARE(op->issuedTokens().size(), 1);
         QCOMPARE(op->lastSignInInn(), u"7707083893"_s);
         QCOMPARE(crpt(AppSettings::TokenCRPT), op->issuedTokens().first());
@@ -292,8 +334,10 @@ private slots:
         QEventLoop loop;
         int signatures = 0;
         bool secondStarted = true;
+        bool onGuiThread = false;
         const auto sign = [&](const QByteArray& data, bool attached) {
             ++signatures;
+            onGuiThread = QThread::currentThread() == QCoreApplication::instance()->thread();
             // Asked while the first renewal waits for its signature on this thread.
             secondStarted =
                 TTokenThread::start([](const QByteArray&, bool) { return QString(); }, {}) != nullptr;
@@ -307,6 +351,7 @@ private slots:
         loop.exec();
         QCOMPARE(error, QString());
         QCOMPARE(signatures, 1);
+        QVERIFY(onGuiThread); // the certificate store is used on the GUI thread only
         QVERIFY(!secondStarted);
         QCOMPARE(op->issuedTokens().size(), 1);
         QVERIFY(!TTokenThread::running());
