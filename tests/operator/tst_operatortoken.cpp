@@ -357,20 +357,29 @@ private slots:
         QVERIFY(!TTokenThread::running());
     }
 
+    // At exit: the renewal stops without signing (the GUI thread serves the pending
+    // call only while it waits, and refuses it) and without an error that would drop
+    // the stored exchange.
     void stopAndJoinEndsARenewalWithoutAnError()
     {
+        AppSettings::write(AppSettings::ThumbPrint, u"AB12"_s);
+        AppSettings::write(AppSettings::TokenCRPT, u"old-token"_s);
         QString error = u"<not ended>"_s;
-        bool ended = false;
-        QVERIFY(TTokenThread::start([this](const QByteArray& d, bool a) { return signer->sign(d, a); },
-                                    [&](const TTokenThread& t) {
-                                        error = t.ErrorText();
-                                        ended = true;
-                                    }));
+        int signatures = 0;
+        QVERIFY(TTokenThread::start(
+            [&](const QByteArray& d, bool a) {
+                ++signatures;
+                return signer->sign(d, a);
+            },
+            [&](const TTokenThread& t) { error = t.ErrorText(); }));
         TTokenThread::stopAndJoin();
         QVERIFY(!TTokenThread::running());
         QCoreApplication::processEvents();
-        QVERIFY(ended);
         QCOMPARE(error, QString());
+        QCOMPARE(signatures, 0);
+        QVERIFY(op->issuedTokens().isEmpty());
+        QCOMPARE(crpt(AppSettings::TokenCRPT), u"old-token"_s);
+        QCOMPARE(crpt(AppSettings::ThumbPrint), u"AB12"_s);
     }
 };
 
