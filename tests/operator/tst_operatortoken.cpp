@@ -4,6 +4,7 @@
 #include "common/Shoes.h"
 #include "operator/OperatorToken.h"
 #include "operator/TokenThread.h"
+#include "platform/HttpRequest.h"
 #include "support/FakeOperator.h"
 #include "support/PromptFixture.h"
 #include "support/TestMain.h"
@@ -225,6 +226,31 @@ private slots:
         const auto r = OperatorToken::setUp(input(), callbacks());
         QCOMPARE(r.token, u"3fa85f64-5717"_s);
         QCOMPARE(crpt(AppSettings::TokenDate), u"05.03.2024 17:45:00"_s);
+    }
+
+    // The token the fake issued opens its other routes; any other token does not.
+    void issuedTokenOpensTheAccountRoutes()
+    {
+        op->setEdoId(u"7701234567"_s, u"2LT-7701234567-0001"_s);
+        op->setBalance(u"1000000042"_s, 12345);
+        const auto r = OperatorToken::setUp(input(), callbacks());
+        QVERIFY(r.ok());
+        const auto get = [&](const QString& token, const QString& path, const QByteArray& body = {}) {
+            platform::HttpRequest http;
+            http.Headers << u"Authorization: Bearer "_s + token;
+            http.Document = body;
+            http.HTTPMethod(body.isEmpty() ? u"GET"_s : u"POST"_s, op->baseUrl() + path);
+            return QPair<int, QString>(http.ResultCode, http.ResponseText());
+        };
+        QCOMPARE(get(r.token, u"/api/v4/true-api/edo/inn/7701234567"_s).second,
+                 uR"({"id":"2LT-7701234567-0001","inn":"7701234567"})"_s);
+        QCOMPARE(get(r.token, u"/api/v3/true-api/elk/product-groups/balance?productGroupId=1"_s).second,
+                 uR"({"contractId":"1000000042","balance":12345})"_s);
+        QCOMPARE(get(r.token, u"/api/v3/true-api/elk/crm-api/prequests"_s,
+                     R"({"contractId":"1000000042","sendto":"a@b.ru","amount":"122.00"})")
+                     .first,
+                 200);
+        QCOMPARE(get(u"forged"_s, u"/api/v3/true-api/elk/product-groups/balance/all"_s).first, 401);
     }
 
     void chooserLayout_data()
