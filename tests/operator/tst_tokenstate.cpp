@@ -1,9 +1,17 @@
 #include "common/AppSettings.h"
 #include "common/Shoes.h"
+#include "operator/CommandStates.h"
 #include "operator/OperatorToken.h"
 #include "operator/TokenState.h"
 #include "support/PromptFixture.h"
 #include "support/TestMain.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QPushButton>
+#include <QTabWidget>
 
 using namespace Qt::StringLiterals;
 using TokenState::Action;
@@ -265,6 +273,63 @@ private slots:
         QCOMPARE(finalState(c, u"cbTail"_s).checked, std::optional<bool>(false));
         QCOMPARE(finalState(c, u"btnAgregat"_s).enabled,
                  codes ? std::optional<bool>() : std::optional<bool>(false));
+    }
+
+    // The states reach the controls by name; controls a window lacks are skipped.
+    void applyCommandsToAWindow()
+    {
+        QWidget root;
+        const auto make = [&root]<class W>(W* w, const QString& name) {
+            w->setParent(&root);
+            w->setObjectName(name);
+            return w;
+        };
+        auto* check = make(new QPushButton, u"btnCheck"_s);
+        auto* vivodXml = make(new QPushButton, u"sbVivodXml"_s);
+        auto* vivod = make(new QPushButton, u"sbVivod"_s);
+        auto* remark = make(new QCheckBox, u"cbRemark"_s);
+        auto* tail = make(new QCheckBox, u"cbTail"_s);
+        auto* itog = make(new QLabel, u"lbItog"_s);
+        auto* vidDoc = make(new QComboBox, u"cbVidDoc"_s);
+        vidDoc->addItems({u"Акт"_s, u"Кассовый чек"_s});
+        auto* tabs = make(new QTabWidget, u"pcMain"_s);
+        auto* fasovka = new QWidget;
+        fasovka->setObjectName(u"tsFasovka"_s);
+        tabs->addTab(new QWidget, u"Печать"_s);
+        tabs->addTab(fasovka, u"Фасовка"_s);
+        auto* menuItem = new QAction(TokenState::kCheckMenuItem, &root);
+        tail->setChecked(true);
+        remark->setEnabled(false);
+        vivodXml->resize(431, 25);
+        root.show();
+
+        TokenState::GridView empty;
+        TokenState::applyCommands(&root, TokenState::enableButton(empty));
+        QVERIFY(check->isHidden());
+        QVERIFY(!tail->isChecked());
+        QVERIFY(!tail->isEnabled());
+        QCOMPARE(itog->text(), u"0"_s);
+        QVERIFY(!tabs->isTabVisible(1));
+        QVERIFY(!vivod->isEnabled()); // follows cbRemark
+        QVERIFY(!vivodXml->isEnabled());
+
+        TokenState::GridView report{true, 3, u"WB"_s, false, false, 0, {}, false};
+        TokenState::applyCommands(&root, TokenState::enableButton(report));
+        QCOMPARE(itog->text(), u"3"_s);
+        QVERIFY(!check->isHidden());
+        QCOMPARE(vidDoc->currentIndex(), -1);
+        QVERIFY(!vidDoc->isEnabled());
+
+        TokenState::GridView codes{true, 3, u"CZ"_s, true, false, 0, {}, false};
+        TokenState::applyCommands(&root, TokenState::goodToken(codes));
+        QVERIFY(menuItem->isVisible());
+        QCOMPARE(vivodXml->width(), 255);
+        QCOMPARE(vivod->geometry().left(), 256);
+        QCOMPARE(vivod->width(), 174);
+        TokenState::applyCommands(&root, TokenState::badToken());
+        QVERIFY(!menuItem->isVisible());
+        QVERIFY(vivod->isHidden());
+        QCOMPARE(vivodXml->width(), 431);
     }
 };
 
