@@ -26,6 +26,7 @@ inline constexpr Key hOsu{"Application", "hOsu", "180"};
 // [Ovner]
 inline constexpr Key OvnerINN{"Ovner", "INN", ""};
 inline constexpr Key OvnerUser{"Ovner", "User", ""};
+inline constexpr Key OvnerPerson{"Ovner", "Person", ""};
 // [Sticker]
 inline constexpr Key TipLabel{"Sticker", "TipLabel", "0"};
 inline constexpr Key PrintCZ{"Sticker", "PrintCZ", "1"};
@@ -106,6 +107,7 @@ inline constexpr Key LastReport{"", "LastReport", ""};
 inline constexpr Key Ut_vid{"", "Ut_vid", "0"};
 inline constexpr Key Ut_srok{"", "Ut_srok", ""};
 inline constexpr Key Ut_date{"", "Ut_date", ""};
+inline constexpr Key Person{"", "Person", ""}; // the signer
 
 // Price default: "0", the decimal separator, "00".
 QString defaultPrice();

@@ -107,7 +107,7 @@ QString maskSecrets(const QString& text)
     static const QRE scheme(QStringLiteral(R"(^(\w+)([ \t]+)(\S.*)$)"));
     static const QRE jsonMember(
         QStringLiteral(
-            R"re("(token|signature|clientToken|access_token|refresh_token|apikey|api_key)"\s*:\s*"((?:[^"\\]|\\.)*)")re"),
+            R"re("(token|uuidToken|signature|clientToken|access_token|refresh_token|apikey|api_key)"\s*:\s*"((?:[^"\\]|\\.)*)")re"),
         QRE::CaseInsensitiveOption);
     static const QRE query(QStringLiteral(R"([?&](apikey|api_key|userKey|token)=([^&\s#"]*))"),
                            QRE::CaseInsensitiveOption);

@@ -15,7 +15,7 @@ namespace SUZ_Unit {
 //
 // Secrets never reach the file: in every record the credentials of "Authorization",
 // "clientToken", "X-Signature" and "Api-Key" header lines, the JSON members "token",
-// "signature", "clientToken", "access_token", "refresh_token", "apikey", "api_key" and
+// "uuidToken", "signature", "clientToken", "access_token", "refresh_token", "apikey", "api_key" and
 // the query values "apikey", "api_key", "userKey", "token" keep at most their first six
 // characters followed by "***" (a secret of twelve characters or less, and the key of
 // an "Authorization: Token" line, keep none).

@@ -53,8 +53,10 @@ bool writeFileThrough(const QString& path, const QString& tempPath, const QByteA
     // Truncating replaces whatever a killed writer left behind.
     if (!temp.open(QIODevice::WriteOnly | QIODevice::Truncate))
         return fail(temp.errorString());
-    if (QFile::exists(path))
-        temp.setPermissions(QFile::permissions(path));
+    // An existing file keeps its permissions; a new one is the user's alone, since
+    // settings files hold the operator token and the certificate's thumbprint.
+    temp.setPermissions(QFile::exists(path) ? QFile::permissions(path)
+                                            : QFile::ReadOwner | QFile::WriteOwner);
 
     const qint64 limit = g_failAfter.load();
     if (limit >= 0) {

@@ -13,7 +13,8 @@ bool writeFileAtomically(const QString& path, const QByteArray& bytes, QString* 
 
 // As writeFileAtomically, through the temporary file tempPath, which the caller
 // reserves for this target (under its own lock): a temporary file left there by a
-// writer that was killed is replaced by this write. The target keeps its permissions.
+// writer that was killed is replaced by this write. The target keeps its permissions;
+// a target that did not exist is created readable and writable by its owner only.
 bool writeFileThrough(const QString& path, const QString& tempPath, const QByteArray& bytes,
                       QString* error = nullptr);
 

@@ -47,7 +47,7 @@ public:
         : m_threads(&writeLock()), m_path(QFile::encodeName(iniPath + QStringLiteral(".lock")))
     {
         for (;;) {
-            m_fd = ::open(m_path.constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+            m_fd = ::open(m_path.constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
             if (m_fd < 0) {
                 m_error = QString::fromLocal8Bit(std::strerror(errno));
                 return;

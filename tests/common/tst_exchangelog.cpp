@@ -89,6 +89,9 @@ private slots:
         QTest::newRow("json token answer, spaced")
             << u"{ \"token\" : \"abcdefghijklmnopqrstuvwxyz\" , \"uuid\":\"5f1b\"}"_s
             << u"{ \"token\" : \"abcdef***\" , \"uuid\":\"5f1b\"}"_s;
+        QTest::newRow("json uuid token answer")
+            << u"{\"uuidToken\":\"3fa85f64-5717-4562-b3fc-2c963f66afa6\",\"expireDate\":\"2024-03-05T17:45:12Z\"}"_s
+            << u"{\"uuidToken\":\"3fa85f***\",\"expireDate\":\"2024-03-05T17:45:12Z\"}"_s;
         QTest::newRow("json client token")
             << u"{\"clientToken\":\"0f4e9c1a-5b7d-4a43\"}"_s << u"{\"clientToken\":\"0f4e9c***\"}"_s;
         QTest::newRow("key in the query")

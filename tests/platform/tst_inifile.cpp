@@ -616,6 +616,25 @@ private slots:
         m_prompt->clearRecord();
     }
 
+    // The settings file holds the operator token: one the program creates is the
+    // user's alone, while a file the user set up keeps the permissions given to it.
+    void newFileIsOwnerOnlyAndAnExistingOneKeepsItsPermissions()
+    {
+        const auto ownerOnly = QFile::ReadOwner | QFile::WriteOwner;
+        const auto groupRead = ownerOnly | QFile::ReadGroup | QFile::ReadOther;
+        const auto mask = ownerOnly | QFile::ExeOwner | QFile::ReadGroup | QFile::WriteGroup |
+                          QFile::ExeGroup | QFile::ReadOther | QFile::WriteOther | QFile::ExeOther;
+        for (Flavour f : {Flavour::My, Flavour::Standard}) {
+            QFile::remove(m_path);
+            auto ini = makeIni(f, m_path);
+            QVERIFY(ini->WriteString("CRPT", "TokenCRPT", "secret"));
+            QCOMPARE(QFile::permissions(m_path) & mask, ownerOnly);
+            QVERIFY(QFile::setPermissions(m_path, groupRead));
+            QVERIFY(ini->WriteString("CRPT", "TokenDate", "01.01.2030 10:00:00"));
+            QCOMPARE(QFile::permissions(m_path) & mask, groupRead);
+        }
+    }
+
     void failureInAWorkerThreadIsNotShown()
     {
         platform::testing::failWritesAfter(0);

@@ -153,7 +153,9 @@ FakeResponse FakeResponse::json(const nlohmann::ordered_json& value, int status)
     return answer;
 }
 
-FakeHttpService::FakeHttpService() : m_server(std::make_unique<httplib::Server>())
+FakeHttpService::FakeHttpService() : FakeHttpService(0) {}
+
+FakeHttpService::FakeHttpService(int port) : m_server(std::make_unique<httplib::Server>())
 {
     // A client that gives up (a time-out test) must not kill the test with SIGPIPE when
     // the answer is written to its closed connection.
@@ -196,7 +198,10 @@ FakeHttpService::FakeHttpService() : m_server(std::make_unique<httplib::Server>(
         return new httplib::ThreadPool(8);
     };
 
-    m_port = m_server->bind_to_any_port("127.0.0.1");
+    if (port > 0)
+        m_port = m_server->bind_to_port("127.0.0.1", port) ? port : -1;
+    else
+        m_port = m_server->bind_to_any_port("127.0.0.1");
     if (m_port <= 0) {
         qWarning("FakeHttpService: cannot bind a port on 127.0.0.1");
         m_port = -1;

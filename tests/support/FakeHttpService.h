@@ -83,6 +83,9 @@ public:
     using Handler = std::function<FakeResponse(const RecordedRequest&)>;
 
     FakeHttpService();
+    // Listens on the given port of 127.0.0.1 (0: any free one); isListening() tells
+    // whether the port could be taken.
+    explicit FakeHttpService(int port);
     ~FakeHttpService();
     FakeHttpService(const FakeHttpService&) = delete;
     FakeHttpService& operator=(const FakeHttpService&) = delete;

@@ -1,0 +1,102 @@
+#include "operator/CommandStates.h"
+
+#include <QAbstractButton>
+#include <QAction>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QStackedWidget>
+#include <QTabWidget>
+
+namespace TokenState {
+
+namespace {
+
+QAction* actionOf(QWidget* root, const QString& name)
+{
+    if (auto* a = root->findChild<QAction*>(name))
+        return a;
+    const auto actions = root->findChildren<QAction*>();
+    for (QAction* a : actions)
+        if (a->objectName().isEmpty() && a->text() == name)
+            return a;
+    return nullptr;
+}
+
+// A page of a tab widget: its tab is shown or hidden, not the page.
+QTabWidget* tabsOf(QWidget* page, int* index)
+{
+    auto* stack = qobject_cast<QStackedWidget*>(page->parentWidget());
+    auto* tabs = stack ? qobject_cast<QTabWidget*>(stack->parentWidget()) : nullptr;
+    if (tabs)
+        *index = tabs->indexOf(page);
+    return tabs && *index >= 0 ? tabs : nullptr;
+}
+
+void applyTo(QWidget* w, const ControlState& s)
+{
+    if (s.visible) {
+        int index = -1;
+        if (QTabWidget* tabs = tabsOf(w, &index))
+            tabs->setTabVisible(index, *s.visible);
+        else
+            w->setVisible(*s.visible);
+    }
+    if (s.enabled)
+        w->setEnabled(*s.enabled);
+    if (s.checked)
+        if (auto* b = qobject_cast<QAbstractButton*>(w))
+            b->setChecked(*s.checked);
+    if (s.left)
+        w->move(*s.left, w->y());
+    if (s.width)
+        w->resize(*s.width, w->height());
+    if (s.text) {
+        if (auto* l = qobject_cast<QLabel*>(w))
+            l->setText(*s.text);
+        else if (auto* e = qobject_cast<QLineEdit*>(w))
+            e->setText(*s.text);
+        else if (auto* c = qobject_cast<QComboBox*>(w)) {
+            c->setCurrentIndex(-1);
+            if (c->isEditable())
+                c->setEditText(*s.text);
+            else
+                c->setPlaceholderText(*s.text);
+        } else if (auto* b = qobject_cast<QAbstractButton*>(w))
+            b->setText(*s.text);
+    }
+}
+
+void applyTo(QAction* a, const ControlState& s)
+{
+    if (s.visible)
+        a->setVisible(*s.visible);
+    if (s.enabled)
+        a->setEnabled(*s.enabled);
+    if (s.checked)
+        a->setChecked(*s.checked);
+}
+
+} // namespace
+
+void applyCommands(QWidget* root, const Commands& commands)
+{
+    if (!root)
+        return;
+    for (const ControlState& s : commands.controls) {
+        if (auto* w = root->findChild<QWidget*>(s.name))
+            applyTo(w, s);
+        else if (QAction* a = actionOf(root, s.name))
+            applyTo(a, s);
+    }
+    for (const ControlState& s : commands.controls) {
+        if (!s.enabledLike)
+            continue;
+        auto* target = root->findChild<QWidget*>(s.name);
+        auto* source = root->findChild<QWidget*>(*s.enabledLike);
+        if (target && source)
+            target->setEnabled(source->isEnabled());
+    }
+}
+
+} // namespace TokenState

@@ -1,0 +1,39 @@
+// The operator's fake services as a program of their own:
+//   textorian_fake_operator --port 8080
+// serves on 127.0.0.1 until it is killed. Point [Hosts] TrueApi of the settings file
+// at http://127.0.0.1:8080 and set the exchange up with any certificate of the
+// home's Certificates folder: the fake accepts every attached signature that
+// verifies over the text it issued.
+#include "support/FakeOperator.h"
+
+#include <QCommandLineParser>
+#include <QCoreApplication>
+
+#include <cstdio>
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    QCommandLineParser parser;
+    parser.setApplicationDescription(QStringLiteral("Fake operator services on 127.0.0.1"));
+    parser.addHelpOption();
+    const QCommandLineOption port(QStringLiteral("port"),
+                                  QStringLiteral("Port to listen on (0: any free one)."),
+                                  QStringLiteral("port"), QStringLiteral("0"));
+    const QCommandLineOption inn(QStringLiteral("require-inn"),
+                                 QStringLiteral("simpleSignIn asks for an INN (power of attorney)."));
+    parser.addOptions({port, inn});
+    parser.process(app);
+
+    testsupport::FakeOperator fake(parser.value(port).toInt());
+    if (!fake.http().isListening()) {
+        std::fprintf(stderr, "cannot listen on 127.0.0.1:%s\n", qPrintable(parser.value(port)));
+        return 1;
+    }
+    // Requests without a route are answered 404; nothing fails here.
+    fake.http().allowUnmatched();
+    fake.setRequireInn(parser.isSet(inn));
+    std::printf("%s\n", qPrintable(fake.baseUrl()));
+    std::fflush(stdout);
+    return app.exec();
+}
