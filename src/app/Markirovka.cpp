@@ -14,6 +14,10 @@
 #include "common/Shoes.h"
 #include "labels/DataMatrix.h"
 #include "labels/LabelReport.h"
+#include "operator/OperatorToken.h"
+#include "operator/Signing.h"
+#include "platform/CertificateStore.h"
+#include "platform/Cp1251.h"
 #include "platform/Guarded.h"
 #include "platform/Home.h"
 #include "platform/IniFile.h"
@@ -851,6 +855,30 @@ void TMarkirovka::GoodToken()
 void TMarkirovka::BadToken()
 {
     Shoes::TrueApiOn = false;
+}
+
+QString TMarkirovka::CreateSignTrueApi(const QString& text)
+{
+    const QString thumbprint = AppSettings::read(AppSettings::ThumbPrint).trimmed();
+    if (thumbprint.isEmpty())
+        return {};
+    const Signing::Result r = Signing::sign(thumbprint, platform::toCp1251(text), true);
+    if (r.notFound)
+        return OperatorToken::kNoStoredCertificate;
+    return r.signature;
+}
+
+QString TMarkirovka::CreateSign(const QString& text)
+{
+    const Signing::Result r =
+        Signing::sign(AppSettings::read(AppSettings::ThumbPrint), platform::toCp1251(text), false);
+    if (r.notFound) {
+        platform::prompt().showMessage(Signing::kCertificateNotFound);
+        return {};
+    }
+    if (!r.ok())
+        throw platform::SigningError(r.error);
+    return r.signature;
 }
 
 void TMarkirovka::ReadUtilIni()

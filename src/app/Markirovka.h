@@ -57,6 +57,13 @@ public:
     void refreshCommandState() override;
     void GoodToken();
     void BadToken();
+    // Signatures with the stored certificate ([CRPT] ThumbPrint) over the text's
+    // single-byte bytes. CreateSignTrueApi (attached, for the token renewal) reports a
+    // missing certificate only through its result (OperatorToken::kNoStoredCertificate)
+    // and any other failure as empty; CreateSign (detached) shows the message and
+    // gives empty, and lets a failure of the key (platform::SigningError) through.
+    QString CreateSignTrueApi(const QString& text);
+    QString CreateSign(const QString& text);
     // Handlers of the document tabs that start-up runs.
     void ReadUtilIni();
     void cbVidSrokSelect();

@@ -8,11 +8,13 @@
 #include "operator/GetRequestThread.h"
 #include "operator/OperatorSettings.h"
 #include "operator/SessionHelpers.h"
+#include "operator/Signing.h"
 #include "operator/frmSchet.h"
 #include "platform/CertificateStore.h"
 #include "platform/Guarded.h"
 #include "platform/HttpRequest.h"
 #include "platform/KeyFilter.h"
+#include "platform/Prompt.h"
 #include "platform/StringGrid.h"
 #include "platform/Wait.h"
 
@@ -589,6 +591,46 @@ void TSUZ_Form::btnGetTokenClick()
     // STAND-IN(token set-up): the exchange set-up with the operator is wired in here.
 }
 
+QString TSUZ_Form::CreateSignTached(const QString& text, bool useStored)
+{
+    const QString thumbprint =
+        useStored ? AppSettings::read(AppSettings::ThumbPrint) : cmbThumbprint->currentText();
+    const Signing::Result r = Signing::sign(thumbprint, text.toUtf8(), true);
+    if (r.notFound)
+        platform::prompt().showMessage(Signing::kCertificateNotFound);
+    else if (!r.ok())
+        lbErr->setText(r.error);
+    return r.signature;
+}
+
+QString TSUZ_Form::CreateSign(const QString& text)
+{
+    QString thumbprint = cmbThumbprint->currentText();
+    if (thumbprint.isEmpty())
+        thumbprint = AppSettings::read(AppSettings::ThumbPrint);
+    const Signing::Result r = Signing::sign(thumbprint, text.toUtf8(), false);
+    if (r.notFound) {
+        platform::prompt().showMessage(Signing::kCertificateNotFound);
+        return {};
+    }
+    if (!r.ok())
+        throw platform::SigningError(r.error);
+    return r.signature;
+}
+
+std::optional<QString> TSUZ_Form::Create_X_Signature()
+{
+    const Signing::Result r = Signing::sign(cmbThumbprint->currentText(), Shoes::DataText.toUtf8(), false);
+    if (r.notFound) {
+        platform::prompt().showMessage(u"Не найден сертификат сохраненный в настройках"_s);
+        return std::nullopt;
+    }
+    if (!r.ok())
+        throw platform::SigningError(r.error);
+    Shoes::Signature = r.signature;
+    return r.signature;
+}
+
 bool TSUZ_Form::PageControl1Changing()
 {
     if (!SUZ_Unit::StopFlag)
@@ -791,9 +833,8 @@ QString GetSuzTokenTrueApi()
     } catch (const nlohmann::json::exception&) {
         Shoes::DataText.clear();
     }
-    // STAND-IN(signing): the attached signature of the data with the certificate of
-    // cmbThumbprint (CreateSignTached); the sign-in is sent even when it is empty.
-    Shoes::Signature.clear();
+    // The sign-in is sent even when the signature is empty.
+    Shoes::Signature = form->CreateSignTached(Shoes::DataText, false);
     const QString mchdInn = AppSettings::read(AppSettings::MCHdINN);
 
     platform::HttpRequest http;

@@ -70,6 +70,19 @@ public:
     void edTokenKeyPress();
     void edIdConnectKeyPress();
     void btnGetTokenClick();
+
+    // Signing with the participant's certificate. The bytes signed are the UTF-8 of
+    // the text.
+    // Attached signature with the stored certificate ([CRPT] ThumbPrint) or the
+    // chosen one (cmbThumbprint); empty when it fails (the reason in lbErr).
+    QString CreateSignTached(const QString& text, bool useStored);
+    // Detached signature with the chosen certificate, else the stored one; empty
+    // when none is found. A failure of the key throws platform::SigningError.
+    QString CreateSign(const QString& text);
+    // Detached signature of Shoes::DataText with the chosen certificate, also kept
+    // in Shoes::Signature; nullopt (Shoes::Signature unchanged) when the certificate
+    // is not found. A failure of the key throws platform::SigningError.
+    std::optional<QString> Create_X_Signature();
     void btnEDOClick();
     void sbOptionSuzClick();
 
