@@ -49,7 +49,7 @@ public:
     void N8Click();
 
     // Product-group switch: sets the group of the caption in cbGrupp.
-    void cbGruppSelect();
+    void cbGruppSelect() override;
     // Enables the commands that fit the grid's content, and the two switches of
     // direct exchange with the operator; their rules come with the token work.
     void EnableButton();
@@ -80,7 +80,7 @@ public:
 
     // Helpers the other windows call.
     bool CheckINN(const QString& inn) const;
-    QString SearchNameFromINN(const QString& inn);
+    QString SearchNameFromINN(const QString& inn) override;
     QString NewNamberSF(const QString& inn, const QString& docNamber);
 
     // The main window to the parts.

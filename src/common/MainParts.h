@@ -1,4 +1,5 @@
 #pragma once
+#include <QString>
 
 class QCheckBox;
 class QComboBox;
@@ -46,6 +47,11 @@ public:
     virtual void btnClearClick() = 0;
     // Enables the commands that fit the grid's content and the operator token.
     virtual void refreshCommandState() = 0;
+    // The product-group switch for the group chosen in cbGrupp: every window
+    // refreshes its group-dependent lists.
+    virtual void cbGruppSelect() = 0;
+    // The organisation's name by its INN (empty when none is found).
+    virtual QString SearchNameFromINN(const QString& inn) = 0;
     // Asks for a row range of the code grid (numbers from 1) in the range window,
     // which proposes first..last; true, with the chosen range in first and last,
     // when the user confirmed it.

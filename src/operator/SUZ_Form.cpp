@@ -7,6 +7,7 @@
 #include "common/Shoes.h"
 #include "operator/GetRequestThread.h"
 #include "operator/OperatorSettings.h"
+#include "operator/OperatorToken.h"
 #include "operator/SessionHelpers.h"
 #include "operator/Signing.h"
 #include "operator/frmSchet.h"
@@ -588,7 +589,92 @@ void TSUZ_Form::sbOptionSuzClick()
 
 void TSUZ_Form::btnGetTokenClick()
 {
-    // STAND-IN(token set-up): the exchange set-up with the operator is wired in here.
+    lbErr->clear();
+    btnGetToken->setEnabled(false);
+    btnProverka->setEnabled(false);
+    pBalans->hide();
+    edOMS_ID->clear();
+    resetBaseColor(edOMS_ID);
+    edIdConnect->clear();
+    OperatorToken::SetupResult r;
+    {
+        platform::ScopedHourglass busy;
+        repaint();
+
+        OperatorToken::SetupInput in;
+        in.thumbprint = cmbThumbprint->currentText();
+        in.certInn = cmbINN->currentText();
+        in.certCaption = cmbCertificates->currentText();
+        in.person = cmbPerson->currentText();
+        in.previousMchdInn = AppSettings::read(AppSettings::MCHdINN);
+
+        OperatorToken::SetupCallbacks cb;
+        cb.sign = [this](const QByteArray& data, bool) {
+            return CreateSignTached(QString::fromUtf8(data), false);
+        };
+        // STAND-IN(manual signature window TTokanCRPTForm): answers "cancel".
+        cb.manualSignature = [](const QString&, const QString&) { return QString(); };
+        // STAND-IN(power-of-attorney window TDoverForm): answers "cancel".
+        cb.chooseOrganisation = [](const QStringList&) { return QString(); };
+        // STAND-IN(power-of-attorney window TDoverForm): answers "cancel".
+        cb.typeInn = [] { return QString(); };
+        // OpenSSL comes with the system's packages, so it is always there.
+        cb.checkDll = [] { return true; };
+        cb.nameFromInn = [](const QString& inn) {
+            TMainParts* main = TMainParts::main();
+            return main ? main->SearchNameFromINN(inn) : QString();
+        };
+        r = OperatorToken::setUp(in, cb);
+    }
+    btnGetToken->setEnabled(true);
+    btnProverka->setEnabled(true);
+
+    Shoes::DataText = r.dataText;
+    Shoes::Signature = r.signature;
+    if (!r.statusText.isEmpty())
+        lbErr->setText(r.statusText);
+    if (!r.message.isEmpty())
+        platform::prompt().showMessage(r.message);
+    if (r.cleared) {
+        btnToken->hide();
+        btnGetToken->show();
+    }
+    if (!r.statusText.isEmpty() || !r.message.isEmpty() || r.cleared)
+        return;
+
+    TMainParts* main = TMainParts::main();
+    if (r.ok()) {
+        Shoes::TokenCRPT = r.token;
+        Shoes::TokenDate = r.tokenDate;
+        if (main && main->INN_CZ)
+            main->INN_CZ->setText(r.inn);
+        if (main && main->edPolz)
+            main->edPolz->setText(r.userName);
+        pINN->setText(r.inn);
+        pNameUOT->setText(r.userName);
+        edFIO->setText(r.person);
+        btnToken->show();
+        btnGetToken->hide();
+        btnProverka->setEnabled(true);
+        PageControl1->setTabVisible(PageControl1->indexOf(TabSheet3), true);
+    }
+
+    if (!participantInn().isEmpty()) {
+        readSessionKeys(false);
+        pEDO->setVisible(!edEDO->text().isEmpty());
+    }
+    if (!edIdConnect->text().isEmpty()) {
+        edToken->setText(SUZ_Unit::GetSuzTokenTrueApi());
+        AppSettings::write(participantInn(), OperatorSettings::Token, edToken->text());
+    }
+    if (!btnToken->isHidden()) {
+        pBalans->show();
+        btnProverka->setEnabled(true);
+        for (QWidget* w : std::initializer_list<QWidget*>{sbGetGtin, sbAllDok, btnGetMyCIS})
+            w->setEnabled(true);
+        if (main)
+            main->cbGruppSelect();
+    }
 }
 
 QString TSUZ_Form::CreateSignTached(const QString& text, bool useStored)
