@@ -14,8 +14,11 @@
 #include "common/Shoes.h"
 #include "labels/DataMatrix.h"
 #include "labels/LabelReport.h"
+#include "operator/CommandStates.h"
 #include "operator/OperatorToken.h"
+#include "operator/SUZ_Form.h"
 #include "operator/Signing.h"
+#include "operator/TokenThread.h"
 #include "platform/CertificateStore.h"
 #include "platform/Cp1251.h"
 #include "platform/Guarded.h"
@@ -42,6 +45,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenuBar>
+#include <QPointer>
 #include <QPrinterInfo>
 #include <QProgressBar>
 #include <QPushButton>
@@ -132,7 +136,8 @@ TMarkirovka::TMarkirovka(QWidget* parent) : QMainWindow(parent)
     connect(tmrShow, &QTimer::timeout, this, platform::guarded(this, &TMarkirovka::tmrShowTimer));
     tmrToken = new QTimer(this);
     tmrToken->setObjectName(QStringLiteral("tmrToken"));
-    tmrToken->setInterval(240000);
+    tmrToken->setInterval(TokenState::kTimerInterval);
+    connect(tmrToken, &QTimer::timeout, this, platform::guarded(this, &TMarkirovka::tmrTokenTimer));
     tmOtchet = new QTimer(this);
     tmOtchet->setObjectName(QStringLiteral("tmOtchet"));
     tmOtchet->setInterval(1000);
@@ -649,6 +654,59 @@ void TMarkirovka::FormActivate()
     cbOstatkiClick();
     cbOKSMChange();
     focusStart();
+    runTokenAction(TokenState::activationCheck(QDateTime::currentDateTime()));
+}
+
+void TMarkirovka::tmrTokenTimer()
+{
+    runTokenAction(TokenState::timerTick(QDateTime::currentDateTime()));
+}
+
+void TMarkirovka::runTokenAction(TokenState::Action action)
+{
+    switch (action) {
+    case TokenState::Action::Nothing:
+        break;
+    case TokenState::Action::StartRenewal:
+        startTokenRenewal();
+        break;
+    case TokenState::Action::TakeToken:
+        tmrToken->start();
+        GoodToken();
+        break;
+    case TokenState::Action::BadToken:
+        BadToken();
+        break;
+    }
+}
+
+void TMarkirovka::startTokenRenewal()
+{
+    tmrToken->stop();
+    // The end of a renewal may be delivered after the window is gone.
+    const QPointer<TMarkirovka> self(this);
+    TTokenThread::start(
+        [self](const QByteArray& data, bool) {
+            return self ? self->CreateSignTrueApi(QString::fromUtf8(data)) : QString();
+        },
+        [self](const TTokenThread& thread) {
+            if (self)
+                self->TokenThreadDone(thread);
+        });
+}
+
+void TMarkirovka::TokenThreadDone(const TTokenThread& thread)
+{
+    const TokenState::DoneOutcome out = TokenState::threadDone(thread.ErrorText());
+    if (!out.message.isEmpty())
+        platform::prompt().showMessage(out.message);
+    if (out.goodToken)
+        GoodToken();
+    if (out.badToken)
+        BadToken();
+    if (out.showSession && SUZ_Form)
+        SUZ_Form->show();
+    tmrToken->start();
 }
 
 void TMarkirovka::focusStart()
@@ -785,6 +843,8 @@ void TMarkirovka::closeEvent(QCloseEvent* e)
 
 void TMarkirovka::FormClose()
 {
+    // No renewal may outlive the window that signs for it.
+    TTokenThread::stopAndJoin();
     MyIniFiles::TIniFile ini(platform::settingsFile());
     ini.ShowWriteErrors = false;
     AppSettings::write(ini, AppSettings::LastGrupp, cbGrupp->currentText());
@@ -797,6 +857,9 @@ void TMarkirovka::FormDestroy()
     if (m_destroyed)
         return;
     m_destroyed = true;
+    // A window destroyed without being closed (the tests) must not leave a renewal
+    // whose end handler would reach it.
+    TTokenThread::stopAndJoin();
     tmrShow->stop();
     tmrToken->stop();
     tmOtchet->stop();
@@ -846,15 +909,47 @@ void TMarkirovka::cbGruppSelect()
     cbOstatkiClick();
 }
 
-// STAND-IN(the command enabling by the grid's content and the operator token): enables nothing.
-void TMarkirovka::EnableButton() {}
+TokenState::GridView TMarkirovka::tokenGridView() const
+{
+    TokenState::GridView g;
+    g.holdsCodes = sgKod->RowCount() > 1 && !sgKod->Cells(1, 1).trimmed().isEmpty();
+    g.rowCount = sgKod->RowCount();
+    g.tipGrid = Shoes::TipGrid;
+    g.xmlGrupp = Shoes::XmlGrupp;
+    g.returnTabActive = PageControl1->currentWidget() == tsReturn;
+    // STAND-IN(the volume-sort switch and the package actions): cboxOSU, sgOSU and
+    // cbActionSSCC are not built yet, so they read as unticked and at the first action.
+    return g;
+}
+
+void TMarkirovka::applyTokenCommands(const TokenState::Commands& commands)
+{
+    TokenState::applyCommands(this, commands);
+    // STAND-IN(the code grid's lines and its menu pmCZ): gridLineWidth and popupMenu
+    // wait for the grid's pop-up menu.
+    if (commands.withdrawalReason) {
+        const int i = cbPrichina->findText(S("Дистанционная продажа"));
+        if (i >= 0)
+            cbPrichina->setCurrentIndex(i);
+    }
+    if (commands.withdrawalDateNow)
+        DateSpisan->setDate(QDate::currentDate());
+    // STAND-IN(the EDO shipment switch): commands.edoShipmentSwitch has nothing to run yet.
+}
+
+void TMarkirovka::EnableButton()
+{
+    applyTokenCommands(TokenState::enableButton(tokenGridView()));
+}
 void TMarkirovka::GoodToken()
 {
+    applyTokenCommands(TokenState::goodToken(tokenGridView()));
     Shoes::TrueApiOn = true;
 }
 void TMarkirovka::BadToken()
 {
-    Shoes::TrueApiOn = false;
+    applyTokenCommands(TokenState::badToken());
+    TokenState::dropToken();
 }
 
 QString TMarkirovka::CreateSignTrueApi(const QString& text)

@@ -1,6 +1,7 @@
 #pragma once
 #include "common/MainParts.h"
 #include "marketplaces/MarketplacesPart.h"
+#include "operator/TokenState.h"
 #include "platform/Form.h"
 #include "printing/PrintTab.h"
 
@@ -29,6 +30,8 @@ class QPlainTextEdit;
 // marking codes. It is created first and lives until the program ends. It is
 // composed of the subsystems' parts (see TMainParts): it builds the frame and the
 // shared controls, and each part builds and handles its own tab.
+class TTokenThread;
+
 class TMarkirovka : public QMainWindow, public virtual TMainParts, public TPrintTab, public TMarketplacesPart
 {
     Q_OBJECT
@@ -64,6 +67,9 @@ public:
     // gives empty, and lets a failure of the key (platform::SigningError) through.
     QString CreateSignTrueApi(const QString& text);
     QString CreateSign(const QString& text);
+    // The operator token: tmrToken's tick and the end of a renewal.
+    void tmrTokenTimer();
+    void TokenThreadDone(const TTokenThread& thread);
     // Handlers of the document tabs that start-up runs.
     void ReadUtilIni();
     void cbVidSrokSelect();
@@ -281,6 +287,10 @@ private:
     void readAdminValues();
     void focusStart();
     bool phoneListenerActive() const;
+    void runTokenAction(TokenState::Action action);
+    void startTokenRenewal();
+    TokenState::GridView tokenGridView() const;
+    void applyTokenCommands(const TokenState::Commands& commands);
 
     bool m_shown = false;
     platform::ActivationTracker m_activation;

@@ -69,18 +69,25 @@ class TestSessionWindow : public QObject, protected testsupport::SessionFixture
         home->write(u"Textorian.ini"_s, platform::toCp1251(crlf));
     }
 
+    // The windows with an operator token held. The main window's activation drops a
+    // token that no stored exchange backs, so the token is set after it.
+    void createFormsWithToken()
+    {
+        createForms();
+        Shoes::TokenCRPT = u"operator-token"_s;
+    }
+
 private slots:
     void init()
     {
         startSession();
         Shoes::KodTG = u"lp"_s;
-        Shoes::TokenCRPT = u"operator-token"_s;
     }
     void cleanup() { endSession(); }
 
     void opensWithItsControls()
     {
-        createForms();
+        createFormsWithToken();
         QVERIFY(SUZ_Form);
         QCOMPARE(SUZ_Form->windowTitle(),
                  u"Государственная информационная система мониторинга за оборотом товаров (ГИС МТ)"_s);
@@ -144,7 +151,7 @@ private slots:
         QFETCH(QString, token);
         writeIni(participant(tokDate) + u"[CRPT]\nThumbPrint=BB22\n"_s);
         for (int start = 0; start < 2; ++start) {
-            createForms();
+            createFormsWithToken();
             QCOMPARE(SUZ_Form->edOMS_ID->text(), u"oms-42"_s);
             QCOMPARE(SUZ_Form->edIdConnect->text(), u"conn-7"_s);
             QCOMPARE(SUZ_Form->edEDO->text(), u"2LT-0001"_s);
@@ -158,10 +165,11 @@ private slots:
 
     void activationReadsOptionsAndExchangeState()
     {
-        writeIni(participant(stamp(QDateTime::currentDateTime().addSecs(3600))) +
-                 u"MethodText=Caption that is gone\n[CRPT]\nTokenDate=%1\n"_s.arg(
-                     stamp(QDateTime::currentDateTime().addSecs(3600))));
-        createForms();
+        writeIni(
+            participant(stamp(QDateTime::currentDateTime().addSecs(3600))) +
+            u"MethodText=Caption that is gone\n[CRPT]\nThumbPrint=AA11\nTokenCRPT=tok\nTokenDate=%1\n"_s.arg(
+                stamp(QDateTime::currentDateTime().addSecs(3600))));
+        createFormsWithToken();
         SUZ_Form->cbMetod->setCurrentIndex(3);
         SUZ_Form->FormActivate();
         QCOMPARE(SUZ_Form->cbMetod->currentIndex(), 0);
@@ -175,7 +183,7 @@ private slots:
     void emptyTokenDateHidesEdoTabAndKeepsButtons()
     {
         writeIni(participant(QString()));
-        createForms();
+        createFormsWithToken();
         SUZ_Form->btnToken->show();
         SUZ_Form->btnGetToken->hide();
         SUZ_Form->FormActivate();
@@ -187,7 +195,7 @@ private slots:
     // A tab change while a long listing runs is refused and leaves the grid as it is.
     void tabChangeGuard()
     {
-        createForms();
+        createFormsWithToken();
         platform::StringGrid* grid = SUZ_Form->sgZakaz;
         grid->setColCount(3);
         grid->setRowCount(3);
@@ -209,7 +217,7 @@ private slots:
     // Opening the order tab marks the first row of each GTIN of the new order.
     void orderTabMarksGtinsOfNewOrder()
     {
-        createForms();
+        createFormsWithToken();
         SUZ_Form->PageControl1->setCurrentIndex(3); // leave tab 0 first: its change resets sgZakaz
         platform::StringGrid* z = SUZ_Form->sgZakaz;
         z->setColCount(22);
@@ -232,7 +240,7 @@ private slots:
     void certificateListsSelectStoredThumbprint()
     {
         writeIni(participant(QString()) + u"[CRPT]\nThumbPrint=CC33\n"_s);
-        createForms();
+        createFormsWithToken();
         SUZ_Form->show();
         SUZ_Form->FillCertificateLists(threeCertificates(2));
         QVERIFY(SUZ_Form->Panel12->isHidden());
@@ -298,7 +306,7 @@ private slots:
         testsupport::FakeHttpService fake;
         home->pointHostAt(u"TrueApi"_s, fake);
         fake.replyJson(u"GET"_s, kBalancePath, nlohmann::ordered_json::parse(answer.toStdString()), status);
-        createForms();
+        createFormsWithToken();
         QSignalSpy shownSpy(SUZ_Form, &TSUZ_Form::BalanceShown);
         SUZ_Form->sbBalansClick();
         QVERIFY(shownSpy.wait(5000));
@@ -326,7 +334,7 @@ private slots:
         testsupport::FakeHttpService fake;
         home->pointHostAt(u"TrueApi"_s, fake);
         fake.noAnswer(u"GET"_s, kBalancePath);
-        createForms();
+        createFormsWithToken();
         SUZ_Form->pBalans->show();
         QSignalSpy shownSpy(SUZ_Form, &TSUZ_Form::BalanceShown);
         SUZ_Form->sbBalansClick();
@@ -342,7 +350,7 @@ private slots:
         auto fake = std::make_unique<testsupport::FakeHttpService>();
         home->pointHostAt(u"TrueApi"_s, *fake);
         fake->replyAfter(8000, u"GET"_s, kBalancePath, 200, R"({"contractId":"1","balance":100})");
-        createForms();
+        createFormsWithToken();
         QSignalSpy shownSpy(SUZ_Form, &TSUZ_Form::BalanceShown);
         SUZ_Form->sbBalansClick();
         QVERIFY(fake->waitForRequests(1, 5000));
@@ -360,7 +368,7 @@ private slots:
         fake.replyJson(u"POST"_s, kInvoicePath, nlohmann::ordered_json::object());
         writeIni(u"[Application]\nE-Mail=buh@romashka.ru\n"_s);
         home->pointHostAt(u"TrueApi"_s, fake);
-        createForms();
+        createFormsWithToken();
         SUZ_Form->edLS->setText(u"5100012345"_s);
         SUZ_Form->pGrupp->setText(u"   ПРЕДМЕТЫ ОДЕЖДЫ, БЕЛЬЕ"_s);
         frmSchet->FormActivate();
@@ -392,7 +400,7 @@ private slots:
         testsupport::FakeHttpService fake;
         home->pointHostAt(u"TrueApi"_s, fake);
         fake.replyJson(u"POST"_s, kInvoicePath, {{"error_message", "Договор не найден"}}, 404);
-        createForms();
+        createFormsWithToken();
         frmSchet->edLS->setText(u"1"_s);
         frmSchet->edEMail->setText(u"a@b.ru"_s);
         frmSchet->SpeedButton1Click();
@@ -425,7 +433,7 @@ private slots:
         QFETCH(QString, message);
         testsupport::FakeHttpService fake;
         home->pointHostAt(u"TrueApi"_s, fake);
-        createForms();
+        createFormsWithToken();
         frmSchet->edLS->setText(ls);
         frmSchet->edEMail->setText(email);
         frmSchet->SpeedButton1Click();
@@ -446,7 +454,7 @@ private slots:
                             testsupport::FakeResponse::json({{"error_message", "Неверная подпись"}}, 400)});
         writeIni(participant(QString()) + u"[CRPT]\nMCHdINN=7800000001\n"_s);
         home->pointHostAt(u"TrueApi"_s, fake);
-        createForms();
+        createFormsWithToken();
         QCOMPARE(SUZ_Unit::GetSuzTokenTrueApi(), u"client-token"_s);
         QCOMPARE(fake.last().body, QByteArray(R"({"uuid":"u-1","data":"","inn":"7800000001"})"));
         QCOMPARE(SUZ_Unit::GetSuzTokenTrueApi(), QString());
@@ -464,7 +472,7 @@ private slots:
                             testsupport::FakeResponse::json({{"id", "2LT-7777"}})});
         writeIni(participant(QString()));
         home->pointHostAt(u"TrueApi"_s, fake);
-        createForms();
+        createFormsWithToken();
         SUZ_Form->btnEDOClick();
         QVERIFY(SUZ_Form->pEDO->isHidden());
         QCOMPARE(SUZ_Form->edEDO->text(), u"2LT-0001"_s);
@@ -473,7 +481,7 @@ private slots:
         QCOMPARE(SUZ_Form->edEDO->text(), u"2LT-7777"_s);
         QCOMPARE(fake.last().header("Authorization"), QByteArray("Bearer operator-token"));
         destroyForms();
-        createForms();
+        createFormsWithToken();
         QCOMPARE(SUZ_Form->edEDO->text(), u"2LT-7777"_s);
     }
 };
