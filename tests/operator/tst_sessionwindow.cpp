@@ -43,6 +43,14 @@ QString participant(const QString& tokDate)
            u"Token=suz-token\nTokDate=%2\nEDO_ID=2LT-0001\nPerson=Петров Пётр\n"_s.arg(kInn, tokDate);
 }
 
+// [CRPT] with a token that lasts an hour, so the main window's activation takes it
+// and starts no renewal.
+QString storedExchange(const QString& thumbprint)
+{
+    return u"[CRPT]\nThumbPrint=%1\nTokenCRPT=tok\nTokenDate=%2\n"_s.arg(
+        thumbprint, stamp(QDateTime::currentDateTime().addSecs(3600)));
+}
+
 CertificateChoice::Lists threeCertificates(int selected)
 {
     CertificateChoice::Lists l;
@@ -149,7 +157,7 @@ private slots:
     {
         QFETCH(QString, tokDate);
         QFETCH(QString, token);
-        writeIni(participant(tokDate) + u"[CRPT]\nThumbPrint=BB22\n"_s);
+        writeIni(participant(tokDate) + storedExchange(u"BB22"_s));
         for (int start = 0; start < 2; ++start) {
             createFormsWithToken();
             QCOMPARE(SUZ_Form->edOMS_ID->text(), u"oms-42"_s);
@@ -239,7 +247,7 @@ private slots:
 
     void certificateListsSelectStoredThumbprint()
     {
-        writeIni(participant(QString()) + u"[CRPT]\nThumbPrint=CC33\n"_s);
+        writeIni(participant(QString()) + storedExchange(u"CC33"_s));
         createFormsWithToken();
         SUZ_Form->show();
         SUZ_Form->FillCertificateLists(threeCertificates(2));
