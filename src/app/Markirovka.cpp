@@ -965,15 +965,7 @@ QString TMarkirovka::CreateSignTrueApi(const QString& text)
 
 QString TMarkirovka::CreateSign(const QString& text)
 {
-    const Signing::Result r =
-        Signing::sign(AppSettings::read(AppSettings::ThumbPrint), platform::toCp1251(text), false);
-    if (r.notFound) {
-        platform::prompt().showMessage(Signing::kCertificateNotFound);
-        return {};
-    }
-    if (!r.ok())
-        throw platform::SigningError(r.error);
-    return r.signature;
+    return Signing::signDocument(AppSettings::read(AppSettings::ThumbPrint), platform::toCp1251(text));
 }
 
 void TMarkirovka::ReadUtilIni()

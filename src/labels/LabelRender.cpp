@@ -1,5 +1,7 @@
 #include "labels/LabelRender.h"
+
 #include "labels/BarcodeEncoder.h"
+#include "platform/AtomicFile.h"
 
 #include "platform/Cp1251.h"
 #include "platform/Fonts.h"
@@ -9,7 +11,6 @@
 #include <QPainter>
 #include <QPdfWriter>
 #include <QPrinter>
-#include <QSaveFile>
 #include <QTextOption>
 #include <algorithm>
 #include <cmath>
@@ -488,22 +489,8 @@ bool LabelRenderer::exportPdf(const QString& path, const LabelPdfOptions& option
                               QString* error)
 {
     // Replaces an earlier file only once the whole document is written.
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly)) {
-        if (error)
-            *error = file.errorString();
-        return false;
-    }
-    if (!exportPdf(file, options, range, error)) {
-        file.cancelWriting();
-        return false;
-    }
-    if (!file.commit()) {
-        if (error)
-            *error = file.errorString();
-        return false;
-    }
-    return true;
+    return platform::writeFileWith(
+        path, [&](QIODevice& file) { return exportPdf(file, options, range, error); }, error);
 }
 
 bool LabelRenderer::print(QPrinter& printer, LabelPageRange range, QString* error)

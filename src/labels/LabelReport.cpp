@@ -1,11 +1,12 @@
 #include "labels/LabelReport.h"
 
+#include "platform/AtomicFile.h"
+
 #include <QDir>
 #include <QPrinter>
 #include <QPrinterInfo>
 #include <QProgressDialog>
 #include <QRegularExpression>
-#include <QSaveFile>
 #include <QWidget>
 
 namespace labels {
@@ -200,25 +201,14 @@ bool LabelReport::exportPdf(const QString& path, const LabelPdfOptions& options,
     const LabelPageList pages = parsePageNumbers(pageNumbers, m_prepared->pageCount());
     // Written beside the target and renamed over it at the end: a failed or
     // cancelled export leaves the file it was to replace as it was.
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly)) {
-        if (error)
-            *error = file.errorString();
-        return false;
-    }
     std::unique_ptr<QProgressDialog> window;
-    const bool written = m_prepared->exportPdf(file, options, pages, error,
-                                               progressFor(window, QStringLiteral("Экспорт в PDF...")));
-    if (!written) {
-        file.cancelWriting();
-        return false;
-    }
-    if (!file.commit()) {
-        if (error)
-            *error = file.errorString();
-        return false;
-    }
-    return true;
+    return platform::writeFileWith(
+        path,
+        [&](QIODevice& file) {
+            return m_prepared->exportPdf(file, options, pages, error,
+                                         progressFor(window, QStringLiteral("Экспорт в PDF...")));
+        },
+        error);
 }
 
 namespace testing {

@@ -694,14 +694,7 @@ QString TSUZ_Form::CreateSign(const QString& text)
     QString thumbprint = cmbThumbprint->currentText();
     if (thumbprint.isEmpty())
         thumbprint = AppSettings::read(AppSettings::ThumbPrint);
-    const Signing::Result r = Signing::sign(thumbprint, text.toUtf8(), false);
-    if (r.notFound) {
-        platform::prompt().showMessage(Signing::kCertificateNotFound);
-        return {};
-    }
-    if (!r.ok())
-        throw platform::SigningError(r.error);
-    return r.signature;
+    return Signing::signDocument(thumbprint, text.toUtf8());
 }
 
 std::optional<QString> TSUZ_Form::Create_X_Signature()

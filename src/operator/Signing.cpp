@@ -1,5 +1,7 @@
 #include "operator/Signing.h"
 
+#include "platform/Prompt.h"
+
 #include "platform/CadesSigner.h"
 #include "platform/CertificateStore.h"
 
@@ -24,6 +26,18 @@ Result sign(const QString& thumbprint, const QByteArray& data, bool attached)
         r.error = e.text();
     }
     return r;
+}
+
+QString signDocument(const QString& thumbprint, const QByteArray& data)
+{
+    const Result r = sign(thumbprint, data, false);
+    if (r.notFound) {
+        platform::prompt().showMessage(kCertificateNotFound);
+        return {};
+    }
+    if (!r.ok())
+        throw platform::SigningError(r.error);
+    return r.signature;
 }
 
 } // namespace Signing

@@ -23,4 +23,9 @@ inline const QString kCertificateNotFound =
 // the data. Never throws.
 Result sign(const QString& thumbprint, const QByteArray& data, bool attached);
 
+// The detached signature of the windows' document signing: a missing certificate
+// shows kCertificateNotFound and gives an empty text; a key that cannot sign throws
+// platform::SigningError, which ends the caller's operation.
+QString signDocument(const QString& thumbprint, const QByteArray& data);
+
 } // namespace Signing

@@ -84,4 +84,24 @@ void clearWriteFailure()
 }
 } // namespace testing
 
+bool writeFileWith(const QString& path, const std::function<bool(QIODevice&)>& write, QString* error)
+{
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly)) {
+        if (error)
+            *error = file.errorString();
+        return false;
+    }
+    if (!write(file)) {
+        file.cancelWriting();
+        return false;
+    }
+    if (!file.commit()) {
+        if (error)
+            *error = file.errorString();
+        return false;
+    }
+    return true;
+}
+
 } // namespace platform

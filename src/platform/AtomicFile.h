@@ -2,6 +2,10 @@
 #include <QByteArray>
 #include <QString>
 
+#include <functional>
+
+class QIODevice;
+
 namespace platform {
 
 // Replaces the file at path with bytes: they go to a temporary file in the same
@@ -17,6 +21,13 @@ bool writeFileAtomically(const QString& path, const QByteArray& bytes, QString* 
 // a target that did not exist is created readable and writable by its owner only.
 bool writeFileThrough(const QString& path, const QString& tempPath, const QByteArray& bytes,
                       QString* error = nullptr);
+
+// Replaces the file at path with what `write` puts into the device it is given: the
+// bytes go to a temporary file beside the target, which is renamed over it only when
+// `write` returns true, so a failed or cancelled writer leaves the old file as it
+// was. On failure error (when given) receives the reason unless `write` set it.
+bool writeFileWith(const QString& path, const std::function<bool(QIODevice&)>& write,
+                   QString* error = nullptr);
 
 namespace testing {
 // From now on every atomic write writes only the first `bytes` bytes and then fails
