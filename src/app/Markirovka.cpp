@@ -167,6 +167,7 @@ void TMarkirovka::buildMenu()
     nFileOpen = namedAction(mFile, "nFileOpen", S("Открыть файл с кодами маркировки"));
     connect(nFileOpen, &QAction::triggered, this, platform::guarded(this, &TMarkirovka::OpenFileExecute));
     mCZ = namedMenu(bar, "N4", S("Честный знак"));
+    connect(mCZ, &QMenu::aboutToShow, this, platform::guarded(this, &TMarkirovka::N4Click));
     mmFBS = namedAction(mCZ, "mmFBS", S("Заполнение сборочных заданий FBS"));
     mNK = namedMenu(bar, "nNK", S("Национальный каталог"));
     mOptions = namedMenu(bar, "mOptions", S("Опции"));
@@ -211,6 +212,7 @@ void TMarkirovka::buildToolBar()
     btnCheckGS->setVisible(false);
     CoolBar1->addSeparator();
     sbChZ = add("sbChZ", "ГИС МТ", "Прямая работа с ГИС МТ (Честный знак)");
+    connect(sbChZ, &QAction::triggered, this, platform::guarded(this, &TMarkirovka::sbChZClick));
     sbNkGS = add("sbNkGS", "Нац. каталог", "Переход в национальный каталог");
     sbSkaner = add("sbSkaner", "Сканер", "Сканировать этикетки");
     sbFullTovar = add("sbFullTovar", "Описания", "Расширенное описание товаров");
@@ -1052,6 +1054,19 @@ bool TMarkirovka::INN_CZKeyPress(QChar key)
 void TMarkirovka::INN_CZChange()
 {
     Shoes::PaintRequired(INN_CZ, !CheckINN(INN_CZ->text()));
+}
+
+void TMarkirovka::N4Click()
+{
+    SUZ_Form->show();
+    SUZ_Form->raise();
+    SUZ_Form->activateWindow();
+}
+
+void TMarkirovka::sbChZClick()
+{
+    if (!platform::isBusy())
+        N4Click();
 }
 
 void TMarkirovka::BitBtn6Click()

@@ -50,6 +50,9 @@ public:
     // Commands of the frame.
     void sbSettingsClick();
     void N8Click();
+    // "Честный знак" and "Прямая работа с ГИС МТ (Честный знак)": the operator session window.
+    void N4Click();
+    void sbChZClick();
 
     // Product-group switch: sets the group of the caption in cbGrupp.
     void cbGruppSelect() override;

@@ -28,6 +28,7 @@
 #include <QLabel>
 #include <QLayout>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPainter>
 #include <QPlainTextEdit>
 #include <QProgressBar>
@@ -399,6 +400,25 @@ private slots:
         QCOMPARE(items, QStringList({u"A"_s, u"B"_s}));
         QCOMPARE(c->currentText(), u"B"_s);
         QVERIFY(Shoes::UserMaket);
+    }
+
+    // The tool button and the "Честный знак" menu open the session window; a busy
+    // window leaves the tool button without effect.
+    void sessionWindowOpeners()
+    {
+        start();
+        QVERIFY(SUZ_Form->isHidden());
+        {
+            const platform::ScopedHourglass busy;
+            Markirovka->sbChZ->trigger();
+            QVERIFY(SUZ_Form->isHidden());
+        }
+        Markirovka->sbChZ->trigger();
+        QVERIFY(SUZ_Form->isVisible());
+        SUZ_Form->hide();
+        emit Markirovka->mCZ->aboutToShow();
+        QVERIFY(SUZ_Form->isVisible());
+        SUZ_Form->hide();
     }
 
     void administratorValuesAndMenu()
