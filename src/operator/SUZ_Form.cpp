@@ -147,6 +147,8 @@ void TSUZ_Form::buildWindow()
     bal->addWidget(new QLabel(u"Лицевой счет № "_s, pBalans));
     edLS = named(new QLineEdit(pBalans), u"edLS"_s);
     edLS->setReadOnly(true);
+    // Wide enough for a whole account number.
+    edLS->setMinimumWidth(edLS->fontMetrics().horizontalAdvance(u"0000000000000"_s) + 12);
     bal->addWidget(edLS);
     lbBalans = named(new QLabel(pBalans), u"lbBalans"_s);
     bal->addWidget(lbBalans);
