@@ -184,7 +184,7 @@ SetupResult setUp(const SetupInput& in, const SetupCallbacks& cb)
             r.statusText = QStringLiteral("Сервер \"Честного знака\" не доступен или отсутствует интернет");
         else
             r.statusText =
-                QStringLiteral("Для дальнейшей работы необходимы библиотеки libeay32.dll и ssleay32.dll");
+                QStringLiteral("Для дальнейшей работы необходимы библиотеки OpenSSL (пакет libssl3)");
         return r;
     }
     const json keyAnswer = parse(key.answer);

@@ -31,6 +31,7 @@
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QSslSocket>
 #include <QTabWidget>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -620,8 +621,7 @@ void TSUZ_Form::btnGetTokenClick()
         cb.chooseOrganisation = [](const QStringList&) { return QString(); };
         // STAND-IN(power-of-attorney window TDoverForm): answers "cancel".
         cb.typeInn = [] { return QString(); };
-        // OpenSSL comes with the system's packages, so it is always there.
-        cb.checkDll = [] { return true; };
+        cb.checkDll = [this] { return CheckDll(); };
         cb.nameFromInn = [](const QString& inn) {
             TMainParts* main = TMainParts::main();
             return main ? main->SearchNameFromINN(inn) : QString();
@@ -689,6 +689,18 @@ QString TSUZ_Form::CreateSignTached(const QString& text, bool useStored)
     else if (!r.ok())
         lbErr->setText(r.error);
     return r.signature;
+}
+
+bool TSUZ_Form::CheckDll()
+{
+    // The TLS libraries come with the system's packages: nothing is downloaded, the
+    // user is told which package to install when they are missing.
+    if (QSslSocket::supportsSsl())
+        return true;
+    platform::prompt().showMessage(
+        u"ОШИБКА!!!\nНа вашем компьютере отсутствуют необходимые для работы\n"
+        u"библиотеки OpenSSL. Установите пакет libssl3 и запустите программу заново."_s);
+    return false;
 }
 
 QString TSUZ_Form::CreateSign(const QString& text)

@@ -76,6 +76,8 @@ public:
     // Attached signature with the stored certificate ([CRPT] ThumbPrint) or the
     // chosen one (cmbThumbprint); empty when it fails (the reason in lbErr).
     QString CreateSignTached(const QString& text, bool useStored);
+    // True when the TLS libraries are available; otherwise says which package to install.
+    bool CheckDll();
     // Detached signature with the chosen certificate, else the stored one; empty
     // when none is found. A failure of the key throws platform::SigningError.
     QString CreateSign(const QString& text);
