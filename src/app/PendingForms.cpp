@@ -12,12 +12,6 @@ TfrmDoc_info::TfrmDoc_info(QWidget* parent) : platform::TForm(parent)
     setObjectName(QStringLiteral("frmDoc_info"));
 }
 
-TTokanCRPTForm* TokanCRPTForm = nullptr;
-TTokanCRPTForm::TTokanCRPTForm(QWidget* parent) : platform::TForm(parent)
-{
-    setObjectName(QStringLiteral("TokanCRPTForm"));
-}
-
 TInfoKM* InfoKM = nullptr;
 TInfoKM::TInfoKM(QWidget* parent) : platform::TForm(parent)
 {
@@ -70,12 +64,6 @@ TOptionSUZform* OptionSUZform = nullptr;
 TOptionSUZform::TOptionSUZform(QWidget* parent) : platform::TForm(parent)
 {
     setObjectName(QStringLiteral("OptionSUZform"));
-}
-
-TDoverForm* DoverForm = nullptr;
-TDoverForm::TDoverForm(QWidget* parent) : platform::TForm(parent)
-{
-    setObjectName(QStringLiteral("DoverForm"));
 }
 
 TFastPdfForm* FastPdfForm = nullptr;

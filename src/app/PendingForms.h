@@ -27,15 +27,6 @@ public:
 };
 extern TfrmDoc_info* frmDoc_info;
 
-// STAND-IN(the operator-token set-up window, src/operator): an empty hidden window.
-class TTokanCRPTForm : public platform::TForm
-{
-    Q_OBJECT
-public:
-    explicit TTokanCRPTForm(QWidget* parent = nullptr);
-};
-extern TTokanCRPTForm* TokanCRPTForm;
-
 // STAND-IN(the code-information window, src/operator): an empty hidden window.
 class TInfoKM : public platform::TForm
 {
@@ -116,15 +107,6 @@ public:
     explicit TOptionSUZform(QWidget* parent = nullptr);
 };
 extern TOptionSUZform* OptionSUZform;
-
-// STAND-IN(the power-of-attorney window, src/operator): an empty hidden window.
-class TDoverForm : public platform::TForm
-{
-    Q_OBJECT
-public:
-    explicit TDoverForm(QWidget* parent = nullptr);
-};
-extern TDoverForm* DoverForm;
 
 // STAND-IN(the batch label PDF window, src/printing): an empty hidden window.
 class TFastPdfForm : public platform::TForm

@@ -38,6 +38,8 @@ QString TokenDate;
 bool TrueApiOn = false;
 QString DataText;
 QString Signature;
+QString AuthUUID;
+QString MCHdINN;
 
 void resetState()
 {
@@ -66,6 +68,8 @@ void resetState()
     TrueApiOn = false;
     DataText.clear();
     Signature.clear();
+    AuthUUID.clear();
+    MCHdINN.clear();
 }
 
 [[maybe_unused]] const bool g_resetJoined = platform::ResetRegistry::add(&resetState);

@@ -38,6 +38,8 @@ extern QString TokenDate; // its expiry "dd.mm.yyyy hh:nn:00"
 extern bool TrueApiOn;    // direct exchange on
 extern QString DataText;  // text buffers of signing
 extern QString Signature;
+extern QString AuthUUID; // "uuid" of the last auth/key answer
+extern QString MCHdINN;  // INN of the organisation chosen under a power of attorney
 
 // Resets every shared value to its state before the main window's creation.
 void resetState();

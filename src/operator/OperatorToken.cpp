@@ -214,7 +214,8 @@ SetupResult setUp(const SetupInput& in, const SetupCallbacks& cb)
                     names << text(o, "fullName");
                     inns << text(o, "inn");
                 }
-                r.mchdInn = cb.chooseOrganisation(organisationItems(names, inns)).trimmed();
+                r.mchdInn =
+                    cb.chooseOrganisation(organisationItems(names, inns), int(names.size())).trimmed();
             }
         } else {
             r.mchdInn.clear();

@@ -85,8 +85,9 @@ struct SetupCallbacks
     // signature (data, uuid) → signature.
     std::function<QString(const QString& data, const QString& uuid)> manualSignature;
     // The user works under a power of attorney: the organisations as items
-    // (organisationItems) → the chosen INN.
-    std::function<QString(const QStringList& items)> chooseOrganisation;
+    // (organisationItems) and their number before duplicates were dropped (it sizes
+    // the chooser) → the chosen INN.
+    std::function<QString(const QStringList& items, int organisations)> chooseOrganisation;
     // The operator wants an INN: the user types it → the INN.
     std::function<QString()> typeInn;
     // The OpenSSL check when auth/key made no connection: true when present.

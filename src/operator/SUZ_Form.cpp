@@ -5,11 +5,13 @@
 #include "common/Hosts.h"
 #include "common/MainParts.h"
 #include "common/Shoes.h"
+#include "operator/DoverForm.h"
 #include "operator/GetRequestThread.h"
 #include "operator/OperatorSettings.h"
 #include "operator/OperatorToken.h"
 #include "operator/SessionHelpers.h"
 #include "operator/Signing.h"
+#include "operator/TokanCRPTForm.h"
 #include "operator/frmSchet.h"
 #include "platform/CertificateStore.h"
 #include "platform/Guarded.h"
@@ -25,6 +27,7 @@
 #include <QDateEdit>
 #include <QFrame>
 #include <QGroupBox>
+#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -615,12 +618,34 @@ void TSUZ_Form::btnGetTokenClick()
         cb.sign = [this](const QByteArray& data, bool) {
             return CreateSignTached(QString::fromUtf8(data), false);
         };
-        // STAND-IN(manual signature window TTokanCRPTForm): answers "cancel".
-        cb.manualSignature = [](const QString&, const QString&) { return QString(); };
-        // STAND-IN(power-of-attorney window TDoverForm): answers "cancel".
-        cb.chooseOrganisation = [](const QStringList&) { return QString(); };
-        // STAND-IN(power-of-attorney window TDoverForm): answers "cancel".
-        cb.typeInn = [] { return QString(); };
+        // Without a certificate here the user signs the data elsewhere and pastes
+        // the signature; whatever the window leaves in Shoes::Signature is used.
+        cb.manualSignature = [this](const QString& data, const QString& uuid) {
+            Shoes::DataText = data;
+            Shoes::AuthUUID = uuid;
+            if (TokanCRPTForm) {
+                QGuiApplication::setOverrideCursor(Qt::ArrowCursor);
+                btnGetToken->setEnabled(true);
+                btnProverka->setEnabled(true);
+                TokanCRPTForm->ShowModal();
+                QGuiApplication::restoreOverrideCursor();
+            }
+            return Shoes::Signature;
+        };
+        cb.chooseOrganisation = [](const QStringList& items, int organisations) {
+            if (DoverForm) {
+                DoverForm->offerOrganisations(items, organisations);
+                DoverForm->ShowModal();
+            }
+            return Shoes::MCHdINN;
+        };
+        cb.typeInn = [] {
+            if (DoverForm) {
+                DoverForm->askForInn();
+                DoverForm->ShowModal();
+            }
+            return Shoes::MCHdINN;
+        };
         cb.checkDll = [this] { return CheckDll(); };
         cb.nameFromInn = [](const QString& inn) {
             TMainParts* main = TMainParts::main();
@@ -633,6 +658,8 @@ void TSUZ_Form::btnGetTokenClick()
 
     Shoes::DataText = r.dataText;
     Shoes::Signature = r.signature;
+    Shoes::AuthUUID = r.authUuid;
+    Shoes::MCHdINN = r.mchdInn;
     if (!r.statusText.isEmpty())
         lbErr->setText(r.statusText);
     if (!r.message.isEmpty())

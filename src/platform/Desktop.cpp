@@ -20,6 +20,13 @@ bool openDocument(const QString& path)
     return QDesktopServices::openUrl(QUrl::fromLocalFile(path));
 }
 
+bool openUrl(const QString& url)
+{
+    if (hook())
+        return hook()(url);
+    return QDesktopServices::openUrl(QUrl(url));
+}
+
 namespace testing {
 void setOpenDocumentHook(std::function<bool(const QString&)> h)
 {

@@ -177,14 +177,17 @@ private slots:
                               {u"ООО Бета"_s, u"7800000001"_s}});
         auto cb = callbacks();
         QStringList offered;
-        cb.chooseOrganisation = [&](const QStringList& items) {
+        int counted = 0;
+        cb.chooseOrganisation = [&](const QStringList& items, int organisations) {
             offered = items;
+            counted = organisations;
             return OperatorToken::innOfItem(items.last());
         };
         cb.nameFromInn = [](const QString&) { return u"ООО Бета"_s; };
         const auto r = OperatorToken::setUp(input(), cb);
         QVERIFY2(r.ok(), qPrintable(r.message + op->refusals().join(u"; ")));
         QCOMPARE(offered, (QStringList{u"АО Альфа ИНН 7700000002"_s, u"ООО Бета ИНН 7800000001"_s}));
+        QCOMPARE(counted, 3); // counted before the duplicate was dropped
         QCOMPARE(op->lastSignInInn(), u"7800000001"_s);
         QCOMPARE(r.token, op->issuedTokens().last()); // the token of the sign-in with the INN
         QCOMPARE(crpt(AppSettings::MCHdINN), u"7800000001"_s);
