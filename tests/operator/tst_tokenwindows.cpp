@@ -51,19 +51,7 @@ class TestTokenWindows : public QObject, protected testsupport::SessionFixture
     std::unique_ptr<testsupport::ThrowawaySigner> signer;
 
     // The throw-away certificate with its key as one PEM file of the store.
-    void installCertificate()
-    {
-        QByteArray pem;
-        for (const QString& name : {u"cert.pem"_s, u"key.pem"_s}) {
-            QFile f(QDir(home->file(u"keys"_s)).filePath(name));
-            QVERIFY(f.open(QIODevice::ReadOnly));
-            pem += f.readAll();
-        }
-        QVERIFY(QDir().mkpath(home->file(u"Certificates"_s)));
-        QFile out(QDir(home->file(u"Certificates"_s)).filePath(u"participant.pem"_s));
-        QVERIFY(out.open(QIODevice::WriteOnly));
-        out.write(pem);
-    }
+    void installCertificate() { QVERIFY(signer->installInto(home->file(u"Certificates"_s))); }
 
 private slots:
     void init()

@@ -34,16 +34,7 @@ class TestTokenWiring : public QObject, protected testsupport::SessionFixture
         const QString keys = home->file(u"keys"_s);
         signer = std::make_unique<testsupport::ThrowawaySigner>(keys, u"ООО Ромашка"_s);
         QVERIFY2(signer->isValid(), qPrintable(signer->error()));
-        QByteArray pem;
-        for (const QString& name : {u"cert.pem"_s, u"key.pem"_s}) {
-            QFile f(QDir(keys).filePath(name));
-            QVERIFY(f.open(QIODevice::ReadOnly));
-            pem += f.readAll();
-        }
-        QVERIFY(QDir().mkpath(home->file(u"Certificates"_s)));
-        QFile out(QDir(home->file(u"Certificates"_s)).filePath(u"participant.pem"_s));
-        QVERIFY(out.open(QIODevice::WriteOnly));
-        out.write(pem);
+        QVERIFY(signer->installInto(home->file(u"Certificates"_s)));
     }
 
 private slots:

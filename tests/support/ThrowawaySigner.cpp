@@ -90,4 +90,13 @@ QString ThrowawaySigner::sign(const QByteArray& data, bool attached) const
     return QString::fromLatin1(QByteArray(bytes, int(n)).toBase64());
 }
 
+bool ThrowawaySigner::installInto(const QString& certificatesFolder) const
+{
+    if (!QDir().mkpath(certificatesFolder))
+        return false;
+    QFile out(QDir(certificatesFolder).filePath(QStringLiteral("participant.pem")));
+    return out.open(QIODevice::WriteOnly) &&
+           out.write(m_certPem + m_keyPem) == m_certPem.size() + m_keyPem.size();
+}
+
 } // namespace testsupport

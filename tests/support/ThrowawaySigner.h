@@ -24,6 +24,10 @@ public:
     // without line breaks; empty on failure.
     QString sign(const QByteArray& data, bool attached) const;
 
+    // Puts the certificate with its key, as one PEM file, into the program's
+    // certificate folder (created as needed); false when it cannot be written.
+    bool installInto(const QString& certificatesFolder) const;
+
 private:
     QString m_error;
     QString m_certFile;
