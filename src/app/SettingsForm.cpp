@@ -6,6 +6,7 @@
 #include "platform/IniFile.h"
 #include "platform/KeyFilter.h"
 #include "platform/Prompt.h"
+#include "platform/Widgets.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -17,15 +18,6 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QVBoxLayout>
-
-namespace {
-QLabel* label(const QString& text, QWidget* parent)
-{
-    auto* l = new QLabel(text, parent);
-    l->setWordWrap(true);
-    return l;
-}
-} // namespace
 
 TSettingsForm::TSettingsForm(QWidget* parent) : platform::TForm(parent)
 {
@@ -57,15 +49,18 @@ TSettingsForm::TSettingsForm(QWidget* parent) : platform::TForm(parent)
     dpiRow->addStretch();
     pdf->addLayout(dpiRow, 0, 0);
     pdf->addWidget(
-        label(QStringLiteral("По умолчанию 200. Оптимально для распознавания  этикеток из честного знака"),
-              gbPdf),
+        platform::controls::wrappedLabel(
+            QStringLiteral("По умолчанию 200. Оптимально для распознавания  этикеток из честного знака"),
+            gbPdf),
         1, 0);
     pdf->addWidget(
-        label(QStringLiteral("При ошибках Invalid Floating Point Operation уменьшите значение"), gbPdf), 2,
-        0);
+        platform::controls::wrappedLabel(
+            QStringLiteral("При ошибках Invalid Floating Point Operation уменьшите значение"), gbPdf),
+        2, 0);
     pdf->addWidget(
-        label(QStringLiteral("Если  импортируется кодов меньше, чем в pdf, то увеличьте значение"), gbPdf), 3,
-        0);
+        platform::controls::wrappedLabel(
+            QStringLiteral("Если  импортируется кодов меньше, чем в pdf, то увеличьте значение"), gbPdf),
+        3, 0);
     auto* fmtRow = new QHBoxLayout;
     fmtRow->addWidget(new QLabel(QStringLiteral("Сохранять коды в формате: "), gbPdf));
     fmtRow->addWidget(pbTxt);

@@ -20,6 +20,7 @@
 #include "platform/Prompt.h"
 #include "platform/StringGrid.h"
 #include "platform/Wait.h"
+#include "platform/Widgets.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -73,12 +74,6 @@ QToolButton* speedButton(QWidget* parent, const QString& name, const QString& ca
     auto* b = named(new QToolButton(parent), name);
     b->setText(caption);
     b->setToolButtonStyle(Qt::ToolButtonTextOnly);
-    return b;
-}
-
-QPushButton* button(QWidget* parent, const QString& name, const QString& caption)
-{
-    auto* b = named(new QPushButton(caption, parent), name);
     return b;
 }
 
@@ -139,7 +134,7 @@ void TSUZ_Form::buildWindow()
     cuz->addWidget(new QLabel(u"OMS ID:"_s, gbCUZ));
     edOMS_ID = named(new QLineEdit(gbCUZ), u"edOMS_ID"_s);
     cuz->addWidget(edOMS_ID, 2);
-    btnProverka = button(gbCUZ, u"btnProverka"_s, u"Проверить"_s);
+    btnProverka = platform::controls::button(gbCUZ, "btnProverka", u"Проверить"_s);
     cuz->addWidget(btnProverka);
     cuz->addWidget(new QLabel(u"ID соединения:"_s, gbCUZ));
     edIdConnect = named(new QLineEdit(gbCUZ), u"edIdConnect"_s);
@@ -156,7 +151,7 @@ void TSUZ_Form::buildWindow()
     bal->addWidget(edLS);
     lbBalans = named(new QLabel(pBalans), u"lbBalans"_s);
     bal->addWidget(lbBalans);
-    bbSchet = button(pBalans, u"bbSchet"_s, u"Пополнить"_s);
+    bbSchet = platform::controls::button(pBalans, "bbSchet", u"Пополнить"_s);
     bal->addWidget(bbSchet);
     pBalans->hide();
     cuz->addWidget(pBalans, 3);
@@ -190,8 +185,8 @@ void TSUZ_Form::buildWindow()
         hidden->setEditable(true); // holds a text of its own, like the stored thumbprint
         hidden->hide();
     }
-    btnGetToken = button(Panel13, u"btnGetToken"_s, u"Настроить обмен с ГИС МТ"_s);
-    btnToken = button(Panel13, u"btnToken"_s, u"Обмен с ГИС МТ настроен"_s);
+    btnGetToken = platform::controls::button(Panel13, "btnGetToken", u"Настроить обмен с ГИС МТ"_s);
+    btnToken = platform::controls::button(Panel13, "btnToken", u"Обмен с ГИС МТ настроен"_s);
     btnToken->hide();
     cert->addWidget(btnGetToken);
     cert->addWidget(btnToken);
@@ -201,10 +196,10 @@ void TSUZ_Form::buildWindow()
     person->addWidget(new QLabel(u"Контактное лицо:"_s, TabSheet2));
     edFIO = named(new QLineEdit(TabSheet2), u"edFIO"_s);
     person->addWidget(edFIO, 1);
-    btnInfoOneKM = button(TabSheet2, u"btnInfoOneKM"_s, u"Информация по CIS"_s);
+    btnInfoOneKM = platform::controls::button(TabSheet2, "btnInfoOneKM", u"Информация по CIS"_s);
     btnInfoOneKM->hide();
     person->addWidget(btnInfoOneKM);
-    sbBalans = button(TabSheet2, u"sbBalans"_s, u"Баланс"_s);
+    sbBalans = platform::controls::button(TabSheet2, "sbBalans", u"Баланс"_s);
     person->addWidget(sbBalans);
     gis->addLayout(person);
 
@@ -252,9 +247,9 @@ void TSUZ_Form::buildWindow()
     cbViborKod = named(new QComboBox(tsSUZ), u"cbViborKod"_s);
     dtEmisEnd = named(new QDateEdit(tsSUZ), u"dtEmisEnd"_s);
     sbGtinfromFile = speedButton(tsSUZ, u"sbGtinfromFile"_s, u"..."_s);
-    btnStatus = button(tsSUZ, u"btnStatus"_s, u"Получить статус заказов"_s);
-    btnGetKode = button(tsSUZ, u"btnGetKode"_s, u"Скачать массив кодов"_s);
-    btnAccess = button(tsSUZ, u"btnAccess"_s, u"Проверить доступность КМ"_s);
+    btnStatus = platform::controls::button(tsSUZ, "btnStatus", u"Получить статус заказов"_s);
+    btnGetKode = platform::controls::button(tsSUZ, "btnGetKode", u"Скачать массив кодов"_s);
+    btnAccess = platform::controls::button(tsSUZ, "btnAccess", u"Проверить доступность КМ"_s);
     for (QWidget* w : std::initializer_list<QWidget*>{cbMetod, cbOplata, cbGtin, cbViborKod, dtEmisEnd,
                                                       sbGtinfromFile, btnStatus, btnGetKode, btnAccess})
         order->addWidget(w);
@@ -289,7 +284,7 @@ void TSUZ_Form::buildWindow()
     edoRow->addWidget(edEDO, 1);
     pEDO->hide();
     edo->addWidget(pEDO);
-    btnEDO = button(TabSheet3, u"btnEDO"_s, u"ЭДО"_s);
+    btnEDO = platform::controls::button(TabSheet3, "btnEDO", u"ЭДО"_s);
     btnEDO->hide();
     gbDocEdo = named(new QGroupBox(u"Документ"_s, TabSheet3), u"gbDocEdo"_s);
     new QHBoxLayout(gbDocEdo);

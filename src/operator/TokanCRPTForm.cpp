@@ -6,6 +6,7 @@
 #include "operator/OperatorSettings.h"
 #include "platform/Desktop.h"
 #include "platform/Guarded.h"
+#include "platform/Widgets.h"
 
 #include <QClipboard>
 #include <QEvent>
@@ -24,12 +25,6 @@ using namespace Qt::StringLiterals;
 TTokanCRPTForm* TokanCRPTForm = nullptr;
 
 namespace {
-QLabel* label(const QString& text, QWidget* parent)
-{
-    auto* l = new QLabel(text, parent);
-    l->setWordWrap(true);
-    return l;
-}
 
 QToolButton* button(const QString& name, const QString& text, QWidget* parent)
 {
@@ -60,7 +55,7 @@ TTokanCRPTForm::TTokanCRPTForm(QWidget* parent) : platform::TForm(parent)
     resize(620, 640);
 
     auto* root = new QVBoxLayout(this);
-    root->addWidget(label(u"1. Скопируйте текст из поля:"_s, this));
+    root->addWidget(platform::controls::wrappedLabel(u"1. Скопируйте текст из поля:"_s, this));
     auto* copyRow = new QHBoxLayout;
     edStr = new QLineEdit(this);
     edStr->setObjectName(u"edStr"_s);
@@ -69,10 +64,11 @@ TTokanCRPTForm::TTokanCRPTForm(QWidget* parent) : platform::TForm(parent)
     copyRow->addWidget(edStr, 1);
     copyRow->addWidget(SpeedButton1);
     root->addLayout(copyRow);
-    root->addWidget(label(u"Отправьте его владельцу компьютера с установленной ЭЦП. "_s, this));
+    root->addWidget(platform::controls::wrappedLabel(
+        u"Отправьте его владельцу компьютера с установленной ЭЦП. "_s, this));
 
     auto* siteRow = new QHBoxLayout;
-    siteRow->addWidget(label(u"2. Перейдите на сайт Криптопро: "_s, this));
+    siteRow->addWidget(platform::controls::wrappedLabel(u"2. Перейдите на сайт Криптопро: "_s, this));
     Label3 = new QLabel(AppSettings::read(OperatorSettings::SignDemoPage), this);
     Label3->setObjectName(u"Label3"_s);
     Label3->setCursor(Qt::PointingHandCursor);
@@ -85,16 +81,18 @@ TTokanCRPTForm::TTokanCRPTForm(QWidget* parent) : platform::TForm(parent)
     siteRow->addWidget(Label3, 1);
     siteRow->addWidget(SpeedButton2);
     root->addLayout(siteRow);
-    root->addWidget(label(u"Действия выполняются на  компьютере с установленной ЭЦП!!!"_s, this));
+    root->addWidget(platform::controls::wrappedLabel(
+        u"Действия выполняются на  компьютере с установленной ЭЦП!!!"_s, this));
     for (const QString& step : {u"  2.1. На сайте выберите Ваш сертификат в окне \"СЕРТИФИКАТ\""_s,
                                 u"  2.2. Вставьте скопированный текст в окно \"Данные для подписи\" "_s,
                                 u"  2.3. Нажмите кнопку \"Подписать\"."_s,
                                 u"  2.4. Скопируйте текст из окна \"Подпись сформирована успешно\""_s,
                                 u"  2.5. Отправьте его в ответ на письмо со строкой для подписания"_s})
-        root->addWidget(label(step, this));
+        root->addWidget(platform::controls::wrappedLabel(step, this));
 
     auto* pasteRow = new QHBoxLayout;
-    pasteRow->addWidget(label(u"3. Вставьте полученный текст в окно ниже: "_s, this), 1);
+    pasteRow->addWidget(
+        platform::controls::wrappedLabel(u"3. Вставьте полученный текст в окно ниже: "_s, this), 1);
     SpeedButton3 = button(u"SpeedButton3"_s, u"Вставить"_s, this);
     pasteRow->addWidget(SpeedButton3);
     root->addLayout(pasteRow);
@@ -103,12 +101,14 @@ TTokanCRPTForm::TTokanCRPTForm(QWidget* parent) : platform::TForm(parent)
     root->addWidget(Memo1, 1);
 
     auto* saveRow = new QHBoxLayout;
-    saveRow->addWidget(label(u"4. Нажмите кнопку  \"Сохранить\" "_s, this), 1);
+    saveRow->addWidget(platform::controls::wrappedLabel(u"4. Нажмите кнопку  \"Сохранить\" "_s, this), 1);
     SpeedButton4 = button(u"SpeedButton4"_s, u"Сохранить"_s, this);
     saveRow->addWidget(SpeedButton4);
     root->addLayout(saveRow);
-    root->addWidget(label(u"Внимание!!! Срок действия ключа равен 10 часам. "_s, this));
-    root->addWidget(label(u"По истечении времени токен необходимо перевыпустить."_s, this));
+    root->addWidget(
+        platform::controls::wrappedLabel(u"Внимание!!! Срок действия ключа равен 10 часам. "_s, this));
+    root->addWidget(
+        platform::controls::wrappedLabel(u"По истечении времени токен необходимо перевыпустить."_s, this));
 
     edUIID = new QLineEdit(this);
     edUIID->setObjectName(u"edUIID"_s);

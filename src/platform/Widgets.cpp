@@ -2,6 +2,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 
@@ -32,6 +33,13 @@ QPushButton* button(QWidget* parent, const char* name, const QString& text)
     auto* b = make<QPushButton>(parent, name);
     b->setText(text);
     return b;
+}
+
+QLabel* wrappedLabel(const QString& text, QWidget* parent)
+{
+    auto* l = new QLabel(text, parent);
+    l->setWordWrap(true);
+    return l;
 }
 
 } // namespace platform::controls

@@ -4,6 +4,7 @@
 
 class QCheckBox;
 class QComboBox;
+class QLabel;
 class QLineEdit;
 class QPushButton;
 class QWidget;
@@ -25,6 +26,8 @@ QLineEdit* edit(QWidget* parent, const char* name);
 QComboBox* list(QWidget* parent, const char* name, const QStringList& items = {}, bool editable = false);
 QCheckBox* check(QWidget* parent, const char* name, const QString& text);
 QPushButton* button(QWidget* parent, const char* name, const QString& text);
+// A label of instructions that wraps its text to the width it is given.
+QLabel* wrappedLabel(const QString& text, QWidget* parent);
 } // namespace controls
 
 } // namespace platform
