@@ -88,25 +88,23 @@ int Prompt::choose(const QString& text, const QString& caption, const QStringLis
 
 bool Prompt::inputQuery(const QString& caption, const QString& label, QString& value)
 {
-    PromptRequest r;
-    r.kind = PromptRequest::Kind::Input;
-    r.caption = caption;
-    r.text = label;
-    r.value = value;
-    const PromptAnswer a = ask(r);
-    if (a.result != ModalResult::OK)
-        return false;
-    value = a.text;
-    return true;
+    return query(caption, label, value, false);
 }
 
 bool Prompt::passwordQuery(const QString& caption, const QString& label, QString& value)
+{
+    return query(caption, label, value, true);
+}
+
+bool Prompt::query(const QString& caption, const QString& label, QString& value, bool secret)
 {
     PromptRequest r;
     r.kind = PromptRequest::Kind::Input;
     r.caption = caption;
     r.text = label;
-    r.secret = true;
+    r.secret = secret;
+    if (!secret) // a secret is never shown back, not even the caller's
+        r.value = value;
     const PromptAnswer a = ask(r);
     if (a.result != ModalResult::OK)
         return false;

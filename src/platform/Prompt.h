@@ -117,6 +117,9 @@ public:
     QString saveFile(const QString& caption, const QString& filter, const QString& directory = {},
                      const QString& fileName = {});
     QString selectDirectory(const QString& caption, const QString& directory = {});
+
+private:
+    bool query(const QString& caption, const QString& label, QString& value, bool secret);
 };
 
 // The installed prompt. Without one installed, the Qt prompt is used.
