@@ -23,19 +23,10 @@ class StringGrid;
 class TMainParts
 {
 public:
-    TMainParts() { s_main = this; }
+    TMainParts() = default;
     TMainParts(const TMainParts&) = delete;
     TMainParts& operator=(const TMainParts&) = delete;
-    virtual ~TMainParts()
-    {
-        if (s_main == this)
-            s_main = nullptr;
-    }
-
-    // The main window's parts while the main window lives, for the other windows
-    // that read its shared controls (the participant INN, the group); null before
-    // it is created and after it is destroyed.
-    static TMainParts* main() { return s_main; }
+    virtual ~TMainParts() = default;
 
     // The main window: parent of the parts' hidden controls, windows and dialogs.
     virtual QWidget* mainForm() = 0;
@@ -78,11 +69,9 @@ public:
     QLabel* sBarPanel0 = nullptr;
     QLabel* sBarPanel1 = nullptr;
     QProgressBar* ProgressBar1 = nullptr;
-
-private:
-    static inline TMainParts* s_main = nullptr;
 };
 
-// The main window's parts, for the windows that read its shared controls; set while
-// the main window exists.
+// The main window's parts, for the windows that read its shared controls (the
+// participant INN, the group, the grids); set while the main window exists, null
+// before it is created and after it is destroyed.
 inline TMainParts* MainParts = nullptr;

@@ -367,13 +367,13 @@ void TSUZ_Form::buildWindow()
 
 QString TSUZ_Form::participantInn() const
 {
-    TMainParts* main = TMainParts::main();
+    TMainParts* main = MainParts;
     return main && main->INN_CZ ? main->INN_CZ->text().trimmed() : QString();
 }
 
 QString TSUZ_Form::groupCaption() const
 {
-    TMainParts* main = TMainParts::main();
+    TMainParts* main = MainParts;
     return main && main->cbGrupp ? main->cbGrupp->currentText() : QString();
 }
 
@@ -437,7 +437,7 @@ bool TSUZ_Form::exchangeSetUp() const
 
 void TSUZ_Form::FormActivate()
 {
-    if (TMainParts* main = TMainParts::main(); main && main->mainForm())
+    if (TMainParts* main = MainParts; main && main->mainForm())
         setGeometry(main->mainForm()->geometry());
     for (QWidget* w : std::initializer_list<QWidget*>{sbGetGtin, sbAllDok, btnGetMyCIS, btnGetKode})
         w->setEnabled(false);
@@ -494,7 +494,7 @@ void TSUZ_Form::FormShow()
         PageControl1Change();
     }
     pGrupp->setText(u"   "_s + caption);
-    TMainParts* main = TMainParts::main();
+    TMainParts* main = MainParts;
     pINN->setText(u" ИНН: "_s + (main && main->INN_CZ ? main->INN_CZ->text() : QString()));
     pNameUOT->setText(main && main->edPolz ? main->edPolz->text() : QString());
     if (Shoes::GruppReady) {
@@ -643,7 +643,7 @@ void TSUZ_Form::btnGetTokenClick()
         };
         cb.checkDll = [this] { return CheckDll(); };
         cb.nameFromInn = [](const QString& inn) {
-            TMainParts* main = TMainParts::main();
+            TMainParts* main = MainParts;
             return main ? main->SearchNameFromINN(inn) : QString();
         };
         r = OperatorToken::setUp(in, cb);
@@ -666,7 +666,7 @@ void TSUZ_Form::btnGetTokenClick()
     if (!r.statusText.isEmpty() || !r.message.isEmpty() || r.cleared)
         return;
 
-    TMainParts* main = TMainParts::main();
+    TMainParts* main = MainParts;
     if (r.ok()) {
         Shoes::TokenCRPT = r.token;
         Shoes::TokenDate = r.tokenDate;

@@ -126,7 +126,7 @@ TTokanCRPTForm::TTokanCRPTForm(QWidget* parent) : platform::TForm(parent)
 
 void TTokanCRPTForm::FormShow()
 {
-    if (const auto* w = dynamic_cast<const QWidget*>(TMainParts::main()))
+    if (const auto* w = dynamic_cast<const QWidget*>(MainParts))
         move(w->geometry().center() - rect().center());
 }
 
