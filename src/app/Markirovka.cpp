@@ -127,6 +127,7 @@ TMarkirovka::TMarkirovka(QWidget* parent) : QMainWindow(parent)
     v->addWidget(pViborDoc);
     v->addWidget(sgKodZ);
     v->addWidget(sgKod, 1);
+    v->addWidget(buildVolumeSortPanel());
     setCentralWidget(central);
 
     tmrShow = new QTimer(this);
@@ -394,7 +395,10 @@ void TMarkirovka::buildTabs()
         auto* receipt = new QHBoxLayout(tsReceipt);
         auto* f = new QFormLayout();
         receipt->addLayout(f, 1);
-        receipt->addWidget(buildMarketplacePanel(tsReceipt));
+        // The side column: the marketplace panel, then the tab's commands.
+        auto* side = new QVBoxLayout();
+        side->addWidget(buildMarketplacePanel(tsReceipt), 1);
+        receipt->addLayout(side);
         cbPrichina =
             list(tsReceipt, "cbPrichina",
                  {S("Розничная реализация"), S("Демонстрационные образцы"), S("Дистанционная продажа"),
@@ -414,6 +418,11 @@ void TMarkirovka::buildTabs()
         edINNexp = edit(tsReceipt, "edINNexp");
         edNameDoc = edit(tsReceipt, "edNameDoc");
         edPokINN = edit(tsReceipt, "edPokINN");
+        // The tab's commands share its width: long reasons do not widen the lists.
+        for (QComboBox* c : {cbPrichina, cbVidDoc, cbOKSM}) {
+            c->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+            c->setMinimumContentsLength(12);
+        }
         f->addRow(S("Причина вывода:"), cbPrichina);
         f->addRow(S("Вид документа:"), cbVidDoc);
         f->addRow(S("Номер документа:"), DocVivod);
@@ -476,6 +485,9 @@ void TMarkirovka::buildTabs()
         f->addRow(S("Номер документа:"), edNameDokKorr);
         f->addRow(S("Дата документа:"), dtpDateSertKorr);
     }
+    // The document and package commands go below each tab's fields.
+    buildDocumentCommands(PageControl1);
+    buildAggregationCommands(PageControl1);
 }
 
 void TMarkirovka::buildGrid()
@@ -542,6 +554,8 @@ void TMarkirovka::buildStatus()
     sBar->addWidget(sBarPanel0);
     sBar->addWidget(sBarPanel1, 1);
     sBar->addPermanentWidget(ProgressBar1);
+    edThreadError = platform::make<QLineEdit>(this, "edThreadError");
+    edThreadError->hide();
 }
 
 QList<QDateEdit*> TMarkirovka::documentDates() const
@@ -694,6 +708,10 @@ void TMarkirovka::startTokenRenewal()
         [self](const TTokenThread& thread) {
             if (self)
                 self->TokenThreadDone(thread);
+        },
+        [self](const QString& error) {
+            if (self)
+                self->edThreadError->setText(error);
         });
 }
 
@@ -919,16 +937,23 @@ TokenState::GridView TMarkirovka::tokenGridView() const
     g.tipGrid = Shoes::TipGrid;
     g.xmlGrupp = Shoes::XmlGrupp;
     g.returnTabActive = PageControl1->currentWidget() == tsReturn;
-    // STAND-IN(the volume-sort switch and the package actions): cboxOSU, sgOSU and
-    // cbActionSSCC are not built yet, so they read as unticked and at the first action.
+    g.osuValue = volumeSortHasValue();
+    g.actionSsccIndex = actionSsccPosition();
+    g.actionSsccCaption = cbActionSSCC->currentText();
     return g;
 }
 
 void TMarkirovka::applyTokenCommands(const TokenState::Commands& commands)
 {
     TokenState::applyCommands(this, commands);
-    // STAND-IN(the code grid's lines and its menu pmCZ): gridLineWidth and popupMenu
-    // wait for the grid's pop-up menu.
+    for (const TokenState::ControlState& s : commands.controls) {
+        if (s.name != sgKod->objectName())
+            continue;
+        if (s.gridLineWidth)
+            sgKod->setShowGrid(*s.gridLineWidth > 0);
+        if (s.popupMenu)
+            sgKod->setContextMenuPolicy(*s.popupMenu ? Qt::CustomContextMenu : Qt::NoContextMenu);
+    }
     if (commands.withdrawalReason) {
         const int i = cbPrichina->findText(S("Дистанционная продажа"));
         if (i >= 0)

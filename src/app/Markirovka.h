@@ -1,5 +1,7 @@
 #pragma once
+#include "aggregation/AggregationPart.h"
 #include "common/MainParts.h"
+#include "documents/DocumentsPart.h"
 #include "marketplaces/MarketplacesPart.h"
 #include "operator/TokenState.h"
 #include "platform/Form.h"
@@ -32,7 +34,12 @@ class QPlainTextEdit;
 // shared controls, and each part builds and handles its own tab.
 class TTokenThread;
 
-class TMarkirovka : public QMainWindow, public virtual TMainParts, public TPrintTab, public TMarketplacesPart
+class TMarkirovka : public QMainWindow,
+                    public virtual TMainParts,
+                    public TPrintTab,
+                    public TMarketplacesPart,
+                    public TDocumentsPart,
+                    public TAggregationPart
 {
     Q_OBJECT
 public:
@@ -253,6 +260,8 @@ public:
     QMenu* mNK;
     QMenu* mOptions;
     QMenu* mHelp;
+    // The code grid's pop-up menu, offered while the grid holds codes.
+    QMenu* pmCZ;
     QAction* mmFBS;
     QAction* nAbout;
     QAction* N8;
@@ -261,6 +270,8 @@ public:
     // Timers.
     QTimer* tmrShow;
     QTimer* tmrToken;
+    // The last error of a token renewal, written by the renewal thread; not shown.
+    QLineEdit* edThreadError;
     QTimer* tmOtchet;
 
     // Phone-scanner listener.

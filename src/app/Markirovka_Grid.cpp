@@ -23,6 +23,7 @@
 #include <QItemSelectionModel>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPainter>
 #include <QScrollBar>
 #include <QStatusBar>
@@ -93,6 +94,20 @@ public:
 
 void TMarkirovka::connectCodeGrid()
 {
+    // The grid's pop-up menu; the command enabling offers it while the grid holds codes.
+    pmCZ = new QMenu(this);
+    pmCZ->setObjectName(QStringLiteral("pmCZ"));
+    QAction* del = pmCZ->addAction(QStringLiteral("Удалить"));
+    connect(del, &QAction::triggered, this, platform::guarded(this, &TMarkirovka::sbDelClick));
+    // STAND-IN(the grid menu's commands of the document fields' work): printing the row,
+    // its code information and a like product are offered but do nothing yet.
+    pmCZ->addAction(QStringLiteral("Распечатать"));
+    // Direct exchange shows the check; it is hidden until then.
+    pmCZ->addAction(TokenState::kCheckMenuItem)->setVisible(false);
+    pmCZ->addAction(QStringLiteral("Создать аналогичный товар"));
+    sgKod->setContextMenuPolicy(Qt::NoContextMenu);
+    connect(sgKod, &QWidget::customContextMenuRequested, this,
+            platform::guarded([this](const QPoint& at) { pmCZ->popup(sgKod->viewport()->mapToGlobal(at)); }));
     sgKod->setItemDelegate(new CodeCellDelegate(sgKod));
     sgKod->setCellStyle([this](int col, int row, int role) { return sgKodDrawCell(col, row, role); });
     sgKodZ->setItemDelegate(new TitleDelegate(sgKodZ));

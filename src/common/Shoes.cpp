@@ -74,6 +74,11 @@ void resetState()
 
 [[maybe_unused]] const bool g_resetJoined = platform::ResetRegistry::add(&resetState);
 
+QByteArray AnsiToUtf8Conv(const QString& text)
+{
+    return text.toUtf8();
+}
+
 QString GetFileVersion()
 {
     return QStringLiteral("%1.%2.%3.%4")

@@ -47,6 +47,10 @@ void resetState();
 // The program file's own version as "major.minor.release.build".
 QString GetFileVersion();
 
+// Text for the workbook writer, which takes UTF-8. Our texts are Unicode already, so
+// nothing is lost on the way: a character the single-byte code page lacks survives.
+QByteArray AnsiToUtf8Conv(const QString& text);
+
 // Switches a named privilege of the process on; true only when it is held.
 bool SetPrivilege(bool enable, const QString& name);
 

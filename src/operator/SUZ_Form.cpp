@@ -920,23 +920,18 @@ QString GetSuzTokenTrueApi()
         return {};
     form->lbErr->clear();
 
-    // STAND-IN(token set-up): the auth/key request of the token set-up
-    // (SUZ_Unit::GetAuthKeyTrueApi) and its shared uuid replace this one.
-    platform::HttpRequest key;
-    key.KeepAliveTimeout = 100;
-    key.Log = LogFileExists();
-    key.HTTPMethod(u"GET"_s, Hosts::TrueApi() + u"/api/v3/true-api/auth/key"_s);
-    if (key.ResultCode == 0) {
+    const TrueApiAnswer key = GetAuthKeyTrueApi();
+    if (key.code == 0) {
         platform::prompt().showMessage(u"Сервер честного знака не отвечает или отсутствует интернет"_s);
         Shoes::DataText.clear();
         return {};
     }
-    const QString keyAnswer = key.ResponseText();
+    const QString& keyAnswer = key.answer;
     if (keyAnswer.isEmpty()) {
         Shoes::DataText.clear();
         return {};
     }
-    if (key.ResultCode != 200) {
+    if (key.code != 200) {
         form->lbErr->setText(keyAnswer);
         return {};
     }

@@ -164,6 +164,8 @@ private slots:
         fill({{u"1"_s, u"0104600000000001215abcdefghijk"_s, u""_s, u"."_s, u"Брэнд длинное имя"_s, u"xx"_s},
               {u"2"_s, u"ab"_s, u""_s, u""_s, u""_s, u""_s}});
         m->sgKod->setColCount(7);
+        // A load enables the commands, which give the grid its lines.
+        m->EnableButton();
         const QStringList titles = {
             u"№"_s, u"КИ (код идентификации)"_s,         u"Ключ и код проверки"_s, u"Статус"_s,
             u"Б"_s, u"Очень длинный заголовок колонки"_s};

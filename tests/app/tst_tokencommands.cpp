@@ -1,0 +1,165 @@
+#include "app/Forms.h"
+#include "app/Markirovka.h"
+#include "common/Shoes.h"
+#include "operator/TokenState.h"
+#include "platform/StringGrid.h"
+#include "support/SessionFixture.h"
+#include "support/TestMain.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
+#include <QSet>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// Controls the command tables name that come with later windows of the main window
+// (the grid's save menu, the marketplace act names, the introduction action).
+const QSet<QString> kComeLater = {u"nSaveKM"_s, u"nSaveCSV"_s, u"nDopRek"_s, u"VvodOborot"_s, u"cbNameWB"_s};
+
+void fillCodes(int rows)
+{
+    platform::StringGrid* g = Markirovka->sgKod;
+    g->setRowCount(rows);
+    for (int r = 0; r < rows; ++r) {
+        g->setCells(0, r, QString::number(r + 1));
+        g->setCells(1, r, u"0104600000000001215abc%1"_s.arg(r));
+    }
+}
+
+} // namespace
+
+// The main window's side of direct exchange: the states the command tables decide
+// reach the window's own controls, including those of the document and package
+// tabs, the grid's lines and its pop-up menu.
+class TestTokenCommands : public QObject, protected testsupport::SessionFixture
+{
+    Q_OBJECT
+
+private slots:
+    void init()
+    {
+        startSession();
+        createForms();
+        QVERIFY(Markirovka);
+    }
+    void cleanup() { endSession(); }
+
+    void everyNamedControlExists()
+    {
+        TokenState::GridView codes;
+        codes.holdsCodes = true;
+        codes.rowCount = 2;
+        codes.tipGrid = u"CZ"_s;
+        codes.xmlGrupp = true;
+        QSet<QString> names;
+        for (const auto& commands : {TokenState::goodToken(codes), TokenState::badToken(),
+                                     TokenState::enableButton(codes), TokenState::enableButton({})})
+            for (const TokenState::ControlState& s : commands.controls)
+                names.insert(s.name);
+        QStringList missing;
+        for (const QString& name : std::as_const(names)) {
+            if (kComeLater.contains(name))
+                continue;
+            bool found = Markirovka->findChild<QWidget*>(name) || Markirovka->findChild<QAction*>(name);
+            const auto actions = Markirovka->findChildren<QAction*>();
+            for (QAction* a : actions)
+                found = found || (a->objectName().isEmpty() && a->text() == name);
+            if (!found)
+                missing << name;
+        }
+        missing.sort();
+        QCOMPARE(missing, QStringList());
+    }
+
+    void sendRowsFollowTheGridAndTheGroupKind()
+    {
+        TMarkirovka* m = Markirovka;
+        m->show();
+        fillCodes(2);
+        Shoes::XmlGrupp = true;
+        m->EnableButton();
+        m->GoodToken();
+        QVERIFY(!m->sbVivod->isHidden());
+        QCOMPARE(m->sbVivodXml->width(), 255);
+        QCOMPARE(m->sbVivod->geometry().left(), 256);
+        QCOMPARE(m->btnGisSendVvod->geometry().left(), 254);
+        QCOMPARE(m->btnGisSendVvod->width(), 182);
+        QVERIFY(m->btnAgregat->isEnabled());
+        QVERIFY(m->sgKod->showGrid());
+        QCOMPARE(m->sgKod->contextMenuPolicy(), Qt::CustomContextMenu);
+        QAction* check = nullptr;
+        for (QAction* a : m->pmCZ->actions())
+            if (a->text() == TokenState::kCheckMenuItem)
+                check = a;
+        QVERIFY(check && check->isVisible());
+
+        // A group without XML files: the send button fills the row.
+        Shoes::XmlGrupp = false;
+        m->GoodToken();
+        QCOMPARE(m->sbVivodXml->width(), 0);
+        QCOMPARE(m->sbVivod->geometry().left(), 1);
+        QCOMPARE(m->sbVivod->width(), 436);
+
+        // Direct exchange off: every row offers only its file.
+        m->BadToken();
+        QVERIFY(m->sbVivod->isHidden());
+        QVERIFY(m->btnGisSendVvod->isHidden());
+        QCOMPARE(m->sbVivodXml->width(), 431);
+        QVERIFY(!m->btnAgregat->isEnabled());
+        QVERIFY(!check->isVisible());
+
+        // An empty grid: no lines, no pop-up menu, file commands disabled.
+        m->sgKod->setRowCount(1);
+        m->sgKod->clearCells();
+        m->EnableButton();
+        QVERIFY(!m->sgKod->showGrid());
+        QCOMPARE(m->sgKod->contextMenuPolicy(), Qt::NoContextMenu);
+        QVERIFY(!m->sbVivodXml->isEnabled());
+        QVERIFY(!m->sbKmOsu->isEnabled());
+    }
+
+    void volumeSortAndPackageActionReachTheCommands()
+    {
+        TMarkirovka* m = Markirovka;
+        m->show();
+        fillCodes(2);
+        Shoes::XmlGrupp = false;
+        // A package action other than the single package disables sending packages.
+        m->cbActionSSCC->setCurrentIndex(1);
+        m->EnableButton();
+        m->GoodToken();
+        QVERIFY(!m->btnAgregat->isEnabled());
+
+        // Volume-sort mode with a GTIN in the grid: the withdrawal file is offered.
+        m->cboxOSU->setEnabled(true);
+        m->cboxOSU->setChecked(true);
+        m->sgOSU->setColCount(3);
+        m->sgOSU->setRowCount(2);
+        m->sgOSU->setCells(2, 1, u"04600000000001"_s);
+        m->GoodToken();
+        QVERIFY(!m->sbVivod->isHidden());
+        QCOMPARE(m->sbVivodXml->width(), 255);
+
+        // Emptying the volume-sort grid leaves one hidden cell and the row tools hidden.
+        m->sbDelString->show();
+        m->lbNameTab->setText(u"Остатки"_s);
+        m->ClearSgOsu();
+        QCOMPARE(m->sgOSU->RowCount(), 1);
+        QCOMPARE(m->sgOSU->ColCount(), 1);
+        QCOMPARE(m->sgOSU->Cells(0, 0), QString());
+        QVERIFY(m->sbDelString->isHidden());
+        QVERIFY(m->pSearchOsu->isHidden());
+        QCOMPARE(m->lbNameTab->text(), QString());
+        QVERIFY(!m->volumeSortHasValue());
+    }
+};
+
+TEXTORIAN_TEST_MAIN(TestTokenCommands)
+#include "tst_tokencommands.moc"
