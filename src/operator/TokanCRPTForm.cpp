@@ -67,8 +67,9 @@ TTokanCRPTForm::TTokanCRPTForm(QWidget* parent) : platform::TForm(parent)
     root->addWidget(platform::controls::wrappedLabel(
         u"Отправьте его владельцу компьютера с установленной ЭЦП. "_s, this));
 
+    // The address is long: the step's text stands on its own line above it.
+    root->addWidget(new QLabel(u"2. Перейдите на сайт Криптопро: "_s, this));
     auto* siteRow = new QHBoxLayout;
-    siteRow->addWidget(platform::controls::wrappedLabel(u"2. Перейдите на сайт Криптопро: "_s, this));
     Label3 = new QLabel(AppSettings::read(OperatorSettings::SignDemoPage), this);
     Label3->setObjectName(u"Label3"_s);
     Label3->setCursor(Qt::PointingHandCursor);
