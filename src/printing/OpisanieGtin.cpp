@@ -256,14 +256,12 @@ void unquoteListFields(QStringList& fields, const QString& groupCode)
 
 // ---- the store
 
-Description findDescription(const QString& storeFile, const QString& gtin)
+namespace {
+
+// The description keys of "key=value" lines of a section.
+Description descriptionOf(const QStringList& values)
 {
     Description d;
-    if (storeFile.isEmpty() || gtin.trimmed().isEmpty())
-        return d;
-    const IniFiles::TIniFile ini(storeFile);
-    QStringList values;
-    ini.ReadSectionValues(gtin, values);
     for (const QString& kv : values) {
         const qsizetype eq = kv.indexOf(u'=');
         const QString key = kv.left(eq);
@@ -274,17 +272,32 @@ Description findDescription(const QString& storeFile, const QString& gtin)
     return d;
 }
 
+} // namespace
+
+Description findDescription(const QString& storeFile, const QString& gtin)
+{
+    if (storeFile.isEmpty() || gtin.trimmed().isEmpty())
+        return {};
+    QStringList values;
+    IniFiles::TIniFile(storeFile).ReadSectionValues(gtin, values);
+    return descriptionOf(values);
+}
+
 QHash<QString, Description> loadDescriptions(const QString& storeFile, const QStringList& gtins)
 {
     QHash<QString, Description> out;
     if (storeFile.isEmpty() || !QFile::exists(storeFile))
         return out;
-    for (const QString& gtin : gtins) {
-        if (out.contains(gtin))
-            continue;
-        Description d = findDescription(storeFile, gtin);
+    // A blank cell names no product.
+    QStringList names;
+    for (const QString& gtin : gtins)
+        if (!gtin.trimmed().isEmpty())
+            names << gtin;
+    const QList<QStringList> values = IniFiles::TIniFile(storeFile).ReadSectionValuesOf(names);
+    for (qsizetype i = 0; i < names.size(); ++i) {
+        Description d = descriptionOf(values[i]);
         if (!d.isEmpty())
-            out.insert(gtin, d);
+            out.insert(names[i], d);
     }
     return out;
 }
