@@ -14,6 +14,7 @@
 #include <QComboBox>
 #include <QDir>
 #include <QHeaderView>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -156,6 +157,27 @@ private slots:
         QCOMPARE(Gtin_Frm->pNameTovar->text(), u"Кеды"_s);
         QCOMPARE(Gtin_Frm->edCountry->text(), QString());
         screenshot(u"Gtin_Frm.png"_s);
+    }
+
+    void showsPictureOfTheRow()
+    {
+        QImage picture(8, 8, QImage::Format_RGB32);
+        picture.fill(Qt::red);
+        QVERIFY(picture.save(home->file(u"boots.png"_s)));
+        start(kListText, u"[04601234567893]\r\npicture="_s + home->file(u"boots.png"_s) +
+                             u"\r\n[04601234567800]\r\npicture="_s + home->file(u"missing.png"_s) +
+                             u"\r\n"_s);
+        open();
+        QVERIFY(Gtin_Frm->Image1->isVisible());
+        QCOMPARE(Gtin_Frm->Image1->pixmap().toImage().pixelColor(0, 0), QColor(Qt::red));
+        // A file that cannot be loaded hides the picture; so does a product without one.
+        clickRow(2);
+        QCOMPARE(Gtin_Frm->edPicture->text(), home->file(u"missing.png"_s));
+        QVERIFY(!Gtin_Frm->Image1->isVisible());
+        clickRow(1);
+        QVERIFY(Gtin_Frm->Image1->isVisible());
+        clickRow(3);
+        QVERIFY(!Gtin_Frm->Image1->isVisible());
     }
 
     void presetGtinOpensOnItsProduct()
