@@ -12,6 +12,7 @@
 #include "operator/frmSchet.h"
 #include "platform/Fonts.h"
 #include "printing/EANForm.h"
+#include "printing/Gtin_Frm.h"
 
 #include <functional>
 

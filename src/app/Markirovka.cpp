@@ -113,6 +113,7 @@ TMarkirovka::TMarkirovka(QWidget* parent) : QMainWindow(parent)
     setWindowTitle(QStringLiteral("Textorian"));
     buildMenu();
     buildToolBar();
+    buildGtinOpeners(mOptions, sbFullTovar);
     buildStatus();
 
     auto* central = new QWidget(this);

@@ -24,12 +24,6 @@ Tlp_OpisanieFRM::Tlp_OpisanieFRM(QWidget* parent) : platform::TForm(parent)
     setObjectName(QStringLiteral("lp_OpisanieFRM"));
 }
 
-TGtin_Frm* Gtin_Frm = nullptr;
-TGtin_Frm::TGtin_Frm(QWidget* parent) : platform::TForm(parent)
-{
-    setObjectName(QStringLiteral("Gtin_Frm"));
-}
-
 TCrpt_Form* Crpt_Form = nullptr;
 TCrpt_Form::TCrpt_Form(QWidget* parent) : platform::TForm(parent)
 {

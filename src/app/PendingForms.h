@@ -45,15 +45,6 @@ public:
 };
 extern Tlp_OpisanieFRM* lp_OpisanieFRM;
 
-// STAND-IN(the GTIN descriptions window, src/printing): an empty hidden window.
-class TGtin_Frm : public platform::TForm
-{
-    Q_OBJECT
-public:
-    explicit TGtin_Frm(QWidget* parent = nullptr);
-};
-extern TGtin_Frm* Gtin_Frm;
-
 // STAND-IN(the fiscal archive viewer, src/fiscal): an empty hidden window.
 class TCrpt_Form : public platform::TForm
 {

@@ -857,23 +857,40 @@ void TProfileIniFile::ReadSections(QStringList& Strings) const
     Strings = fitList(names, m_limits.sectionListChars);
 }
 
-void TProfileIniFile::ReadSectionValues(const QString& Section, QStringList& Strings) const
+// "key=value" for every key of a section of a reading, as ReadSectionValues gives them.
+static QStringList sectionValues(const Profile& p, const QString& section,
+                                 const TProfileIniFile::Limits& limits)
 {
-    Strings.clear();
-    const Profile p = Profile::load(FileName);
-    const SectionRange* s = p.findSection(cleanName(Section));
+    QStringList strings;
+    const SectionRange* s = p.findSection(cleanName(section));
     if (!s)
-        return;
+        return strings;
     // The first of duplicate keys gives the value.
     QHash<QString, QString> values;
     for (int i = s->header + 1; i < s->end; ++i) {
         const Line& l = p.lines[size_t(i)];
         if (l.kind == Line::Key && !values.contains(l.name.toCaseFolded()))
-            values.insert(l.name.toCaseFolded(), unquote(l.value).left(m_limits.valueChars));
+            values.insert(l.name.toCaseFolded(), unquote(l.value).left(limits.valueChars));
     }
-    const QStringList names = fitList(p.keyNames(*s), m_limits.keyListChars);
+    const QStringList names = fitList(p.keyNames(*s), limits.keyListChars);
     for (const QString& name : names)
-        Strings << name + QLatin1Char('=') + values.value(name.toCaseFolded());
+        strings << name + QLatin1Char('=') + values.value(name.toCaseFolded());
+    return strings;
+}
+
+void TProfileIniFile::ReadSectionValues(const QString& Section, QStringList& Strings) const
+{
+    Strings = sectionValues(Profile::load(FileName), Section, m_limits);
+}
+
+QList<QStringList> TProfileIniFile::ReadSectionValuesOf(const QStringList& Sections) const
+{
+    const Profile p = Profile::load(FileName);
+    QList<QStringList> out;
+    out.reserve(Sections.size());
+    for (const QString& section : Sections)
+        out << sectionValues(p, section, m_limits);
+    return out;
 }
 
 } // namespace platform

@@ -127,6 +127,9 @@ public:
     void ReadSection(const QString& Section, QStringList& Strings) const override;
     void ReadSections(QStringList& Strings) const override;
     void ReadSectionValues(const QString& Section, QStringList& Strings) const override;
+    // ReadSectionValues of several sections from one reading of the file: one list
+    // per section asked for, in that order (empty for a missing section).
+    QList<QStringList> ReadSectionValuesOf(const QStringList& Sections) const;
     bool EraseSection(const QString& Section) override;
     void DeleteKey(const QString& Section, const QString& Ident) override;
     // Nothing to flush: every write is already on disk.

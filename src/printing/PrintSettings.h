@@ -23,3 +23,38 @@ inline constexpr AppSettings::Key Ds3{"Sticker", "Ds3", ""};
 inline constexpr AppSettings::Key Ds4{"Sticker", "Ds4", ""};
 
 } // namespace PrintSettings
+
+// The keys of a GTIN description store "Gtin_<group>_<INN>.ini": one section per GTIN
+// (14 digits), read and written through the store routines of OpisanieGtin.
+namespace GtinKeys {
+using AppSettings::Key;
+inline constexpr Key nameprint{"", "nameprint", ""};
+inline constexpr Key brandprint{"", "brandprint", ""};
+inline constexpr Key country{"", "country", ""};
+inline constexpr Key produser{"", "produser", ""};
+inline constexpr Key inn{"", "inn", ""};
+inline constexpr Key adres{"", "adres", ""};
+inline constexpr Key telefon{"", "telefon", ""};
+inline constexpr Key email{"", "email", ""};
+inline constexpr Key www{"", "www", ""};
+inline constexpr Key ean{"", "ean", ""};
+inline constexpr Key OzonId{"", "OzonId", ""};
+inline constexpr Key OzonArt{"", "OzonArt", ""};
+inline constexpr Key quantity{"", "quantity", ""};
+inline constexpr Key picture{"", "picture", ""};
+inline constexpr Key deskription{"", "deskription", ""};
+inline constexpr Key price{"", "price", ""};
+inline constexpr Key sno{"", "sno", ""};
+inline constexpr Key dp1Name{"", "dp1Name", ""};
+inline constexpr Key dp1Value{"", "dp1Value", ""};
+inline constexpr Key dp2Name{"", "dp2Name", ""};
+inline constexpr Key dp2Value{"", "dp2Value", ""};
+inline constexpr Key dp3Name{"", "dp3Name", ""};
+inline constexpr Key dp3Value{"", "dp3Value", ""};
+inline constexpr Key dp4Name{"", "dp4Name", ""};
+inline constexpr Key dp4Value{"", "dp4Value", ""};
+inline constexpr Key dp5Name{"", "dp5Name", ""};
+inline constexpr Key dp5Value{"", "dp5Value", ""};
+// Not written by this program; removed together with price and sno.
+inline constexpr Key pNDC{"", "pNDC", ""};
+} // namespace GtinKeys

@@ -18,10 +18,12 @@
 #include "platform/Wait.h"
 #include "platform/Widgets.h"
 #include "printing/EANForm.h"
+#include "printing/Gtin_Frm.h"
 #include "printing/LabelFields.h"
 #include "printing/PrintHistory.h"
 #include "printing/PrintSettings.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
@@ -33,6 +35,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPrinterInfo>
 #include <QProgressBar>
 #include <QPushButton>
@@ -517,6 +520,27 @@ void TPrintTab::cbEAN13Click()
 void TPrintTab::sbEANParamClick()
 {
     EANForm->ShowModal();
+}
+
+void TPrintTab::buildGtinOpeners(QMenu* menu, QAction* sbFullTovar)
+{
+    GTIN1 = menu->addAction(u"Расширенное описание GTIN"_s);
+    GTIN1->setObjectName(u"GTIN1"_s);
+    QWidget* form = mainForm();
+    QObject::connect(GTIN1, &QAction::triggered, form, platform::guarded(this, &TPrintTab::GTIN1Click));
+    QObject::connect(sbFullTovar, &QAction::triggered, form,
+                     platform::guarded(this, &TPrintTab::sbFullTovarClick));
+}
+
+void TPrintTab::GTIN1Click()
+{
+    Gtin_Frm->ShowModal();
+}
+
+void TPrintTab::sbFullTovarClick()
+{
+    if (!platform::isBusy())
+        GTIN1Click();
 }
 
 void TPrintTab::cbViewClick()

@@ -13,7 +13,9 @@
 class QCheckBox;
 class QComboBox;
 class QLabel;
+class QAction;
 class QLineEdit;
+class QMenu;
 class QPushButton;
 class QTabWidget;
 class QWidget;
@@ -61,6 +63,11 @@ public:
     void cbRazmChange();
     void cbEAN13Click();
     void sbEANParamClick();
+    // The openers of the GTIN card window: the item GTIN1 ("Расширенное описание GTIN")
+    // appended to `menu`, and the tool-bar button sbFullTovar.
+    void buildGtinOpeners(QMenu* menu, QAction* sbFullTovar);
+    void GTIN1Click();
+    void sbFullTovarClick();
     void cbViewClick();
     void cbNomClick();
     void cbOstatkiClick();
@@ -101,6 +108,7 @@ public:
     QCheckBox* cbEAN13 = nullptr;
     QLineEdit* edEan13 = nullptr;
     QPushButton* sbEANParam = nullptr;
+    QAction* GTIN1 = nullptr;
     QCheckBox* cbOstatki = nullptr;
     QWidget* PanelObuv = nullptr;
     QComboBox* cbProduction = nullptr;

@@ -712,6 +712,13 @@ private slots:
         QVERIFY(ini.ValueExists("Sticker", "printcz"));
         QVERIFY(!ini.ValueExists("Sticker", "comment"));
         QVERIFY(!ini.ValueExists("Skaner", "TipLabel"));
+        // Several sections from one reading: what ReadSectionValues gives each.
+        QCOMPARE(
+            ini.ReadSectionValuesOf({"skaner", "Missing", "Sticker", "Empty"}),
+            (QList<QStringList>{{"COM=COM1"},
+                                {},
+                                {"TipLabel=3", "PrintCZ=", "Path=C:\\Labels\\a.fr3", "Manufactureshoes=ООО"},
+                                {}}));
     }
 
     void listingLimits_data()
