@@ -169,6 +169,49 @@ private slots:
         }
     }
 
+    // A connection id that is not 36 characters long is questioned only when the user
+    // checks it in the session window itself.
+    void connectionIdLength_data()
+    {
+        QTest::addColumn<bool>("active");
+        QTest::addColumn<int>("answer"); // -1: no question expected
+        QTest::addColumn<bool>("confirmed");
+        QTest::newRow("in the window, Yes") << true << int(platform::ModalResult::Yes) << true;
+        QTest::newRow("in the window, No") << true << int(platform::ModalResult::No) << false;
+        QTest::newRow("for another window") << false << -1 << true;
+    }
+    void connectionIdLength()
+    {
+        QFETCH(bool, active);
+        QFETCH(int, answer);
+        QFETCH(bool, confirmed);
+        station->acceptToken(u"stored-token"_s);
+        startWindows(u"oms-42"_s);
+        if (active) {
+            SUZ_Form->show();
+            SUZ_Form->activateWindow();
+            QVERIFY(QTest::qWaitForWindowActive(SUZ_Form));
+        }
+        if (answer >= 0)
+            prompt->expectAnswer(platform::ModalResult(answer));
+        SUZ_Form->edIdConnect->setText(u"  "_s + kConnection.left(35) + u" "_s);
+        QCOMPARE(SUZ_Form->btnProverkaClick(), confirmed);
+        QCOMPARE(SUZ_Form->edIdConnect->text(), kConnection.left(35));
+        if (answer >= 0) {
+            const platform::PromptRequest asked = prompt->requests().first();
+            QCOMPARE(asked.caption, u"Предупреждение о неверной длине Id соединения"_s);
+            QCOMPARE(asked.text, u"Обычно идентификатор соединения состоит из 36 символов\r\n"
+                                 u"Вы уверены, что ввели верный Id соединения?"_s);
+        }
+        if (!confirmed) {
+            QCOMPARE(SUZ_Form->edIdConnect->palette().color(QPalette::Base), QColor(255, 221, 221));
+            QCOMPARE(op->http().hits(u"GET"_s, u"/api/v3/ping"_s), 0);
+        } else {
+            QCOMPARE(stored(OperatorSettings::IdConnect), kConnection.left(35));
+        }
+        SUZ_Form->hide();
+    }
+
     // Reports leave as the exact UTF-8 bytes with a detached signature over them that
     // the openssl command line verifies; the fake verifies it too.
     void reportsAreSignedOverTheSentBytes_data()
