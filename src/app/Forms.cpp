@@ -10,6 +10,8 @@
 #include "operator/SUZ_Form.h"
 #include "operator/TokanCRPTForm.h"
 #include "operator/frmSchet.h"
+#include "orders/OptionSUZform.h"
+#include "orders/SuzOrders.h"
 #include "platform/Fonts.h"
 #include "printing/EANForm.h"
 #include "printing/Gtin_Frm.h"
@@ -56,6 +58,7 @@ void createForms()
     create(frmDrop);
     create(frmDoc_info);
     create(SUZ_Form);
+    installSuzOrders(*SUZ_Form);
     create(TokanCRPTForm);
     create(InfoKM);
     create(lp_OpisanieFRM);

@@ -54,12 +54,6 @@ TAndroidFRM::TAndroidFRM(QWidget* parent) : platform::TForm(parent)
     setObjectName(QStringLiteral("AndroidFRM"));
 }
 
-TOptionSUZform* OptionSUZform = nullptr;
-TOptionSUZform::TOptionSUZform(QWidget* parent) : platform::TForm(parent)
-{
-    setObjectName(QStringLiteral("OptionSUZform"));
-}
-
 TFastPdfForm* FastPdfForm = nullptr;
 TFastPdfForm::TFastPdfForm(QWidget* parent) : platform::TForm(parent)
 {

@@ -90,15 +90,6 @@ public:
 };
 extern TAndroidFRM* AndroidFRM;
 
-// STAND-IN(the extended order options window, src/orders): an empty hidden window.
-class TOptionSUZform : public platform::TForm
-{
-    Q_OBJECT
-public:
-    explicit TOptionSUZform(QWidget* parent = nullptr);
-};
-extern TOptionSUZform* OptionSUZform;
-
 // STAND-IN(the batch label PDF window, src/printing): an empty hidden window.
 class TFastPdfForm : public platform::TForm
 {

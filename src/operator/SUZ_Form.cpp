@@ -11,6 +11,7 @@
 #include "operator/OperatorToken.h"
 #include "operator/SessionHelpers.h"
 #include "operator/Signing.h"
+#include "operator/SuzOrderHooks.h"
 #include "operator/TokanCRPTForm.h"
 #include "operator/frmSchet.h"
 #include "platform/CertificateStore.h"
@@ -45,6 +46,7 @@
 using namespace Qt::StringLiterals;
 
 TSUZ_Form* SUZ_Form = nullptr;
+TSuzOrderPart* SuzOrders = nullptr;
 
 namespace SUZ_Unit {
 QString GridMode;
@@ -355,6 +357,7 @@ void TSUZ_Form::buildWindow()
             platform::guarded(this, &TSUZ_Form::cmbThumbprintChange));
     connect(btnGetToken, &QPushButton::clicked, this, platform::guarded(this, &TSUZ_Form::btnGetTokenClick));
     connect(btnEDO, &QPushButton::clicked, this, platform::guarded(this, &TSUZ_Form::btnEDOClick));
+    connect(btnProverka, &QPushButton::clicked, this, platform::guarded([this] { btnProverkaClick(); }));
     connect(sbBalans, &QPushButton::clicked, this, platform::guarded(this, &TSUZ_Form::sbBalansClick));
     connect(bbSchet, &QPushButton::clicked, this, platform::guarded(this, &TSUZ_Form::bbSchetClick));
     connect(sbOptionSuz, &QToolButton::clicked, this, platform::guarded(this, &TSUZ_Form::sbOptionSuzClick));
@@ -585,7 +588,44 @@ void TSUZ_Form::edIdConnectKeyPress()
 
 void TSUZ_Form::sbOptionSuzClick()
 {
-    // STAND-IN(order part): the extended order options window TOptionSUZform.
+    if (TSuzOrderPart* orders = SuzOrders)
+        orders->sbOptionSuzClick();
+}
+
+bool TSUZ_Form::btnProverkaClick()
+{
+    TSuzOrderPart* orders = SuzOrders;
+    return orders && orders->btnProverkaClick();
+}
+
+QString TSUZ_Form::NewReportApplication(const QString& body)
+{
+    TSuzOrderPart* orders = SuzOrders;
+    return orders ? orders->NewReportApplication(body) : QString();
+}
+
+QString TSUZ_Form::KillReportApplication(const QString& body)
+{
+    TSuzOrderPart* orders = SuzOrders;
+    return orders ? orders->KillReportApplication(body) : QString();
+}
+
+QString TSUZ_Form::ReportInfo(const QString& reportId)
+{
+    TSuzOrderPart* orders = SuzOrders;
+    return orders ? orders->ReportInfo(reportId) : QString();
+}
+
+QString TSUZ_Form::GetReceipts(const QString& reportId, QString& docId)
+{
+    TSuzOrderPart* orders = SuzOrders;
+    return orders ? orders->GetReceipts(reportId, docId) : QString();
+}
+
+QString TSUZ_Form::GetDocument(const QString& reportId, const QString& docId)
+{
+    TSuzOrderPart* orders = SuzOrders;
+    return orders ? orders->GetDocument(reportId, docId) : QString();
 }
 
 void TSUZ_Form::btnGetTokenClick()

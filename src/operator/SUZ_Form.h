@@ -88,6 +88,15 @@ public:
     void btnEDOClick();
     void sbOptionSuzClick();
 
+    // The order station's session guard and report transport, served by the order
+    // part (SuzOrders). Without one the guard fails and the reports give "".
+    bool btnProverkaClick();
+    QString NewReportApplication(const QString& body);
+    QString KillReportApplication(const QString& body);
+    QString ReportInfo(const QString& reportId);
+    QString GetReceipts(const QString& reportId, QString& docId);
+    QString GetDocument(const QString& reportId, const QString& docId);
+
     // Balance of the current product group, fetched on a worker thread.
     void sbBalansClick();
     void bbSchetClick();

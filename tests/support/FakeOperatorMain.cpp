@@ -5,6 +5,7 @@
 // home's Certificates folder: the fake accepts every attached signature that
 // verifies over the text it issued.
 #include "support/FakeOperator.h"
+#include "support/FakeOrderStation.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
@@ -33,6 +34,10 @@ int main(int argc, char** argv)
     // Requests without a route are answered 404; nothing fails here.
     fake.http().allowUnmatched();
     fake.setRequireInn(parser.isSet(inn));
+    // The order station and the national catalogue on the same port: point [Hosts] SUZ
+    // and NationalCatalog there too. The order station accepts the client tokens of its
+    // sign-in and answers the order list with a sample of two groups.
+    testsupport::FakeOrderStation orders(fake.http());
     std::printf("%s\n", qPrintable(fake.baseUrl()));
     std::fflush(stdout);
     return app.exec();

@@ -1,0 +1,85 @@
+#pragma once
+#include "operator/SuzOrderHooks.h"
+#include "orders/OrderList.h"
+
+#include <QWidget>
+
+class QAction;
+class QCheckBox;
+class QComboBox;
+class QFrame;
+class QGroupBox;
+class QProgressBar;
+class QPushButton;
+class QToolButton;
+class TSUZ_Form;
+
+// The order work of the session window: the group "Работа с заказами" on the tab
+// "  СУЗ  " with the order grid's list, status filter and availability check, the
+// session guard behind "Проверить" and the transport of reports to the order
+// station. It builds its controls into the session window's containers and connects
+// its handlers there; the session window and the subsystems above the operator reach
+// it through SuzOrders.
+class TSuzOrders : public QWidget, public TSuzOrderPart
+{
+    Q_OBJECT
+public:
+    explicit TSuzOrders(TSUZ_Form& form);
+    ~TSuzOrders() override;
+
+    bool btnProverkaClick() override;
+    QString NewReportApplication(const QString& body) override;
+    QString KillReportApplication(const QString& body) override;
+    QString ReportInfo(const QString& reportId) override;
+    QString GetReceipts(const QString& reportId, QString& docId) override;
+    QString GetDocument(const QString& reportId, const QString& docId) override;
+    void sbOptionSuzClick() override;
+
+    // "Получить статус заказов": the order list of the current group.
+    void btnStatusClick();
+    // "Проверить доступность КМ": refreshes the lines in progress and the journal.
+    void btnAccessClick();
+    // Columns 12, 14, 15 and 16 from the products of the orders listed.
+    void ProductAttrColumns();
+    void sgZakazClick();
+    void sgZakazDblClick();
+    void sgZakazMouseUp(int col);
+    void cbStatusZakazSelect();
+    void N1Click();
+    void N2Click();
+    void SpeedButton1Click();
+    // The extended option "Разрешить множественное закрытие заказов".
+    void allowClosingAll(bool on);
+
+    QGroupBox* gbZakaz = nullptr;
+    QPushButton* btnGetKodeTwise = nullptr;
+    QToolButton* sbClozeAllZakaz = nullptr;
+    QToolButton* SpeedButton1 = nullptr;
+    QFrame* pStatusZ = nullptr;
+    QComboBox* cbStatusZakaz = nullptr;
+    QProgressBar* pbStat = nullptr;
+    QCheckBox* sbAllZ = nullptr;
+
+    QAction* N1 = nullptr;        // "Получить коды"
+    QAction* N2 = nullptr;        // "Копировать"
+    QAction* nView = nullptr;     // "Просмотр"
+    QAction* pmCloseZ = nullptr;  // "Закрыть подзаказ"
+    QAction* DelString = nullptr; // "Удалить из таблицы"
+    QAction* nSignZakaz = nullptr;
+
+private:
+    QString sendReport(bool utilisation, const QString& body);
+    // Runs the guard for an operation that needs the session; false (with the reason
+    // told) when the operation must stop.
+    bool sessionReady(bool alwaysGuard);
+    QVariant drawCell(int col, int row, int role) const;
+    OrderList::MilkOptions milkOptions() const;
+    void fitColumns();
+
+    TSUZ_Form& m_form;
+};
+
+// Creates the order part in the session window and installs it as SuzOrders.
+void installSuzOrders(TSUZ_Form& form);
+// The installed order part, or null.
+TSuzOrders* orderTab();

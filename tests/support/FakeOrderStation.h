@@ -1,0 +1,88 @@
+#pragma once
+#include "support/FakeHttpService.h"
+
+#include <QDateTime>
+#include <QMap>
+#include <QString>
+#include <QStringList>
+
+#include <nlohmann/json.hpp>
+
+#include <functional>
+#include <mutex>
+
+namespace testsupport {
+
+// A fake of the operator's order station (API v3) and of the national catalogue's
+// product lookup, added to a FakeHttpService. Requests must carry a client token
+// the station knows ("clientToken"; the profile lookup a bearer token instead), or
+// they are refused with 401 and "globalErrors". Reports must carry an "X-Signature"
+// that is a detached CMS signature verifying over exactly the received body bytes.
+// Routes:
+//   POST /api/v3/true-api/auth/simpleSignIn/<connection id>  {"token"}: a new client
+//        token for an attached signature that verifies (the True API's sign-in of the
+//        order station's connection)
+//   GET  /api/v3/ping?omsId                         {"omsId"}
+//   GET  /api/v3/integration/profile                {"omsId"} for any bearer token
+//   GET  /api/v3/order/list?omsId                   the order list set (or the sample)
+//   GET  /api/v3/order/product?omsId&orderId        products of the order by GTIN
+//   GET  /api/v3/order/status?orderId&gtin&omsId    [{"bufferStatus",…}] or 400 unknown order
+//   POST /api/v3/utilisation?omsId, /api/v3/dropout?omsId  {"omsId","reportId"}
+//   GET  /api/v3/report/info?reportId&omsId         {"reportId","reportStatus"}
+//   GET  /api/v3/receipts/receipt?resultDocId&omsId {"results":[…]} with a processed operation
+//   GET  /api/v3/receipts/document?resultDocId&docId&omsId  {"content":"{\"cisList\":[…]}"}
+//   GET  /v3/product?gtin                           the national catalogue's card
+class FakeOrderStation
+{
+public:
+    explicit FakeOrderStation(FakeHttpService& http);
+
+    void setOmsId(const QString& omsId);
+    QString omsId() const;
+    // The client tokens the station accepts.
+    void acceptToken(const QString& token);
+    void forgetTokens();
+    // Refuses every client token, also those it issued.
+    void setRefuseAll(bool refuse);
+    // The client tokens issued by the sign-in, in order.
+    QStringList issuedTokens() const;
+    // Accepts besides every token for which `check` is true (the tokens another fake
+    // issues); thread-safe itself, as it runs on the server's threads.
+    void acceptTokensWhere(std::function<bool(const QString&)> check);
+
+    void setOrderList(const nlohmann::ordered_json& answer);
+    void setProducts(const QString& orderId, const nlohmann::ordered_json& answer);
+    // The status of a sub-order; without one the station does not know the order.
+    void setStatus(const QString& orderId, const QString& gtin, const nlohmann::ordered_json& buffer);
+
+    // The report bodies received with a verified signature, in order.
+    QList<QByteArray> reports() const;
+
+    // An order list with orders of two groups ("lp" and "milk"): an active and a
+    // pending lp order, an lp order rejected an hour before `now` and one rejected
+    // two days before, and a milk order; "createdTimestamp" with 13 digits.
+    static nlohmann::ordered_json sampleOrderList(const QDateTime& now);
+    static nlohmann::ordered_json sampleProducts();
+
+    // True when `base64` is a detached CMS signature that verifies over `content`.
+    static bool verifyDetached(const QByteArray& base64, const QByteArray& content);
+
+private:
+    bool known(const RecordedRequest& request) const;
+    FakeResponse report(const RecordedRequest& request);
+
+    FakeHttpService& m_http;
+    mutable std::mutex m_mutex;
+    QString m_omsId = QStringLiteral("oms-42");
+    QStringList m_tokens;
+    QStringList m_issued;
+    bool m_refuseAll = false;
+    std::function<bool(const QString&)> m_check;
+    nlohmann::ordered_json m_list;
+    QMap<QString, nlohmann::ordered_json> m_products;
+    QMap<QString, nlohmann::ordered_json> m_status;
+    QList<QByteArray> m_reports;
+    int m_nextReport = 1;
+};
+
+} // namespace testsupport
