@@ -1,4 +1,5 @@
 #pragma once
+#include "app/ScannerPart.h"
 #include "common/MainParts.h"
 #include "marketplaces/MarketplacesPart.h"
 #include "operator/TokenState.h"
@@ -18,7 +19,6 @@ class QProgressBar;
 class QPushButton;
 class QStatusBar;
 class QTabWidget;
-class QTcpServer;
 class QTimer;
 class QToolBar;
 class QToolButton;
@@ -32,7 +32,11 @@ class QPlainTextEdit;
 // shared controls, and each part builds and handles its own tab.
 class TTokenThread;
 
-class TMarkirovka : public QMainWindow, public virtual TMainParts, public TPrintTab, public TMarketplacesPart
+class TMarkirovka : public QMainWindow,
+                    public virtual TMainParts,
+                    public TPrintTab,
+                    public TMarketplacesPart,
+                    public TScannerPart
 {
     Q_OBJECT
 public:
@@ -146,6 +150,14 @@ public:
     QAction* nRegister = nullptr;
     QAction* N11 = nullptr;
     // ---- end of code list tools ----
+
+    // ---- Scanners (Markirovka_Scanner.cpp) ----
+    // "Сканировать этикетки": the scan window, unless a long operation runs.
+    void sbSkanerClick();
+    void showCodeCount() override;
+    void deleteSelectedCodeRow() override;
+    void connectScanner();
+    // ---- end of scanners ----
 
     // Tool bar CoolBar1.
     QToolBar* CoolBar1;
@@ -263,9 +275,6 @@ public:
     QTimer* tmrToken;
     QTimer* tmOtchet;
 
-    // Phone-scanner listener.
-    QTcpServer* ServerSocket1;
-
     // Every date picker of the document tabs (set to today at show).
     QList<QDateEdit*> documentDates() const;
 
@@ -285,11 +294,8 @@ private:
     void readParticipantStartup();
     void readReceiptStartup();
     void readShipmentStartup();
-    void startComScanner();
-    void startPhoneListener();
     void readAdminValues();
     void focusStart();
-    bool phoneListenerActive() const;
     void runTokenAction(TokenState::Action action);
     void startTokenRenewal();
     TokenState::GridView tokenGridView() const;
