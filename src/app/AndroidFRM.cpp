@@ -2,6 +2,7 @@
 
 #include "labels/DataMatrix.h"
 #include "platform/Guarded.h"
+#include "platform/Prompt.h"
 #include "platform/Widgets.h"
 
 #include <QCheckBox>
@@ -95,7 +96,8 @@ TAndroidFRM::TAndroidFRM(QWidget* parent) : platform::TForm(parent)
 
 void TAndroidFRM::FormShow()
 {
-    if (QWidget* main = parentWidget() ? parentWidget()->window() : nullptr)
+    // Centred on the main window.
+    if (QWidget* main = platform::dialogParent())
         move(main->geometry().center() - rect().center());
     RefreshQRCode();
 }
