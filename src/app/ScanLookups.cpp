@@ -2,8 +2,7 @@
 
 namespace {
 
-// STAND-IN(code information report, product data in the grid and the one-label print, src/operator and
-// src/app): does nothing.
+// STAND-IN(code report, grid product data and one-label print): does nothing.
 class PendingLookups : public ScanLookups
 {
 public:
