@@ -216,7 +216,11 @@ void TfrmSkan::FormActivate()
     MyIniFiles::TIniFile ini(platform::settingsFile());
     QRadioButton* const modes[] = {rbAdd, rbVerify, rbDell, rbInfo, rbPrint};
     const int mode = AppSettings::readInt(ini, AppSettings::SkanerMode);
+    // The saved mode is shown, not saved again: saving here, before the scanner
+    // boxes are read, would close the COM scanner and forget its port.
+    m_activating = true;
     modes[mode >= 0 && mode <= 4 ? mode : 0]->setChecked(true);
+    m_activating = false;
     if (rbPrint->isChecked()) {
         cbPrintStiker->show();
         const int print = AppSettings::readInt(ini, AppSettings::PrintMode);
@@ -376,7 +380,8 @@ void TfrmSkan::rbVerifyClick()
 {
     cbEanYes->setChecked(false);
     cbPrintStiker->hide();
-    BitBtn1Click();
+    if (!m_activating)
+        BitBtn1Click();
     focusInput();
 }
 

@@ -86,6 +86,7 @@ private:
     void recordPrinted(const QString& code, const QString& tail);
 
     bool m_ready = true;
+    bool m_activating = false; // the activation sets the controls from the settings
 };
 
 extern TfrmSkan* frmSkan;

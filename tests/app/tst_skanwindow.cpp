@@ -319,6 +319,21 @@ private slots:
         QCOMPARE(setting("COM"), u"<none>"_s);
     }
 
+    void showingVerifyModeKeepsTheComScanner()
+    {
+        Pty pty;
+        QVERIFY(pty.open());
+        QDir().mkpath(home->file(u"dosdevices"_s));
+        QVERIFY(QFile::link(pty.path, home->file(u"dosdevices/com4"_s)));
+        home->write(u"Textorian.ini"_s, "[Skaner]\r\nUseCOMSkaner=1\r\nCOM=COM4 scanner\r\nSkanerMode=1\r\n");
+        start();
+        QVERIFY(frmSkan->rbVerify->isChecked());
+        QVERIFY(Shoes::ComSkanerOn);
+        QVERIFY(frmSkan->isVisible());
+        QCOMPARE(setting("COM"), u"COM4 scanner"_s);
+        QCOMPARE(setting("UseCOMSkaner"), u"1"_s);
+    }
+
     void pairsThePhone()
     {
         start();
