@@ -19,6 +19,8 @@ PACKAGES=(
   ghostscript poppler-utils socat python3 python3-openpyxl
   # headless display for `make run` without a desktop and for screenshots
   xvfb xauth
+  # keyboard input to the focused window of an X11 session (phone scanner keyboard mode)
+  libxtst-dev
   # metric-compatible stand-ins of the Windows fonts the labels name
   fonts-liberation fonts-crosextra-carlito fonts-dejavu-core
 )

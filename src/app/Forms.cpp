@@ -1,9 +1,11 @@
 #include "app/Forms.h"
 
 #include "app/AdminForm.h"
+#include "app/AndroidFRM.h"
 #include "app/Diapazon_frm.h"
 #include "app/Markirovka.h"
 #include "app/PendingForms.h"
+#include "app/Skan.h"
 #include "app/frmDrop.h"
 #include "common/ExchangeLog.h"
 #include "operator/DoverForm.h"

@@ -41,7 +41,6 @@
 #include <QFormLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
-#include <QHostAddress>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenuBar>
@@ -53,7 +52,6 @@
 #include <QScrollBar>
 #include <QStatusBar>
 #include <QTabWidget>
-#include <QTcpServer>
 #include <QTimer>
 #include <QToolBar>
 #include <QVBoxLayout>
@@ -144,8 +142,8 @@ TMarkirovka::TMarkirovka(QWidget* parent) : QMainWindow(parent)
     tmOtchet->setObjectName(QStringLiteral("tmOtchet"));
     tmOtchet->setInterval(1000);
 
-    ServerSocket1 = new QTcpServer(this);
-    ServerSocket1->setObjectName(QStringLiteral("ServerSocket1"));
+    buildScanner();
+    connectScanner();
 
     platform::setDialogParent(this);
     FormCreate();
@@ -738,11 +736,6 @@ void TMarkirovka::focusStart()
         INN_CZ->setFocus();
 }
 
-bool TMarkirovka::phoneListenerActive() const
-{
-    return ServerSocket1->isListening();
-}
-
 void TMarkirovka::tmrShowTimer()
 {
     tmrShow->stop();
@@ -818,29 +811,6 @@ void TMarkirovka::readShipmentStartup()
         Shoes::PaintRequired(DocNamber, true);
 }
 
-void TMarkirovka::startComScanner()
-{
-    Shoes::ComSkanerOn = false;
-    MyIniFiles::TIniFile ini(platform::settingsFile());
-    if (AppSettings::readInt(ini, AppSettings::UseCOMSkaner) != 1)
-        return;
-    // STAND-IN(the COM-port scanner): the port stays closed, as when it does not exist.
-}
-
-void TMarkirovka::startPhoneListener()
-{
-    MyIniFiles::TIniFile ini(platform::settingsFile());
-    if (AppSettings::readInt(ini, AppSettings::UseAndroid) == 1) {
-        const QString ip = AppSettings::read(ini, AppSettings::AndIP);
-        bool ok = false;
-        const int port = AppSettings::read(ini, AppSettings::AndPort).trimmed().toInt(&ok);
-        QHostAddress address;
-        if (ok && port > 0 && port < 65536 && address.setAddress(ip))
-            ServerSocket1->listen(address, quint16(port));
-    }
-    Shoes::AndServer = AppSettings::readBool(ini, AppSettings::AndServer);
-}
-
 void TMarkirovka::readAdminValues()
 {
     platform::TRegistry reg(S("HKEY_LOCAL_MACHINE"));
@@ -884,11 +854,9 @@ void TMarkirovka::FormDestroy()
     tmrShow->stop();
     tmrToken->stop();
     tmOtchet->stop();
-    Shoes::ComSkanerOn = false;
     delete Shoes::SharedList;
     Shoes::SharedList = nullptr;
-    if (ServerSocket1->isListening())
-        ServerSocket1->close();
+    closeScanners();
 }
 
 // ---------------------------------------------------------------------------

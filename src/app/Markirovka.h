@@ -1,5 +1,6 @@
 #pragma once
 #include "aggregation/AggregationPart.h"
+#include "app/ScannerPart.h"
 #include "common/MainParts.h"
 #include "documents/DocumentsPart.h"
 #include "marketplaces/MarketplacesPart.h"
@@ -20,7 +21,6 @@ class QProgressBar;
 class QPushButton;
 class QStatusBar;
 class QTabWidget;
-class QTcpServer;
 class QTimer;
 class QToolBar;
 class QToolButton;
@@ -38,8 +38,8 @@ class TMarkirovka : public QMainWindow,
                     public virtual TMainParts,
                     public TPrintTab,
                     public TMarketplacesPart,
-                    public TDocumentsPart,
-                    public TAggregationPart
+#include "aggregation/AggregationPart.h"
+#include "app/ScannerPart.h"
 {
     Q_OBJECT
 public:
@@ -153,6 +153,14 @@ public:
     QAction* nRegister = nullptr;
     QAction* N11 = nullptr;
     // ---- end of code list tools ----
+
+    // ---- Scanners (Markirovka_Scanner.cpp) ----
+    // "Сканировать этикетки": the scan window, unless a long operation runs.
+    void sbSkanerClick();
+    void showCodeCount() override;
+    void deleteSelectedCodeRow() override;
+    void connectScanner();
+    // ---- end of scanners ----
 
     // Tool bar CoolBar1.
     QToolBar* CoolBar1;
@@ -274,9 +282,6 @@ public:
     QLineEdit* edThreadError;
     QTimer* tmOtchet;
 
-    // Phone-scanner listener.
-    QTcpServer* ServerSocket1;
-
     // Every date picker of the document tabs (set to today at show).
     QList<QDateEdit*> documentDates() const;
 
@@ -296,11 +301,8 @@ private:
     void readParticipantStartup();
     void readReceiptStartup();
     void readShipmentStartup();
-    void startComScanner();
-    void startPhoneListener();
     void readAdminValues();
     void focusStart();
-    bool phoneListenerActive() const;
     void runTokenAction(TokenState::Action action);
     void startTokenRenewal();
     TokenState::GridView tokenGridView() const;

@@ -1,11 +1,5 @@
 #include "app/PendingForms.h"
 
-TfrmSkan* frmSkan = nullptr;
-TfrmSkan::TfrmSkan(QWidget* parent) : platform::TForm(parent)
-{
-    setObjectName(QStringLiteral("frmSkan"));
-}
-
 TfrmDoc_info* frmDoc_info = nullptr;
 TfrmDoc_info::TfrmDoc_info(QWidget* parent) : platform::TForm(parent)
 {
@@ -46,12 +40,6 @@ TEDO_OutForm* EDO_OutForm = nullptr;
 TEDO_OutForm::TEDO_OutForm(QWidget* parent) : platform::TForm(parent)
 {
     setObjectName(QStringLiteral("EDO_OutForm"));
-}
-
-TAndroidFRM* AndroidFRM = nullptr;
-TAndroidFRM::TAndroidFRM(QWidget* parent) : platform::TForm(parent)
-{
-    setObjectName(QStringLiteral("AndroidFRM"));
 }
 
 TFastPdfForm* FastPdfForm = nullptr;

@@ -9,15 +9,6 @@
 // real caller moves it into its subsystem's folder as its own file (named after the
 // class without the T), and the caller adds the members there.
 
-// STAND-IN(the scan window, src/app): an empty hidden window.
-class TfrmSkan : public platform::TForm
-{
-    Q_OBJECT
-public:
-    explicit TfrmSkan(QWidget* parent = nullptr);
-};
-extern TfrmSkan* frmSkan;
-
 // STAND-IN(the document-information window, src/documents): an empty hidden window.
 class TfrmDoc_info : public platform::TForm
 {
@@ -81,14 +72,6 @@ public:
 };
 extern TEDO_OutForm* EDO_OutForm;
 
-// STAND-IN(the phone-scanner window, src/app): an empty hidden window.
-class TAndroidFRM : public platform::TForm
-{
-    Q_OBJECT
-public:
-    explicit TAndroidFRM(QWidget* parent = nullptr);
-};
-extern TAndroidFRM* AndroidFRM;
 
 // STAND-IN(the batch label PDF window, src/printing): an empty hidden window.
 class TFastPdfForm : public platform::TForm
