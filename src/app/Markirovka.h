@@ -38,8 +38,9 @@ class TMarkirovka : public QMainWindow,
                     public virtual TMainParts,
                     public TPrintTab,
                     public TMarketplacesPart,
-#include "aggregation/AggregationPart.h"
-#include "app/ScannerPart.h"
+                    public TDocumentsPart,
+                    public TAggregationPart,
+                    public TScannerPart
 {
     Q_OBJECT
 public:
