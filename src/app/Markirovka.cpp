@@ -15,6 +15,7 @@
 #include "labels/DataMatrix.h"
 #include "labels/LabelReport.h"
 #include "operator/CommandStates.h"
+#include "operator/InfoKM.h"
 #include "operator/OperatorToken.h"
 #include "operator/SUZ_Form.h"
 #include "operator/Signing.h"
