@@ -124,6 +124,7 @@ TMarkirovka::TMarkirovka(QWidget* parent) : QMainWindow(parent)
     buildParticipantPanel();
     buildDocumentArea();
     buildGrid();
+    buildStatusCommands();
     v->addWidget(pPG_User);
     v->addWidget(pViborDoc);
     v->addWidget(sgKodZ);
