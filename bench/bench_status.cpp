@@ -12,6 +12,9 @@
 
 #include <nlohmann/json.hpp>
 
+#include <QScopeGuard>
+
+#include <atomic>
 #include <cstdio>
 
 // The status check of 100,000 codes against a fake operator that answers at once:
@@ -51,13 +54,21 @@ void runStatusBench()
     SUZ_Unit::setLogEnabled(false);
 
     testsupport::FakeHttpService fake;
+    std::atomic<qint64> serverNs{0};
     fake.on(QStringLiteral("POST"), QStringLiteral("/api/v3/true-api/cises/info"),
-            [](const testsupport::RecordedRequest& r) {
+            [&serverNs](const testsupport::RecordedRequest& r) {
+                QElapsedTimer t;
+                t.start();
+                const auto done = qScopeGuard([&] { serverNs += t.nsecsElapsed(); });
                 nlohmann::ordered_json answer = nlohmann::ordered_json::array();
                 for (const auto& c : nlohmann::json::parse(r.body.toStdString()))
                     answer.push_back(
                         testsupport::defaultCisInfo(QString::fromStdString(c.get<std::string>())));
-                return testsupport::FakeResponse::json(answer);
+                testsupport::FakeResponse response = testsupport::FakeResponse::json(answer);
+                // The operator's own content type; the fake then sends the answer as it is,
+                // without compressing it on the way.
+                response.contentType = QStringLiteral("application/json;charset=UTF-8");
+                return response;
             });
     QFile ini(home.filePath(QStringLiteral("Textorian.ini")));
     if (ini.open(QIODevice::WriteOnly))
@@ -104,6 +115,8 @@ void runStatusBench()
                 out.code);
     std::printf("status: %-26s %8lld ms (target < 10000)\n", "total", static_cast<long long>(totalMs));
     std::printf("status: %-26s %8lld ms\n", "requests and answers", static_cast<long long>(times.requestMs));
+    std::printf("status: %-26s %8lld ms\n", "  of which the fake's work",
+                static_cast<long long>(serverNs / 1000000));
     std::printf("status: %-26s %8lld ms\n", "JSON parsing", static_cast<long long>(times.parseMs));
     std::printf("status: %-26s %8lld ms\n", "grid filling", static_cast<long long>(times.fillMs));
     std::printf("status: %-26s %8.1f MB%s (target < 400)\n", "peak RSS", double(statusKb("VmHWM")) / 1024.0,
