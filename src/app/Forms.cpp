@@ -9,6 +9,7 @@
 #include "app/frmDrop.h"
 #include "common/ExchangeLog.h"
 #include "operator/DoverForm.h"
+#include "operator/InfoKM.h"
 #include "operator/SUZ_Form.h"
 #include "operator/TokanCRPTForm.h"
 #include "operator/frmSchet.h"

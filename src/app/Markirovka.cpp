@@ -15,6 +15,7 @@
 #include "labels/DataMatrix.h"
 #include "labels/LabelReport.h"
 #include "operator/CommandStates.h"
+#include "operator/InfoKM.h"
 #include "operator/OperatorToken.h"
 #include "operator/SUZ_Form.h"
 #include "operator/Signing.h"
@@ -122,6 +123,7 @@ TMarkirovka::TMarkirovka(QWidget* parent) : QMainWindow(parent)
     buildParticipantPanel();
     buildDocumentArea();
     buildGrid();
+    buildStatusCommands();
     v->addWidget(pPG_User);
     v->addWidget(pViborDoc);
     v->addWidget(sgKodZ);

@@ -138,6 +138,26 @@ public:
     QAction* nFileOpen = nullptr;
     // ---- end of code file import ----
 
+    // ---- Code status and product data (Markirovka_Status.cpp) ----
+    // "Проверить статус кодов": status of every code from the operator, in blocks.
+    void btnCheckClick();
+    // "Заполнить таблицу по сохраненным GTIN".
+    void btnFillGTINClick();
+    // "Заполнить таблицу данными из ГС1".
+    void btnCheckGSClick();
+    // "Просмотр КМ в упаковках": the packages' contents replace the grid.
+    void nViwAgregatClick();
+    // "Просмотр документа": the receipt of the selected row, to the exchange log.
+    void nShowDocClick();
+    // "Открыть файл с дополнительными реквизитами": label columns from a csv file.
+    void nDopRekClick();
+    // "Обрезать криптохвост".
+    void cbTailClick();
+    QAction* nDopRek = nullptr;
+    QAction* nViwAgregat = nullptr;
+    QAction* nShowDoc = nullptr;
+    // ---- end of code status ----
+
     // ---- Code list tools (Markirovka_Tools.cpp) ----
     void SortKode(platform::StringGrid* grid, int col, bool ask, int& count);
     void nDubleClickClick();
@@ -299,6 +319,7 @@ private:
     void buildGrid();
     void buildStatus();
     void buildMenu();
+    void buildStatusCommands();
     void readParticipantStartup();
     void readReceiptStartup();
     void readShipmentStartup();

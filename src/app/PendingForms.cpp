@@ -6,12 +6,6 @@ TfrmDoc_info::TfrmDoc_info(QWidget* parent) : platform::TForm(parent)
     setObjectName(QStringLiteral("frmDoc_info"));
 }
 
-TInfoKM* InfoKM = nullptr;
-TInfoKM::TInfoKM(QWidget* parent) : platform::TForm(parent)
-{
-    setObjectName(QStringLiteral("InfoKM"));
-}
-
 Tlp_OpisanieFRM* lp_OpisanieFRM = nullptr;
 Tlp_OpisanieFRM::Tlp_OpisanieFRM(QWidget* parent) : platform::TForm(parent)
 {

@@ -18,15 +18,6 @@ public:
 };
 extern TfrmDoc_info* frmDoc_info;
 
-// STAND-IN(the code-information window, src/operator): an empty hidden window.
-class TInfoKM : public platform::TForm
-{
-    Q_OBJECT
-public:
-    explicit TInfoKM(QWidget* parent = nullptr);
-};
-extern TInfoKM* InfoKM;
-
 // STAND-IN(the clothing TN VED picker, src/catalogue/lp): an empty hidden window.
 class Tlp_OpisanieFRM : public platform::TForm
 {

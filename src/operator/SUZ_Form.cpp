@@ -5,14 +5,19 @@
 #include "common/Hosts.h"
 #include "common/MainParts.h"
 #include "common/Shoes.h"
+#include "operator/CisQueries.h"
+#include "operator/CisReport.h"
+#include "operator/DocSubmission.h"
 #include "operator/DoverForm.h"
 #include "operator/GetRequestThread.h"
+#include "operator/InfoKM.h"
 #include "operator/OperatorSettings.h"
 #include "operator/OperatorToken.h"
 #include "operator/SessionHelpers.h"
 #include "operator/Signing.h"
 #include "operator/SuzOrderHooks.h"
 #include "operator/TokanCRPTForm.h"
+#include "operator/Vocabularies.h"
 #include "operator/frmSchet.h"
 #include "platform/CertificateStore.h"
 #include "platform/Guarded.h"
@@ -200,6 +205,8 @@ void TSUZ_Form::buildWindow()
     person->addWidget(edFIO, 1);
     btnInfoOneKM = platform::controls::button(TabSheet2, "btnInfoOneKM", u"Информация по CIS"_s);
     btnInfoOneKM->hide();
+    connect(btnInfoOneKM, &QPushButton::clicked, this,
+            platform::guarded(this, &TSUZ_Form::btnInfoOneKMClick));
     person->addWidget(btnInfoOneKM);
     sbBalans = platform::controls::button(TabSheet2, "sbBalans", u"Баланс"_s);
     person->addWidget(sbBalans);
@@ -771,6 +778,182 @@ QString TSUZ_Form::CreateSign(const QString& text)
     if (thumbprint.isEmpty())
         thumbprint = AppSettings::read(AppSettings::ThumbPrint);
     return Signing::signDocument(thumbprint, text.toUtf8());
+}
+
+QString TSUZ_Form::CreateSign(const QByteArray& data)
+{
+    QString thumbprint = cmbThumbprint->currentText();
+    if (thumbprint.isEmpty())
+        thumbprint = AppSettings::read(AppSettings::ThumbPrint);
+    return Signing::signDocument(thumbprint, data);
+}
+
+void TSUZ_Form::CreateDocTrueApi(const QByteArray& document, const QString& type)
+{
+    platform::ScopedHourglass busy;
+    platform::pumpEvents();
+    const QString signature = CreateSign(document);
+    if (signature.isEmpty()) {
+        platform::prompt().showMessage(DocSubmission::kNoSignature);
+        return;
+    }
+    const QString typeName = Vocab::TypeDocument(type);
+    const SUZ_Unit::TrueApiAnswer created =
+        DocSubmission::PostDocument(document, DocSubmission::SubmissionBody(document, signature, type),
+                                    Shoes::KodTG, Shoes::TokenCRPT, SUZ_Unit::LogEnabled());
+    if (created.code == 0) {
+        platform::prompt().showMessage(DocSubmission::kNoServer);
+        return;
+    }
+    if (created.code != 201) {
+        platform::prompt().showMessage(
+            DocSubmission::CreateErrorMessage(typeName, created.code, created.answer));
+        return;
+    }
+    const QString id = created.answer;
+    if (SUZ_Unit::MessageDlgCenter(
+            DocSubmission::CreatedQuestion(typeName, id), platform::MsgType::Confirmation,
+            platform::Button::OK | platform::Button::Cancel) != platform::ModalResult::OK)
+        return;
+    platform::pumpEvents();
+    platform::pumpWait(DocSubmission::kStatusWaitMs);
+    SUZ_Unit::TrueApiAnswer status;
+    status.code = GetDocForIdTrueApi(id, false, status.answer);
+    platform::pumpEvents();
+    platform::prompt().showMessage(DocSubmission::StatusMessage(typeName, id, status));
+}
+
+QString TSUZ_Form::NewDocTrueApi(const QByteArray& document, const QString& type, const QString& group,
+                                 int& code)
+{
+    platform::ScopedHourglass busy;
+    platform::pumpEvents();
+    code = 0;
+    const QString signature = CreateSign(document);
+    if (signature.isEmpty())
+        return DocSubmission::kNoSignature;
+    const SUZ_Unit::TrueApiAnswer created =
+        DocSubmission::PostDocument(document, DocSubmission::SubmissionBody(document, signature, type), group,
+                                    Shoes::TokenCRPT, SUZ_Unit::LogEnabled());
+    code = created.code;
+    if (created.code == 0)
+        return DocSubmission::kNoServer;
+    if (created.code == 201)
+        return created.answer;
+    return DocSubmission::ErrorText(created.answer);
+}
+
+int TSUZ_Form::GetDocForIdTrueApi(const QString& id, bool withBody, QString& answer)
+{
+    const SUZ_Unit::TrueApiAnswer a = DocSubmission::GetDocForId(
+        id, withBody, SUZ_Unit::GridMode == u"VOUCHER"_s, Shoes::TokenCRPT, SUZ_Unit::LogEnabled());
+    answer = a.answer;
+    return a.code;
+}
+
+void TSUZ_Form::InfoCIS_Short(const QByteArray& body, int& code, QString& answer)
+{
+    const auto a = CisQueries::InfoCIS_Short(body, Shoes::TokenCRPT, SUZ_Unit::LogEnabled());
+    code = a.code;
+    answer = a.answer;
+}
+
+void TSUZ_Form::InfoCIS_History(const QString& encodedCis, int& code, QString& answer)
+{
+    const auto a = CisQueries::InfoCIS_History(encodedCis, Shoes::TokenCRPT, SUZ_Unit::LogEnabled());
+    code = a.code;
+    answer = a.answer;
+}
+
+void TSUZ_Form::InfoCIS_Full(const QByteArray& body, int& code, QString& answer)
+{
+    const auto a = CisQueries::InfoCIS_Full(body, Shoes::TokenCRPT, SUZ_Unit::LogEnabled());
+    code = a.code;
+    answer = a.answer;
+}
+
+void TSUZ_Form::GetInfoCIS(const QByteArray& body, int& code, QString& answer)
+{
+    const auto a = CisQueries::GetInfoCIS(body, Shoes::TokenCRPT, SUZ_Unit::LogEnabled());
+    code = a.code;
+    answer = a.answer;
+}
+
+void TSUZ_Form::InfoStatusAllCIS(int first, int last)
+{
+    if (!MainParts)
+        return;
+    CisQueries::InfoStatusAllCIS({*MainParts->sgKod, *MainParts->sgKodZ}, first, last, Shoes::TokenCRPT,
+                                 SUZ_Unit::LogEnabled());
+}
+
+bool TSUZ_Form::InfoRangeCISTrueApi(int first, int last, int& code)
+{
+    code = 0;
+    if (!MainParts)
+        return false;
+    const bool marketplace = Shoes::TipGrid == u"WB"_s || Shoes::TipGrid == u"OZ"_s;
+    return CisQueries::InfoRangeCISTrueApi({*MainParts->sgKod, *MainParts->sgKodZ}, first, last, marketplace,
+                                           code, Shoes::TokenCRPT, SUZ_Unit::LogEnabled());
+}
+
+void TSUZ_Form::PrintInfoOneCisTrueApi(const QString& answer, const QString& code)
+{
+    if (!InfoKM)
+        return;
+    QString ean;
+    CisReport::PrintInfoOneCis(InfoKM->report, answer, code, ean);
+    InfoKM->showReport();
+    InfoKM->edEanT->setText(ean);
+}
+
+void TSUZ_Form::PrintHistoryCisTrueApi(const QString& answer)
+{
+    if (!InfoKM)
+        return;
+    CisReport::PrintHistoryCis(InfoKM->report, answer, [this](const QString& id) {
+        SUZ_Unit::TrueApiAnswer doc;
+        doc.code = GetDocForIdTrueApi(id, false, doc.answer);
+        return doc;
+    });
+    InfoKM->showReport();
+}
+
+void TSUZ_Form::btnInfoOneKMClick()
+{
+    if (!MainParts || !InfoKM)
+        return;
+    std::optional<platform::ScopedHourglass> busy(std::in_place);
+    platform::pumpEvents();
+    platform::StringGrid* grid = MainParts->sgKod;
+    const QString cell = grid->Cells(1, grid->Row());
+    int code = 0;
+    QString answer;
+    InfoCIS_Full(SUZ_Unit::CodeArray({cell.trimmed()}), code, answer);
+    if (code == 0) {
+        busy.reset();
+        platform::prompt().showMessage(u"Сервер честного знака не отвечает или отсутствует интернет"_s);
+        return;
+    }
+    if (code != 200) {
+        // An error answer without "error_message" is reported like an answer.
+        const auto parsed = nlohmann::json::parse(answer.toStdString(), nullptr, false);
+        const auto it = parsed.is_object() ? parsed.find("error_message") : parsed.end();
+        if (it != parsed.end() && it->is_string() && !it->get<std::string>().empty()) {
+            busy.reset();
+            platform::prompt().showMessage(u"Ошибка: "_s + QString::fromStdString(it->get<std::string>()));
+            return;
+        }
+    }
+    InfoKM->Panel2->setVisible(true);
+    PrintInfoOneCisTrueApi(answer, cell);
+    code = 0;
+    InfoCIS_History(SUZ_Unit::UrlEncodeCis(cell), code, answer);
+    if (code == 200)
+        PrintHistoryCisTrueApi(answer);
+    busy.reset();
+    platform::pumpEvents();
+    InfoKM->ShowModal();
 }
 
 std::optional<QString> TSUZ_Form::Create_X_Signature()

@@ -85,6 +85,35 @@ public:
     // in Shoes::Signature; nullopt (Shoes::Signature unchanged) when the certificate
     // is not found. A failure of the key throws platform::SigningError.
     std::optional<QString> Create_X_Signature();
+    // Detached signature of exactly these bytes, as CreateSign(text) signs its UTF-8.
+    QString CreateSign(const QByteArray& data);
+
+    // Submission of a signed document (the bytes as the caller holds them) of a type
+    // code ("LP_INTRODUCE_GOODS" ...) for the current product group; the user is told
+    // the outcome and may look at its processing status.
+    void CreateDocTrueApi(const QByteArray& document, const QString& type);
+    // The same without dialogs: code 201 with the document id as the result text,
+    // otherwise code 0 or the answer's code with the error text.
+    QString NewDocTrueApi(const QByteArray& document, const QString& type, const QString& group, int& code);
+    // Status of a document; a receipt's while the order grid shows cash receipts.
+    // The result code (0 without an answer) and the answer text.
+    int GetDocForIdTrueApi(const QString& id, bool withBody, QString& answer);
+
+    // Code queries with the operator token (the exchange only; code 0 without an answer).
+    void InfoCIS_Short(const QByteArray& body, int& code, QString& answer);
+    void InfoCIS_History(const QString& encodedCis, int& code, QString& answer);
+    void InfoCIS_Full(const QByteArray& body, int& code, QString& answer);
+    void GetInfoCIS(const QByteArray& body, int& code, QString& answer);
+    // Status of rows first..last of the main window's code grid (see CisQueries).
+    void InfoStatusAllCIS(int first, int last);
+    bool InfoRangeCISTrueApi(int first, int last, int& code);
+    // Information and history of the code in the selected row of the main window's
+    // code grid, shown in the code-information window.
+    void btnInfoOneKMClick();
+    // The information report of one code into the code-information window (cleared
+    // first), and the history report appended below it.
+    void PrintInfoOneCisTrueApi(const QString& answer, const QString& code);
+    void PrintHistoryCisTrueApi(const QString& answer);
     void btnEDOClick();
     void sbOptionSuzClick();
 

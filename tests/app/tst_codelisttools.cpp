@@ -5,6 +5,7 @@
 #include "app/PendingForms.h"
 #include "app/frmDrop.h"
 #include "common/Shoes.h"
+#include "operator/InfoKM.h"
 #include "platform/StringGrid.h"
 #include "support/RecordingTray.h"
 #include "support/ScriptedPrompt.h"

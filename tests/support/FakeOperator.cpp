@@ -1,4 +1,5 @@
 #include "support/FakeOperator.h"
+#include "support/FakeOperatorCodes.h"
 
 #include <QRandomGenerator>
 #include <QUuid>
@@ -90,6 +91,7 @@ FakeOperator::FakeOperator(int port) : m_http(port)
                       return refusal(400, QStringLiteral("Неверные параметры запроса"));
                   return FakeResponse::json(json::object());
               });
+    addCodeRoutes(*this);
 }
 
 void FakeOperator::setAuthCert(bool available)

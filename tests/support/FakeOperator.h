@@ -22,6 +22,7 @@ namespace testsupport {
 //   GET  /api/v4/true-api/edo/inn/<inn>                {"id"} of the participant's EDO lite box
 //   GET  /api/v3/true-api/elk/product-groups/balance[/all]  {"contractId","balance"}
 //   POST /api/v3/true-api/elk/crm-api/prequests        {} for a body with contractId, sendto, amount
+// and the document and code routes of FakeOperatorCodes.h.
 // A test adds routes of its own through http(), or replaces these.
 class FakeOperator
 {

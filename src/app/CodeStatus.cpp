@@ -1,0 +1,355 @@
+#include "app/CodeStatus.h"
+
+#include "common/ExchangeLog.h"
+#include "common/Shoes.h"
+#include "operator/CisQueries.h"
+#include "operator/DocSubmission.h"
+#include "platform/IniFile.h"
+#include "platform/Prompt.h"
+#include "platform/StringGrid.h"
+
+#include <QFileInfo>
+
+#include <nlohmann/json.hpp>
+
+#include <optional>
+
+namespace CodeStatus {
+
+namespace {
+
+bool stops(int code)
+{
+    return code == 0 || code == 998 || code == 999;
+}
+
+void setTitle(platform::StringGrid& z, int col, const QString& title)
+{
+    if (col < z.ColCount() && z.ColWidths(col) != -1)
+        z.setCells(col, 0, title);
+}
+
+} // namespace
+
+Outcome checkBlocks(int rowCount, const Hooks& hooks)
+{
+    Outcome out;
+    if (rowCount <= kBlockRows) {
+        int code = 0;
+        if (!hooks.request(0, rowCount - 1, code)) {
+            out.code = code;
+            if (code != 200)
+                out.stopped = true; // the caller tells each code its own way
+        }
+        if (hooks.blockDone)
+            hooks.blockDone(0);
+        return out;
+    }
+    for (int first = 0; first < rowCount; first += kBlockRows) {
+        const int last = std::min(first + kBlockRows, rowCount) - 1;
+        int code = 0;
+        if (!hooks.request(first, last, code) && code != 200) {
+            out.code = code;
+            if (stops(code)) {
+                out.stopped = true;
+                return out;
+            }
+            out.uncheckedRows << QString::number(first + 1) + u'-' + QString::number(last + 1);
+            if (!hooks.continueAfterError(code))
+                break;
+        }
+        if (hooks.blockDone)
+            hooks.blockDone(last + 1 < rowCount ? last + 1 : 0);
+    }
+    return out;
+}
+
+void markNotFound(platform::StringGrid& sgKod)
+{
+    if (sgKod.ColCount() < 4)
+        sgKod.setColCount(4);
+    sgKod.beginUpdate();
+    for (int row = 0; row < sgKod.RowCount(); ++row)
+        if (sgKod.Cells(3, row).isEmpty())
+            sgKod.setCells(3, row, QStringLiteral("НЕ НАЙДЕН"));
+    sgKod.endUpdate();
+}
+
+void setStatusTitles(platform::StringGrid& z, bool marketplace)
+{
+    static const char* const ordinary[] = {"№",
+                                           "КИ (код идентификации)",
+                                           "Ключ и код проверки",
+                                           "Статус",
+                                           "Расширенный статус",
+                                           "Наименование (Pr3)",
+                                           "Брэнд (4)",
+                                           "ГТИН (5)",
+                                           "Тип эмиссии",
+                                           "Вид оборота",
+                                           "Упаковка",
+                                           "Владелец (9)",
+                                           "ИНН владельца (10)",
+                                           "Производитель (11)",
+                                           "ИНН производителя (12)",
+                                           "Дата эмиссии",
+                                           "ТН ВЭД 10 (14)",
+                                           "Разрешительный документ",
+                                           "№ разрешительного документа",
+                                           "Дата РД",
+                                           "ТГ",
+                                           "Срок годности",
+                                           "Вложения",
+                                           "Выбыл не от владельца",
+                                           "Кол-во"};
+    if (marketplace) {
+        // A marketplace report keeps its own columns; only the status ones are named.
+        static const char* const titles[][2] = {
+            {"3", "Статус"}, {"4", "Расширинный статус"}, {"10", "ИНН владельца"}, {"11", "Наименование"},
+            {"12", "ТГ"},    {"13", "ИНН агента"}};
+        for (const auto& t : titles)
+            setTitle(z, QByteArray(t[0]).toInt(), QString::fromUtf8(t[1]));
+        return;
+    }
+    for (int col = 0; col < int(std::size(ordinary)); ++col)
+        setTitle(z, col, QString::fromUtf8(ordinary[col]));
+}
+
+const QStringList& gtinStoreKeys()
+{
+    static const QStringList keys = {
+        QStringLiteral("nameprint"), QStringLiteral("brandprint"),  QStringLiteral("country"),
+        QStringLiteral("produser"),  QStringLiteral("inn"),         QStringLiteral("adres"),
+        QStringLiteral("telefon"),   QStringLiteral("email"),       QStringLiteral("www"),
+        QStringLiteral("ean"),       QStringLiteral("price"),       QStringLiteral("sno"),
+        QStringLiteral("OzonArt"),   QStringLiteral("OzonId"),      QStringLiteral("quantity"),
+        QStringLiteral("dp1Name"),   QStringLiteral("dp1Value"),    QStringLiteral("dp2Name"),
+        QStringLiteral("dp2Value"),  QStringLiteral("dp3Name"),     QStringLiteral("dp3Value"),
+        QStringLiteral("dp4Name"),   QStringLiteral("dp4Value"),    QStringLiteral("dp5Name"),
+        QStringLiteral("dp5Value"),  QStringLiteral("deskription"), QStringLiteral("picture")};
+    return keys;
+}
+
+void TitleGtinColumns(platform::StringGrid& z)
+{
+    static const char* const titles[] = {"Наименование для печати (29)",
+                                         "Брэнд для печати (30)",
+                                         "Страна (31)",
+                                         "Производитель (32)",
+                                         "ИНН (33)",
+                                         "Адрес (34)",
+                                         "Телефон (35)",
+                                         "E-Mail (36)",
+                                         "Сайт (37)",
+                                         "EAN-13 (38)",
+                                         "Цена (39)",
+                                         "Ставка НДС (40)",
+                                         "OZON артикул",
+                                         "ID OZON (42)",
+                                         "Кол-во (43)",
+                                         "ДР1_Н (44)",
+                                         "ДР1_З (45)",
+                                         "ДР2_Н (46)",
+                                         "ДР2_З (47)",
+                                         "ДР3_Н (48)",
+                                         "ДР3_З (49)",
+                                         "ДР4_Н (50)",
+                                         "ДР4_З (51)",
+                                         "ДР5_Н (52)",
+                                         "ДР5_З (53)",
+                                         "Описание (54)",
+                                         "Рисунок (55)"};
+    for (int i = 0; i < int(std::size(titles)); ++i)
+        setTitle(z, kGtinStoreFirstCol + i, QString::fromUtf8(titles[i]));
+}
+
+} // namespace CodeStatus
+
+namespace CodeStatus {
+
+std::function<int(const QString&, int)> InfoTovarGS_sgKod = [](const QString&, int) { return 0; };
+std::function<void(const QString&)> GetAllRekvizitGS = [](const QString&) {};
+
+bool hasCardForm(const QString& kodTG)
+{
+    static const QStringList groups = {QStringLiteral("shoes"),      QStringLiteral("lp"),
+                                       QStringLiteral("autofluids"), QStringLiteral("toys"),
+                                       QStringLiteral("furslp"),     QStringLiteral("chemistry"),
+                                       QStringLiteral("radio"),      QStringLiteral("gadgets")};
+    return groups.contains(kodTG);
+}
+
+QString groupWord(const QString& groupCaption, const QString& kodTG)
+{
+    if (groupCaption == QStringLiteral("ОДЕЖДА ( 1 СЛОЙ, ДЕТСКАЯ)"))
+        return QStringLiteral("lp3v");
+    if (groupCaption == QStringLiteral("ОДЕЖДА ИНДИВИДУАЛЬНОЙ ЗАЩИТЫ"))
+        return QStringLiteral("lp4v");
+    return kodTG;
+}
+
+QStringList splitListLine(const QString& line)
+{
+    QStringList fields;
+    QString field;
+    bool quoted = false;
+    for (qsizetype i = 0; i < line.size(); ++i) {
+        const QChar c = line.at(i);
+        if (quoted) {
+            if (c == u'"' && i + 1 < line.size() && line.at(i + 1) == u'"') {
+                field += c;
+                ++i;
+            } else if (c == u'"') {
+                quoted = false;
+            } else {
+                field += c;
+            }
+        } else if (c == u'"' && field.isEmpty()) {
+            quoted = true;
+        } else if (c == u';') {
+            fields << field;
+            field.clear();
+        } else {
+            field += c;
+        }
+    }
+    fields << field;
+    return fields;
+}
+
+QList<QStringList> rowsFromGtinList(const platform::StringGrid& sgKod, const QStringList& listLines)
+{
+    QList<QStringList> rows;
+    for (int row = 0; row < sgKod.RowCount(); ++row) {
+        QStringList cells;
+        for (int col = 0; col < 5; ++col)
+            cells << (col < sgKod.ColCount() ? sgKod.Cells(col, row) : QString());
+        const QString gtin = sgKod.Cells(1, row).mid(2, 14);
+        if (!gtin.isEmpty())
+            for (const QString& line : listLines)
+                if (line.contains(gtin)) {
+                    cells << splitListLine(line).mid(2);
+                    break;
+                }
+        rows << cells;
+    }
+    return rows;
+}
+
+QStringList gtinStoreValues(const QString& storeFile, const QString& gtin)
+{
+    QStringList values;
+    const bool exists = QFileInfo::exists(storeFile);
+    std::optional<IniFiles::TIniFile> store;
+    if (exists)
+        store.emplace(storeFile);
+    for (const QString& key : gtinStoreKeys())
+        values << (store ? store->ReadString(gtin, key, QString()) : QString());
+    return values;
+}
+
+void addCsvColumns(platform::StringGrid& sgKod, platform::StringGrid& sgKodZ, const QStringList& lines)
+{
+    if (lines.isEmpty())
+        return;
+    const int firstNew = sgKod.ColCount();
+    const QStringList titles = lines.first().split(u';');
+    const int cols = firstNew + int(titles.size());
+    sgKod.setColCount(cols);
+    sgKodZ.setColCount(cols);
+    for (int i = 0; i < titles.size(); ++i)
+        sgKodZ.setCells(firstNew + i, 0, titles[i]);
+    sgKod.beginUpdate();
+    for (int row = 0; row + 1 < lines.size() && row < sgKod.RowCount(); ++row) {
+        const QStringList fields = lines[row + 1].split(u';');
+        for (int i = 0; i < fields.size() && firstNew + i < cols; ++i)
+            sgKod.setCells(firstNew + i, row, fields[i]);
+    }
+    sgKod.endUpdate();
+}
+
+SortedCodes sortPackageCodes(const QStringList& codes)
+{
+    SortedCodes out;
+    for (const QString& raw : codes) {
+        const QString c = raw.trimmed();
+        const auto n = c.size();
+        const bool unit25 =
+            n == 25 && c.startsWith(QStringLiteral("01")) && c.mid(16, 2) == QStringLiteral("21");
+        if (n == 18 || n == 20 || (n == 25 && !unit25))
+            out.packages << c;
+        else if (n == 24 || n == 31 || unit25)
+            out.units << c;
+    }
+    return out;
+}
+
+} // namespace CodeStatus
+
+namespace Shoes {
+
+namespace {
+
+QString jsonText(const nlohmann::json& j, const char* key)
+{
+    if (!j.is_object() || !j.contains(key) || j[key].is_null())
+        return {};
+    return j[key].is_string() ? QString::fromStdString(j[key].get<std::string>())
+                              : QString::fromStdString(j[key].dump());
+}
+
+} // namespace
+
+bool GetAgregatInfo(platform::StringGrid& sgKod, const QString& packageCode, int& code)
+{
+    const SUZ_Unit::TrueApiAnswer a =
+        CisQueries::GetInfoCIS(SUZ_Unit::CodeArray({packageCode}), Shoes::TokenCRPT, SUZ_Unit::LogEnabled());
+    code = a.code;
+    platform::Prompt& prompt = platform::prompt();
+    if (a.code == 0) {
+        prompt.showMessage(QStringLiteral("Сервер честного знака не отвечает или отсутствует интернет"));
+        return false;
+    }
+    if (a.code != 200) {
+        prompt.showMessage(
+            QStringLiteral("Ошибка (") + QString::number(a.code) + QStringLiteral(").") +
+            jsonText(nlohmann::json::parse(a.answer.toStdString(), nullptr, false), "error_message"));
+        return false;
+    }
+    const nlohmann::json list = nlohmann::json::parse(a.answer.toStdString(), nullptr, false);
+    const nlohmann::json element = list.is_array() && !list.empty() ? list.front() : nlohmann::json::object();
+    if (a.answer.trimmed() == QStringLiteral("{}") || !element.is_object() || !element.contains("cisInfo")) {
+        prompt.showMessage(QStringLiteral("Упаковка (КИТУ, КИГУ, АТК) ") + packageCode +
+                           QStringLiteral(" не найдена в системе"));
+        return false;
+    }
+    const nlohmann::json& info = element["cisInfo"];
+    const auto child = info.is_object() ? info.find("child") : info.end();
+    if (!info.is_object() || child == info.end() || !child->is_array() || child->empty()) {
+        prompt.showMessage(QStringLiteral("Код ") + packageCode +
+                           QStringLiteral(" не содержит вложенных элементов"));
+        return false;
+    }
+    int row = sgKod.RowCount() == 1 ? 0 : sgKod.RowCount();
+    sgKod.setRowCount(row + int(child->size()));
+    sgKod.beginUpdate();
+    for (const nlohmann::json& c : *child) {
+        sgKod.setCells(0, row, QString::number(row + 1));
+        sgKod.setCells(1, row,
+                       c.is_string() ? QString::fromStdString(c.get<std::string>())
+                                     : QString::fromStdString(c.dump()));
+        ++row;
+    }
+    sgKod.endUpdate();
+    return true;
+}
+
+void GetReceiptInfo(const QString& id, const QString& type, bool withBody, QString& answer, int& code)
+{
+    const SUZ_Unit::TrueApiAnswer a = DocSubmission::GetDocForId(
+        id, withBody, type == QStringLiteral("VOUCHER"), Shoes::TokenCRPT, SUZ_Unit::LogEnabled());
+    answer = a.answer;
+    code = a.code;
+}
+
+} // namespace Shoes

@@ -1,0 +1,111 @@
+#pragma once
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+
+namespace platform {
+class StringGrid;
+}
+
+// The status check of the code grid, without its window: the walk over the grid in
+// blocks of at most 1000 rows, and the layout the grid takes afterwards.
+namespace CodeStatus {
+
+inline constexpr int kBlockRows = 1000;
+
+struct Hooks
+{
+    // Requests rows first..last (inclusive); false on failure with the result code.
+    std::function<bool(int first, int last, int& code)> request;
+    // After a failed block (other than no answer / empty answer): true to go on.
+    std::function<bool(int code)> continueAfterError;
+    // After each block, with the first row of the next block (0 after the last).
+    std::function<void(int nextRow)> blockDone;
+};
+
+struct Outcome
+{
+    // Stopped: no answer (0) or an empty answer (998, 999) ended the walk, and the
+    // grid must not be laid out; code says which.
+    bool stopped = false;
+    int code = 200;
+    // Rows of the blocks that failed and were not checked, as "first-last" numbers
+    // from 1, in order.
+    QStringList uncheckedRows;
+};
+
+// Walks rows 0..rowCount-1 in blocks (more than kBlockRows rows; one request for
+// fewer). The one-request case hands back its failure code for the caller's messages.
+Outcome checkBlocks(int rowCount, const Hooks& hooks);
+
+// After the check: rows whose column 3 is empty read "НЕ НАЙДЕН".
+void markNotFound(platform::StringGrid& sgKod);
+
+// The status titles of the header grid, ordinary or of a marketplace report; a
+// hidden header column gets no title.
+void setStatusTitles(platform::StringGrid& sgKodZ, bool marketplace);
+
+// The column titles of the product data of the GTIN description store (columns 31
+// to 57) and their keys, in column order.
+const QStringList& gtinStoreKeys();
+void TitleGtinColumns(platform::StringGrid& sgKodZ);
+inline constexpr int kGtinStoreFirstCol = 31;
+
+// ---- product data
+
+// The group word of the GTIN list and store file names: "lp3v", "lp4v" for the two
+// clothing captions, otherwise the group code.
+QString groupWord(const QString& groupCaption, const QString& kodTG);
+// The fields of one line of the GTIN list: ";"-separated, a field may be quoted with
+// double quotes (a quote inside doubled).
+QStringList splitListLine(const QString& line);
+// Rows of 60 columns: each row's first five cells, then the fields from the third on
+// of the first list line that contains the row's GTIN (characters 3 to 16 of column 1).
+QList<QStringList> rowsFromGtinList(const platform::StringGrid& sgKod, const QStringList& listLines);
+
+// STAND-IN(the GTIN description store, src/printing): reads the store's INI file
+// directly, one section per GTIN with the keys of gtinStoreKeys(); empty texts for a
+// missing store, section or key.
+QStringList gtinStoreValues(const QString& storeFile, const QString& gtin);
+
+// STAND-IN(TSUZ_Form::InfoTovarGS_sgKod of the national catalogue, src/catalogue/core):
+// answers 0, as without a connection, and writes nothing. The lookup writes the card
+// of a GTIN into a grid row (column 4 status, 5 name, 6 on attributes) and gives the
+// result code (0 no connection, 65535 declined, 429 too many requests).
+extern std::function<int(const QString& gtin, int row)> InfoTovarGS_sgKod;
+// STAND-IN(the card forms' GetAllRekvizitGS, src/catalogue/<group>): does nothing.
+// Fills the grid for a group that has a card form of its own.
+extern std::function<void(const QString& kodTG)> GetAllRekvizitGS;
+// The groups whose card form fills the grid itself.
+bool hasCardForm(const QString& kodTG);
+
+// ---- extra label columns
+
+// Adds the csv lines' columns after the grid's last: the first line's fields are the
+// titles; each further line fills rows 0, 1, … (lines beyond the last row are left).
+void addCsvColumns(platform::StringGrid& sgKod, platform::StringGrid& sgKodZ, const QStringList& lines);
+
+// ---- package contents
+
+struct SortedCodes
+{
+    QStringList packages; // SSCC and package codes
+    QStringList units;    // unit codes
+};
+SortedCodes sortPackageCodes(const QStringList& codes);
+
+} // namespace CodeStatus
+
+namespace Shoes {
+
+// The contents of a package (cises/info "child") appended to the grid as rows
+// (number, code); when the grid has a single row the children replace it. Shows
+// why when it fails; code is the result code (0 without an answer).
+bool GetAgregatInfo(platform::StringGrid& sgKod, const QString& packageCode, int& code);
+
+// GET receipt (type "VOUCHER") or document information by id; the answer text and
+// the result code (0 without an answer).
+void GetReceiptInfo(const QString& id, const QString& type, bool withBody, QString& answer, int& code);
+
+} // namespace Shoes

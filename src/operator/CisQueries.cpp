@@ -1,0 +1,313 @@
+#include "operator/CisQueries.h"
+
+#include "common/Hosts.h"
+#include "common/SuzUnit.h"
+#include "operator/Vocabularies.h"
+#include "platform/HttpRequest.h"
+#include "platform/Prompt.h"
+#include "platform/StringGrid.h"
+
+#include <QElapsedTimer>
+#include <QHash>
+
+#include <nlohmann/json.hpp>
+
+#include <climits>
+#include <set>
+
+namespace SUZ_Unit {
+
+QString IsoDateToStr(const QString& text)
+{
+    if (text.size() < 10)
+        return {};
+    return text.mid(8, 2) + u'.' + text.mid(5, 2) + u'.' + text.left(4);
+}
+
+QByteArray CodeArray(const QStringList& codes)
+{
+    nlohmann::json array = nlohmann::json::array();
+    for (const QString& c : codes)
+        array.push_back(c.toStdString());
+    return QByteArray::fromStdString(array.dump());
+}
+
+} // namespace SUZ_Unit
+
+namespace CisQueries {
+
+namespace {
+
+using json = nlohmann::json;
+const QString kCrLf = QStringLiteral("\r\n");
+const QString kApi = QStringLiteral("/api/v3/true-api/cises/");
+
+TrueApiAnswer post(const QString& path, const QByteArray* body, int keepAlive, const QString& token, bool log)
+{
+    platform::HttpRequest http;
+    http.KeepAliveTimeout = keepAlive;
+    http.Log = log;
+    http.Headers << QStringLiteral("Authorization: Bearer ") + token;
+    if (body)
+        http.Document = *body;
+    const QString url = Hosts::TrueApi() + kApi + path;
+    http.LogText = QStringLiteral("Method: POST") + kCrLf + QStringLiteral("Request: ") + url + kCrLf +
+                   QStringLiteral("Content-Type: ") + http.MimeType + kCrLf +
+                   QStringLiteral("Connection: keep-alive") + kCrLf +
+                   (body ? QStringLiteral("Document: ") + QString::fromUtf8(*body) + kCrLf : QString()) +
+                   QStringLiteral("Headers: ") + http.HeadersText();
+    http.HTTPMethod(QStringLiteral("POST"), url);
+    return {http.ResultCode, http.ResponseText()};
+}
+
+QString text(const json& j, const char* key)
+{
+    if (!j.is_object())
+        return {};
+    const auto it = j.find(key);
+    if (it == j.end() || it->is_null())
+        return {};
+    if (it->is_string())
+        return QString::fromStdString(it->get<std::string>());
+    return QString::fromStdString(it->dump());
+}
+
+const json& member(const json& j, const char* key)
+{
+    static const json none;
+    if (!j.is_object())
+        return none;
+    const auto it = j.find(key);
+    return it == j.end() ? none : *it;
+}
+
+// The elements of an answer that is a list; nullopt for anything else.
+std::optional<json> answerList(const QString& answer)
+{
+    json j = json::parse(answer.toStdString(), nullptr, false);
+    if (!j.is_array())
+        return std::nullopt;
+    return j;
+}
+
+// The first row of first..last whose column-1 text occurs within `code`; -1 without
+// one. Looks up the code's substrings of the lengths the cells have, so a block of
+// a thousand rows is matched without comparing every cell with every code.
+class RowFinder
+{
+public:
+    RowFinder(const platform::StringGrid& grid, int first, int last)
+    {
+        for (int row = first; row <= last; ++row) {
+            const QString cell = grid.Cells(1, row);
+            if (cell.isEmpty())
+                continue;
+            if (!m_rows.contains(cell)) // two rows of one code: the first receives the answer
+                m_rows.insert(cell, row);
+            m_lengths.insert(int(cell.size()));
+        }
+    }
+    int find(const QString& code) const
+    {
+        int best = INT_MAX;
+        for (int length : m_lengths)
+            for (qsizetype pos = 0; pos + length <= code.size(); ++pos) {
+                const auto it = m_rows.constFind(code.mid(pos, length));
+                if (it != m_rows.cend())
+                    best = std::min(best, it.value());
+            }
+        return best == INT_MAX ? -1 : best;
+    }
+
+private:
+    QHash<QString, int> m_rows;
+    std::set<int> m_lengths;
+};
+
+QString elementCode(const json& info)
+{
+    const QString cis = text(info, "cis");
+    return cis.isEmpty() ? text(info, "requestedCis") : cis;
+}
+
+void writeStatusRow(platform::StringGrid& g, int row, const json& element, bool marketplace)
+{
+    const json& info = member(element, "cisInfo");
+    const QString status = text(info, "status");
+    const QString parent = text(info, "parent");
+    g.setCells(3, row, Vocab::StatusKM(status));
+
+    QString col4 = Vocab::StatusExtKM(text(info, "statusEx"));
+    if (!parent.isEmpty())
+        col4 = parent.size() == 25 ? QStringLiteral("УПАКОВАН! ATK=") + parent
+                                   : QStringLiteral("В УПАКОВКЕ (") + parent + u')';
+    if (status == QStringLiteral("RETIRED") || status == QStringLiteral("WRITTEN_OFF"))
+        col4 = Vocab::LK_Prichina(text(info, "withdrawReason"));
+    if (marketplace && !parent.isEmpty())
+        col4 = QStringLiteral("УПАКОВАН");
+    g.setCells(4, row, col4);
+
+    if (marketplace) {
+        g.setCells(10, row, text(info, "ownerInn"));
+        g.setCells(11, row, text(info, "productName"));
+        g.setCells(12, row, text(info, "productGroup"));
+        g.setCells(13, row, text(info, "agentInn"));
+        return;
+    }
+    const QString error = text(element, "errorMessage");
+    g.setCells(5, row, error.isEmpty() ? text(info, "productName") : error);
+    g.setCells(6, row, text(info, "brand"));
+    g.setCells(7, row, text(info, "gtin"));
+    g.setCells(8, row, Vocab::EmissionType(text(info, "emissionType")));
+    g.setCells(9, row, text(info, "turnoverType"));
+    g.setCells(10, row, Vocab::TipUpak(text(info, "packageType")));
+    g.setCells(11, row, text(info, "ownerName"));
+    g.setCells(12, row, text(info, "ownerInn"));
+    g.setCells(13, row, text(info, "producerName"));
+    g.setCells(14, row, text(info, "producerInn"));
+    g.setCells(15, row, SUZ_Unit::IsoDateToStr(text(info, "emissionDate")));
+    g.setCells(16, row, text(info, "tnVedEaes"));
+    const json& certDoc = member(info, "certDoc");
+    if (certDoc.is_array() && !certDoc.empty()) {
+        const json& doc = certDoc.front();
+        g.setCells(17, row, SUZ_Unit::PermitDocName(text(doc, "type")));
+        g.setCells(18, row, text(doc, "number"));
+        g.setCells(19, row, SUZ_Unit::IsoDateToStr(text(doc, "date")));
+    }
+    g.setCells(20, row, text(info, "productGroup"));
+    g.setCells(21, row, SUZ_Unit::IsoDateToStr(text(info, "expirationDate")));
+    const json& child = member(info, "child");
+    if (child.is_array() && !child.empty())
+        g.setCells(22, row, QString::number(child.size()) + QStringLiteral(" шт"));
+    g.setCells(23, row, SUZ_Unit::BoolToRus(text(info, "markWithdraw")));
+    const QString quantity = text(info, "quantityInPack");
+    if (!quantity.isEmpty())
+        g.setCells(24, row, quantity + QStringLiteral(" шт"));
+}
+
+} // namespace
+
+TrueApiAnswer InfoCIS_Short(const QByteArray& body, const QString& token, bool log)
+{
+    return post(QStringLiteral("short/list"), &body, 120, token, log);
+}
+
+TrueApiAnswer InfoCIS_History(const QString& encodedCis, const QString& token, bool log)
+{
+    return post(QStringLiteral("history?cis=") + encodedCis, nullptr, 120, token, log);
+}
+
+TrueApiAnswer InfoCIS_Full(const QByteArray& body, const QString& token, bool log)
+{
+    return post(QStringLiteral("info"), &body, 120, token, log);
+}
+
+TrueApiAnswer GetInfoCIS(const QByteArray& body, const QString& token, bool log)
+{
+    return post(QStringLiteral("info"), &body, 300, token, log);
+}
+
+RangeTimes& rangeTimes()
+{
+    static RangeTimes times;
+    return times;
+}
+
+void InfoStatusAllCIS(Grids grids, int first, int last, const QString& token, bool log)
+{
+    QStringList codes;
+    for (int row = first; row <= last; ++row)
+        codes << grids.sgKod.Cells(1, row);
+    const QByteArray body = SUZ_Unit::CodeArray(codes) + "\r\n";
+    const TrueApiAnswer a = post(QStringLiteral("short/list"), &body, 300, token, log);
+    if (a.code != 200 || a.answer.isEmpty())
+        return;
+    const auto list = answerList(a.answer);
+    if (!list)
+        return;
+    for (platform::StringGrid* g : {&grids.sgKod, &grids.sgKodZ})
+        if (g->ColCount() < 4)
+            g->setColCount(4);
+    grids.sgKodZ.setCells(3, 0, QStringLiteral("Статус"));
+    for (const json& element : *list) {
+        const json& result = member(element, "result");
+        const QString cis = text(result, "cis");
+        for (int row = first; row <= last; ++row)
+            if (grids.sgKod.Cells(1, row) == cis) {
+                grids.sgKod.setCells(3, row, Vocab::StatusKM(text(result, "status")));
+                break;
+            }
+    }
+}
+
+bool InfoRangeCISTrueApi(Grids grids, int first, int last, bool marketplace, int& code, const QString& token,
+                         bool log)
+{
+    platform::StringGrid& g = grids.sgKod;
+    QStringList codes;
+    for (int row = first; row <= last; ++row) {
+        const QString c = g.Cells(1, row).trimmed();
+        if (!c.isEmpty())
+            codes << c;
+    }
+    QElapsedTimer clock;
+    clock.start();
+    const TrueApiAnswer a = GetInfoCIS(SUZ_Unit::CodeArray(codes), token, log);
+    rangeTimes().requestMs += clock.restart();
+    code = a.code;
+    if (a.code == 0)
+        return false;
+
+    if (a.code == 200) {
+        if (a.answer.isEmpty()) {
+            code = 998;
+            return false;
+        }
+        const auto list = answerList(a.answer);
+        rangeTimes().parseMs += clock.restart();
+        if (!list || list->empty()) {
+            code = 999;
+            return false;
+        }
+        g.setColCount(marketplace ? 14 : 25);
+        const RowFinder finder(g, first, last);
+        g.beginUpdate();
+        for (const json& element : *list) {
+            const int row = finder.find(elementCode(member(element, "cisInfo")));
+            if (row >= 0)
+                writeStatusRow(g, row, element, marketplace);
+        }
+        g.endUpdate();
+        rangeTimes().fillMs += clock.restart();
+        return true;
+    }
+
+    const QString error = text(json::parse(a.answer.toStdString(), nullptr, false), "error_message");
+    if (!error.isEmpty()) {
+        platform::prompt().showMessage(QStringLiteral("Ошибка (") + QString::number(a.code) +
+                                       QStringLiteral("): ") + error);
+        return false;
+    }
+    const auto list = answerList(a.answer);
+    if (!list || list->empty())
+        return false;
+    for (platform::StringGrid* grid : {&grids.sgKod, &grids.sgKodZ})
+        grid->setColCount(5);
+    grids.sgKodZ.setCells(3, 0, QStringLiteral("Статус"));
+    grids.sgKodZ.setCells(4, 0, QStringLiteral("Описание ошибки"));
+    for (const json& element : *list) {
+        const json& info = member(element, "cisInfo");
+        const QString elCode = elementCode(info);
+        if (elCode.isEmpty()) // would match any row
+            continue;
+        for (int row = first; row <= last; ++row)
+            if (g.Cells(1, row).contains(elCode)) {
+                g.setCells(3, row, QStringLiteral("ERROR"));
+                g.setCells(4, row, text(element, "errorMessage") + u' ' + text(info, "productGroup"));
+                break;
+            }
+    }
+    return false;
+}
+
+} // namespace CisQueries

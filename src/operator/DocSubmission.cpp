@@ -1,0 +1,141 @@
+#include "operator/DocSubmission.h"
+
+#include "common/Hosts.h"
+#include "operator/Vocabularies.h"
+#include "platform/HttpRequest.h"
+
+#include <QUrl>
+
+#include <nlohmann/json.hpp>
+
+namespace DocSubmission {
+
+namespace {
+
+using json = nlohmann::json;
+const QString kCrLf = QStringLiteral("\r\n");
+
+json parseObject(const QString& text)
+{
+    json j = json::parse(text.toStdString(), nullptr, false);
+    return j.is_object() ? j : json::object();
+}
+
+QString member(const json& j, const char* key)
+{
+    const auto it = j.find(key);
+    if (it == j.end() || it->is_null())
+        return {};
+    if (it->is_string())
+        return QString::fromStdString(it->get<std::string>());
+    return QString::fromStdString(it->dump());
+}
+
+} // namespace
+
+QByteArray SubmissionBody(const QByteArray& document, const QString& signature, const QString& type)
+{
+    nlohmann::ordered_json body;
+    body["document_format"] = "MANUAL";
+    body["product_document"] = document.toBase64().toStdString();
+    body["signature"] = signature.toStdString();
+    body["type"] = type.toStdString();
+    return QByteArray::fromStdString(body.dump());
+}
+
+SUZ_Unit::TrueApiAnswer PostDocument(const QByteArray& document, const QByteArray& body, const QString& group,
+                                     const QString& token, bool log)
+{
+    platform::HttpRequest http;
+    http.KeepAliveTimeout = 100;
+    http.Log = log;
+    http.Headers << QStringLiteral("Authorization: Bearer ") + token;
+    http.Document = body;
+    const QString url = Hosts::TrueApi() + QStringLiteral("/api/v3/true-api/lk/documents/create?pg=") + group;
+    http.LogText = QStringLiteral("Method: POST") + kCrLf + QStringLiteral("Request: ") + url + kCrLf +
+                   QStringLiteral("Content-Type: ") + http.MimeType + kCrLf +
+                   QStringLiteral("Connection: keep-alive") + kCrLf + QStringLiteral("JSON: ") +
+                   QString::fromUtf8(document) + kCrLf + QStringLiteral("Headers: ") + http.HeadersText() +
+                   QStringLiteral("Document: ") + QString::fromUtf8(body) + kCrLf;
+    http.HTTPMethod(QStringLiteral("POST"), url);
+    return {http.ResultCode, http.ResponseText()};
+}
+
+SUZ_Unit::TrueApiAnswer GetDocForId(const QString& id, bool withBody, bool receipt, const QString& token,
+                                    bool log)
+{
+    platform::HttpRequest http;
+    http.KeepAliveTimeout = 100;
+    http.Log = log;
+    http.Headers << QStringLiteral("Authorization: Bearer ") + token;
+    QString url =
+        Hosts::TrueApi() +
+        (receipt ? QStringLiteral("/api/v4/true-api/receipt/") : QStringLiteral("/api/v4/true-api/doc/")) +
+        QString::fromLatin1(QUrl::toPercentEncoding(id)) + QStringLiteral("/info");
+    if (withBody)
+        url += QStringLiteral("?body=true&content=true");
+    http.LogText = QStringLiteral("Method: GET") + kCrLf + QStringLiteral("Request: ") + url + kCrLf +
+                   QStringLiteral("Document: ") + id + kCrLf + QStringLiteral("Headers: ") +
+                   http.HeadersText();
+    http.HTTPMethod(QStringLiteral("GET"), url);
+    return {http.ResultCode, http.ResponseText()};
+}
+
+QString ErrorText(const QString& answer)
+{
+    const json j = parseObject(answer);
+    const QString message = member(j, "error_message");
+    return message.isEmpty() ? member(j, "error") : message;
+}
+
+QString CreateErrorMessage(const QString& typeName, int code, const QString& answer)
+{
+    QString text = ErrorText(answer);
+    // An answer of another format (a proxy's page, plain text) is shown as it came.
+    if (text.isEmpty() && !json::accept(answer.toStdString()))
+        text = answer.trimmed().left(1000);
+    return QStringLiteral("Ошибка создания документа ") + typeName + QStringLiteral(" (") +
+           QString::number(code) + QStringLiteral(") Описание:  ") + kCrLf + text;
+}
+
+QString CreatedQuestion(const QString& typeName, const QString& id)
+{
+    return QStringLiteral("Документ ") + typeName + QStringLiteral(" № ") + id +
+           QStringLiteral(" успешно создан в системе") + kCrLf +
+           QStringLiteral("Вы хотите узнать результат его обработки?");
+}
+
+QString StatusMessage(const QString& typeName, const QString& id, const SUZ_Unit::TrueApiAnswer& status)
+{
+    const QString failed = QStringLiteral("Не удалось получить результат обработки документа. Ошибка (") +
+                           QString::number(status.code) + QStringLiteral(") ");
+    if (status.code == 0)
+        return kNoServer;
+    if (status.code != 200) {
+        const QString error = member(parseObject(status.answer), "error_message");
+        if (error == QStringLiteral("Документ не найден в ГИС МТ"))
+            return QStringLiteral("Документ обрабатывается. Проверьте результат в журнале документов");
+        return failed + error;
+    }
+    json doc = json::parse(status.answer.toStdString(), nullptr, false);
+    if (doc.is_array() && !doc.empty())
+        doc = doc.front();
+    if (!doc.is_object())
+        return failed;
+    const QString state = member(doc, "status");
+    const QString named = QStringLiteral("Документ ") + typeName + QStringLiteral(" № ") + id;
+    if (state == QStringLiteral("CHECKED_OK"))
+        return named + QStringLiteral(" успешно обработан");
+    if (state == QStringLiteral("WAIT_FOR_CONTINUATION") || state == QStringLiteral("IN_PROGRESS"))
+        return named + QStringLiteral(" находится на проверке") + kCrLf +
+               QStringLiteral("Проверьте результат обработки в журнале документов");
+    QString errors;
+    if (const auto it = doc.find("errors"); it != doc.end() && it->is_array())
+        for (const json& e : *it)
+            errors += (e.is_string() ? QString::fromStdString(e.get<std::string>())
+                                     : QString::fromStdString(e.dump())) +
+                      kCrLf;
+    return QStringLiteral("Статус обработки документа ") + Vocab::StatusDocument(state) + kCrLf + errors;
+}
+
+} // namespace DocSubmission

@@ -1,0 +1,401 @@
+#include "app/CodeStatus.h"
+#include "app/Forms.h"
+#include "app/Markirovka.h"
+#include "common/Shoes.h"
+#include "operator/OperatorToken.h"
+#include "operator/Vocabularies.h"
+#include "platform/Cp1251.h"
+#include "platform/StringGrid.h"
+#include "support/FakeOperator.h"
+#include "support/FakeOperatorCodes.h"
+#include "support/SessionFixture.h"
+#include "support/TestMain.h"
+#include "support/ThrowawaySigner.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QProgressBar>
+#include <QToolBar>
+
+#include <nlohmann/json.hpp>
+
+using namespace Qt::StringLiterals;
+using json = nlohmann::ordered_json;
+
+// The main window's commands that add the operator's status, product data, package
+// contents and extra label columns to the code grid, against the fake operator.
+class TestCodeStatus : public QObject, protected testsupport::SessionFixture
+{
+    Q_OBJECT
+
+    std::unique_ptr<testsupport::FakeOperator> op;
+    const QString kInfo = u"/api/v3/true-api/cises/info"_s;
+
+    static QString code(int i) { return u"0104600000000017215"_s + QString::number(100000000000LL + i); }
+
+    void fill(const QStringList& codes, int cols = 3)
+    {
+        platform::StringGrid* g = Markirovka->sgKod;
+        g->setColCount(cols);
+        g->setRowCount(int(codes.size()));
+        for (int i = 0; i < codes.size(); ++i) {
+            g->setCells(0, i, QString::number(i + 1));
+            g->setCells(1, i, codes[i]);
+        }
+    }
+    QStringList column(int col) const { return Markirovka->sgKod->Cols(col); }
+    // The codes of each cises/info request, in order.
+    QList<int> requestSizes() const
+    {
+        QList<int> sizes;
+        for (const auto& r : op->http().requests())
+            if (r.path == kInfo)
+                sizes << int(json::parse(r.body.toStdString()).size());
+        return sizes;
+    }
+    // cises/info answering the n-th request (from 1) with `status`, the others as usual.
+    void failRequest(int n, int status)
+    {
+        auto count = std::make_shared<std::atomic<int>>(0);
+        op->http().on(u"POST"_s, kInfo, [count, n, status](const testsupport::RecordedRequest& r) {
+            if (++*count == n)
+                return testsupport::FakeResponse::json(json::object(), status);
+            json answer = json::array();
+            for (const auto& c : json::parse(r.body.toStdString()))
+                answer.push_back(testsupport::defaultCisInfo(QString::fromStdString(c.get<std::string>())));
+            return testsupport::FakeResponse::json(answer);
+        });
+    }
+
+private slots:
+    void init()
+    {
+        startSession();
+        op = std::make_unique<testsupport::FakeOperator>();
+        home->pointHostAt(u"TrueApi"_s, op->http());
+        const testsupport::ThrowawaySigner signer(home->file(u"keys"_s));
+        const auto key = json::parse(SUZ_Unit::GetAuthKeyTrueApi().answer.toStdString());
+        const auto signIn = SUZ_Unit::SimpleSignInTrueApi(
+            QString::fromStdString(key["uuid"]), signer.sign(QByteArray::fromStdString(key["data"]), true));
+        createForms();
+        Shoes::TokenCRPT = QString::fromStdString(json::parse(signIn.answer.toStdString())["token"]);
+        op->http().clearRequests();
+    }
+    void cleanup()
+    {
+        endSession();
+        op.reset();
+    }
+
+    void blocksOfAThousand_data()
+    {
+        QTest::addColumn<int>("rows");
+        QTest::addColumn<QList<int>>("requests");
+        QTest::newRow("1000") << 1000 << QList<int>{1000};
+        QTest::newRow("1001") << 1001 << QList<int>{1000, 1};
+    }
+    // The rows keep their order, every row is filled, and the titles are set.
+    void blocksOfAThousand()
+    {
+        QFETCH(int, rows);
+        QFETCH(QList<int>, requests);
+        QStringList codes;
+        for (int i = rows - 1; i >= 0; --i)
+            codes << code(i);
+        fill(codes);
+
+        Markirovka->btnCheck->trigger();
+
+        QCOMPARE(requestSizes(), requests);
+        QCOMPARE(column(1), codes);
+        QCOMPARE(Markirovka->sgKod->ColCount(), 25);
+        QCOMPARE(Markirovka->sgKodZ->ColCount(), 25);
+        QCOMPARE(column(3), QStringList(rows, Vocab::StatusKM(u"INTRODUCED"_s)));
+        QCOMPARE(Markirovka->sgKod->Cells(7, rows - 1), u"04600000000017"_s);
+        QCOMPARE(Markirovka->sgKodZ->Cells(3, 0), u"Статус"_s);
+        QCOMPARE(Markirovka->sgKodZ->Cells(5, 0), u"Наименование (Pr3)"_s);
+        QCOMPARE(Markirovka->sgKodZ->Cells(15, 0), u"Дата эмиссии"_s);
+        // Columns that stayed empty are hidden and get no title.
+        QCOMPARE(Markirovka->sgKodZ->Cells(17, 0), QString());
+        QVERIFY(Markirovka->CoolBar1->isEnabled());
+        QVERIFY(!Markirovka->sgKod->Editable());
+        QVERIFY(prompt->texts().isEmpty());
+    }
+
+    void blockErrorQuestion_data()
+    {
+        QTest::addColumn<bool>("goOn");
+        QTest::newRow("yes") << true;
+        QTest::newRow("no") << false;
+    }
+    // A block that fails asks whether to go on; the rows of the other blocks are
+    // filled, the failed ones read "НЕ НАЙДЕН" and are named.
+    void blockErrorQuestion()
+    {
+        QFETCH(bool, goOn);
+        QStringList codes;
+        for (int i = 0; i < 2500; ++i)
+            codes << code(i);
+        fill(codes);
+        failRequest(2, 500);
+        prompt->expectAnswer(goOn ? platform::ModalResult::Yes : platform::ModalResult::No);
+
+        Markirovka->btnCheckClick();
+
+        QCOMPARE(requestSizes(), goOn ? (QList<int>{1000, 1000, 500}) : (QList<int>{1000, 1000}));
+        const QStringList texts = prompt->texts();
+        QCOMPARE(texts.size(), 2);
+        QCOMPARE(texts[0], u"ОШИБКА 500\nНе удалось проверить статус 1000 кодов\nПродолжить проверку?"_s);
+        QCOMPARE(prompt->requests()[0].caption, u"Ошибка проверки статуса"_s);
+        QCOMPARE(texts[1], u"Статус не проверен в строках 1001-2000"_s);
+        const QString ok = Vocab::StatusKM(u"INTRODUCED"_s);
+        QCOMPARE(Markirovka->sgKod->Cells(3, 999), ok);
+        QCOMPARE(Markirovka->sgKod->Cells(3, 1000), u"НЕ НАЙДЕН"_s);
+        QCOMPARE(Markirovka->sgKod->Cells(3, 2499), goOn ? ok : u"НЕ НАЙДЕН"_s);
+        QCOMPARE(Markirovka->sgKodZ->Cells(3, 0), u"Статус"_s);
+        QVERIFY(Markirovka->ProgressBar1->isHidden());
+    }
+
+    void singleRequestFailures_data()
+    {
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QByteArray>("answer");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("empty") << 200 << QByteArray()
+                               << u"Получен пустой ответ на запрос. Возможно не подключена ЭЦП"_s;
+        QTest::newRow("no elements") << 200 << QByteArray("[]")
+                                     << u"Получен пустой ответ на запрос. Возможно не подключена ЭЦП"_s;
+        QTest::newRow("per-code errors")
+            << 403 << testsupport::cisesFixture(u"info_errors.json"_s)
+            << u"Ошибка 403 получения информации о кодах. Расшифровка ошибок в таблице"_s;
+        QTest::newRow("not json") << 502 << QByteArray("<html>")
+                                  << u"Ошибка 502 получения информации о кодах. Попробуйте позже"_s;
+    }
+    void singleRequestFailures()
+    {
+        QFETCH(int, status);
+        QFETCH(QByteArray, answer);
+        QFETCH(QString, message);
+        fill({code(1), u"0104600000000024215BBBBBBBBBBBB"_s});
+        op->http().reply(u"POST"_s, kInfo, status, answer);
+        Markirovka->btnCheckClick();
+        QCOMPARE(prompt->texts(), QStringList{message});
+        QVERIFY(Markirovka->CoolBar1->isEnabled());
+        QCOMPARE(Markirovka->sgKod->Cells(3, 0), QString()); // not marked "НЕ НАЙДЕН"
+    }
+
+    void badCharactersAndNoServer()
+    {
+        fill({code(1), u"0104600000000017215абв"_s});
+        op->http().reply(u"POST"_s, kInfo, 400, "{}");
+        Markirovka->btnCheckClick();
+        QCOMPARE(prompt->texts().size(), 1);
+        QVERIFY2(prompt->texts()[0].startsWith(u"В кодах маркировки 2"_s), qPrintable(prompt->texts()[0]));
+        QVERIFY(prompt->texts()[0].endsWith(
+            u" обнаружены не допустимые символы\nУдалите эти коды или устраните ошибки. "
+            u"Далее проверьте коды заново"_s));
+        prompt->clearRecord();
+        op.reset();
+        Markirovka->btnCheckClick();
+        QCOMPARE(prompt->texts(),
+                 QStringList{u"Сервер Честного знака не доступен или отсутствует интернет"_s});
+    }
+
+    // A grid checked before: its old status columns are emptied first.
+    void oldStatusIsEmptied()
+    {
+        fill({code(1), code(2)}, 5);
+        Markirovka->sgKod->setCells(3, 1, u"old"_s);
+        Markirovka->sgKod->setCells(4, 1, u"old"_s);
+        op->http().on(u"POST"_s, kInfo, [](const auto&) {
+            return testsupport::FakeResponse::json(json::array({testsupport::defaultCisInfo(code(1))}));
+        });
+        Markirovka->btnCheckClick();
+        QCOMPARE(Markirovka->sgKod->Cells(3, 1), u"НЕ НАЙДЕН"_s);
+        QCOMPARE(Markirovka->sgKod->Cells(4, 1), QString());
+    }
+
+    void marketplaceTitles()
+    {
+        Shoes::TipGrid = u"WB"_s;
+        fill({code(1)}, 16);
+        for (int c = 5; c < 16; ++c)
+            Markirovka->sgKod->setCells(c, 0, u"report"_s);
+        Markirovka->btnCheckClick();
+        QCOMPARE(Markirovka->sgKod->ColCount(), 14);
+        QCOMPARE(Markirovka->sgKodZ->Cells(4, 0), QString()); // empty column 4: hidden, no title
+        QCOMPARE(Markirovka->sgKodZ->Cells(10, 0), u"ИНН владельца"_s);
+        QCOMPARE(Markirovka->sgKodZ->Cells(11, 0), u"Наименование"_s);
+        QCOMPARE(Markirovka->sgKod->Cells(5, 0), u"report"_s);
+    }
+
+    // Product data from the saved GTIN list and the GTIN description store.
+    void fillFromSavedGtins()
+    {
+        Markirovka->INN_CZ->setText(u"7700000001"_s);
+        const QString base = u"Gtin_"_s +
+                             CodeStatus::groupWord(Markirovka->cbGrupp->currentText(), Shoes::KodTG) +
+                             u"_7700000001"_s;
+        QFile list(home->file(base + u".txt"_s));
+        QVERIFY(list.open(QIODevice::WriteOnly));
+        list.write(platform::toCp1251(u"\"04600000000017\";x;\"Платье &quot;Лето&quot;\";Ромашка;\"a;b\"\r\n"
+                                      u"04600000000099;x;Юбка;Фабрика\r\n"_s));
+        list.close();
+        QFile store(home->file(base + u".ini"_s));
+        QVERIFY(store.open(QIODevice::WriteOnly));
+        store.write(
+            platform::toCp1251(u"[04600000000017]\r\nnameprint=Платье для печати\r\npicture=p.png\r\n"_s));
+        store.close();
+        fill({code(1), u"0104600000000024215BBBBBBBBBBBB"_s}, 5);
+        Markirovka->sgKod->setCells(4, 1, u"keep"_s);
+
+        Markirovka->btnFillGTINClick();
+
+        QCOMPARE(Markirovka->sgKod->ColCount(), 60);
+        QCOMPARE(Markirovka->sgKod->Rows(0).mid(5, 3),
+                 (QStringList{u"Платье \"Лето\""_s, u"Ромашка"_s, u"a;b"_s}));
+        QCOMPARE(Markirovka->sgKod->Cells(31, 0), u"Платье для печати"_s);
+        QCOMPARE(Markirovka->sgKod->Cells(57, 0), u"p.png"_s);
+        QCOMPARE(Markirovka->sgKod->Cells(4, 1), u"keep"_s);
+        QCOMPARE(Markirovka->sgKod->Rows(1).mid(5).join(QString()), QString());
+        QCOMPARE(Markirovka->sgKodZ->Cells(31, 0), u"Наименование для печати (29)"_s);
+        QCOMPARE(Markirovka->sgKodZ->Cells(57, 0), u"Рисунок (55)"_s);
+        QCOMPARE(Markirovka->sgKodZ->Cells(40, 0), QString()); // empty "ean": hidden, untitled
+    }
+
+    void fillWithoutGtinListAsks()
+    {
+        fill({code(1)});
+        prompt->expectAnswer(platform::ModalResult::Cancel);
+        Markirovka->btnFillGTINClick();
+        QCOMPARE(prompt->texts(),
+                 QStringList{u"Для Вашего ИНН нет сохраненных GTIN. Хотите запросить их сейчас?"_s});
+        QCOMPARE(Markirovka->sgKod->ColCount(), 3);
+    }
+
+    // Product data from the national catalogue (its lookup stands in here): one lookup
+    // per run of one GTIN, the rows between copied; a 429 is asked again once.
+    void fillFromCatalogue()
+    {
+        Shoes::KodTG = u"milk"_s;
+        QStringList asked;
+        int tooMany = 1;
+        CodeStatus::InfoTovarGS_sgKod = [&](const QString& gtin, int row) {
+            asked << gtin;
+            if (gtin.endsWith(u'9') && tooMany-- > 0)
+                return 429;
+            Markirovka->sgKod->setCells(5, row, u"Товар "_s + gtin);
+            Markirovka->sgKod->setCells(6, row, u"attr"_s);
+            return 200;
+        };
+        fill({u"0104600000000099215X"_s, code(2), code(1), u"046000000000000017"_s});
+        Markirovka->btnCheckGSClick();
+        CodeStatus::InfoTovarGS_sgKod = [](const QString&, int) { return 0; };
+
+        QCOMPARE(asked, (QStringList{u"4600000000017"_s, u"4600000000099"_s, u"4600000000099"_s}));
+        QCOMPARE(column(1),
+                 (QStringList{u"0104600000000017215100000000001"_s, u"0104600000000017215100000000002"_s,
+                              u"0104600000000099215X"_s, u"046000000000000017"_s}));
+        QCOMPARE(Markirovka->sgKod->Cells(5, 1), u"Товар 4600000000017"_s);
+        QCOMPARE(Markirovka->sgKod->Cells(6, 1), u"attr"_s);
+        QCOMPARE(Markirovka->sgKod->Cells(5, 3), QString());
+        QCOMPARE(Markirovka->sgKod->ColCount(), 50);
+        QCOMPARE(Markirovka->sgKodZ->Cells(5, 0), u"Наименование (Pr3)"_s);
+    }
+
+    // A package with three codes and two unit codes: the contents, then the units.
+    void packageContents()
+    {
+        const QString sscc = u"046000000000000017"_s;
+        op->http().on(u"POST"_s, kInfo, [sscc](const testsupport::RecordedRequest& r) {
+            if (json::parse(r.body.toStdString()) != json::array({sscc.toStdString()}))
+                return testsupport::FakeResponse::json(json::object(), 400);
+            return testsupport::FakeResponse::json(json::array(
+                {json{{"cisInfo", {{"cis", sscc.toStdString()}, {"child", {"c1", "c2", "c3"}}}}}}));
+        });
+        fill({code(1), sscc, code(2)});
+        Markirovka->nViwAgregat->trigger();
+        QCOMPARE(column(1), (QStringList{u"c1"_s, u"c2"_s, u"c3"_s, code(1), code(2)}));
+        QCOMPARE(column(0), (QStringList{u"1"_s, u"2"_s, u"3"_s, u"4"_s, u"5"_s}));
+        QCOMPARE(Shoes::TipGrid, u"CZ"_s);
+        QVERIFY(prompt->texts().isEmpty());
+    }
+
+    void packageFailures()
+    {
+        fill({code(1)});
+        Markirovka->nViwAgregatClick();
+        QCOMPARE(prompt->texts(),
+                 QStringList{u"В таблице отсутствуют КИТУ (КИГУ), смотреть нечего!\n"
+                             u"Считайте КИТУ (КИГУ) сканером или загрузите из csv (pdf)."_s});
+        prompt->clearRecord();
+        op->http().replyJson(u"POST"_s, kInfo, json::array({json{{"cisInfo", {{"cis", "x"}}}}}));
+        fill({u"046000000000000017"_s, u"046000000000000024"_s});
+        prompt->expectAnswer(platform::ModalResult::No);
+        Markirovka->nViwAgregatClick();
+        QCOMPARE(prompt->texts(), (QStringList{u"Код 046000000000000017 не содержит вложенных элементов"_s,
+                                               u"Не удалось просмотреть коды в упаковке 046000000000000017\n"
+                                               u"Продолжить проверку?"_s}));
+        QCOMPARE(op->http().hits(u"POST"_s, kInfo), 1);
+    }
+
+    void receiptOfARow()
+    {
+        fill({code(1)}, 10);
+        Markirovka->sgKod->setCells(9, 0, u"rcpt-1"_s);
+        Markirovka->nShowDoc->trigger();
+        QCOMPARE(op->http().last().path, u"/api/v4/true-api/receipt/rcpt-1/info"_s);
+        QCOMPARE(op->http().last().query, u"body=true&content=true"_s);
+        QVERIFY(prompt->texts().isEmpty());
+    }
+
+    // Extra label columns: titles from the first line, rows in order, lines beyond the
+    // grid's rows left out.
+    void extraColumnsFromCsv()
+    {
+        const QString csv = home->file(u"extra.csv"_s);
+        QFile f(csv);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(platform::toCp1251(u"Размер;Цвет\r\n46;синий\r\n48;красный\r\n50;белый\r\n"_s));
+        f.close();
+        fill({code(1), code(2)});
+        prompt->expectFile(csv);
+        Markirovka->nDopRek->trigger();
+        QCOMPARE(prompt->requests().first().caption, u"Файл с дополнительными параметрами этикетки"_s);
+        QCOMPARE(Markirovka->sgKod->ColCount(), 5);
+        QCOMPARE(Markirovka->sgKodZ->Rows(0).mid(3), (QStringList{u"Размер"_s, u"Цвет"_s}));
+        QCOMPARE(Markirovka->sgKod->Rows(1).mid(3), (QStringList{u"48"_s, u"красный"_s}));
+        QCOMPARE(Markirovka->sgKod->ColWidths(2), -1);
+
+        prompt->expectFile(home->file(u"missing.csv"_s));
+        Markirovka->nDopRekClick();
+        QCOMPARE(prompt->lastText(), u"Ошибка доступа к файлу"_s);
+    }
+
+    void tailSwitch()
+    {
+        fill({code(1)});
+        Markirovka->sgKod->setCells(2, 0,
+                                    u"91EE07\x1d"
+                                    u"92tail"_s);
+        Markirovka->CorrektColumn();
+        QVERIFY(Markirovka->sgKod->ColWidths(2) > 0);
+        Markirovka->cbTail->setChecked(true);
+        Markirovka->cbTailClick();
+        QCOMPARE(Markirovka->sgKod->ColWidths(2), -1);
+        QCOMPARE(Markirovka->sgKodZ->ColWidths(2), -1);
+        const QImage cut = Markirovka->imgBarcode->pixmap().toImage();
+        Markirovka->cbTail->setChecked(false);
+        Markirovka->cbTailClick();
+        QVERIFY(Markirovka->sgKod->ColWidths(2) > 0);
+        QCOMPARE(Markirovka->sgKodZ->ColWidths(2), Markirovka->sgKod->ColWidths(2));
+        QVERIFY(Markirovka->imgBarcode->pixmap().toImage() != cut); // the tail is back in the symbol
+    }
+};
+
+TEXTORIAN_TEST_MAIN(TestCodeStatus)
+#include "tst_codestatus.moc"

@@ -1,0 +1,253 @@
+#include "common/Shoes.h"
+#include "operator/DocSubmission.h"
+#include "operator/SUZ_Form.h"
+#include "operator/Vocabularies.h"
+#include "platform/Cp1251.h"
+#include "support/FakeOperator.h"
+#include "support/FakeOperatorCodes.h"
+#include "support/SessionFixture.h"
+#include "support/TestMain.h"
+#include "support/ThrowawaySigner.h"
+
+#include <QComboBox>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QUuid>
+
+#include <nlohmann/json.hpp>
+
+using namespace Qt::StringLiterals;
+using json = nlohmann::ordered_json;
+
+// A signed document sent to the fake operator, and the reading of its processing
+// status, through the session window's two submission routines.
+class TestDocSubmission : public QObject, protected testsupport::SessionFixture
+{
+    Q_OBJECT
+
+    std::unique_ptr<testsupport::FakeOperator> op;
+    std::unique_ptr<testsupport::ThrowawaySigner> signer;
+    const QString kCreate = u"/api/v3/true-api/lk/documents/create"_s;
+    const QString kInfo = u"/api/v4/true-api/doc/[^/]+/info"_s;
+
+    QString typeName() const { return Vocab::TypeDocument(u"LP_INTRODUCE_GOODS"_s); }
+
+    // The session window with an operator token from the fake.
+    void signIn()
+    {
+        createForms();
+        SUZ_Form->FormShow();
+        SUZ_Form->btnGetTokenClick();
+        QVERIFY(!Shoes::TokenCRPT.isEmpty());
+        Shoes::KodTG = u"lp"_s;
+        prompt->clearRecord();
+    }
+
+    // Sends a document and answers the question with `answer`; the messages shown.
+    QStringList submit(const QByteArray& document, platform::ModalResult answer = platform::ModalResult::OK)
+    {
+        prompt->expectAnswer(answer);
+        SUZ_Form->CreateDocTrueApi(document, u"LP_INTRODUCE_GOODS"_s);
+        return prompt->texts();
+    }
+
+    // `openssl cms -verify` of a detached signature over exactly `content`.
+    bool opensslVerifies(const QByteArray& signatureBase64, const QByteArray& content)
+    {
+        const QString sig = home->file(u"sig.der"_s), data = home->file(u"content.bin"_s);
+        QFile s(sig), d(data);
+        if (!s.open(QIODevice::WriteOnly) || !d.open(QIODevice::WriteOnly))
+            return false;
+        s.write(QByteArray::fromBase64(signatureBase64));
+        d.write(content);
+        s.close();
+        d.close();
+        QProcess openssl;
+        openssl.start(u"openssl"_s, {u"cms"_s, u"-verify"_s, u"-binary"_s, u"-inform"_s, u"DER"_s, u"-in"_s,
+                                     sig, u"-content"_s, data, u"-noverify"_s, u"-out"_s, u"/dev/null"_s});
+        return openssl.waitForFinished(30000) && openssl.exitStatus() == QProcess::NormalExit &&
+               openssl.exitCode() == 0;
+    }
+
+private slots:
+    void init()
+    {
+        startSession();
+        op = std::make_unique<testsupport::FakeOperator>();
+        home->pointHostAt(u"TrueApi"_s, op->http());
+        signer = std::make_unique<testsupport::ThrowawaySigner>(home->file(u"keys"_s), u"ООО Ромашка"_s);
+        QVERIFY2(signer->isValid(), qPrintable(signer->error()));
+        QVERIFY(signer->installInto(home->file(u"Certificates"_s)));
+    }
+    void cleanup()
+    {
+        endSession();
+        signer.reset();
+        op.reset();
+    }
+
+    // The submission object: its keys in order, the Base64 of exactly the bytes held
+    // (single-byte Cyrillic, long enough to wrap at 76), one line, and a detached
+    // signature of those bytes that openssl verifies.
+    void submissionObjectCarriesTheExactBytes()
+    {
+        signIn();
+        QByteArray document =
+            platform::toCp1251(u"{\"description\":\"Ввод в оборот — партия\",\"products\":["_s);
+        for (int i = 0; i < 20; ++i)
+            document += "{\"cis\":\"0104600000000017215abc\\u001d93dGVz\"},";
+        document += "{}]}";
+
+        const QStringList shown = submit(document);
+
+        const auto requests = op->http().requests();
+        const auto post =
+            std::find_if(requests.begin(), requests.end(), [&](const auto& r) { return r.path == kCreate; });
+        QVERIFY(post != requests.end());
+        QCOMPARE(post->param(u"pg"_s), u"lp"_s);
+        QVERIFY(post->header("Authorization") == "Bearer " + Shoes::TokenCRPT.toLatin1());
+        static const QRegularExpression shape(
+            uR"re(^\{"document_format":"MANUAL","product_document":"([A-Za-z0-9+/=]+)","signature":"([A-Za-z0-9+/=]+)","type":"LP_INTRODUCE_GOODS"\}$)re"_s);
+        const auto m = shape.match(QString::fromLatin1(post->body));
+        QVERIFY2(m.hasMatch(), post->body.constData());
+        QCOMPARE(QByteArray::fromBase64(m.captured(1).toLatin1()), document);
+        QVERIFY(opensslVerifies(m.captured(2).toLatin1(), document));
+        QVERIFY(!opensslVerifies(m.captured(2).toLatin1(), document + " "));
+
+        QCOMPARE(shown.size(), 2);
+        QVERIFY(shown[0].startsWith(u"Документ "_s + typeName() + u" № "_s));
+        QVERIFY(
+            shown[0].endsWith(u" успешно создан в системе\r\nВы хотите узнать результат его обработки?"_s));
+        QVERIFY(prompt->requests().first().centred);
+        QVERIFY(shown[1].endsWith(u" успешно обработан"_s));
+    }
+
+    void statusOutcomes_data()
+    {
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QByteArray>("answer");
+        QTest::addColumn<QString>("expected"); // "%1" stands for "Документ <type> № <id>"
+
+        QTest::newRow("checked, list of one")
+            << 200 << QByteArray(R"([{"status":"CHECKED_OK"}])") << u"%1 успешно обработан"_s;
+        QTest::newRow("in progress")
+            << 200 << QByteArray(R"({"status":"IN_PROGRESS"})")
+            << u"%1 находится на проверке\r\nПроверьте результат обработки в журнале документов"_s;
+        QTest::newRow("waiting")
+            << 200 << QByteArray(R"({"status":"WAIT_FOR_CONTINUATION"})")
+            << u"%1 находится на проверке\r\nПроверьте результат обработки в журнале документов"_s;
+        QTest::newRow("refused with errors")
+            << 200 << testsupport::cisesFixture(u"doc_checked_not_ok.json"_s)
+            << u"Статус обработки документа "_s + Vocab::StatusDocument(u"CHECKED_NOT_OK"_s) +
+                   u"\r\nКод 010460 не найден\r\nКод 010461 принадлежит другому участнику\r\n"_s;
+        QTest::newRow("not yet known")
+            << 404 << QByteArray(R"({"error_message":"Документ не найден в ГИС МТ"})")
+            << u"Документ обрабатывается. Проверьте результат в журнале документов"_s;
+        QTest::newRow("other error")
+            << 403 << QByteArray(R"({"error_message":"Доступ запрещен"})")
+            << u"Не удалось получить результат обработки документа. Ошибка (403) Доступ запрещен"_s;
+        QTest::newRow("not json") << 200 << QByteArray("<html>bad gateway</html>")
+                                  << u"Не удалось получить результат обработки документа. Ошибка (200) "_s;
+    }
+    void statusOutcomes()
+    {
+        QFETCH(int, status);
+        QFETCH(QByteArray, answer);
+        QFETCH(QString, expected);
+        signIn();
+        op->http().reply(u"GET"_s, kInfo, status, answer);
+
+        const QStringList shown = submit("{}");
+
+        QCOMPARE(shown.size(), 2);
+        const QString id = op->http().last().path.section(u'/', -2, -2);
+        const QString named = u"Документ "_s + typeName() + u" № "_s + id;
+        QCOMPARE(shown[1], expected.contains(u"%1"_s) ? expected.arg(named) : expected);
+        QCOMPARE(op->http().hits(u"GET"_s, kInfo), 1);
+    }
+
+    void cancelAsksNoStatus()
+    {
+        signIn();
+        const QStringList shown = submit("{}", platform::ModalResult::Cancel);
+        QCOMPARE(shown.size(), 1);
+        QCOMPARE(op->http().count(), 3); // auth/key, sign-in, create
+        QCOMPARE(op->http().last().path, kCreate);
+    }
+
+    void receiptGridAsksForAReceipt()
+    {
+        signIn();
+        SUZ_Unit::GridMode = u"VOUCHER"_s;
+        QString answer;
+        QCOMPARE(SUZ_Form->GetDocForIdTrueApi(u"abc"_s, true, answer), 404);
+        QCOMPARE(op->http().last().path, u"/api/v4/true-api/receipt/abc/info"_s);
+        QCOMPARE(op->http().last().query, u"body=true&content=true"_s);
+        SUZ_Unit::GridMode = u"ZAKAZ"_s;
+        SUZ_Form->GetDocForIdTrueApi(u"abc"_s, false, answer);
+        QCOMPARE(op->http().last().path, u"/api/v4/true-api/doc/abc/info"_s);
+        QVERIFY(op->http().last().query.isEmpty());
+    }
+
+    void refusedSubmission_data()
+    {
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QByteArray>("answer");
+        QTest::addColumn<QString>("error");
+        QTest::newRow("error_message")
+            << 400 << QByteArray(R"({"error_message":"Неверный ИНН"})") << u"Неверный ИНН"_s;
+        QTest::newRow("error") << 401 << QByteArray(R"({"error_message":"","error":"invalid_token"})")
+                               << u"invalid_token"_s;
+        QTest::newRow("not json") << 502 << QByteArray("<html>Bad Gateway</html>")
+                                  << u"<html>Bad Gateway</html>"_s;
+    }
+    void refusedSubmission()
+    {
+        QFETCH(int, status);
+        QFETCH(QByteArray, answer);
+        QFETCH(QString, error);
+        signIn();
+        op->http().reply(u"POST"_s, kCreate, status, answer);
+
+        SUZ_Form->CreateDocTrueApi("{}", u"LP_INTRODUCE_GOODS"_s);
+        QCOMPARE(prompt->texts(), QStringList{u"Ошибка создания документа "_s + typeName() + u" ("_s +
+                                              QString::number(status) + u") Описание:  \r\n"_s + error});
+
+        int code = -1;
+        const QString text = SUZ_Form->NewDocTrueApi("{}", u"LP_INTRODUCE_GOODS"_s, u"shoes"_s, code);
+        QCOMPARE(code, status);
+        QCOMPARE(text, status == 400 ? error : DocSubmission::ErrorText(QString::fromLatin1(answer)));
+        QCOMPARE(op->http().last().param(u"pg"_s), u"shoes"_s);
+    }
+
+    void silentSubmissionGivesTheId()
+    {
+        signIn();
+        int code = -1;
+        const QString id = SUZ_Form->NewDocTrueApi("{\"a\":1}", u"LK_RECEIPT"_s, u"milk"_s, code);
+        QCOMPARE(code, 201);
+        QVERIFY(!QUuid::fromString(id).isNull());
+        QVERIFY(prompt->texts().isEmpty());
+    }
+
+    void noServerAndNoSignature()
+    {
+        signIn();
+        op.reset(); // nobody answers on that port any more
+        int code = -1;
+        QCOMPARE(SUZ_Form->NewDocTrueApi("{}", u"LK_RECEIPT"_s, u"lp"_s, code), DocSubmission::kNoServer);
+        QCOMPARE(code, 0);
+        SUZ_Form->CreateDocTrueApi("{}", u"LK_RECEIPT"_s);
+        QCOMPARE(prompt->texts(), QStringList{DocSubmission::kNoServer});
+
+        prompt->clearRecord();
+        SUZ_Form->cmbThumbprint->setEditText(u"00FF"_s); // no such certificate
+        QCOMPARE(SUZ_Form->NewDocTrueApi("{}", u"LK_RECEIPT"_s, u"lp"_s, code), DocSubmission::kNoSignature);
+        QCOMPARE(code, 0);
+        SUZ_Form->CreateDocTrueApi("{}", u"LK_RECEIPT"_s);
+        QCOMPARE(prompt->texts().last(), DocSubmission::kNoSignature);
+    }
+};
+
+TEXTORIAN_TEST_MAIN(TestDocSubmission)
+#include "tst_docsubmission.moc"

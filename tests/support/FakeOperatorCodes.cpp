@@ -1,0 +1,185 @@
+#include "support/FakeOperatorCodes.h"
+
+#include "support/FakeOperator.h"
+
+#include <QFile>
+#include <QUuid>
+
+#include <nlohmann/json.hpp>
+#include <openssl/bio.h>
+#include <openssl/cms.h>
+#include <openssl/x509_vfy.h>
+
+#include <memory>
+#include <mutex>
+#include <set>
+
+namespace testsupport {
+
+namespace {
+
+using json = nlohmann::ordered_json;
+
+FakeResponse refusal(int status, const QString& message)
+{
+    return FakeResponse::json(json{{"error_message", message.toStdString()}}, status);
+}
+
+bool authorised(const FakeOperator& op, const RecordedRequest& r)
+{
+    const QByteArray header = r.header("Authorization");
+    return header.startsWith("Bearer ") && op.issuedTokens().contains(QString::fromLatin1(header.mid(7)));
+}
+
+// The codes of a request body that is a JSON array of strings; nullopt otherwise.
+std::optional<std::vector<std::string>> codesOf(const QByteArray& body)
+{
+    const json j = json::parse(body.toStdString(), nullptr, false);
+    if (!j.is_array())
+        return std::nullopt;
+    std::vector<std::string> codes;
+    for (const json& c : j) {
+        if (!c.is_string())
+            return std::nullopt;
+        codes.push_back(c.get<std::string>());
+    }
+    return codes;
+}
+
+struct Documents
+{
+    std::mutex mutex;
+    std::set<std::string> ids;
+};
+
+} // namespace
+
+json defaultCisInfo(const QString& code)
+{
+    const std::string gtin = code.mid(2, 14).toStdString();
+    return json{{"cisInfo",
+                 {{"requestedCis", code.toStdString()},
+                  {"cis", code.toStdString()},
+                  {"gtin", gtin},
+                  {"productName", "Товар " + gtin},
+                  {"brand", "Марка"},
+                  {"status", "INTRODUCED"},
+                  {"emissionType", "LOCAL"},
+                  {"turnoverType", "SELLING"},
+                  {"packageType", "UNIT"},
+                  {"ownerName", "ООО Ромашка"},
+                  {"ownerInn", "7700000001"},
+                  {"producerName", "ООО Ромашка"},
+                  {"producerInn", "7700000001"},
+                  {"emissionDate", "2024-03-05T10:11:12.000Z"},
+                  {"productGroup", "lp"}}},
+                {"errorMessage", ""}};
+}
+
+bool verifyDetached(const QByteArray& base64, const QByteArray& content)
+{
+    const QByteArray der = QByteArray::fromBase64(base64);
+    if (der.isEmpty())
+        return false;
+    std::unique_ptr<BIO, decltype(&BIO_free)> in(BIO_new_mem_buf(der.constData(), int(der.size())), BIO_free);
+    std::unique_ptr<CMS_ContentInfo, decltype(&CMS_ContentInfo_free)> cms(d2i_CMS_bio(in.get(), nullptr),
+                                                                          CMS_ContentInfo_free);
+    if (!cms || !CMS_is_detached(cms.get()))
+        return false;
+    std::unique_ptr<X509_STORE, decltype(&X509_STORE_free)> store(X509_STORE_new(), X509_STORE_free);
+    std::unique_ptr<BIO, decltype(&BIO_free)> data(BIO_new_mem_buf(content.constData(), int(content.size())),
+                                                   BIO_free);
+    // The throw-away certificates chain to nothing: the signature is checked against
+    // the certificate it carries.
+    return CMS_verify(cms.get(), nullptr, store.get(), data.get(), nullptr,
+                      CMS_BINARY | CMS_NO_SIGNER_CERT_VERIFY) == 1;
+}
+
+QByteArray cisesFixture(const QString& name)
+{
+    QFile f(QStringLiteral(TEST_DATA_DIR "/cises/") + name);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+FakeResponse tooManyRequests()
+{
+    FakeResponse r;
+    r.status = 429;
+    r.body = cisesFixture(QStringLiteral("too_many.json"));
+    r.headers.append(qMakePair(QByteArray("Retry-After"), QByteArray("1")));
+    return r;
+}
+
+void addCodeRoutes(FakeOperator& op)
+{
+    FakeHttpService& http = op.http();
+    auto documents = std::make_shared<Documents>();
+
+    http.on(QStringLiteral("POST"), QStringLiteral("/api/v3/true-api/lk/documents/create"),
+            [&op, documents](const RecordedRequest& r) {
+                if (!authorised(op, r))
+                    return refusal(401, QStringLiteral("Доступ запрещен"));
+                const json body = json::parse(r.body.toStdString(), nullptr, false);
+                if (!body.is_object() || !body.contains("product_document") || !body.contains("signature"))
+                    return refusal(400, QStringLiteral("Неверный формат запроса"));
+                const QByteArray document =
+                    QByteArray::fromBase64(QByteArray::fromStdString(body.value("product_document", "")));
+                if (!verifyDetached(QByteArray::fromStdString(body.value("signature", "")), document))
+                    return refusal(400, QStringLiteral("Подпись документа не прошла проверку"));
+                const std::string id = QUuid::createUuid().toString(QUuid::WithoutBraces).toStdString();
+                {
+                    std::lock_guard lock(documents->mutex);
+                    documents->ids.insert(id);
+                }
+                FakeResponse created;
+                created.status = 201;
+                created.body = QByteArray::fromStdString(id);
+                created.contentType = QStringLiteral("text/plain");
+                return created;
+            });
+    const auto info = [&op, documents](const RecordedRequest& r) {
+        if (!authorised(op, r))
+            return refusal(401, QStringLiteral("Доступ запрещен"));
+        const std::string id = r.path.section(u'/', -2, -2).toStdString();
+        std::lock_guard lock(documents->mutex);
+        if (!documents->ids.count(id))
+            return refusal(404, QStringLiteral("Документ не найден в ГИС МТ"));
+        return FakeResponse::json(
+            json::array({json{{"number", id}, {"status", "CHECKED_OK"}, {"type", "LP_INTRODUCE_GOODS"}}}));
+    };
+    http.on(QStringLiteral("GET"), QStringLiteral("/api/v4/true-api/doc/[^/]*/info"), info);
+    http.on(QStringLiteral("GET"), QStringLiteral("/api/v4/true-api/receipt/[^/]*/info"), info);
+
+    http.on(QStringLiteral("POST"), QStringLiteral("/api/v3/true-api/cises/info"),
+            [&op](const RecordedRequest& r) {
+                if (!authorised(op, r))
+                    return refusal(401, QStringLiteral("Доступ запрещен"));
+                const auto codes = codesOf(r.body);
+                if (!codes)
+                    return refusal(400, QStringLiteral("Неверный формат запроса"));
+                json answer = json::array();
+                for (const std::string& code : *codes)
+                    answer.push_back(defaultCisInfo(QString::fromStdString(code)));
+                return FakeResponse::json(answer);
+            });
+    http.on(QStringLiteral("POST"), QStringLiteral("/api/v3/true-api/cises/short/list"),
+            [&op](const RecordedRequest& r) {
+                if (!authorised(op, r))
+                    return refusal(401, QStringLiteral("Доступ запрещен"));
+                const auto codes = codesOf(r.body);
+                if (!codes)
+                    return refusal(400, QStringLiteral("Неверный формат запроса"));
+                json answer = json::array();
+                for (const std::string& code : *codes)
+                    answer.push_back(json{{"result", {{"cis", code}, {"status", "INTRODUCED"}}}});
+                return FakeResponse::json(answer);
+            });
+    http.on(QStringLiteral("POST"), QStringLiteral("/api/v3/true-api/cises/history"),
+            [&op](const RecordedRequest& r) {
+                if (!authorised(op, r))
+                    return refusal(401, QStringLiteral("Доступ запрещен"));
+                return FakeResponse::json(json::array());
+            });
+}
+
+} // namespace testsupport

@@ -1,0 +1,44 @@
+#pragma once
+#include "support/FakeHttpService.h"
+
+#include <QByteArray>
+#include <QString>
+
+#include <nlohmann/json_fwd.hpp>
+
+namespace testsupport {
+
+class FakeOperator;
+
+// The fake operator's routes for signed documents and code queries:
+//   POST /api/v3/true-api/lk/documents/create?pg=   201 with a new document id for a
+//        submission object whose detached signature verifies over its decoded
+//        "product_document"; 400 with "error_message" otherwise
+//   GET  /api/v4/true-api/doc/<id>/info, /api/v4/true-api/receipt/<id>/info (any id, also empty)
+//        [{"number","status":"CHECKED_OK","type"}] for a document it took, 404
+//        "Документ не найден в ГИС МТ" for any other id
+//   POST /api/v3/true-api/cises/info         one element per code of the JSON array
+//   POST /api/v3/true-api/cises/short/list   one {"result":{"cis","status"}} per code
+//   POST /api/v3/true-api/cises/history      [] (no history)
+// Every route asks for a token the fake issued. A test replaces a route's answer
+// with its own (FakeHttpService answers by the latest route), often a fixture file
+// of TEST_DATA_DIR "/cises".
+void addCodeRoutes(FakeOperator& op);
+
+// The element cises/info gives for a code without a fixture: status "INTRODUCED",
+// the GTIN of characters 3 to 16, a product name, owner and producer.
+nlohmann::ordered_json defaultCisInfo(const QString& code);
+
+// True when signature (Base64 DER CMS) is a detached signature that verifies over
+// exactly `content`.
+bool verifyDetached(const QByteArray& base64, const QByteArray& content);
+
+// The operator's answer to too many requests: 429, "Retry-After: 1" and an
+// "error_message".
+
+FakeResponse tooManyRequests();
+
+// A fixture of TEST_DATA_DIR "/cises/<name>", read whole (empty when missing).
+QByteArray cisesFixture(const QString& name);
+
+} // namespace testsupport
