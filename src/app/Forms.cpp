@@ -11,6 +11,7 @@
 #include "operator/TokanCRPTForm.h"
 #include "operator/frmSchet.h"
 #include "platform/Fonts.h"
+#include "printing/ConvertForm.h"
 #include "printing/EANForm.h"
 
 #include <functional>

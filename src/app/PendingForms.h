@@ -117,15 +117,6 @@ public:
 };
 extern TFastPdfForm* FastPdfForm;
 
-// STAND-IN(the EPS and PDF conversion window, src/printing): an empty hidden window.
-class TConvertForm : public platform::TForm
-{
-    Q_OBJECT
-public:
-    explicit TConvertForm(QWidget* parent = nullptr);
-};
-extern TConvertForm* ConvertForm;
-
 // STAND-IN(the clothing card form, src/catalogue/lp): an empty hidden window.
 class TNC_lp_frm : public platform::TForm
 {
