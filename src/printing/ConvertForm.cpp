@@ -46,7 +46,11 @@ TConvertForm::TConvertForm(QWidget* parent) : platform::TForm(parent)
         item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsUserCheckable);
         item->setCheckState(Qt::Unchecked);
     }
-    CheckListBox1->setFixedHeight(CheckListBox1->sizeHintForRow(0) * 3 + 2 * CheckListBox1->frameWidth() + 2);
+    // The three steps always in sight.
+    CheckListBox1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    CheckListBox1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    CheckListBox1->setFixedSize(240, 3 * (CheckListBox1->fontMetrics().height() + 6) +
+                                         2 * CheckListBox1->frameWidth());
     Edit1 = platform::make<QLineEdit>(this, "Edit1");
     Edit1->setReadOnly(true);
     Edit1->setToolTip(u"Файл который конвертируется в настоящий момент"_s);
@@ -76,8 +80,8 @@ TConvertForm::TConvertForm(QWidget* parent) : platform::TForm(parent)
     left->addWidget(Edit1);
     left->addWidget(gaugePanel);
     auto* top = new QHBoxLayout;
-    top->addLayout(left, 3);
-    top->addWidget(CheckListBox1, 2);
+    top->addLayout(left, 1);
+    top->addWidget(CheckListBox1);
     auto* buttons = new QHBoxLayout;
     buttons->addStretch();
     buttons->addWidget(Button1);
