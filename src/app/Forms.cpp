@@ -13,6 +13,7 @@
 #include "platform/Fonts.h"
 #include "printing/ConvertForm.h"
 #include "printing/EANForm.h"
+#include "printing/FastPdfForm.h"
 
 #include <functional>
 

@@ -172,6 +172,8 @@ void TMarkirovka::buildMenu()
     connect(pdfall, &QAction::triggered, this, platform::guarded(this, &TMarkirovka::pdfallClick));
     epspdf1 = namedAction(mFile, "epspdf1", S("Преобразовать eps в pdf и csv"));
     connect(epspdf1, &QAction::triggered, this, platform::guarded(this, &TMarkirovka::epspdf1Click));
+    pdf2 = namedAction(mFile, "pdf2", S("Групповое создание этикеток"));
+    connect(pdf2, &QAction::triggered, this, platform::guarded(this, &TMarkirovka::pdf2Click));
     mCZ = namedMenu(bar, "N4", S("Честный знак"));
     connect(mCZ, &QMenu::aboutToShow, this, platform::guarded(this, &TMarkirovka::N4Click));
     mmFBS = namedAction(mCZ, "mmFBS", S("Заполнение сборочных заданий FBS"));

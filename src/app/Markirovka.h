@@ -137,9 +137,12 @@ public:
     void pdfallClick();
     // "Преобразовать eps в pdf и csv": the conversion window over the chosen EPS files.
     void epspdf1Click();
+    // "Групповое создание этикеток": the batch label PDF window, modally.
+    void pdf2Click();
     QAction* pdf1 = nullptr;
     QAction* pdfall = nullptr;
     QAction* epspdf1 = nullptr;
+    QAction* pdf2 = nullptr;
     // ---- end of codes from label files ----
 
     // ---- Code list tools (Markirovka_Tools.cpp) ----

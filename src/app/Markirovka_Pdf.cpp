@@ -9,6 +9,7 @@
 #include "platform/StringGrid.h"
 #include "platform/Wait.h"
 #include "printing/ConvertForm.h"
+#include "printing/FastPdfForm.h"
 #include "printing/PdfCodes.h"
 
 #include <QFileInfo>
@@ -213,4 +214,9 @@ void TMarkirovka::epspdf1Click()
         return;
     ConvertForm->FileList = files;
     ConvertForm->show();
+}
+
+void TMarkirovka::pdf2Click()
+{
+    FastPdfForm->ShowModal();
 }

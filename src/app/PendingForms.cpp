@@ -66,12 +66,6 @@ TOptionSUZform::TOptionSUZform(QWidget* parent) : platform::TForm(parent)
     setObjectName(QStringLiteral("OptionSUZform"));
 }
 
-TFastPdfForm* FastPdfForm = nullptr;
-TFastPdfForm::TFastPdfForm(QWidget* parent) : platform::TForm(parent)
-{
-    setObjectName(QStringLiteral("FastPdfForm"));
-}
-
 TNC_lp_frm* NC_lp_frm = nullptr;
 TNC_lp_frm::TNC_lp_frm(QWidget* parent) : platform::TForm(parent)
 {

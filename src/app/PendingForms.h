@@ -108,15 +108,6 @@ public:
 };
 extern TOptionSUZform* OptionSUZform;
 
-// STAND-IN(the batch label PDF window, src/printing): an empty hidden window.
-class TFastPdfForm : public platform::TForm
-{
-    Q_OBJECT
-public:
-    explicit TFastPdfForm(QWidget* parent = nullptr);
-};
-extern TFastPdfForm* FastPdfForm;
-
 // STAND-IN(the clothing card form, src/catalogue/lp): an empty hidden window.
 class TNC_lp_frm : public platform::TForm
 {
