@@ -12,6 +12,7 @@ void runImportBench();
 void runDuplicatesBench();
 void runLabelBench();
 void runStatusBench();
+void runPdfReadBench();
 } // namespace bench
 
 int main(int argc, char** argv)
@@ -20,7 +21,8 @@ int main(int argc, char** argv)
         qputenv("QT_QPA_PLATFORM", "offscreen");
     platform::tuneAllocator();
     QApplication app(argc, argv);
-    // One benchmark by name, or all: textorian_bench [grid|import|duplicates|labels|status]
+    // One benchmark by name, or all: textorian_bench [grid|import|duplicates|labels|status|pdfread]
+    // One benchmark by name, or all: textorian_bench [grid|import|duplicates|labels|pdfread]
     const QString only = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QString();
     if (only.isEmpty() || only == QLatin1String("grid"))
         bench::runGridBench();
@@ -32,5 +34,7 @@ int main(int argc, char** argv)
         bench::runLabelBench();
     if (only.isEmpty() || only == QLatin1String("status"))
         bench::runStatusBench();
+    if (only.isEmpty() || only == QLatin1String("pdfread"))
+        bench::runPdfReadBench();
     return 0;
 }

@@ -16,8 +16,10 @@
 #include "orders/OptionSUZform.h"
 #include "orders/SuzOrders.h"
 #include "platform/Fonts.h"
+#include "printing/ConvertForm.h"
 #include "printing/EANForm.h"
 #include "printing/Gtin_Frm.h"
+#include "printing/FastPdfForm.h"
 
 #include <functional>
 

@@ -168,6 +168,14 @@ void TMarkirovka::buildMenu()
     mFile = namedMenu(bar, "mFile", S("Файл"));
     nFileOpen = namedAction(mFile, "nFileOpen", S("Открыть файл с кодами маркировки"));
     connect(nFileOpen, &QAction::triggered, this, platform::guarded(this, &TMarkirovka::OpenFileExecute));
+    pdf1 = namedAction(mFile, "pdf1", S("Импорт кодов из pdf"));
+    connect(pdf1, &QAction::triggered, this, platform::guarded(this, &TMarkirovka::pdf1Click));
+    pdfall = namedAction(mFile, "pdfall", S("Загрузить несколько файлов pdf"));
+    connect(pdfall, &QAction::triggered, this, platform::guarded(this, &TMarkirovka::pdfallClick));
+    epspdf1 = namedAction(mFile, "epspdf1", S("Преобразовать eps в pdf и csv"));
+    connect(epspdf1, &QAction::triggered, this, platform::guarded(this, &TMarkirovka::epspdf1Click));
+    pdf2 = namedAction(mFile, "pdf2", S("Групповое создание этикеток"));
+    connect(pdf2, &QAction::triggered, this, platform::guarded(this, &TMarkirovka::pdf2Click));
     mCZ = namedMenu(bar, "N4", S("Честный знак"));
     connect(mCZ, &QMenu::aboutToShow, this, platform::guarded(this, &TMarkirovka::N4Click));
     mmFBS = namedAction(mCZ, "mmFBS", S("Заполнение сборочных заданий FBS"));

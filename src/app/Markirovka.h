@@ -157,6 +157,20 @@ public:
     QAction* nViwAgregat = nullptr;
     QAction* nShowDoc = nullptr;
     // ---- end of code status ----
+    // ---- Codes from label PDF and EPS files (Markirovka_Pdf.cpp) ----
+    // "Импорт кодов из pdf": the codes of one PDF, also saved beside it.
+    void pdf1Click();
+    // "Загрузить несколько файлов pdf": the codes of several PDFs, each saved beside it.
+    void pdfallClick();
+    // "Преобразовать eps в pdf и csv": the conversion window over the chosen EPS files.
+    void epspdf1Click();
+    // "Групповое создание этикеток": the batch label PDF window, modally.
+    void pdf2Click();
+    QAction* pdf1 = nullptr;
+    QAction* pdfall = nullptr;
+    QAction* epspdf1 = nullptr;
+    QAction* pdf2 = nullptr;
+    // ---- end of codes from label files ----
 
     // ---- Code list tools (Markirovka_Tools.cpp) ----
     void SortKode(platform::StringGrid* grid, int col, bool ask, int& count);

@@ -36,18 +36,6 @@ TEDO_OutForm::TEDO_OutForm(QWidget* parent) : platform::TForm(parent)
     setObjectName(QStringLiteral("EDO_OutForm"));
 }
 
-TFastPdfForm* FastPdfForm = nullptr;
-TFastPdfForm::TFastPdfForm(QWidget* parent) : platform::TForm(parent)
-{
-    setObjectName(QStringLiteral("FastPdfForm"));
-}
-
-TConvertForm* ConvertForm = nullptr;
-TConvertForm::TConvertForm(QWidget* parent) : platform::TForm(parent)
-{
-    setObjectName(QStringLiteral("ConvertForm"));
-}
-
 TNC_lp_frm* NC_lp_frm = nullptr;
 TNC_lp_frm::TNC_lp_frm(QWidget* parent) : platform::TForm(parent)
 {

@@ -64,24 +64,6 @@ public:
 extern TEDO_OutForm* EDO_OutForm;
 
 
-// STAND-IN(the batch label PDF window, src/printing): an empty hidden window.
-class TFastPdfForm : public platform::TForm
-{
-    Q_OBJECT
-public:
-    explicit TFastPdfForm(QWidget* parent = nullptr);
-};
-extern TFastPdfForm* FastPdfForm;
-
-// STAND-IN(the EPS and PDF conversion window, src/printing): an empty hidden window.
-class TConvertForm : public platform::TForm
-{
-    Q_OBJECT
-public:
-    explicit TConvertForm(QWidget* parent = nullptr);
-};
-extern TConvertForm* ConvertForm;
-
 // STAND-IN(the clothing card form, src/catalogue/lp): an empty hidden window.
 class TNC_lp_frm : public platform::TForm
 {

@@ -9,6 +9,9 @@ namespace ShellSettings {
 inline constexpr AppSettings::Key PathCIS{"Application", "PathCIS", ""};
 // [Application] PathTSD: the folder of the last terminal unload file.
 inline constexpr AppSettings::Key PathTSD{"Application", "PathTSD", ""};
+// [Application] the folders of the last PDF import and the last EPS conversion.
+inline constexpr AppSettings::Key PathPDF{"Application", "PathPDF", ""};
+inline constexpr AppSettings::Key PathEPS{"Application", "PathEPS", ""};
 
 // In the participant's section, named by the INN.
 inline constexpr AppSettings::Key short_name{"", "short_name", ""}; // the party's short name, cached

@@ -22,6 +22,18 @@ inline constexpr AppSettings::Key Manufacture{"Sticker", "Manufacture", ""};
 inline constexpr AppSettings::Key Ds3{"Sticker", "Ds3", ""};
 inline constexpr AppSettings::Key Ds4{"Sticker", "Ds4", ""};
 
+// The batch label PDFs, in the section "Mark" followed by the product group's code
+// (markSection): the folder of code files, the GTIN description workbook and the
+// label template of the last run.
+inline constexpr char kMarkSection[] = "Mark";
+inline constexpr AppSettings::Key Pathcsv{"", "Pathcsv", ""};
+inline constexpr AppSettings::Key Pathgtin{"", "Pathgtin", ""};
+inline constexpr AppSettings::Key Pathmaket{"", "Pathmaket", ""};
+inline QString markSection(const QString& groupCode)
+{
+    return QLatin1String(kMarkSection) + groupCode;
+}
+
 } // namespace PrintSettings
 
 // The keys of a GTIN description store "Gtin_<group>_<INN>.ini": one section per GTIN

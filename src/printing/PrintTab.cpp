@@ -798,6 +798,20 @@ void TPrintTab::sbPrintCsvClick()
         platform::prompt().showMessage(error);
 }
 
+TPrintTab::TemplatePdf TPrintTab::exportTemplatePdf(const QString& templateFile, const QString& pdf,
+                                                    QString* error)
+{
+    labels::LabelReport& report = labelReport(kUserPosition);
+    if (!report.loadFromFile(templateFile, error))
+        return TemplatePdf::NotLoaded;
+    setWholeGridData();
+    report.showProgress = false;
+    report.copies = 1;
+    report.pageNumbers.clear();
+    report.prepare();
+    return report.exportPdf(pdf, report.pdfOptions, error) ? TemplatePdf::Written : TemplatePdf::Failed;
+}
+
 void TPrintTab::sbPrintPdfClick()
 {
     if (!CheckBeforePrint())

@@ -55,6 +55,16 @@ public:
 
     void sbPrintCsvClick();
     void sbPrintPdfClick();
+    // The whole code grid through the label template file into a PDF, without any
+    // dialog. NotLoaded when the template cannot be loaded, Failed (with the reason)
+    // when the PDF cannot be written.
+    enum class TemplatePdf
+    {
+        Written,
+        NotLoaded,
+        Failed,
+    };
+    TemplatePdf exportTemplatePdf(const QString& templateFile, const QString& pdf, QString* error = nullptr);
     void sbEdTiketClick();
     // True when the grid's codes may be printed; marks faulty rows otherwise.
     bool CheckBeforePrint();

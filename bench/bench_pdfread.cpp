@@ -1,0 +1,66 @@
+#include "labels/LabelRender.h"
+#include "labels/LabelTemplate.h"
+#include "printing/LabelFields.h"
+#include "printing/PdfCodes.h"
+
+#include <QElapsedTimer>
+#include <QTemporaryDir>
+#include <cstdio>
+
+// The codes of a 1,000-label PDF of the 58x40 layout, printed by the label engine,
+// read back at the default resolution: pages per second, and whether every code
+// came back.
+
+namespace bench {
+
+void runPdfReadBench()
+{
+    labels::LabelTemplate layout;
+    QString error;
+    if (!LabelFields::loadLayout(LabelFields::Layout::Mark58x40, layout, &error)) {
+        std::printf("pdf read: layout not loaded: %s\n", qPrintable(error));
+        return;
+    }
+    constexpr int count = 1000;
+    const QString gs(QChar(29));
+    auto codeOf = [](int i) {
+        return QStringLiteral("010460123456789321") + QStringLiteral("%1").arg(i, 13, 36, QChar(u'0'));
+    };
+    auto tailOf = [&](int i) {
+        return gs + QStringLiteral("91") + QStringLiteral("%1").arg(i % 10000, 4, 10, QChar(u'0')) + gs +
+               QStringLiteral("92") + QString(44, QChar(u'A' + i % 26));
+    };
+    auto inputsOf = [&](int row) {
+        LabelFields::LabelInputs in;
+        in.layout = LabelFields::Layout::Mark58x40;
+        in.number = QString::number(row + 1);
+        in.code = codeOf(row);
+        in.tail = tailOf(row);
+        in.columnCount = 3;
+        in.vid = QStringLiteral("Обувь мужская");
+        return in;
+    };
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("labels1000.pdf"));
+    labels::LabelRenderer renderer(
+        layout, count,
+        [&](const QString& field, int row) { return LabelFields::fieldValue(field, inputsOf(row)); },
+        [&](int row, labels::LabelOverrides& o) { LabelFields::prepareLabel(inputsOf(row), o); });
+    if (!renderer.exportPdf(path, labels::LabelPdfOptions{}, {}, &error)) {
+        std::printf("pdf read: labels not printed: %s\n", qPrintable(error));
+        return;
+    }
+
+    QElapsedTimer timer;
+    timer.start();
+    const PdfCodes::ReadResult read = PdfCodes::readPdf(path, 200);
+    const double ms = double(timer.nsecsElapsed()) / 1e6;
+    int right = 0;
+    for (int i = 0; i < read.texts.size() && i < count; ++i)
+        right += read.texts[i] == gs + codeOf(i) + tailOf(i);
+    std::printf("pdf read: %d labels 58x40 at 200 dpi %9.1f ms (target < 10000 ms), %.1f pages/s, "
+                "%d of %d codes read back\n",
+                count, ms, read.pages * 1000.0 / ms, right, count);
+}
+
+} // namespace bench

@@ -1,0 +1,450 @@
+#include "platform/Xlsx.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QHash>
+#include <QSet>
+#include <QXmlStreamReader>
+
+#include <QFile>
+
+#include <unzip.h>
+
+#include <cmath>
+
+namespace platform {
+
+namespace {
+
+// The "_xHHHH_" escapes of the format, one level: "_x001D_" is the group
+// separator, "_x005F_x001D_" the text "_x001D_".
+QString decodeEscapes(const QString& text)
+{
+    const int first = text.indexOf(QLatin1String("_x"));
+    if (first < 0)
+        return text;
+    auto isHex = [](QChar c) {
+        return (c >= u'0' && c <= u'9') || (c >= u'a' && c <= u'f') || (c >= u'A' && c <= u'F');
+    };
+    QString out;
+    out.reserve(text.size());
+    out += QStringView(text).left(first);
+    int i = first;
+    while (i < text.size()) {
+        if (i + 6 < text.size() && text[i] == u'_' && text[i + 1] == u'x' && isHex(text[i + 2]) &&
+            isHex(text[i + 3]) && isHex(text[i + 4]) && isHex(text[i + 5]) && text[i + 6] == u'_') {
+            out += QChar(char16_t(text.mid(i + 2, 4).toUShort(nullptr, 16)));
+            i += 7;
+        } else {
+            out += text[i++];
+        }
+    }
+    return out;
+}
+
+// The zip package of a workbook, read through the system's minizip (the library the
+// xlsx writer packs with, so one zip implementation serves both directions).
+class Package
+{
+public:
+    explicit Package(const QString& path) : m_zip(unzOpen64(QFile::encodeName(path).constData())) {}
+    ~Package()
+    {
+        if (m_zip)
+            unzClose(m_zip);
+    }
+    Package(const Package&) = delete;
+    Package& operator=(const Package&) = delete;
+
+    bool isOpen() const { return m_zip != nullptr; }
+
+    // A part of the package by its name (case-insensitive, as part names are);
+    // empty, with found false, when there is none or it cannot be unpacked.
+    QByteArray part(const QString& name, bool* found = nullptr)
+    {
+        if (found)
+            *found = false;
+        if (!m_zip || unzLocateFile(m_zip, name.toUtf8().constData(), 2) != UNZ_OK)
+            return {};
+        if (unzOpenCurrentFile(m_zip) != UNZ_OK)
+            return {};
+        QByteArray bytes;
+        char buffer[65536];
+        int got = 0;
+        while ((got = unzReadCurrentFile(m_zip, buffer, sizeof buffer)) > 0)
+            bytes.append(buffer, got);
+        // Closing reports a damaged part (CRC mismatch) after the last byte.
+        const int closed = unzCloseCurrentFile(m_zip);
+        if (got < 0 || closed != UNZ_OK)
+            return {};
+        if (found)
+            *found = true;
+        return bytes;
+    }
+
+    struct Relation
+    {
+        QString type;
+        QString target; // part name, resolved
+    };
+    // The relations of a part, by their ids.
+    QHash<QString, Relation> relations(const QString& partName)
+    {
+        const int slash = partName.lastIndexOf(u'/');
+        const QString dir = slash < 0 ? QString() : partName.left(slash + 1);
+        const QString relsName =
+            dir + QStringLiteral("_rels/") + partName.mid(slash + 1) + QStringLiteral(".rels");
+        QHash<QString, Relation> out;
+        QXmlStreamReader xml(part(relsName));
+        while (!xml.atEnd()) {
+            if (xml.readNext() != QXmlStreamReader::StartElement ||
+                xml.name() != QLatin1String("Relationship"))
+                continue;
+            const auto a = xml.attributes();
+            if (a.value(QLatin1String("TargetMode")) == QLatin1String("External"))
+                continue;
+            QString target = a.value(QLatin1String("Target")).toString();
+            target = target.startsWith(u'/') ? target.mid(1) : QDir::cleanPath(dir + target);
+            out.insert(a.value(QLatin1String("Id")).toString(),
+                       Relation{a.value(QLatin1String("Type")).toString(), target});
+        }
+        return out;
+    }
+
+private:
+    unzFile m_zip = nullptr;
+};
+
+// Shared strings: the concatenated <t> texts of each <si>, phonetic runs left out.
+QStringList readSharedStrings(const QByteArray& bytes)
+{
+    QStringList out;
+    QXmlStreamReader xml(bytes);
+    QString current;
+    int phonetic = 0;
+    while (!xml.atEnd()) {
+        const auto token = xml.readNext();
+        if (token == QXmlStreamReader::StartElement) {
+            const auto name = xml.name();
+            if (name == QLatin1String("si"))
+                current.clear();
+            else if (name == QLatin1String("rPh"))
+                ++phonetic;
+            else if (name == QLatin1String("t") && phonetic == 0)
+                current += xml.readElementText(QXmlStreamReader::IncludeChildElements);
+        } else if (token == QXmlStreamReader::EndElement) {
+            const auto name = xml.name();
+            if (name == QLatin1String("si"))
+                out.append(decodeEscapes(current));
+            else if (name == QLatin1String("rPh"))
+                --phonetic;
+        }
+    }
+    return out;
+}
+
+bool isDateFormatCode(const QString& code)
+{
+    QString plain;
+    bool quoted = false;
+    int bracket = 0;
+    for (int i = 0; i < code.size(); ++i) {
+        const QChar c = code[i];
+        if (c == u'"')
+            quoted = !quoted;
+        else if (quoted)
+            continue;
+        else if (c == u'\\' || c == u'_' || c == u'*')
+            ++i; // the next character is literal or a fill
+        else if (c == u'[')
+            ++bracket;
+        else if (c == u']')
+            bracket = std::max(0, bracket - 1);
+        else if (bracket == 0)
+            plain += c.toLower();
+    }
+    for (QChar c : plain) {
+        if (c == u'd' || c == u'm' || c == u'y' || c == u'h' || c == u's')
+            return true;
+    }
+    return false;
+}
+
+bool isBuiltInDateFormat(int id)
+{
+    return (id >= 14 && id <= 22) || (id >= 27 && id <= 36) || (id >= 45 && id <= 47) ||
+           (id >= 50 && id <= 58);
+}
+
+// The cell format indices (the "s" of a cell) whose number format shows a date.
+QSet<int> readDateStyles(const QByteArray& bytes)
+{
+    QSet<int> customDates;
+    QList<int> xfFormats;
+    QXmlStreamReader xml(bytes);
+    bool inCellXfs = false;
+    while (!xml.atEnd()) {
+        const auto token = xml.readNext();
+        if (token == QXmlStreamReader::StartElement) {
+            const auto name = xml.name();
+            if (name == QLatin1String("numFmt")) {
+                const auto a = xml.attributes();
+                if (isDateFormatCode(a.value(QLatin1String("formatCode")).toString()))
+                    customDates.insert(a.value(QLatin1String("numFmtId")).toInt());
+            } else if (name == QLatin1String("cellXfs")) {
+                inCellXfs = true;
+            } else if (name == QLatin1String("xf") && inCellXfs) {
+                xfFormats.append(xml.attributes().value(QLatin1String("numFmtId")).toInt());
+            }
+        } else if (token == QXmlStreamReader::EndElement && xml.name() == QLatin1String("cellXfs")) {
+            inCellXfs = false;
+        }
+    }
+    QSet<int> out;
+    for (int i = 0; i < xfFormats.size(); ++i) {
+        if (isBuiltInDateFormat(xfFormats[i]) || customDates.contains(xfFormats[i]))
+            out.insert(i);
+    }
+    return out;
+}
+
+QString dateText(double serial, bool date1904)
+{
+    const QDate base = date1904 ? QDate(1904, 1, 1) : QDate(1899, 12, 30);
+    double days = std::floor(serial);
+    qint64 seconds = qint64(std::llround((serial - days) * 86400.0));
+    if (seconds >= 86400) {
+        days += 1;
+        seconds -= 86400;
+    }
+    const QTime time = QTime(0, 0).addSecs(int(seconds));
+    if (days < 1 && !date1904)
+        return time.toString(QStringLiteral("hh:mm:ss"));
+    const QString date = base.addDays(qint64(days)).toString(QStringLiteral("dd.MM.yyyy"));
+    return seconds == 0 ? date : date + u' ' + time.toString(QStringLiteral("hh:mm:ss"));
+}
+
+// A number as stored, or without an exponent when it was stored with one.
+QString numberText(const QString& stored)
+{
+    if (!stored.contains(u'E', Qt::CaseInsensitive))
+        return stored;
+    bool ok = false;
+    const double v = stored.toDouble(&ok);
+    if (!ok)
+        return stored;
+    if (v == std::floor(v) && std::fabs(v) < 1e15)
+        return QString::number(qint64(v));
+    return QString::number(v, 'g', 15);
+}
+
+// "BC12" -> column 54, row 11 (both from 0); false for a malformed reference.
+bool parseReference(QStringView ref, int& col, int& row)
+{
+    int i = 0;
+    col = 0;
+    while (i < ref.size() && ref[i].isLetter()) {
+        col = col * 26 + (ref[i].toUpper().unicode() - u'A' + 1);
+        ++i;
+    }
+    if (i == 0 || i == ref.size())
+        return false;
+    bool ok = false;
+    row = ref.mid(i).toInt(&ok) - 1;
+    --col;
+    return ok && row >= 0 && col >= 0;
+}
+
+struct SheetContext
+{
+    const QStringList& shared;
+    const QSet<int>& dateStyles;
+    bool date1904 = false;
+};
+
+void readSheet(const QByteArray& bytes, const SheetContext& ctx, XlsxSheet& sheet)
+{
+    constexpr int maxColumns = 16384;
+    QXmlStreamReader xml(bytes);
+    int row = -1;
+    int col = -1;
+    int width = 0;
+    auto put = [&](int r, int c, const QString& text) {
+        if (text.isEmpty() || c >= maxColumns)
+            return;
+        if (r >= sheet.rows.size())
+            sheet.rows.resize(r + 1);
+        QStringList& cells = sheet.rows[r];
+        while (cells.size() <= c)
+            cells.append(QString());
+        cells[c] = text;
+        width = std::max(width, c + 1);
+    };
+    while (!xml.atEnd()) {
+        if (xml.readNext() != QXmlStreamReader::StartElement)
+            continue;
+        const auto name = xml.name();
+        if (name == QLatin1String("row")) {
+            const auto r = xml.attributes().value(QLatin1String("r"));
+            row = r.isEmpty() ? row + 1 : r.toInt() - 1;
+            col = -1;
+        } else if (name == QLatin1String("c")) {
+            const auto a = xml.attributes();
+            int cr = 0;
+            int cc = 0;
+            if (parseReference(a.value(QLatin1String("r")), cc, cr)) {
+                row = cr;
+                col = cc;
+            } else {
+                row = std::max(row, 0);
+                ++col;
+            }
+            const QString type = a.value(QLatin1String("t")).toString();
+            const int style = a.value(QLatin1String("s")).toInt();
+            QString value;
+            bool hasValue = false;
+            QString inlineText;
+            while (xml.readNextStartElement()) {
+                if (xml.name() == QLatin1String("v")) {
+                    value = xml.readElementText();
+                    hasValue = true;
+                } else if (xml.name() == QLatin1String("is")) {
+                    int phonetic = 0;
+                    while (!xml.atEnd()) {
+                        const auto t = xml.readNext();
+                        if (t == QXmlStreamReader::StartElement && xml.name() == QLatin1String("rPh"))
+                            ++phonetic;
+                        else if (t == QXmlStreamReader::EndElement && xml.name() == QLatin1String("rPh"))
+                            --phonetic;
+                        else if (t == QXmlStreamReader::StartElement && xml.name() == QLatin1String("t") &&
+                                 phonetic == 0)
+                            inlineText += xml.readElementText(QXmlStreamReader::IncludeChildElements);
+                        else if (t == QXmlStreamReader::EndElement && xml.name() == QLatin1String("is"))
+                            break;
+                    }
+                } else {
+                    xml.skipCurrentElement();
+                }
+            }
+            QString text;
+            if (type == QLatin1String("s")) {
+                const int index = value.toInt();
+                text = hasValue && index >= 0 && index < ctx.shared.size() ? ctx.shared[index] : QString();
+            } else if (type == QLatin1String("inlineStr")) {
+                text = decodeEscapes(inlineText);
+            } else if (type == QLatin1String("str") || type == QLatin1String("e")) {
+                text = decodeEscapes(value);
+            } else if (type == QLatin1String("b")) {
+                text = hasValue ? (value.trimmed() == QLatin1String("1") ? QStringLiteral("TRUE")
+                                                                         : QStringLiteral("FALSE"))
+                                : QString();
+            } else if (type == QLatin1String("d")) {
+                text = value; // an ISO 8601 date as stored
+            } else if (hasValue) {
+                bool ok = false;
+                const double serial = value.toDouble(&ok);
+                text =
+                    ok && ctx.dateStyles.contains(style) ? dateText(serial, ctx.date1904) : numberText(value);
+            }
+            put(row, col, text);
+        }
+    }
+    sheet.columnCount = width;
+    for (QStringList& cells : sheet.rows) {
+        while (cells.size() < width)
+            cells.append(QString());
+    }
+}
+
+} // namespace
+
+bool readXlsx(const QString& path, XlsxBook& book, QString* error)
+{
+    auto fail = [&](const QString& why) {
+        if (error)
+            *error = why;
+        return false;
+    };
+    book.sheets.clear();
+    Package package(path);
+    if (!package.isOpen())
+        return fail(QStringLiteral("Файл %1 не является книгой xlsx").arg(path));
+
+    QString workbookName = QStringLiteral("xl/workbook.xml");
+    for (const auto& rel : package.relations(QString())) {
+        if (rel.type.endsWith(QLatin1String("/officeDocument")))
+            workbookName = rel.target;
+    }
+    bool found = false;
+    const QByteArray workbook = package.part(workbookName, &found);
+    if (!found)
+        return fail(QStringLiteral("В файле %1 нет книги (%2)").arg(path, workbookName));
+
+    const auto relations = package.relations(workbookName);
+    QStringList shared;
+    QSet<int> dateStyles;
+    for (const auto& rel : relations) {
+        if (rel.type.endsWith(QLatin1String("/sharedStrings")))
+            shared = readSharedStrings(package.part(rel.target));
+        else if (rel.type.endsWith(QLatin1String("/styles")))
+            dateStyles = readDateStyles(package.part(rel.target));
+    }
+
+    struct Entry
+    {
+        QString name;
+        QString part;
+    };
+    QList<Entry> entries;
+    bool date1904 = false;
+    QXmlStreamReader xml(workbook);
+    while (!xml.atEnd()) {
+        if (xml.readNext() != QXmlStreamReader::StartElement)
+            continue;
+        const auto a = xml.attributes();
+        if (xml.name() == QLatin1String("workbookPr")) {
+            const auto v = a.value(QLatin1String("date1904"));
+            date1904 = v == QLatin1String("1") || v == QLatin1String("true");
+        } else if (xml.name() == QLatin1String("sheet")) {
+            QString id;
+            for (const auto& attr : a) {
+                if (attr.name() == QLatin1String("id") && !attr.namespaceUri().isEmpty())
+                    id = attr.value().toString();
+            }
+            const QString part = relations.value(id).target;
+            entries.append({a.value(QLatin1String("name")).toString(),
+                            part.isEmpty()
+                                ? QStringLiteral("xl/worksheets/sheet%1.xml").arg(entries.size() + 1)
+                                : part});
+        }
+    }
+    if (xml.hasError())
+        return fail(QStringLiteral("Книга %1 повреждена: %2").arg(path, xml.errorString()));
+
+    const SheetContext ctx{shared, dateStyles, date1904};
+    for (const Entry& entry : entries) {
+        const QByteArray bytes = package.part(entry.part, &found);
+        XlsxSheet sheet;
+        sheet.name = entry.name;
+        if (found)
+            readSheet(bytes, ctx, sheet);
+        book.sheets.append(std::move(sheet));
+    }
+    return true;
+}
+
+bool readXlsxFirstSheet(const QString& path, XlsxSheet& sheet, QString* error)
+{
+    XlsxBook book;
+    if (!readXlsx(path, book, error))
+        return false;
+    if (book.sheets.isEmpty()) {
+        if (error)
+            *error = QStringLiteral("В книге %1 нет листов").arg(path);
+        return false;
+    }
+    sheet = std::move(book.sheets.first());
+    return true;
+}
+
+} // namespace platform

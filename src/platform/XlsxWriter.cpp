@@ -1,0 +1,194 @@
+#include "platform/AtomicFile.h"
+#include "platform/Xlsx.h"
+
+#include <QFile>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+
+#include <xlsxwriter.h>
+
+#include <map>
+
+namespace platform {
+
+namespace {
+
+// libxlsxwriter writes control characters as "_xHHHH_" but leaves a text that
+// already reads like such an escape alone, so a reader would turn it into the
+// character. Its leading underscore is escaped itself ("_x005F_") to keep the text.
+QByteArray cellBytes(const QString& text)
+{
+    if (!text.contains(QLatin1String("_x"), Qt::CaseInsensitive))
+        return text.toUtf8();
+    static const QRegularExpression escapeLike(QStringLiteral("_(x[0-9A-Fa-f]{4}_)"));
+    QString kept = text;
+    kept.replace(escapeLike, QStringLiteral("_x005F_\\1"));
+    return kept.toUtf8();
+}
+
+} // namespace
+
+struct XlsxWriter::Data
+{
+    QTemporaryDir dir;
+    QString tempPath;
+    lxw_workbook* book = nullptr;
+    lxw_worksheet* sheet = nullptr;
+    std::vector<lxw_format*> formats;
+    std::map<lxw_worksheet*, lxw_row_t> nextRow;
+    QByteArray company;
+    lxw_error firstError = LXW_NO_ERROR;
+
+    void note(lxw_error e)
+    {
+        if (e != LXW_NO_ERROR && firstError == LXW_NO_ERROR)
+            firstError = e;
+    }
+    lxw_worksheet* current()
+    {
+        if (!sheet && book)
+            sheet = workbook_add_worksheet(book, nullptr);
+        return sheet;
+    }
+    lxw_format* format(int style) const
+    {
+        return style >= 0 && style < int(formats.size()) ? formats[size_t(style)] : nullptr;
+    }
+};
+
+XlsxWriter::XlsxWriter() : d(std::make_unique<Data>())
+{
+    if (d->dir.isValid()) {
+        d->tempPath = d->dir.filePath(QStringLiteral("book.xlsx"));
+        const QByteArray name = QFile::encodeName(d->tempPath);
+        d->book = workbook_new(name.constData());
+    }
+}
+
+XlsxWriter::~XlsxWriter()
+{
+    if (d->book) {
+        // A workbook that was never saved still owns its memory and temporary files.
+        workbook_close(d->book);
+    }
+}
+
+int XlsxWriter::addStyle(const XlsxStyle& style)
+{
+    if (!d->book)
+        return -1;
+    lxw_format* f = workbook_add_format(d->book);
+    if (style.bold)
+        format_set_bold(f);
+    if (style.centred)
+        format_set_align(f, LXW_ALIGN_CENTER);
+    if (style.thinBorder)
+        format_set_border(f, LXW_BORDER_THIN);
+    d->formats.push_back(f);
+    return int(d->formats.size()) - 1;
+}
+
+void XlsxWriter::addSheet(const QString& name)
+{
+    if (!d->book)
+        return;
+    const QByteArray title = name.toUtf8();
+    d->sheet = workbook_add_worksheet(d->book, title.isEmpty() ? nullptr : title.constData());
+    if (!d->sheet)
+        d->note(LXW_ERROR_SHEETNAME_ALREADY_USED);
+}
+
+void XlsxWriter::setColumnWidthPixels(int col, int pixels)
+{
+    lxw_worksheet* ws = d->current();
+    if (!ws || col < 0)
+        return;
+    lxw_row_col_options hidden{};
+    hidden.hidden = LXW_TRUE;
+    d->note(worksheet_set_column_pixels_opt(ws, lxw_col_t(col), lxw_col_t(col), uint32_t(std::max(pixels, 0)),
+                                            nullptr, pixels <= 0 ? &hidden : nullptr));
+}
+
+void XlsxWriter::setColumnWidthChars(int col, double chars)
+{
+    lxw_worksheet* ws = d->current();
+    if (ws && col >= 0)
+        d->note(worksheet_set_column(ws, lxw_col_t(col), lxw_col_t(col), chars, nullptr));
+}
+
+void XlsxWriter::setLandscape()
+{
+    if (lxw_worksheet* ws = d->current())
+        worksheet_set_landscape(ws);
+}
+
+void XlsxWriter::setPaperSize(int paper)
+{
+    if (lxw_worksheet* ws = d->current())
+        worksheet_set_paper(ws, uint8_t(paper));
+}
+
+void XlsxWriter::setCell(int row, int col, const QString& text, int style)
+{
+    lxw_worksheet* ws = d->current();
+    if (!ws)
+        return;
+    if (row < 0 || col < 0) {
+        d->note(LXW_ERROR_WORKSHEET_INDEX_OUT_OF_RANGE);
+        return;
+    }
+    lxw_format* f = d->format(style);
+    if (text.isEmpty()) {
+        // An empty text cell is no cell; keep its style (a border) when it has one.
+        if (f)
+            d->note(worksheet_write_blank(ws, lxw_row_t(row), lxw_col_t(col), f));
+        return;
+    }
+    const QByteArray bytes = cellBytes(text);
+    d->note(worksheet_write_string(ws, lxw_row_t(row), lxw_col_t(col), bytes.constData(), f));
+}
+
+void XlsxWriter::appendRow(const QStringList& texts, int style)
+{
+    lxw_worksheet* ws = d->current();
+    if (!ws)
+        return;
+    const lxw_row_t row = d->nextRow[ws]++;
+    for (int c = 0; c < texts.size(); ++c)
+        setCell(int(row), c, texts[c], style);
+}
+
+void XlsxWriter::setCompany(const QString& company)
+{
+    d->company = company.toUtf8();
+}
+
+bool XlsxWriter::save(const QString& path, QString* error)
+{
+    auto fail = [&](const QString& why) {
+        if (error)
+            *error = why;
+        return false;
+    };
+    if (!d->book)
+        return fail(QStringLiteral("Не удалось создать временный файл книги"));
+    d->current();
+    if (!d->company.isEmpty()) {
+        lxw_doc_properties properties{};
+        properties.company = d->company.data();
+        d->note(workbook_set_properties(d->book, &properties));
+    }
+    const lxw_error closed = workbook_close(d->book);
+    d->book = nullptr;
+    d->sheet = nullptr;
+    if (d->firstError != LXW_NO_ERROR)
+        return fail(QString::fromUtf8(lxw_strerror(d->firstError)));
+    if (closed != LXW_NO_ERROR)
+        return fail(QString::fromUtf8(lxw_strerror(closed)));
+    QFile written(d->tempPath);
+    if (!written.open(QIODevice::ReadOnly))
+        return fail(written.errorString());
+    return writeFileAtomically(path, written.readAll(), error);
+}
+
+} // namespace platform

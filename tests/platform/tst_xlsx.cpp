@@ -1,0 +1,208 @@
+#include "platform/Xlsx.h"
+#include "support/Python.h"
+#include "support/TempHome.h"
+#include "support/TestMain.h"
+
+#include <QJsonArray>
+#include <QJsonObject>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+const QChar GS(0x1D);
+
+QStringList strings(const QJsonArray& a)
+{
+    QStringList out;
+    for (const auto& v : a)
+        out.append(v.isString() ? v.toString() : QString::number(v.toDouble(), 'g', 15));
+    return out;
+}
+
+} // namespace
+
+class TestXlsx : public QObject
+{
+    Q_OBJECT
+private slots:
+    void cellTextsRoundTrip_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("openpyxlSees"); // openpyxl leaves the escapes as text
+        const QString code = QStringLiteral("0104600439930930215Ab!cD'eF");
+        QTest::newRow("plain") << QStringLiteral("abc 123") << QStringLiteral("abc 123");
+        QTest::newRow("cyrillic") << QStringLiteral("Описания товаров") << QStringLiteral("Описания товаров");
+        QTest::newRow("xml specials") << QStringLiteral("<a&b> \"q\"") << QStringLiteral("<a&b> \"q\"");
+        QTest::newRow("blanks kept") << QStringLiteral("  x  ") << QStringLiteral("  x  ");
+        QTest::newRow("GS") << code + GS + QStringLiteral("91EE10") + GS + QStringLiteral("92abc=")
+                            << code + QStringLiteral("_x001D_91EE10_x001D_92abc=");
+        QTest::newRow("escape-like text stays text")
+            << QStringLiteral("a_x001D_b") << QStringLiteral("a_x001D_b");
+        QTest::newRow("GS beside underscores")
+            << QString(GS) + QStringLiteral("_x_") << QStringLiteral("_x001D__x_");
+    }
+    void cellTextsRoundTrip()
+    {
+        QFETCH(QString, text);
+        QFETCH(QString, openpyxlSees);
+        testsupport::TempHome home;
+        const QString path = home.file("t.xlsx");
+        {
+            platform::XlsxWriter w;
+            w.addSheet(QStringLiteral("Лист"));
+            w.appendRow({QStringLiteral("head"), text});
+            QString error;
+            QVERIFY2(w.save(path, &error), qPrintable(error));
+        }
+        platform::XlsxSheet sheet;
+        QString error;
+        QVERIFY2(platform::readXlsxFirstSheet(path, sheet, &error), qPrintable(error));
+        QCOMPARE(sheet.cell(0, 1), text);
+
+        const QJsonDocument seen = testsupport::runPythonJson(u"xlsx/inspect_workbook.py"_s, {path}, &error);
+        QVERIFY2(error.isEmpty(), qPrintable(error));
+        QCOMPARE(seen[QStringLiteral("sheets")][0][QStringLiteral("rows")][0][1].toString(), openpyxlSees);
+    }
+
+    // The layout of a saved grid as another program sees it: titles bold and centred,
+    // cells bordered, sparse cells, widths in pixels, a hidden column, A4 landscape.
+    void workbookAsOpenpyxlSeesIt()
+    {
+        testsupport::TempHome home;
+        const QString path = home.file("grid.xlsx");
+        platform::XlsxWriter w;
+        const int title = w.addStyle({.bold = true, .centred = true});
+        const int cell = w.addStyle({.thinBorder = true});
+        w.addSheet(QStringLiteral("Описания товаров"));
+        w.appendRow({QStringLiteral("№"), QStringLiteral("Код"), QStringLiteral("Хвост")}, title);
+        w.appendRow({QStringLiteral("1"), QStringLiteral("0104600439930930215AbcDef"), QString()}, cell);
+        w.setCell(3, 2, QStringLiteral("far"), cell);
+        w.setColumnWidthPixels(0, 64);
+        w.setColumnWidthPixels(1, 0);
+        w.setColumnWidthPixels(2, 201);
+        w.setPaperSize(9);
+        w.setLandscape();
+        w.setCompany(QStringLiteral("Textorian"));
+        QString error;
+        QVERIFY2(w.save(path, &error), qPrintable(error));
+
+        const QJsonDocument seen = testsupport::runPythonJson(u"xlsx/inspect_workbook.py"_s, {path}, &error);
+        QVERIFY2(error.isEmpty(), qPrintable(error));
+        QCOMPARE(seen[QStringLiteral("company")].toString(), QStringLiteral("Textorian"));
+        const QJsonObject sheet = seen[QStringLiteral("sheets")][0].toObject();
+        QCOMPARE(sheet[QStringLiteral("title")].toString(), QStringLiteral("Описания товаров"));
+        const QJsonArray rows = sheet[QStringLiteral("rows")].toArray();
+        QCOMPARE(rows.size(), 4);
+        QCOMPARE(strings(rows[0].toArray()), QStringList({"№", "Код", "Хвост"}));
+        QCOMPARE(strings(rows[1].toArray()), QStringList({"1", "0104600439930930215AbcDef", ""}));
+        QCOMPARE(strings(rows[2].toArray()), QStringList({"", "", ""}));
+        QCOMPARE(strings(rows[3].toArray()), QStringList({"", "", "far"}));
+        const QJsonObject a1 = sheet[QStringLiteral("a1")].toObject();
+        QVERIFY(a1[QStringLiteral("bold")].toBool());
+        QVERIFY(a1[QStringLiteral("centre")].toBool());
+        QCOMPARE(strings(sheet[QStringLiteral("a2")][QStringLiteral("border")].toArray()),
+                 QStringList({"thin", "thin", "thin", "thin"}));
+        QVERIFY(!sheet[QStringLiteral("a2")][QStringLiteral("bold")].toBool());
+        const QJsonObject cols = sheet[QStringLiteral("cols")].toObject();
+        // Excel's width unit for pixels of the default font: (px - 5) / 7 characters.
+        QVERIFY(qAbs(cols[QStringLiteral("0")][QStringLiteral("width")].toDouble() - (64 - 5) / 7.0) < 0.75);
+        QVERIFY(cols[QStringLiteral("1")][QStringLiteral("hidden")].toBool());
+        QVERIFY(!cols[QStringLiteral("2")][QStringLiteral("hidden")].toBool());
+        QVERIFY(qAbs(cols[QStringLiteral("2")][QStringLiteral("width")].toDouble() - (201 - 5) / 7.0) < 0.75);
+        QCOMPARE(sheet[QStringLiteral("paper")].toInt(), 9);
+        QCOMPARE(sheet[QStringLiteral("orientation")].toString(), QStringLiteral("landscape"));
+
+        platform::XlsxBook book;
+        QVERIFY(platform::readXlsx(path, book));
+        QCOMPARE(book.sheets.size(), 1);
+        QCOMPARE(book.sheets[0].rows.size(), 4);
+        QCOMPARE(book.sheets[0].columnCount, 3);
+        QCOMPARE(book.sheets[0].rows[3], QStringList({"", "", "far"}));
+    }
+
+    // A package made by hand with the least the format allows: no package relations,
+    // no shared strings, no styles; inline strings, cells and rows left out, cells
+    // without references.
+    void minimalHandMadeWorkbook()
+    {
+        testsupport::TempHome home;
+        const QString path = home.file("hand.xlsx");
+        QString error;
+        testsupport::runPython(u"xlsx/zip_folder.py"_s, {QStringLiteral(TEST_DATA_DIR "/xlsx/minimal"), path},
+                               &error);
+        QVERIFY2(error.isEmpty(), qPrintable(error));
+
+        platform::XlsxBook book;
+        QVERIFY2(platform::readXlsx(path, book, &error), qPrintable(error));
+        QCOMPARE(book.sheets.size(), 2);
+        const platform::XlsxSheet& s = book.sheets[0];
+        QCOMPARE(s.name, QStringLiteral("Коды"));
+        QCOMPARE(s.columnCount, 4);
+        QCOMPARE(s.rows.size(), 4);
+        QCOMPARE(s.rows[0],
+                 QStringList({QStringLiteral("010460043993093021abc") + GS + "91EE10" + GS + "92xyz", "",
+                              "Rich text ", ""}));
+        QCOMPARE(s.rows[1], QStringList({"", "", "", ""}));
+        QCOMPARE(s.rows[2], QStringList({"_x001D_ stays", "4601234567890", "TRUE", ""}));
+        QCOMPARE(s.rows[3], QStringList({"", "", "", "1500"}));
+        QCOMPARE(book.sheets[1].name, QStringLiteral("Пусто"));
+        QCOMPARE(book.sheets[1].rows.size(), 0);
+        QCOMPARE(book.sheets[1].columnCount, 0);
+    }
+
+    // A workbook written by openpyxl: shared strings, numbers, dates with built-in
+    // and own formats, a second sheet.
+    void readsWhatOpenpyxlWrites()
+    {
+        testsupport::TempHome home;
+        const QString path = home.file("py.xlsx");
+        QString error;
+        testsupport::runPython(u"xlsx/write_sample.py"_s, {path}, &error);
+        QVERIFY2(error.isEmpty(), qPrintable(error));
+
+        platform::XlsxBook book;
+        QVERIFY2(platform::readXlsx(path, book, &error), qPrintable(error));
+        QCOMPARE(book.sheets.size(), 2);
+        const platform::XlsxSheet& s = book.sheets[0];
+        QCOMPARE(s.name, QStringLiteral("GTIN"));
+        QCOMPARE(s.rows.size(), 4);
+        QCOMPARE(s.rows[0], QStringList({"GTIN", "Наименование", "Дата", "Время", "Цена"}));
+        QCOMPARE(s.rows[1], QStringList({"4601234567890", "Туфли \"Лето\" & <ко>", "29.02.2024",
+                                         "31.12.2023 23:59:58", "12.5"}));
+        QCOMPARE(s.cell(3, 1), QStringLiteral("после пропуска"));
+        QCOMPARE(s.cell(2, 0), QString());
+        QCOMPARE(book.sheets[1].rows, QList<QStringList>({{"", ""}, {"", "b2"}}));
+    }
+
+    void refusesWhatIsNoWorkbook_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::newRow("missing file") << QByteArray();
+        QTest::newRow("text file") << QByteArray("0104600439930930215AbcDef\r\n");
+    }
+    void refusesWhatIsNoWorkbook()
+    {
+        QFETCH(QByteArray, bytes);
+        testsupport::TempHome home;
+        const QString path = bytes.isEmpty() ? home.file("none.xlsx") : home.write("codes.xlsx", bytes);
+        platform::XlsxSheet sheet;
+        QString error;
+        QVERIFY(!platform::readXlsxFirstSheet(path, sheet, &error));
+        QVERIFY(!error.isEmpty());
+    }
+
+    void failedSaveLeavesNoFileAndSaysWhy()
+    {
+        testsupport::TempHome home;
+        platform::XlsxWriter w;
+        w.appendRow({QStringLiteral("x")});
+        QString error;
+        QVERIFY(!w.save(home.file("no such folder/t.xlsx"), &error));
+        QVERIFY(!error.isEmpty());
+        QVERIFY(!QFileInfo::exists(home.file("no such folder/t.xlsx")));
+    }
+};
+
+TEXTORIAN_TEST_MAIN(TestXlsx)
+#include "tst_xlsx.moc"
