@@ -11,6 +11,7 @@ void runGridBench();
 void runImportBench();
 void runDuplicatesBench();
 void runLabelBench();
+void runXlsxBench();
 } // namespace bench
 
 int main(int argc, char** argv)
@@ -19,7 +20,7 @@ int main(int argc, char** argv)
         qputenv("QT_QPA_PLATFORM", "offscreen");
     platform::tuneAllocator();
     QApplication app(argc, argv);
-    // One benchmark by name, or all: textorian_bench [grid|import|duplicates|labels]
+    // One benchmark by name, or all: textorian_bench [grid|import|duplicates|labels|xlsx]
     const QString only = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QString();
     if (only.isEmpty() || only == QLatin1String("grid"))
         bench::runGridBench();
@@ -29,5 +30,7 @@ int main(int argc, char** argv)
         bench::runDuplicatesBench();
     if (only.isEmpty() || only == QLatin1String("labels"))
         bench::runLabelBench();
+    if (only.isEmpty() || only == QLatin1String("xlsx"))
+        bench::runXlsxBench();
     return 0;
 }

@@ -6,6 +6,7 @@
 #include "app/PendingForms.h"
 #include "app/frmDrop.h"
 #include "common/ExchangeLog.h"
+#include "edo/EDO_OutForm.h"
 #include "operator/DoverForm.h"
 #include "operator/SUZ_Form.h"
 #include "operator/TokanCRPTForm.h"

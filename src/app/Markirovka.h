@@ -147,6 +147,20 @@ public:
     QAction* N11 = nullptr;
     // ---- end of code list tools ----
 
+    // ---- Grid exchange with spreadsheets, TSD and UPD files (Markirovka_Exchange.cpp) ----
+    // "Сохранить таблицу в Excel": the whole grid with its titles as an xlsx workbook.
+    void sbSaveXlsxClick();
+    // "Импорт таблицы из Excel": a column of codes or a table into the grid.
+    void Excel1Click();
+    // "Просмотр файла выгрузки из ТСД": the codes of a terminal's unload file.
+    void nTSDClick();
+    // "Изменить налоговую ставку в xml УПД": a UPD file into the outgoing UPD window.
+    void xml1Click();
+    QAction* Excel1 = nullptr;
+    QAction* nTSD = nullptr;
+    QAction* xml1 = nullptr;
+    // ---- end of grid exchange ----
+
     // Tool bar CoolBar1.
     QToolBar* CoolBar1;
     QAction* sbOpenCsv;
@@ -282,6 +296,8 @@ private:
     void buildGrid();
     void buildStatus();
     void buildMenu();
+    // The grid exchange's menu items (in Файл and Опции) and tool-bar button.
+    void buildExchangeCommands();
     void readParticipantStartup();
     void readReceiptStartup();
     void readShipmentStartup();

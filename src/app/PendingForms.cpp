@@ -48,12 +48,6 @@ TSignForm::TSignForm(QWidget* parent) : platform::TForm(parent)
     setObjectName(QStringLiteral("SignForm"));
 }
 
-TEDO_OutForm* EDO_OutForm = nullptr;
-TEDO_OutForm::TEDO_OutForm(QWidget* parent) : platform::TForm(parent)
-{
-    setObjectName(QStringLiteral("EDO_OutForm"));
-}
-
 TAndroidFRM* AndroidFRM = nullptr;
 TAndroidFRM::TAndroidFRM(QWidget* parent) : platform::TForm(parent)
 {

@@ -81,15 +81,6 @@ public:
 };
 extern TSignForm* SignForm;
 
-// STAND-IN(the outgoing UPD editor, src/edo): an empty hidden window.
-class TEDO_OutForm : public platform::TForm
-{
-    Q_OBJECT
-public:
-    explicit TEDO_OutForm(QWidget* parent = nullptr);
-};
-extern TEDO_OutForm* EDO_OutForm;
-
 // STAND-IN(the phone-scanner window, src/app): an empty hidden window.
 class TAndroidFRM : public platform::TForm
 {

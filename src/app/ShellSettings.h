@@ -7,6 +7,10 @@ namespace ShellSettings {
 
 // [Application] PathCIS: the folder of the last opened code file.
 inline constexpr AppSettings::Key PathCIS{"Application", "PathCIS", ""};
+// [Application]: the folders of the last imported workbook, TSD unload file and UPD file.
+inline constexpr AppSettings::Key PathReadXls{"Application", "PathReadXls", ""};
+inline constexpr AppSettings::Key PathTSD{"Application", "PathTSD", ""};
+inline constexpr AppSettings::Key PathDM{"Application", "PathDM", ""};
 
 // In the participant's section, named by the INN.
 inline constexpr AppSettings::Key short_name{"", "short_name", ""}; // the party's short name, cached
