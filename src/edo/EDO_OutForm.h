@@ -7,8 +7,7 @@ class QPlainTextEdit;
 // "УПД на отгрузку по ЭДО": the outgoing UPD editor. Its openers set the document
 // key edEDO_id ("xmlDM" for a UPD file chosen to change its VAT rate) and the status
 // edEdoStatus, put the UPD source into Shoes::DataText and show it modally.
-// STAND-IN(the outgoing UPD editor of the EDO subsystem): takes the key and status and shows the UPD source
-// read-only.
+// STAND-IN(the outgoing UPD editor, src/edo): shows the UPD source read-only.
 class TEDO_OutForm : public platform::TForm
 {
     Q_OBJECT
