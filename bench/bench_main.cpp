@@ -13,6 +13,7 @@ void runDuplicatesBench();
 void runLabelBench();
 void runStatusBench();
 void runPdfReadBench();
+void runXlsxBench();
 } // namespace bench
 
 int main(int argc, char** argv)
@@ -21,8 +22,7 @@ int main(int argc, char** argv)
         qputenv("QT_QPA_PLATFORM", "offscreen");
     platform::tuneAllocator();
     QApplication app(argc, argv);
-    // One benchmark by name, or all: textorian_bench [grid|import|duplicates|labels|status|pdfread]
-    // One benchmark by name, or all: textorian_bench [grid|import|duplicates|labels|pdfread]
+    // One benchmark by name, or all: textorian_bench [grid|import|duplicates|labels|status|pdfread|xlsx]
     const QString only = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QString();
     if (only.isEmpty() || only == QLatin1String("grid"))
         bench::runGridBench();
@@ -36,5 +36,7 @@ int main(int argc, char** argv)
         bench::runStatusBench();
     if (only.isEmpty() || only == QLatin1String("pdfread"))
         bench::runPdfReadBench();
+    if (only.isEmpty() || only == QLatin1String("xlsx"))
+        bench::runXlsxBench();
     return 0;
 }

@@ -231,6 +231,7 @@ void TMarkirovka::buildToolBar()
     sbOzon = add("sbOzon", "Ozon", "Работа с отчетами и УПД от Ozon");
     sbSaveXlsx = add("sbSaveXlsx", "Excel", "Сохранить таблицу в Excel");
     sbFBS = add("sbFBS", "FBS", "Заполнение сборочных заданий FBS");
+    buildExchangeCommands();
 }
 
 void TMarkirovka::buildParticipantPanel()

@@ -196,6 +196,19 @@ public:
     void deleteSelectedCodeRow() override;
     void connectScanner();
     // ---- end of scanners ----
+    // ---- Grid exchange with spreadsheets, TSD and UPD files (Markirovka_Exchange.cpp) ----
+    // "Сохранить таблицу в Excel": the whole grid with its titles as an xlsx workbook.
+    void sbSaveXlsxClick();
+    // "Импорт таблицы из Excel": a column of codes or a table into the grid.
+    void Excel1Click();
+    // "Просмотр файла выгрузки из ТСД": the codes of a terminal's unload file.
+    void nTSDClick();
+    // "Изменить налоговую ставку в xml УПД": a UPD file into the outgoing UPD window.
+    void xml1Click();
+    QAction* Excel1 = nullptr;
+    QAction* nTSD = nullptr;
+    QAction* xml1 = nullptr;
+    // ---- end of grid exchange ----
 
     // Tool bar CoolBar1.
     QToolBar* CoolBar1;
@@ -334,6 +347,8 @@ private:
     void buildStatus();
     void buildMenu();
     void buildStatusCommands();
+    // The grid exchange's menu items (in Файл and Опции) and tool-bar button.
+    void buildExchangeCommands();
     void readParticipantStartup();
     void readReceiptStartup();
     void readShipmentStartup();

@@ -30,12 +30,6 @@ TSignForm::TSignForm(QWidget* parent) : platform::TForm(parent)
     setObjectName(QStringLiteral("SignForm"));
 }
 
-TEDO_OutForm* EDO_OutForm = nullptr;
-TEDO_OutForm::TEDO_OutForm(QWidget* parent) : platform::TForm(parent)
-{
-    setObjectName(QStringLiteral("EDO_OutForm"));
-}
-
 TNC_lp_frm* NC_lp_frm = nullptr;
 TNC_lp_frm::TNC_lp_frm(QWidget* parent) : platform::TForm(parent)
 {

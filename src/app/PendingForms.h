@@ -54,15 +54,6 @@ public:
 };
 extern TSignForm* SignForm;
 
-// STAND-IN(the outgoing UPD editor, src/edo): an empty hidden window.
-class TEDO_OutForm : public platform::TForm
-{
-    Q_OBJECT
-public:
-    explicit TEDO_OutForm(QWidget* parent = nullptr);
-};
-extern TEDO_OutForm* EDO_OutForm;
-
 
 // STAND-IN(the clothing card form, src/catalogue/lp): an empty hidden window.
 class TNC_lp_frm : public platform::TForm

@@ -7,8 +7,10 @@ namespace ShellSettings {
 
 // [Application] PathCIS: the folder of the last opened code file.
 inline constexpr AppSettings::Key PathCIS{"Application", "PathCIS", ""};
-// [Application] PathTSD: the folder of the last terminal unload file.
+// [Application]: the folders of the last imported workbook, TSD unload file and UPD file.
+inline constexpr AppSettings::Key PathReadXls{"Application", "PathReadXls", ""};
 inline constexpr AppSettings::Key PathTSD{"Application", "PathTSD", ""};
+inline constexpr AppSettings::Key PathDM{"Application", "PathDM", ""};
 // [Application] the folders of the last PDF import and the last EPS conversion.
 inline constexpr AppSettings::Key PathPDF{"Application", "PathPDF", ""};
 inline constexpr AppSettings::Key PathEPS{"Application", "PathEPS", ""};

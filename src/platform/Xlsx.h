@@ -49,8 +49,9 @@ struct XlsxStyle
 };
 
 // Builds one workbook of text cells and saves it as xlsx. Sheets are filled one
-// after another: cells go to the sheet added last. Saving replaces the target only
-// when the whole file was written.
+// after another: cells go to the sheet added last, row after row (within a row in
+// any order); a cell of a row above one already written fails the save. Saving
+// replaces the target only when the whole file was written.
 class XlsxWriter
 {
 public:
@@ -71,7 +72,7 @@ public:
     void setPaperSize(int paper); // 9 = A4
     // style -1 = default style
     void setCell(int row, int col, const QString& text, int style = -1);
-    // Writes texts into the next row after the last one written by appendRow.
+    // Writes texts into the row after the last one written (row 0 on a new sheet).
     void appendRow(const QStringList& texts, int style = -1);
 
     void setCompany(const QString& company);

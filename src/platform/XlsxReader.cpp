@@ -1,5 +1,6 @@
 #include "platform/Xlsx.h"
 
+#include <QBuffer>
 #include <QDateTime>
 #include <QDir>
 #include <QHash>
@@ -15,6 +16,26 @@
 namespace platform {
 
 namespace {
+
+// A reader over bytes in memory. It reads them through a device: fed a byte array
+// directly, QXmlStreamReader (Qt 6.4) is three times slower on large sheets.
+class XmlBytes
+{
+public:
+    explicit XmlBytes(const QByteArray& bytes) : m_bytes(bytes), m_buffer(&m_bytes)
+    {
+        m_buffer.open(QIODevice::ReadOnly);
+        reader.setDevice(&m_buffer);
+    }
+    XmlBytes(const XmlBytes&) = delete;
+    XmlBytes& operator=(const XmlBytes&) = delete;
+
+    QXmlStreamReader reader;
+
+private:
+    QByteArray m_bytes;
+    QBuffer m_buffer;
+};
 
 // The "_xHHHH_" escapes of the format, one level: "_x001D_" is the group
 // separator, "_x005F_x001D_" the text "_x001D_".
@@ -66,13 +87,27 @@ public:
             *found = false;
         if (!m_zip || unzLocateFile(m_zip, name.toUtf8().constData(), 2) != UNZ_OK)
             return {};
-        if (unzOpenCurrentFile(m_zip) != UNZ_OK)
+        unz_file_info64 info{};
+        if (unzGetCurrentFileInfo64(m_zip, &info, nullptr, 0, nullptr, 0, nullptr, 0) != UNZ_OK ||
+            unzOpenCurrentFile(m_zip) != UNZ_OK)
             return {};
-        QByteArray bytes;
-        char buffer[65536];
+        // Unpacked in as few calls as the stated size allows: small reads cost minizip
+        // twice the time on large sheets. The size is only a hint; the data decide.
+        constexpr qint64 maxHint = qint64(1) << 28;
+        QByteArray bytes(qsizetype(std::min<ZPOS64_T>(info.uncompressed_size, maxHint)) + 1,
+                         Qt::Uninitialized);
+        qsizetype used = 0;
         int got = 0;
-        while ((got = unzReadCurrentFile(m_zip, buffer, sizeof buffer)) > 0)
-            bytes.append(buffer, got);
+        for (;;) {
+            if (used == bytes.size())
+                bytes.resize(bytes.size() * 2);
+            const qsizetype room = std::min<qsizetype>(bytes.size() - used, maxHint);
+            got = unzReadCurrentFile(m_zip, bytes.data() + used, unsigned(room));
+            if (got <= 0)
+                break;
+            used += got;
+        }
+        bytes.truncate(used);
         // Closing reports a damaged part (CRC mismatch) after the last byte.
         const int closed = unzCloseCurrentFile(m_zip);
         if (got < 0 || closed != UNZ_OK)
@@ -95,7 +130,8 @@ public:
         const QString relsName =
             dir + QStringLiteral("_rels/") + partName.mid(slash + 1) + QStringLiteral(".rels");
         QHash<QString, Relation> out;
-        QXmlStreamReader xml(part(relsName));
+        XmlBytes source(part(relsName));
+        QXmlStreamReader& xml = source.reader;
         while (!xml.atEnd()) {
             if (xml.readNext() != QXmlStreamReader::StartElement ||
                 xml.name() != QLatin1String("Relationship"))
@@ -119,7 +155,8 @@ private:
 QStringList readSharedStrings(const QByteArray& bytes)
 {
     QStringList out;
-    QXmlStreamReader xml(bytes);
+    XmlBytes source(bytes);
+    QXmlStreamReader& xml = source.reader;
     QString current;
     int phonetic = 0;
     while (!xml.atEnd()) {
@@ -181,7 +218,8 @@ QSet<int> readDateStyles(const QByteArray& bytes)
 {
     QSet<int> customDates;
     QList<int> xfFormats;
-    QXmlStreamReader xml(bytes);
+    XmlBytes source(bytes);
+    QXmlStreamReader& xml = source.reader;
     bool inCellXfs = false;
     while (!xml.atEnd()) {
         const auto token = xml.readNext();
@@ -265,7 +303,8 @@ struct SheetContext
 void readSheet(const QByteArray& bytes, const SheetContext& ctx, XlsxSheet& sheet)
 {
     constexpr int maxColumns = 16384;
-    QXmlStreamReader xml(bytes);
+    XmlBytes source(bytes);
+    QXmlStreamReader& xml = source.reader;
     int row = -1;
     int col = -1;
     int width = 0;
@@ -299,7 +338,7 @@ void readSheet(const QByteArray& bytes, const SheetContext& ctx, XlsxSheet& shee
                 row = std::max(row, 0);
                 ++col;
             }
-            const QString type = a.value(QLatin1String("t")).toString();
+            const QStringView type = a.value(QLatin1String("t"));
             const int style = a.value(QLatin1String("s")).toInt();
             QString value;
             bool hasValue = false;
@@ -317,9 +356,10 @@ void readSheet(const QByteArray& bytes, const SheetContext& ctx, XlsxSheet& shee
                         else if (t == QXmlStreamReader::EndElement && xml.name() == QLatin1String("rPh"))
                             --phonetic;
                         else if (t == QXmlStreamReader::StartElement && xml.name() == QLatin1String("t") &&
-                                 phonetic == 0)
-                            inlineText += xml.readElementText(QXmlStreamReader::IncludeChildElements);
-                        else if (t == QXmlStreamReader::EndElement && xml.name() == QLatin1String("is"))
+                                 phonetic == 0) {
+                            const QString run = xml.readElementText(QXmlStreamReader::IncludeChildElements);
+                            inlineText = inlineText.isEmpty() ? run : inlineText + run;
+                        } else if (t == QXmlStreamReader::EndElement && xml.name() == QLatin1String("is"))
                             break;
                     }
                 } else {
@@ -397,7 +437,8 @@ bool readXlsx(const QString& path, XlsxBook& book, QString* error)
     };
     QList<Entry> entries;
     bool date1904 = false;
-    QXmlStreamReader xml(workbook);
+    XmlBytes source(workbook);
+    QXmlStreamReader& xml = source.reader;
     while (!xml.atEnd()) {
         if (xml.readNext() != QXmlStreamReader::StartElement)
             continue;

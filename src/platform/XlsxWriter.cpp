@@ -35,14 +35,19 @@ struct XlsxWriter::Data
     lxw_workbook* book = nullptr;
     lxw_worksheet* sheet = nullptr;
     std::vector<lxw_format*> formats;
-    std::map<lxw_worksheet*, lxw_row_t> nextRow;
+    std::map<lxw_worksheet*, lxw_row_t> lastRow; // the row cells go to
     QByteArray company;
-    lxw_error firstError = LXW_NO_ERROR;
+    QString firstError;
 
     void note(lxw_error e)
     {
-        if (e != LXW_NO_ERROR && firstError == LXW_NO_ERROR)
-            firstError = e;
+        if (e != LXW_NO_ERROR)
+            note(QString::fromUtf8(lxw_strerror(e)));
+    }
+    void note(const QString& error)
+    {
+        if (firstError.isEmpty())
+            firstError = error;
     }
     lxw_worksheet* current()
     {
@@ -61,7 +66,13 @@ XlsxWriter::XlsxWriter() : d(std::make_unique<Data>())
     if (d->dir.isValid()) {
         d->tempPath = d->dir.filePath(QStringLiteral("book.xlsx"));
         const QByteArray name = QFile::encodeName(d->tempPath);
-        d->book = workbook_new(name.constData());
+        const QByteArray tempDir = QFile::encodeName(d->dir.path());
+        // Rows go straight to a temporary file as they are finished, with their texts
+        // inline: large sheets take a fraction of the time and memory.
+        lxw_workbook_options options{};
+        options.constant_memory = LXW_TRUE;
+        options.tmpdir = const_cast<char*>(tempDir.constData());
+        d->book = workbook_new_opt(name.constData(), &options);
     }
 }
 
@@ -137,6 +148,13 @@ void XlsxWriter::setCell(int row, int col, const QString& text, int style)
         d->note(LXW_ERROR_WORKSHEET_INDEX_OUT_OF_RANGE);
         return;
     }
+    auto last = d->lastRow.find(ws);
+    if (last != d->lastRow.end() && lxw_row_t(row) < last->second) {
+        d->note(
+            QStringLiteral("ячейка строки %1 записана после строки %2").arg(row + 1).arg(last->second + 1));
+        return;
+    }
+    d->lastRow[ws] = lxw_row_t(row);
     lxw_format* f = d->format(style);
     if (text.isEmpty()) {
         // An empty text cell is no cell; keep its style (a border) when it has one.
@@ -153,9 +171,11 @@ void XlsxWriter::appendRow(const QStringList& texts, int style)
     lxw_worksheet* ws = d->current();
     if (!ws)
         return;
-    const lxw_row_t row = d->nextRow[ws]++;
+    const auto last = d->lastRow.find(ws);
+    const int row = last == d->lastRow.end() ? 0 : int(last->second) + 1;
+    d->lastRow[ws] = lxw_row_t(row);
     for (int c = 0; c < texts.size(); ++c)
-        setCell(int(row), c, texts[c], style);
+        setCell(row, c, texts[c], style);
 }
 
 void XlsxWriter::setCompany(const QString& company)
@@ -181,8 +201,8 @@ bool XlsxWriter::save(const QString& path, QString* error)
     const lxw_error closed = workbook_close(d->book);
     d->book = nullptr;
     d->sheet = nullptr;
-    if (d->firstError != LXW_NO_ERROR)
-        return fail(QString::fromUtf8(lxw_strerror(d->firstError)));
+    if (!d->firstError.isEmpty())
+        return fail(d->firstError);
     if (closed != LXW_NO_ERROR)
         return fail(QString::fromUtf8(lxw_strerror(closed)));
     QFile written(d->tempPath);

@@ -29,7 +29,8 @@ private slots:
     void cellTextsRoundTrip_data()
     {
         QTest::addColumn<QString>("text");
-        QTest::addColumn<QString>("openpyxlSees"); // openpyxl leaves the escapes as text
+        // openpyxl leaves the escapes of inline texts as they are stored
+        QTest::addColumn<QString>("openpyxlSees");
         const QString code = QStringLiteral("0104600439930930215Ab!cD'eF");
         QTest::newRow("plain") << QStringLiteral("abc 123") << QStringLiteral("abc 123");
         QTest::newRow("cyrillic") << QStringLiteral("Описания товаров") << QStringLiteral("Описания товаров");
@@ -38,7 +39,7 @@ private slots:
         QTest::newRow("GS") << code + GS + QStringLiteral("91EE10") + GS + QStringLiteral("92abc=")
                             << code + QStringLiteral("_x001D_91EE10_x001D_92abc=");
         QTest::newRow("escape-like text stays text")
-            << QStringLiteral("a_x001D_b") << QStringLiteral("a_x001D_b");
+            << QStringLiteral("a_x001D_b") << QStringLiteral("a_x005F_x001D_b");
         QTest::newRow("GS beside underscores")
             << QString(GS) + QStringLiteral("_x_") << QStringLiteral("_x001D__x_");
     }
@@ -201,6 +202,15 @@ private slots:
         QVERIFY(!w.save(home.file("no such folder/t.xlsx"), &error));
         QVERIFY(!error.isEmpty());
         QVERIFY(!QFileInfo::exists(home.file("no such folder/t.xlsx")));
+
+        // Rows are written in order; going back would lose cells, so the save fails.
+        platform::XlsxWriter back;
+        back.setCell(2, 0, QStringLiteral("third"));
+        back.setCell(1, 0, QStringLiteral("second"));
+        error.clear();
+        QVERIFY(!back.save(home.file("back.xlsx"), &error));
+        QVERIFY(!error.isEmpty());
+        QVERIFY(!QFileInfo::exists(home.file("back.xlsx")));
     }
 };
 

@@ -1,0 +1,25 @@
+#pragma once
+#include "platform/Form.h"
+
+class QLineEdit;
+class QPlainTextEdit;
+
+// "УПД на отгрузку по ЭДО": the outgoing UPD editor. Its openers set the document
+// key edEDO_id ("xmlDM" for a UPD file chosen to change its VAT rate) and the status
+// edEdoStatus, put the UPD source into Shoes::DataText and show it modally.
+// STAND-IN(the outgoing UPD editor, src/edo): shows the UPD source read-only.
+class TEDO_OutForm : public platform::TForm
+{
+    Q_OBJECT
+public:
+    explicit TEDO_OutForm(QWidget* parent = nullptr);
+
+    void FormShow() override;
+
+    QLineEdit* edEDO_id = nullptr;    // hidden: the document key
+    QLineEdit* edEdoStatus = nullptr; // the document's status
+
+private:
+    QPlainTextEdit* m_source = nullptr;
+};
+extern TEDO_OutForm* EDO_OutForm;
