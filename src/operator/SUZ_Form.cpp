@@ -333,6 +333,7 @@ void TSUZ_Form::buildWindow()
     pmZakaz = named(new QMenu(this), u"pmZakaz"_s);
     AddGtinZakaz = pmZakaz->addAction(u"Добавить ГТИН в заказ (F2)"_s);
     AddGtinZakaz->setObjectName(u"AddGtinZakaz"_s);
+    buildJournal(TabSheet2);
 
     for (QDateEdit* d : {dtDokN, dtDokE, dtEmisEnd, dtEDO_N, dtEDO_E})
         d->setDisplayFormat(Shoes::FS.shortDateFormat);

@@ -20,6 +20,7 @@ class QLabel;
 class QLineEdit;
 class QMenu;
 class QPlainTextEdit;
+class QProgressBar;
 class QPushButton;
 class QTabWidget;
 class QToolButton;
@@ -35,6 +36,9 @@ namespace SUZ_Unit {
 extern QString GridMode; // what sgZakaz shows: "GTIN", "EDO_IN", "TACK", "ZAKAZ" …
 extern bool StopFlag;    // true while no long listing runs
 extern int SortMode;     // title sort of the order grid: 0 none, 1 ascending, 2 descending
+// STAND-IN(document window, src/documents): the text of the document or receipt last
+// opened from the journal, which that window will show.
+extern QString ViewedDocument;
 
 // Signs in at the order station with the chosen certificate; the client token or
 // empty (the reason then in lbErr).
@@ -94,6 +98,17 @@ public:
     // Balance requests still running.
     int runningBalanceRequests() const;
 
+    // ---- documents and receipts journal
+    void cbTipDocSelect();
+    void sbAllDokClick();
+    // One page of receipts appended below `offset`; `pageToken` becomes the next
+    // page's token (unchanged when the page brought none). False when the page
+    // failed (the reason in lbErr).
+    bool GetReceiptsTrueApi(int offset, QString& pageToken);
+    void nViewDocClick();
+    // "ПРЕРВАТЬ": the running listing ends before its next page.
+    void sbStopClick();
+
     // The exchange with the operator counts as set up while btnToken shows.
     bool exchangeSetUp() const;
 
@@ -138,6 +153,7 @@ public:
     QToolButton* sbAllDok = nullptr;
     QDateEdit* dtDokN = nullptr;
     QDateEdit* dtDokE = nullptr;
+    QComboBox* cbTipDoc = nullptr;
     QGroupBox* gbMyCis = nullptr; // "Коды маркировки"
     QToolButton* btnGetMyCIS = nullptr;
 
@@ -184,8 +200,15 @@ public:
     QCheckBox* cb1 = nullptr;
     QLabel* lbErr = nullptr;
 
+    // ---- progress of the long listings
+    QFrame* pWait = nullptr;
+    QProgressBar* Gauge1 = nullptr;
+    QLabel* lbKol = nullptr;
+    QToolButton* sbStop = nullptr;
+
     QMenu* pmZakaz = nullptr;
     QAction* AddGtinZakaz = nullptr;
+    QAction* nViewDoc = nullptr;
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -196,6 +219,12 @@ signals:
 
 private:
     void buildWindow();
+    void buildJournal(QWidget* gisTab);
+    void listReceipts(const QString& receiptType);
+    void listDocuments(const QString& docType);
+    void openDocumentFile();
+    void showGridTools();
+    void stepGauge();
     void readSessionKeys(bool activation);
     void showBalance(const TGetRequestThread& request);
     QString participantInn() const;

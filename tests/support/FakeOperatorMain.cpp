@@ -5,6 +5,7 @@
 // home's Certificates folder: the fake accepts every attached signature that
 // verifies over the text it issued.
 #include "support/FakeOperator.h"
+#include "support/FakeOperatorJournal.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
@@ -33,6 +34,7 @@ int main(int argc, char** argv)
     // Requests without a route are answered 404; nothing fails here.
     fake.http().allowUnmatched();
     fake.setRequireInn(parser.isSet(inn));
+    testsupport::addJournalRoutes(fake, std::make_shared<testsupport::JournalData>());
     std::printf("%s\n", qPrintable(fake.baseUrl()));
     std::fflush(stdout);
     return app.exec();
