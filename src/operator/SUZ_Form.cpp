@@ -334,6 +334,7 @@ void TSUZ_Form::buildWindow()
     AddGtinZakaz = pmZakaz->addAction(u"Добавить ГТИН в заказ (F2)"_s);
     AddGtinZakaz->setObjectName(u"AddGtinZakaz"_s);
     buildJournal(TabSheet2);
+    buildTasks();
 
     for (QDateEdit* d : {dtDokN, dtDokE, dtEmisEnd, dtEDO_N, dtEDO_E})
         d->setDisplayFormat(Shoes::FS.shortDateFormat);

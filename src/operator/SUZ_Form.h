@@ -109,6 +109,12 @@ public:
     // "ПРЕРВАТЬ": the running listing ends before its next page.
     void sbStopClick();
 
+    // ---- unload tasks
+    void sbNewTaskClick();
+    void sbAllTaskClick();
+    void sbGetTaskClick();
+    void sbTask_SgKodClick();
+
     // The exchange with the operator counts as set up while btnToken shows.
     bool exchangeSetUp() const;
 
@@ -187,6 +193,14 @@ public:
 
     // ---- tab "Выгрузки"
     QWidget* tsReport = nullptr;
+    QComboBox* cbVidTask = nullptr;
+    QDateEdit* dtStartViolation = nullptr;
+    QDateEdit* dtStopViolation = nullptr;
+    QCheckBox* CheckBox1 = nullptr;
+    QToolButton* sbNewTask = nullptr;
+    QToolButton* sbAllTask = nullptr;
+    QCheckBox* cbAllTask = nullptr;
+    QToolButton* sbGetTask = nullptr;
 
     // ---- lower area
     platform::StringGrid* sgZakaz = nullptr;
@@ -220,6 +234,7 @@ signals:
 private:
     void buildWindow();
     void buildJournal(QWidget* gisTab);
+    void buildTasks();
     void listReceipts(const QString& receiptType);
     void listDocuments(const QString& docType);
     void openDocumentFile();
