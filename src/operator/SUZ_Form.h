@@ -109,6 +109,17 @@ public:
     // "ПРЕРВАТЬ": the running listing ends before its next page.
     void sbStopClick();
 
+    // ---- own codes search
+    void btnGetMyCISClick();
+    void GetMyCisTrueApi();
+    void TypeEditChange();
+    void cbDateEmisClick();
+    void cbGtinSelectClick();
+    void sbGtinfromFileClick();
+    // One page of the participant's package codes: result code (0 without an answer)
+    // and the answer.
+    int GetOnlyAgregat(QString& answer);
+
     // ---- unload tasks
     void sbNewTaskClick();
     void sbAllTaskClick();
@@ -161,6 +172,19 @@ public:
     QDateEdit* dtDokE = nullptr;
     QComboBox* cbTipDoc = nullptr;
     QGroupBox* gbMyCis = nullptr; // "Коды маркировки"
+    QFrame* pOtbor = nullptr;
+    QComboBox* cbStatKM = nullptr;
+    QComboBox* cbTipEmiss = nullptr;
+    QComboBox* cbAgr = nullptr;
+    QCheckBox* cbKITU = nullptr;
+    QLineEdit* InnEdit = nullptr;
+    QComboBox* TypeEdit = nullptr;
+    QCheckBox* cbDateEmis = nullptr;
+    QFrame* pDateEmis = nullptr;
+    QDateEdit* dtEmisN = nullptr;
+    QCheckBox* cbGtinSelect = nullptr;
+    QComboBox* GtEdit = nullptr;
+    QFrame* pGetMyCis = nullptr;
     QToolButton* btnGetMyCIS = nullptr;
 
     // ---- tab "  СУЗ  "
@@ -226,6 +250,7 @@ public:
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
 
 signals:
     // A balance answer (or its failure) has been shown.
@@ -235,6 +260,8 @@ private:
     void buildWindow();
     void buildJournal(QWidget* gisTab);
     void buildTasks();
+    void buildOwnCodes();
+    void lockCisSearch(bool locked);
     void listReceipts(const QString& receiptType);
     void listDocuments(const QString& docType);
     void openDocumentFile();
@@ -246,6 +273,7 @@ private:
     QString groupCaption() const;
 
     int m_lastTab = 0;
+    bool m_cisLocked = false; // an own-codes search runs: the window stays open
     std::vector<std::unique_ptr<TGetRequestThread>> m_balanceRequests;
 };
 extern TSUZ_Form* SUZ_Form;
