@@ -1,9 +1,11 @@
 #include "app/Markirovka.h"
 #include "platform/Widgets.h"
 
+#include "app/About.h"
 #include "app/AdminForm.h"
 #include "app/CodeListTools.h"
 #include "app/Diapazon_frm.h"
+#include "app/NewVersForm.h"
 #include "app/PartyLookup.h"
 #include "app/PendingForms.h"
 #include "app/SettingsForm.h"
@@ -194,6 +196,8 @@ void TMarkirovka::buildMenu()
     N8 = namedAction(mHelp, "N8", S("Настройки"));
     connect(N8, &QAction::triggered, this, platform::guarded(this, &TMarkirovka::N8Click));
     nUpdate = namedAction(mHelp, "N12", S("Проверить обновления"));
+    connect(nAbout, &QAction::triggered, this, platform::guarded([this] { ShowAboutBox(this); }));
+    connect(nUpdate, &QAction::triggered, this, platform::guarded([this] { SelfUpdate::N12Click(this); }));
 }
 
 void TMarkirovka::buildToolBar()

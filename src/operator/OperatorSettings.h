@@ -10,6 +10,7 @@ using Key = AppSettings::Key;
 // [Application]
 inline constexpr Key SuzNotPablic{"Application", "Suz_notPablic", "0"};
 inline constexpr Key EMail{"Application", "E-Mail", ""};
+inline constexpr Key PathGtin{"Application", "PathGtin", ""};
 // [Hosts]: the crypto provider's demonstration page that makes an attached
 // signature in the browser, for the set-up on a computer without the certificate.
 inline constexpr Key SignDemoPage{"Hosts", "SignDemoPage",

@@ -259,8 +259,8 @@ void TSUZ_Form::buildWindow()
     btnStatus = platform::controls::button(tsSUZ, "btnStatus", u"Получить статус заказов"_s);
     btnGetKode = platform::controls::button(tsSUZ, "btnGetKode", u"Скачать массив кодов"_s);
     btnAccess = platform::controls::button(tsSUZ, "btnAccess", u"Проверить доступность КМ"_s);
-    for (QWidget* w : std::initializer_list<QWidget*>{cbMetod, cbOplata, cbGtin, cbViborKod, dtEmisEnd,
-                                                      sbGtinfromFile, btnStatus, btnGetKode, btnAccess})
+    for (QWidget* w : std::initializer_list<QWidget*>{cbMetod, cbOplata, cbGtin, cbViborKod, btnStatus,
+                                                      btnGetKode, btnAccess})
         order->addWidget(w);
     suz->addLayout(order);
     pSgNew = panel(tsSUZ, u"pSgNew"_s);
@@ -342,6 +342,9 @@ void TSUZ_Form::buildWindow()
     pmZakaz = named(new QMenu(this), u"pmZakaz"_s);
     AddGtinZakaz = pmZakaz->addAction(u"Добавить ГТИН в заказ (F2)"_s);
     AddGtinZakaz->setObjectName(u"AddGtinZakaz"_s);
+    buildJournal(TabSheet2);
+    buildTasks();
+    buildOwnCodes();
 
     for (QDateEdit* d : {dtDokN, dtDokE, dtEmisEnd, dtEDO_N, dtEDO_E})
         d->setDisplayFormat(Shoes::FS.shortDateFormat);

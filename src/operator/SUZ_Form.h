@@ -20,6 +20,7 @@ class QLabel;
 class QLineEdit;
 class QMenu;
 class QPlainTextEdit;
+class QProgressBar;
 class QPushButton;
 class QTabWidget;
 class QToolButton;
@@ -35,6 +36,9 @@ namespace SUZ_Unit {
 extern QString GridMode; // what sgZakaz shows: "GTIN", "EDO_IN", "TACK", "ZAKAZ" …
 extern bool StopFlag;    // true while no long listing runs
 extern int SortMode;     // title sort of the order grid: 0 none, 1 ascending, 2 descending
+// STAND-IN(document window, src/documents): the text of the document or receipt last
+// opened from the journal, which that window will show.
+extern QString ViewedDocument;
 
 // Signs in at the order station with the chosen certificate; the client token or
 // empty (the reason then in lbErr).
@@ -132,6 +136,34 @@ public:
     // Balance requests still running.
     int runningBalanceRequests() const;
 
+    // ---- documents and receipts journal
+    void cbTipDocSelect();
+    void sbAllDokClick();
+    // One page of receipts appended below `offset`; `pageToken` becomes the next
+    // page's token (unchanged when the page brought none). False when the page
+    // failed (the reason in lbErr).
+    bool GetReceiptsTrueApi(int offset, QString& pageToken);
+    void nViewDocClick();
+    // "ПРЕРВАТЬ": the running listing ends before its next page.
+    void sbStopClick();
+
+    // ---- own codes search
+    void btnGetMyCISClick();
+    void GetMyCisTrueApi();
+    void TypeEditChange();
+    void cbDateEmisClick();
+    void cbGtinSelectClick();
+    void sbGtinfromFileClick();
+    // One page of the participant's package codes: result code (0 without an answer)
+    // and the answer.
+    int GetOnlyAgregat(QString& answer);
+
+    // ---- unload tasks
+    void sbNewTaskClick();
+    void sbAllTaskClick();
+    void sbGetTaskClick();
+    void sbTask_SgKodClick();
+
     // The exchange with the operator counts as set up while btnToken shows.
     bool exchangeSetUp() const;
 
@@ -176,7 +208,21 @@ public:
     QToolButton* sbAllDok = nullptr;
     QDateEdit* dtDokN = nullptr;
     QDateEdit* dtDokE = nullptr;
+    QComboBox* cbTipDoc = nullptr;
     QGroupBox* gbMyCis = nullptr; // "Коды маркировки"
+    QFrame* pOtbor = nullptr;
+    QComboBox* cbStatKM = nullptr;
+    QComboBox* cbTipEmiss = nullptr;
+    QComboBox* cbAgr = nullptr;
+    QCheckBox* cbKITU = nullptr;
+    QLineEdit* InnEdit = nullptr;
+    QComboBox* TypeEdit = nullptr;
+    QCheckBox* cbDateEmis = nullptr;
+    QFrame* pDateEmis = nullptr;
+    QDateEdit* dtEmisN = nullptr;
+    QCheckBox* cbGtinSelect = nullptr;
+    QComboBox* GtEdit = nullptr;
+    QFrame* pGetMyCis = nullptr;
     QToolButton* btnGetMyCIS = nullptr;
 
     // ---- tab "  СУЗ  "
@@ -209,6 +255,14 @@ public:
 
     // ---- tab "Выгрузки"
     QWidget* tsReport = nullptr;
+    QComboBox* cbVidTask = nullptr;
+    QDateEdit* dtStartViolation = nullptr;
+    QDateEdit* dtStopViolation = nullptr;
+    QCheckBox* CheckBox1 = nullptr;
+    QToolButton* sbNewTask = nullptr;
+    QToolButton* sbAllTask = nullptr;
+    QCheckBox* cbAllTask = nullptr;
+    QToolButton* sbGetTask = nullptr;
 
     // ---- lower area
     platform::StringGrid* sgZakaz = nullptr;
@@ -222,11 +276,19 @@ public:
     QCheckBox* cb1 = nullptr;
     QLabel* lbErr = nullptr;
 
+    // ---- progress of the long listings
+    QFrame* pWait = nullptr;
+    QProgressBar* Gauge1 = nullptr;
+    QLabel* lbKol = nullptr;
+    QToolButton* sbStop = nullptr;
+
     QMenu* pmZakaz = nullptr;
     QAction* AddGtinZakaz = nullptr;
+    QAction* nViewDoc = nullptr;
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
 
 signals:
     // A balance answer (or its failure) has been shown.
@@ -234,12 +296,22 @@ signals:
 
 private:
     void buildWindow();
+    void buildJournal(QWidget* gisTab);
+    void buildTasks();
+    void buildOwnCodes();
+    void lockCisSearch(bool locked);
+    void listReceipts(const QString& receiptType);
+    void listDocuments(const QString& docType);
+    void openDocumentFile();
+    void showGridTools();
+    void stepGauge();
     void readSessionKeys(bool activation);
     void showBalance(const TGetRequestThread& request);
     QString participantInn() const;
     QString groupCaption() const;
 
     int m_lastTab = 0;
+    bool m_cisLocked = false; // an own-codes search runs: the window stays open
     std::vector<std::unique_ptr<TGetRequestThread>> m_balanceRequests;
 };
 extern TSUZ_Form* SUZ_Form;

@@ -1,4 +1,5 @@
 #include "platform/Xlsx.h"
+#include "platform/ZipReader.h"
 
 #include <QBuffer>
 #include <QDateTime>
@@ -9,7 +10,6 @@
 
 #include <QFile>
 
-#include <unzip.h>
 
 #include <cmath>
 
@@ -68,54 +68,13 @@ QString decodeEscapes(const QString& text)
 class Package
 {
 public:
-    explicit Package(const QString& path) : m_zip(unzOpen64(QFile::encodeName(path).constData())) {}
-    ~Package()
-    {
-        if (m_zip)
-            unzClose(m_zip);
-    }
-    Package(const Package&) = delete;
-    Package& operator=(const Package&) = delete;
+    explicit Package(const QString& path) : m_zip(path) {}
 
-    bool isOpen() const { return m_zip != nullptr; }
+    bool isOpen() const { return m_zip.isOpen(); }
 
     // A part of the package by its name (case-insensitive, as part names are);
     // empty, with found false, when there is none or it cannot be unpacked.
-    QByteArray part(const QString& name, bool* found = nullptr)
-    {
-        if (found)
-            *found = false;
-        if (!m_zip || unzLocateFile(m_zip, name.toUtf8().constData(), 2) != UNZ_OK)
-            return {};
-        unz_file_info64 info{};
-        if (unzGetCurrentFileInfo64(m_zip, &info, nullptr, 0, nullptr, 0, nullptr, 0) != UNZ_OK ||
-            unzOpenCurrentFile(m_zip) != UNZ_OK)
-            return {};
-        // Unpacked in as few calls as the stated size allows: small reads cost minizip
-        // twice the time on large sheets. The size is only a hint; the data decide.
-        constexpr qint64 maxHint = qint64(1) << 28;
-        QByteArray bytes(qsizetype(std::min<ZPOS64_T>(info.uncompressed_size, maxHint)) + 1,
-                         Qt::Uninitialized);
-        qsizetype used = 0;
-        int got = 0;
-        for (;;) {
-            if (used == bytes.size())
-                bytes.resize(bytes.size() * 2);
-            const qsizetype room = std::min<qsizetype>(bytes.size() - used, maxHint);
-            got = unzReadCurrentFile(m_zip, bytes.data() + used, unsigned(room));
-            if (got <= 0)
-                break;
-            used += got;
-        }
-        bytes.truncate(used);
-        // Closing reports a damaged part (CRC mismatch) after the last byte.
-        const int closed = unzCloseCurrentFile(m_zip);
-        if (got < 0 || closed != UNZ_OK)
-            return {};
-        if (found)
-            *found = true;
-        return bytes;
-    }
+    QByteArray part(const QString& name, bool* found = nullptr) { return m_zip.entry(name, found, false); }
 
     struct Relation
     {
@@ -148,7 +107,7 @@ public:
     }
 
 private:
-    unzFile m_zip = nullptr;
+    ZipReader m_zip;
 };
 
 // Shared strings: the concatenated <t> texts of each <si>, phonetic runs left out.

@@ -6,6 +6,7 @@
 // verifies over the text it issued.
 #include "support/FakeOperator.h"
 #include "support/FakeOrderStation.h"
+#include "support/FakeOperatorJournal.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
@@ -38,6 +39,7 @@ int main(int argc, char** argv)
     // and NationalCatalog there too. The order station accepts the client tokens of its
     // sign-in and answers the order list with a sample of two groups.
     testsupport::FakeOrderStation orders(fake.http());
+    testsupport::addJournalRoutes(fake, std::make_shared<testsupport::JournalData>());
     std::printf("%s\n", qPrintable(fake.baseUrl()));
     std::fflush(stdout);
     return app.exec();
