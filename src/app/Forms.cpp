@@ -19,8 +19,8 @@
 #include "platform/Fonts.h"
 #include "printing/ConvertForm.h"
 #include "printing/EANForm.h"
-#include "printing/Gtin_Frm.h"
 #include "printing/FastPdfForm.h"
+#include "printing/Gtin_Frm.h"
 
 #include <functional>
 

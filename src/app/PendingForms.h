@@ -54,7 +54,6 @@ public:
 };
 extern TSignForm* SignForm;
 
-
 // STAND-IN(the clothing card form, src/catalogue/lp): an empty hidden window.
 class TNC_lp_frm : public platform::TForm
 {

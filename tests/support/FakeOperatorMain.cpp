@@ -5,8 +5,8 @@
 // home's Certificates folder: the fake accepts every attached signature that
 // verifies over the text it issued.
 #include "support/FakeOperator.h"
-#include "support/FakeOrderStation.h"
 #include "support/FakeOperatorJournal.h"
+#include "support/FakeOrderStation.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
