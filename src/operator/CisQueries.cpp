@@ -10,6 +10,8 @@
 #include <QElapsedTimer>
 #include <QHash>
 
+#include "platform/JsonText.h"
+
 #include <nlohmann/json.hpp>
 
 #include <climits>
@@ -39,6 +41,8 @@ namespace CisQueries {
 namespace {
 
 using json = nlohmann::json;
+using platform::jsontext::member;
+using platform::jsontext::text;
 const QString kCrLf = QStringLiteral("\r\n");
 const QString kApi = QStringLiteral("/api/v3/true-api/cises/");
 
@@ -58,27 +62,6 @@ TrueApiAnswer post(const QString& path, const QByteArray* body, int keepAlive, c
                    QStringLiteral("Headers: ") + http.HeadersText();
     http.HTTPMethod(QStringLiteral("POST"), url);
     return {http.ResultCode, http.ResponseText()};
-}
-
-QString text(const json& j, const char* key)
-{
-    if (!j.is_object())
-        return {};
-    const auto it = j.find(key);
-    if (it == j.end() || it->is_null())
-        return {};
-    if (it->is_string())
-        return QString::fromStdString(it->get<std::string>());
-    return QString::fromStdString(it->dump());
-}
-
-const json& member(const json& j, const char* key)
-{
-    static const json none;
-    if (!j.is_object())
-        return none;
-    const auto it = j.find(key);
-    return it == j.end() ? none : *it;
 }
 
 // The elements of an answer that is a list; nullopt for anything else.

@@ -6,6 +6,8 @@
 #include <QDate>
 #include <QDateTime>
 
+#include "platform/JsonText.h"
+
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
@@ -15,33 +17,14 @@ namespace CisReport {
 namespace {
 
 using json = nlohmann::json;
+using platform::jsontext::member;
+using platform::jsontext::text;
 const QString kCrLf = QStringLiteral("\r\n");
 const QString kSeparator = QString(40, u'-') + u' ';
 
 QString pad(const QString& label, int width = 40)
 {
     return label.leftJustified(width, u' ');
-}
-
-QString text(const json& j, const char* key)
-{
-    if (!j.is_object())
-        return {};
-    const auto it = j.find(key);
-    if (it == j.end() || it->is_null())
-        return {};
-    if (it->is_string())
-        return QString::fromStdString(it->get<std::string>());
-    return QString::fromStdString(it->dump());
-}
-
-const json& member(const json& j, const char* key)
-{
-    static const json none;
-    if (!j.is_object())
-        return none;
-    const auto it = j.find(key);
-    return it == j.end() ? none : *it;
 }
 
 // The elements of an answer that is a list (nullopt for anything else).

@@ -6,6 +6,8 @@
 
 #include <QUrl>
 
+#include "platform/JsonText.h"
+
 #include <nlohmann/json.hpp>
 
 namespace DocSubmission {
@@ -19,16 +21,6 @@ json parseObject(const QString& text)
 {
     json j = json::parse(text.toStdString(), nullptr, false);
     return j.is_object() ? j : json::object();
-}
-
-QString member(const json& j, const char* key)
-{
-    const auto it = j.find(key);
-    if (it == j.end() || it->is_null())
-        return {};
-    if (it->is_string())
-        return QString::fromStdString(it->get<std::string>());
-    return QString::fromStdString(it->dump());
 }
 
 } // namespace
@@ -84,8 +76,8 @@ SUZ_Unit::TrueApiAnswer GetDocForId(const QString& id, bool withBody, bool recei
 QString ErrorText(const QString& answer)
 {
     const json j = parseObject(answer);
-    const QString message = member(j, "error_message");
-    return message.isEmpty() ? member(j, "error") : message;
+    const QString message = platform::jsontext::text(j, "error_message");
+    return message.isEmpty() ? platform::jsontext::text(j, "error") : message;
 }
 
 QString CreateErrorMessage(const QString& typeName, int code, const QString& answer)
@@ -112,7 +104,7 @@ QString StatusMessage(const QString& typeName, const QString& id, const SUZ_Unit
     if (status.code == 0)
         return kNoServer;
     if (status.code != 200) {
-        const QString error = member(parseObject(status.answer), "error_message");
+        const QString error = platform::jsontext::text(parseObject(status.answer), "error_message");
         if (error == QStringLiteral("Документ не найден в ГИС МТ"))
             return QStringLiteral("Документ обрабатывается. Проверьте результат в журнале документов");
         return failed + error;
@@ -122,7 +114,7 @@ QString StatusMessage(const QString& typeName, const QString& id, const SUZ_Unit
         doc = doc.front();
     if (!doc.is_object())
         return failed;
-    const QString state = member(doc, "status");
+    const QString state = platform::jsontext::text(doc, "status");
     const QString named = QStringLiteral("Документ ") + typeName + QStringLiteral(" № ") + id;
     if (state == QStringLiteral("CHECKED_OK"))
         return named + QStringLiteral(" успешно обработан");

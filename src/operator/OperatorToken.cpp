@@ -6,6 +6,8 @@
 #include "common/HttpErrors.h"
 #include "platform/HttpRequest.h"
 
+#include "platform/JsonText.h"
+
 #include <nlohmann/json.hpp>
 
 #include <set>
@@ -93,21 +95,12 @@ namespace OperatorToken {
 namespace {
 
 using json = nlohmann::json;
+using platform::jsontext::text;
 
 json parse(const QString& text)
 {
     json j = json::parse(text.toStdString(), nullptr, false);
     return j.is_object() ? j : json::object();
-}
-
-QString text(const json& j, const char* key)
-{
-    const auto it = j.find(key);
-    if (it == j.end() || it->is_null())
-        return {};
-    if (it->is_string())
-        return QString::fromStdString(it->get<std::string>());
-    return QString::fromStdString(it->dump());
 }
 
 QDateTime clockNow(const QDateTime& now)

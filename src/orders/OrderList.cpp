@@ -8,6 +8,8 @@
 #include "platform/IniFile.h"
 #include "platform/StringGrid.h"
 
+#include "platform/JsonText.h"
+
 #include <nlohmann/json.hpp>
 
 #include <QSet>
@@ -18,32 +20,6 @@ using nlohmann::json;
 namespace OrderList {
 
 namespace {
-
-std::optional<json> parse(const QString& text)
-{
-    try {
-        return json::parse(text.toUtf8().toStdString());
-    } catch (const json::exception&) {
-        return std::nullopt;
-    }
-}
-
-QString str(const json& v)
-{
-    if (v.is_string())
-        return QString::fromStdString(v.get<std::string>());
-    if (v.is_null())
-        return {};
-    return QString::fromStdString(v.dump());
-}
-
-QString member(const json& v, const char* name)
-{
-    if (!v.is_object())
-        return {};
-    const auto it = v.find(name);
-    return it == v.end() ? QString() : str(*it);
-}
 
 QString cell(const QString& text)
 {
@@ -65,7 +41,7 @@ std::optional<qint64> seconds(const QString& timestamp)
 // The product's card kind by its flags.
 QString cardKind(const QString& group, const json& p)
 {
-    const auto flag = [&p](const char* name) { return member(p, name) == u"true"_s; };
+    const auto flag = [&p](const char* name) { return platform::jsontext::text(p, name) == u"true"_s; };
     const bool set = flag("isSet"), kit = flag("isKit"), tech = flag("isTechGtin");
     const QString plain = set    ? u"Набор"_s
                           : kit  ? u"Комплект"_s
@@ -121,7 +97,7 @@ ListResult ReadOrderList(int code, const QString& answer, const QString& group, 
         out.message = u"Станция управления заказами не доступна. Попробуйте позже"_s;
         return out;
     }
-    const auto doc = parse(answer);
+    const auto doc = platform::jsontext::parse(answer);
     if (code != 200) {
         QString errors;
         if (doc && doc->is_object() && doc->contains("globalErrors") && !(*doc)["globalErrors"].empty())
@@ -141,10 +117,10 @@ ListResult ReadOrderList(int code, const QString& answer, const QString& group, 
     const QDate today = now.date();
     const qint64 nowSecs = now.toSecsSinceEpoch();
     for (const json& order : (*doc)["orderInfos"]) {
-        if (member(order, "productGroup") != group)
+        if (platform::jsontext::text(order, "productGroup") != group)
             continue;
-        const QString status = member(order, "orderStatus");
-        const QString created = member(order, "createdTimestamp");
+        const QString status = platform::jsontext::text(order, "orderStatus");
+        const QString created = platform::jsontext::text(order, "createdTimestamp");
         const auto createdSecs = seconds(created);
         if (status == u"REJECTED"_s || status == u"DECLINED"_s) {
             // The shown time is the creation in Moscow time; one day after it the
@@ -158,12 +134,15 @@ ListResult ReadOrderList(int code, const QString& answer, const QString& group, 
             continue;
         for (const json& b : order["buffers"]) {
             QStringList line;
-            line << u" "_s << cell(member(order, "orderId")) << cell(CreatedText(created, today))
-                 << cell(member(b, "gtin")) << cell(member(b, "totalCodes")) << u" "_s
-                 << cell(SUZ_Unit::StatusZakaz(member(b, "bufferStatus"))) << cell(member(b, "totalCodes"))
-                 << cell(member(b, "totalPassed")) << cell(member(b, "availableCodes"))
-                 << cell(created.left(10)) << u" "_s << u" "_s << cell(member(b, "rejectionReason")) << u" "_s
-                 << u" "_s << u" "_s << cell(member(b, "productionOrderId"));
+            line << u" "_s << cell(platform::jsontext::text(order, "orderId"))
+                 << cell(CreatedText(created, today)) << cell(platform::jsontext::text(b, "gtin"))
+                 << cell(platform::jsontext::text(b, "totalCodes")) << u" "_s
+                 << cell(SUZ_Unit::StatusZakaz(platform::jsontext::text(b, "bufferStatus")))
+                 << cell(platform::jsontext::text(b, "totalCodes"))
+                 << cell(platform::jsontext::text(b, "totalPassed"))
+                 << cell(platform::jsontext::text(b, "availableCodes")) << cell(created.left(10)) << u" "_s
+                 << u" "_s << cell(platform::jsontext::text(b, "rejectionReason")) << u" "_s << u" "_s
+                 << u" "_s << cell(platform::jsontext::text(b, "productionOrderId"));
             out.lines.push_back(line);
         }
     }
@@ -194,7 +173,7 @@ QStringList AttributeTitles(const QString& group, const MilkOptions& milk)
 void ApplyProducts(platform::StringGrid& grid, const QString& answer, const QString& group,
                    const MilkOptions& milk)
 {
-    const auto doc = parse(answer);
+    const auto doc = platform::jsontext::parse(answer);
     if (!doc || !doc->is_object())
         return;
     const bool isMilk = group == u"milk"_s;
@@ -206,15 +185,15 @@ void ApplyProducts(platform::StringGrid& grid, const QString& answer, const QStr
             if (grid.Cells(3, row) != gtin)
                 continue;
             if (!isMilk || milk.name)
-                grid.setCells(12, row, member(p, "name"));
+                grid.setCells(12, row, platform::jsontext::text(p, "name"));
             QString kind = cardKind(group, p);
             if (isMilk && milk.fat)
-                kind = member(p, "fat");
+                kind = platform::jsontext::text(p, "fat");
             grid.setCells(16, row, kind);
             if (first && (!isMilk || milk.pack))
-                grid.setCells(14, row, member(p, first));
+                grid.setCells(14, row, platform::jsontext::text(p, first));
             if (second && (!isMilk || milk.weight))
-                grid.setCells(15, row, member(p, second));
+                grid.setCells(15, row, platform::jsontext::text(p, second));
         }
     }
 }
@@ -236,7 +215,7 @@ StatusResult ReadOrderStatus(int code, const QString& answer)
         out.message = u"Станция управления заказами не доступна. Попробуйте позже"_s;
         return out;
     }
-    const auto doc = parse(answer);
+    const auto doc = platform::jsontext::parse(answer);
     if (code != 200) {
         QString errors;
         if (doc && doc->is_object() && doc->contains("globalErrors"))
@@ -259,10 +238,12 @@ StatusResult ReadOrderStatus(int code, const QString& answer)
         const auto it = s.find(name);
         if (it == s.end())
             return u"0"_s;
-        return it->is_number() ? QString::number(it->get<qint64>()) : QString::number(str(*it).toLongLong());
+        return it->is_number() ? QString::number(it->get<qint64>())
+                               : QString::number(platform::jsontext::text(*it).toLongLong());
     };
-    out.line = StatusLine{SUZ_Unit::StatusZakaz(member(s, "bufferStatus")), number("totalCodes"),
-                          number("totalPassed"), number("availableCodes"), member(s, "rejectionReason")};
+    out.line = StatusLine{SUZ_Unit::StatusZakaz(platform::jsontext::text(s, "bufferStatus")),
+                          number("totalCodes"), number("totalPassed"), number("availableCodes"),
+                          platform::jsontext::text(s, "rejectionReason")};
     return out;
 }
 

@@ -4,6 +4,8 @@
 #include "operator/Vocabularies.h"
 #include "platform/HttpRequest.h"
 
+#include "platform/JsonText.h"
+
 #include <nlohmann/json.hpp>
 
 #include <optional>
@@ -17,33 +19,6 @@ namespace {
 
 const QString kCrLf = u"\r\n"_s;
 
-std::optional<json> parse(const QString& text)
-{
-    try {
-        return json::parse(text.toUtf8().toStdString());
-    } catch (const json::exception&) {
-        return std::nullopt;
-    }
-}
-
-QString str(const json& v)
-{
-    if (v.is_string())
-        return QString::fromStdString(v.get<std::string>());
-    if (v.is_null())
-        return {};
-    return QString::fromStdString(v.dump());
-}
-
-// The member as text; "" when the value is no object or lacks it.
-QString member(const json& v, const char* name)
-{
-    if (!v.is_object())
-        return {};
-    const auto it = v.find(name);
-    return it == v.end() ? QString() : str(*it);
-}
-
 // "<name>" of each element of the array `list`, each followed by a line break; a
 // malformed element ends the list.
 QString eachLine(const json& doc, const char* list, const char* name)
@@ -54,7 +29,7 @@ QString eachLine(const json& doc, const char* list, const char* name)
     for (const json& e : doc[list]) {
         if (!e.is_object() || !e.contains(name))
             break;
-        out += str(e[name]) + kCrLf;
+        out += platform::jsontext::text(e[name]) + kCrLf;
     }
     return out;
 }
@@ -87,12 +62,12 @@ SuzAnswer SendSuz(const SuzRequest& request)
 
 QString SuzErrorDescription(const QString& answer)
 {
-    const auto doc = parse(answer);
+    const auto doc = platform::jsontext::parse(answer);
     if (!doc || !doc->is_object())
         return {};
     QString out;
     if (const auto it = doc->find("fieldErrors"); it != doc->end() && it->is_array() && !it->empty())
-        out = member(it->front(), "fieldError");
+        out = platform::jsontext::text(it->front(), "fieldError");
     if (const auto it = doc->find("globalErrors"); it != doc->end())
         out += QString::fromStdString(it->dump());
     return out;
@@ -115,8 +90,8 @@ OmsIdAnswer GetOmsIdTrueApi(const QString& tokenCRPT)
     const SuzAnswer a = run(http, u"GET"_s, Hosts::OrderStation() + u"/api/v3/integration/profile"_s);
     OmsIdAnswer out;
     out.code = a.code;
-    if (const auto doc = parse(a.text))
-        out.omsId = member(*doc, "omsId");
+    if (const auto doc = platform::jsontext::parse(a.text))
+        out.omsId = platform::jsontext::text(*doc, "omsId");
     return out;
 }
 
@@ -149,7 +124,7 @@ QString ReportPath(ReportKind kind, const QString& omsId)
 
 QString ReportErrorText(const QString& answer)
 {
-    const auto doc = parse(answer);
+    const auto doc = platform::jsontext::parse(answer);
     if (!doc)
         return {};
     return eachLine(*doc, "globalErrors", "error") + eachLine(*doc, "fieldErrors", "fieldError");
@@ -165,8 +140,8 @@ ReportSent ReadReportAnswer(ReportKind kind, int code, const QString& answer)
         return out;
     }
     if (code == 200) {
-        if (const auto doc = parse(answer))
-            out.reportId = member(*doc, "reportId");
+        if (const auto doc = platform::jsontext::parse(answer))
+            out.reportId = platform::jsontext::text(*doc, "reportId");
         // An accepted answer without the id leaves the caller nothing to follow: it
         // is told, not taken as sent.
         if (out.reportId.isEmpty())
@@ -184,16 +159,16 @@ ReportState ReadReportInfo(int code, const QString& answer)
         out.message = kSuzNoAnswer;
         return out;
     }
-    const auto doc = parse(answer);
+    const auto doc = platform::jsontext::parse(answer);
     const QString title = u"Ошибка при проверке статуса отчета ("_s + QString::number(code) + u')';
     if (code == 200) {
         if (doc)
-            out.status = member(*doc, "reportStatus");
+            out.status = platform::jsontext::text(*doc, "reportStatus");
         if (out.status.isEmpty()) {
             out.message = title + u". Попробуйте позже"_s;
             return out;
         }
-        const QString reason = member(*doc, "errorReason");
+        const QString reason = platform::jsontext::text(*doc, "errorReason");
         if (!reason.isEmpty())
             out.message = Vocab::ReportStatus(out.status) + kCrLf + reason;
         return out;
@@ -213,7 +188,7 @@ Receipt ReadReceipts(int code, const QString& answer, const QString& docId)
         out.message = kSuzNoAnswer;
         return out;
     }
-    const auto doc = parse(answer);
+    const auto doc = platform::jsontext::parse(answer);
     if (code != 200) {
         QString text = doc ? eachLine(*doc, "globalErrors", "error") : QString();
         text += u"  "_s;
@@ -234,11 +209,11 @@ Receipt ReadReceipts(int code, const QString& answer, const QString& docId)
         for (const json& result : (*doc)["results"]) {
             const json& c = result.at("code");
             const int number = c.is_number() ? c.get<int>() : std::stoi(c.get<std::string>());
-            out.explanation = Vocab::KvitStatus(number, member(result, "description"));
+            out.explanation = Vocab::KvitStatus(number, platform::jsontext::text(result, "description"));
             if (const auto ops = result.find("operations"); ops != result.end() && ops->is_array())
                 for (const json& op : *ops)
-                    if (member(op, "operationType") == u"RNMS_GIS_PROCESSED"_s)
-                        out.docId = member(op, "docId");
+                    if (platform::jsontext::text(op, "operationType") == u"RNMS_GIS_PROCESSED"_s)
+                        out.docId = platform::jsontext::text(op, "docId");
         }
     } catch (const std::exception&) {
         out.explanation = unreadable;
