@@ -165,11 +165,12 @@ void TDocumentsPart::cbOKSMChange()
     const int length = DocumentFields::exporterInnLength(cbOKSM->currentIndex());
     if (length <= 0)
         return;
-    edINNexp->setMaxLength(length);
+    // Judged before the new limit applies, which would cut a longer INN to size.
     if (edINNexp->text().size() != length) {
         edINNexp->clear();
         Shoes::PaintRequired(edINNexp, true);
     }
+    edINNexp->setMaxLength(length);
 }
 
 void TDocumentsPart::cbTipDokReturnChange()
