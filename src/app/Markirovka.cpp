@@ -109,6 +109,7 @@ TMarkirovka::TMarkirovka(QWidget* parent) : QMainWindow(parent)
     buildDocumentArea();
     buildGrid();
     connectGroupCommands();
+    connectSearch();
     v->addWidget(pPG_User);
     v->addWidget(pViborDoc);
     v->addWidget(sgKodZ);

@@ -79,6 +79,11 @@ public:
     // Grid pop-up "Создать аналогичный товар".
     QAction* nAnalogAdd = nullptr;
     // ---- end of product-group switch ----
+
+    // "Поиск в таблице": the next row from Shoes::SearchRow on holding the text
+    // (Markirovka_Search.cpp).
+    void sbSearchClick();
+    void connectSearch();
     // Enables the commands that fit the grid's content, and the two switches of
     // direct exchange with the operator; their rules come with the token work.
     void EnableButton();

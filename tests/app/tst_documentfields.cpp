@@ -207,6 +207,29 @@ private slots:
             QByteArray("{\"inn\":\"7707083893\",\"lk_gtin_receipt_id\":\"id \\\"1\\\"\\\\\",\"version\":1}"));
     }
 
+    void searchGoesRoundTheGrid()
+    {
+        platform::StringGrid* g = Markirovka->sgKod;
+        g->setRowCount(6);
+        for (int r = 0; r < 6; ++r) {
+            g->setCells(0, r, u"Ab"_s); // column 0 is not searched
+            g->setCells(1, r, u"code%1"_s.arg(r));
+        }
+        g->setCells(2, 2, u"xAbx"_s);
+        g->setCells(2, 5, u"zAb"_s);
+        g->setCells(1, 4, u"ab"_s); // the search is case-sensitive
+        Markirovka->edSearch->setText(u"Ab"_s);
+        QList<int> rows;
+        for (int i = 0; i < 3; ++i) {
+            Markirovka->sbSearch->click();
+            rows << g->Row();
+        }
+        QCOMPARE(rows, (QList<int>{2, 5, 2}));
+        Markirovka->edSearch->setText(u"none"_s);
+        Markirovka->sbSearch->click();
+        QCOMPARE(Shoes::SearchRow, 0);
+    }
+
     void shipmentButtonFollowsEaes()
     {
         TMarkirovka* m = Markirovka;
