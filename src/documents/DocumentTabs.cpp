@@ -12,10 +12,12 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
+#include <QEvent>
 #include <QFormLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTabBar>
 #include <QTabWidget>
 
 using namespace Qt::StringLiterals;
@@ -85,6 +87,25 @@ int volumeSortPanelHeight()
     return ok && h > 0 && h <= QWIDGETSIZE_MAX ? h : 180;
 }
 
+// Refuses a change of tab by mouse or keyboard while the guard says no.
+class TabChangeGuard : public QObject
+{
+public:
+    explicit TabChangeGuard(QWidget* bar) : QObject(bar) { bar->installEventFilter(this); }
+    bool eventFilter(QObject*, QEvent* e) override
+    {
+        switch (e->type()) {
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonDblClick:
+        case QEvent::KeyPress:
+        case QEvent::Wheel:
+            return !TDocumentsPart::PageControl1Changing();
+        default:
+            return false;
+        }
+    }
+};
+
 } // namespace
 
 void TDocumentsPart::buildDocumentTabs(QTabWidget* pages)
@@ -105,6 +126,7 @@ void TDocumentsPart::buildDocumentTabs(QTabWidget* pages)
     tsKorrekt = tab(pages, "tsKorrekt", u"Корректировка"_s);
     // The acceptance tab is never shown.
     pages->setTabVisible(pages->indexOf(tsPriemka), false);
+    new TabChangeGuard(pages->tabBar());
 
     // "Нанесение"
     {

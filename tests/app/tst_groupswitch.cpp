@@ -15,6 +15,7 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QStackedWidget>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QTest>
 
@@ -354,9 +355,19 @@ private slots:
 
     void tabChangeRefusedWhileBusy()
     {
+        QTabWidget* pages = Markirovka->PageControl1;
+        QTabBar* bar = pages->tabBar();
+        const int target = pages->indexOf(Markirovka->tsShipment);
+        pages->setCurrentIndex(0);
+        {
+            platform::ScopedHourglass busy;
+            QVERIFY(!TMarkirovka::PageControl1Changing());
+            QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(target).center());
+            QCOMPARE(pages->currentIndex(), 0);
+        }
         QVERIFY(TMarkirovka::PageControl1Changing());
-        platform::ScopedHourglass busy;
-        QVERIFY(!TMarkirovka::PageControl1Changing());
+        QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(target).center());
+        QCOMPARE(pages->currentIndex(), target);
     }
 
 private:
