@@ -31,6 +31,8 @@ void TAggregationPart::buildAggregationCommands(QTabWidget* pages)
         action->addWidget(cbActionSSCC, 1);
         action->addWidget(help);
         v->addWidget(pActionSSCC);
+        cbTypeUpak = platform::controls::list(page, "cbTypeUpak");
+        v->addWidget(cbTypeUpak);
 
         auto* buttons = new QHBoxLayout();
         btnSSCCGet = button(page, "btnSSCCGet", u"Запросить агрегаты"_s);

@@ -21,6 +21,8 @@ public:
 
     QWidget* pActionSSCC = nullptr;
     QComboBox* cbActionSSCC = nullptr;
+    // Package type; the group switch rebuilds it.
+    QComboBox* cbTypeUpak = nullptr;
     QPushButton* btnAgregat = nullptr;
     QPushButton* btnSSCCGet = nullptr;
     QPushButton* bDivSScc = nullptr;

@@ -65,14 +65,6 @@ namespace {
 
 using namespace platform::controls;
 
-QDateEdit* date(QWidget* parent, const char* name)
-{
-    auto* d = platform::make<QDateEdit>(parent, name);
-    d->setCalendarPopup(true);
-    d->setDisplayFormat(QStringLiteral("dd.MM.yyyy"));
-    return d;
-}
-
 QMenu* namedMenu(QMenuBar* bar, const char* name, const QString& caption)
 {
     QMenu* m = bar->addMenu(caption);
@@ -85,13 +77,6 @@ QAction* namedAction(QMenu* menu, const char* name, const QString& caption)
     QAction* a = menu->addAction(caption);
     a->setObjectName(QLatin1String(name));
     return a;
-}
-
-QWidget* tab(QTabWidget* tabs, const char* name, const QString& caption)
-{
-    auto* w = platform::make<QWidget>(tabs, name);
-    tabs->addTab(w, caption);
-    return w;
 }
 
 void selectPosition(QComboBox* c, int pos)
@@ -126,6 +111,8 @@ TMarkirovka::TMarkirovka(QWidget* parent) : QMainWindow(parent)
     buildDocumentArea();
     buildGrid();
     buildStatusCommands();
+    connectGroupCommands();
+    connectSearch();
     v->addWidget(pPG_User);
     v->addWidget(pViborDoc);
     v->addWidget(sgKodZ);
@@ -336,169 +323,14 @@ void TMarkirovka::buildDocumentArea()
 void TMarkirovka::buildTabs()
 {
     buildPrintTab(PageControl1);
-    tsUtilisation = tab(PageControl1, "tsUtilisation", S("Нанесение"));
-    tsShablon = tab(PageControl1, "tsShablon", S("Шаблон Excel"));
-    tsFasovka = tab(PageControl1, "tsFasovka", S("Фасовка"));
-    tsIntroduse = tab(PageControl1, "tsIntroduse", S("Ввод в оборот"));
-    tsShipment = tab(PageControl1, "tsShipment", S("Отгрузка"));
-    tsReceipt = tab(PageControl1, "tsReceipt", S("Вывод из оборота"));
-    tsWriteoff = tab(PageControl1, "tsWriteoff", S("Списание"));
-    tsPriemka = tab(PageControl1, "tsPriemka", S("Приемка"));
-    tsNabor = tab(PageControl1, "tsNabor", S("Наборы"));
-    TabSheet6 = tab(PageControl1, "TabSheet6", S("Формирование упаковки"));
-    TabSheet9 = tab(PageControl1, "TabSheet9", S("АТК"));
-    tsReturn = tab(PageControl1, "tsReturn", S("Возврат в оборот"));
-    tsRemark = tab(PageControl1, "tsRemark", S("Перемаркировка"));
-    tsKorrekt = tab(PageControl1, "tsKorrekt", S("Корректировка"));
-    // The acceptance tab is never shown.
-    PageControl1->setTabVisible(PageControl1->indexOf(tsPriemka), false);
-
-    // "Нанесение"
-    {
-        auto* f = new QFormLayout(tsUtilisation);
-        cbRep = list(tsUtilisation, "cbRep", {}, true);
-        cbVidSrok = list(tsUtilisation, "cbVidSrok",
-                         {S("День"), S("Месяц"), S("Год"), S("Дата"), S("Нет"), S("Из шаблона")});
-        connect(cbVidSrok, qOverload<int>(&QComboBox::activated), this,
-                platform::guarded(this, &TMarkirovka::cbVidSrokSelect));
-        edSrokDay = edit(tsUtilisation, "edSrokDay");
-        dtpProduce = date(tsUtilisation, "dtpProduce");
-        dtpSrokGodn = date(tsUtilisation, "dtpSrokGodn");
-        acbFias = list(tsUtilisation, "acbFias", {}, true);
-        cbBrak = list(tsUtilisation, "cbBrak",
-                      {S("Брак"), S("Истек срок годности"), S("Лабораторные образцы "), S("Отзыв с рынка"),
-                       S("Рекламации"), S("Тестирование продукта"), S("Демонстрационные образцы"),
-                       S("Другие причины"), S("Утрата товаров"), S("Уничтожение товаров"),
-                       S("Ликвидация предприятия"), S("Конфискация товаров")});
-        pAlk = platform::make<QWidget>(tsUtilisation, "pAlk");
-        pAlk->hide();
-        f->addRow(S("Отчет:"), cbRep);
-        f->addRow(S("Дата производства:"), dtpProduce);
-        f->addRow(S("Срок годности:"), cbVidSrok);
-        f->addRow(edSrokDay);
-        f->addRow(dtpSrokGodn);
-        f->addRow(S("Причина выбытия:"), cbBrak);
-        f->addRow(S("Идентификатор:"), acbFias);
-    }
-    // "Ввод в оборот"
-    {
-        auto* f = new QFormLayout(tsIntroduse);
-        cbVvodVid = list(tsIntroduse, "cbVvodVid", {S("Производство РФ")});
-        connect(cbVvodVid, qOverload<int>(&QComboBox::activated), this,
-                platform::guarded(this, &TMarkirovka::cbVvodVidChange));
-        eOpisan = edit(tsIntroduse, "eOpisan");
-        dtpVvod = date(tsIntroduse, "dtpVvod");
-        f->addRow(S("Вид ввода в оборот:"), cbVvodVid);
-        f->addRow(S("Дата:"), dtpVvod);
-        f->addRow(S("Описание:"), eOpisan);
-    }
-    // "Отгрузка"
-    {
-        auto* f = new QFormLayout(tsShipment);
-        edName_Resiv = edit(tsShipment, "edName_Resiv");
-        INN_Resiv = edit(tsShipment, "INN_Resiv");
-        DocNamber = edit(tsShipment, "DocNamber");
-        dtpShipment = date(tsShipment, "dtpShipment");
-        f->addRow(S("Получатель:"), edName_Resiv);
-        f->addRow(S("ИНН получателя:"), INN_Resiv);
-        f->addRow(S("Номер документа:"), DocNamber);
-        f->addRow(S("Дата документа:"), dtpShipment);
-    }
-    // "Вывод из оборота"
-    {
-        auto* receipt = new QHBoxLayout(tsReceipt);
-        auto* f = new QFormLayout();
-        receipt->addLayout(f, 1);
-        // The side column: the marketplace panel, then the tab's commands.
-        auto* side = new QVBoxLayout();
-        side->addWidget(buildMarketplacePanel(tsReceipt), 1);
-        receipt->addLayout(side);
-        cbPrichina =
-            list(tsReceipt, "cbPrichina",
-                 {S("Розничная реализация"), S("Демонстрационные образцы"), S("Дистанционная продажа"),
-                  S("Использование для собственных нужд"), S("Безвозмездная передача"),
-                  S("Продажа по сделке с государственной тайной"), S("Продажа по государственному контракту"),
-                  S("Экспорт за пределы стран ЕАЭС"), S("Трансграничная продажа в страны ЕАЭС"), S("Утрата"),
-                  S("Уничтожение"), S("Конфискация"), S("Другое"), S("Утилизация")});
-        connect(cbPrichina, qOverload<int>(&QComboBox::activated), this,
-                platform::guarded(this, &TMarkirovka::cbPrichinaChange));
-        cbVidDoc = list(tsReceipt, "cbVidDoc", {S("Кассовый чек"), S("Товарный чек"), S("Прочее")}, true);
-        DocVivod = edit(tsReceipt, "DocVivod");
-        DateSpisan = date(tsReceipt, "DateSpisan");
-        edPriceWB = edit(tsReceipt, "edPriceWB");
-        cbOKSM = list(tsReceipt, "cbOKSM", {S("Беларусь"), S("Киргизия"), S("Казахстан"), S("Армения")});
-        connect(cbOKSM, qOverload<int>(&QComboBox::activated), this,
-                platform::guarded(this, &TMarkirovka::cbOKSMChange));
-        edINNexp = edit(tsReceipt, "edINNexp");
-        edNameDoc = edit(tsReceipt, "edNameDoc");
-        edPokINN = edit(tsReceipt, "edPokINN");
-        // The tab's commands share its width: long reasons do not widen the lists.
-        for (QComboBox* c : {cbPrichina, cbVidDoc, cbOKSM}) {
-            c->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
-            c->setMinimumContentsLength(12);
-        }
-        f->addRow(S("Причина вывода:"), cbPrichina);
-        f->addRow(S("Вид документа:"), cbVidDoc);
-        f->addRow(S("Номер документа:"), DocVivod);
-        f->addRow(S("Дата документа:"), DateSpisan);
-        f->addRow(S("Наименование документа:"), edNameDoc);
-        f->addRow(S("Цена:"), edPriceWB);
-        f->addRow(S("Страна:"), cbOKSM);
-        f->addRow(S("ИНН экспортера"), edINNexp);
-        f->addRow(S("ИНН покупателя:"), edPokINN);
-    }
-    // "Списание"
-    {
-        auto* f = new QFormLayout(tsWriteoff);
-        DocKill = edit(tsWriteoff, "DocKill");
-        DateKill = date(tsWriteoff, "DateKill");
-        f->addRow(S("Номер документа:"), DocKill);
-        f->addRow(S("Дата документа:"), DateKill);
-    }
-    // "Возврат в оборот"
-    {
-        auto* f = new QFormLayout(tsReturn);
-        cbTipDokReturn =
-            list(tsReturn, "cbTipDokReturn",
-                 {S("Возврат при розничной реализации"), S("Возврат при дистанционной продаже")});
-        cbVidDokReturn =
-            list(tsReturn, "cbVidDokReturn", {S("Кассовый чек"), S("Товарный чек"), S("Прочее")});
-        edNameDokRet = edit(tsReturn, "edNameDokRet");
-        edDokNumberReturn = edit(tsReturn, "edDokNumberReturn");
-        DateReturn = date(tsReturn, "DateReturn");
-        f->addRow(S("Тип возврата:"), cbTipDokReturn);
-        f->addRow(S("Вид документа:"), cbVidDokReturn);
-        f->addRow(S("Наименование документа:"), edNameDokRet);
-        f->addRow(S("Номер документа:"), edDokNumberReturn);
-        f->addRow(S("Дата документа:"), DateReturn);
-    }
-    // "Перемаркировка"
-    {
-        auto* v = new QVBoxLayout(tsRemark);
-        cbReasonRemark = list(tsRemark, "cbReasonRemark",
-                              {S("Испорчен или утерян"), S("Ошибки описания"), S("Возврат по кассовому чеку"),
-                               S("Возврат интернет-продажи"), S("Возврат накладной от ЮЛ (ИП)"),
-                               S("Продажа приобретенного не для продажи"), S("Возврат из ЕАЭС")});
-        sgOldKod = new platform::StringGrid(tsRemark);
-        sgOldKod->setObjectName(QStringLiteral("sgOldKod"));
-        sgOldKod->setColCount(2);
-        sgOldKod->setRowCount(2);
-        sgOldKod->setFixedRows(1);
-        sgOldKod->setFixedCols(1);
-        v->addWidget(cbReasonRemark);
-        v->addWidget(sgOldKod, 1);
-    }
-    // "Корректировка"
-    {
-        auto* f = new QFormLayout(tsKorrekt);
-        cbVidDocKorr =
-            list(tsKorrekt, "cbVidDocKorr", {S("Сертификат соответствия"), S("Декларация о соответствии")});
-        edNameDokKorr = edit(tsKorrekt, "edNameDokKorr");
-        dtpDateSertKorr = date(tsKorrekt, "dtpDateSertKorr");
-        f->addRow(S("Вид документа:"), cbVidDocKorr);
-        f->addRow(S("Номер документа:"), edNameDokKorr);
-        f->addRow(S("Дата документа:"), dtpDateSertKorr);
-    }
+    buildDocumentTabs(PageControl1);
+    receiptSideColumn->addWidget(buildMarketplacePanel(tsReceipt), 1);
+    connect(cbVidSrok, qOverload<int>(&QComboBox::activated), this,
+            platform::guarded(this, &TMarkirovka::cbVidSrokSelect));
+    connect(cbVvodVid, qOverload<int>(&QComboBox::activated), this,
+            platform::guarded(this, &TMarkirovka::cbVvodVidChange));
+    connect(cbPrichina, qOverload<int>(&QComboBox::activated), this,
+            platform::guarded(this, &TMarkirovka::cbPrichinaChange));
     // The document and package commands go below each tab's fields.
     buildDocumentCommands(PageControl1);
     buildAggregationCommands(PageControl1);
@@ -892,27 +724,6 @@ void TMarkirovka::N8Click()
 // ---------------------------------------------------------------------------
 // Handlers that later work fills in; start-up runs them already.
 
-void TMarkirovka::cbGruppSelect()
-{
-    static const QStringList codes = {S("lp"),          S("lp"),         S("lp"),    S("shoes"),
-                                      S("perfumery"),   S("tires"),      S("bio"),   S("bicycle"),
-                                      S("wheelchairs"), S("antiseptic"), S("toys"),  S("autofluids"),
-                                      S("chemistry"),   S("furslp"),     S("radio"), S("gadgets")};
-    Shoes::GruppReady = true;
-    Shoes::XmlGrupp = true;
-    const int pos = cbGrupp->currentIndex();
-    if (pos >= 0 && pos < codes.size()) {
-        Shoes::KodTG = codes[pos];
-        Shoes::XmlGrupp = pos <= 9;
-    }
-    MyIniFiles::TIniFile ini(platform::settingsFile());
-    AppSettings::write(ini, AppSettings::LastGrupp, cbGrupp->currentText());
-    readStickerExtras(false);
-    const bool extras = !cbProduction->currentText().isEmpty() || !cbGender->currentText().isEmpty();
-    cbOstatki->setChecked(extras);
-    cbOstatkiClick();
-}
-
 TokenState::GridView TMarkirovka::tokenGridView() const
 {
     TokenState::GridView g;
@@ -945,7 +756,8 @@ void TMarkirovka::applyTokenCommands(const TokenState::Commands& commands)
     }
     if (commands.withdrawalDateNow)
         DateSpisan->setDate(QDate::currentDate());
-    // STAND-IN(the EDO shipment switch): commands.edoShipmentSwitch has nothing to run yet.
+    if (commands.edoShipmentSwitch)
+        cbEDOClick();
 }
 
 void TMarkirovka::EnableButton()
@@ -1004,9 +816,6 @@ void TMarkirovka::cbVidSrokSelect()
 void TMarkirovka::cbPrichinaChange() {}
 // STAND-IN(the introduction tab's layout per kind, src/documents): does nothing.
 void TMarkirovka::cbVvodVidChange() {}
-
-// STAND-IN(the importer-country rules of the INN field): does nothing.
-void TMarkirovka::cbOKSMChange() {}
 
 // ---------------------------------------------------------------------------
 // Helpers the other windows call

@@ -62,8 +62,29 @@ public:
     void N4Click();
     void sbChZClick();
 
-    // Product-group switch: sets the group of the caption in cbGrupp.
+    // ---- Product-group switch (Markirovka_Groups.cpp) ----
+    // Sets the group of the caption in cbGrupp and rebuilds the document tabs for it.
     void cbGruppSelect() override;
+    // The group's catalogue windows, by the caption in cbGrupp (TitleNkForm by the
+    // given one); a caption without its windows does nothing.
+    void TitleNkForm(const QString& caption);
+    void nNKClick();
+    void CreateAnalog(const QString& gtin);
+    void btnTNVEDClick();
+    // True when the code stands in the current group's TN VED picker.
+    bool CheckTNVED(const QString& code) const;
+    // A change of the production date recomputes the expiry date.
+    void dtpProduceChange();
+    void nAnalogAddClick();
+    void connectGroupCommands();
+    // Grid pop-up "Создать аналогичный товар".
+    QAction* nAnalogAdd = nullptr;
+    // ---- end of product-group switch ----
+
+    // "Поиск в таблице": the next row from Shoes::SearchRow on holding the text
+    // (Markirovka_Search.cpp).
+    void sbSearchClick();
+    void connectSearch();
     // Enables the commands that fit the grid's content, and the two switches of
     // direct exchange with the operator; their rules come with the token work.
     void EnableButton();
@@ -86,7 +107,6 @@ public:
     void cbVidSrokSelect();
     void cbPrichinaChange();
     void cbVvodVidChange();
-    void cbOKSMChange();
     // Lays out the code grid and its header at their first state.
     void InitGrid();
 
@@ -243,72 +263,6 @@ public:
     QLabel* lbItog;
     QCheckBox* cbAddFullCode;
     QTabWidget* PageControl1;
-    QWidget* tsUtilisation;
-    QWidget* tsShablon;
-    QWidget* tsFasovka;
-    QWidget* tsIntroduse;
-    QWidget* tsShipment;
-    QWidget* tsReceipt;
-    QWidget* tsWriteoff;
-    QWidget* tsPriemka;
-    QWidget* tsNabor;
-    QWidget* TabSheet6;
-    QWidget* TabSheet9;
-    QWidget* tsReturn;
-    QWidget* tsRemark;
-    QWidget* tsKorrekt;
-
-    // Tab "Нанесение".
-    QComboBox* cbRep;
-    QComboBox* cbVidSrok;
-    QLineEdit* edSrokDay;
-    QDateEdit* dtpProduce;
-    QDateEdit* dtpSrokGodn;
-    QComboBox* acbFias;
-    QComboBox* cbBrak;
-    QWidget* pAlk;
-
-    // Tab "Ввод в оборот".
-    QComboBox* cbVvodVid;
-    QLineEdit* eOpisan;
-    QDateEdit* dtpVvod;
-
-    // Tab "Отгрузка".
-    QLineEdit* edName_Resiv;
-    QLineEdit* INN_Resiv;
-    QLineEdit* DocNamber;
-    QDateEdit* dtpShipment;
-
-    // Tab "Вывод из оборота".
-    QComboBox* cbPrichina;
-    QComboBox* cbVidDoc;
-    QLineEdit* DocVivod;
-    QDateEdit* DateSpisan;
-    QLineEdit* edPriceWB;
-    QComboBox* cbOKSM;
-    QLineEdit* edINNexp;
-    QLineEdit* edNameDoc;
-    QLineEdit* edPokINN;
-
-    // Tab "Списание".
-    QLineEdit* DocKill;
-    QDateEdit* DateKill;
-
-    // Tab "Возврат в оборот".
-    QComboBox* cbTipDokReturn;
-    QComboBox* cbVidDokReturn;
-    QLineEdit* edNameDokRet;
-    QLineEdit* edDokNumberReturn;
-    QDateEdit* DateReturn;
-
-    // Tab "Перемаркировка".
-    platform::StringGrid* sgOldKod;
-    QComboBox* cbReasonRemark;
-
-    // Tab "Корректировка".
-    QComboBox* cbVidDocKorr;
-    QLineEdit* edNameDokKorr;
-    QDateEdit* dtpDateSertKorr;
 
     // Main menu.
     QMenu* mFile;

@@ -99,12 +99,13 @@ void TMarkirovka::connectCodeGrid()
     pmCZ->setObjectName(QStringLiteral("pmCZ"));
     QAction* del = pmCZ->addAction(QStringLiteral("Удалить"));
     connect(del, &QAction::triggered, this, platform::guarded(this, &TMarkirovka::sbDelClick));
-    // STAND-IN(the grid menu's commands of the document fields' work): printing the row,
-    // its code information and a like product are offered but do nothing yet.
+    // STAND-IN(the grid menu's commands of the document fields' work): printing the row
+    // and its code information are offered but do nothing yet.
     pmCZ->addAction(QStringLiteral("Распечатать"));
     // Direct exchange shows the check; it is hidden until then.
     pmCZ->addAction(TokenState::kCheckMenuItem)->setVisible(false);
-    pmCZ->addAction(QStringLiteral("Создать аналогичный товар"));
+    nAnalogAdd = pmCZ->addAction(QStringLiteral("Создать аналогичный товар"));
+    nAnalogAdd->setObjectName(QStringLiteral("nAnalogAdd"));
     sgKod->setContextMenuPolicy(Qt::NoContextMenu);
     connect(sgKod, &QWidget::customContextMenuRequested, this,
             platform::guarded([this](const QPoint& at) { pmCZ->popup(sgKod->viewport()->mapToGlobal(at)); }));

@@ -8,6 +8,8 @@
 #include <QStyle>
 #include <QWidget>
 
+using namespace Qt::StringLiterals;
+
 namespace Shoes {
 
 QString KodTG = QStringLiteral("lp");
@@ -107,6 +109,40 @@ void PaintRequired(QWidget* w, bool required)
                required ? RequiredColor() : w->style()->standardPalette().color(QPalette::Base));
     w->setPalette(p);
     w->setProperty("required", required);
+}
+
+QString PrichinaToCode(const QString& caption)
+{
+    static const QList<QPair<QString, QString>> codes = {
+        {u"Розничная реализация"_s, u"RETAIL"_s},
+        {u"Трансграничная продажа в страны ЕАЭС"_s, u"EAS_TRADE"_s},
+        {u"Экспорт за пределы стран ЕАЭС"_s, u"BEYOND_EEC_EXPORT"_s},
+        {u"Возврат физическому лицу"_s, u"RETURN"_s},
+        {u"Дистанционная продажа"_s, u"DISTANCE"_s},
+        {u"Использование для собственных нужд"_s, u"OWN_USE"_s},
+        {u"Использование при техобслуживании или ремонте"_s, u"CAR_SERVICE_USE"_s},
+        {u"Утрата"_s, u"LOSS"_s},
+        {u"Уничтожение"_s, u"DESTRUCTION"_s},
+        {u"Конфискация"_s, u"CONFISCATION"_s},
+        {u"Утилизация"_s, u"UTILIZATION"_s},
+        {u"Демонстрационные образцы"_s, u"BY_SAMPLES"_s},
+        {u"Безвозмездная передача"_s, u"DONATION"_s},
+        {u"Продажа по государственному контракту"_s, u"STATE_CONTRACT"_s},
+        {u"Продажа по сделке с государственной тайной"_s, u"STATE_SECRET"_s},
+        {u"Аннулирование неиспользованных КМ"_s, u"AUTO_CANCELLATION"_s},
+        {u"Корректировка остатков (ОСУ)"_s, u"BALANCE_CORRECTION"_s},
+        {u"Выбытие до обязательности маркировки"_s, u"BEFORE_MARKING"_s},
+        {u"Рекламации"_s, u"COMPLAINTS"_s},
+        {u"Истечение срока годности"_s, u"EXPIRATION"_s},
+        {u"Использование для медицинского применения"_s, u"MEDICAL_USE"_s},
+        {u"Использование для производственных целей"_s, u"PRODUCTION_USE"_s},
+        {u"Реализация через вендинговый аппарат"_s, u"VENDING"_s},
+        {u"Другое"_s, u"OTHER"_s},
+    };
+    for (const auto& [text, code] : codes)
+        if (text == caption)
+            return code;
+    return {};
 }
 
 } // namespace Shoes

@@ -58,4 +58,8 @@ bool SetPrivilege(bool enable, const QString& name);
 QColor RequiredColor();
 void PaintRequired(class QWidget* w, bool required);
 
+// The operator's action code of a withdrawal reason caption (compared exactly);
+// empty for any other caption.
+QString PrichinaToCode(const QString& caption);
+
 } // namespace Shoes

@@ -1,10 +1,14 @@
 #pragma once
 #include "common/MainParts.h"
+#include "documents/GroupTables.h"
 
 #include <QString>
 
 class QCheckBox;
+class QComboBox;
+class QDateEdit;
 class QLabel;
+class QVBoxLayout;
 class QLineEdit;
 class QPushButton;
 class QTabWidget;
@@ -22,6 +26,33 @@ public:
     // (tsUtilisation, tsIntroduse, tsShipment, tsReceipt, tsWriteoff, tsReturn,
     // tsRemark, tsKorrekt, tsFasovka); a tab that is missing is skipped.
     void buildDocumentCommands(QTabWidget* pages);
+    // Adds the document tabs with their fields to `pages` (DocumentTabs.cpp).
+    void buildDocumentTabs(QTabWidget* pages);
+
+    // The group switch on the document tabs: the base state, then the group's changes.
+    void applyGroupLayout(const GroupTables::Layout& layout);
+    // "Объемно-сортовой учет" on the shipment tab.
+    void cbOSUClick();
+    // The tab-change guard: no change while a long operation runs.
+    static bool PageControl1Changing();
+    // Key filter of the alcohol content: at most one point and one digit after it.
+    void edAlkKeyPress(QChar& key);
+    // The permit-document switch of the re-marking tab.
+    void cbSertDocClick();
+
+    // Field rules of the document tabs (DocumentFields.cpp): colours and key filters.
+    void connectDocumentFields();
+    // The importer country sets the exporter INN's length.
+    void cbOKSMChange();
+    // The return type sets the return tab's panels.
+    void cbTipDokReturnChange();
+    // The shipment button's caption by the EAEU switch, while the grid holds codes.
+    void cbEDOClick();
+    // The withdrawal price keeps two decimals.
+    void edPriceWBExit();
+    // Recipient and buyer INN: key filter, colour and the name of a valid INN.
+    void innKeyPress(QLineEdit* field, QLineEdit* name, QChar& key, bool recipient);
+    void INN_ResivExit();
     // The volume-sort panel under the code grid, hidden until the mode is on.
     QWidget* buildVolumeSortPanel();
 
@@ -70,6 +101,113 @@ public:
     QPushButton* sbMyGtin = nullptr;
     QPushButton* sbKmOsu = nullptr;
     QPushButton* sbSkladOSU = nullptr;
+
+    // Document tabs.
+    QWidget* tsUtilisation = nullptr;
+    QWidget* tsShablon = nullptr;
+    QWidget* tsFasovka = nullptr;
+    QWidget* tsIntroduse = nullptr;
+    QWidget* tsShipment = nullptr;
+    QWidget* tsReceipt = nullptr;
+    QWidget* tsWriteoff = nullptr;
+    QWidget* tsPriemka = nullptr;
+    QWidget* tsNabor = nullptr;
+    QWidget* TabSheet6 = nullptr;
+    QWidget* TabSheet9 = nullptr;
+    QWidget* tsReturn = nullptr;
+    QWidget* tsRemark = nullptr;
+    QWidget* tsKorrekt = nullptr;
+
+    // Tab "Нанесение".
+    QComboBox* cbRep = nullptr;
+    QLabel* pReportStatus = nullptr;
+    QPushButton* sbKvitance = nullptr;
+    QComboBox* cbTipKod = nullptr;
+    QWidget* pSrokGodn = nullptr;
+    QComboBox* cbVidSrok = nullptr;
+    QLineEdit* edSrokDay = nullptr;
+    QLabel* lbProduce = nullptr;
+    QDateEdit* dtpProduce = nullptr;
+    QDateEdit* dtpSrokGodn = nullptr;
+    QWidget* pFias = nullptr;
+    QComboBox* acbFias = nullptr;
+    QWidget* pAdresVib = nullptr;
+    QWidget* pFiasUtil = nullptr;
+    QComboBox* acbFiasUtil = nullptr;
+    QWidget* pNambers = nullptr;
+    QWidget* pAddFasovka = nullptr;
+    QComboBox* cbBrak = nullptr;
+    QWidget* pAlk = nullptr;
+    QLineEdit* edAlk = nullptr;
+
+    // Tab "Ввод в оборот".
+    QComboBox* cbVvodVid = nullptr;
+    QLineEdit* eOpisan = nullptr;
+    QDateEdit* dtpVvod = nullptr;
+    QWidget* pSertVvod = nullptr;
+    QComboBox* cbSertSootv = nullptr;
+    QPushButton* btnTNVED = nullptr;
+
+    // Tab "Отгрузка".
+    QLineEdit* edName_Resiv = nullptr;
+    QLineEdit* INN_Resiv = nullptr;
+    QLineEdit* DocNamber = nullptr;
+    QDateEdit* dtpShipment = nullptr;
+    QCheckBox* cbNameWB = nullptr;
+    QCheckBox* cbEDO = nullptr;
+    QWidget* pEaEsShip = nullptr;
+    QCheckBox* ckbEaES = nullptr;
+    QWidget* pEAES = nullptr;
+    QComboBox* cbContryEAES = nullptr;
+    QWidget* pOsuShip = nullptr;
+    QCheckBox* cbOSU = nullptr;
+
+    // Tab "Вывод из оборота".
+    QComboBox* cbPrichina = nullptr;
+    QComboBox* cbVidDoc = nullptr;
+    QLineEdit* DocVivod = nullptr;
+    QDateEdit* DateSpisan = nullptr;
+    QLineEdit* edPriceWB = nullptr;
+    QComboBox* cbOKSM = nullptr;
+    QLineEdit* edINNexp = nullptr;
+    QLineEdit* edNameDoc = nullptr;
+    QLineEdit* edPokINN = nullptr;
+    QLineEdit* edPokName = nullptr;
+    QVBoxLayout* receiptSideColumn = nullptr;
+
+    // Tab "Списание".
+    QLineEdit* DocKill = nullptr;
+    QDateEdit* DateKill = nullptr;
+
+    // Tab "Возврат в оборот".
+    QComboBox* cbTipDokReturn = nullptr;
+    QWidget* pVidRet = nullptr;
+    QComboBox* cbVidDokReturn = nullptr;
+    QWidget* pDokRet = nullptr;
+    QLabel* lbNameDocRet = nullptr;
+    QLineEdit* edNameDokRet = nullptr;
+    QLineEdit* edDokNumberReturn = nullptr;
+    QDateEdit* DateReturn = nullptr;
+    QWidget* pDopRet = nullptr;
+    QWidget* pCostRet = nullptr;
+    QCheckBox* cbCostRet = nullptr;
+
+    // Tab "Перемаркировка".
+    platform::StringGrid* sgOldKod = nullptr;
+    QComboBox* cbReasonRemark = nullptr;
+    QCheckBox* cbSertDoc = nullptr;
+    QWidget* pSertDoc = nullptr;
+    QComboBox* cbVidSert = nullptr;
+    QPushButton* sbTnVedRemafk = nullptr;
+
+    // Tab "Корректировка".
+    QWidget* pDeclaration = nullptr;
+    QComboBox* cbVidDocKorr = nullptr;
+    QLineEdit* edNameDokKorr = nullptr;
+    QDateEdit* dtpDateSertKorr = nullptr;
+    QWidget* pSrokGodnKor = nullptr;
+    QWidget* pVsdKor = nullptr;
+    QPushButton* sbSpravTNVed = nullptr;
 
 private:
     void emptyVolumeSortGrid();

@@ -21,7 +21,7 @@ namespace {
 
 // Controls the command tables name that come with later windows of the main window
 // (the grid's save menu, the marketplace act names, the introduction action).
-const QSet<QString> kComeLater = {u"nSaveKM"_s, u"nSaveCSV"_s, u"nDopRek"_s, u"VvodOborot"_s, u"cbNameWB"_s};
+const QSet<QString> kComeLater = {u"nSaveKM"_s, u"nSaveCSV"_s, u"nDopRek"_s, u"VvodOborot"_s};
 
 void fillCodes(int rows)
 {

@@ -1,0 +1,137 @@
+#include "app/Markirovka.h"
+
+#include "common/AppSettings.h"
+#include "common/GroupForms.h"
+#include "common/Shoes.h"
+#include "documents/GroupTables.h"
+#include "platform/Guarded.h"
+#include "platform/Home.h"
+#include "platform/IniFile.h"
+#include "platform/Prompt.h"
+#include "platform/StringGrid.h"
+#include "platform/Wait.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QMenu>
+#include <QPushButton>
+
+namespace {
+
+GroupForms::Slot formsOf(const QString& caption)
+{
+    const int row = GroupTables::indexOf(caption);
+    return row >= 0 && row < GroupForms::kSlots ? GroupForms::groupSlots[size_t(row)] : GroupForms::Slot{};
+}
+
+} // namespace
+
+void TMarkirovka::cbGruppSelect()
+{
+    Shoes::GruppReady = true;
+    Shoes::XmlGrupp = true;
+    ClearSgOsu();
+
+    static const GroupTables::Layout none;
+    const GroupTables::Layout* layout = &none;
+    const int row = GroupTables::indexOf(cbGrupp->currentText(), true);
+    if (row >= 0) {
+        const GroupTables::Caption& c = GroupTables::captions()[size_t(row)];
+        Shoes::KodTG = c.kodTG;
+        Shoes::XmlGrupp = c.xmlGrupp;
+        layout = &GroupTables::layoutOf(c.kodTG);
+    }
+    applyGroupLayout(*layout);
+    sbNkGS->setEnabled(true);
+    mNK->menuAction()->setVisible(true);
+    nAnalogAdd->setVisible(!layout->hideAnalog);
+
+    {
+        MyIniFiles::TIniFile ini(platform::settingsFile());
+        AppSettings::write(ini, AppSettings::LastGrupp, cbGrupp->currentText());
+    }
+    readStickerExtras(false);
+    const bool extras = !cbProduction->currentText().isEmpty() || !cbGender->currentText().isEmpty();
+    cbOstatki->setChecked(extras);
+    cbOstatkiClick();
+
+    // STAND-IN(the introduction settings of the group, src/documents): nothing is loaded.
+    cbPrichinaChange();
+    cbVidSrok->setCurrentIndex(4);
+    cbVidSrokSelect();
+    // STAND-IN(the place-of-activity fields, src/documents): they are not reloaded.
+}
+
+void TMarkirovka::TitleNkForm(const QString& caption)
+{
+    if (GroupForms::CardForm* form = formsOf(caption).card)
+        form->TitleSgKod();
+}
+
+void TMarkirovka::nNKClick()
+{
+    if (GroupForms::CardForm* form = formsOf(cbGrupp->currentText()).card)
+        form->ShowModal();
+}
+
+void TMarkirovka::CreateAnalog(const QString& gtin)
+{
+    const QString caption = cbGrupp->currentText();
+    GroupForms::CardForm* form = formsOf(caption).card;
+    if (!form)
+        return;
+    const int row = GroupTables::indexOf(caption);
+    if (GroupTables::captions()[size_t(row)].showBeforeAnalog)
+        form->FormShow();
+    if (form->NewTechKart(gtin))
+        form->ShowModal();
+}
+
+void TMarkirovka::btnTNVEDClick()
+{
+    if (GroupForms::TnVedPicker* picker = formsOf(cbGrupp->currentText()).picker)
+        picker->ShowModal();
+}
+
+bool TMarkirovka::CheckTNVED(const QString& code) const
+{
+    const int row = GroupTables::indexOf(cbGrupp->currentText(), true);
+    if (row < 0)
+        return false;
+    const GroupForms::TnVedPicker* picker = GroupForms::groupSlots[size_t(row)].picker;
+    return picker && GroupTables::CheckTNVED(picker->nodeTexts(), code);
+}
+
+// STAND-IN(the expiry date by the production date, src/documents): nothing is recomputed.
+void TMarkirovka::dtpProduceChange() {}
+
+void TMarkirovka::nAnalogAddClick()
+{
+    const int row = sgKod->Row();
+    QString code = sgKod->Cells(1, row).trimmed();
+    if (code.size() == 18 || code.size() == 20) {
+        platform::prompt().showMessage(
+            QStringLiteral("В ГС1 РУС отсутствует информация об SSCC-упаковках\nСоздать копию карточки "
+                           "товара не получится."));
+        return;
+    }
+    if (code.size() > 16)
+        code = code.mid(3, 13);
+    CreateAnalog(code);
+}
+
+void TMarkirovka::connectGroupCommands()
+{
+    for (QPushButton* b : {btnTNVED, sbTnVedRemafk, sbSpravTNVed})
+        connect(b, &QPushButton::clicked, this, platform::guarded(this, &TMarkirovka::btnTNVEDClick));
+    connect(mNK, &QMenu::aboutToShow, this, platform::guarded(this, &TMarkirovka::nNKClick));
+    connect(sbNkGS, &QAction::triggered, this, platform::guarded([this] {
+                if (!platform::isBusy())
+                    nNKClick();
+            }));
+    connect(nAnalogAdd, &QAction::triggered, this, platform::guarded(this, &TMarkirovka::nAnalogAddClick));
+    connect(dtpProduce, &QDateEdit::dateChanged, this,
+            platform::guarded(this, &TMarkirovka::dtpProduceChange));
+}
