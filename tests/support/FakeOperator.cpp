@@ -1,13 +1,12 @@
 #include "support/FakeOperator.h"
+
+#include "support/CmsCheck.h"
 #include "support/FakeOperatorCodes.h"
 
 #include <QRandomGenerator>
 #include <QUuid>
 
 #include <nlohmann/json.hpp>
-#include <openssl/bio.h>
-#include <openssl/cms.h>
-#include <openssl/x509_vfy.h>
 
 #include <memory>
 
@@ -145,24 +144,8 @@ void FakeOperator::setBalance(const QString& contractId, qint64 kopecks)
 
 bool FakeOperator::verifyAttached(const QByteArray& base64, const QByteArray& content)
 {
-    const QByteArray der = QByteArray::fromBase64(base64);
-    if (der.isEmpty())
-        return false;
-    std::unique_ptr<BIO, decltype(&BIO_free)> in(BIO_new_mem_buf(der.constData(), int(der.size())), BIO_free);
-    std::unique_ptr<CMS_ContentInfo, decltype(&CMS_ContentInfo_free)> cms(d2i_CMS_bio(in.get(), nullptr),
-                                                                          CMS_ContentInfo_free);
-    if (!cms || CMS_is_detached(cms.get()))
-        return false;
-    std::unique_ptr<X509_STORE, decltype(&X509_STORE_free)> store(X509_STORE_new(), X509_STORE_free);
-    std::unique_ptr<BIO, decltype(&BIO_free)> out(BIO_new(BIO_s_mem()), BIO_free);
-    // The throw-away certificates chain to nothing: the signature is checked against
-    // the certificate it carries.
-    if (CMS_verify(cms.get(), nullptr, store.get(), nullptr, out.get(),
-                   CMS_BINARY | CMS_NO_SIGNER_CERT_VERIFY) != 1)
-        return false;
-    char* bytes = nullptr;
-    const long n = BIO_get_mem_data(out.get(), &bytes);
-    return QByteArray(bytes, int(n)) == content;
+    const std::optional<QByteArray> signedContent = cms::attachedContent(base64);
+    return signedContent && *signedContent == content;
 }
 
 FakeResponse FakeOperator::signIn(const RecordedRequest& request, bool authCert)

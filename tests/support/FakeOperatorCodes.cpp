@@ -1,14 +1,13 @@
 #include "support/FakeOperatorCodes.h"
 
+#include "support/CmsCheck.h"
+
 #include "support/FakeOperator.h"
 
 #include <QFile>
 #include <QUuid>
 
 #include <nlohmann/json.hpp>
-#include <openssl/bio.h>
-#include <openssl/cms.h>
-#include <openssl/x509_vfy.h>
 
 #include <memory>
 #include <mutex>
@@ -76,25 +75,6 @@ json defaultCisInfo(const QString& code)
                 {"errorMessage", ""}};
 }
 
-bool verifyDetached(const QByteArray& base64, const QByteArray& content)
-{
-    const QByteArray der = QByteArray::fromBase64(base64);
-    if (der.isEmpty())
-        return false;
-    std::unique_ptr<BIO, decltype(&BIO_free)> in(BIO_new_mem_buf(der.constData(), int(der.size())), BIO_free);
-    std::unique_ptr<CMS_ContentInfo, decltype(&CMS_ContentInfo_free)> cms(d2i_CMS_bio(in.get(), nullptr),
-                                                                          CMS_ContentInfo_free);
-    if (!cms || !CMS_is_detached(cms.get()))
-        return false;
-    std::unique_ptr<X509_STORE, decltype(&X509_STORE_free)> store(X509_STORE_new(), X509_STORE_free);
-    std::unique_ptr<BIO, decltype(&BIO_free)> data(BIO_new_mem_buf(content.constData(), int(content.size())),
-                                                   BIO_free);
-    // The throw-away certificates chain to nothing: the signature is checked against
-    // the certificate it carries.
-    return CMS_verify(cms.get(), nullptr, store.get(), data.get(), nullptr,
-                      CMS_BINARY | CMS_NO_SIGNER_CERT_VERIFY) == 1;
-}
-
 QByteArray cisesFixture(const QString& name)
 {
     QFile f(QStringLiteral(TEST_DATA_DIR "/cises/") + name);
@@ -124,7 +104,7 @@ void addCodeRoutes(FakeOperator& op)
                     return refusal(400, QStringLiteral("Неверный формат запроса"));
                 const QByteArray document =
                     QByteArray::fromBase64(QByteArray::fromStdString(body.value("product_document", "")));
-                if (!verifyDetached(QByteArray::fromStdString(body.value("signature", "")), document))
+                if (!cms::verifyDetached(QByteArray::fromStdString(body.value("signature", "")), document))
                     return refusal(400, QStringLiteral("Подпись документа не прошла проверку"));
                 const std::string id = QUuid::createUuid().toString(QUuid::WithoutBraces).toStdString();
                 {

@@ -29,10 +29,6 @@ void addCodeRoutes(FakeOperator& op);
 // the GTIN of characters 3 to 16, a product name, owner and producer.
 nlohmann::ordered_json defaultCisInfo(const QString& code);
 
-// True when signature (Base64 DER CMS) is a detached signature that verifies over
-// exactly `content`.
-bool verifyDetached(const QByteArray& base64, const QByteArray& content);
-
 // The operator's answer to too many requests: 429, "Retry-After: 1" and an
 // "error_message".
 

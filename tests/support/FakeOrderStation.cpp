@@ -1,8 +1,6 @@
 #include "support/FakeOrderStation.h"
 
-#include <openssl/bio.h>
-#include <openssl/cms.h>
-#include <openssl/x509_vfy.h>
+#include "support/CmsCheck.h"
 
 #include <memory>
 
@@ -22,26 +20,6 @@ std::string text(const QString& s)
     return s.toStdString();
 }
 
-// True when `base64` is an attached CMS signature that verifies and holds content.
-bool attachedSignature(const QByteArray& base64)
-{
-    const QByteArray der = QByteArray::fromBase64(base64);
-    if (der.isEmpty())
-        return false;
-    std::unique_ptr<BIO, decltype(&BIO_free)> in(BIO_new_mem_buf(der.constData(), int(der.size())), BIO_free);
-    std::unique_ptr<CMS_ContentInfo, decltype(&CMS_ContentInfo_free)> cms(d2i_CMS_bio(in.get(), nullptr),
-                                                                          CMS_ContentInfo_free);
-    if (!cms || CMS_is_detached(cms.get()))
-        return false;
-    std::unique_ptr<X509_STORE, decltype(&X509_STORE_free)> store(X509_STORE_new(), X509_STORE_free);
-    std::unique_ptr<BIO, decltype(&BIO_free)> out(BIO_new(BIO_s_mem()), BIO_free);
-    if (CMS_verify(cms.get(), nullptr, store.get(), nullptr, out.get(),
-                   CMS_BINARY | CMS_NO_SIGNER_CERT_VERIFY) != 1)
-        return false;
-    char* bytes = nullptr;
-    return BIO_get_mem_data(out.get(), &bytes) > 0;
-}
-
 } // namespace
 
 FakeOrderStation::FakeOrderStation(FakeHttpService& http) : m_http(http)
@@ -52,7 +30,7 @@ FakeOrderStation::FakeOrderStation(FakeHttpService& http) : m_http(http)
                   const json body = json::parse(r.body.toStdString(), nullptr, false);
                   const std::string data =
                       body.is_object() ? body.value("data", std::string()) : std::string();
-                  if (!attachedSignature(QByteArray::fromStdString(data)))
+                  if (!cms::attachedContent(QByteArray::fromStdString(data)))
                       return globalError(401, "Подпись не прошла проверку");
                   std::lock_guard lock(m_mutex);
                   const QString token = QStringLiteral("suz-token-%1").arg(m_issued.size() + 1);
@@ -210,7 +188,7 @@ FakeResponse FakeOrderStation::report(const RecordedRequest& request)
 {
     if (!known(request))
         return globalError(401, "Неверный токен");
-    if (!verifyDetached(request.header("X-Signature"), request.body))
+    if (!cms::verifyDetached(request.header("X-Signature"), request.body))
         return FakeResponse::json(
             json{{"globalErrors", json::array({json{{"error", "Подпись не прошла проверку"}}})}}, 400);
     std::lock_guard lock(m_mutex);
@@ -267,25 +245,6 @@ json FakeOrderStation::sampleProducts()
                                         {"packageType", "тетрапак"},
                                         {"volumeWeight", "1 л"},
                                         {"fat", "3,2"}}}};
-}
-
-bool FakeOrderStation::verifyDetached(const QByteArray& base64, const QByteArray& content)
-{
-    const QByteArray der = QByteArray::fromBase64(base64);
-    if (der.isEmpty())
-        return false;
-    std::unique_ptr<BIO, decltype(&BIO_free)> in(BIO_new_mem_buf(der.constData(), int(der.size())), BIO_free);
-    std::unique_ptr<CMS_ContentInfo, decltype(&CMS_ContentInfo_free)> cms(d2i_CMS_bio(in.get(), nullptr),
-                                                                          CMS_ContentInfo_free);
-    if (!cms || !CMS_is_detached(cms.get()))
-        return false;
-    std::unique_ptr<X509_STORE, decltype(&X509_STORE_free)> store(X509_STORE_new(), X509_STORE_free);
-    std::unique_ptr<BIO, decltype(&BIO_free)> data(BIO_new_mem_buf(content.constData(), int(content.size())),
-                                                   BIO_free);
-    // The throw-away certificates chain to nothing: the signature is checked against
-    // the certificate it carries.
-    return CMS_verify(cms.get(), nullptr, store.get(), data.get(), nullptr,
-                      CMS_BINARY | CMS_NO_SIGNER_CERT_VERIFY) == 1;
 }
 
 } // namespace testsupport

@@ -64,9 +64,6 @@ public:
     static nlohmann::ordered_json sampleOrderList(const QDateTime& now);
     static nlohmann::ordered_json sampleProducts();
 
-    // True when `base64` is a detached CMS signature that verifies over `content`.
-    static bool verifyDetached(const QByteArray& base64, const QByteArray& content);
-
 private:
     bool known(const RecordedRequest& request) const;
     FakeResponse report(const RecordedRequest& request);

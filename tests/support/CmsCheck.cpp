@@ -1,0 +1,54 @@
+#include "support/CmsCheck.h"
+
+#include <openssl/bio.h>
+#include <openssl/cms.h>
+#include <openssl/x509_vfy.h>
+
+#include <memory>
+
+namespace testsupport::cms {
+
+namespace {
+
+using Bio = std::unique_ptr<BIO, decltype(&BIO_free)>;
+using ContentInfo = std::unique_ptr<CMS_ContentInfo, decltype(&CMS_ContentInfo_free)>;
+using Store = std::unique_ptr<X509_STORE, decltype(&X509_STORE_free)>;
+
+ContentInfo decode(const QByteArray& base64)
+{
+    const QByteArray der = QByteArray::fromBase64(base64);
+    if (der.isEmpty())
+        return {nullptr, CMS_ContentInfo_free};
+    Bio in(BIO_new_mem_buf(der.constData(), int(der.size())), BIO_free);
+    return {d2i_CMS_bio(in.get(), nullptr), CMS_ContentInfo_free};
+}
+
+} // namespace
+
+std::optional<QByteArray> attachedContent(const QByteArray& base64)
+{
+    const ContentInfo cms = decode(base64);
+    if (!cms || CMS_is_detached(cms.get()))
+        return std::nullopt;
+    Store store(X509_STORE_new(), X509_STORE_free);
+    Bio out(BIO_new(BIO_s_mem()), BIO_free);
+    if (CMS_verify(cms.get(), nullptr, store.get(), nullptr, out.get(),
+                   CMS_BINARY | CMS_NO_SIGNER_CERT_VERIFY) != 1)
+        return std::nullopt;
+    char* bytes = nullptr;
+    const long n = BIO_get_mem_data(out.get(), &bytes);
+    return QByteArray(bytes, int(n));
+}
+
+bool verifyDetached(const QByteArray& base64, const QByteArray& content)
+{
+    const ContentInfo cms = decode(base64);
+    if (!cms || !CMS_is_detached(cms.get()))
+        return false;
+    Store store(X509_STORE_new(), X509_STORE_free);
+    Bio data(BIO_new_mem_buf(content.constData(), int(content.size())), BIO_free);
+    return CMS_verify(cms.get(), nullptr, store.get(), data.get(), nullptr,
+                      CMS_BINARY | CMS_NO_SIGNER_CERT_VERIFY) == 1;
+}
+
+} // namespace testsupport::cms

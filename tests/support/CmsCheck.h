@@ -1,0 +1,18 @@
+#pragma once
+#include <QByteArray>
+
+#include <optional>
+
+// Checks of CMS signatures as the operator makes them, for the fake services. The
+// throw-away certificates chain to nothing: a signature is checked against the
+// certificate it carries.
+namespace testsupport::cms {
+
+// The signed content of an attached signature (Base64 of DER) that verifies;
+// nullopt for anything else.
+std::optional<QByteArray> attachedContent(const QByteArray& base64);
+
+// True when `base64` is a detached signature that verifies over exactly `content`.
+bool verifyDetached(const QByteArray& base64, const QByteArray& content);
+
+} // namespace testsupport::cms
