@@ -34,6 +34,25 @@ QString folderOf(const QString& file)
     return QFileInfo(file).absolutePath();
 }
 
+// The codes read from label files into the code grid, split into code and tail,
+// numbered from 1; the grid then holds ordinary codes.
+void putCodes(platform::StringGrid& grid, const QStringList& codes,
+              PdfCodes::GridCode (*split)(const QString&))
+{
+    grid.beginUpdate();
+    grid.setRowCount(std::max(1, int(codes.size())));
+    for (int r = 0; r < int(codes.size()); ++r) {
+        const PdfCodes::GridCode parts = split(codes[r]);
+        grid.setCells(0, r, QString::number(r + 1));
+        grid.setCells(1, r, parts.code);
+        grid.setCells(2, r, parts.tail);
+    }
+    grid.endUpdate();
+    grid.setColWidths(2, 800);
+    grid.setColWidths(3, -1);
+    Shoes::TipGrid = u"CZ"_s;
+}
+
 } // namespace
 
 void TMarkirovka::pdf1Click()
@@ -95,18 +114,7 @@ void TMarkirovka::pdf1Click()
         hourglass.emplace();
     }
 
-    sgKod->beginUpdate();
-    sgKod->setRowCount(int(codes.size()));
-    for (int r = 0; r < int(codes.size()); ++r) {
-        const PdfCodes::GridCode split = PdfCodes::splitImported(codes[r]);
-        sgKod->setCells(0, r, QString::number(r + 1));
-        sgKod->setCells(1, r, split.code);
-        sgKod->setCells(2, r, split.tail);
-    }
-    sgKod->endUpdate();
-    sgKod->setColWidths(2, 800);
-    sgKod->setColWidths(3, -1);
-    Shoes::TipGrid = u"CZ"_s;
+    putCodes(*sgKod, codes, PdfCodes::splitImported);
 
     hourglass.reset();
     const QString faults = CheckKM();
@@ -170,18 +178,7 @@ void TMarkirovka::pdfallClick()
     }
 
     hourglass.reset();
-    sgKod->beginUpdate();
-    sgKod->setRowCount(std::max(1, int(all.size())));
-    for (int r = 0; r < int(all.size()); ++r) {
-        const PdfCodes::GridCode split = PdfCodes::splitSeveral(all[r]);
-        sgKod->setCells(0, r, QString::number(r + 1));
-        sgKod->setCells(1, r, split.code);
-        sgKod->setCells(2, r, split.tail);
-    }
-    sgKod->endUpdate();
-    sgKod->setColWidths(2, 800);
-    sgKod->setColWidths(3, -1);
-    Shoes::TipGrid = u"CZ"_s;
+    putCodes(*sgKod, all, PdfCodes::splitSeveral);
     ProgressBar1->reset();
     ProgressBar1->hide();
     EnableButton();
