@@ -4,15 +4,10 @@
 #include "common/Shoes.h"
 #include "operator/CisQueries.h"
 #include "operator/DocSubmission.h"
-#include "platform/IniFile.h"
 #include "platform/Prompt.h"
 #include "platform/StringGrid.h"
 
-#include <QFileInfo>
-
 #include <nlohmann/json.hpp>
-
-#include <optional>
 
 namespace CodeStatus {
 
@@ -115,21 +110,6 @@ void setStatusTitles(platform::StringGrid& z, bool marketplace)
         setTitle(z, col, QString::fromUtf8(ordinary[col]));
 }
 
-const QStringList& gtinStoreKeys()
-{
-    static const QStringList keys = {
-        QStringLiteral("nameprint"), QStringLiteral("brandprint"),  QStringLiteral("country"),
-        QStringLiteral("produser"),  QStringLiteral("inn"),         QStringLiteral("adres"),
-        QStringLiteral("telefon"),   QStringLiteral("email"),       QStringLiteral("www"),
-        QStringLiteral("ean"),       QStringLiteral("price"),       QStringLiteral("sno"),
-        QStringLiteral("OzonArt"),   QStringLiteral("OzonId"),      QStringLiteral("quantity"),
-        QStringLiteral("dp1Name"),   QStringLiteral("dp1Value"),    QStringLiteral("dp2Name"),
-        QStringLiteral("dp2Value"),  QStringLiteral("dp3Name"),     QStringLiteral("dp3Value"),
-        QStringLiteral("dp4Name"),   QStringLiteral("dp4Value"),    QStringLiteral("dp5Name"),
-        QStringLiteral("dp5Value"),  QStringLiteral("deskription"), QStringLiteral("picture")};
-    return keys;
-}
-
 void TitleGtinColumns(platform::StringGrid& z)
 {
     static const char* const titles[] = {"Наименование для печати (29)",
@@ -179,15 +159,6 @@ bool hasCardForm(const QString& kodTG)
     return groups.contains(kodTG);
 }
 
-QString groupWord(const QString& groupCaption, const QString& kodTG)
-{
-    if (groupCaption == QStringLiteral("ОДЕЖДА ( 1 СЛОЙ, ДЕТСКАЯ)"))
-        return QStringLiteral("lp3v");
-    if (groupCaption == QStringLiteral("ОДЕЖДА ИНДИВИДУАЛЬНОЙ ЗАЩИТЫ"))
-        return QStringLiteral("lp4v");
-    return kodTG;
-}
-
 QStringList splitListLine(const QString& line)
 {
     QStringList fields;
@@ -234,18 +205,6 @@ QList<QStringList> rowsFromGtinList(const platform::StringGrid& sgKod, const QSt
         rows << cells;
     }
     return rows;
-}
-
-QStringList gtinStoreValues(const QString& storeFile, const QString& gtin)
-{
-    QStringList values;
-    const bool exists = QFileInfo::exists(storeFile);
-    std::optional<IniFiles::TIniFile> store;
-    if (exists)
-        store.emplace(storeFile);
-    for (const QString& key : gtinStoreKeys())
-        values << (store ? store->ReadString(gtin, key, QString()) : QString());
-    return values;
 }
 
 void addCsvColumns(platform::StringGrid& sgKod, platform::StringGrid& sgKodZ, const QStringList& lines)

@@ -47,27 +47,18 @@ void markNotFound(platform::StringGrid& sgKod);
 void setStatusTitles(platform::StringGrid& sgKodZ, bool marketplace);
 
 // The column titles of the product data of the GTIN description store (columns 31
-// to 57) and their keys, in column order.
-const QStringList& gtinStoreKeys();
+// to 57).
 void TitleGtinColumns(platform::StringGrid& sgKodZ);
 inline constexpr int kGtinStoreFirstCol = 31;
 
 // ---- product data
 
-// The group word of the GTIN list and store file names: "lp3v", "lp4v" for the two
-// clothing captions, otherwise the group code.
-QString groupWord(const QString& groupCaption, const QString& kodTG);
 // The fields of one line of the GTIN list: ";"-separated, a field may be quoted with
 // double quotes (a quote inside doubled).
 QStringList splitListLine(const QString& line);
 // Rows of 60 columns: each row's first five cells, then the fields from the third on
 // of the first list line that contains the row's GTIN (characters 3 to 16 of column 1).
 QList<QStringList> rowsFromGtinList(const platform::StringGrid& sgKod, const QStringList& listLines);
-
-// STAND-IN(the GTIN description store, src/printing): reads the store's INI file
-// directly, one section per GTIN with the keys of gtinStoreKeys(); empty texts for a
-// missing store, section or key.
-QStringList gtinStoreValues(const QString& storeFile, const QString& gtin);
 
 // STAND-IN(TSUZ_Form::InfoTovarGS_sgKod of the national catalogue, src/catalogue/core):
 // answers 0, as without a connection, and writes nothing. The lookup writes the card

@@ -12,6 +12,7 @@
 #include "platform/Prompt.h"
 #include "platform/StringGrid.h"
 #include "platform/Wait.h"
+#include "printing/OpisanieGtin.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -174,10 +175,11 @@ void TMarkirovka::btnFillGTINClick()
 {
     if (platform::isBusy())
         return;
-    const QString word = CodeStatus::groupWord(cbGrupp->currentText(), Shoes::KodTG);
-    const QString base = u"Gtin_"_s + word + u'_' + INN_CZ->text();
-    const QString listFile = platform::homePath(base + u".txt"_s);
-    if (!QFile::exists(listFile)) {
+    // Both files are named only for an INN that passes the check, so that a typed
+    // text cannot name a file elsewhere.
+    const QString listFile = OpisanieGtin::listFile(cbGrupp->currentText(), Shoes::KodTG, INN_CZ->text());
+    const QString storeFile = OpisanieGtin::storeFile(cbGrupp->currentText(), Shoes::KodTG, INN_CZ->text());
+    if (listFile.isEmpty() || !QFile::exists(listFile)) {
         if (Shoes::MessageDlgCenter(u"Для Вашего ИНН нет сохраненных GTIN. Хотите запросить их сейчас?"_s,
                                     platform::MsgType::Warning,
                                     platform::Button::OK | platform::Button::Cancel) !=
@@ -195,7 +197,7 @@ void TMarkirovka::btnFillGTINClick()
 
     QStringList lines;
     QFile list(listFile);
-    if (list.open(QIODevice::ReadOnly))
+    if (!listFile.isEmpty() && list.open(QIODevice::ReadOnly))
         lines = platform::fromCp1251(list.readAll()).split(u'\n');
     for (QString& l : lines)
         if (l.endsWith(u'\r'))
@@ -207,14 +209,19 @@ void TMarkirovka::btnFillGTINClick()
     sgKod->beginUpdate();
     for (int row = 0; row < rows.size(); ++row)
         sgKod->setRows(row, rows[row]);
-    const QString storeFile = platform::homePath(base + u".ini"_s);
-    if (QFile::exists(storeFile))
+    if (!storeFile.isEmpty() && QFile::exists(storeFile)) {
+        QStringList gtins;
+        for (int row = 0; row < rows.size(); ++row)
+            gtins << sgKod->Cells(1, row).mid(2, 14);
+        const QHash<QString, OpisanieGtin::Description> found =
+            OpisanieGtin::loadDescriptions(storeFile, gtins);
+        // Every description column is written, empty where the store has no value.
         for (int row = 0; row < rows.size(); ++row) {
-            const QStringList values =
-                CodeStatus::gtinStoreValues(storeFile, sgKod->Cells(1, row).mid(2, 14));
-            for (int i = 0; i < values.size(); ++i)
-                sgKod->setCells(CodeStatus::kGtinStoreFirstCol + i, row, values[i]);
+            const OpisanieGtin::Description d = found.value(gtins[row]);
+            for (int col = OpisanieGtin::kFirstDescColumn; col <= OpisanieGtin::kLastDescColumn; ++col)
+                sgKod->setCells(col, row, d.value(col));
         }
+    }
     for (int row = 0; row < rows.size(); ++row) {
         const auto unquote = [&](int col) {
             sgKod->setCells(col, row, sgKod->Cells(col, row).replace(u"&quot;"_s, u"\""_s));

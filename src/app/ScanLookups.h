@@ -19,7 +19,18 @@ public:
     virtual void printSelectedLabel() = 0;
 };
 
-// The installed lookups. Without one installed, the stand-in below answers.
+// The lookups of the main window: the code information window filled from the
+// operator's answer, the product data commands of the code grid and its label print.
+// Each does nothing while the windows it needs are not created.
+class MainScanLookups : public ScanLookups
+{
+public:
+    void showCodeInformation(const QString& code, const QString& scanned) override;
+    void fillProductColumns(int how) override;
+    void printSelectedLabel() override;
+};
+
+// The installed lookups; the main window's when none is installed.
 ScanLookups& scanLookups();
-// Installs lookups (not owned); nullptr restores the stand-in.
+// Installs lookups (not owned); nullptr restores the main window's.
 void setScanLookups(ScanLookups* lookups);

@@ -56,21 +56,6 @@ void fitColumns(platform::StringGrid& grid)
         grid.setColWidths(1, 230);
 }
 
-// STAND-IN(document submission, TSUZ_Form::GetDocForIdTrueApi): one document, or one
-// receipt while the grid lists receipts, with its body and content.
-int GetDocForId(const QString& id, QString& answer)
-{
-    const QString kind = SUZ_Unit::GridMode == u"VOUCHER"_s ? u"receipt"_s : u"doc"_s;
-    platform::HttpRequest http;
-    http.Log = SUZ_Unit::LogEnabled();
-    http.Headers << u"Authorization: Bearer "_s + Shoes::TokenCRPT;
-    http.HTTPMethod(u"GET"_s, Hosts::TrueApi() + u"/api/v4/true-api/"_s + kind + u'/' +
-                                  QString::fromLatin1(QUrl::toPercentEncoding(id)) +
-                                  u"/info?body=true&content=true"_s);
-    answer = http.ResponseText();
-    return http.ResultCode;
-}
-
 } // namespace
 
 void TSUZ_Form::buildJournal(QWidget* gisTab)
@@ -116,10 +101,6 @@ void TSUZ_Form::buildJournal(QWidget* gisTab)
     connect(sbAllDok, &QToolButton::clicked, this, platform::guarded(this, &TSUZ_Form::sbAllDokClick));
     connect(sbStop, &QToolButton::clicked, this, platform::guarded(this, &TSUZ_Form::sbStopClick));
     connect(nViewDoc, &QAction::triggered, this, platform::guarded(this, &TSUZ_Form::nViewDocClick));
-    connect(sgZakaz, &platform::StringGrid::cellDoubleClicked, this, platform::guarded([this](int, int row) {
-                if (row >= 1 && (SUZ_Unit::GridMode == u"DOKUMENT"_s || SUZ_Unit::GridMode == u"VOUCHER"_s))
-                    nViewDocClick();
-            }));
 }
 
 void TSUZ_Form::cbTipDocSelect()
@@ -314,7 +295,7 @@ void TSUZ_Form::nViewDocClick()
     lbErr->clear();
     const QString id = sgZakaz->Cells(1, sgZakaz->Row());
     QString answer;
-    const int code = GetDocForId(id, answer);
+    const int code = GetDocForIdTrueApi(id, true, answer);
     if (code == 0) {
         platform::prompt().showMessage(u"Сервер честного знака не отвечает или отсутствует интернет"_s);
         return;

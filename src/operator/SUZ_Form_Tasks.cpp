@@ -107,10 +107,6 @@ void TSUZ_Form::buildTasks()
     connect(sbGetTask, &QToolButton::clicked, this, platform::guarded(this, &TSUZ_Form::sbGetTaskClick));
     connect(sbTask_SgKod, &QToolButton::clicked, this,
             platform::guarded(this, &TSUZ_Form::sbTask_SgKodClick));
-    connect(sgZakaz, &platform::StringGrid::cellClicked, this, platform::guarded([this](int, int row) {
-                if (SUZ_Unit::GridMode == u"TACK"_s && row >= 1)
-                    sbGetTask->setEnabled(sgZakaz->Cells(2, row) == u"AVAILABLE"_s);
-            }));
 }
 
 void TSUZ_Form::sbNewTaskClick()

@@ -637,7 +637,8 @@ void TSuzOrders::sgZakazClick()
         N2->setVisible(true);
         // STAND-IN(order entry part): the code type cbTipKM of the group milk follows the row here.
     }
-    // STAND-IN(unload tasks part): sbGetTask follows the task status here.
+    if (mode == u"TACK"_s)
+        f.sbGetTask->setEnabled(g.Cells(2, row) == u"AVAILABLE"_s);
     if (mode != u"ZAKAZ"_s)
         return;
 
@@ -709,7 +710,7 @@ void TSuzOrders::sgZakazDblClick()
     N2->setVisible(copy);
     if (copy)
         N1->setVisible(false);
-    // STAND-IN(document view): nViewDocClick opens the row's document here.
+    f.nViewDocClick();
 }
 
 void TSuzOrders::N1Click()

@@ -1,11 +1,14 @@
 #include "app/CodeStatus.h"
 #include "app/Forms.h"
 #include "app/Markirovka.h"
+#include "app/ScanLookups.h"
 #include "common/Shoes.h"
+#include "operator/InfoKM.h"
 #include "operator/OperatorToken.h"
 #include "operator/Vocabularies.h"
 #include "platform/Cp1251.h"
 #include "platform/StringGrid.h"
+#include "printing/OpisanieGtin.h"
 #include "support/FakeOperator.h"
 #include "support/FakeOperatorCodes.h"
 #include "support/SessionFixture.h"
@@ -19,6 +22,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QProgressBar>
+#include <QTextEdit>
+#include <QTimer>
 #include <QToolBar>
 
 #include <nlohmann/json.hpp>
@@ -236,10 +241,10 @@ private slots:
     // Product data from the saved GTIN list and the GTIN description store.
     void fillFromSavedGtins()
     {
-        Markirovka->INN_CZ->setText(u"7700000001"_s);
+        Markirovka->INN_CZ->setText(u"7700000009"_s);
         const QString base = u"Gtin_"_s +
-                             CodeStatus::groupWord(Markirovka->cbGrupp->currentText(), Shoes::KodTG) +
-                             u"_7700000001"_s;
+                             OpisanieGtin::groupWord(Markirovka->cbGrupp->currentText(), Shoes::KodTG) +
+                             u"_7700000009"_s;
         QFile list(home->file(base + u".txt"_s));
         QVERIFY(list.open(QIODevice::WriteOnly));
         list.write(platform::toCp1251(u"\"04600000000017\";x;\"Платье &quot;Лето&quot;\";Ромашка;\"a;b\"\r\n"
@@ -267,14 +272,91 @@ private slots:
         QCOMPARE(Markirovka->sgKodZ->Cells(40, 0), QString()); // empty "ean": hidden, untitled
     }
 
+    // No list for the INN: asked; an INN failing the check names no file, even when
+    // one of its name exists.
+    void fillWithoutGtinListAsks_data()
+    {
+        QTest::addColumn<QString>("inn");
+        QTest::addColumn<bool>("listOfThatName");
+        QTest::newRow("no list") << u"7700000009"_s << false;
+        QTest::newRow("unchecked INN") << u"7700000001"_s << true;
+    }
     void fillWithoutGtinListAsks()
     {
+        QFETCH(QString, inn);
+        QFETCH(bool, listOfThatName);
+        Markirovka->INN_CZ->setText(inn);
+        if (listOfThatName)
+            home->write(u"Gtin_"_s +
+                            OpisanieGtin::groupWord(Markirovka->cbGrupp->currentText(), Shoes::KodTG) + u'_' +
+                            inn + u".txt"_s,
+                        QByteArray("04600000000017;x;Name\r\n"));
         fill({code(1)});
         prompt->expectAnswer(platform::ModalResult::Cancel);
         Markirovka->btnFillGTINClick();
         QCOMPARE(prompt->texts(),
                  QStringList{u"Для Вашего ИНН нет сохраненных GTIN. Хотите запросить их сейчас?"_s});
         QCOMPARE(Markirovka->sgKod->ColCount(), 3);
+    }
+
+    // The scanners' information mode: the operator's answer on the code becomes the
+    // report of the code information window, which shows modally; an EAN-13 is a
+    // product, not a code, and asks the operator nothing.
+    void scannedCodeInformation_data()
+    {
+        QTest::addColumn<QString>("scanned");
+        QTest::addColumn<bool>("asksOperator");
+        QTest::newRow("code") << code(1) << true;
+        QTest::newRow("EAN-13") << u"4600000000017"_s << false;
+    }
+    void scannedCodeInformation()
+    {
+        QFETCH(QString, scanned);
+        QFETCH(bool, asksOperator);
+        const QString tail = asksOperator ? u"\u001d93abcd"_s : QString();
+        QString shown;
+        QString caption;
+        QTimer watch;
+        watch.setInterval(1);
+        connect(&watch, &QTimer::timeout, InfoKM, [&] {
+            if (!InfoKM->isVisible())
+                return;
+            watch.stop();
+            shown = InfoKM->reKod->toPlainText();
+            caption = InfoKM->windowTitle();
+            InfoKM->close();
+        });
+        watch.start();
+        scanLookups().showCodeInformation(scanned, scanned + tail);
+
+        QCOMPARE(caption, u"Информация о коде маркировки в ГИС МТ и ГС1"_s);
+        QCOMPARE(shown.contains(u"ИНФОРМАЦИЯ О КОДЕ МАРКИРОВКИ"_s), asksOperator);
+        // The report names the code as scanned, with its tail.
+        QCOMPARE(shown.contains(scanned) && shown.contains(u"93abcd"_s), asksOperator);
+        QCOMPARE(requestSizes(), asksOperator ? QList<int>{1} : QList<int>{});
+        if (asksOperator)
+            QCOMPARE(json::parse(op->http().last().body.toStdString()), json::array({scanned.toStdString()}));
+    }
+
+    // The scanners' print mode fills the product columns with the grid's own
+    // commands: 1 from the saved GTIN list, 2 from the national catalogue.
+    void scannedProductColumns()
+    {
+        fill({code(1)});
+        prompt->expectAnswer(platform::ModalResult::Cancel);
+        scanLookups().fillProductColumns(1);
+        QCOMPARE(prompt->texts(),
+                 QStringList{u"Для Вашего ИНН нет сохраненных GTIN. Хотите запросить их сейчас?"_s});
+
+        Shoes::KodTG = u"milk"_s;
+        QStringList asked;
+        CodeStatus::InfoTovarGS_sgKod = [&](const QString& gtin, int) {
+            asked << gtin;
+            return 200;
+        };
+        scanLookups().fillProductColumns(2);
+        CodeStatus::InfoTovarGS_sgKod = [](const QString&, int) { return 0; };
+        QCOMPARE(asked, QStringList{u"4600000000017"_s});
     }
 
     // Product data from the national catalogue (its lookup stands in here): one lookup

@@ -277,8 +277,13 @@ private slots:
             SUZ_Form->grab().save(QDir(dir).filePath(u"SUZ_Form_documents.png"_s));
         }
         SUZ_Form->sgZakaz->setRow(1);
+        const int before = fake.http().count();
         emit SUZ_Form->sgZakaz->cellDoubleClicked(1, 1);
+        // One request for the row's document, with its body and content.
+        QCOMPARE(fake.http().count(), before + 1);
         QCOMPARE(fake.http().last().path, u"/api/v4/true-api/doc/doc-1/info"_s);
+        QCOMPARE(fake.http().last().param(u"body"_s), u"true"_s);
+        QCOMPARE(fake.http().last().param(u"content"_s), u"true"_s);
         QVERIFY(SUZ_Unit::ViewedDocument.contains(u"LP_SHIP_GOODS"_s));
     }
 

@@ -140,8 +140,12 @@ private slots:
             SUZ_Form->grab().save(QDir(dir).filePath(u"SUZ_Form_tasks.png"_s));
         }
 
+        // A click makes the cell current first; the order grid's click handler then
+        // follows the task status of that row.
+        grid().setRow(1);
         emit grid().cellClicked(1, 1);
         QVERIFY(!SUZ_Form->sbGetTask->isEnabled());
+        grid().setRow(2);
         emit grid().cellClicked(1, 2);
         QVERIFY(SUZ_Form->sbGetTask->isEnabled());
     }

@@ -1,0 +1,45 @@
+#include "app/Markirovka.h"
+#include "app/ScanLookups.h"
+#include "common/MainHelpers.h"
+#include "operator/InfoKM.h"
+#include "operator/SUZ_Form.h"
+
+#include <QFrame>
+
+using namespace Qt::StringLiterals;
+
+void MainScanLookups::showCodeInformation(const QString& code, const QString& scanned)
+{
+    if (!InfoKM || !SUZ_Form)
+        return;
+    InfoKM->setWindowTitle(u"Информация о коде маркировки в ГИС МТ и ГС1"_s);
+    InfoKM->Panel2->setVisible(true);
+    InfoKM->clearReport();
+    // An EAN-8 or EAN-13 names a product, not a code: the operator is not asked.
+    const bool ean = code.size() == 8 || code.size() == 13;
+    if (!ean) {
+        int result = 0;
+        QString answer;
+        SUZ_Form->InfoCIS_Full((u"[\""_s + Shoes::JSONtoString(code) + u"\"]"_s).toUtf8(), result, answer);
+        SUZ_Form->PrintInfoOneCisTrueApi(answer, scanned);
+    }
+    // STAND-IN(the national catalogue's product card TSUZ_Form::InfoOneTovarGS1, src/catalogue/core): not
+    // asked. A code of other than 20 characters asks for the card of the EAN itself, or of the code's
+    // characters 4 to 16 (its GTIN without the leading digit).
+    InfoKM->ShowModal();
+}
+
+void MainScanLookups::fillProductColumns(int how)
+{
+    if (!Markirovka)
+        return;
+    if (how == 1)
+        Markirovka->btnFillGTINClick();
+    else if (how == 2)
+        Markirovka->btnCheckGSClick();
+}
+
+void MainScanLookups::printSelectedLabel()
+{
+    // STAND-IN(the grid menu's one-label print TMarkirovka::N2Click): nothing is printed.
+}
