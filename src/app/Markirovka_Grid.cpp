@@ -99,11 +99,13 @@ void TMarkirovka::connectCodeGrid()
     pmCZ->setObjectName(QStringLiteral("pmCZ"));
     QAction* del = pmCZ->addAction(QStringLiteral("Удалить"));
     connect(del, &QAction::triggered, this, platform::guarded(this, &TMarkirovka::sbDelClick));
-    // STAND-IN(the grid menu's commands of the document fields' work): printing the row
-    // and its code information are offered but do nothing yet.
+    // STAND-IN(the one-label print, TMarkirovka::N2Click): printing the row is offered
+    // but does nothing yet.
     pmCZ->addAction(QStringLiteral("Распечатать"));
     // Direct exchange shows the check; it is hidden until then.
-    pmCZ->addAction(TokenState::kCheckMenuItem)->setVisible(false);
+    QAction* check = pmCZ->addAction(TokenState::kCheckMenuItem);
+    check->setVisible(false);
+    connect(check, &QAction::triggered, this, platform::guarded(this, &TMarkirovka::N9Click));
     nAnalogAdd = pmCZ->addAction(QStringLiteral("Создать аналогичный товар"));
     nAnalogAdd->setObjectName(QStringLiteral("nAnalogAdd"));
     sgKod->setContextMenuPolicy(Qt::NoContextMenu);

@@ -1,0 +1,31 @@
+#include "app/Markirovka.h"
+
+#include "documents/DocumentFields.h"
+#include "operator/InfoKM.h"
+#include "operator/SUZ_Form.h"
+
+#include <QFrame>
+#include <QLineEdit>
+
+using namespace Qt::StringLiterals;
+
+void TMarkirovka::LK_GTIN_RECEIPT_CANCEL(const QString& receiptId)
+{
+    if (!SUZ_Form)
+        return;
+    // The builder writes the values through the JSON writer, so quotes or backslashes
+    // in the id cannot break the document.
+    SUZ_Form->CreateDocTrueApi(
+        DocumentFields::receiptCancelDocument(INN_CZ ? INN_CZ->text() : QString(), receiptId),
+        u"LK_GTIN_RECEIPT_CANCEL"_s);
+}
+
+void TMarkirovka::N9Click()
+{
+    if (!InfoKM || !SUZ_Form)
+        return;
+    InfoKM->setWindowTitle(u"Информация о коде маркировки в ГИС МТ"_s);
+    InfoKM->Panel2->setVisible(true);
+    InfoKM->clearReport();
+    SUZ_Form->btnInfoOneKMClick();
+}
