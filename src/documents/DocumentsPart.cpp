@@ -1,10 +1,15 @@
 #include "documents/DocumentsPart.h"
 
+#include "common/Shoes.h"
+#include "operator/SUZ_Form.h"
+#include "platform/Guarded.h"
 #include "platform/StringGrid.h"
 #include "platform/Widgets.h"
 
 #include <QBoxLayout>
 #include <QCheckBox>
+#include <QComboBox>
+#include <QDateEdit>
 #include <QFormLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -130,6 +135,8 @@ void TDocumentsPart::buildDocumentCommands(QTabWidget* pages)
         sbSale = button(page, "sbSale", u"Выбывшие по чекам"_s);
         sbSale->setToolTip(u"Запрос выбывших кодов по собственным кассовым чекам"_s);
         sbSale->hide();
+        QObject::connect(sbSale, &QPushButton::clicked, sbSale,
+                         platform::guarded(this, &TDocumentsPart::sbSaleClick));
         appendToTab(page, sbSale);
         const CommandRow r = commandRow(page, "sbReturnXML", u"Создать файл возврата в оборот"_s, "sbReturn");
         sbReturnXML = r.file;
@@ -219,4 +226,16 @@ bool TDocumentsPart::volumeSortHasValue() const
 {
     return cboxOSU && cboxOSU->isChecked() && sgOSU && sgOSU->RowCount() > 1 && sgOSU->ColCount() > 2 &&
            !sgOSU->Cells(2, 1).trimmed().isEmpty();
+}
+
+void TDocumentsPart::sbSaleClick()
+{
+    if (!SUZ_Form)
+        return;
+    // The return's kind and date are fields of the return tab.
+    QWidget* form = mainForm();
+    const auto* kind = form ? form->findChild<QComboBox*>(u"cbTipDokReturn"_s) : nullptr;
+    const auto* date = form ? form->findChild<QDateEdit*>(u"DateReturn"_s) : nullptr;
+    SUZ_Form->MyCISReturn(!kind || kind->currentIndex() == 0 ? u"RETAIL"_s : u"REMOTE_SALE"_s,
+                          date ? date->date().toString(Shoes::FS.shortDateFormat) : QString());
 }

@@ -63,6 +63,10 @@ public:
     // The mode is on and the volume-sort grid holds a GTIN in row 1, column 2.
     bool volumeSortHasValue() const;
 
+    // "Выбывшие по чекам": the codes sold through the participant's own receipts, by
+    // the return's sale kind and up to its date, into the code grid.
+    void sbSaleClick();
+
     // File and send buttons of each document row (the send button beside the file
     // button; the direct-exchange switch moves and sizes both).
     QPushButton* sbOtchet = nullptr;

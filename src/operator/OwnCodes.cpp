@@ -2,6 +2,8 @@
 
 #include "operator/Vocabularies.h"
 
+#include <QUrlQuery>
+
 #include <nlohmann/json.hpp>
 
 using namespace Qt::StringLiterals;
@@ -197,6 +199,61 @@ QStringList Titles()
             u"ИНН (5)"_s,
             u"Тип эмиссии"_s,
             u"Дата эмиссии"_s};
+}
+
+QString SoldListPath(const QString& kodTG)
+{
+    QUrlQuery query;
+    query.setQueryItems({{u"limit"_s, u"10000"_s},
+                         {u"order"_s, u"DESC"_s},
+                         {u"orderColumn"_s, u"docDate"_s},
+                         {u"pageDir"_s, u"NEXT"_s},
+                         {u"pg"_s, kodTG}});
+    return u"/api/v4/true-api/receipt/list?"_s + query.toString(QUrl::FullyEncoded);
+}
+
+SoldCodes ReadSoldCodes(int code, const QString& answer, const QString& kind, const QDate& returnDate)
+{
+    SoldCodes s;
+    if (code != 200)
+        return s;
+    json doc;
+    try {
+        doc = json::parse(answer.toStdString());
+    } catch (const json::exception&) {
+        return s;
+    }
+    const auto results = doc.is_object() ? doc.find("results") : doc.end();
+    if (!doc.is_object() || results == doc.end() || !results->is_array())
+        return s;
+    s.ok = true;
+    for (const json& e : *results) {
+        const QString changed = text(e, "lastStatusChangeDate");
+        const QDate sold = QDate::fromString(changed.left(10), u"yyyy-MM-dd"_s);
+        if (text(e, "withdrawReason") != kind || !sold.isValid() || sold > returnDate)
+            continue;
+        const QString uit = text(e, "uit");
+        const QString shownDate = changed.size() > 9
+                                      ? changed.mid(8, 2) + u'.' + changed.mid(5, 2) + u'.' + changed.left(4)
+                                      : changed;
+        s.rows.push_back({QString(), uit.isEmpty() ? text(e, "uitu") : uit, QString(),
+                          Vocab::StatusKM(text(e, "status")), QString(), text(e, "productName"),
+                          text(e, "ownerName"), text(e, "ownerInn"), shownDate});
+    }
+    return s;
+}
+
+QStringList SoldTitles()
+{
+    QStringList titles = Titles().mid(0, 8);
+    titles << u"Дата (6)"_s;
+    return titles;
+}
+
+QString NoSoldCodes(const QString& kind)
+{
+    return u"Коды маркировки проданные "_s + (kind == u"RETAIL"_s ? u"в розницу"_s : u"дистанционно"_s) +
+           u" отсутствуют"_s;
 }
 
 } // namespace OwnCodes

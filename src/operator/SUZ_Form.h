@@ -157,6 +157,10 @@ public:
     // One page of the participant's package codes: result code (0 without an answer)
     // and the answer.
     int GetOnlyAgregat(QString& answer);
+    // The codes sold through the participant's cash receipts by `kind` ("RETAIL" or
+    // "REMOTE_SALE") up to the return date (short date text; today when unreadable)
+    // into the main code grid.
+    void MyCISReturn(const QString& kind, const QString& returnDate);
 
     // ---- unload tasks
     void sbNewTaskClick();

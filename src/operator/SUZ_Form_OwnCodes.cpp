@@ -55,6 +55,38 @@ int post(const QByteArray& body, QString& answer)
     return http.ResultCode;
 }
 
+// Writes the rows into the main code grid (numbers in column 0), fits the columns,
+// hides those narrower than 20 and gives the header grid the widths and the titles
+// of the visible columns; then the main window's commands follow the new content.
+void fillCodeGrid(TMainParts& main, std::vector<QStringList>& rows, const QStringList& titles)
+{
+    if (!main.sgKod || !main.sgKodZ)
+        return;
+    const int cols = int(titles.size());
+    platform::StringGrid& kod = *main.sgKod;
+    kod.beginUpdate();
+    kod.setColCount(cols);
+    kod.setRowCount(int(rows.size()));
+    for (size_t i = 0; i < rows.size(); ++i) {
+        rows[i][0] = QString::number(i + 1);
+        kod.setRows(int(i), rows[i]);
+    }
+    kod.endUpdate();
+    main.sgKodZ->setColCount(cols);
+    for (int c = 0; c < cols; ++c) {
+        main.AutoSizeGridColumn(&kod, c);
+        if (kod.ColWidths(c) < 20)
+            kod.setColWidths(c, -1);
+    }
+    if (kod.ColWidths(0) < 0)
+        kod.setColWidths(0, 22);
+    for (int c = 0; c < cols; ++c) {
+        main.sgKodZ->setColWidths(c, kod.ColWidths(c));
+        main.sgKodZ->setCells(c, 0, kod.ColWidths(c) < 0 ? QString() : titles[c]);
+    }
+    main.refreshCommandState();
+}
+
 } // namespace
 
 void TSUZ_Form::buildOwnCodes()
@@ -332,31 +364,8 @@ void TSUZ_Form::GetMyCisTrueApi()
         }
     }
 
-    if (main && main->sgKod && main->sgKodZ) {
-        platform::StringGrid& kod = *main->sgKod;
-        kod.beginUpdate();
-        kod.setColCount(10);
-        kod.setRowCount(int(rows.size()));
-        for (size_t i = 0; i < rows.size(); ++i) {
-            rows[i][0] = QString::number(i + 1);
-            kod.setRows(int(i), rows[i]);
-        }
-        kod.endUpdate();
-        const QStringList titles = OwnCodes::Titles();
-        main->sgKodZ->setColCount(10);
-        for (int c = 0; c < 10; ++c) {
-            main->AutoSizeGridColumn(&kod, c);
-            if (kod.ColWidths(c) < 20)
-                kod.setColWidths(c, -1);
-        }
-        if (kod.ColWidths(0) < 0)
-            kod.setColWidths(0, 22);
-        for (int c = 0; c < 10; ++c) {
-            main->sgKodZ->setColWidths(c, kod.ColWidths(c));
-            main->sgKodZ->setCells(c, 0, kod.ColWidths(c) < 0 ? QString() : titles[c]);
-        }
-        main->refreshCommandState();
-    }
+    if (main)
+        fillCodeGrid(*main, rows, OwnCodes::Titles());
     lbKol->clear();
     Gauge1->setValue(0);
     pWait->hide();
@@ -367,4 +376,34 @@ void TSUZ_Form::GetMyCisTrueApi()
 int TSUZ_Form::GetOnlyAgregat(QString& answer)
 {
     return post(OwnCodes::PackagesBody(Shoes::KodTG), answer);
+}
+
+void TSUZ_Form::MyCISReturn(const QString& kind, const QString& returnDate)
+{
+    platform::ScopedHourglass busy;
+    QDate date = QDate::fromString(returnDate, Shoes::FS.shortDateFormat);
+    if (!date.isValid())
+        date = QDate::currentDate();
+    platform::HttpRequest http;
+    http.KeepAliveTimeout = 300;
+    http.Log = SUZ_Unit::LogEnabled();
+    http.Headers << u"Authorization: Bearer "_s + Shoes::TokenCRPT;
+    http.HTTPMethod(u"GET"_s, Hosts::TrueApi() + OwnCodes::SoldListPath(Shoes::KodTG));
+    const int code = http.ResultCode;
+    if (code != 200) {
+        platform::prompt().showMessage(u"Ошибка получения кодов маркировки ("_s + QString::number(code) +
+                                       u")"_s);
+        return;
+    }
+    OwnCodes::SoldCodes sold = OwnCodes::ReadSoldCodes(code, http.ResponseText(), kind, date);
+    TMainParts* main = MainParts;
+    if (main)
+        main->btnClearClick();
+    if (sold.rows.empty()) {
+        platform::prompt().showMessage(OwnCodes::NoSoldCodes(kind));
+        return;
+    }
+    if (main)
+        fillCodeGrid(*main, sold.rows, OwnCodes::SoldTitles());
+    close();
 }

@@ -14,6 +14,7 @@
 #include <QFrame>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QToolButton>
 
 #include <nlohmann/json.hpp>
@@ -38,6 +39,19 @@ json code(int n, const char* parent = "")
                 {"emissionType", "LOCAL"},
                 {"emissionDate", "2024-03-01T10:15:30.000Z"},
                 {"sgtin", id}};
+}
+
+// A code of a receipt as the receipt list gives it.
+json sold(const char* uit, const char* reason, const char* changed, const char* group = "lp")
+{
+    return json{{"uit", uit},
+                {"status", "RETIRED"},
+                {"productName", "Платье"},
+                {"ownerName", "ООО Ромашка"},
+                {"ownerInn", "7701234567"},
+                {"withdrawReason", reason},
+                {"lastStatusChangeDate", changed},
+                {"productGroup", group}};
 }
 
 json body(const testsupport::RecordedRequest& r)
@@ -221,6 +235,88 @@ private slots:
         QCOMPARE(SUZ_Form->GetOnlyAgregat(answer), 200);
         QCOMPARE(body(fake.http().last())["filter"].dump(),
                  R"({"haveChildren":true,"productGroups":["lp"]})");
+    }
+
+    // The return tab's "Выбывшие по чекам" asks for the group's receipts and keeps the
+    // codes sold the return's way on or before its date.
+    void soldCodes_data()
+    {
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<QDate>("date");
+        QTest::addColumn<QStringList>("codes");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("retail up to the date")
+            << 0 << QDate(2026, 12, 10) << QStringList{u"r1"_s, u"r2"_s} << QString();
+        QTest::newRow("retail, earlier date") << 0 << QDate(2026, 12, 5) << QStringList{u"r1"_s} << QString();
+        QTest::newRow("remote sale") << 1 << QDate(2026, 12, 31) << QStringList{u"d1"_s} << QString();
+        QTest::newRow("none sold remotely by then")
+            << 1 << QDate(2026, 12, 1) << QStringList{}
+            << u"Коды маркировки проданные дистанционно отсутствуют"_s;
+        QTest::newRow("none sold in retail by then") << 0 << QDate(2026, 11, 1) << QStringList{}
+                                                     << u"Коды маркировки проданные в розницу отсутствуют"_s;
+    }
+    void soldCodes()
+    {
+        QFETCH(int, kind);
+        QFETCH(QDate, date);
+        QFETCH(QStringList, codes);
+        QFETCH(QString, message);
+        data->soldCodes = json::array({sold("r1", "RETAIL", "2026-12-01T09:00:00.000Z"),
+                                       sold("d1", "REMOTE_SALE", "2026-12-08T09:00:00.000Z"),
+                                       sold("r2", "RETAIL", "2026-12-10T23:59:00.000Z"),
+                                       sold("r3", "RETAIL", "2026-12-11T00:01:00.000Z"),
+                                       sold("x1", "RETAIL", "2026-12-01T09:00:00.000Z", "shoes"),
+                                       sold("u1", "", "2026-12-01T09:00:00.000Z")});
+        MainParts->sgKod->setRowCount(1);
+        MainParts->sgKod->setCells(1, 0, u"старый код"_s);
+        QWidget* main = MainParts->mainForm();
+        main->findChild<QComboBox*>(u"cbTipDokReturn"_s)->setCurrentIndex(kind);
+        main->findChild<QDateEdit*>(u"DateReturn"_s)->setDate(date);
+        main->findChild<QPushButton*>(u"sbSale"_s)->click();
+
+        const auto request = fake.http().last();
+        QCOMPARE(request.method, u"GET"_s);
+        QCOMPARE(request.param(u"pg"_s), u"lp"_s);
+        QCOMPARE(request.param(u"limit"_s), u"10000"_s);
+        QCOMPARE(request.header("Authorization"), QByteArray("Bearer operator-token"));
+        if (message.isEmpty()) {
+            QCOMPARE(codeColumn(), codes);
+            QCOMPARE(MainParts->sgKod->Cells(0, 0), u"1"_s);
+            QCOMPARE(MainParts->sgKod->Cells(3, 0), u"ВЫБЫЛ"_s);
+            QCOMPARE(MainParts->sgKod->Cells(8, 0), kind == 0 ? u"01.12.2026"_s : u"08.12.2026"_s);
+            QCOMPARE(MainParts->sgKodZ->Cells(8, 0), u"Дата (6)"_s);
+            QVERIFY(MainParts->sgKod->ColWidths(4) < 0); // the empty extended-status column
+            QVERIFY(SUZ_Form->isHidden());
+        } else {
+            QCOMPARE(prompt->lastText(), message);
+            QVERIFY(!codeColumn().contains(u"старый код"_s));
+            QVERIFY(SUZ_Form->isVisible());
+        }
+    }
+
+    // A refusal or no answer leaves the grid as it was.
+    void soldCodesFailure_data()
+    {
+        QTest::addColumn<bool>("answered");
+        QTest::newRow("refused") << true;
+        QTest::newRow("no answer") << false;
+    }
+    void soldCodesFailure()
+    {
+        QFETCH(bool, answered);
+        if (answered)
+            fake.http().on(
+                u"GET"_s, u"/api/v4/true-api/receipt/list"_s, [](const testsupport::RecordedRequest&) {
+                    return testsupport::FakeResponse::json(json{{"error_message", "Доступ запрещен"}}, 403);
+                });
+        else
+            fake.http().noAnswer(u"GET"_s, u"/api/v4/true-api/receipt/list"_s);
+        MainParts->sgKod->setRowCount(1);
+        MainParts->sgKod->setCells(1, 0, u"старый код"_s);
+        SUZ_Form->MyCISReturn(u"RETAIL"_s, u"10.12.2026"_s);
+        QCOMPARE(prompt->lastText(),
+                 u"Ошибка получения кодов маркировки ("_s + (answered ? u"403"_s : u"0"_s) + u")"_s);
+        QCOMPARE(codeColumn(), QStringList{u"старый код"_s});
     }
 };
 

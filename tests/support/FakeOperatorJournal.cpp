@@ -77,6 +77,19 @@ void addJournalRoutes(FakeOperator& fake, std::shared_ptr<JournalData> data)
                         answer["results"].push_back(e);
                 return FakeResponse::json(answer);
             });
+    http.on(QStringLiteral("GET"), QStringLiteral("/api/v4/true-api/receipt/list"),
+            [data](const RecordedRequest& r) {
+                if (!bearer(r))
+                    return refusal(401, "Доступ запрещен");
+                const std::string group = r.param("pg").toStdString();
+                std::lock_guard lock(data->mutex);
+                json answer;
+                answer["results"] = json::array();
+                for (const json& e : data->soldCodes)
+                    if (str(e, "productGroup") == group)
+                        answer["results"].push_back(e);
+                return FakeResponse::json(answer);
+            });
     http.on(QStringLiteral("GET"), QStringLiteral("/api/v4/true-api/(doc|receipt)/[^/]+/info"),
             [data](const RecordedRequest& r) {
                 if (!bearer(r))

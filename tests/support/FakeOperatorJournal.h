@@ -17,6 +17,8 @@ namespace testsupport {
 //        "page-<n>" while more follow; a receipt of another type or date than the
 //        filter asks is left out
 //   GET  /api/v4/true-api/doc/list         documents ("documentType" filters by "type")
+//   GET  /api/v4/true-api/receipt/list     the codes of the receipts of group "pg", every
+//        one whatever was sold when and how (each with "withdrawReason" and "lastStatusChangeDate")
 //   GET  /api/v4/true-api/(doc|receipt)/<id>/info   the document or receipt of that id
 //   POST /api/v4/true-api/cises/search     codes, pageSize a page; a later page names the
 //        first element of the page before it in "pagination"."sgtin"; "isLastPage" on the last
@@ -29,6 +31,7 @@ struct JournalData
     int pageSize = 1000;
     nlohmann::ordered_json receipts = nlohmann::ordered_json::array();  // elements of "results"
     nlohmann::ordered_json documents = nlohmann::ordered_json::array(); // elements of "results"
+    nlohmann::ordered_json soldCodes = nlohmann::ordered_json::array(); // receipt/list "results"
     nlohmann::ordered_json codes = nlohmann::ordered_json::array();     // elements of "result"
     nlohmann::ordered_json tasks = nlohmann::ordered_json::array();     // elements of "list"
     QMap<QString, QByteArray> archives;
