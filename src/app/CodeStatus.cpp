@@ -7,6 +7,8 @@
 #include "platform/Prompt.h"
 #include "platform/StringGrid.h"
 
+#include "platform/JsonText.h"
+
 #include <nlohmann/json.hpp>
 
 namespace CodeStatus {
@@ -249,14 +251,6 @@ namespace Shoes {
 
 namespace {
 
-QString jsonText(const nlohmann::json& j, const char* key)
-{
-    if (!j.is_object() || !j.contains(key) || j[key].is_null())
-        return {};
-    return j[key].is_string() ? QString::fromStdString(j[key].get<std::string>())
-                              : QString::fromStdString(j[key].dump());
-}
-
 } // namespace
 
 bool GetAgregatInfo(platform::StringGrid& sgKod, const QString& packageCode, int& code)
@@ -272,7 +266,8 @@ bool GetAgregatInfo(platform::StringGrid& sgKod, const QString& packageCode, int
     if (a.code != 200) {
         prompt.showMessage(
             QStringLiteral("Ошибка (") + QString::number(a.code) + QStringLiteral(").") +
-            jsonText(nlohmann::json::parse(a.answer.toStdString(), nullptr, false), "error_message"));
+            platform::jsontext::text(nlohmann::json::parse(a.answer.toStdString(), nullptr, false),
+                                     "error_message"));
         return false;
     }
     const nlohmann::json list = nlohmann::json::parse(a.answer.toStdString(), nullptr, false);

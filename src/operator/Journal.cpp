@@ -4,6 +4,8 @@
 
 #include <QUrl>
 
+#include "platform/JsonText.h"
+
 #include <nlohmann/json.hpp>
 
 using namespace Qt::StringLiterals;
@@ -13,6 +15,8 @@ using ordered_json = nlohmann::ordered_json;
 namespace Journal {
 
 namespace {
+
+using platform::jsontext::text;
 
 const QString kNoAnswer = u"Сервер \"Честного знака\" не доступен или отсутствует интернет"_s;
 const QString kUnreadable = u" Не удалось разобрать ответ от сервера "_s;
@@ -25,19 +29,6 @@ Kind doc(const char16_t* caption, const char* type)
 Kind receipts(const char16_t* caption, const char* type)
 {
     return {QString::fromUtf16(caption), Kind::What::Receipts, QString::fromLatin1(type)};
-}
-
-// The text of a member whatever its JSON type; empty when absent or null.
-QString text(const json& object, const char* key)
-{
-    if (!object.is_object())
-        return {};
-    const auto it = object.find(key);
-    if (it == object.end() || it->is_null())
-        return {};
-    if (it->is_string())
-        return QString::fromStdString(it->get<std::string>());
-    return QString::fromStdString(it->dump());
 }
 
 // The "results" array of an answer, or nullptr when the answer holds none.

@@ -4,6 +4,8 @@
 
 #include <QUrlQuery>
 
+#include "platform/JsonText.h"
+
 #include <nlohmann/json.hpp>
 
 using namespace Qt::StringLiterals;
@@ -13,6 +15,8 @@ using ordered_json = nlohmann::ordered_json;
 namespace OwnCodes {
 
 namespace {
+
+using platform::jsontext::text;
 
 const char* const kStatuses[] = {"",        "EMITTED",     "APPLIED",       "INTRODUCED",
                                  "RETIRED", "WRITTEN_OFF", "DISAGGREGATION"};
@@ -25,17 +29,6 @@ bool allDigits(const QString& t)
         if (c < u'0' || c > u'9')
             return false;
     return true;
-}
-
-QString text(const json& object, const char* key)
-{
-    if (!object.is_object())
-        return {};
-    const auto it = object.find(key);
-    if (it == object.end() || it->is_null())
-        return {};
-    return it->is_string() ? QString::fromStdString(it->get<std::string>())
-                           : QString::fromStdString(it->dump());
 }
 
 } // namespace
