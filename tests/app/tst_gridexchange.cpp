@@ -124,7 +124,7 @@ private slots:
         QCOMPARE(m->sgKodZ->ColCount(), 4);
 
         QString error;
-        const QJsonDocument seen = testsupport::runPythonJson(u"xlsx/inspect_workbook.py"_s, {path}, &error);
+        const QJsonDocument seen = testsupport::runPythonJson(u"xlsx/read_workbook.py"_s, {path}, &error);
         QVERIFY2(error.isEmpty(), qPrintable(error));
         QCOMPARE(seen[u"company"_s].toString(), u"Textorian"_s);
         QCOMPARE(seen[u"sheets"_s].toArray().size(), 1);

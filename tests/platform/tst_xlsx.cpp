@@ -61,7 +61,7 @@ private slots:
         QVERIFY2(platform::readXlsxFirstSheet(path, sheet, &error), qPrintable(error));
         QCOMPARE(sheet.cell(0, 1), text);
 
-        const QJsonDocument seen = testsupport::runPythonJson(u"xlsx/inspect_workbook.py"_s, {path}, &error);
+        const QJsonDocument seen = testsupport::runPythonJson(u"xlsx/read_workbook.py"_s, {path}, &error);
         QVERIFY2(error.isEmpty(), qPrintable(error));
         QCOMPARE(seen[QStringLiteral("sheets")][0][QStringLiteral("rows")][0][1].toString(), openpyxlSees);
     }
@@ -88,7 +88,7 @@ private slots:
         QString error;
         QVERIFY2(w.save(path, &error), qPrintable(error));
 
-        const QJsonDocument seen = testsupport::runPythonJson(u"xlsx/inspect_workbook.py"_s, {path}, &error);
+        const QJsonDocument seen = testsupport::runPythonJson(u"xlsx/read_workbook.py"_s, {path}, &error);
         QVERIFY2(error.isEmpty(), qPrintable(error));
         QCOMPARE(seen[QStringLiteral("company")].toString(), QStringLiteral("Textorian"));
         const QJsonObject sheet = seen[QStringLiteral("sheets")][0].toObject();

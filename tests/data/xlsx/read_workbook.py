@@ -1,4 +1,4 @@
-# What openpyxl sees in a workbook, as JSON: inspect_workbook.py <file.xlsx>
+# What openpyxl sees in a workbook, as JSON: read_workbook.py <file.xlsx>
 # Per sheet: title, cell values as texts, column widths and hidden flags (by column
 # index from 0), the styles of A1, A2 and B2, paper size and orientation; and the
 # workbook's Company property.
