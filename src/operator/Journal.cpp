@@ -195,27 +195,38 @@ const json* readResults(const QString& answer, json& doc, Page& p)
     return list;
 }
 
+// The list of one journal page: nullptr, with the page's message set, for no answer,
+// a refusal, an answer without "results" or an empty list.
+const json* pageList(int code, const QString& answer, const QString& refusedPrefix, const QString& emptyText,
+                     json& doc, Page& p)
+{
+    if (code == 0) {
+        p.lbErr = kNoAnswer;
+        return nullptr;
+    }
+    if (code != 200) {
+        p = refused(code, answer, refusedPrefix);
+        return nullptr;
+    }
+    const json* list = readResults(answer, doc, p);
+    if (list && list->empty()) {
+        p.lbErr = emptyText;
+        return nullptr;
+    }
+    if (list)
+        p.ok = true;
+    return list;
+}
+
 } // namespace
 
 Page ReadReceiptPage(int code, const QString& answer)
 {
-    if (code == 0) {
-        Page p;
-        p.lbErr = kNoAnswer;
-        return p;
-    }
-    if (code != 200)
-        return refused(code, answer, u"Ошибка ("_s);
     Page p;
     json doc;
-    const json* list = readResults(answer, doc, p);
+    const json* list = pageList(code, answer, u"Ошибка ("_s, u" Кассовых чеков не найдено"_s, doc, p);
     if (!list)
         return p;
-    if (list->empty()) {
-        p.lbErr = u" Кассовых чеков не найдено"_s;
-        return p;
-    }
-    p.ok = true;
     p.nextPageToken = text(doc, "nextPageToken");
     for (const json& e : *list) {
         const json details = e.is_object() && e.contains("details") ? e["details"] : json();
@@ -229,23 +240,12 @@ Page ReadReceiptPage(int code, const QString& answer)
 
 Page ReadDocList(int code, const QString& answer)
 {
-    if (code == 0) {
-        Page p;
-        p.lbErr = kNoAnswer;
-        return p;
-    }
-    if (code != 200)
-        return refused(code, answer, u"Ошибка получения журнала документов ("_s);
     Page p;
     json doc;
-    const json* list = readResults(answer, doc, p);
+    const json* list = pageList(code, answer, u"Ошибка получения журнала документов ("_s,
+                                u" Документов не найдено"_s, doc, p);
     if (!list)
         return p;
-    if (list->empty()) {
-        p.lbErr = u" Документов не найдено"_s;
-        return p;
-    }
-    p.ok = true;
     for (const json& e : *list)
         p.rows.push_back({text(e, "number"), ShowDate(text(e, "docDate")),
                           Vocab::TypeDocument(text(e, "type")), Vocab::StatusDocument(text(e, "status")),
