@@ -1,3 +1,4 @@
+#include "BenchMemory.h"
 #include "app/Forms.h"
 #include "app/Markirovka.h"
 #include "platform/StringGrid.h"
@@ -46,25 +47,6 @@ QByteArray orderFile()
         text += "\r\n";
     }
     return text;
-}
-
-long statusKb(const char* field)
-{
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return -1;
-    const QByteArray key = QByteArray(field) + ':';
-    for (const QByteArray& line : status.readAll().split('\n'))
-        if (line.startsWith(key))
-            return line.mid(key.size()).trimmed().split(' ').first().toLong();
-    return -1;
-}
-
-// Lets VmHWM start again from the present resident size (Linux 4.0 and later).
-bool resetPeak()
-{
-    QFile refs(QStringLiteral("/proc/self/clear_refs"));
-    return refs.open(QIODevice::WriteOnly) && refs.write("5") == 1;
 }
 
 } // namespace

@@ -1,3 +1,4 @@
+#include "BenchMemory.h"
 #include "labels/LabelRender.h"
 #include "labels/LabelTemplate.h"
 #include "printing/LabelFields.h"
@@ -57,25 +58,6 @@ std::vector<Row> makeRows(int count)
     return rows;
 }
 
-long statusKb(const char* key)
-{
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return -1;
-    for (const QByteArray& line : status.readAll().split('\n'))
-        if (line.startsWith(key))
-            return line.mid(int(qstrlen(key))).trimmed().split(' ').first().toLong();
-    return -1;
-}
-
-// Starts a new peak: the kernel resets the high-water mark on "5" to clear_refs.
-void resetPeak()
-{
-    QFile clear(QStringLiteral("/proc/self/clear_refs"));
-    if (clear.open(QIODevice::WriteOnly))
-        clear.write("5");
-}
-
 void run(const labels::LabelTemplate& layout, int count, const QString& path, const char* target)
 {
     const std::vector<Row> rows = makeRows(count);
@@ -96,7 +78,7 @@ void run(const labels::LabelTemplate& layout, int count, const QString& path, co
     };
 
     resetPeak();
-    const long before = statusKb("VmRSS:");
+    const long before = statusKb("VmRSS");
     QElapsedTimer timer;
     timer.start();
     labels::LabelRenderer renderer(layout, count, value, prepare);
@@ -107,7 +89,7 @@ void run(const labels::LabelTemplate& layout, int count, const QString& path, co
     std::printf("labels: %6d labels 58x40 to PDF %9.1f ms (%.2f ms/label)%s, %.1f MB file, "
                 "RSS before %ld kB, peak while rendering %ld kB (+%ld kB)%s\n",
                 count, ms, ms / count, target, double(QFileInfo(path).size()) / 1e6, before,
-                statusKb("VmHWM:"), statusKb("VmHWM:") - before,
+                statusKb("VmHWM"), statusKb("VmHWM") - before,
                 ok ? "" : qPrintable(QStringLiteral(" FAILED: ") + error));
 }
 

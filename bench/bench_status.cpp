@@ -1,3 +1,4 @@
+#include "BenchMemory.h"
 #include "app/CodeStatus.h"
 #include "common/ExchangeLog.h"
 #include "operator/CisQueries.h"
@@ -25,24 +26,6 @@ namespace bench {
 namespace {
 
 constexpr int kCodes = 100000;
-
-long statusKb(const char* field)
-{
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return -1;
-    const QByteArray key = QByteArray(field) + ':';
-    for (const QByteArray& line : status.readAll().split('\n'))
-        if (line.startsWith(key))
-            return line.mid(key.size()).trimmed().split(' ').first().toLong();
-    return -1;
-}
-
-bool resetPeak()
-{
-    QFile refs(QStringLiteral("/proc/self/clear_refs"));
-    return refs.open(QIODevice::WriteOnly) && refs.write("5") == 1;
-}
 
 } // namespace
 
