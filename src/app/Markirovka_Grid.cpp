@@ -99,9 +99,9 @@ void TMarkirovka::connectCodeGrid()
     pmCZ->setObjectName(QStringLiteral("pmCZ"));
     QAction* del = pmCZ->addAction(QStringLiteral("Удалить"));
     connect(del, &QAction::triggered, this, platform::guarded(this, &TMarkirovka::sbDelClick));
-    // STAND-IN(the one-label print, TMarkirovka::N2Click): printing the row is offered
-    // but does nothing yet.
-    pmCZ->addAction(QStringLiteral("Распечатать"));
+    QAction* print = pmCZ->addAction(QStringLiteral("Распечатать"));
+    print->setObjectName(QStringLiteral("N2"));
+    connect(print, &QAction::triggered, this, platform::guarded(this, &TMarkirovka::N2Click));
     // Direct exchange shows the check; it is hidden until then.
     QAction* check = pmCZ->addAction(TokenState::kCheckMenuItem);
     check->setVisible(false);

@@ -41,5 +41,6 @@ void MainScanLookups::fillProductColumns(int how)
 
 void MainScanLookups::printSelectedLabel()
 {
-    // STAND-IN(the grid menu's one-label print TMarkirovka::N2Click): nothing is printed.
+    if (Markirovka)
+        Markirovka->N2Click();
 }

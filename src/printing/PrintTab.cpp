@@ -751,23 +751,8 @@ void TPrintTab::sbPrintCsvClick()
 
     if (cbView->isChecked()) {
         report.showPrintDialog = true;
-        if (position == kUserPosition) {
-            if (QFileInfo::exists(Shoes::PathMaket)) {
-                QString error;
-                if (!report.loadFromFile(Shoes::PathMaket, &error)) {
-                    platform::showException(error);
-                    return;
-                }
-            } else {
-                MyIniFiles::TIniFile ini(platform::settingsFile());
-                const QString chosen = platform::prompt().openFile(
-                    kTemplateCaption, kTemplateFilter, AppSettings::read(ini, PrintSettings::PathDIR));
-                if (chosen.isEmpty())
-                    return;
-                Shoes::PathMaket = chosen;
-                report.loadFromFile(chosen);
-            }
-        }
+        if (position == kUserPosition && !loadPreviewTemplate(report))
+            return;
         if (!startEanSeries(position, 0, count))
             return;
         report.showReport(mainForm());
@@ -783,19 +768,103 @@ void TPrintTab::sbPrintCsvClick()
     report.copies = 1;
     report.pageNumbers = edN->text() + u"-"_s + edK->text();
     report.showPrintDialog = false;
-    if (position == kUserPosition && QFileInfo::exists(Shoes::PathMaket)) {
-        QString error;
-        if (!report.loadFromFile(Shoes::PathMaket, &error)) {
-            platform::showException(error);
-            return;
-        }
-    }
+    if (position == kUserPosition && !loadPrintTemplate(report))
+        return;
     if (!startEanSeries(position, 0, count))
         return;
     report.prepare();
     QString error;
     if (!report.print(&error) && !error.isEmpty())
         platform::prompt().showMessage(error);
+}
+
+void TPrintTab::N2Click()
+{
+    // The label carries the tail.
+    cbTail->setChecked(false);
+    const int row = sgKod->Row();
+    const qsizetype code = sgKod->Cells(1, row).trimmed().size();
+    const qsizetype tail = sgKod->Cells(2, row).size();
+    if (code != 18 && code != 20 && tail != 54 && tail != 98 && tail != 7) {
+        Shoes::MessageDlgCenter(u"  ОШИБКА !  ПЕЧАТЬ  ЭТИКЕТКИ  НЕ  ВОЗМОЖНА !\r\n\r\n"_s
+                                u"Длина кода не соответствует стандартам GS1 Data Matrix\r\n"_s
+                                u"Попробуйте  распечатать  другую  этикетку  из таблицы"_s,
+                                platform::MsgType::Error, platform::Button::OK);
+        return;
+    }
+
+    // The extra columns of the label come from a copy of the row; the code, its tail
+    // and its number from the row itself, the one record of the job.
+    Shoes::PrintSSCC = true;
+    SaveStickerIni();
+    sgKodData->setColCount(sgKod->ColCount());
+    sgKodData->setRows(0, sgKod->Rows(row));
+    for (auto& report : m_reports) {
+        report->firstRecord = row;
+        report->recordCount = 1;
+    }
+
+    int position = cbRazm->currentIndex();
+    if (Shoes::UserMaket) {
+        Shoes::PathMaket = userTemplateFile(cbRazm->currentText());
+        position = kUserPosition;
+    }
+    labels::LabelReport& report = labelReport(position);
+
+    if (cbView->isChecked()) {
+        report.showPrintDialog = true;
+        if (position == kUserPosition && !loadPreviewTemplate(report))
+            return;
+        if (!startEanSeries(position, row, 1))
+            return;
+        report.showReport(mainForm());
+        return;
+    }
+
+    report.printerName = cbPrint->currentText();
+    report.copies = 1;
+    report.pageNumbers = u"1"_s;
+    report.showPrintDialog = false;
+    if (position == kUserPosition && !loadPrintTemplate(report))
+        return;
+    if (!startEanSeries(position, row, 1))
+        return;
+    report.prepare();
+    QString error;
+    if (!report.print(&error) && !error.isEmpty())
+        platform::prompt().showMessage(error);
+}
+
+bool TPrintTab::loadPreviewTemplate(labels::LabelReport& report)
+{
+    if (QFileInfo::exists(Shoes::PathMaket)) {
+        QString error;
+        if (!report.loadFromFile(Shoes::PathMaket, &error)) {
+            platform::showException(error);
+            return false;
+        }
+        return true;
+    }
+    MyIniFiles::TIniFile ini(platform::settingsFile());
+    const QString chosen = platform::prompt().openFile(kTemplateCaption, kTemplateFilter,
+                                                       AppSettings::read(ini, PrintSettings::PathDIR));
+    if (chosen.isEmpty())
+        return false;
+    Shoes::PathMaket = chosen;
+    // A picked file that cannot be read leaves the report as it was.
+    report.loadFromFile(chosen);
+    return true;
+}
+
+bool TPrintTab::loadPrintTemplate(labels::LabelReport& report)
+{
+    if (!QFileInfo::exists(Shoes::PathMaket))
+        return true;
+    QString error;
+    if (report.loadFromFile(Shoes::PathMaket, &error))
+        return true;
+    platform::showException(error);
+    return false;
 }
 
 TPrintTab::TemplatePdf TPrintTab::exportTemplatePdf(const QString& templateFile, const QString& pdf,

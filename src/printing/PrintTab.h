@@ -54,6 +54,9 @@ public:
     void forgetPdfName() { m_pdfFileName.clear(); }
 
     void sbPrintCsvClick();
+    // The grid pop-up's "Распечатать", also the scanners' print mode: the label of
+    // the selected row alone, in the one-label mode.
+    void N2Click();
     void sbPrintPdfClick();
     // The whole code grid through the label template file into a PDF, without any
     // dialog. NotLoaded when the template cannot be loaded, Failed (with the reason)
@@ -139,6 +142,12 @@ private:
     // template (position 6) with its file in Shoes::PathMaket.
     int choosePrintLayout();
     void setWholeGridData();
+    // The user template before a print with preview: the file Shoes::PathMaket, or
+    // one the user picks when it is missing. False when the print is not to go on.
+    bool loadPreviewTemplate(labels::LabelReport& report);
+    // The user template before a direct print: the file Shoes::PathMaket when it
+    // exists; otherwise the report prints the template it holds.
+    bool loadPrintTemplate(labels::LabelReport& report);
     // False, with the error shown, when the series cannot start from edEan13.
     bool startEanSeries(int layout, int firstRecord, int count);
     QString eanOfRecord(int record) const;

@@ -865,6 +865,201 @@ private slots:
         QVERIFY(QFile::exists(home->file(u"symbol.bmp"_s)));
         QCOMPARE(QImage(home->file(u"symbol.bmp"_s)).size(), QSize(720, 720));
     }
+
+    // ---- the one-label print of the grid's pop-up menu
+
+    QAction* printItem() { return m()->findChild<QAction*>(u"N2"_s); }
+
+    // Only the selected row goes to the printer named in the tab, as one page of one
+    // label carrying its tail even while the tail column was cut; the print history
+    // names that code alone. The label's extra columns come from the copy of the row.
+    void oneLabelPrint()
+    {
+        Shoes::AdminPass = u"hash"_s;
+        Shoes::PathLog = home->file(u"print.txt"_s);
+        openCodes(3);
+        m()->cbTail->setChecked(true);
+        m()->cbPrint->addItem(u"Label-Printer"_s);
+        m()->cbPrint->setCurrentIndex(m()->cbPrint->count() - 1);
+        m()->sgKod->setRow(1);
+        QVERIFY(printItem());
+        printItem()->trigger();
+
+        QVERIFY(!m()->cbTail->isChecked());
+        QCOMPARE(labels::testing::printRecords().size(), size_t(1));
+        const auto& record = labels::testing::printRecords()[0];
+        QCOMPARE(record.printer, u"Label-Printer"_s);
+        QCOMPARE(record.copies, 1);
+        QCOMPARE(m()->labelReport(0).pageNumbers, u"1"_s);
+        QCOMPARE(testsupport::pdfPageCount(record.file), 1);
+        verifyLabels(record.file, 0, {1});
+        QCOMPARE(m()->sgKod->Row(), 1);
+        QVERIFY(Shoes::PrintSSCC);
+        QCOMPARE(m()->sgKodData->ColCount(), m()->sgKod->ColCount());
+        QCOMPARE(m()->sgKodData->Rows(0), m()->sgKod->Rows(1));
+        const QString log = readLog(Shoes::PathLog);
+        QCOMPARE(log.count(u"(№"_s), 1);
+        QVERIFY(log.contains(u"(№2    ) "_s + QString::fromLatin1(codes[1].code)));
+        QCOMPARE(
+            MyIniFiles::TIniFile(platform::settingsFile()).ReadString(u"Sticker"_s, u"Printer"_s, QString()),
+            u"Label-Printer"_s);
+
+        // A print of the tab leaves the one-label mode and prints the whole grid again.
+        m()->sbPrintCsvClick();
+        QVERIFY(!Shoes::PrintSSCC);
+        QCOMPARE(testsupport::pdfPageCount(printFile(1)), 3);
+    }
+
+    // The row's code and tail lengths decide; a refused row prints nothing.
+    void oneLabelLengths_data()
+    {
+        QTest::addColumn<QString>("code");
+        QTest::addColumn<QString>("tail");
+        QTest::addColumn<int>("layout");
+        QTest::addColumn<QByteArray>("payload"); // empty: refused
+        QTest::addColumn<QByteArray>("symbology");
+        const QString none;
+        const QByteArray gs1("]d2");
+        const QByteArray plain("]d1");
+        const auto bytes = [](const QString& code, const QString& tail) { return (code + tail).toLatin1(); };
+        const int square15 = int(LabelFields::Layout::Mark15x15);
+        const int square20 = int(LabelFields::Layout::Mark20x20);
+        QTest::newRow("31 + 54") << kCode31 << tailOf(54) << 0 << bytes(kCode31, tailOf(54)) << gs1;
+        QTest::newRow("31 + 98") << kCode31 << tailOf(98) << 0 << bytes(kCode31, tailOf(98)) << gs1;
+        QTest::newRow("31 + 7") << kCode31 << tailOf(7) << square20 << bytes(kCode31, tailOf(7)) << gs1;
+        QTest::newRow("SSCC 18") << u"046012345678901234"_s << none << square15
+                                 << QByteArray("00046012345678901234") << plain;
+        QTest::newRow("SSCC 20") << u"00146012345678901234"_s << none << square20
+                                 << QByteArray("00146012345678901234") << plain;
+        QTest::newRow("31 without tail") << kCode31 << none << 0 << QByteArray() << QByteArray();
+        QTest::newRow("31 + 53") << kCode31 << tailOf(53) << 0 << QByteArray() << QByteArray();
+        QTest::newRow("31 + 55") << kCode31 << tailOf(55) << 0 << QByteArray() << QByteArray();
+    }
+    void oneLabelLengths()
+    {
+        QFETCH(QString, code);
+        QFETCH(QString, tail);
+        QFETCH(int, layout);
+        QFETCH(QByteArray, payload);
+        QFETCH(QByteArray, symbology);
+        fillGrid({{u"1"_s, kCode31, tailOf(54)}, {u"2"_s, code, tail}});
+        m()->cbRazm->setCurrentIndex(layout);
+        m()->sgKod->setRow(1);
+        printItem()->trigger();
+
+        if (payload.isEmpty()) {
+            QVERIFY(labels::testing::printRecords().empty());
+            QVERIFY(!Shoes::PrintSSCC);
+            QCOMPARE(prompt->requests().size(), 1);
+            QCOMPARE(prompt->requests().last().type, platform::MsgType::Error);
+            QCOMPARE(prompt->lastText(), u"  ОШИБКА !  ПЕЧАТЬ  ЭТИКЕТКИ  НЕ  ВОЗМОЖНА !\r\n\r\n"
+                                         u"Длина кода не соответствует стандартам GS1 Data Matrix\r\n"
+                                         u"Попробуйте  распечатать  другую  этикетку  из таблицы"_s);
+            return;
+        }
+        QVERIFY(prompt->requests().isEmpty());
+        QCOMPARE(labels::testing::printRecords().size(), size_t(1));
+        const auto decoded = decodeLabels(printFile(0), m()->labelReport(layout).labelTemplate(), 1);
+        QCOMPARE(decoded.size(), size_t(1));
+        QCOMPARE(decoded[0].bytes, payload);
+        QCOMPARE(decoded[0].symbology, symbology);
+    }
+
+    // With preview the label is shown with its print dialog; the printer, copies
+    // and pages are chosen there.
+    void oneLabelPreview()
+    {
+        openCodes(3);
+        m()->cbView->setChecked(true);
+        m()->sgKod->setRow(2);
+        printFromPreview(2);
+        printItem()->trigger();
+        QVERIFY(m()->labelReport(0).showPrintDialog);
+        QCOMPARE(labels::testing::printRecords().size(), size_t(1));
+        QCOMPARE(labels::testing::printRecords()[0].copies, 2);
+        QCOMPARE(testsupport::pdfPageCount(printFile(0)), 2);
+        verifyLabels(printFile(0), 0, {2});
+    }
+
+    // The user template: a missing file is picked before the preview and then kept;
+    // a direct print without the file prints the template loaded last, unasked; a
+    // template of the folder "Шаблоны" is printed from its file.
+    void oneLabelUserTemplate()
+    {
+        openCodes(2);
+        const int user = int(LabelFields::Layout::User);
+        labels::LabelTemplate picked;
+        QVERIFY(LabelFields::loadLayout(LabelFields::Layout::Mark43x25, picked));
+        picked.find(u"Picture1"_s)->rect.translate(1, 0.5);
+        const QString pickedFile = home->file(u"макеты/picked.fr3"_s);
+        QDir().mkpath(home->file(u"макеты"_s));
+        QVERIFY(picked.saveFile(pickedFile));
+        m()->cbRazm->setCurrentIndex(user);
+        m()->sgKod->setRow(1);
+        Shoes::PathMaket = home->file(u"missing.fr3"_s);
+        m()->cbView->setChecked(true);
+
+        // Cancelling the choice prints nothing and shows no preview.
+        {
+            bool previewed = false;
+            QTimer guard;
+            guard.setInterval(0);
+            QObject::connect(&guard, &QTimer::timeout, [&previewed] {
+                if (auto* w = qobject_cast<labels::LabelPreviewWindow*>(QApplication::activeModalWidget())) {
+                    previewed = true;
+                    w->reject();
+                }
+            });
+            guard.start();
+            prompt->expectCancel();
+            printItem()->trigger();
+            QVERIFY(!previewed);
+            QVERIFY(labels::testing::printRecords().empty());
+            QCOMPARE(Shoes::PathMaket, home->file(u"missing.fr3"_s));
+        }
+
+        prompt->clearRecord();
+        prompt->expectFile(pickedFile);
+        printFromPreview(1);
+        printItem()->trigger();
+        const platform::PromptRequest request = prompt->requests().first();
+        QCOMPARE(request.kind, platform::PromptRequest::Kind::OpenFile);
+        QCOMPARE(request.caption, u"Выбор файла макета этикетки"_s);
+        QCOMPARE(Shoes::PathMaket, pickedFile);
+        QCOMPARE(m()->labelReport(user).labelTemplate(), picked);
+        QCOMPARE(labels::testing::printRecords().size(), size_t(1));
+        verifyLabels(printFile(0), user, {1});
+
+        m()->cbView->setChecked(false);
+        Shoes::PathMaket = home->file(u"missing.fr3"_s);
+        prompt->clearRecord();
+        printItem()->trigger();
+        QVERIFY(prompt->requests().isEmpty());
+        QCOMPARE(labels::testing::printRecords().size(), size_t(2));
+        verifyLabels(printFile(1), user, {1});
+
+        labels::LabelTemplate listed;
+        QVERIFY(LabelFields::loadLayout(LabelFields::Layout::Mark43x25, listed));
+        listed.find(u"Picture1"_s)->rect.translate(0, 1);
+        QDir().mkpath(home->file(u"Шаблоны"_s));
+        QVERIFY(listed.saveFile(home->file(u"Шаблоны/Склад.fr3"_s)));
+        m()->FormActivate();
+        QCOMPARE(m()->cbRazm->currentText(), u"Склад"_s);
+        m()->sgKod->setRow(0);
+        printItem()->trigger();
+        QCOMPARE(Shoes::PathMaket, home->file(u"Шаблоны/Склад.fr3"_s));
+        QCOMPARE(m()->labelReport(user).labelTemplate(), listed);
+        verifyLabels(printFile(2), user, {0});
+    }
+
+    // The scanner's print mode puts the scanned code into the grid and prints it.
+    void scannerPrintModePrintsTheLabel()
+    {
+        codes = testsupport::makeLabelCodes(1);
+        m()->scanPrint({QString::fromLatin1(codes[0].code), QString::fromLatin1(codes[0].tail)}, 0);
+        QCOMPARE(labels::testing::printRecords().size(), size_t(1));
+        verifyLabels(printFile(0), 0, {0});
+    }
 };
 
 TEXTORIAN_TEST_MAIN(TestLabelPrint)
