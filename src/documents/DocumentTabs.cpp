@@ -154,7 +154,13 @@ void TDocumentsPart::buildDocumentTabs(QTabWidget* pages)
         pFias = panel(tsUtilisation, "pFias", {new QLabel(u"Идентификатор:"_s), acbFias});
         pAdresVib = panel(tsUtilisation, "pAdresVib", {});
         acbFiasUtil = list(nullptr, "acbFiasUtil", {}, true);
-        pFiasUtil = panel(tsUtilisation, "pFiasUtil", {new QLabel(u"Место деятельности:"_s), acbFiasUtil});
+        acbFiasUtil->lineEdit()->setMaxLength(36);
+        acbKppUtil = list(nullptr, "acbKppUtil", {}, true);
+        acbKppUtil->lineEdit()->setMaxLength(9);
+        pKppUtil = panel(nullptr, "pKppUtil", {new QLabel(u"КПП:"_s), acbKppUtil});
+        acbAdresUtil = list(nullptr, "acbAdresUtil", {}, true);
+        pFiasUtil = panel(tsUtilisation, "pFiasUtil",
+                          {new QLabel(u"Место деятельности:"_s), acbFiasUtil, pKppUtil, acbAdresUtil});
         pNambers = panel(tsUtilisation, "pNambers", {});
         edAlk = edit(nullptr, "edAlk");
         edAlk->setFixedWidth(60);
@@ -267,6 +273,19 @@ void TDocumentsPart::buildDocumentTabs(QTabWidget* pages)
         f->addRow(u"ИНН экспортера"_s, edINNexp);
         f->addRow(u"ИНН покупателя (обязателен)"_s, edPokINN);
         f->addRow(u"Покупатель:"_s, edPokName);
+        // The place of activity: FIAS id, KPP (organisations only) and address.
+        acbFiasReceipt = list(nullptr, "acbFiasReceipt", {}, true);
+        acbFiasReceipt->lineEdit()->setMaxLength(36);
+        acbKppReceipt = list(nullptr, "acbKppReceipt", {}, true);
+        acbKppReceipt->lineEdit()->setMaxLength(9);
+        pKpp = panel(nullptr, "pKpp", {new QLabel(u"КПП:"_s), acbKppReceipt});
+        acbAdresReceipt = list(nullptr, "acbAdresReceipt", {}, true);
+        pFiasAdr = panel(tsReceipt, "pFiasAdr",
+                         {new QLabel(u"Место деятельности:"_s), acbFiasReceipt, pKpp, acbAdresReceipt});
+        pFiasAdr->hide();
+        f->addRow(pFiasAdr);
+        pOpisan = panel(tsReceipt, "pOpisan", {});
+        f->addRow(pOpisan);
     }
     // "Списание"
     {
