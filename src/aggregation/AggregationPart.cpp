@@ -34,9 +34,12 @@ void TAggregationPart::buildAggregationCommands(QTabWidget* pages)
         v->addWidget(pActionSSCC);
         cbTypeUpak = platform::controls::list(page, "cbTypeUpak");
         v->addWidget(cbTypeUpak);
+        auto* operation = new QHBoxLayout();
         cbTipOperaz = platform::controls::list(page, "cbTipOperaz", {u"Добавление"_s, u"Изъятие"_s});
         cbTipOperaz->setCurrentIndex(0);
-        v->addWidget(cbTipOperaz);
+        operation->addWidget(new QLabel(u"Операция с упаковкой:"_s, page));
+        operation->addWidget(cbTipOperaz, 1);
+        v->addLayout(operation);
         // Under the operation: shown for "Изъятие" only.
         pKillAll = platform::make<QWidget>(page, "pKillAll");
         auto* killAll = new QHBoxLayout(pKillAll);

@@ -237,13 +237,23 @@ private slots:
             QCOMPARE(seen.value(it.key()), it.value());
     }
 
-    // A picture of each document tab for the eye (with TEXTORIAN_SCREENSHOTS set); the
-    // tabs that the group shows are the ones grabbed.
+    // Each document tab of a group, at the window's first size: every named control
+    // the tab shows lies inside it (nothing cut off or pushed out). With
+    // TEXTORIAN_SCREENSHOTS set, a picture of each tab is kept for the eye.
+    void documentTabs_data()
+    {
+        QTest::addColumn<int>("group");
+        QTest::newRow("clothing, the running program's") << 0;
+        QTest::newRow("footwear") << 3;
+    }
     void documentTabs()
     {
+        QFETCH(int, group);
         TMarkirovka* m = Markirovka;
         m->resize(1100, 760);
         m->show();
+        m->cbGrupp->setCurrentIndex(group);
+        m->cbGruppSelect();
         fillGrid();
         const QString dir = qEnvironmentVariable("TEXTORIAN_SCREENSHOTS");
         int shown = 0;
@@ -251,12 +261,20 @@ private slots:
             if (!m->PageControl1->isTabVisible(i))
                 continue;
             m->PageControl1->setCurrentIndex(i);
+            QWidget* page = m->PageControl1->widget(i);
             const QImage picture = m->grab().toImage();
-            QVERIFY(!picture.isNull());
             ++shown;
+            for (QWidget* w : page->findChildren<QWidget*>()) {
+                if (w->objectName().isEmpty() || !w->isVisibleTo(page) ||
+                    qobject_cast<QLineEdit*>(w->parent()))
+                    continue;
+                const QRect at(w->mapTo(page, QPoint(0, 0)), w->size());
+                QVERIFY2(page->rect().contains(at),
+                         qPrintable(page->objectName() + u": "_s + w->objectName()));
+            }
             if (!dir.isEmpty())
-                QVERIFY(picture.save(QDir(dir).filePath(
-                    u"Markirovka_"_s + m->PageControl1->widget(i)->objectName() + u".png"_s)));
+                QVERIFY(picture.save(
+                    QDir(dir).filePath(u"Markirovka_%1_%2.png"_s.arg(group).arg(page->objectName()))));
         }
         QVERIFY(shown > 5);
     }
