@@ -5,6 +5,7 @@
 #include "common/AppSettings.h"
 #include "common/Shoes.h"
 #include "edo/EDO_OutForm.h"
+#include "operator/SUZ_Form.h"
 #include "platform/Cp1251.h"
 #include "platform/StringGrid.h"
 #include "platform/Wait.h"
@@ -279,13 +280,31 @@ private slots:
         QVERIFY(shown > 5);
     }
 
-    // The marketplace buttons do nothing while the hourglass shows.
-    void marketplaceButtonsWaitWhileBusy()
+    // The tool-bar buttons that open windows do nothing while the hourglass shows (a
+    // dialog would be unexpected to the scripted prompt).
+    void buttonsWaitWhileBusy()
     {
-        platform::ScopedHourglass busy;
-        Markirovka->sbOzon->trigger();
-        Markirovka->sbWB->trigger();
-        QCOMPARE(prompt->asked, QStringList());
+        TMarkirovka* m = Markirovka;
+        m->show();
+        fillGrid();
+        QStringList opened;
+        QTimer closer;
+        closer.setInterval(0);
+        connect(&closer, &QTimer::timeout, this, [&] {
+            if (auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget())) {
+                opened << dialog->objectName();
+                dialog->reject();
+            }
+        });
+        closer.start();
+        {
+            platform::ScopedHourglass busy;
+            for (QAction* button : {m->sbChZ, m->sbNkGS, m->sbFullTovar, m->sbWB, m->sbOzon, m->sbSkaner})
+                button->trigger();
+        }
+        closer.stop();
+        QCOMPARE(opened, QStringList());
+        QVERIFY(!SUZ_Form->isVisible());
     }
 
     // An OZON UPD goes to the UPD editor as a draft.
