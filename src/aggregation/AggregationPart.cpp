@@ -1,5 +1,6 @@
 #include "aggregation/AggregationPart.h"
 
+#include "platform/Guarded.h"
 #include "platform/Widgets.h"
 
 #include <QCheckBox>
@@ -33,6 +34,23 @@ void TAggregationPart::buildAggregationCommands(QTabWidget* pages)
         v->addWidget(pActionSSCC);
         cbTypeUpak = platform::controls::list(page, "cbTypeUpak");
         v->addWidget(cbTypeUpak);
+        auto* operation = new QHBoxLayout();
+        cbTipOperaz = platform::controls::list(page, "cbTipOperaz", {u"Добавление"_s, u"Изъятие"_s});
+        cbTipOperaz->setCurrentIndex(0);
+        operation->addWidget(new QLabel(u"Операция с упаковкой:"_s, page));
+        operation->addWidget(cbTipOperaz, 1);
+        v->addLayout(operation);
+        // Under the operation: shown for "Изъятие" only.
+        pKillAll = platform::make<QWidget>(page, "pKillAll");
+        auto* killAll = new QHBoxLayout(pKillAll);
+        killAll->setContentsMargins(0, 0, 0, 0);
+        cbKillAll = check(pKillAll, "cbKillAll", u"Расформировать все упаковки из таблицы"_s);
+        cbKillAll->hide();
+        killAll->addWidget(cbKillAll);
+        pKillAll->hide();
+        v->addWidget(pKillAll);
+        QObject::connect(cbTipOperaz, &QComboBox::currentIndexChanged, page,
+                         platform::guarded([this] { cbTipOperazChange(); }));
 
         auto* buttons = new QHBoxLayout();
         btnSSCCGet = button(page, "btnSSCCGet", u"Запросить агрегаты"_s);
@@ -50,9 +68,6 @@ void TAggregationPart::buildAggregationCommands(QTabWidget* pages)
             prints->addWidget(b);
         prints->addStretch(1);
         v->addLayout(prints);
-        cbKillAll = check(page, "cbKillAll", u"Расформировать все упаковки из таблицы"_s);
-        cbKillAll->hide();
-        v->addWidget(cbKillAll);
         btnAgregat = button(page, "btnAgregat", u"Отправить в ГИС МТ"_s);
         v->addWidget(btnAgregat);
         v->addStretch(1);
@@ -77,4 +92,15 @@ void TAggregationPart::buildAggregationCommands(QTabWidget* pages)
 int TAggregationPart::actionSsccPosition() const
 {
     return cbActionSSCC ? cbActionSSCC->currentIndex() : 0;
+}
+
+void TAggregationPart::cbTipOperazChange()
+{
+    if (cbTipOperaz->currentText() == u"Изъятие"_s) {
+        pKillAll->show();
+        cbKillAll->setText(u"Очистить все упаковки из таблицы"_s);
+    } else if (cbTipOperaz->currentText() == u"Добавление"_s) {
+        cbKillAll->setChecked(false);
+        pKillAll->hide();
+    }
 }

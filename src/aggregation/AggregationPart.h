@@ -18,6 +18,9 @@ public:
     void buildAggregationCommands(QTabWidget* pages);
     // Position of the action list; 0 is "Создание единичной упаковки".
     int actionSsccPosition() const;
+    // The package operation: "Изъятие" offers to empty every package of the table,
+    // "Добавление" withdraws that offer.
+    void cbTipOperazChange();
 
     QWidget* pActionSSCC = nullptr;
     QComboBox* cbActionSSCC = nullptr;
@@ -29,6 +32,8 @@ public:
     QPushButton* bDivKitu = nullptr;
     QPushButton* sbPrintAllSSCC = nullptr;
     QPushButton* sbSaveSsccExcel = nullptr;
+    QComboBox* cbTipOperaz = nullptr;
+    QWidget* pKillAll = nullptr;
     QCheckBox* cbKillAll = nullptr;
     QPushButton* sbCheckSSCC = nullptr;
     QPushButton* sbATK_XML = nullptr;

@@ -113,6 +113,7 @@ TMarkirovka::TMarkirovka(QWidget* parent) : QMainWindow(parent)
     buildStatusCommands();
     connectGroupCommands();
     connectSearch();
+    buildMainCommands();
     v->addWidget(pPG_User);
     v->addWidget(pViborDoc);
     v->addWidget(sgKodZ);

@@ -33,6 +33,9 @@ class QPlainTextEdit;
 // composed of the subsystems' parts (see TMainParts): it builds the frame and the
 // shared controls, and each part builds and handles its own tab.
 class TTokenThread;
+namespace AppSettings {
+struct Key;
+}
 
 class TMarkirovka : public QMainWindow,
                     public virtual TMainParts,
@@ -238,6 +241,32 @@ public:
     QAction* xml1 = nullptr;
     // ---- end of grid exchange ----
 
+    // ---- Menu and tool-bar commands (Markirovka_Commands.cpp) ----
+    // "Работа с отчетами, актами и УПД от Wildberries": WildBerriz1Click unless busy.
+    void sbWBClick();
+    // "Работа с документами от OZON": an OZON report into the grid for a withdrawal,
+    // or an OZON UPD into the UPD editor.
+    void OZON1Click();
+    // An OZON report was read into the grid: it is withdrawn as a distance sale, the
+    // withdrawal tab filled from its first row.
+    void ozonReportToWithdrawal();
+    // "Работа с отчетами и УПД от Ozon": OZON1Click unless busy.
+    void sbOzonClick();
+    // "Просмотр файла выгрузки из ККТ *.crpt": a cash register's archive export.
+    void crpt1Click();
+    // "Сохранить коды маркировки как...(csv,txt,xlsx)": the grid's codes as a file.
+    void nSaveKMClick();
+    // "Сохранить данные всей таблицы": the grid's xlsx save.
+    void nSaveCSVClick();
+    // Leaving INN_CZ: the participant's name into edPolz.
+    void INN_CZExit();
+    QAction* WildBerriz1 = nullptr;
+    QAction* OZON1 = nullptr;
+    QAction* crpt1 = nullptr;
+    QAction* nSaveKM = nullptr;
+    QAction* nSaveCSV = nullptr;
+    // ---- end of menu and tool-bar commands ----
+
     // Tool bar CoolBar1.
     QToolBar* CoolBar1;
     QAction* sbOpenCsv;
@@ -311,6 +340,12 @@ private:
     void buildStatusCommands();
     // The grid exchange's menu items (in Файл and Опции) and tool-bar button.
     void buildExchangeCommands();
+    // The menu items and tool-bar buttons of Markirovka_Commands.cpp, connected.
+    void buildMainCommands();
+    // An open dialog of one file starting in the folder remembered under `folderKey`,
+    // which then remembers the chosen file's folder; empty when cancelled.
+    static QString chooseFile(const QString& caption, const QString& filter,
+                              const AppSettings::Key& folderKey);
     void readParticipantStartup();
     void readReceiptStartup();
     void readShipmentStartup();

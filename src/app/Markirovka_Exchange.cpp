@@ -33,9 +33,11 @@ QAction* menuItem(QMenu* menu, const char* name, const QString& caption)
     return a;
 }
 
-// An open dialog of one file; empty when cancelled. The chosen file's folder is
-// remembered under `folderKey` (a failed write is of no concern).
-QString chooseFile(const QString& caption, const QString& filter, const AppSettings::Key& folderKey)
+} // namespace
+
+// A failed write of the remembered folder is of no concern.
+QString TMarkirovka::chooseFile(const QString& caption, const QString& filter,
+                                const AppSettings::Key& folderKey)
 {
     platform::PromptRequest request;
     request.kind = platform::PromptRequest::Kind::OpenFile;
@@ -48,8 +50,6 @@ QString chooseFile(const QString& caption, const QString& filter, const AppSetti
     AppSettings::write(folderKey, CodeImport::folderOf(answer.files.first()));
     return answer.files.first();
 }
-
-} // namespace
 
 void TMarkirovka::buildExchangeCommands()
 {

@@ -14,6 +14,11 @@ inline constexpr AppSettings::Key PathDM{"Application", "PathDM", ""};
 // [Application] the folders of the last PDF import and the last EPS conversion.
 inline constexpr AppSettings::Key PathPDF{"Application", "PathPDF", ""};
 inline constexpr AppSettings::Key PathEPS{"Application", "PathEPS", ""};
+// [Application] the folders of the last cash-register export, the last OZON file and
+// the last saved code file.
+inline constexpr AppSettings::Key PathCrpt{"Application", "PathCrpt", ""};
+inline constexpr AppSettings::Key PathOZ{"Application", "PathOZ", ""};
+inline constexpr AppSettings::Key PathSaveCsv{"Application", "PathSaveCsv", ""};
 
 // In the participant's section, named by the INN.
 inline constexpr AppSettings::Key short_name{"", "short_name", ""}; // the party's short name, cached

@@ -231,3 +231,12 @@ void TDocumentsPart::edPriceWBExit()
 {
     edPriceWB->setText(DocumentFields::priceOnLeave(edPriceWB->text(), Shoes::FS.decimalSeparator));
 }
+
+void TDocumentsPart::ChangeYUL_FL()
+{
+    const bool organisation = INN_CZ->text().trimmed().size() == 10;
+    for (QComboBox* fias : {acbFiasReceipt, acbFiasUtil})
+        fias->setFixedWidth(organisation ? 265 : 401);
+    pKpp->setVisible(organisation);
+    pKppUtil->setVisible(organisation);
+}

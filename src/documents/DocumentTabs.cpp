@@ -14,6 +14,7 @@
 #include <QDateEdit>
 #include <QEvent>
 #include <QFormLayout>
+#include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -154,7 +155,13 @@ void TDocumentsPart::buildDocumentTabs(QTabWidget* pages)
         pFias = panel(tsUtilisation, "pFias", {new QLabel(u"Идентификатор:"_s), acbFias});
         pAdresVib = panel(tsUtilisation, "pAdresVib", {});
         acbFiasUtil = list(nullptr, "acbFiasUtil", {}, true);
-        pFiasUtil = panel(tsUtilisation, "pFiasUtil", {new QLabel(u"Место деятельности:"_s), acbFiasUtil});
+        acbFiasUtil->lineEdit()->setMaxLength(36);
+        acbKppUtil = list(nullptr, "acbKppUtil", {}, true);
+        acbKppUtil->lineEdit()->setMaxLength(9);
+        pKppUtil = panel(nullptr, "pKppUtil", {new QLabel(u"КПП:"_s), acbKppUtil});
+        acbAdresUtil = list(nullptr, "acbAdresUtil", {}, true);
+        pFiasUtil = panel(tsUtilisation, "pFiasUtil",
+                          {new QLabel(u"Место деятельности:"_s), acbFiasUtil, pKppUtil, acbAdresUtil});
         pNambers = panel(tsUtilisation, "pNambers", {});
         edAlk = edit(nullptr, "edAlk");
         edAlk->setFixedWidth(60);
@@ -267,6 +274,28 @@ void TDocumentsPart::buildDocumentTabs(QTabWidget* pages)
         f->addRow(u"ИНН экспортера"_s, edINNexp);
         f->addRow(u"ИНН покупателя (обязателен)"_s, edPokINN);
         f->addRow(u"Покупатель:"_s, edPokName);
+        // The place of activity, at the top of the side column: the FIAS id on a line
+        // of its own, then the KPP (organisations only) and the address.
+        acbFiasReceipt = list(nullptr, "acbFiasReceipt", {}, true);
+        acbFiasReceipt->lineEdit()->setMaxLength(36);
+        acbKppReceipt = list(nullptr, "acbKppReceipt", {}, true);
+        acbKppReceipt->lineEdit()->setMaxLength(9);
+        pKpp = panel(nullptr, "pKpp", {new QLabel(u"КПП:"_s), acbKppReceipt});
+        acbAdresReceipt = list(nullptr, "acbAdresReceipt", {}, true);
+        pFiasAdr = platform::make<QWidget>(tsReceipt, "pFiasAdr");
+        auto* place = new QGridLayout(pFiasAdr);
+        place->setContentsMargins(0, 0, 0, 0);
+        place->addWidget(new QLabel(u"Место деятельности:"_s, pFiasAdr), 0, 0, 1, 2);
+        place->addWidget(acbFiasReceipt, 1, 0, 1, 2, Qt::AlignLeft);
+        pKpp->setParent(pFiasAdr);
+        acbAdresReceipt->setParent(pFiasAdr);
+        place->addWidget(pKpp, 2, 0);
+        place->addWidget(acbAdresReceipt, 2, 1);
+        place->setColumnStretch(1, 1);
+        pFiasAdr->hide();
+        receiptSideColumn->addWidget(pFiasAdr);
+        pOpisan = panel(tsReceipt, "pOpisan", {});
+        receiptSideColumn->addWidget(pOpisan);
     }
     // "Списание"
     {

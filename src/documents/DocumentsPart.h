@@ -50,6 +50,9 @@ public:
     void cbEDOClick();
     // The withdrawal price keeps two decimals.
     void edPriceWBExit();
+    // The place-of-activity fields by the kind of participant: an organisation (an
+    // INN of 10 characters) has the KPP panels beside narrower FIAS lists.
+    void ChangeYUL_FL();
     // Recipient and buyer INN: key filter, colour and the name of a valid INN.
     void innKeyPress(QLineEdit* field, QLineEdit* name, QChar& key, bool recipient);
     void INN_ResivExit();
@@ -138,6 +141,9 @@ public:
     QWidget* pAdresVib = nullptr;
     QWidget* pFiasUtil = nullptr;
     QComboBox* acbFiasUtil = nullptr;
+    QWidget* pKppUtil = nullptr;
+    QComboBox* acbKppUtil = nullptr;
+    QComboBox* acbAdresUtil = nullptr;
     QWidget* pNambers = nullptr;
     QWidget* pAddFasovka = nullptr;
     QComboBox* cbBrak = nullptr;
@@ -177,6 +183,12 @@ public:
     QLineEdit* edNameDoc = nullptr;
     QLineEdit* edPokINN = nullptr;
     QLineEdit* edPokName = nullptr;
+    QWidget* pFiasAdr = nullptr;
+    QComboBox* acbFiasReceipt = nullptr;
+    QWidget* pKpp = nullptr;
+    QComboBox* acbKppReceipt = nullptr;
+    QComboBox* acbAdresReceipt = nullptr;
+    QWidget* pOpisan = nullptr;
     QVBoxLayout* receiptSideColumn = nullptr;
 
     // Tab "Списание".

@@ -1,5 +1,6 @@
 #include "marketplaces/MarketplacesPart.h"
 
+#include "platform/Prompt.h"
 #include "platform/Widgets.h"
 
 #include <QAbstractButton>
@@ -70,4 +71,15 @@ void TMarketplacesPart::resetPriceUnit()
 {
     pPriceWB->hide();
     rgPriceItems->button(0)->setChecked(true);
+}
+
+// STAND-IN(the Wildberries documents, src/marketplaces): nothing is opened.
+void TMarketplacesPart::WildBerriz1Click() {}
+
+// STAND-IN(the OZON report reader, src/marketplaces): no report is read.
+bool TMarketplacesPart::OpenXLSX_Ozon(const QString& path)
+{
+    Q_UNUSED(path);
+    platform::prompt().showMessage(u"Ошибка! Не удалось разобрать отчет от Ozon"_s);
+    return false;
 }

@@ -21,6 +21,13 @@ public:
     // The grid was cleared: the price-unit panel hides and "в рублях" is chosen.
     void resetPriceUnit();
 
+    // "Работа с документами от Wildberries": a Wildberries report, act or UPD into
+    // the code grid or the UPD editor.
+    void WildBerriz1Click();
+    // Reads an OZON report workbook into the code grid, one row per code; true when
+    // codes were read. A failure is shown here.
+    bool OpenXLSX_Ozon(const QString& path);
+
     // Report panel.
     QWidget* pWB = nullptr;
     QLabel* imgWB = nullptr;

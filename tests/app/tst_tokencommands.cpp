@@ -20,8 +20,8 @@ using namespace Qt::StringLiterals;
 namespace {
 
 // Controls the command tables name that come with later windows of the main window
-// (the grid's save menu items and the introduction action).
-const QSet<QString> kComeLater = {u"nSaveKM"_s, u"nSaveCSV"_s, u"VvodOborot"_s};
+// (the introduction action).
+const QSet<QString> kComeLater = {u"VvodOborot"_s};
 
 void fillCodes(int rows)
 {
