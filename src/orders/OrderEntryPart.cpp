@@ -201,14 +201,10 @@ TOrderEntry::TOrderEntry(TSUZ_Form& form) : QWidget(form.tsSUZ), tickCount(monot
     tmr2->setObjectName(u"tmr2"_s);
     tmr2->setSingleShot(true);
 
-    const auto syncButton = [this] { btnAddGtin->setEnabled(m_form.AddGtinZakaz->isEnabled()); };
-    connect(form.AddGtinZakaz, &QAction::changed, this, syncButton);
     connect(form.AddGtinZakaz, &QAction::triggered, this,
             platform::guarded(this, &TOrderEntry::actionAddGtinZakazExecute));
-    connect(actionAddGtinZakaz, &QAction::triggered, this, platform::guarded([this] {
-                if (m_form.AddGtinZakaz->isEnabled())
-                    actionAddGtinZakazExecute();
-            }));
+    connect(actionAddGtinZakaz, &QAction::triggered, this,
+            platform::guarded(this, &TOrderEntry::actionAddGtinZakazExecute));
     connect(btnAddGtin, &QToolButton::clicked, this,
             platform::guarded(this, &TOrderEntry::actionAddGtinZakazExecute));
     connect(btnZakasCreate, &QPushButton::clicked, this,

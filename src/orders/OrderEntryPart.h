@@ -57,7 +57,7 @@ public:
     QLineEdit* edID = nullptr;
     QFrame* pProdInn = nullptr;
     QLineEdit* edProdInn = nullptr;
-    QToolButton* btnAddGtin = nullptr; // shows the action AddGtinZakaz
+    QToolButton* btnAddGtin = nullptr; // "Добавить ГТИН в заказ (F2)"
     QPushButton* btnZakasCreate = nullptr;
     QAction* actionAddGtinZakaz = nullptr; // F2
     QMenu* pmNew = nullptr;

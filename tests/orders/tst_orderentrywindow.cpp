@@ -166,6 +166,18 @@ private slots:
                  u"Укороченный код настоятельно не рекомендуется, так как не каждый контрагент "
                  u"его принимает. Подумайте..."_s);
 
+        // Radio: the code types follow the release method.
+        Shoes::KodTG = u"radio"_s;
+        entry->SetGruppOptions();
+        SUZ_Form->cbMetod->setCurrentIndex(0);
+        entry->cbMetodChange();
+        QCOMPARE(entry->cbTipKM->count(), 3);
+        QVERIFY(entry->cbTipKM->isEnabled() && entry->pProdInn->isHidden());
+        SUZ_Form->cbMetod->setCurrentIndex(2);
+        entry->cbMetodChange();
+        QCOMPARE(entry->cbTipKM->count(), 1);
+        QVERIFY(!entry->cbTipKM->isEnabled() && !entry->pProdInn->isHidden());
+
         Shoes::KodTG = u"shoes"_s;
         entry->SetGruppOptions();
         QVERIFY(!entry->cbTipKM->isEnabled());
@@ -190,6 +202,9 @@ private slots:
         QCOMPARE(SUZ_Form->cbGtin->currentText(), gtin(17));
         add(gtin(17), 7);
         add(gtin(17), 2, u"Комплект"_s);
+        entry->edQuantity->setText(u"3"_s);
+        entry->actionAddGtinZakaz->trigger(); // F2: the same GTIN and type again
+        QCOMPARE(entry->actionAddGtinZakaz->shortcut(), QKeySequence(Qt::Key_F2));
         add(gtin(24), 149999);
         QVERIFY(prompt->texts().isEmpty());
         add(gtin(24), 2); // the sum would exceed 150 000
@@ -200,7 +215,7 @@ private slots:
 
         QCOMPARE(column(0), (QStringList{u"1"_s, u"2"_s, u"3"_s, u"4"_s}));
         QCOMPARE(column(1), (QStringList{gtin(17), gtin(17), gtin(24), gtin(31)}));
-        QCOMPARE(column(3), (QStringList{u"12"_s, u"2"_s, u"2"_s, u"150000"_s}));
+        QCOMPARE(column(3), (QStringList{u"12"_s, u"5"_s, u"2"_s, u"150000"_s}));
         QCOMPARE(column(4), (QStringList{kUnit, u"Комплект"_s, kUnit, kUnit}));
         QCOMPARE(SUZ_Form->sgNew->Rows(1).mid(5, 4),
                  (QStringList{u"Платье женское \"Лето\""_s, u"синий"_s, u"44"_s, u"A-17"_s}));
@@ -372,6 +387,53 @@ private slots:
         QVERIFY(orders[2].signedOk);
         QVERIFY(!entry->tmr2->isActive());
         QVERIFY(entry->edZakaz->text().isEmpty());
+    }
+
+    // Toys' imported card-owner list: orders per owner INN, each product with its
+    // producer; afterwards the grid shows the card list again.
+    void cardOwnerListOfToys()
+    {
+        startWindows();
+        showOrderTab(u"toys"_s);
+        const QString reapply = u"Вне производства, импорта"_s;
+        platform::StringGrid& g = *SUZ_Form->sgNew;
+        g.setColCount(10);
+        g.setRowCount(4);
+        g.setRows(1, {u"1"_s, gtin(1), reapply, u"3"_s, kUnit, u"770123456789"_s});
+        g.setRows(2, {u"2"_s, gtin(2), reapply, u"4"_s, kUnit, u"7701234567"_s});
+        g.setRows(3, {u"3"_s, gtin(3), reapply, u"5"_s, kUnit, u"нет ИНН"_s});
+        SUZ_Unit::GridMode = u"INN_EXCEL"_s;
+        prompt->expectAnswer(platform::ModalResult::Yes);
+        prompt->expectAnswer(platform::ModalResult::No);
+        entry->btnZakasCreateClick();
+        QVERIFY(prompt->verifyDone());
+        const auto orders = created->orders();
+        QCOMPARE(orders.size(), 2);
+        QVERIFY(orders[0].signedOk && orders[1].signedOk);
+        QVERIFY(orders[0].body.contains(
+            "\"gtin\":\"04600000000002\",\"quantity\":4,\"serialNumberType\":\"OPERATOR\","
+            "\"templateId\":\"34\",\"cisType\":\"UNIT\",\"attributes\":{\"producer\":"
+            "\"7701234567\"}}]"));
+        QVERIFY(orders[1].body.contains("{\"producer\":\"770123456789\"}"));
+        QVERIFY(orders[1].body.contains("\"releaseMethodType\":\"REAPPLY\""));
+        QCOMPARE(SUZ_Unit::GridMode, u"GTIN"_s);
+    }
+
+    // Without an answer from the order station the user is told, and the lines stay.
+    void stationDown()
+    {
+        startWindows();
+        showOrderTab();
+        add(gtin(1), 1);
+        op->http().noAnswer(u"POST"_s, u"/api/v3/order"_s);
+        prompt->expectAnswer(platform::ModalResult::Yes);
+        entry->btnZakasCreateClick();
+        const QString down = u"Станция управления заказами не доступна или отсутствует интернет"_s;
+        QCOMPARE(prompt->lastText(), u"ПРОБЛЕМА!!!\r\n"_s + down);
+        QVERIFY(prompt->verifyDone());
+        QCOMPARE(SUZ_Form->lbErr->text(), down);
+        QCOMPARE(column(1), QStringList{gtin(1)});
+        QVERIFY(entry->btnZakasCreate->isEnabled());
     }
 
     // The checks stop the click before anything is sent.
