@@ -426,6 +426,45 @@ private slots:
         QCOMPARE(b.bodies[0].rows, std::vector<int>{1});
     }
 
+    // One line of each group: the group's template id, and "paymentType" only for the
+    // groups that pay on emission.
+    void bodyPerGroup_data()
+    {
+        QTest::addColumn<QString>("group");
+        QTest::addColumn<QString>("templateId");
+        QTest::addColumn<bool>("paid");
+        const std::tuple<const char*, const char*, bool> rows[] = {
+            {"nabeer", "28", true},      {"grocery", "42", true},   {"sweets", "67", true},
+            {"softdrinks", "29", true},  {"milk", "20", true},      {"water", "16", true},
+            {"wheelchairs", "12", true}, {"lp", "10", false},       {"toys", "34", true},
+            {"autofluids", "61", true},  {"radio", "36", true},     {"gadgets", "73", true},
+            {"tires", "7", false},       {"perfumery", "9", false}, {"shoes", "1", false},
+            {"bio", "30", true},         {"bicycle", "11", true},   {"antiseptic", "31", true},
+            {"chemistry", "46", true},   {"furslp", "85", true},    {"electronics", "8", false},
+        };
+        for (const auto& [group, id, paid] : rows)
+            QTest::newRow(group) << QString::fromLatin1(group) << QString::fromLatin1(id) << paid;
+    }
+    void bodyPerGroup()
+    {
+        QFETCH(QString, group);
+        QFETCH(QString, templateId);
+        QFETCH(bool, paid);
+        platform::StringGrid g;
+        fill(g, {{gtin(17), kProd, u"7"_s, kUnit, {}, {}}});
+        const OrderCreate::BodyOptions o{group, kProd, 0, {}, {}, OrderEntry::TemplateId(group, false),
+                                         false};
+        const OrderCreate::Bodies b = OrderCreate::BuildBodies(g, o);
+        QCOMPARE(b.bodies.size(), size_t(1));
+        QCOMPARE(
+            b.bodies[0].text,
+            u"{\"products\":[{\"gtin\":\"04600000000017\",\"quantity\":7,\"serialNumberType\":\"OPERATOR\","
+            u"\"templateId\":\""_s +
+                templateId + u"\",\"cisType\":\"UNIT\"}],\"productGroup\":\""_s + group +
+                u"\",\"attributes\":{\"releaseMethodType\":\"PRODUCTION\",\"createMethodType\":\"SELF_MADE\""_s +
+                (paid ? u",\"paymentType\":1}}"_s : u"}}"_s));
+    }
+
     // 25 ordinary lines make orders of 10, 10 and 5 products in grid order.
     void bodiesOfTenAtMost()
     {
