@@ -475,7 +475,8 @@ void TSUZ_Form::FormActivate()
     if (sgNew->RowCount() < 2)
         SUZ_Unit::ClearSgNew(*sgNew, sbClearZ, sbDelString, AddGtinZakaz, *sgZakaz);
     update();
-    // STAND-IN(order part): the fields of the chosen release method (cbMetodChange).
+    if (TSuzOrderPart* orders = SuzOrders)
+        orders->cbMetodChange();
     if (exchangeSetUp())
         for (QWidget* w : std::initializer_list<QWidget*>{sbGetGtin, sbAllDok, btnGetMyCIS})
             w->setEnabled(true);
@@ -487,7 +488,10 @@ void TSUZ_Form::FormShow()
         u"Загрузить список ГТИН из текстового файла\nКаждый ГТИН должен быть в отдельной "
         u"строке\nи состоять из 13 или 14 (первый 0) цифр"_s);
     dtEmisEnd->setDate(QDate::currentDate());
-    // STAND-IN(order part): SetGruppOptions and the show handler of OptionSUZform.
+    if (TSuzOrderPart* orders = SuzOrders) {
+        orders->SetGruppOptions();
+        orders->loadOrderOptions();
+    }
     AddGtinZakaz->setEnabled(true);
     if (edIdConnect->text().isEmpty())
         setBaseColor(edIdConnect, kMissing);
@@ -511,7 +515,8 @@ void TSUZ_Form::FormShow()
     pINN->setText(u" ИНН: "_s + (main && main->INN_CZ ? main->INN_CZ->text() : QString()));
     pNameUOT->setText(main && main->edPolz ? main->edPolz->text() : QString());
     if (Shoes::GruppReady) {
-        // STAND-IN(order part): SetGruppOptions again for the switched group.
+        if (TSuzOrderPart* orders = SuzOrders)
+            orders->SetGruppOptions();
         Shoes::GruppReady = false;
     }
     // The store is read anew at every showing, so certificates put into the folder

@@ -22,6 +22,12 @@ public:
     virtual QString GetDocument(const QString& reportId, const QString& docId) = 0;
     // Shows the extended order options window.
     virtual void sbOptionSuzClick() = 0;
+    // The order form: the options of the current product group, and the fields of
+    // the chosen release method.
+    virtual void SetGruppOptions() = 0;
+    virtual void cbMetodChange() = 0;
+    // The stored extended order options, read into their window's boxes.
+    virtual void loadOrderOptions() = 0;
 };
 
 // The installed order part; null until the windows are created.

@@ -8,6 +8,7 @@
 #include "operator/SUZ_Form.h"
 #include "operator/SessionHelpers.h"
 #include "orders/OptionSUZform.h"
+#include "orders/OrderEntryPart.h"
 #include "orders/OrderStation.h"
 #include "platform/CertificateStore.h"
 #include "platform/Desktop.h"
@@ -145,6 +146,7 @@ TSuzOrders::TSuzOrders(TSUZ_Form& form) : QWidget(form.tsSUZ), m_form(form)
     connect(N2, &QAction::triggered, this, platform::guarded([this] { N2Click(); }));
     connect(SpeedButton1, &QToolButton::clicked, this,
             platform::guarded(this, &TSuzOrders::SpeedButton1Click));
+    entry = new TOrderEntry(form);
 }
 
 TSuzOrders::~TSuzOrders()
@@ -371,6 +373,22 @@ void TSuzOrders::sbOptionSuzClick()
 {
     if (TOptionSUZform* options = OptionSUZform)
         options->ShowModal();
+}
+
+void TSuzOrders::SetGruppOptions()
+{
+    entry->SetGruppOptions();
+}
+
+void TSuzOrders::cbMetodChange()
+{
+    entry->cbMetodChange();
+}
+
+void TSuzOrders::loadOrderOptions()
+{
+    if (TOptionSUZform* options = OptionSUZform)
+        options->FormShow();
 }
 
 void TSuzOrders::allowClosingAll(bool on)
@@ -635,7 +653,11 @@ void TSuzOrders::sgZakazClick()
     if (mode == u"GTIN"_s || mode == u"EXCEL"_s) {
         f.cbGtin->setEditText(g.Cells(1, row));
         N2->setVisible(true);
-        // STAND-IN(order entry part): the code type cbTipKM of the group milk follows the row here.
+        if (Shoes::KodTG == u"milk"_s) {
+            const int type = g.Cells(18, row) == u"inner-pack"_s ? 2 : g.Cells(16, row) == u"true"_s ? 1 : 0;
+            if (type < entry->cbTipKM->count())
+                entry->cbTipKM->setCurrentIndex(type);
+        }
     }
     if (mode == u"TACK"_s)
         f.sbGetTask->setEnabled(g.Cells(2, row) == u"AVAILABLE"_s);

@@ -12,6 +12,7 @@ class QGroupBox;
 class QProgressBar;
 class QPushButton;
 class QToolButton;
+class TOrderEntry;
 class TSUZ_Form;
 
 // The order work of the session window: the group "Работа с заказами" on the tab
@@ -34,6 +35,9 @@ public:
     QString GetReceipts(const QString& reportId, QString& docId) override;
     QString GetDocument(const QString& reportId, const QString& docId) override;
     void sbOptionSuzClick() override;
+    void SetGruppOptions() override;
+    void cbMetodChange() override;
+    void loadOrderOptions() override;
 
     // "Получить статус заказов": the order list of the current group.
     void btnStatusClick();
@@ -66,6 +70,9 @@ public:
     QAction* pmCloseZ = nullptr;  // "Закрыть подзаказ"
     QAction* DelString = nullptr; // "Удалить из таблицы"
     QAction* nSignZakaz = nullptr;
+
+    // The order form and the new-order grid.
+    TOrderEntry* entry = nullptr;
 
 private:
     QString sendReport(bool utilisation, const QString& body);

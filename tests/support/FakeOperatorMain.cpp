@@ -7,6 +7,7 @@
 #include "support/FakeOperator.h"
 #include "support/FakeOperatorJournal.h"
 #include "support/FakeOrderStation.h"
+#include "support/FakeOrderStationCreate.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
@@ -39,6 +40,7 @@ int main(int argc, char** argv)
     // and NationalCatalog there too. The order station accepts the client tokens of its
     // sign-in and answers the order list with a sample of two groups.
     testsupport::FakeOrderStation orders(fake.http());
+    testsupport::addOrderCreateRoutes(orders, fake.http(), std::make_shared<testsupport::OrderCreation>());
     testsupport::addJournalRoutes(fake, std::make_shared<testsupport::JournalData>());
     std::printf("%s\n", qPrintable(fake.baseUrl()));
     std::fflush(stdout);

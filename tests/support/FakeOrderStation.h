@@ -55,6 +55,9 @@ public:
     // The status of a sub-order; without one the station does not know the order.
     void setStatus(const QString& orderId, const QString& gtin, const nlohmann::ordered_json& buffer);
 
+    // True when the request carries a client token the station accepts and its omsId.
+    bool knows(const RecordedRequest& request) const { return known(request); }
+
     // The report bodies received with a verified signature, in order.
     QList<QByteArray> reports() const;
 

@@ -1,0 +1,458 @@
+#include "app/Forms.h"
+#include "common/AppSettings.h"
+#include "common/Shoes.h"
+#include "operator/OperatorSettings.h"
+#include "operator/SUZ_Form.h"
+#include "orders/OrderEntryPart.h"
+#include "orders/SuzOrders.h"
+#include "platform/Cp1251.h"
+#include "platform/StringGrid.h"
+#include "support/FakeOperator.h"
+#include "support/FakeOrderStation.h"
+#include "support/FakeOrderStationCreate.h"
+#include "support/RecordingTray.h"
+#include "support/SessionFixture.h"
+#include "support/TestMain.h"
+#include "support/ThrowawaySigner.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFrame>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTimer>
+
+using namespace Qt::StringLiterals;
+using json = nlohmann::ordered_json;
+
+namespace {
+
+const QString kInn = u"7701234567"_s;
+const QString kConnection = u"0f8fad5b-d9cb-469f-a165-70867728950e"_s;
+const QString kProd = u"Производство в РФ"_s;
+const QString kUnit = u"Единица товара"_s;
+
+QString gtin(int n)
+{
+    return u"046000000%1"_s.arg(n, 5, 10, QLatin1Char('0'));
+}
+
+} // namespace
+
+// The order form of the session window against the fake order station and national
+// catalogue: the group options, adding and merging lines, sets with their
+// components, and the signed orders with the readiness notice.
+class TestOrderEntryWindow : public QObject, protected testsupport::SessionFixture
+{
+    Q_OBJECT
+
+    std::unique_ptr<testsupport::FakeOperator> op;
+    std::unique_ptr<testsupport::FakeOrderStation> station;
+    std::shared_ptr<testsupport::OrderCreation> created;
+    std::unique_ptr<testsupport::ThrowawaySigner> signer;
+    TOrderEntry* entry = nullptr;
+
+    void startWindows()
+    {
+        const QString later = QDateTime::currentDateTime().addSecs(3600).toString(u"dd.MM.yyyy hh:mm:00"_s);
+        QString ini =
+            u"[Ovner]\nINN=%1\nUser=ООО Ромашка\n[CRPT]\nThumbPrint=%2\nTokenCRPT=tok\nTokenDate=%3\n"
+            u"[%1]\nOMS_ID=oms-42\nIdConnect=%4\nToken=stored-token\nTokDate=%3\n"
+            u"[Hosts]\nTrueApi=%5\nSUZ=%5\nNationalCatalog=%5\n"_s.arg(kInn, signer->thumbprint(), later,
+                                                                       kConnection, op->baseUrl());
+        ini.replace(u"\n"_s, u"\r\n"_s);
+        home->write(u"Textorian.ini"_s, platform::toCp1251(ini));
+        createForms();
+        Shoes::TokenCRPT = u"operator-token"_s;
+        QVERIFY(orderTab());
+        entry = orderTab()->entry;
+        QVERIFY(entry);
+    }
+
+    // The window as the user opens it for the group, on the order tab.
+    void showOrderTab(const QString& group = u"lp"_s)
+    {
+        Shoes::KodTG = group;
+        SUZ_Form->FormShow();
+        SUZ_Form->lbBalans->setText(u"Баланс: 100000.00 руб."_s);
+        const QSignalBlocker quiet(SUZ_Form->PageControl1);
+        SUZ_Form->PageControl1->setCurrentWidget(SUZ_Form->tsSUZ);
+    }
+
+    void add(const QString& code, int quantity, const QString& type = kUnit)
+    {
+        SUZ_Form->cbGtin->setEditText(code);
+        entry->edQuantity->setText(QString::number(quantity));
+        entry->cbTipKM->setCurrentIndex(entry->cbTipKM->findText(type));
+        QCOMPARE(entry->cbTipKM->currentText(), type);
+        entry->actionAddGtinZakazExecute();
+    }
+
+    // The card list of the order grid: a GTIN with its name and clothing attributes.
+    void showCards(const QList<QStringList>& cards) // gtin, name, article, colour, size
+    {
+        platform::StringGrid& g = *SUZ_Form->sgZakaz;
+        SUZ_Unit::GridMode = u"GTIN"_s;
+        g.setColCount(30);
+        g.setRowCount(int(cards.size()) + 1);
+        g.setCells(1, 0, u"GTIN"_s);
+        for (int i = 0; i < cards.size(); ++i) {
+            const QStringList& c = cards[i];
+            g.setCells(1, i + 1, c[0]);
+            g.setCells(2, i + 1, c[1]);
+            g.setCells(5, i + 1, c[2]);
+            g.setCells(6, i + 1, c[3]);
+            g.setCells(7, i + 1, c[4]);
+        }
+    }
+
+    QStringList column(int col) const { return SUZ_Form->sgNew->Cols(col).mid(1); }
+
+private slots:
+    void init()
+    {
+        startSession();
+        Shoes::KodTG = u"lp"_s;
+        op = std::make_unique<testsupport::FakeOperator>();
+        station = std::make_unique<testsupport::FakeOrderStation>(op->http());
+        station->acceptToken(u"stored-token"_s);
+        created = std::make_shared<testsupport::OrderCreation>();
+        testsupport::addOrderCreateRoutes(*station, op->http(), created);
+        signer = std::make_unique<testsupport::ThrowawaySigner>(home->file(u"keys"_s), u"ООО Ромашка"_s);
+        QVERIFY2(signer->isValid(), qPrintable(signer->error()));
+        QVERIFY(signer->installInto(home->file(u"Certificates"_s)));
+    }
+    void cleanup()
+    {
+        endSession();
+        entry = nullptr;
+        station.reset();
+        op.reset();
+        signer.reset();
+        SUZ_Unit::GridMode.clear();
+    }
+
+    // The group's options reach the form when the window is shown; the release
+    // method then shows the card owner's field and sets the payment.
+    void groupOptionsOnShow()
+    {
+        startWindows();
+        showOrderTab(u"toys"_s);
+        QCOMPARE(SUZ_Form->cbMetod->currentText(), u"Вне производства, импорта"_s);
+        QCOMPARE(SUZ_Form->cbOplata->currentIndex(), 1);
+        QVERIFY(SUZ_Form->cbOplata->isEnabled());
+        QCOMPARE(entry->cbTipKM->count(), 2);
+        QVERIFY(entry->cbShort->isHidden());
+        entry->cbMetodChange();
+        QCOMPARE(SUZ_Form->cbOplata->currentIndex(), 0);
+        QVERIFY(!SUZ_Form->cbOplata->isEnabled());
+        QVERIFY(!entry->pProdInn->isHidden());
+        QCOMPARE(entry->gbDopRek->height(), 64);
+        entry->resize(1100, entry->sizeHint().height());
+        QVERIFY(entry->grab().save(QDir::temp().filePath(u"orderentry-owner.png"_s)));
+
+        Shoes::KodTG = u"bio"_s;
+        entry->SetGruppOptions();
+        QVERIFY(!entry->cbShort->isHidden());
+        QCOMPARE(entry->edQuantity->width(), 49);
+        QCOMPARE(entry->TemplateId(), u"30"_s);
+        prompt->clearRecord();
+        entry->cbShort->setChecked(true);
+        QCOMPARE(entry->TemplateId(), u"23"_s);
+        QCOMPARE(prompt->lastText(),
+                 u"Укороченный код настоятельно не рекомендуется, так как не каждый контрагент "
+                 u"его принимает. Подумайте..."_s);
+
+        // Radio: the code types follow the release method.
+        Shoes::KodTG = u"radio"_s;
+        entry->SetGruppOptions();
+        SUZ_Form->cbMetod->setCurrentIndex(0);
+        entry->cbMetodChange();
+        QCOMPARE(entry->cbTipKM->count(), 3);
+        QVERIFY(entry->cbTipKM->isEnabled() && entry->pProdInn->isHidden());
+        SUZ_Form->cbMetod->setCurrentIndex(2);
+        entry->cbMetodChange();
+        QCOMPARE(entry->cbTipKM->count(), 1);
+        QVERIFY(!entry->cbTipKM->isEnabled() && !entry->pProdInn->isHidden());
+
+        Shoes::KodTG = u"shoes"_s;
+        entry->SetGruppOptions();
+        QVERIFY(!entry->cbTipKM->isEnabled());
+        QVERIFY(entry->cbShort->isHidden());
+        QVERIFY(!SUZ_Form->cbOplata->isEnabled());
+        QCOMPARE(SUZ_Form->cbOplata->currentIndex(), 0);
+        SUZ_Form->cbMetod->setCurrentIndex(SUZ_Form->cbMetod->findText(u"Перемаркировка"_s));
+        entry->cbMetodChange();
+        QVERIFY(!entry->pProdInn->isHidden());
+        QCOMPARE(SUZ_Form->cbOplata->currentIndex(), 0); // shoes keep the payment fixed
+    }
+
+    // Lines merge by GTIN, method and code type; the card list names them and keeps
+    // their ordered mark; a look at the filled grid.
+    void addAndMerge()
+    {
+        startWindows();
+        showOrderTab();
+        showCards({{gtin(17), u"Платье женское \"Лето\""_s, u"A-17"_s, u"синий"_s, u"44"_s},
+                   {gtin(24), u"Блузка"_s, u"B-24"_s, u"белый"_s, u"46"_s}});
+        add(gtin(17).mid(1), 5); // 13 digits get their leading zero
+        QCOMPARE(SUZ_Form->cbGtin->currentText(), gtin(17));
+        add(gtin(17), 7);
+        add(gtin(17), 2, u"Комплект"_s);
+        entry->edQuantity->setText(u"3"_s);
+        entry->actionAddGtinZakaz->trigger(); // F2: the same GTIN and type again
+        QCOMPARE(entry->actionAddGtinZakaz->shortcut(), QKeySequence(Qt::Key_F2));
+        add(gtin(24), 149999);
+        QVERIFY(prompt->texts().isEmpty());
+        add(gtin(24), 2); // the sum would exceed 150 000
+        QCOMPARE(prompt->lastText(), u"Количество GTIN в одном заказе не должно превышать 150000!"_s);
+        add(gtin(31), 150001);
+        QCOMPARE(prompt->lastText(), u"Количество GTIN в одном заказе не должно превышать 150000!"_s);
+        QCOMPARE(entry->edQuantity->text(), u"150000"_s);
+
+        QCOMPARE(column(0), (QStringList{u"1"_s, u"2"_s, u"3"_s, u"4"_s}));
+        QCOMPARE(column(1), (QStringList{gtin(17), gtin(17), gtin(24), gtin(31)}));
+        QCOMPARE(column(3), (QStringList{u"12"_s, u"5"_s, u"2"_s, u"150000"_s}));
+        QCOMPARE(column(4), (QStringList{kUnit, u"Комплект"_s, kUnit, kUnit}));
+        QCOMPARE(SUZ_Form->sgNew->Rows(1).mid(5, 4),
+                 (QStringList{u"Платье женское \"Лето\""_s, u"синий"_s, u"44"_s, u"A-17"_s}));
+        QCOMPARE(SUZ_Form->sgNew->Rows(0).mid(5, 4),
+                 (QStringList{u"Наименование"_s, u"Цвет"_s, u"Размер"_s, u"Артикул"_s}));
+        QCOMPARE(SUZ_Form->sgZakaz->Cells(21, 1), u"1"_s);
+        QCOMPARE(SUZ_Form->sgZakaz->Cells(21, 2), u"1"_s);
+        QVERIFY(entry->btnZakasCreate->isEnabled());
+        QVERIFY(!SUZ_Form->pSgNew->isHidden());
+
+        // Another release method is refused with the first line's.
+        prompt->clearRecord();
+        SUZ_Form->cbMetod->setCurrentIndex(SUZ_Form->cbMetod->findText(u"Перемаркировка"_s));
+        add(gtin(48), 1);
+        QCOMPARE(
+            prompt->texts(),
+            QStringList{u"Способ выпуска товаров в пределах одного заказа должен быть одинаков: "_s + kProd});
+        QCOMPARE(SUZ_Form->sgNew->RowCount(), 5);
+        // A technical card's GTIN is refused for production, and the method changed.
+        SUZ_Form->cbMetod->setCurrentIndex(0);
+        add(u"02900000000017"_s, 1);
+        QCOMPARE(prompt->lastText(),
+                 u"Вы добавляете ГТИН технической карточки!\r\nСпособ выпуска для него может быть "
+                 u"только ПЕРЕМАРКИРОВКА"_s);
+        QCOMPARE(SUZ_Form->cbMetod->currentText(), u"Перемаркировка"_s);
+        SUZ_Form->cbMetod->setCurrentIndex(0);
+
+        SUZ_Form->resize(1200, 760);
+        SUZ_Form->show();
+        SUZ_Form->sgNew->setRow(2);
+        QVERIFY(SUZ_Form->grab().save(QDir::temp().filePath(u"orderentry-sgnew.png"_s)));
+        SUZ_Form->hide();
+
+        // Deleting a line numbers the rest and takes its card's mark off.
+        SUZ_Form->sgNew->setRow(1);
+        entry->MenuItem1Click();
+        QCOMPARE(column(0), (QStringList{u"1"_s, u"2"_s, u"3"_s}));
+        QCOMPARE(column(1), (QStringList{gtin(17), gtin(24), gtin(31)}));
+        QCOMPARE(SUZ_Form->sgZakaz->Cells(21, 1), QString());
+    }
+
+    // A set with attachments brings its components from the national catalogue.
+    void setWithAttachments()
+    {
+        startWindows();
+        showOrderTab();
+        created->setCard(
+            gtin(100), json{{"gtin", gtin(100).toStdString()},
+                            {"is_set", true},
+                            {"set_gtins", json::array({json{{"gtin", "4600000000117"}, {"quantity", 2}},
+                                                       json{{"gtin", "4600000000124"}, {"quantity", 3}}})}});
+        add(gtin(100), 10, u"Набор с вложениями"_s);
+        QVERIFY2(prompt->texts().isEmpty(), qPrintable(prompt->texts().join(u" | "_s)));
+        QCOMPARE(column(1), (QStringList{gtin(100), gtin(117), gtin(124)}));
+        QCOMPARE(column(3), (QStringList{u"10"_s, u"20"_s, u"30"_s}));
+        QCOMPARE(column(4), (QStringList{u"Набор с вложениями"_s, kUnit, kUnit}));
+        QCOMPARE(column(0), (QStringList{u"1"_s, QString(), QString()}));
+        const QString setId = SUZ_Form->sgNew->Cells(9, 1);
+        QVERIFY2(setId.startsWith(u"Nabor1"_s) && setId.size() > 12, qPrintable(setId));
+        QCOMPARE(column(9), (QStringList{setId, setId, setId}));
+        QCOMPARE(SUZ_Form->sgNew->Cells(9, 0), u"Id набора"_s);
+
+        // A card that is no set leaves the set line alone.
+        add(gtin(17), 1, u"Набор с вложениями"_s);
+        QCOMPARE(prompt->lastText(),
+                 u"ОШИБКА!\r\nВы добавляете ГТИН не от набора и он не содержит вложений\r\nВыберите "
+                 u"другой ГТИН для заказа наборов с вложениями"_s);
+        QCOMPARE(SUZ_Form->sgNew->RowCount(), 5);
+    }
+
+    // Twelve lines go as two signed orders; the user asks for the readiness notice,
+    // which comes as a tray balloon when the expected time has passed.
+    void createSignedOrders()
+    {
+        testsupport::RecordingTray tray;
+        startWindows();
+        showOrderTab();
+        for (int i = 1; i <= 12; ++i)
+            add(gtin(i), i);
+        created->setExpected(600000);
+        qint64 now = 1000000;
+        entry->tickCount = [&now] { return now += 5000; };
+        prompt->expectAnswer(platform::ModalResult::Yes); // two orders
+        prompt->expectAnswer(platform::ModalResult::Yes); // create them
+        prompt->expectAnswer(platform::ModalResult::Yes); // notice of readiness
+        entry->btnZakasCreateClick();
+        const QStringList texts = prompt->texts();
+        const QString caption = prompt->requests().value(0).caption;
+        QVERIFY(prompt->verifyDone());
+        QCOMPARE(texts.size(), 3);
+        QCOMPARE(texts.at(0), u"Количество позиций в одном заказе не может превышать 10 (Один заказ - 10 "
+                              u"GTIN). Создаем 2  заказов?"_s);
+        QCOMPARE(caption, u"Подтверждение создания нескольких заказов"_s);
+
+        const QList<testsupport::OrderCreation::Order> orders = created->orders();
+        QCOMPARE(orders.size(), 2);
+        for (const auto& o : orders)
+            QVERIFY(o.signedOk);
+        const QString first = QString::fromUtf8(orders[0].body);
+        QCOMPARE(first.count(u"\"serialNumberType\""_s), 10);
+        QVERIFY(first.startsWith(
+            u"{\"products\":[{\"gtin\":\"04600000000001\",\"quantity\":1,\"serialNumberType\":"
+            u"\"OPERATOR\",\"templateId\":\"10\",\"cisType\":\"UNIT\"},"_s));
+        QCOMPARE(
+            QString::fromUtf8(orders[1].body),
+            u"{\"products\":[{\"gtin\":\"04600000000011\",\"quantity\":11,\"serialNumberType\":\"OPERATOR\","
+            u"\"templateId\":\"10\",\"cisType\":\"UNIT\"},{\"gtin\":\"04600000000012\",\"quantity\":12,"
+            u"\"serialNumberType\":\"OPERATOR\",\"templateId\":\"10\",\"cisType\":\"UNIT\"}],"
+            u"\"productGroup\":"
+            u"\"lp\",\"attributes\":{\"releaseMethodType\":\"PRODUCTION\",\"createMethodType\":\"SELF_MADE\"}}"_s);
+        QVERIFY(texts.at(2).contains(u"Заказ "_s + orders[1].orderId +
+                                     u" создан в системе\r\nПримерное время подготовки заказа 10 мин."_s));
+
+        QCOMPARE(SUZ_Form->sgNew->RowCount(), 1);
+        QVERIFY(SUZ_Form->pSgNew->isHidden());
+        QVERIFY(!entry->btnZakasCreate->isEnabled());
+        QCOMPARE(SUZ_Form->lbErr->text(), u"Все заказы успешно созданы в СУЗ. Дождитесь их обработки"_s);
+        QCOMPARE(AppSettings::read(kInn, QString::fromLatin1(OperatorSettings::MethodText)), kProd);
+        QCOMPARE(AppSettings::read(kInn, QString::fromLatin1(OperatorSettings::ReleaseMethod)), u"0"_s);
+        QCOMPARE(AppSettings::read(kInn, QString::fromLatin1(OperatorSettings::PaymentType)), u"0"_s);
+        // Asked 5 s after the last order: the notice waits the rest of the 10 minutes.
+        QVERIFY(!entry->tmZakaz->isActive());
+        QVERIFY(entry->tmr2->isActive());
+        QCOMPARE(entry->tmr2->interval(), 595000);
+
+        const int lists = op->http().hits(u"GET"_s, u"/api/v3/order/list"_s);
+        QCOMPARE(lists, 1); // the list reloaded after the orders
+        entry->tmr2Timer();
+        QVERIFY(!entry->tmr2->isActive());
+        QCOMPARE(tray.lastBalloon().title, u"Textorian сообщение!"_s);
+        QCOMPARE(tray.lastBalloon().text, u"Заказ "_s + orders[1].orderId + u" готов к получению"_s);
+        QCOMPARE(tray.lastBalloon().timeoutMs, 10000);
+        QVERIFY(entry->edZakaz->text().isEmpty());
+        QCOMPARE(op->http().hits(u"GET"_s, u"/api/v3/order/list"_s), lists + 1);
+    }
+
+    // A refused second order leaves only its own lines and those after it; pressing
+    // again orders just those, never the first order's lines twice.
+    void refusedOrderKeepsOnlyTheRest()
+    {
+        startWindows();
+        showOrderTab();
+        for (int i = 1; i <= 12; ++i)
+            add(gtin(i), 1);
+        created->refuseOrder(1);
+        prompt->expectAnswer(platform::ModalResult::Yes);
+        prompt->expectAnswer(platform::ModalResult::Yes);
+        entry->btnZakasCreateClick();
+        QVERIFY(prompt->verifyDone());
+        QCOMPARE(created->orders().size(), 2);
+        QCOMPARE(SUZ_Form->lbErr->text(), u"Ошибка создания заказа (400). Описание: Заказ отклонен[]"_s);
+        QCOMPARE(column(1), (QStringList{gtin(11), gtin(12)}));
+        QCOMPARE(column(0), (QStringList{u"1"_s, u"2"_s}));
+        QVERIFY(AppSettings::read(kInn, QString::fromLatin1(OperatorSettings::MethodText)).isEmpty());
+        QVERIFY(!entry->tmZakaz->isActive());
+
+        created->refuseOrder(-1);
+        prompt->clearRecord();
+        prompt->expectAnswer(platform::ModalResult::Yes); // create
+        prompt->expectAnswer(platform::ModalResult::No);  // no notice
+        entry->btnZakasCreateClick();
+        QVERIFY(prompt->verifyDone());
+        const auto orders = created->orders();
+        QCOMPARE(orders.size(), 3);
+        const QString again = QString::fromUtf8(orders[2].body);
+        QCOMPARE(again.count(u"\"gtin\""_s), 2);
+        QVERIFY(again.contains(gtin(11)) && again.contains(gtin(12)));
+        QVERIFY(!again.contains(gtin(1) + u"\""_s));
+        QVERIFY(orders[2].signedOk);
+        QVERIFY(!entry->tmr2->isActive());
+        QVERIFY(entry->edZakaz->text().isEmpty());
+    }
+
+    // Toys' imported card-owner list: orders per owner INN, each product with its
+    // producer; afterwards the grid shows the card list again.
+    void cardOwnerListOfToys()
+    {
+        startWindows();
+        showOrderTab(u"toys"_s);
+        const QString reapply = u"Вне производства, импорта"_s;
+        platform::StringGrid& g = *SUZ_Form->sgNew;
+        g.setColCount(10);
+        g.setRowCount(4);
+        g.setRows(1, {u"1"_s, gtin(1), reapply, u"3"_s, kUnit, u"770123456789"_s});
+        g.setRows(2, {u"2"_s, gtin(2), reapply, u"4"_s, kUnit, u"7701234567"_s});
+        g.setRows(3, {u"3"_s, gtin(3), reapply, u"5"_s, kUnit, u"нет ИНН"_s});
+        SUZ_Unit::GridMode = u"INN_EXCEL"_s;
+        prompt->expectAnswer(platform::ModalResult::Yes);
+        prompt->expectAnswer(platform::ModalResult::No);
+        entry->btnZakasCreateClick();
+        QVERIFY(prompt->verifyDone());
+        const auto orders = created->orders();
+        QCOMPARE(orders.size(), 2);
+        QVERIFY(orders[0].signedOk && orders[1].signedOk);
+        QVERIFY(orders[0].body.contains(
+            "\"gtin\":\"04600000000002\",\"quantity\":4,\"serialNumberType\":\"OPERATOR\","
+            "\"templateId\":\"34\",\"cisType\":\"UNIT\",\"attributes\":{\"producer\":"
+            "\"7701234567\"}}]"));
+        QVERIFY(orders[1].body.contains("{\"producer\":\"770123456789\"}"));
+        QVERIFY(orders[1].body.contains("\"releaseMethodType\":\"REAPPLY\""));
+        QCOMPARE(SUZ_Unit::GridMode, u"GTIN"_s);
+    }
+
+    // Without an answer from the order station the user is told, and the lines stay.
+    void stationDown()
+    {
+        startWindows();
+        showOrderTab();
+        add(gtin(1), 1);
+        op->http().noAnswer(u"POST"_s, u"/api/v3/order"_s);
+        prompt->expectAnswer(platform::ModalResult::Yes);
+        entry->btnZakasCreateClick();
+        const QString down = u"Станция управления заказами не доступна или отсутствует интернет"_s;
+        QCOMPARE(prompt->lastText(), u"ПРОБЛЕМА!!!\r\n"_s + down);
+        QVERIFY(prompt->verifyDone());
+        QCOMPARE(SUZ_Form->lbErr->text(), down);
+        QCOMPARE(column(1), QStringList{gtin(1)});
+        QVERIFY(entry->btnZakasCreate->isEnabled());
+    }
+
+    // The checks stop the click before anything is sent.
+    void checksStopBeforeSending()
+    {
+        startWindows();
+        showOrderTab();
+        add(gtin(1), 1);
+        SUZ_Form->sgNew->setCells(3, 1, u"0"_s);
+        entry->btnZakasCreateClick();
+        QCOMPARE(prompt->lastText(), u"Количество заказываемых кодов не должно быть нулевым"_s);
+        SUZ_Form->sgNew->setCells(3, 1, u"3"_s);
+        SUZ_Form->edIdConnect->clear();
+        entry->btnZakasCreateClick();
+        QCOMPARE(prompt->lastText(), u"Необходимо заполнить идентификатор соединения"_s);
+        QCOMPARE(created->orders().size(), 0);
+        QCOMPARE(op->http().hits(u"POST"_s, u"/api/v3/order"_s), 0);
+    }
+};
+
+TEXTORIAN_TEST_MAIN(TestOrderEntryWindow)
+#include "tst_orderentrywindow.moc"

@@ -1,0 +1,76 @@
+#include "support/FakeOrderStationCreate.h"
+
+#include "support/CmsCheck.h"
+
+namespace testsupport {
+
+using json = nlohmann::ordered_json;
+
+QList<OrderCreation::Order> OrderCreation::orders() const
+{
+    std::lock_guard lock(mutex);
+    return received;
+}
+
+void OrderCreation::refuseOrder(int index)
+{
+    std::lock_guard lock(mutex);
+    refuse = index < 0 ? -1 : int(received.size()) + index;
+}
+
+void OrderCreation::setExpected(qint64 milliseconds)
+{
+    std::lock_guard lock(mutex);
+    expected = milliseconds;
+}
+
+void OrderCreation::setCard(const QString& gtin, const json& card)
+{
+    std::lock_guard lock(mutex);
+    cards.insert(gtin, card);
+}
+
+void addOrderCreateRoutes(FakeOrderStation& station, FakeHttpService& http,
+                          std::shared_ptr<OrderCreation> data)
+{
+    http.on(
+        QStringLiteral("POST"), QStringLiteral("/api/v3/order"), [&station, data](const RecordedRequest& r) {
+            if (!station.knows(r))
+                return FakeResponse::json(
+                    json{{"success", false}, {"globalErrors", json::array({"Неверный токен"})}}, 401);
+            OrderCreation::Order order;
+            order.body = r.body;
+            order.signedOk =
+                r.hasHeader("X-Signature") && cms::verifyDetached(r.header("X-Signature"), r.body);
+            std::lock_guard lock(data->mutex);
+            const bool refused =
+                int(data->received.size()) == data->refuse || (r.hasHeader("X-Signature") && !order.signedOk);
+            if (!refused)
+                order.orderId = QStringLiteral("c0ffee00-0000-4000-8000-%1")
+                                    .arg(data->received.size() + 1, 12, 10, QLatin1Char('0'));
+            data->received << order;
+            if (refused)
+                return FakeResponse::json(
+                    json{{"success", false},
+                         {"fieldErrors",
+                          json::array({json{{"fieldName", "products"}, {"fieldError", "Заказ отклонен"}}})},
+                         {"globalErrors", json::array()}},
+                    400);
+            return FakeResponse::json(json{{"omsId", station.omsId().toStdString()},
+                                           {"orderId", order.orderId.toStdString()},
+                                           {"expectedCompleteTimestamp", data->expected}});
+        });
+    http.on(QStringLiteral("GET"), QStringLiteral("/v3/product"), [data](const RecordedRequest& r) {
+        if (!r.header("Authorization").startsWith("Bearer "))
+            return FakeResponse::json(json{{"globalErrors", json::array({"Не авторизован"})}}, 401);
+        const QString gtin = r.param(QStringLiteral("gtin"));
+        std::lock_guard lock(data->mutex);
+        const json card =
+            data->cards.contains(gtin)
+                ? data->cards.value(gtin)
+                : json{{"gtin", gtin.toStdString()}, {"name", "Платье женское"}, {"productGroup", "lp"}};
+        return FakeResponse::json(json{{"result", json::array({card})}});
+    });
+}
+
+} // namespace testsupport

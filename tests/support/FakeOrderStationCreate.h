@@ -1,0 +1,47 @@
+#pragma once
+#include "support/FakeOrderStation.h"
+
+#include <QByteArray>
+#include <QList>
+#include <QMap>
+#include <QString>
+
+#include <memory>
+#include <mutex>
+
+namespace testsupport {
+
+// Order creation at the fake order station, and the national catalogue's cards of
+// sets with attachments:
+//   POST /api/v3/order?omsId   {"omsId","orderId","expectedCompleteTimestamp"} for a
+//        known client token; a body with an "X-Signature" that does not verify over
+//        the received bytes, or one the test refuses, is answered 400 with a field error
+//   GET  /v3/product?gtin      the set card given for the GTIN, else a plain card
+struct OrderCreation
+{
+    struct Order
+    {
+        QByteArray body;
+        bool signedOk = false; // an "X-Signature" came and verified
+        QString orderId;
+    };
+
+    // The orders received, accepted or not, in order.
+    QList<Order> orders() const;
+    // Refuses the n-th order (from 0) received from now on; -1 accepts all.
+    void refuseOrder(int index);
+    void setExpected(qint64 milliseconds);
+    // The catalogue's answer {"result":[card]} for a GTIN.
+    void setCard(const QString& gtin, const nlohmann::ordered_json& card);
+
+    mutable std::mutex mutex;
+    QList<Order> received;
+    int refuse = -1;
+    qint64 expected = 45000;
+    QMap<QString, nlohmann::ordered_json> cards;
+};
+
+void addOrderCreateRoutes(FakeOrderStation& station, FakeHttpService& http,
+                          std::shared_ptr<OrderCreation> data);
+
+} // namespace testsupport
