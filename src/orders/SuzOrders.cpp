@@ -9,6 +9,7 @@
 #include "operator/SessionHelpers.h"
 #include "orders/OptionSUZform.h"
 #include "orders/OrderStation.h"
+#include "orders/OrderTable.h"
 #include "platform/CertificateStore.h"
 #include "platform/Desktop.h"
 #include "platform/Guarded.h"
@@ -156,6 +157,7 @@ TSuzOrders::~TSuzOrders()
 void installSuzOrders(TSUZ_Form& form)
 {
     SuzOrders = new TSuzOrders(form);
+    installOrderTable(form);
 }
 
 TSuzOrders* orderTab()
