@@ -71,6 +71,8 @@ QList<QStringList> OrderRowsFromText(const QStringList& lines, const QString& me
 
 inline constexpr int kOrderMark = 21;
 
+// A card list narrower than its mark column is widened when a card is marked.
+
 // The first card row (from row 1) whose column 1 is the GTIN; -1 without one.
 int FirstCardRow(const platform::StringGrid& cards, const QString& gtin);
 

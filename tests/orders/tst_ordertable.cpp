@@ -247,6 +247,41 @@ private slots:
         QVERIFY(prompt->texts().isEmpty());
     }
 
+    // Milk lines take package, volume and fat from their cards; columns that stay
+    // empty stay hidden and untitled.
+    void textOrderListMilk_data()
+    {
+        QTest::addColumn<bool>("attributes");
+        QTest::newRow("cards with attributes") << true;
+        QTest::newRow("cards without attributes") << false;
+    }
+    void textOrderListMilk()
+    {
+        QFETCH(bool, attributes);
+        startWindows();
+        Shoes::KodTG = u"milk"_s;
+        Rows cards = kCards;
+        if (attributes) {
+            cards[1][5] = u"бутылка"_s;
+            cards[1][7] = u"1 л"_s;
+            cards[1][13] = u"3,2"_s;
+        }
+        cards[1][18] = u"inner-pack"_s;
+        showCards(cards);
+        openOrderList(home->write(u"milk.csv"_s, "04601234567890;4\r\n04603333333333;6\r\n"), 1);
+
+        const platform::StringGrid& g = *SUZ_Form->sgNew;
+        QCOMPARE(g.ColCount(), 9);
+        QCOMPARE(column(g, 4), QStringList({u"Групповая потреб. упаковка"_s, kUnit}));
+        const QStringList titles{u"Упаковка"_s, u"Вес/объем"_s, u"Жирность"_s};
+        for (int col = 6; col <= 8; ++col) {
+            QCOMPARE(g.Cells(col, 0), attributes ? titles[col - 6] : QString());
+            QCOMPARE(g.ColWidths(col) > 15, attributes);
+        }
+        if (attributes)
+            QCOMPARE(g.Rows(1).mid(6), QStringList({u"бутылка"_s, u"1 л"_s, u"3,2"_s}));
+    }
+
     void textOrderListRefused_data()
     {
         QTest::addColumn<QByteArray>("content");
