@@ -164,6 +164,7 @@ void TOrderTable::showSavedCardList()
     for (int col = 0; col < g.ColCount(); ++col)
         SUZ_Unit::AutoSizeZakazGridColumn(g, col);
     SUZ_Unit::GridMode = u"GTIN"_s;
+    f.pSearsh->show();
     f.pColGtin->setText(QString::number(g.RowCount() - 1) + u"  "_s);
 }
 

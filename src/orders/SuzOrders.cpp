@@ -498,6 +498,7 @@ void TSuzOrders::btnStatusClick()
 
     pStatusZ->show();
     sbClozeAllZakaz->setEnabled(true);
+    f.pSearsh->hide();
     f.sbSaveGtinXls->show();
     SUZ_Unit::FillStatusZakaz(g, *cbStatusZakaz);
     f.sgZakazShad->beginUpdate();
