@@ -327,11 +327,28 @@ void TSUZ_Form::buildWindow()
          std::initializer_list<QWidget*>{sbSaveGtinXls, sbOpenXls, sbClearZ, sbDelString, sbTask_SgKod})
         knopki->addWidget(w);
     knopki->addStretch();
+    pSearsh = panel(pKnopki, u"pSearsh"_s);
+    auto* search = new QHBoxLayout(pSearsh);
+    search->setContentsMargins(2, 0, 2, 0);
+    search->addWidget(new QLabel(u"Поиск: "_s, pSearsh));
+    edSearch = named(new QLineEdit(pSearsh), u"edSearch"_s);
+    edSearch->setPlaceholderText(u"Поиск в таблице"_s);
+    edSearch->setMinimumWidth(160);
+    cbSearch = named(new QComboBox(pSearsh), u"cbSearch"_s);
+    cbSearch->addItem(u"Выберите колонку для поиска"_s);
+    sbSearch = speedButton(pSearsh, u"sbSearch"_s, u"Найти"_s);
+    search->addWidget(edSearch);
+    search->addWidget(cbSearch);
+    search->addWidget(sbSearch);
+    knopki->addWidget(pSearsh);
     root->addWidget(pKnopki);
     sgZakaz = named(new platform::StringGrid(this), u"sgZakaz"_s);
     root->addWidget(sgZakaz, 4);
     sgZakazShad = named(new platform::StringGrid(this), u"sgZakazShad"_s);
     sgZakazShad->hide();
+    sgTovarShad = named(new platform::StringGrid(this), u"sgTovarShad"_s);
+    sgTovarShad->setRowCount(1);
+    sgTovarShad->hide();
     auto* bottom = new QHBoxLayout;
     cb1 = named(new QCheckBox(u"Сохранять протокол обмена"_s, this), u"cb1"_s);
     lbErr = named(new QLabel(this), u"lbErr"_s);

@@ -290,6 +290,14 @@ public:
     QAction* AddGtinZakaz = nullptr;
     QAction* nViewDoc = nullptr;
 
+    // ---- search in the card list shown by the order grid
+    QFrame* pSearsh = nullptr;
+    QLineEdit* edSearch = nullptr;
+    QComboBox* cbSearch = nullptr; // item 0 searches every column, the others a column by its title
+    QToolButton* sbSearch = nullptr;
+    // The unfiltered card list the search filters from.
+    platform::StringGrid* sgTovarShad = nullptr;
+
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;

@@ -14,6 +14,9 @@ inline constexpr Key SuzFileName{"Application", "Suz_fileName", "0"};
 inline constexpr Key SuzFileInn{"Application", "Suz_fileInn", "0"};
 inline constexpr Key SuzFileDate{"Application", "Suz_fileDate", "1"};
 inline constexpr Key FileDateTime{"Application", "File_DateTime", "0"};
+// [Application]: the folders of the last order list and the last unload file opened.
+inline constexpr Key PathSuz{"Application", "PathSuz", ""};
+inline constexpr Key PathTask{"Application", "PathTask", ""};
 
 // [SUZ]: renaming of the downloaded code files, and the parts of their names per group.
 inline constexpr Key NewNameFile{"SUZ", "NewNameFile", "1"};

@@ -10,6 +10,7 @@
 #include "orders/OptionSUZform.h"
 #include "orders/OrderEntryPart.h"
 #include "orders/OrderStation.h"
+#include "orders/OrderTable.h"
 #include "platform/CertificateStore.h"
 #include "platform/Desktop.h"
 #include "platform/Guarded.h"
@@ -158,6 +159,7 @@ TSuzOrders::~TSuzOrders()
 void installSuzOrders(TSUZ_Form& form)
 {
     SuzOrders = new TSuzOrders(form);
+    installOrderTable(form);
 }
 
 TSuzOrders* orderTab()
@@ -514,6 +516,7 @@ void TSuzOrders::btnStatusClick()
 
     pStatusZ->show();
     sbClozeAllZakaz->setEnabled(true);
+    f.pSearsh->hide();
     f.sbSaveGtinXls->show();
     SUZ_Unit::FillStatusZakaz(g, *cbStatusZakaz);
     f.sgZakazShad->beginUpdate();

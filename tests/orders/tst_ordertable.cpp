@@ -1,0 +1,465 @@
+#include "app/Forms.h"
+#include "common/AppSettings.h"
+#include "common/Shoes.h"
+#include "operator/SUZ_Form.h"
+#include "orders/OrderTable.h"
+#include "orders/OrdersSettings.h"
+#include "platform/Cp1251.h"
+#include "platform/StringGrid.h"
+#include "support/Python.h"
+#include "support/SessionFixture.h"
+#include "support/TestMain.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QDir>
+#include <QFileInfo>
+#include <QFrame>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QToolButton>
+
+#include <optional>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+using Rows = QList<QStringList>;
+
+const QString kInn = u"7701234567"_s;
+const QString kMethod = u"Производство в РФ"_s;
+const QString kUnit = u"Единица товара"_s;
+const QString kOwnerMethod = u"Вне производства, импорта"_s;
+const QString kOpenFailed = u"Ошибка! Не удалось открыть файл с данными для заказов"_s;
+
+// A card row of 30 columns.
+QStringList card(int n, const QString& gtin, const QString& name, const QString& kind = u"Единица товара"_s)
+{
+    QStringList row(30);
+    row[0] = QString::number(n);
+    row[1] = gtin;
+    row[2] = name;
+    row[3] = kind;
+    return row;
+}
+
+const Rows kCards{card(0, u"GTIN"_s, u"Наименование"_s, u"Тип карточки"_s),
+                  card(1, u"04601234567890"_s, u"Платье \"Лето\""_s),
+                  card(2, u"04602222222222"_s, u"Набор платьев"_s, u"Набор"_s),
+                  card(3, u"04603333333333"_s, u"Шарф"_s)};
+
+// A sheet row of 30 columns: quantity, GTIN and name, the rest filled.
+QJsonArray bookRow(const QJsonValue& quantity, const QString& gtin, const QString& name)
+{
+    QJsonArray row{quantity, gtin, name};
+    for (int c = 3; c < 30; ++c)
+        row.append(u"к%1"_s.arg(c));
+    return row;
+}
+
+QStringList column(const platform::StringGrid& g, int col)
+{
+    return g.Cols(col).mid(1);
+}
+
+} // namespace
+
+// The order table on the session window: order lists from workbooks and ";" texts,
+// the order grid saved as a workbook and read back, the unload file, the card search,
+// clearing and deleting lines, and cancelled dialogs.
+class TestOrderTable : public QObject, protected testsupport::SessionFixture
+{
+    Q_OBJECT
+
+    void startWindows()
+    {
+        home->write(u"Textorian.ini"_s, platform::toCp1251(u"[Ovner]\r\nINN=%1\r\n"_s.arg(kInn)));
+        createForms();
+        QVERIFY(orderTable());
+        SUZ_Form->PageControl1->setCurrentIndex(1);
+        // The order form shows the add action (a hidden action reads as disabled).
+        SUZ_Form->AddGtinZakaz->setVisible(true);
+    }
+
+    // The card list as the catalogue part shows it: the order grid in mode "GTIN" and
+    // its unfiltered copy.
+    void showCards(const Rows& rows = kCards)
+    {
+        for (platform::StringGrid* g : {SUZ_Form->sgZakaz, SUZ_Form->sgTovarShad}) {
+            g->setColCount(30);
+            g->setRowCount(int(rows.size()));
+            for (int r = 0; r < rows.size(); ++r)
+                g->setRows(r, rows[r]);
+            g->setFixedRows(1);
+            g->setFixedCols(1);
+        }
+        SUZ_Unit::GridMode = u"GTIN"_s;
+    }
+
+    QString writeBook(const QString& name, const QJsonArray& rows)
+    {
+        const QString path = home->file(name);
+        QString error;
+        testsupport::runPython(u"xlsx/order_list.py"_s,
+                               {u"write"_s, path, QString::fromUtf8(QJsonDocument(rows).toJson())}, &error);
+        if (!error.isEmpty())
+            qWarning("%s", qPrintable(error));
+        return path;
+    }
+
+    // The workbook order list of the tests: 30 columns, a row without quantity.
+    QString orderBook()
+    {
+        return writeBook(u"Заказ.xlsx"_s, {bookRow(u"Количество"_s, u"GTIN"_s, u"Наименование"_s),
+                                           bookRow(10, u"04601234567890"_s, u"Платье \"Лето\""_s),
+                                           bookRow(QJsonValue(), u"04609999999999"_s, u"без количества"_s),
+                                           bookRow(3, u"04603333333333"_s, u"Шарф; \"зимний\"@"_s)});
+    }
+
+    QStringList marks() const { return column(*SUZ_Form->sgZakaz, 21); }
+
+    // Opens the list; `answer` is given to the question about ordering without cards.
+    void openOrderList(const QString& path, int filter,
+                       std::optional<platform::ModalResult> answer = std::nullopt)
+    {
+        prompt->expectFile(path, filter);
+        if (answer)
+            prompt->expectAnswer(*answer);
+        orderTable()->sbOpenXlsClick();
+    }
+
+private slots:
+    void init()
+    {
+        startSession();
+        Shoes::KodTG = u"lp"_s;
+        SUZ_Unit::GridMode.clear();
+    }
+    void cleanup() { endSession(); }
+
+    void workbookOrderList()
+    {
+        startWindows();
+        showCards();
+        const QString book = orderBook();
+        openOrderList(book, 0);
+
+        const platform::StringGrid& g = *SUZ_Form->sgNew;
+        QCOMPARE(g.ColCount(), 6);
+        QCOMPARE(g.Rows(0), QStringList({u"№"_s, u"ГТИН"_s, u"Способ выпуска"_s, u"Кол-во"_s, u"Тип КМ"_s,
+                                         u"Наименование"_s}));
+        QCOMPARE(g.Rows(1),
+                 QStringList({u"1"_s, u"04601234567890"_s, kMethod, u"10"_s, kUnit, u"Платье \"Лето\""_s}));
+        QCOMPARE(g.Rows(2),
+                 QStringList({u"2"_s, u"04603333333333"_s, kMethod, u"3"_s, kUnit, u"Шарф; \"зимний\"@"_s}));
+        QCOMPARE(g.RowCount(), 3);
+        QCOMPARE(marks(), QStringList({u"1"_s, u""_s, u"1"_s}));
+        QVERIFY(!SUZ_Form->pSgNew->isHidden());
+        QVERIFY(!SUZ_Form->sbClearZ->isHidden());
+        QVERIFY(!SUZ_Form->sbDelString->isHidden());
+        QCOMPARE(AppSettings::read(OrdersSettings::PathSuz), QFileInfo(book).absolutePath());
+        QVERIFY(prompt->texts().isEmpty());
+
+        if (const QString dir = qEnvironmentVariable("TEXTORIAN_SCREENSHOTS"); !dir.isEmpty()) {
+            SUZ_Form->resize(1400, 760);
+            SUZ_Form->grab().save(dir + u"/ordertable-import.png"_s);
+        }
+    }
+
+    // A card-owner list of toys takes the owners' INN, needs no cards and closes the
+    // add action.
+    void toysOwnerList()
+    {
+        startWindows();
+        Shoes::KodTG = u"toys"_s;
+        SUZ_Form->cbMetod->addItem(kOwnerMethod);
+        SUZ_Form->cbMetod->setCurrentText(kOwnerMethod);
+        QJsonArray first = bookRow(10, u"04601234567890"_s, u"Кукла"_s);
+        first[3] = u" 770123456789 "_s;
+        const QString book =
+            writeBook(u"owners.xlsx"_s, {bookRow(u"Количество"_s, u"GTIN"_s, u"Наименование"_s), first});
+        openOrderList(book, 0);
+
+        const platform::StringGrid& g = *SUZ_Form->sgNew;
+        QCOMPARE(g.ColCount(), 7);
+        QCOMPARE(g.Cells(5, 0), u"ИНН владельца"_s);
+        QCOMPARE(g.Rows(1), QStringList({u"1"_s, u"04601234567890"_s, kOwnerMethod, u"10"_s, kUnit,
+                                         u"770123456789"_s, u"Кукла"_s}));
+        QCOMPARE(SUZ_Unit::GridMode, u"INN_EXCEL"_s);
+        QVERIFY(!SUZ_Form->AddGtinZakaz->isEnabled());
+    }
+
+    // Without cards the user is asked; No keeps the lines copied and says the list
+    // was not opened; a file that is no workbook changes nothing.
+    void workbookRefused_data()
+    {
+        QTest::addColumn<bool>("workbook");
+        QTest::newRow("no cards, user declines") << true;
+        QTest::newRow("not a workbook") << false;
+    }
+    void workbookRefused()
+    {
+        QFETCH(bool, workbook);
+        startWindows();
+        QString path = orderBook();
+        if (!workbook) {
+            path = home->write(u"broken.xlsx"_s, "4601234567890;10\r\n");
+            SUZ_Form->sgNew->setColCount(6);
+            SUZ_Form->sgNew->setRowCount(2);
+            SUZ_Form->sgNew->setRows(1, {u"1"_s, u"04600000000001"_s});
+        }
+        openOrderList(path, 0, workbook ? std::optional(platform::ModalResult::No) : std::nullopt);
+
+        QStringList texts;
+        if (workbook)
+            texts << u"Для Вашего ИНН нет доступных GTIN и возможно заказ будет отклонен\r\n"
+                     u"Создаем в любом случае?"_s;
+        texts << kOpenFailed;
+        QCOMPARE(prompt->texts(), texts);
+        QCOMPARE(column(*SUZ_Form->sgNew, 1), workbook
+                                                  ? QStringList({u"04601234567890"_s, u"04603333333333"_s})
+                                                  : QStringList({u"04600000000001"_s}));
+    }
+
+    void textOrderList()
+    {
+        startWindows();
+        showCards();
+        const QString path = home->file(u"list.csv"_s);
+        home->write(u"list.csv"_s, "4601234567890;10\r\n04609999999999;2\r\n04603333333333 ; 7\r\n");
+        openOrderList(path, 1);
+
+        const platform::StringGrid& g = *SUZ_Form->sgNew;
+        QCOMPARE(column(g, 1), QStringList({u"04601234567890"_s, u"04609999999999"_s, u"04603333333333"_s}));
+        QCOMPARE(column(g, 3), QStringList({u"10"_s, u"2"_s, u"7"_s}));
+        QCOMPARE(column(g, 5), QStringList({u"Платье \"Лето\""_s, QString(), u"Шарф"_s}));
+        QCOMPARE(g.Cells(4, 0), u"Тип КМ"_s);
+        QCOMPARE(g.Cells(5, 0), u"Наименование"_s);
+        QVERIFY(g.ColWidths(5) > 15);
+        QCOMPARE(marks(), QStringList({u"1"_s, u""_s, u"1"_s}));
+        QCOMPARE(SUZ_Unit::GridMode, u"EXCEL"_s);
+        QVERIFY(prompt->texts().isEmpty());
+    }
+
+    // Milk lines take package, volume and fat from their cards; columns that stay
+    // empty stay hidden and untitled.
+    void textOrderListMilk_data()
+    {
+        QTest::addColumn<bool>("attributes");
+        QTest::newRow("cards with attributes") << true;
+        QTest::newRow("cards without attributes") << false;
+    }
+    void textOrderListMilk()
+    {
+        QFETCH(bool, attributes);
+        startWindows();
+        Shoes::KodTG = u"milk"_s;
+        Rows cards = kCards;
+        if (attributes) {
+            cards[1][5] = u"бутылка"_s;
+            cards[1][7] = u"1 л"_s;
+            cards[1][13] = u"3,2"_s;
+        }
+        cards[1][18] = u"inner-pack"_s;
+        showCards(cards);
+        openOrderList(home->write(u"milk.csv"_s, "04601234567890;4\r\n04603333333333;6\r\n"), 1);
+
+        const platform::StringGrid& g = *SUZ_Form->sgNew;
+        QCOMPARE(g.ColCount(), 9);
+        QCOMPARE(column(g, 4), QStringList({u"Групповая потреб. упаковка"_s, kUnit}));
+        const QStringList titles{u"Упаковка"_s, u"Вес/объем"_s, u"Жирность"_s};
+        for (int col = 6; col <= 8; ++col) {
+            QCOMPARE(g.Cells(col, 0), attributes ? titles[col - 6] : QString());
+            QCOMPARE(g.ColWidths(col) > 15, attributes);
+        }
+        if (attributes)
+            QCOMPARE(g.Rows(1).mid(6), QStringList({u"бутылка"_s, u"1 л"_s, u"3,2"_s}));
+    }
+
+    void textOrderListRefused_data()
+    {
+        QTest::addColumn<QByteArray>("content");
+        QTest::addColumn<bool>("asked");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("comma")
+            << QByteArray("4601234567890,10\r\n") << false
+            << u"ОШИБКА! Вы открываете файл неверного формата\r\nФайл должен содержать GTIN "
+               u"(EAN-13) и количество, разделенные точкой с запятой"_s;
+        QTest::newRow("no cards, user declines")
+            << QByteArray("4601234567890;10\r\n") << true
+            << u"Для Вашего ИНН нет доступных GTIN и вероятно заказ будет отклонен\r\nСоздаем в любом случае?"_s;
+    }
+    void textOrderListRefused()
+    {
+        QFETCH(QByteArray, content);
+        QFETCH(bool, asked);
+        QFETCH(QString, message);
+        startWindows();
+        const QStringList before = SUZ_Form->sgNew->Cols(1);
+        openOrderList(home->write(u"list.csv"_s, content), 1,
+                      asked ? std::optional(platform::ModalResult::No) : std::nullopt);
+        QCOMPARE(prompt->texts(), QStringList{message});
+        // Declined: the lines stay without names, the grid mode as it was.
+        if (asked)
+            QCOMPARE(SUZ_Form->sgNew->Rows(1).mid(1, 5),
+                     QStringList({u"04601234567890"_s, kMethod, u"10"_s, kUnit, QString()}));
+        else
+            QCOMPARE(SUZ_Form->sgNew->Cols(1), before);
+        QCOMPARE(SUZ_Unit::GridMode, QString());
+    }
+
+    // The card list saved on the order tab, quantities typed into column A by another
+    // program, and the workbook opened again as an order list.
+    void exportedCardListOrdersAgain()
+    {
+        startWindows();
+        showCards();
+        SUZ_Form->sgZakaz->setColWidths(3, -1);
+        const QString saved = home->file(u"cards.xlsx"_s);
+        prompt->expectFile(saved);
+        orderTable()->sbSaveGtinXlsClick();
+        QCOMPARE(prompt->requests().last().fileName, u"Описание GTIN Textorian ИНН "_s + kInn);
+
+        QString error;
+        const QJsonDocument seen = testsupport::runPythonJson(u"xlsx/read_workbook.py"_s, {saved}, &error);
+        QVERIFY2(error.isEmpty(), qPrintable(error));
+        const QJsonObject sheet = seen[u"sheets"_s][0].toObject();
+        QCOMPARE(sheet[u"title"_s].toString(), u"Описания товаров"_s);
+        const QJsonArray rows = sheet[u"rows"_s].toArray();
+        QCOMPARE(rows.size(), 4);
+        QCOMPARE(rows[0][0].toString(), u"Количество"_s);
+        QCOMPARE(rows[1][0].toString(), QString());
+        QCOMPARE(rows[1][2].toString(), u"Платье \"Лето\""_s);
+        QVERIFY(sheet[u"cols"_s][u"3"_s][u"hidden"_s].toBool());
+
+        const QString filled = home->file(u"order.xlsx"_s);
+        testsupport::runPython(u"xlsx/order_list.py"_s,
+                               {u"fill"_s, saved, filled, u"{\"A2\": 5, \"A4\": 7}"_s}, &error);
+        QVERIFY2(error.isEmpty(), qPrintable(error));
+        openOrderList(filled, 0);
+        const platform::StringGrid& g = *SUZ_Form->sgNew;
+        QCOMPARE(column(g, 1), QStringList({u"04601234567890"_s, u"04603333333333"_s}));
+        QCOMPARE(column(g, 3), QStringList({u"5"_s, u"7"_s}));
+        QCOMPARE(column(g, 5), QStringList({u"Платье \"Лето\""_s, u"Шарф"_s}));
+        QCOMPARE(marks(), QStringList({u"1"_s, u""_s, u"1"_s}));
+    }
+
+    void exportedOrderList()
+    {
+        startWindows();
+        showCards();
+        SUZ_Unit::GridMode = u"ZAKAZ"_s;
+        const QString saved = home->file(u"orders"_s);
+        prompt->expectFile(saved);
+        orderTable()->sbSaveGtinXlsClick();
+        QCOMPARE(prompt->requests().last().fileName, u"Реестр заказов СУЗ Textorian ИНН "_s + kInn);
+        QString error;
+        const QJsonDocument seen =
+            testsupport::runPythonJson(u"xlsx/read_workbook.py"_s, {saved + u".xlsx"_s}, &error);
+        QVERIFY2(error.isEmpty(), qPrintable(error));
+        const QJsonObject sheet = seen[u"sheets"_s][0].toObject();
+        QCOMPARE(sheet[u"title"_s].toString(), u"Список документов"_s);
+        QVERIFY(qAbs(sheet[u"cols"_s][u"1"_s][u"width"_s].toDouble() - (200 - 5) / 7.0) < 0.75);
+    }
+
+    // A cancelled dialog changes nothing: no list opened, no folder remembered, no file.
+    void cancelledDialogs()
+    {
+        startWindows();
+        showCards();
+        const QStringList before = SUZ_Form->sgNew->Cols(1);
+        for (int i = 0; i < 2; ++i)
+            prompt->expectCancel();
+        orderTable()->sbOpenXlsClick();
+        orderTable()->sbSaveGtinXlsClick();
+        QCOMPARE(SUZ_Form->sgNew->Cols(1), before);
+        QCOMPARE(AppSettings::read(OrdersSettings::PathSuz), QString());
+        QCOMPARE(QDir(home->path()).entryList({u"*.xlsx"_s}), QStringList());
+        QCOMPARE(SUZ_Form->sgZakaz->RowCount(), int(kCards.size()));
+    }
+
+    void unloadFile()
+    {
+        startWindows();
+        SUZ_Form->PageControl1->setCurrentWidget(SUZ_Form->tsReport);
+        const QString path = home->file(u"task.csv"_s);
+        home->write(u"task.csv"_s, "cis,status\r\n\"010460\",\"INTRODUCED\"\r\n");
+        prompt->expectFile(path);
+        orderTable()->sbOpenXlsClick();
+        QCOMPARE(SUZ_Form->sgZakaz->Rows(1).mid(0, 3), QStringList({u"1"_s, u"010460"_s, u"INTRODUCED"_s}));
+        QCOMPARE(AppSettings::read(OrdersSettings::PathTask), QFileInfo(path).absolutePath());
+        QCOMPARE(AppSettings::read(OrdersSettings::PathSuz), QString());
+    }
+
+    void search()
+    {
+        startWindows();
+        showCards();
+        SUZ_Form->cbSearch->addItems({u"GTIN"_s, u"Наименование"_s, u"Тип карточки"_s});
+        SUZ_Form->edSearch->setText(u"набор"_s);
+        SUZ_Form->cbSearch->setCurrentText(u"Тип карточки"_s);
+        SUZ_Form->sbSearch->click();
+        const platform::StringGrid& g = *SUZ_Form->sgZakaz;
+        QCOMPARE(g.RowCount(), 2);
+        QCOMPARE(g.Rows(1).mid(0, 3), QStringList({u"1"_s, u"04602222222222"_s, u"Набор платьев"_s}));
+        QCOMPARE(SUZ_Form->pColGtin->text(), u"1  "_s);
+
+        SUZ_Form->edSearch->setText(u"пальто"_s);
+        SUZ_Form->sbSearch->click();
+        QCOMPARE(prompt->texts(), QStringList{u"По фильтру пальто ни чего не найдено"_s});
+        QCOMPARE(g.RowCount(), 2);
+
+        SUZ_Form->edSearch->setText(u"  "_s);
+        SUZ_Form->sbSearch->click();
+        QCOMPARE(g.RowCount(), int(kCards.size()));
+        QCOMPARE(SUZ_Form->cbSearch->currentIndex(), 0);
+    }
+
+    // Clearing asks first; deleting a line unmarks its card.
+    void clearAndDelete()
+    {
+        startWindows();
+        showCards();
+        openOrderList(orderBook(), 0);
+        SUZ_Form->sgNew->setRow(1);
+        SUZ_Form->sbDelString->click();
+        QCOMPARE(column(*SUZ_Form->sgNew, 1), QStringList{u"04603333333333"_s});
+        QCOMPARE(column(*SUZ_Form->sgNew, 0), QStringList{u"1"_s});
+        QCOMPARE(marks(), QStringList({u""_s, u""_s, u"1"_s}));
+
+        prompt->expectAnswer(platform::ModalResult::Cancel);
+        SUZ_Form->sbClearZ->click();
+        QCOMPARE(SUZ_Form->sgNew->RowCount(), 2);
+        prompt->expectAnswer(platform::ModalResult::OK);
+        SUZ_Form->sbClearZ->click();
+        QCOMPARE(SUZ_Form->sgNew->RowCount(), 1);
+        QVERIFY(SUZ_Form->pSgNew->isHidden());
+        QCOMPARE(marks(), QStringList({u""_s, u""_s, u""_s}));
+        QCOMPARE(prompt->texts(), QStringList(2, u"Вы уверены, что хотите очистить данные в таблице?"_s));
+    }
+
+    void deletingTheLastLine()
+    {
+        startWindows();
+        showCards();
+        home->write(u"one.csv"_s, "04601234567890;1\r\n");
+        openOrderList(home->file(u"one.csv"_s), 1);
+        SUZ_Form->AddGtinZakaz->setEnabled(false);
+        SUZ_Form->sgNew->setRow(1);
+        SUZ_Form->sbDelString->click();
+        QCOMPARE(SUZ_Form->sgNew->RowCount(), 1);
+        QVERIFY(SUZ_Form->pSgNew->isHidden());
+        QVERIFY(SUZ_Form->sbDelString->isHidden());
+        QVERIFY(SUZ_Form->AddGtinZakaz->isEnabled());
+        QCOMPARE(marks(), QStringList({u""_s, u""_s, u""_s}));
+    }
+};
+
+TEXTORIAN_TEST_MAIN(TestOrderTable)
+#include "tst_ordertable.moc"
