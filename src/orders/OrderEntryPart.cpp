@@ -11,6 +11,7 @@
 #include "orders/OrderCreate.h"
 #include "orders/OrderEntry.h"
 #include "orders/OrderStation.h"
+#include "orders/OrderTable.h"
 #include "orders/SuzOrders.h"
 #include "platform/CertificateStore.h"
 #include "platform/Guarded.h"
@@ -326,8 +327,26 @@ void TOrderEntry::cbTipKMSelect()
     } else {
         resetBaseColor(edID);
     }
-    // STAND-IN(order table part): the card list is filtered by the card kind of the
-    // chosen type (search column "Тип карточки") here.
+    // The card list shows only the cards of the chosen kind; "то" is part of every
+    // other kind's title ("Единица товара").
+    TOrderTable* table = orderTable();
+    if (!table)
+        return;
+    const QString type = cbTipKM->currentText();
+    const QString kind = type == kSet || type == kSetWithItems ? kSet
+                         : type == kKit || type == kGroupPack  ? type
+                                                               : u"то"_s;
+    TSUZ_Form& f = m_form;
+    f.cbSearch->setCurrentIndex(f.cbSearch->findText(u"Тип карточки"_s));
+    f.edSearch->setText(kind);
+    table->sbSearchClick();
+    f.edSearch->clear();
+    f.cbSearch->setCurrentIndex(0);
+    if (f.sgZakaz->RowCount() > 1) {
+        f.sgZakaz->setRow(1);
+        if (TSuzOrders* tab = orderTab())
+            tab->sgZakazClick();
+    }
 }
 
 void TOrderEntry::edProdInnKeyPress(QChar& key)

@@ -121,8 +121,8 @@ void TOrderTable::bindOrderEntry(QComboBox* cbTipKM, QAbstractButton* btnZakasCr
     m_btnZakasCreate = btnZakasCreate;
 }
 
-// STAND-IN(order entry part, bindOrderEntry): without the order form's code type the
-// lists are read as "Единица товара", and "Создать заказ (ы)" is not touched.
+// The order form binds its code type and create button at installation; without them
+// (a table installed alone) the lists are read as "Единица товара".
 QString TOrderTable::codeType() const
 {
     return m_cbTipKM ? m_cbTipKM->currentText() : kUnitType;

@@ -158,8 +158,10 @@ TSuzOrders::~TSuzOrders()
 
 void installSuzOrders(TSUZ_Form& form)
 {
-    SuzOrders = new TSuzOrders(form);
+    auto* tab = new TSuzOrders(form);
+    SuzOrders = tab;
     installOrderTable(form);
+    orderTable()->bindOrderEntry(tab->entry->cbTipKM, tab->entry->btnZakasCreate);
 }
 
 TSuzOrders* orderTab()

@@ -286,6 +286,46 @@ private slots:
         QCOMPARE(SUZ_Form->sgNew->RowCount(), 5);
     }
 
+    // Choosing a code type narrows the card list to the cards of that kind and
+    // selects the first of them; every other kind's title holds "то".
+    void codeTypeFiltersCardList()
+    {
+        startWindows();
+        showOrderTab(u"lp"_s);
+        platform::StringGrid& cards = *SUZ_Form->sgTovarShad;
+        const QList<QStringList> rows = {{QString(), u"GTIN"_s, u"Наименование"_s, u"Тип карточки"_s},
+                                         {u"1"_s, gtin(1), u"Платье"_s, u"Единица товара"_s},
+                                         {u"2"_s, gtin(2), u"Набор платьев"_s, u"Набор"_s},
+                                         {u"3"_s, gtin(3), u"Комплект белья"_s, u"Комплект"_s},
+                                         {u"4"_s, gtin(4), u"Юбка"_s, u"Единица товара"_s}};
+        for (platform::StringGrid* g : {&cards, SUZ_Form->sgZakaz}) {
+            g->setColCount(4);
+            g->setRowCount(int(rows.size()));
+            for (int r = 0; r < rows.size(); ++r)
+                g->setRows(r, rows[r]);
+        }
+        SUZ_Unit::GridMode = u"GTIN"_s;
+        SUZ_Form->cbSearch->addItems({u"GTIN"_s, u"Наименование"_s, u"Тип карточки"_s});
+
+        const struct
+        {
+            QString type;
+            QStringList gtins;
+        } cases[] = {{u"Набор"_s, {gtin(2)}},
+                     {u"Комплект"_s, {gtin(3)}},
+                     {u"Набор с вложениями"_s, {gtin(2)}},
+                     {kUnit, {gtin(1), gtin(4)}}};
+        for (const auto& c : cases) {
+            entry->cbTipKM->setCurrentIndex(entry->cbTipKM->findText(c.type));
+            QCOMPARE(entry->cbTipKM->currentText(), c.type);
+            entry->cbTipKMSelect();
+            QCOMPARE(SUZ_Form->sgZakaz->Cols(1).mid(1), c.gtins);
+            QCOMPARE(SUZ_Form->sgZakaz->Row(), 1);
+            QCOMPARE(SUZ_Form->edSearch->text(), QString());
+            QCOMPARE(SUZ_Form->cbSearch->currentIndex(), 0);
+        }
+    }
+
     // Twelve lines go as two signed orders; the user asks for the readiness notice,
     // which comes as a tray balloon when the expected time has passed.
     void createSignedOrders()
