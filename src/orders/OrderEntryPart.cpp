@@ -154,6 +154,17 @@ TOrderEntry::TOrderEntry(TSUZ_Form& form) : QWidget(form.tsSUZ), tickCount(monot
     formBox->addLayout(first);
     formBox->addLayout(second);
 
+    // Serial numbers typed by the user; the method box that shows it stays disabled.
+    Panel16 = platform::make<QFrame>(gbOrderForm, "Panel16");
+    auto* serials = new QVBoxLayout(Panel16);
+    serials->setContentsMargins(0, 0, 0, 0);
+    sgSN = new platform::StringGrid(Panel16);
+    sgSN->setObjectName(u"sgSN"_s);
+    sgSN->setMinimumHeight(4 * 18);
+    serials->addWidget(sgSN);
+    Panel16->hide();
+    formBox->addWidget(Panel16);
+
     gbDopRek = platform::make<QGroupBox>(gbOrderForm, "gbDopRek");
     gbDopRek->setTitle(u"Дополнительные (не обязательные) реквизиты"_s);
     auto* dop = new QHBoxLayout(gbDopRek);
@@ -211,6 +222,8 @@ TOrderEntry::TOrderEntry(TSUZ_Form& form) : QWidget(form.tsSUZ), tickCount(monot
     connect(btnZakasCreate, &QPushButton::clicked, this,
             platform::guarded(this, &TOrderEntry::btnZakasCreateClick));
     connect(form.cbMetod, &QComboBox::activated, this, platform::guarded([this](int) { cbMetodChange(); }));
+    connect(cbSposobKM, &QComboBox::currentIndexChanged, this,
+            platform::guarded([this](int) { cbSposobKMChange(); }));
     connect(cbTipKM, &QComboBox::activated, this, platform::guarded([this](int) { cbTipKMSelect(); }));
     connect(cbShort, &QCheckBox::toggled, this, platform::guarded([this](bool) { cbShortClick(); }));
     platform::routeTypedKeys(edProdInn, [this](QChar& key) { edProdInnKeyPress(key); });
@@ -347,6 +360,11 @@ void TOrderEntry::cbTipKMSelect()
         if (TSuzOrders* tab = orderTab())
             tab->sgZakazClick();
     }
+}
+
+void TOrderEntry::cbSposobKMChange()
+{
+    Panel16->setVisible(cbSposobKM->currentIndex() == 1);
 }
 
 void TOrderEntry::edProdInnKeyPress(QChar& key)
@@ -596,7 +614,14 @@ void TOrderEntry::sgNewClick()
 QVariant TOrderEntry::drawCell(int col, int row, int role) const
 {
     const platform::StringGrid& g = *m_form.sgNew;
-    if (row < 1 || col < 1 || row != g.Row() || g.RowCount() < 2)
+    if (role == Qt::TextAlignmentRole) {
+        if (row == 0)
+            return int(Qt::AlignCenter);
+        return int((col == 0 || col == kQuantity ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter);
+    }
+    if (row == 0)
+        return role == Qt::ForegroundRole ? QVariant(QColor(0, 0, 128)) : QVariant();
+    if (col < 1 || row != g.Row() || g.RowCount() < 2)
         return {};
     if (role == Qt::BackgroundRole)
         return g.palette().color(QPalette::Highlight);

@@ -14,6 +14,9 @@ class QMenu;
 class QPushButton;
 class QTimer;
 class QToolButton;
+namespace platform {
+class StringGrid;
+}
 class TSUZ_Form;
 
 // The order form "Данные для заказа" of the session window's tab "  СУЗ  ": the fields
@@ -33,6 +36,7 @@ public:
     void actionAddGtinZakazExecute();
     void cbTipKMSelect();
     void cbShortClick();
+    void cbSposobKMChange();
     void edProdInnKeyPress(QChar& key);
     void edProdInnExit();
     void edFIOChange();
@@ -52,7 +56,9 @@ public:
     QLineEdit* edQuantity = nullptr;
     QCheckBox* cbShort = nullptr;
     QComboBox* cbTipKM = nullptr;
-    QComboBox* cbSposobKM = nullptr;
+    QComboBox* cbSposobKM = nullptr; // stays disabled
+    QFrame* Panel16 = nullptr;       // serial numbers, shown for "Пользователем"
+    platform::StringGrid* sgSN = nullptr;
     QGroupBox* gbDopRek = nullptr;
     QLineEdit* edID = nullptr;
     QFrame* pProdInn = nullptr;

@@ -468,6 +468,7 @@ QVariant StringGridModel::data(const QModelIndex& index, int role) const
     case Qt::BackgroundRole:
     case Qt::ForegroundRole:
     case Qt::FontRole:
+    case Qt::TextAlignmentRole:
         if (m_cellStyle) {
             QVariant style = m_cellStyle(col, row, role);
             if (style.isValid())
@@ -510,8 +511,14 @@ bool StringGridModel::setData(const QModelIndex& index, const QVariant& value, i
 
 QVariant StringGridModel::headerData(int section, Qt::Orientation orientation, int role) const
 {
-    if (orientation == Qt::Horizontal && role == Qt::DisplayRole && m_fixedRows > 0)
+    if (orientation != Qt::Horizontal || m_fixedRows == 0)
+        return {};
+    if (role == Qt::DisplayRole)
         return cell(section, 0);
+    // The title row is row 0 of the grid: its text colour and alignment come from
+    // the same hook as the cells'.
+    if ((role == Qt::ForegroundRole || role == Qt::TextAlignmentRole) && m_cellStyle)
+        return m_cellStyle(section, 0, role);
     return {};
 }
 

@@ -12,7 +12,8 @@ namespace platform {
 using CellComparer = std::function<int(const QString&, const QString&)>;
 // Decides whether the cell (grid coordinates) may be edited in place.
 using CellEditFilter = std::function<bool(int col, int row)>;
-// Gives BackgroundRole, ForegroundRole or FontRole for a cell (grid coordinates);
+// Gives BackgroundRole, ForegroundRole, FontRole or TextAlignmentRole for a cell
+// (grid coordinates; the title row 0 is asked for its text colour and alignment);
 // an invalid QVariant keeps the grid's own look.
 using CellStyleHook = std::function<QVariant(int col, int row, int role)>;
 

@@ -286,6 +286,38 @@ private slots:
         QCOMPARE(SUZ_Form->sgNew->RowCount(), 5);
     }
 
+    // The new-order grid's look: navy centred titles, quantities and line numbers
+    // right-aligned; the serial-number panel follows the (disabled) method box.
+    void orderGridLookAndSerialPanel()
+    {
+        startWindows();
+        showOrderTab();
+        showCards({{gtin(17), u"Платье"_s, u"A-17"_s, u"синий"_s, u"44"_s}});
+        add(gtin(17), 5);
+        QCOMPARE(SUZ_Form->sgNew->RowCount(), 2);
+        // The title row is the view's header or its first line, as the grid's fixed
+        // rows have it.
+        const QAbstractItemModel* m = SUZ_Form->sgNew->model();
+        const int fixed = SUZ_Form->sgNew->FixedRows();
+        const auto role = [&](int col, int row, int r) {
+            return row < fixed ? m->headerData(col, Qt::Horizontal, r)
+                               : m->data(m->index(row - fixed, col), r);
+        };
+        QCOMPARE(role(1, 0, Qt::ForegroundRole).value<QColor>(), QColor(0, 0, 128));
+        QCOMPARE(role(3, 0, Qt::TextAlignmentRole).toInt(), int(Qt::AlignCenter));
+        QVERIFY(role(0, 1, Qt::TextAlignmentRole).toInt() & Qt::AlignRight);
+        QVERIFY(role(3, 1, Qt::TextAlignmentRole).toInt() & Qt::AlignRight);
+        QVERIFY(role(1, 1, Qt::TextAlignmentRole).toInt() & Qt::AlignLeft);
+        QVERIFY(role(2, 1, Qt::TextAlignmentRole).toInt() & Qt::AlignLeft);
+
+        QVERIFY(!entry->cbSposobKM->isEnabled());
+        QVERIFY(!entry->Panel16->isVisibleTo(entry->gbOrderForm));
+        entry->cbSposobKM->setCurrentIndex(1);
+        QVERIFY(entry->Panel16->isVisibleTo(entry->gbOrderForm));
+        entry->cbSposobKM->setCurrentIndex(0);
+        QVERIFY(!entry->Panel16->isVisibleTo(entry->gbOrderForm));
+    }
+
     // Choosing a code type narrows the card list to the cards of that kind and
     // selects the first of them; every other kind's title holds "то".
     void codeTypeFiltersCardList()

@@ -531,6 +531,10 @@ private slots:
                 return QColor(0xCC, 0xFF, 0xCC);
             if (role == Qt::ForegroundRole && row == 3)
                 return QColor(Qt::red);
+            if (role == Qt::ForegroundRole && row == 0)
+                return QColor(Qt::blue);
+            if (role == Qt::TextAlignmentRole)
+                return int(col == 1 ? Qt::AlignRight : Qt::AlignLeft);
             return {};
         });
         QAbstractItemModel* model = grid.gridModel();
@@ -539,6 +543,11 @@ private slots:
         QVERIFY(model->index(2, 0).data(Qt::BackgroundRole).isValid()); // fixed column keeps its colour
         QVERIFY(!model->index(1, 2).data(Qt::BackgroundRole).isValid());
         QVERIFY(!model->index(2, 3).data(Qt::BackgroundRole).isValid());
+        // The title row (the fixed row 0) is the view's header.
+        QCOMPARE(model->headerData(2, Qt::Horizontal, Qt::ForegroundRole).value<QColor>(), QColor(Qt::blue));
+        QCOMPARE(model->headerData(1, Qt::Horizontal, Qt::TextAlignmentRole).toInt(), int(Qt::AlignRight));
+        QCOMPARE(model->index(2, 1).data(Qt::TextAlignmentRole).toInt(), int(Qt::AlignRight));
+        QCOMPARE(model->index(2, 2).data(Qt::TextAlignmentRole).toInt(), int(Qt::AlignLeft));
     }
 
     void currentCellAndSelection()
