@@ -72,13 +72,6 @@ QMenu* namedMenu(QMenuBar* bar, const char* name, const QString& caption)
     return m;
 }
 
-QAction* namedAction(QMenu* menu, const char* name, const QString& caption)
-{
-    QAction* a = menu->addAction(caption);
-    a->setObjectName(QLatin1String(name));
-    return a;
-}
-
 void selectPosition(QComboBox* c, int pos)
 {
     if (pos >= 0 && pos < c->count())
@@ -156,34 +149,34 @@ void TMarkirovka::buildMenu()
     QMenuBar* bar = menuBar();
     bar->setObjectName(QStringLiteral("MainMenu1"));
     mFile = namedMenu(bar, "mFile", S("Файл"));
-    nFileOpen = namedAction(mFile, "nFileOpen", S("Открыть файл с кодами маркировки"));
+    nFileOpen = menuItem(mFile, "nFileOpen", S("Открыть файл с кодами маркировки"));
     connect(nFileOpen, &QAction::triggered, this, platform::guarded(this, &TMarkirovka::OpenFileExecute));
-    pdf1 = namedAction(mFile, "pdf1", S("Импорт кодов из pdf"));
+    pdf1 = menuItem(mFile, "pdf1", S("Импорт кодов из pdf"));
     connect(pdf1, &QAction::triggered, this, platform::guarded(this, &TMarkirovka::pdf1Click));
-    pdfall = namedAction(mFile, "pdfall", S("Загрузить несколько файлов pdf"));
+    pdfall = menuItem(mFile, "pdfall", S("Загрузить несколько файлов pdf"));
     connect(pdfall, &QAction::triggered, this, platform::guarded(this, &TMarkirovka::pdfallClick));
-    epspdf1 = namedAction(mFile, "epspdf1", S("Преобразовать eps в pdf и csv"));
+    epspdf1 = menuItem(mFile, "epspdf1", S("Преобразовать eps в pdf и csv"));
     connect(epspdf1, &QAction::triggered, this, platform::guarded(this, &TMarkirovka::epspdf1Click));
-    pdf2 = namedAction(mFile, "pdf2", S("Групповое создание этикеток"));
+    pdf2 = menuItem(mFile, "pdf2", S("Групповое создание этикеток"));
     connect(pdf2, &QAction::triggered, this, platform::guarded(this, &TMarkirovka::pdf2Click));
     mCZ = namedMenu(bar, "N4", S("Честный знак"));
     connect(mCZ, &QMenu::aboutToShow, this, platform::guarded(this, &TMarkirovka::N4Click));
-    mmFBS = namedAction(mCZ, "mmFBS", S("Заполнение сборочных заданий FBS"));
+    mmFBS = menuItem(mCZ, "mmFBS", S("Заполнение сборочных заданий FBS"));
     mNK = namedMenu(bar, "nNK", S("Национальный каталог"));
     mOptions = namedMenu(bar, "mOptions", S("Опции"));
-    nDuble = namedAction(mOptions, "nDuble", S("Проверить КМ на повторы"));
+    nDuble = menuItem(mOptions, "nDuble", S("Проверить КМ на повторы"));
     connect(nDuble, &QAction::triggered, this, platform::guarded(this, &TMarkirovka::nDubleClickClick));
-    nRusEng = namedAction(mOptions, "nRusEng", S("Заменить русские символы в кодах на английские"));
+    nRusEng = menuItem(mOptions, "nRusEng", S("Заменить русские символы в кодах на английские"));
     connect(nRusEng, &QAction::triggered, this, platform::guarded(this, &TMarkirovka::nRusEngClick));
-    nRegister = namedAction(mOptions, "nRegister", S("Инвертировать регистр символов в кодах"));
+    nRegister = menuItem(mOptions, "nRegister", S("Инвертировать регистр символов в кодах"));
     connect(nRegister, &QAction::triggered, this, platform::guarded(this, &TMarkirovka::nRegisterClick));
-    N11 = namedAction(mOptions, "N11", S("Разбить файл csv на несколько частей"));
+    N11 = menuItem(mOptions, "N11", S("Разбить файл csv на несколько частей"));
     connect(N11, &QAction::triggered, this, platform::guarded(this, &TMarkirovka::N11Click));
     mHelp = namedMenu(bar, "mHelp", S("Помощь"));
-    nAbout = namedAction(mHelp, "N6", S("О программе"));
-    N8 = namedAction(mHelp, "N8", S("Настройки"));
+    nAbout = menuItem(mHelp, "N6", S("О программе"));
+    N8 = menuItem(mHelp, "N8", S("Настройки"));
     connect(N8, &QAction::triggered, this, platform::guarded(this, &TMarkirovka::N8Click));
-    nUpdate = namedAction(mHelp, "N12", S("Проверить обновления"));
+    nUpdate = menuItem(mHelp, "N12", S("Проверить обновления"));
     connect(nAbout, &QAction::triggered, this, platform::guarded([this] { ShowAboutBox(this); }));
     connect(nUpdate, &QAction::triggered, this, platform::guarded([this] { SelfUpdate::N12Click(this); }));
 }

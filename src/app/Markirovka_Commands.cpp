@@ -12,6 +12,7 @@
 #include "platform/Prompt.h"
 #include "platform/StringGrid.h"
 #include "platform/Wait.h"
+#include "platform/Widgets.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -28,18 +29,12 @@
 #include <QTabWidget>
 
 using namespace Qt::StringLiterals;
+using platform::controls::menuItem;
 
 // The menu and tool-bar commands that open other windows, import marketplace and
 // cash-register files and save the grid's codes, and the participant INN's exit.
 
 namespace {
-
-QAction* menuItem(QMenu* menu, const char* name, const QString& caption)
-{
-    QAction* a = menu->addAction(caption);
-    a->setObjectName(QLatin1String(name));
-    return a;
-}
 
 // Calls `leave` when the focus moves from the field to another control of its
 // window; the window itself losing the focus (a dialog, another program) is no leave.

@@ -11,6 +11,7 @@
 #include "platform/Prompt.h"
 #include "platform/StringGrid.h"
 #include "platform/Wait.h"
+#include "platform/Widgets.h"
 
 #include <QFile>
 #include <QLabel>
@@ -21,19 +22,9 @@
 #include <optional>
 
 using namespace Qt::StringLiterals;
+using platform::controls::menuItem;
 
 // The code grid to and from spreadsheets, TSD unload files and UPD files.
-
-namespace {
-
-QAction* menuItem(QMenu* menu, const char* name, const QString& caption)
-{
-    QAction* a = menu->addAction(caption);
-    a->setObjectName(QLatin1String(name));
-    return a;
-}
-
-} // namespace
 
 // A failed write of the remembered folder is of no concern.
 QString TMarkirovka::chooseFile(const QString& caption, const QString& filter,

@@ -84,18 +84,6 @@ QToolButton* speedButton(QWidget* parent, const QString& name, const QString& ca
     return b;
 }
 
-void setBaseColor(QWidget* w, const QColor& c)
-{
-    QPalette p = w->palette();
-    p.setColor(QPalette::Base, c);
-    w->setPalette(p);
-}
-
-void resetBaseColor(QWidget* w)
-{
-    setBaseColor(w, w->style()->standardPalette().color(QPalette::Base));
-}
-
 // The light red of a missing connection id.
 const QColor kMissing(0xFF, 0xAA, 0xAA);
 
@@ -472,7 +460,7 @@ void TSUZ_Form::FormActivate()
     for (QWidget* w : std::initializer_list<QWidget*>{sbGetGtin, sbAllDok, btnGetMyCIS, btnGetKode})
         w->setEnabled(false);
     lbErr->clear();
-    resetBaseColor(edOMS_ID);
+    platform::paintNormal(edOMS_ID);
     cbOnlyPub->setEnabled(AppSettings::readBool(OperatorSettings::SuzNotPablic));
     readSessionKeys(true);
 
@@ -511,7 +499,7 @@ void TSUZ_Form::FormShow()
     }
     AddGtinZakaz->setEnabled(true);
     if (edIdConnect->text().isEmpty())
-        setBaseColor(edIdConnect, kMissing);
+        platform::paintBase(edIdConnect, kMissing);
 
     const QString caption = groupCaption();
     if (pGrupp->text().trimmed() != caption) {
@@ -605,17 +593,17 @@ bool TSUZ_Form::eventFilter(QObject* watched, QEvent* event)
 
 void TSUZ_Form::edOMS_IDKeyPress()
 {
-    resetBaseColor(edOMS_ID);
+    platform::paintNormal(edOMS_ID);
 }
 
 void TSUZ_Form::edTokenKeyPress()
 {
-    resetBaseColor(edToken);
+    platform::paintNormal(edToken);
 }
 
 void TSUZ_Form::edIdConnectKeyPress()
 {
-    resetBaseColor(edIdConnect);
+    platform::paintNormal(edIdConnect);
 }
 
 void TSUZ_Form::sbOptionSuzClick()
@@ -667,7 +655,7 @@ void TSUZ_Form::btnGetTokenClick()
     btnProverka->setEnabled(false);
     pBalans->hide();
     edOMS_ID->clear();
-    resetBaseColor(edOMS_ID);
+    platform::paintNormal(edOMS_ID);
     edIdConnect->clear();
     OperatorToken::SetupResult r;
     {

@@ -50,20 +50,6 @@ namespace {
 
 const QColor kLightPink(255, 221, 221);
 
-void setBaseColor(QWidget* w, const QColor& c)
-{
-    QPalette p = w->palette();
-    p.setColor(QPalette::Base, c);
-    w->setPalette(p);
-}
-
-void resetBaseColor(QWidget* w)
-{
-    QPalette p = w->palette();
-    p.setColor(QPalette::Base, QGuiApplication::palette().color(QPalette::Base));
-    w->setPalette(p);
-}
-
 void setTextColor(QLabel* label, const QColor& c)
 {
     QPalette p = label->palette();
@@ -338,7 +324,7 @@ void TOrderEntry::cbTipKMSelect()
         p.setColor(QPalette::Base, QGuiApplication::palette().color(QPalette::Button));
         edID->setPalette(p);
     } else {
-        resetBaseColor(edID);
+        platform::paintNormal(edID);
     }
     // The card list shows only the cards of the chosen kind; "то" is part of every
     // other kind's title ("Единица товара").
@@ -370,7 +356,7 @@ void TOrderEntry::cbSposobKMChange()
 void TOrderEntry::edProdInnKeyPress(QChar& key)
 {
     if (key == QChar(8)) {
-        setBaseColor(edProdInn, kLightPink);
+        platform::paintBase(edProdInn, kLightPink);
         return;
     }
     if (!key.isDigit()) {
@@ -380,9 +366,9 @@ void TOrderEntry::edProdInnKeyPress(QChar& key)
     const QString text = edProdInn->text();
     if (text.size() == 9 || text.size() == 11) {
         if (Shoes::CheckINN(text + key))
-            resetBaseColor(edProdInn);
+            platform::paintNormal(edProdInn);
         else
-            setBaseColor(edProdInn, kLightPink);
+            platform::paintBase(edProdInn, kLightPink);
     }
 }
 
@@ -392,17 +378,17 @@ void TOrderEntry::edProdInnExit()
     if (text.isEmpty())
         return;
     if (Shoes::CheckINN(text))
-        resetBaseColor(edProdInn);
+        platform::paintNormal(edProdInn);
     else
-        setBaseColor(edProdInn, kLightPink);
+        platform::paintBase(edProdInn, kLightPink);
 }
 
 void TOrderEntry::edFIOChange()
 {
     if (m_form.edFIO->text().isEmpty())
-        setBaseColor(m_form.edFIO, kLightPink);
+        platform::paintBase(m_form.edFIO, kLightPink);
     else
-        resetBaseColor(m_form.edFIO);
+        platform::paintNormal(m_form.edFIO);
 }
 
 // ---- the new-order grid
@@ -640,7 +626,7 @@ void TOrderEntry::btnZakasCreateClick()
     f.lbErr->clear();
     if (f.edIdConnect->text().isEmpty()) {
         prompt.showMessage(u"Необходимо заполнить идентификатор соединения"_s);
-        setBaseColor(f.edIdConnect, QColor(255, 0, 0));
+        platform::paintBase(f.edIdConnect, QColor(255, 0, 0));
         f.edIdConnect->setFocus();
         return;
     }
@@ -716,7 +702,7 @@ void TOrderEntry::btnZakasCreateClick()
         btnZakasCreate->setEnabled(false);
         f.lbErr->setText(u"Все заказы успешно созданы в СУЗ. Дождитесь их обработки"_s);
         edProdInn->clear();
-        resetBaseColor(edProdInn);
+        platform::paintNormal(edProdInn);
         const QString inn = MainParts && MainParts->INN_CZ ? MainParts->INN_CZ->text().trimmed() : QString();
         if (!inn.isEmpty()) {
             AppSettings::write(inn, QString::fromLatin1(OperatorSettings::PaymentType),

@@ -46,13 +46,6 @@ const QColor kMoneyGreen(192, 220, 192);
 const QColor kLightPink(255, 221, 221);
 const QString kNoSuzTokenList = u"Не удалось получить динамический токен СУЗ, попробуйте позже"_s;
 
-void setBaseColor(QWidget* w, const QColor& c)
-{
-    QPalette p = w->palette();
-    p.setColor(QPalette::Base, c);
-    w->setPalette(p);
-}
-
 void setRedText(QLabel* label)
 {
     QPalette p = label->palette();
@@ -69,8 +62,7 @@ QToolButton* speedButton(QWidget* parent, const char* name, const QString& capti
 
 QAction* menuItem(QMenu* menu, const char* name, const QString& caption)
 {
-    QAction* a = menu->addAction(caption);
-    a->setObjectName(QString::fromLatin1(name));
+    QAction* a = platform::controls::menuItem(menu, name, caption);
     a->setVisible(false);
     return a;
 }
@@ -181,7 +173,7 @@ bool TSuzOrders::btnProverkaClick()
 
     if (f.edIdConnect->text().isEmpty()) {
         platform::prompt().showMessage(u"Необходимо заполнить идентификатор соединения"_s);
-        setBaseColor(f.edIdConnect, kRed);
+        platform::paintBase(f.edIdConnect, kRed);
         if (active) {
             f.edIdConnect->setFocus();
         } else {
@@ -192,7 +184,7 @@ bool TSuzOrders::btnProverkaClick()
                 f.PageControl1->setCurrentIndex(1);
             }
             f.PageControl1Change();
-            setBaseColor(f.edIdConnect, kRed);
+            platform::paintBase(f.edIdConnect, kRed);
             f.ShowModal();
         }
         return false;
@@ -203,7 +195,7 @@ bool TSuzOrders::btnProverkaClick()
             u"Предупреждение о неверной длине Id соединения"_s, platform::Button::Yes | platform::Button::No,
             platform::MsgType::Confirmation);
         if (answer != platform::ModalResult::Yes) {
-            setBaseColor(f.edIdConnect, kLightPink);
+            platform::paintBase(f.edIdConnect, kLightPink);
             return false;
         }
     }
@@ -240,8 +232,8 @@ bool TSuzOrders::btnProverkaClick()
         ping = SUZ_Unit::PingSuz(f.edOMS_ID->text(), f.edToken->text());
     }
     if (ping.code == 200) {
-        setBaseColor(f.edOMS_ID, kMoneyGreen);
-        setBaseColor(f.edIdConnect, kMoneyGreen);
+        platform::paintBase(f.edOMS_ID, kMoneyGreen);
+        platform::paintBase(f.edIdConnect, kMoneyGreen);
         const QString section = main && main->INN_CZ ? main->INN_CZ->text() : QString();
         if (!section.isEmpty()) {
             AppSettings::write(section, QString::fromLatin1(OperatorSettings::OMS_ID), f.edOMS_ID->text());
@@ -256,7 +248,7 @@ bool TSuzOrders::btnProverkaClick()
     }
     f.lbErr->setText(u"Ошибка проверки ("_s + QString::number(ping.code) + u") Описание: "_s +
                      SUZ_Unit::SuzErrorDescription(ping.text));
-    setBaseColor(f.edIdConnect, kRed);
+    platform::paintBase(f.edIdConnect, kRed);
     f.btnStatus->setEnabled(false);
     // The order station refused the session twice: the caller stops, though the
     // new token stays in place for the next try.

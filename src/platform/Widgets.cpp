@@ -1,10 +1,13 @@
 #include "platform/Widgets.h"
 
+#include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPushButton>
+#include <QStyle>
 
 namespace platform::controls {
 
@@ -42,4 +45,27 @@ QLabel* wrappedLabel(const QString& text, QWidget* parent)
     return l;
 }
 
+QAction* menuItem(QMenu* menu, const char* name, const QString& caption)
+{
+    QAction* a = menu->addAction(caption);
+    a->setObjectName(QString::fromLatin1(name));
+    return a;
+}
+
 } // namespace platform::controls
+
+namespace platform {
+
+void paintBase(QWidget* w, const QColor& colour)
+{
+    QPalette p = w->palette();
+    p.setColor(QPalette::Base, colour);
+    w->setPalette(p);
+}
+
+void paintNormal(QWidget* w)
+{
+    paintBase(w, w->style()->standardPalette().color(QPalette::Base));
+}
+
+} // namespace platform

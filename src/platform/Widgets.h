@@ -2,10 +2,13 @@
 #include <QString>
 #include <QStringList>
 
+class QAction;
 class QCheckBox;
+class QColor;
 class QComboBox;
 class QLabel;
 class QLineEdit;
+class QMenu;
 class QPushButton;
 class QWidget;
 
@@ -28,6 +31,13 @@ QCheckBox* check(QWidget* parent, const char* name, const QString& text);
 QPushButton* button(QWidget* parent, const char* name, const QString& text);
 // A label of instructions that wraps its text to the width it is given.
 QLabel* wrappedLabel(const QString& text, QWidget* parent);
+// A menu item with its name as objectName.
+QAction* menuItem(QMenu* menu, const char* name, const QString& caption);
 } // namespace controls
+
+// A field's background (its palette's Base) in the given colour, as the field
+// checks paint missing or wrong values, and back to the style's own colour.
+void paintBase(QWidget* w, const QColor& colour);
+void paintNormal(QWidget* w);
 
 } // namespace platform

@@ -72,18 +72,6 @@ const std::array<const char16_t*, kDescColumns> kTitles = {u"Наименова�
                                                            u"Описание",
                                                            u"Рисунок"};
 
-void paintBase(QWidget* w, const QColor& colour)
-{
-    QPalette p = w->palette();
-    p.setColor(QPalette::Base, colour);
-    w->setPalette(p);
-}
-
-void paintNormal(QWidget* w)
-{
-    paintBase(w, w->style()->standardPalette().color(QPalette::Base));
-}
-
 platform::ModalResult errorBox(const QString& text)
 {
     return Shoes::MessageDlgCenter(text, platform::MsgType::Error,
@@ -661,13 +649,13 @@ bool TGtin_Frm::checkCard()
     if (!Shoes::OnlyDigits(edGTIN->text())) {
         errorBox(u"Ошибка! GTIN должен состоять только из цифр"_s);
         edGTIN->clear();
-        paintBase(edGTIN, kPink);
+        platform::paintBase(edGTIN, kPink);
         edGTIN->setFocus();
         return false;
     }
     if (mNamePrint->toPlainText().trimmed().isEmpty()) {
         errorBox(u"Ошибка! Вы не указали наименование товара"_s);
-        paintBase(mNamePrint, kPink);
+        platform::paintBase(mNamePrint, kPink);
         mNamePrint->setFocus();
         return false;
     }
@@ -819,14 +807,14 @@ void TGtin_Frm::FormActivate()
 void TGtin_Frm::edGTINChange()
 {
     if (edGTIN->text().size() == 14)
-        paintNormal(edGTIN);
+        platform::paintNormal(edGTIN);
     else
-        paintBase(edGTIN, kPink);
+        platform::paintBase(edGTIN, kPink);
 }
 
 void TGtin_Frm::mNamePrintChange()
 {
-    paintBase(mNamePrint, mNamePrint->toPlainText().isEmpty() ? kPink : kCream);
+    platform::paintBase(mNamePrint, mNamePrint->toPlainText().isEmpty() ? kPink : kCream);
 }
 
 void TGtin_Frm::edPriceKeyPress(QChar& key)
@@ -856,7 +844,7 @@ void TGtin_Frm::edINN_GTINKeyPress(QChar& key)
         return;
     }
     if (key == QChar(u'\b')) {
-        paintBase(edINN_GTIN, kPink);
+        platform::paintBase(edINN_GTIN, kPink);
         edProduser_GTIN->clear();
         return;
     }
@@ -865,10 +853,10 @@ void TGtin_Frm::edINN_GTINKeyPress(QChar& key)
         return;
     const QString inn = text + key;
     if (Shoes::CheckINN(inn)) {
-        paintNormal(edINN_GTIN);
+        platform::paintNormal(edINN_GTIN);
         edProduser_GTIN->setText(MainParts ? MainParts->SearchNameFromINN(inn) : QString());
     } else {
-        paintBase(edINN_GTIN, kPink);
+        platform::paintBase(edINN_GTIN, kPink);
         edINN_GTIN->setFocus();
     }
 }
@@ -877,13 +865,13 @@ void TGtin_Frm::edINN_GTINExit()
 {
     const QString inn = edINN_GTIN->text().trimmed();
     if (inn.isEmpty()) {
-        paintNormal(edINN_GTIN);
+        platform::paintNormal(edINN_GTIN);
     } else if (Shoes::CheckINN(inn)) {
-        paintNormal(edINN_GTIN);
+        platform::paintNormal(edINN_GTIN);
         if (edProduser_GTIN->text().trimmed().isEmpty() && MainParts)
             edProduser_GTIN->setText(MainParts->SearchNameFromINN(inn));
     } else {
-        paintBase(edINN_GTIN, kPink);
+        platform::paintBase(edINN_GTIN, kPink);
         edINN_GTIN->setFocus();
     }
 }
