@@ -18,8 +18,10 @@
 #include "platform/Xlsx.h"
 
 #include <QAbstractButton>
+#include <QAbstractItemView>
 #include <QAction>
 #include <QComboBox>
+#include <QEvent>
 #include <QFile>
 #include <QFileInfo>
 #include <QFrame>
@@ -89,10 +91,32 @@ bool askOrderWithoutCards(const QString& text)
                                          platform::MsgType::Confirmation) == platform::ModalResult::Yes;
 }
 
+// Runs its handler each time a box's list opens (the list's view is shown with it).
+class DropDownWatch : public QObject
+{
+public:
+    DropDownWatch(QComboBox* box, std::function<void()> handler) : QObject(box), m_handler(std::move(handler))
+    {
+        box->view()->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject*, QEvent* e) override
+    {
+        if (e->type() == QEvent::Show)
+            m_handler();
+        return false;
+    }
+
+private:
+    std::function<void()> m_handler;
+};
+
 } // namespace
 
 TOrderTable::TOrderTable(TSUZ_Form& form) : QWidget(&form), m_form(form)
 {
+    new DropDownWatch(form.cbSearch, platform::guarded(this, &TOrderTable::cbSearchDropDown));
     setObjectName(u"OrderTable"_s);
     hide();
     connect(form.sbOpenXls, &QToolButton::clicked, this,
@@ -368,6 +392,16 @@ void TOrderTable::sbSaveGtinXlsClick()
 }
 
 // ---- search
+
+// The column box is greyed while it shows its prompt item; opening it brings the
+// ordinary text colour back.
+void TOrderTable::cbSearchDropDown()
+{
+    QPalette p = m_form.cbSearch->palette();
+    p.setColor(QPalette::Text, Qt::black);
+    p.setColor(QPalette::ButtonText, Qt::black);
+    m_form.cbSearch->setPalette(p);
+}
 
 void TOrderTable::sbSearchClick()
 {

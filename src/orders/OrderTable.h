@@ -33,6 +33,7 @@ public:
     void sbSaveGtinXlsClick();
     // The search of the card list by edSearch and cbSearch.
     void sbSearchClick();
+    void cbSearchDropDown();
     // "Очистить таблицу" and "Удалить строку" of the new-order grid.
     void sbClearZClick();
     void sbDelStringClick();

@@ -419,6 +419,16 @@ private slots:
         SUZ_Form->sbSearch->click();
         QCOMPARE(g.RowCount(), int(kCards.size()));
         QCOMPARE(SUZ_Form->cbSearch->currentIndex(), 0);
+
+        // Opening the greyed column box brings its text back to black.
+        QPalette grey = SUZ_Form->cbSearch->palette();
+        grey.setColor(QPalette::Text, Qt::gray);
+        grey.setColor(QPalette::ButtonText, Qt::gray);
+        SUZ_Form->cbSearch->setPalette(grey);
+        SUZ_Form->cbSearch->showPopup();
+        SUZ_Form->cbSearch->hidePopup();
+        QCOMPARE(SUZ_Form->cbSearch->palette().color(QPalette::Text), QColor(Qt::black));
+        QCOMPARE(SUZ_Form->cbSearch->palette().color(QPalette::ButtonText), QColor(Qt::black));
     }
 
     // Clearing asks first; deleting a line unmarks its card.
