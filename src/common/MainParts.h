@@ -1,5 +1,8 @@
 #pragma once
 #include <QString>
+#include <QStringList>
+
+#include <functional>
 
 class QCheckBox;
 class QComboBox;
@@ -75,3 +78,8 @@ public:
 // participant INN, the group, the grids); set while the main window exists, null
 // before it is created and after it is destroyed.
 inline TMainParts* MainParts = nullptr;
+
+// Puts set codes (code lines with their tails) into the sets grid of the tab "Наборы",
+// shows that tab and checks the sets; installed by the part that owns that grid.
+// STAND-IN(sets part, sgNabor): not installed yet, so downloaded set codes stay in their files.
+inline std::function<void(const QStringList& codeLines)> ShowSetCodes;

@@ -40,6 +40,12 @@ inline constexpr Key POne{"SUZ", "P_one", "0"};
 inline constexpr Key PTwo{"SUZ", "P_two", "0"};
 inline constexpr Key PTree{"SUZ", "P_tree", "0"};
 
+// [Application] as the code download reads them: without the key no subfolder and no
+// date, and the save dialog starts in the program folder.
+inline constexpr Key DownloadMyFolder{"Application", "Suz_myFolder", "0"};
+inline constexpr Key DownloadFileDate{"Application", "Suz_fileDate", "0"};
+inline constexpr Key SuzInitialDir{"Application", "Suz_initialDir", ""};
+
 // Keys of the order journal's sections (one per sub-order: order id + "_" + GTIN).
 inline constexpr const char* JournalStatus = "orderStatus";
 inline constexpr const char* JournalTotal = "totalCodes";

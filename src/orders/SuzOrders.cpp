@@ -140,6 +140,7 @@ TSuzOrders::TSuzOrders(TSUZ_Form& form) : QWidget(form.tsSUZ), m_form(form)
     connect(SpeedButton1, &QToolButton::clicked, this,
             platform::guarded(this, &TSuzOrders::SpeedButton1Click));
     entry = new TOrderEntry(form);
+    connectCodeHandlers();
 }
 
 TSuzOrders::~TSuzOrders()
@@ -738,8 +739,10 @@ void TSuzOrders::N1Click()
     if (g.Cells(9, g.Row()).trimmed().isEmpty())
         return;
     m_form.cbViborKod->setCurrentIndex(1);
-    // STAND-IN(code download part): "Скачать массив кодов" or, for "0", "Скачать повторно массив кодов" runs
-    // here.
+    if (g.Cells(9, g.Row()).trimmed() == u"0"_s)
+        btnGetKodeTwiseClick();
+    else
+        btnGetKodeClick();
 }
 
 void TSuzOrders::N2Click()

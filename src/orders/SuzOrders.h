@@ -1,5 +1,6 @@
 #pragma once
 #include "operator/SuzOrderHooks.h"
+#include "orders/CodeDownload.h"
 #include "orders/OrderList.h"
 
 #include <QWidget>
@@ -74,7 +75,36 @@ public:
     // The order form and the new-order grid.
     TOrderEntry* entry = nullptr;
 
+    // ---- code download (SuzOrders_Codes.cpp)
+    // "Скачать массив кодов" in the mode of cbViborKod, and "Скачать повторно массив
+    // кодов" for the current row.
+    void btnGetKodeClick();
+    void btnGetKodeTwiseClick();
+    // The folder of one run's code files (ending with "/"; empty: stop) and, in mode
+    // "Подзаказ" with the save dialog, the name chosen there.
+    void GetSaveFolder(QString& fileName, QString& folder);
+    // The name of a row's code file in the folder; empty when the path is too long.
+    QString SaveCodesFile(const QString& folder, const QString& defaultName, const QString& chosenName);
+    CodeDownload::Result GetCodesSuz(const QString& orderId, const QString& gtin, const QString& quantity,
+                                     const QString& folder, const QString& fileName);
+
+    // ---- closing (SuzOrders_Closing.cpp)
+    void pmCloseZClick();
+    void DelStringClick();
+    void nSignZakazClick();
+    void sbClozeAllZakazClick();
+
 private:
+    void connectCodeHandlers();
+    CodeDownload::NameParts nameParts() const;
+    void markDownloaded(int row);
+    void downloadEnding(const QStringList& ordinary, const QStringList& sets);
+    void openOneFile(const QString& path);
+    void openSeveralFiles(const QStringList& ordinary, const QStringList& sets);
+    QString journalPath() const;
+    bool m_closingRuns = false;
+    bool m_stopClosing = false;
+
     QString sendReport(bool utilisation, const QString& body);
     // Runs the guard for an operation that needs the session; false (with the reason
     // told) when the operation must stop.

@@ -7,6 +7,7 @@
 #include "support/FakeOperator.h"
 #include "support/FakeOperatorJournal.h"
 #include "support/FakeOrderStation.h"
+#include "support/FakeOrderStationCodes.h"
 #include "support/FakeOrderStationCreate.h"
 
 #include <QCommandLineParser>
@@ -42,6 +43,7 @@ int main(int argc, char** argv)
     testsupport::FakeOrderStation orders(fake.http());
     testsupport::addOrderCreateRoutes(orders, fake.http(), std::make_shared<testsupport::OrderCreation>());
     testsupport::addJournalRoutes(fake, std::make_shared<testsupport::JournalData>());
+    testsupport::addOrderCodeRoutes(fake.http(), std::make_shared<testsupport::OrderCodesData>());
     std::printf("%s\n", qPrintable(fake.baseUrl()));
     std::fflush(stdout);
     return app.exec();
