@@ -14,6 +14,7 @@ void runLabelBench();
 void runStatusBench();
 void runPdfReadBench();
 void runXlsxBench();
+void runCodeDownloadBench();
 } // namespace bench
 
 int main(int argc, char** argv)
@@ -22,7 +23,8 @@ int main(int argc, char** argv)
         qputenv("QT_QPA_PLATFORM", "offscreen");
     platform::tuneAllocator();
     QApplication app(argc, argv);
-    // One benchmark by name, or all: textorian_bench [grid|import|duplicates|labels|status|pdfread|xlsx]
+    // One benchmark by name, or all: textorian_bench
+    // [grid|import|duplicates|labels|status|pdfread|xlsx|codedownload]
     const QString only = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QString();
     if (only.isEmpty() || only == QLatin1String("grid"))
         bench::runGridBench();
@@ -38,5 +40,7 @@ int main(int argc, char** argv)
         bench::runPdfReadBench();
     if (only.isEmpty() || only == QLatin1String("xlsx"))
         bench::runXlsxBench();
+    if (only.isEmpty() || only == QLatin1String("codedownload"))
+        bench::runCodeDownloadBench();
     return 0;
 }
