@@ -374,6 +374,24 @@ private slots:
         QCOMPARE(op->http().last().path, u"/api/v3/order/codes/blocks"_s);
     }
 
+    // The download's subfolder is named from the user, the INN and the date; what the
+    // user typed there cannot lead out of the folder.
+    void subfolder()
+    {
+        for (const auto* key : {&OrdersSettings::DownloadMyFolder, &OrdersSettings::SuzFileName,
+                                &OrdersSettings::SuzFileInn, &OrdersSettings::DownloadFileDate})
+            AppSettings::write(*key, u"1"_s);
+        MainParts->edPolz->setText(u" ООО \"Ромашка\" "_s);
+        MainParts->INN_CZ->setText(u"../7701"_s);
+        QString name, folder;
+        orderTab()->GetSaveFolder(name, folder);
+        const QString today = QDate::currentDate().toString(u"dd.MM.yyyy"_s);
+        QCOMPARE(folder, kiz() + u"ООО  Ромашка_.-7701_"_s + today + u"/"_s);
+        QVERIFY(QDir(folder).exists());
+        QVERIFY(QDir(platform::homePath(u"Logs"_s)).exists());
+        QCOMPARE(AppSettings::read(OrdersSettings::SuzInitialDir), kiz());
+    }
+
     // The save dialog in "Подзаказ": the typed name is used (made unique); the chosen
     // folder is remembered; a cancelled dialog asks nothing of the station.
     void saveDialog()
@@ -394,7 +412,19 @@ private slots:
         orderTab()->btnGetKodeClick();
         QCOMPARE(KodFile::Read(folder + u"/мои коды(1).csv"_s), testsupport::sampleCodes(kGtinA, 3));
         QCOMPARE(AppSettings::read(OrdersSettings::SuzInitialDir), folder + u"/"_s);
-        QCOMPARE(prompt->requests().at(1).filter.isEmpty(), false);
+        // The first dialog starts in the program folder and proposes no name.
+        QCOMPARE(prompt->requests().at(0).directory, platform::homeDir());
+        QCOMPARE(prompt->requests().at(0).fileName, QString());
+
+        // In the other modes it starts in the folder chosen last and proposes the
+        // placeholder name.
+        prompt->clearRecord();
+        SUZ_Form->cbViborKod->setCurrentIndex(2);
+        prompt->expectCancel();
+        orderTab()->btnGetKodeClick();
+        QCOMPARE(prompt->requests().at(0).directory, folder + u"/"_s);
+        QCOMPARE(prompt->requests().at(0).fileName,
+                 u"Название будет из настроек ( не пытайтесь его менять! )"_s);
     }
 };
 
