@@ -101,9 +101,12 @@ TSUZ_Form::~TSUZ_Form()
 {
     // A balance request still running is abandoned and joined: no thread outlives the
     // window it reports to.
-    for (auto& request : m_balanceRequests)
-        joinRequestThread(*request, this);
+    // Joining delivers the threads' queued "finished", whose handler erases from the
+    // list: the list is taken out first so the loop never walks a changing vector.
+    const auto requests = std::move(m_balanceRequests);
     m_balanceRequests.clear();
+    for (const auto& request : requests)
+        joinRequestThread(*request, this);
 }
 
 void TSUZ_Form::buildWindow()
