@@ -3,6 +3,7 @@
 #include "common/Shoes.h"
 
 #include <QCoreApplication>
+#include <QEvent>
 #include <QEventLoop>
 #include <QPointer>
 
@@ -62,10 +63,14 @@ void TTokenThread::stopAndJoin()
         if (!thread->isFinished())
             loop.exec();
     }
-    if (thread)
+    if (thread) {
         thread->wait();
-    // The end handler ran by now (it is connected before the loop's quit) or runs
-    // from the queue; either way the object goes away there.
+        // A thread that ended before the join began has its end handler still in the
+        // queue: it runs now, so no renewal reads as running after the join. The
+        // handler (connected before the loop's quit) has run otherwise; either way the
+        // object goes away there.
+        QCoreApplication::sendPostedEvents(thread, QEvent::MetaCall);
+    }
 }
 
 void TTokenThread::setClock(std::function<QDateTime()> clock)

@@ -1,7 +1,7 @@
 #include "orders/OrderClosing.h"
+#include "orders/OrderStation.h"
 
 #include "common/Hosts.h"
-#include "platform/HttpRequest.h"
 #include "platform/IniFile.h"
 #include "platform/JsonText.h"
 #include "platform/StringGrid.h"
@@ -17,28 +17,15 @@ namespace {
 SuzAnswer send(const QString& method, const QString& pathAndQuery, const QString& clientToken,
                const QByteArray& body, const QString& signature, int keepAlive, bool oneLineRecord)
 {
-    platform::HttpRequest http;
-    http.Protocol = u"1.1"_s;
-    http.KeepAlive = true;
-    http.KeepAliveTimeout = keepAlive;
-    http.MimeType = u"application/json; charset=UTF-8"_s;
-    http.Headers << u"clientToken: "_s + clientToken;
-    if (!signature.isEmpty())
-        http.Headers << u"X-Signature: "_s + signature;
-    http.Document = body;
-    const QString url = Hosts::OrderStation() + pathAndQuery;
-    if (oneLineRecord) {
-        QString record = http.requestRecord(method, url);
-        record.replace(u"Method: "_s + method + u"\r\nRequest: "_s,
-                       u"Method: "_s + method + u"     Request: "_s);
-        http.LogText = record;
-    }
-    http.HTTPMethod(method, url);
-    SuzAnswer a;
-    a.code = http.ResultCode;
-    if (a.code != 0)
-        a.text = http.ResponseText();
-    return a;
+    SuzRequest r;
+    r.method = method;
+    r.pathAndQuery = pathAndQuery;
+    r.clientToken = clientToken;
+    r.body = body;
+    r.signature = signature;
+    r.keepAliveTimeout = keepAlive;
+    r.oneLineRecord = oneLineRecord;
+    return SendSuz(r);
 }
 
 } // namespace

@@ -57,7 +57,14 @@ SuzAnswer SendSuz(const SuzRequest& request)
     if (!request.signature.isEmpty())
         http.Headers << u"X-Signature: "_s + request.signature;
     http.Document = request.body;
-    return run(http, request.method, Hosts::OrderStation() + request.pathAndQuery);
+    const QString url = Hosts::OrderStation() + request.pathAndQuery;
+    if (request.oneLineRecord) {
+        QString record = http.requestRecord(request.method, url);
+        record.replace(u"Method: "_s + request.method + u"\r\nRequest: "_s,
+                       u"Method: "_s + request.method + u"     Request: "_s);
+        http.LogText = record;
+    }
+    return run(http, request.method, url);
 }
 
 QString SuzErrorDescription(const QString& answer)

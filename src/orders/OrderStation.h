@@ -28,6 +28,8 @@ struct SuzRequest
     QByteArray body;
     QString signature;
     int keepAliveTimeout = 300;
+    // The log record keeps the method and the address on one line.
+    bool oneLineRecord = false;
 };
 SuzAnswer SendSuz(const SuzRequest& request);
 
