@@ -15,6 +15,7 @@
 #include <QLineEdit>
 #include <QPainter>
 #include <QProgressBar>
+#include <QRandomGenerator>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <ZXing/ReadBarcode.h>
@@ -27,11 +28,17 @@ const QString GS = QString(QChar(29));
 const QByteArray A = "0104600000000001215AAAAA93abcd";
 const QByteArray B = "0104600000000002215BBBBB93abcd";
 
+// A port below the system's ephemeral range: the fake services of tests running
+// beside this one take ephemeral ports, and one of them could take a port between
+// this probe closing and the program's listener opening it.
 quint16 freePort()
 {
-    QTcpServer probe;
-    probe.listen(QHostAddress::LocalHost, 0);
-    return probe.serverPort();
+    for (;;) {
+        const auto port = quint16(20000 + QRandomGenerator::global()->bounded(12000));
+        QTcpServer probe;
+        if (probe.listen(QHostAddress::LocalHost, port))
+            return port;
+    }
 }
 
 // A phone: a TCP client of the listener.
