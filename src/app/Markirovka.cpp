@@ -859,8 +859,7 @@ void TMarkirovka::setCodeInfoCaption(const QString& caption)
 
 bool TMarkirovka::INN_CZKeyPress(QChar key)
 {
-    // Digits, backspace, Ctrl+C and Ctrl+V.
-    return platform::isDigitOrBackspace(key) || key == QChar(3) || key == QChar(22);
+    return platform::isDigitBackspaceOrCopyPaste(key);
 }
 
 void TMarkirovka::INN_CZChange()

@@ -149,7 +149,7 @@ int ReadQuantity(const QString& text)
 int MergeLine(const platform::StringGrid& sgNew, const QString& gtin, const QString& method,
               const QString& codeType)
 {
-    if (sgNew.ColCount() < kColumns)
+    if (sgNew.ColCount() <= kCodeType)
         return -1;
     for (int row = 1; row < sgNew.RowCount(); ++row)
         if (sgNew.Cells(kGtin, row) == gtin && sgNew.Cells(kMethod, row) == method &&
@@ -216,7 +216,9 @@ SetCard ReadSetCard(int code, const QString& answer, const QString& setQuantity)
         SetComponent c;
         c.gtin = jt::text(item, "gtin").rightJustified(14, u'0');
         const int each = jt::text(item, "quantity").trimmed().toInt(&ok);
-        c.quantity = ok ? each * sets : 1;
+        // Both numbers come from outside; a product beyond the line limit is kept just
+        // above it, so the line checks refuse it.
+        c.quantity = ok ? int(std::min<qint64>(qint64(each) * sets, kMaxQuantity + 1)) : 1;
         card.components.push_back(c);
     }
     return card;

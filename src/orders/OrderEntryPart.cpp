@@ -36,6 +36,7 @@
 #include <QMenu>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QScopedValueRollback>
 #include <QTabWidget>
 #include <QTimer>
 #include <QToolButton>
@@ -96,12 +97,12 @@ TOrderEntry::TOrderEntry(TSUZ_Form& form) : QWidget(form.tsSUZ), tickCount(monot
     form.cbGtin->setEditable(true);
     form.cbGtin->lineEdit()->setMaxLength(14);
     form.cbGtin->setMinimumWidth(150);
-    platform::filterTypedKeys(form.cbGtin, platform::isDigitOrBackspace);
+    platform::filterTypedKeys(form.cbGtin, platform::isDigitBackspaceOrCopyPaste);
     edQuantity = platform::controls::edit(gbOrderForm, "edQuantity");
     edQuantity->setText(u"5"_s);
     edQuantity->setMaxLength(6);
     edQuantity->setFixedWidth(169);
-    platform::filterTypedKeys(edQuantity, platform::isDigitOrBackspace);
+    platform::filterTypedKeys(edQuantity, platform::isDigitBackspaceOrCopyPaste);
     cbShort = platform::controls::check(gbOrderForm, "cbShort", u"Укороченный КМ"_s);
     cbShort->setToolTip(u"Укороченный код маркировки"_s);
     cbShort->hide();
@@ -417,6 +418,10 @@ void TOrderEntry::actionAddGtinZakazExecute()
     TSUZ_Form& f = m_form;
     if (f.PageControl1->currentWidget() != f.tsSUZ)
         return;
+    // An imported card-owner list takes no added lines (its menu item is disabled
+    // then; the button and F2 obey the same rule).
+    if (m_sending || (SUZ_Unit::GridMode == u"INN_EXCEL"_s && f.sgNew->RowCount() > 1))
+        return;
     platform::Prompt& prompt = platform::prompt();
     QString gtin = f.cbGtin->currentText();
     if (gtin.isEmpty()) {
@@ -456,7 +461,16 @@ void TOrderEntry::actionAddGtinZakazExecute()
         }
     }
     platform::StringGrid& g = *f.sgNew;
-    const bool hasLines = g.RowCount() > 1 && g.ColCount() >= kColumns;
+    const bool hasLines = g.RowCount() > 1;
+    // An imported list has fewer columns than lines added here: the grid is widened
+    // to the full titles, its lines stay.
+    if (hasLines && g.ColCount() < kColumns) {
+        const int had = g.ColCount();
+        const QStringList titles = GridTitles(Shoes::KodTG);
+        g.setColCount(kColumns);
+        for (int col = had; col < kColumns && col < titles.size(); ++col)
+            g.setCells(col, 0, titles[col]);
+    }
     if (hasLines && method != g.Cells(kMethod, 1)) {
         f.cbMetod->setFocus();
         SUZ_Unit::MessageDlgCenter(
@@ -571,6 +585,8 @@ void TOrderEntry::addSetComponents(int setRow)
 
 void TOrderEntry::MenuItem1Click()
 {
+    if (m_sending)
+        return;
     TSUZ_Form& f = m_form;
     platform::StringGrid& g = *f.sgNew;
     const int row = g.Row();
@@ -620,6 +636,8 @@ QVariant TOrderEntry::drawCell(int col, int row, int role) const
 
 void TOrderEntry::btnZakasCreateClick()
 {
+    if (m_sending)
+        return;
     TSUZ_Form& f = m_form;
     platform::Prompt& prompt = platform::prompt();
     platform::StringGrid& g = *f.sgNew;
@@ -695,7 +713,17 @@ void TOrderEntry::btnZakasCreateClick()
         bodies.push_back(b.text);
         rows.push_back(b.rows);
     }
-    const QString result = CreateOrder(bodies, rows);
+    QString result;
+    {
+        // The grid's own tools stay off while the orders go out.
+        const QScopedValueRollback sending(m_sending, true);
+        const bool clear = f.sbClearZ->isEnabled(), del = f.sbDelString->isEnabled();
+        f.sbClearZ->setEnabled(false);
+        f.sbDelString->setEnabled(false);
+        result = CreateOrder(bodies, rows);
+        f.sbClearZ->setEnabled(clear);
+        f.sbDelString->setEnabled(del);
+    }
     if (result == u"OK"_s) {
         SUZ_Unit::ClearSgNew(g, f.sbClearZ, f.sbDelString, f.AddGtinZakaz, *f.sgZakaz);
         f.pSgNew->hide();
@@ -713,7 +741,9 @@ void TOrderEntry::btnZakasCreateClick()
                                f.cbMetod->currentText());
         }
     }
-    if (o.ownerList) {
+    // Owner lines left after a refusal keep the list's mode (and its add lock), so a
+    // second press sends them with their owners.
+    if (o.ownerList && (result == u"OK"_s || g.RowCount() < 2)) {
         SUZ_Unit::GridMode = u"GTIN"_s;
         f.AddGtinZakaz->setEnabled(true);
     }

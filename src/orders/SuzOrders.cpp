@@ -82,6 +82,8 @@ TSuzOrders::TSuzOrders(TSUZ_Form& form) : QWidget(form.tsSUZ), m_form(form)
     btnGetKodeTwise->setEnabled(false);
     sbClozeAllZakaz = speedButton(gbZakaz, "sbClozeAllZakaz", u"Закрыть все заказы"_s);
     sbClozeAllZakaz->hide();
+    // Enabled by the order list once it lists orders.
+    sbClozeAllZakaz->setEnabled(false);
     SpeedButton1 = speedButton(gbZakaz, "SpeedButton1", u"ЛК"_s);
     SpeedButton1->setToolTip(u"Личный кабинет Честного знака"_s);
     // The order buttons of the session window move into the group.
@@ -123,6 +125,18 @@ TSuzOrders::TSuzOrders(TSUZ_Form& form) : QWidget(form.tsSUZ), m_form(form)
 
     platform::StringGrid* grid = form.sgZakaz;
     grid->setCellStyle([this](int col, int row, int role) { return drawCell(col, row, role); });
+    // The order menu opens on the row clicked, with the items that row allows.
+    grid->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(grid, &QWidget::customContextMenuRequested, this,
+            platform::guarded([this, grid](const QPoint& at) {
+                const int row = grid->rowAt(at.y()) + grid->FixedRows();
+                if (row >= grid->FixedRows() && row < grid->RowCount())
+                    grid->setRow(row);
+                sgZakazClick();
+                const auto items = m_form.pmZakaz->actions();
+                if (std::any_of(items.begin(), items.end(), [](QAction* a) { return a->isVisible(); }))
+                    m_form.pmZakaz->popup(grid->viewport()->mapToGlobal(at));
+            }));
     connect(form.btnStatus, &QPushButton::clicked, this,
             platform::guarded(this, &TSuzOrders::btnStatusClick));
     connect(form.btnAccess, &QPushButton::clicked, this,

@@ -153,7 +153,8 @@ void TSuzOrders::GetSaveFolder(QString& fileName, QString& folder)
     if (AppSettings::readBool(OrdersSettings::DownloadMyFolder)) {
         QString name;
         if (AppSettings::readBool(OrdersSettings::SuzFileName) && MainParts && MainParts->edPolz)
-            name = SUZ_Unit::CorrektFileName(MainParts->edPolz->text()).trimmed();
+            // The name may come from the operator's answer: ".." may not lead out either.
+            name = CodeDownload::SafePart(MainParts->edPolz->text()).trimmed();
         if (AppSettings::readBool(OrdersSettings::SuzFileInn) && MainParts && MainParts->INN_CZ) {
             // The INN is typed by the user: it may not lead out of the folder either.
             const QString inn = CodeDownload::SafePart(MainParts->INN_CZ->text());

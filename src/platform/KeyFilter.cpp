@@ -52,4 +52,9 @@ bool isDigitOrBackspace(QChar key)
     return (key >= u'0' && key <= u'9') || key == QChar(u'\b');
 }
 
+bool isDigitBackspaceOrCopyPaste(QChar key)
+{
+    return isDigitOrBackspace(key) || key == QChar(3) || key == QChar(22);
+}
+
 } // namespace platform

@@ -17,5 +17,8 @@ void routeTypedKeys(QWidget* control, std::function<void(QChar& key)> handler);
 
 // The keys a number field takes: the digits 0 to 9 and backspace.
 bool isDigitOrBackspace(QChar key);
+// The same, and Ctrl+C and Ctrl+V (characters 3 and 22), for fields that take a
+// copied number.
+bool isDigitBackspaceOrCopyPaste(QChar key);
 
 } // namespace platform

@@ -5,6 +5,7 @@
 #include <QInputDialog>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QRegularExpression>
 
 namespace platform {
 
@@ -86,6 +87,15 @@ int filterIndex(const QString& filter, const QString& selected)
 
 } // namespace
 
+QString defaultSuffix(const QString& qtFilter)
+{
+    static const QRegularExpression masks(QStringLiteral("\\(([^()]*)\\)\\s*$"));
+    static const QRegularExpression mask(QStringLiteral("\\*\\.(\\w+)"));
+    const QRegularExpressionMatch list = masks.match(qtFilter);
+    const QRegularExpressionMatch m = mask.match(list.hasMatch() ? list.captured(1) : qtFilter);
+    return m.hasMatch() ? m.captured(1) : QString();
+}
+
 PromptAnswer QtPrompt::ask(const PromptRequest& r)
 {
     PromptAnswer a;
@@ -154,13 +164,18 @@ PromptAnswer QtPrompt::ask(const PromptRequest& r)
         break;
     }
     case K::SaveFile: {
-        QString selected;
         const QString filter = qtFilter(r.filter);
         const QString start = r.fileName.isEmpty() ? r.directory : QDir(r.directory).filePath(r.fileName);
-        const QString f = QFileDialog::getSaveFileName(parent, r.caption, start, filter, &selected);
-        if (!f.isEmpty())
-            a.files << f;
-        a.choice = filterIndex(filter, selected);
+        QFileDialog dialog(parent, r.caption, start, filter);
+        dialog.setAcceptMode(QFileDialog::AcceptSave);
+        // A name typed without its extension gets the chosen type's before the dialog
+        // asks about overwriting, so the question is about the file that is written.
+        dialog.setDefaultSuffix(defaultSuffix(filter.section(QStringLiteral(";;"), 0, 0)));
+        QObject::connect(&dialog, &QFileDialog::filterSelected, &dialog,
+                         [&dialog](const QString& f) { dialog.setDefaultSuffix(defaultSuffix(f)); });
+        if (dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty())
+            a.files << dialog.selectedFiles().constFirst();
+        a.choice = filterIndex(filter, dialog.selectedNameFilter());
         break;
     }
     case K::Directory: {

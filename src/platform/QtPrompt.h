@@ -10,4 +10,9 @@ public:
     PromptAnswer ask(const PromptRequest& request) override;
 };
 
+// The first plain extension of a Qt filter's masks, the last brackets ("Коды (*.csv
+// *.txt)" gives "csv"); none for "*.*". The save dialog adds it to a name typed
+// without an extension before it asks about overwriting.
+QString defaultSuffix(const QString& qtFilter);
+
 } // namespace platform

@@ -10,6 +10,7 @@
 
 #include <QGroupBox>
 #include <QLabel>
+#include <QMenu>
 #include <QToolButton>
 
 using namespace Qt::StringLiterals;
@@ -97,6 +98,28 @@ private slots:
         const QList<QByteArray> bodies{"{\"orderId\":\"o1\",\"gtin\":\"04600000000017\"}"};
         QCOMPARE(codes->closeBodies, closed ? bodies : QList<QByteArray>());
         QCOMPARE(codes->closeSigned, closed ? QList<bool>{true} : QList<bool>());
+    }
+
+    // The order menu opens on the row clicked with the closing items that row allows;
+    // mass closing waits for an order list.
+    void orderMenuOnTheGrid()
+    {
+        QVERIFY(!orderTab()->sbClozeAllZakaz->isEnabled()); // until orders are listed
+        testsupport::OrderLine line{u"o1"_s, kGtin};
+        line.available = u"1"_s;
+        // Shown first: showing the window empties the order grid.
+        SUZ_Form->show();
+        QVERIFY(QTest::qWaitForWindowExposed(SUZ_Form));
+        fillOrders({{u"o0"_s, kGtin}, line});
+        platform::StringGrid* grid = SUZ_Form->sgZakaz;
+        QCoreApplication::processEvents();
+        QVERIFY(grid->rowViewportPosition(1) > 0);
+        const QPoint at(5, grid->rowViewportPosition(1) + 2);
+        emit grid->customContextMenuRequested(at);
+        QCOMPARE(grid->Row(), 2);
+        QVERIFY(SUZ_Form->pmZakaz->isVisible());
+        QVERIFY(orderTab()->pmCloseZ->isVisible());
+        SUZ_Form->pmZakaz->hide();
     }
 
     // A refused close tells the station's error and changes nothing; without a journal

@@ -2,8 +2,11 @@
 #include "common/AppSettings.h"
 #include "common/Shoes.h"
 #include "operator/SUZ_Form.h"
+#include "orders/OrderEntry.h"
+#include "orders/OrderEntryPart.h"
 #include "orders/OrderTable.h"
 #include "orders/OrdersSettings.h"
+#include "orders/SuzOrders.h"
 #include "platform/Cp1251.h"
 #include "platform/StringGrid.h"
 #include "support/Python.h"
@@ -172,6 +175,35 @@ private slots:
         }
     }
 
+    // Lines added after an import join the imported ones: a known line grows, a new
+    // one is appended with the full titles, nothing imported is lost.
+    void addingAfterAnImport()
+    {
+        startWindows();
+        showCards();
+        openOrderList(orderBook(), 0);
+        SUZ_Form->PageControl1->setCurrentWidget(SUZ_Form->tsSUZ);
+        TOrderEntry* entry = orderTab()->entry;
+        SUZ_Form->cbMetod->setCurrentText(kMethod);
+        const auto add = [&](const QString& gtin, const QString& quantity) {
+            SUZ_Form->cbGtin->setEditText(gtin);
+            entry->edQuantity->setText(quantity);
+            entry->cbTipKM->setCurrentIndex(entry->cbTipKM->findText(kUnit));
+            entry->actionAddGtinZakazExecute();
+        };
+        add(u"04601234567890"_s, u"5"_s);
+        add(u"04602222222222"_s, u"7"_s);
+        const platform::StringGrid& g = *SUZ_Form->sgNew;
+        QCOMPARE(g.RowCount(), 4);
+        QCOMPARE(g.ColCount(), 10);
+        QCOMPARE(g.Cols(1).mid(1),
+                 QStringList({u"04601234567890"_s, u"04603333333333"_s, u"04602222222222"_s}));
+        QCOMPARE(g.Cols(3).mid(1), QStringList({u"15"_s, u"3"_s, u"7"_s}));
+        QCOMPARE(g.Cells(5, 2), u"Шарф; \"зимний\"@"_s);
+        QCOMPARE(g.Cells(6, 0), OrderEntry::GridTitles(Shoes::KodTG).value(6));
+        QVERIFY(!g.Cells(6, 0).isEmpty());
+    }
+
     // A card-owner list of toys takes the owners' INN, needs no cards and closes the
     // add action.
     void toysOwnerList()
@@ -193,6 +225,13 @@ private slots:
                                          u"770123456789"_s, u"Кукла"_s}));
         QCOMPARE(SUZ_Unit::GridMode, u"INN_EXCEL"_s);
         QVERIFY(!SUZ_Form->AddGtinZakaz->isEnabled());
+
+        // The add button and F2 obey the closed add action.
+        SUZ_Form->PageControl1->setCurrentWidget(SUZ_Form->tsSUZ);
+        SUZ_Form->cbGtin->setEditText(u"04609999999999"_s);
+        orderTab()->entry->actionAddGtinZakazExecute();
+        QCOMPARE(g.RowCount(), 2);
+        QCOMPARE(g.Cells(5, 1), u"770123456789"_s);
     }
 
     // Without cards the user is asked; No keeps the lines copied and says the list

@@ -1,5 +1,6 @@
 #include "platform/Application.h"
 #include "platform/Prompt.h"
+#include "platform/QtPrompt.h"
 #include "support/TestMain.h"
 
 #include <QDialogButtonBox>
@@ -39,6 +40,28 @@ private slots:
         QFETCH(QString, vcl);
         QFETCH(QString, qt);
         QCOMPARE(platform::qtFilter(vcl), qt);
+    }
+
+    // The save dialog's default extension: the first plain mask of the chosen type, so
+    // a name typed without it is saved, and asked about, with it.
+    void saveDialogDefaultSuffix_data()
+    {
+        QTest::addColumn<QString>("filter");
+        QTest::addColumn<QString>("suffix");
+        QTest::newRow("one") << "Таблица (*.xlsx)"
+                             << "xlsx";
+        QTest::newRow("list") << "Коды (*.csv *.txt)"
+                              << "csv";
+        QTest::newRow("masks of the text skipped") << "Старые (*.dat) (*.csv)"
+                                                   << "csv";
+        QTest::newRow("any file") << "Все (*.*)"
+                                  << "";
+    }
+    void saveDialogDefaultSuffix()
+    {
+        QFETCH(QString, filter);
+        QFETCH(QString, suffix);
+        QCOMPARE(platform::defaultSuffix(filter), suffix);
     }
 
     void standardTextsAreRussian()
