@@ -638,6 +638,9 @@ void TOrderEntry::btnZakasCreateClick()
 {
     if (m_sending)
         return;
+    // From here on the session checks and the orders wait for answers, which lets
+    // other events run: nothing may order, add or delete lines meanwhile.
+    const QScopedValueRollback sending(m_sending, true);
     TSUZ_Form& f = m_form;
     platform::Prompt& prompt = platform::prompt();
     platform::StringGrid& g = *f.sgNew;
@@ -716,7 +719,6 @@ void TOrderEntry::btnZakasCreateClick()
     QString result;
     {
         // The grid's own tools stay off while the orders go out.
-        const QScopedValueRollback sending(m_sending, true);
         const bool clear = f.sbClearZ->isEnabled(), del = f.sbDelString->isEnabled();
         f.sbClearZ->setEnabled(false);
         f.sbDelString->setEnabled(false);

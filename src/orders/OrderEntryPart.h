@@ -85,8 +85,7 @@ private:
 
     TSUZ_Form& m_form;
     qint64 m_waitStart = 0;
-    // True while orders are being sent: the waits between them take user input, and
-    // nothing may order, add or delete lines meanwhile.
+    // True while an order click runs.
     bool m_sending = false;
     QString m_lastExpected;
 };

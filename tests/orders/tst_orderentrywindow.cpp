@@ -491,6 +491,62 @@ private slots:
         QCOMPARE(SUZ_Unit::GridMode, u"GTIN"_s);
     }
 
+    // A second press while the orders go out (the waits between them take input)
+    // orders nothing twice.
+    void secondPressWhileSendingIsIgnored()
+    {
+        startWindows();
+        showOrderTab();
+        for (int i = 1; i <= 12; ++i)
+            add(gtin(i), 1);
+        prompt->expectAnswer(platform::ModalResult::Yes); // two orders
+        prompt->expectAnswer(platform::ModalResult::Yes); // create
+        prompt->expectAnswer(platform::ModalResult::No);  // no notice
+        bool pressed = false;
+        QTimer::singleShot(0, entry, [&] {
+            pressed = true;
+            entry->btnZakasCreateClick();
+        });
+        entry->btnZakasCreateClick();
+        QVERIFY(pressed);
+        QVERIFY(prompt->verifyDone());
+        QCOMPARE(created->orders().size(), 2);
+    }
+
+    // A refused owner's order leaves its lines in the owner list's mode, so the second
+    // press sends them with their owner again; then the list is done.
+    void refusedOwnerListKeepsItsOwners()
+    {
+        startWindows();
+        showOrderTab(u"toys"_s);
+        const QString reapply = u"Вне производства, импорта"_s;
+        platform::StringGrid& g = *SUZ_Form->sgNew;
+        g.setColCount(10);
+        g.setRowCount(3);
+        g.setRows(1, {u"1"_s, gtin(1), reapply, u"3"_s, kUnit, u"770123456789"_s});
+        g.setRows(2, {u"2"_s, gtin(2), reapply, u"4"_s, kUnit, u"7701234567"_s});
+        SUZ_Unit::GridMode = u"INN_EXCEL"_s;
+        created->refuseOrder(1);
+        prompt->expectAnswer(platform::ModalResult::Yes);
+        entry->btnZakasCreateClick();
+        QCOMPARE(created->orders().size(), 2);
+        QCOMPARE(g.RowCount(), 2);
+        QCOMPARE(g.Cells(1, 1), gtin(1));
+        QCOMPARE(SUZ_Unit::GridMode, u"INN_EXCEL"_s);
+
+        created->refuseOrder(-1);
+        prompt->clearRecord();
+        prompt->expectAnswer(platform::ModalResult::Yes);
+        prompt->expectAnswer(platform::ModalResult::No);
+        entry->btnZakasCreateClick();
+        QVERIFY(prompt->verifyDone());
+        const auto orders = created->orders();
+        QCOMPARE(orders.size(), 3);
+        QVERIFY(orders[2].body.contains("{\"producer\":\"770123456789\"}"));
+        QVERIFY(!orders[2].body.contains(gtin(2).toUtf8()));
+        QCOMPARE(SUZ_Unit::GridMode, u"GTIN"_s);
+    }
+
     // Without an answer from the order station the user is told, and the lines stay.
     void stationDown()
     {
