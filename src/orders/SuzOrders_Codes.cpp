@@ -302,6 +302,8 @@ void TSuzOrders::btnGetKodeClick()
             pbStat->setValue(std::min(pbStat->maximum(), pbStat->value() + 1));
             if (!downloadable(g, row))
                 continue;
+            // The warning stands before the name is made, also for a row whose name fails.
+            f.lbErr->setText(kWarning);
             const auto r = download(row, QString());
             if (!r)
                 continue;
@@ -438,65 +440,76 @@ void TSuzOrders::btnGetKodeTwiseClick()
     f.lbErr->setText(kWarning);
     std::optional<platform::ScopedHourglass> busy(std::in_place);
     platform::pumpEvents();
-    for (int i = 0; i < blocks.ids.size(); ++i) {
-        const QString orderId = g.Cells(1, row), gtin = g.Cells(3, row);
-        request.pathAndQuery = u"/api/v3/order/codes/retry?omsId="_s + omsId + u"&orderId="_s + orderId +
-                               u"&gtin="_s + gtin + u"&blockId="_s + blocks.ids[i];
-        const SUZ_Unit::SuzAnswer a = SUZ_Unit::SendSuz(request);
-        // Which block failed shows in the status line; the files of the blocks before it stay.
-        const QString failed = u"Блок "_s + QString::number(i + 1) + u" из "_s +
-                               QString::number(blocks.ids.size()) + u" не получен"_s;
-        if (a.code == 0) {
-            f.lbErr->setText(failed);
+    // An unexpected failure here ends the download quietly: the status line is
+    // cleared and the cursor restored, the files already written stay.
+    try {
+        for (int i = 0; i < blocks.ids.size(); ++i) {
+            if (!busy)
+                busy.emplace();
+            const QString orderId = g.Cells(1, row), gtin = g.Cells(3, row);
+            request.pathAndQuery = u"/api/v3/order/codes/retry?omsId="_s + omsId + u"&orderId="_s + orderId +
+                                   u"&gtin="_s + gtin + u"&blockId="_s + blocks.ids[i];
+            const SUZ_Unit::SuzAnswer a = SUZ_Unit::SendSuz(request);
+            // Which block failed shows in the status line; the files of the blocks before it stay.
+            const QString failed = u"Блок "_s + QString::number(i + 1) + u" из "_s +
+                                   QString::number(blocks.ids.size()) + u" не получен"_s;
+            if (a.code == 0) {
+                f.lbErr->setText(failed);
+                busy.reset();
+                platform::prompt().showMessage(
+                    u"Не удалось отправить запрос. Проверьте доступность интернета"_s);
+                return;
+            }
+            if (a.code != 200) {
+                const QString error = CodeDownload::FirstGlobalError(a.text);
+                f.lbErr->setText(u"Ошибка получения кодов ("_s + QString::number(a.code) + u") "_s + error +
+                                 u"\r\n"_s + failed);
+                busy.reset();
+                platform::prompt().showMessage(u"Ошибка!!!  "_s + error);
+                return;
+            }
+            const QStringList lines = CodeDownload::CodeLines(a.text.toUtf8());
+            if (lines.isEmpty()) {
+                f.lbErr->setText(failed);
+                busy.reset();
+                platform::prompt().showMessage(kEmptyAnswer);
+                return;
+            }
+            const QString name =
+                CodeDownload::UniqueName(folder, CodeDownload::RepeatName(orderId, gtin, g.Cells(7, row)));
+            if (!CodeDownload::InsideFolder(name) || !KodFile::Save(folder + name, lines)) {
+                f.lbErr->setText(failed);
+                busy.reset();
+                platform::prompt().showMessage(
+                    u"Не удалось сохранить коды маркировки из заказа. Попробуйте снова"_s);
+                return;
+            }
+            const QString path = folder + name;
+            f.lbErr->setText(u"КМ успешно сохранены в файл "_s + path);
             busy.reset();
-            platform::prompt().showMessage(u"Не удалось отправить запрос. Проверьте доступность интернета"_s);
-            return;
+            if (askNextSteps(u"Коды маркировки успешно сохранены в файл\r\n"_s + path +
+                             u"\r\n\r\nВы хотите продолжить с ними работу прямо сейчас?"_s) !=
+                platform::ModalResult::Yes) {
+                f.lbErr->clear();
+                return;
+            }
+            if (TMainParts* main = MainParts) {
+                if (main->sBarPanel1)
+                    main->sBarPanel1->setText(path);
+                if (main->sBarPanel0)
+                    main->sBarPanel0->setText(u"Загружен файл: "_s);
+                main->btnClearClick();
+                main->sgKod->setShowGrid(true);
+                CodeDownload::FillCodeGrid(*main->sgKod, lines);
+                main->sgKod->setColWidths(2, 790);
+                f.lbErr->clear();
+                main->refreshCommandState();
+                main->CorrektColumn();
+            }
+            f.close();
         }
-        if (a.code != 200) {
-            const QString error = CodeDownload::FirstGlobalError(a.text);
-            f.lbErr->setText(u"Ошибка получения кодов ("_s + QString::number(a.code) + u") "_s + error +
-                             u"\r\n"_s + failed);
-            busy.reset();
-            platform::prompt().showMessage(u"Ошибка!!!  "_s + error);
-            return;
-        }
-        const QStringList lines = CodeDownload::CodeLines(a.text.toUtf8());
-        if (lines.isEmpty()) {
-            f.lbErr->setText(failed);
-            busy.reset();
-            platform::prompt().showMessage(kEmptyAnswer);
-            return;
-        }
-        const QString name =
-            CodeDownload::UniqueName(folder, CodeDownload::RepeatName(orderId, gtin, g.Cells(7, row)));
-        if (!CodeDownload::InsideFolder(name) || !KodFile::Save(folder + name, lines)) {
-            f.lbErr->setText(failed);
-            busy.reset();
-            platform::prompt().showMessage(
-                u"Не удалось сохранить коды маркировки из заказа. Попробуйте снова"_s);
-            return;
-        }
-        const QString path = folder + name;
-        f.lbErr->setText(u"КМ успешно сохранены в файл "_s + path);
-        if (askNextSteps(u"Коды маркировки успешно сохранены в файл\r\n"_s + path +
-                         u"\r\n\r\nВы хотите продолжить с ними работу прямо сейчас?"_s) !=
-            platform::ModalResult::Yes) {
-            f.lbErr->clear();
-            return;
-        }
-        if (TMainParts* main = MainParts) {
-            if (main->sBarPanel1)
-                main->sBarPanel1->setText(path);
-            if (main->sBarPanel0)
-                main->sBarPanel0->setText(u"Загружен файл: "_s);
-            main->btnClearClick();
-            main->sgKod->setShowGrid(true);
-            CodeDownload::FillCodeGrid(*main->sgKod, lines);
-            main->sgKod->setColWidths(2, 790);
-            f.lbErr->clear();
-            main->refreshCommandState();
-            main->CorrektColumn();
-        }
-        f.close();
+    } catch (...) {
+        busy.reset();
+        f.lbErr->clear();
     }
 }
