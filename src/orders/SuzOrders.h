@@ -96,6 +96,7 @@ public:
 
 private:
     void connectCodeHandlers();
+    bool downloadSessionReady();
     CodeDownload::NameParts nameParts() const;
     void markDownloaded(int row);
     void downloadEnding(const QStringList& ordinary, const QStringList& sets);

@@ -212,6 +212,21 @@ void TSuzOrders::markDownloaded(int row)
     }
 }
 
+// The session guard before a download; without a client token the status line says
+// so and nothing is fetched.
+bool TSuzOrders::downloadSessionReady()
+{
+    TSUZ_Form& f = m_form;
+    f.lbErr->clear();
+    setRedText(f.lbErr);
+    btnProverkaClick();
+    if (f.edToken->text().isEmpty()) {
+        f.lbErr->setText(kNoToken);
+        return false;
+    }
+    return true;
+}
+
 void TSuzOrders::btnGetKodeClick()
 {
     TSUZ_Form& f = m_form;
@@ -220,13 +235,8 @@ void TSuzOrders::btnGetKodeClick()
     GetSaveFolder(chosen, folder);
     if (folder.isEmpty())
         return;
-    f.lbErr->clear();
-    setRedText(f.lbErr);
-    btnProverkaClick();
-    if (f.edToken->text().isEmpty()) {
-        f.lbErr->setText(kNoToken);
+    if (!downloadSessionReady())
         return;
-    }
     f.lbErr->clear();
     QStringList ordinary, sets;
     std::optional<platform::ScopedHourglass> busy(std::in_place);
@@ -418,13 +428,8 @@ void TSuzOrders::btnGetKodeTwiseClick()
         platform::prompt().showMessage(CodeDownload::LongPathMessage(folder, fileName));
         return;
     }
-    f.lbErr->clear();
-    setRedText(f.lbErr);
-    btnProverkaClick();
-    if (f.edToken->text().isEmpty()) {
-        f.lbErr->setText(kNoToken);
+    if (!downloadSessionReady())
         return;
-    }
     const QString omsId = f.edOMS_ID->text();
     SUZ_Unit::SuzRequest request;
     request.clientToken = f.edToken->text();

@@ -111,6 +111,20 @@ class TestOrderEntryWindow : public QObject, protected testsupport::SessionFixtu
 
     QStringList column(int col) const { return SUZ_Form->sgNew->Cols(col).mid(1); }
 
+    // An imported card-owner list of toys: a GTIN number with the owner's INN per line.
+    void ownerList(const QList<std::pair<int, QString>>& lines)
+    {
+        showOrderTab(u"toys"_s);
+        const QString reapply = u"Вне производства, импорта"_s;
+        platform::StringGrid& g = *SUZ_Form->sgNew;
+        g.setColCount(10);
+        g.setRowCount(int(lines.size()) + 1);
+        for (int i = 0; i < lines.size(); ++i)
+            g.setRows(i + 1, {QString::number(i + 1), gtin(lines[i].first), reapply, QString::number(i + 3),
+                              kUnit, lines[i].second});
+        SUZ_Unit::GridMode = u"INN_EXCEL"_s;
+    }
+
 private slots:
     void init()
     {
@@ -466,15 +480,7 @@ private slots:
     void cardOwnerListOfToys()
     {
         startWindows();
-        showOrderTab(u"toys"_s);
-        const QString reapply = u"Вне производства, импорта"_s;
-        platform::StringGrid& g = *SUZ_Form->sgNew;
-        g.setColCount(10);
-        g.setRowCount(4);
-        g.setRows(1, {u"1"_s, gtin(1), reapply, u"3"_s, kUnit, u"770123456789"_s});
-        g.setRows(2, {u"2"_s, gtin(2), reapply, u"4"_s, kUnit, u"7701234567"_s});
-        g.setRows(3, {u"3"_s, gtin(3), reapply, u"5"_s, kUnit, u"нет ИНН"_s});
-        SUZ_Unit::GridMode = u"INN_EXCEL"_s;
+        ownerList({{1, u"770123456789"_s}, {2, u"7701234567"_s}, {3, u"нет ИНН"_s}});
         prompt->expectAnswer(platform::ModalResult::Yes);
         prompt->expectAnswer(platform::ModalResult::No);
         entry->btnZakasCreateClick();
@@ -518,14 +524,8 @@ private slots:
     void refusedOwnerListKeepsItsOwners()
     {
         startWindows();
-        showOrderTab(u"toys"_s);
-        const QString reapply = u"Вне производства, импорта"_s;
-        platform::StringGrid& g = *SUZ_Form->sgNew;
-        g.setColCount(10);
-        g.setRowCount(3);
-        g.setRows(1, {u"1"_s, gtin(1), reapply, u"3"_s, kUnit, u"770123456789"_s});
-        g.setRows(2, {u"2"_s, gtin(2), reapply, u"4"_s, kUnit, u"7701234567"_s});
-        SUZ_Unit::GridMode = u"INN_EXCEL"_s;
+        ownerList({{1, u"770123456789"_s}, {2, u"7701234567"_s}});
+        const platform::StringGrid& g = *SUZ_Form->sgNew;
         created->refuseOrder(1);
         prompt->expectAnswer(platform::ModalResult::Yes);
         entry->btnZakasCreateClick();
