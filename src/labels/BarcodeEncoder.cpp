@@ -1,5 +1,7 @@
 #include "labels/BarcodeEncoder.h"
 
+#include <QPainter>
+
 #include <algorithm>
 #include <cmath>
 #include <zint.h>
@@ -159,6 +161,42 @@ std::shared_ptr<VectorSymbol> BarcodeEncoder::encodeNow(const BarcodeRequest& re
     }
     symbol->gs1 = gs1;
     return symbol;
+}
+
+QPixmap ean13Picture(const QString& text, const QSize& size, const QColor& background, int minModule,
+                     bool centred)
+{
+    QPixmap picture(size);
+    picture.fill(background);
+    QByteArray data = text.trimmed().toLatin1();
+    if (data.size() == 13)
+        data.chop(1);
+    const bool digits = std::all_of(data.begin(), data.end(), [](char c) { return c >= '0' && c <= '9'; });
+    if (data.size() != 12 || !digits || size.isEmpty())
+        return picture;
+
+    BarcodeRequest request;
+    request.symbology = Symbology::Ean13;
+    request.data = data;
+    request.showText = true;
+    BarcodeEncoder& encoder = BarcodeEncoder::shared();
+    auto symbol = encoder.encode(request);
+    if (symbol->isNull())
+        return picture;
+
+    // The library draws a module two units wide, quiet zones and digits included.
+    const double modules = symbol->size.width() / 2.0;
+    const int module = std::max(minModule, int(std::floor(size.width() / modules)));
+    const double scale = module / 2.0; // pixels per unit
+    // Bars as tall as the picture leaves above the digits.
+    symbol = encoder.encodeToHeight(request, size.height() / scale);
+
+    QPainter painter(&picture);
+    painter.setRenderHint(QPainter::TextAntialiasing);
+    const double width = symbol->size.width() * scale;
+    const QRectF box(centred ? (size.width() - width) / 2 : 0, 0, width, symbol->size.height() * scale);
+    symbol->paint(painter, box, VectorSymbol::Fit::KeepAspect);
+    return picture;
 }
 
 } // namespace labels

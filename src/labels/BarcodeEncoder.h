@@ -2,7 +2,11 @@
 #include "labels/DataMatrix.h"
 
 #include <QByteArray>
+#include <QColor>
 #include <QHash>
+#include <QPixmap>
+#include <QSize>
+#include <QString>
 #include <list>
 #include <memory>
 #include <mutex>
@@ -80,5 +84,13 @@ private:
     };
     QHash<BarcodeRequest, Entry> m_cache;
 };
+
+// The picture of an EAN-13 code (its first 12 digits, the check digit computed): the
+// widest symbol whose narrowest bar is a whole number of pixels, at least
+// `minModule`, that fits the picture's width, its bars reaching down to the digits at
+// the picture's bottom; at the left or centred across. A text that is no such code
+// gives the bare background.
+QPixmap ean13Picture(const QString& text, const QSize& size, const QColor& background, int minModule = 1,
+                     bool centred = false);
 
 } // namespace labels

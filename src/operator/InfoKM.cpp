@@ -16,7 +16,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
-#include <QPainter>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTextBrowser>
@@ -24,8 +23,6 @@
 #include <QTextCursor>
 #include <QTextEdit>
 #include <QVBoxLayout>
-
-#include <cmath>
 
 using namespace Qt::StringLiterals;
 
@@ -42,35 +39,6 @@ template <class W> W* named(QWidget* parent, const QString& name)
 
 // The EAN-13 barcode of 12 or 13 digits over `size`, digits under the bars, on the
 // window's face colour; an empty picture for anything else.
-QPixmap ean13Picture(const QString& text, const QSize& size, const QColor& face)
-{
-    QPixmap picture(size);
-    picture.fill(face);
-    QByteArray data = text.trimmed().toLatin1();
-    if (data.size() == 13)
-        data.chop(1);
-    bool digits = data.size() == 12;
-    for (char c : data)
-        digits = digits && c >= '0' && c <= '9';
-    if (!digits)
-        return picture;
-    labels::BarcodeRequest request;
-    request.symbology = labels::Symbology::Ean13;
-    request.data = data;
-    request.showText = true;
-    labels::BarcodeEncoder& encoder = labels::BarcodeEncoder::shared();
-    auto symbol = encoder.encode(request);
-    if (symbol->isNull())
-        return picture;
-    const double modules = symbol->size.width() / 2.0;
-    const double scale = std::max(1, int(std::floor(size.width() / modules))) / 2.0;
-    symbol = encoder.encodeToHeight(request, size.height() / scale);
-    QPainter painter(&picture);
-    const double width = symbol->size.width() * scale;
-    symbol->paint(painter, QRectF((size.width() - width) / 2, 0, width, symbol->size.height() * scale));
-    return picture;
-}
-
 } // namespace
 
 TInfoKM::TInfoKM(QWidget* parent) : platform::TForm(parent)
@@ -193,7 +161,8 @@ void TInfoKM::edEanTChange()
 void TInfoKM::Barcode1Change()
 {
     imgEan13->clear();
-    imgEan13->setPixmap(ean13Picture(edEanT->text(), imgEan13->size(), palette().color(QPalette::Button)));
+    imgEan13->setPixmap(
+        labels::ean13Picture(edEanT->text(), imgEan13->size(), palette().color(QPalette::Button), 1, true));
 }
 
 void TInfoKM::showReport()

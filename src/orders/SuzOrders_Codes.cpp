@@ -260,6 +260,21 @@ void TSuzOrders::btnGetKodeClick()
         return GetCodesSuz(g.Cells(1, row), g.Cells(3, row), g.Cells(9, row), folder, name);
     };
 
+    // One row of a run over several rows: its result when its file was written;
+    // nothing for a row skipped or refused, and `stop` when the user ends the run.
+    const auto runRow = [&](int row, bool& stop) -> std::optional<CodeDownload::Result> {
+        auto r = download(row, QString());
+        if (!r)
+            return std::nullopt;
+        if (r->code != 200) {
+            stop = !goOn(*r);
+            return std::nullopt;
+        }
+        if (!r->saved())
+            return std::nullopt;
+        return r;
+    };
+
     const int mode = f.cbViborKod->currentIndex();
     if (mode == 1) {
         const int row = g.Row();
@@ -290,18 +305,14 @@ void TSuzOrders::btnGetKodeClick()
         for (int row = 1; row < g.RowCount(); ++row) {
             if (g.Cells(1, row) != order || !downloadable(g, row))
                 continue;
-            const auto r = download(row, QString());
+            bool stop = false;
+            const auto r = runRow(row, stop);
+            if (stop)
+                break;
             if (!r)
                 continue;
-            if (r->code != 200) {
-                if (goOn(*r))
-                    continue;
-                break;
-            }
-            if (r->saved()) {
-                ordinary << r->result;
-                markDownloaded(row);
-            }
+            ordinary << r->result;
+            markDownloaded(row);
         }
     } else if (mode == 2) {
         pbStat->setRange(1, std::max(1, g.RowCount()));
@@ -314,15 +325,11 @@ void TSuzOrders::btnGetKodeClick()
                 continue;
             // The warning stands before the name is made, also for a row whose name fails.
             f.lbErr->setText(kWarning);
-            const auto r = download(row, QString());
-            if (!r)
-                continue;
-            if (r->code != 200) {
-                if (goOn(*r))
-                    continue;
+            bool stop = false;
+            const auto r = runRow(row, stop);
+            if (stop)
                 break;
-            }
-            if (!r->saved())
+            if (!r)
                 continue;
             (setGroup && g.Cells(16, row) == u"Набор"_s ? sets : ordinary) << r->result;
             markDownloaded(row);

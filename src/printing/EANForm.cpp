@@ -20,11 +20,9 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPainter>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QVBoxLayout>
-#include <cmath>
 
 using namespace Qt::StringLiterals;
 
@@ -102,35 +100,7 @@ void TEanBarcode::setText(const QString& code)
 
 QPixmap TEanBarcode::Picture() const
 {
-    QPixmap picture(m_size);
-    picture.fill(m_background);
-    QByteArray data = m_text.trimmed().toLatin1();
-    if (data.size() == 13)
-        data.chop(1);
-    if (data.size() != 12 || !allDigits(QString::fromLatin1(data)) || m_size.isEmpty())
-        return picture;
-
-    labels::BarcodeRequest request;
-    request.symbology = labels::Symbology::Ean13;
-    request.data = data;
-    request.showText = true;
-    labels::BarcodeEncoder& encoder = labels::BarcodeEncoder::shared();
-    auto symbol = encoder.encode(request);
-    if (symbol->isNull())
-        return picture;
-
-    // The library draws a module two units wide, quiet zones and digits included.
-    const double modules = symbol->size.width() / 2.0;
-    const int module = std::max(Modul, int(std::floor(m_size.width() / modules)));
-    const double scale = module / 2.0; // pixels per unit
-    // Bars as tall as the picture leaves above the digits.
-    symbol = encoder.encodeToHeight(request, m_size.height() / scale);
-
-    QPainter painter(&picture);
-    painter.setRenderHint(QPainter::TextAntialiasing);
-    const QRectF box(0, 0, symbol->size.width() * scale, symbol->size.height() * scale);
-    symbol->paint(painter, box, labels::VectorSymbol::Fit::KeepAspect);
-    return picture;
+    return labels::ean13Picture(m_text, m_size, m_background, Modul);
 }
 
 // ---- the window

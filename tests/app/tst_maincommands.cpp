@@ -4,15 +4,15 @@
 #include "operator/InfoKM.h"
 #include "operator/SUZ_Form.h"
 #include "platform/StringGrid.h"
+#include "support/CmsCheck.h"
 #include "support/FakeOperator.h"
 #include "support/FakeOperatorCodes.h"
-#include "support/SessionFixture.h"
+#include "support/SignedSessionFixture.h"
 #include "support/TestMain.h"
 #include "support/ThrowawaySigner.h"
 
 #include <QFrame>
 #include <QLineEdit>
-#include <QProcess>
 #include <QRegularExpression>
 #include <QTextEdit>
 #include <QTimer>
@@ -21,30 +21,9 @@ using namespace Qt::StringLiterals;
 
 // The main window's commands that go to the operator: the cancellation of a receipt
 // withdrawal and the grid's code check, against the fake operator.
-class TestMainCommands : public QObject, protected testsupport::SessionFixture
+class TestMainCommands : public QObject, protected testsupport::SignedSessionFixture
 {
     Q_OBJECT
-
-    std::unique_ptr<testsupport::FakeOperator> op;
-    std::unique_ptr<testsupport::ThrowawaySigner> signer;
-
-    // `openssl cms -verify` of a detached signature over exactly `content`.
-    bool opensslVerifies(const QByteArray& signatureBase64, const QByteArray& content)
-    {
-        const QString sig = home->file(u"sig.der"_s), data = home->file(u"content.bin"_s);
-        QFile s(sig), d(data);
-        if (!s.open(QIODevice::WriteOnly) || !d.open(QIODevice::WriteOnly))
-            return false;
-        s.write(QByteArray::fromBase64(signatureBase64));
-        d.write(content);
-        s.close();
-        d.close();
-        QProcess openssl;
-        openssl.start(u"openssl"_s, {u"cms"_s, u"-verify"_s, u"-binary"_s, u"-inform"_s, u"DER"_s, u"-in"_s,
-                                     sig, u"-content"_s, data, u"-noverify"_s, u"-out"_s, u"/dev/null"_s});
-        return openssl.waitForFinished(30000) && openssl.exitStatus() == QProcess::NormalExit &&
-               openssl.exitCode() == 0;
-    }
 
     // The session window with an operator token from the fake.
     void signIn()
@@ -58,21 +37,8 @@ class TestMainCommands : public QObject, protected testsupport::SessionFixture
     }
 
 private slots:
-    void init()
-    {
-        startSession();
-        op = std::make_unique<testsupport::FakeOperator>();
-        home->pointHostAt(u"TrueApi"_s, op->http());
-        signer = std::make_unique<testsupport::ThrowawaySigner>(home->file(u"keys"_s), u"ООО Ромашка"_s);
-        QVERIFY2(signer->isValid(), qPrintable(signer->error()));
-        QVERIFY(signer->installInto(home->file(u"Certificates"_s)));
-    }
-    void cleanup()
-    {
-        endSession();
-        signer.reset();
-        op.reset();
-    }
+    void init() { QVERIFY(startSignedSession()); }
+    void cleanup() { endSignedSession(); }
 
     // The document carries the trimmed participant INN and the id escaped by the JSON
     // writer; the operator gets exactly those bytes and a signature over them.

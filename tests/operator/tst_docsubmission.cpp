@@ -3,14 +3,14 @@
 #include "operator/SUZ_Form.h"
 #include "operator/Vocabularies.h"
 #include "platform/Cp1251.h"
+#include "support/CmsCheck.h"
 #include "support/FakeOperator.h"
 #include "support/FakeOperatorCodes.h"
-#include "support/SessionFixture.h"
+#include "support/SignedSessionFixture.h"
 #include "support/TestMain.h"
 #include "support/ThrowawaySigner.h"
 
 #include <QComboBox>
-#include <QProcess>
 #include <QRegularExpression>
 #include <QUuid>
 
@@ -21,12 +21,10 @@ using json = nlohmann::ordered_json;
 
 // A signed document sent to the fake operator, and the reading of its processing
 // status, through the session window's two submission routines.
-class TestDocSubmission : public QObject, protected testsupport::SessionFixture
+class TestDocSubmission : public QObject, protected testsupport::SignedSessionFixture
 {
     Q_OBJECT
 
-    std::unique_ptr<testsupport::FakeOperator> op;
-    std::unique_ptr<testsupport::ThrowawaySigner> signer;
     const QString kCreate = u"/api/v3/true-api/lk/documents/create"_s;
     const QString kInfo = u"/api/v4/true-api/doc/[^/]+/info"_s;
 
@@ -51,40 +49,9 @@ class TestDocSubmission : public QObject, protected testsupport::SessionFixture
         return prompt->texts();
     }
 
-    // `openssl cms -verify` of a detached signature over exactly `content`.
-    bool opensslVerifies(const QByteArray& signatureBase64, const QByteArray& content)
-    {
-        const QString sig = home->file(u"sig.der"_s), data = home->file(u"content.bin"_s);
-        QFile s(sig), d(data);
-        if (!s.open(QIODevice::WriteOnly) || !d.open(QIODevice::WriteOnly))
-            return false;
-        s.write(QByteArray::fromBase64(signatureBase64));
-        d.write(content);
-        s.close();
-        d.close();
-        QProcess openssl;
-        openssl.start(u"openssl"_s, {u"cms"_s, u"-verify"_s, u"-binary"_s, u"-inform"_s, u"DER"_s, u"-in"_s,
-                                     sig, u"-content"_s, data, u"-noverify"_s, u"-out"_s, u"/dev/null"_s});
-        return openssl.waitForFinished(30000) && openssl.exitStatus() == QProcess::NormalExit &&
-               openssl.exitCode() == 0;
-    }
-
 private slots:
-    void init()
-    {
-        startSession();
-        op = std::make_unique<testsupport::FakeOperator>();
-        home->pointHostAt(u"TrueApi"_s, op->http());
-        signer = std::make_unique<testsupport::ThrowawaySigner>(home->file(u"keys"_s), u"ООО Ромашка"_s);
-        QVERIFY2(signer->isValid(), qPrintable(signer->error()));
-        QVERIFY(signer->installInto(home->file(u"Certificates"_s)));
-    }
-    void cleanup()
-    {
-        endSession();
-        signer.reset();
-        op.reset();
-    }
+    void init() { QVERIFY(startSignedSession()); }
+    void cleanup() { endSignedSession(); }
 
     // The submission object: its keys in order, the Base64 of exactly the bytes held
     // (single-byte Cyrillic, long enough to wrap at 76), one line, and a detached

@@ -1,10 +1,10 @@
+#include "JournalSessionFixture.h"
 #include "app/Forms.h"
 #include "common/Shoes.h"
 #include "operator/Journal.h"
 #include "operator/SUZ_Form.h"
 #include "platform/StringGrid.h"
 #include "support/FakeOperatorJournal.h"
-#include "support/SessionFixture.h"
 #include "support/TestMain.h"
 
 #include <QComboBox>
@@ -46,12 +46,9 @@ json body(const testsupport::RecordedRequest& r)
 
 } // namespace
 
-class TestJournal : public QObject, protected testsupport::SessionFixture
+class TestJournal : public QObject, protected testsupport::JournalSessionFixture
 {
     Q_OBJECT
-
-    testsupport::FakeOperator fake;
-    std::shared_ptr<testsupport::JournalData> data;
 
     void chooseKind(int index)
     {
@@ -70,22 +67,11 @@ class TestJournal : public QObject, protected testsupport::SessionFixture
 private slots:
     void init()
     {
-        startSession();
-        home->pointHostAt(u"TrueApi"_s, fake.http());
-        data = std::make_shared<testsupport::JournalData>();
-        testsupport::addJournalRoutes(fake, data);
-        fake.http().clearRequests();
-        createForms();
-        Shoes::TokenCRPT = u"operator-token"_s;
-        Shoes::KodTG = u"lp"_s;
+        startJournalSession();
         SUZ_Form->dtDokN->setDate(QDate(2024, 3, 1));
         SUZ_Form->dtDokE->setDate(QDate(2024, 3, 31));
     }
-    void cleanup()
-    {
-        fake.http().verifyDone();
-        endSession();
-    }
+    void cleanup() { endJournalSession(); }
 
     void showsDates_data()
     {

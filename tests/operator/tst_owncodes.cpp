@@ -1,3 +1,4 @@
+#include "JournalSessionFixture.h"
 #include "app/Forms.h"
 #include "common/MainParts.h"
 #include "common/Shoes.h"
@@ -5,7 +6,6 @@
 #include "operator/SUZ_Form.h"
 #include "platform/StringGrid.h"
 #include "support/FakeOperatorJournal.h"
-#include "support/SessionFixture.h"
 #include "support/TestMain.h"
 
 #include <QCheckBox>
@@ -61,12 +61,9 @@ json body(const testsupport::RecordedRequest& r)
 
 } // namespace
 
-class TestOwnCodes : public QObject, protected testsupport::SessionFixture
+class TestOwnCodes : public QObject, protected testsupport::JournalSessionFixture
 {
     Q_OBJECT
-
-    testsupport::FakeOperator fake;
-    std::shared_ptr<testsupport::JournalData> data;
 
     QStringList codeColumn() const
     {
@@ -79,22 +76,11 @@ class TestOwnCodes : public QObject, protected testsupport::SessionFixture
 private slots:
     void init()
     {
-        startSession();
-        home->pointHostAt(u"TrueApi"_s, fake.http());
-        data = std::make_shared<testsupport::JournalData>();
-        testsupport::addJournalRoutes(fake, data);
-        fake.http().clearRequests();
-        createForms();
-        Shoes::TokenCRPT = u"operator-token"_s;
-        Shoes::KodTG = u"lp"_s;
+        startJournalSession();
         SUZ_Form->show();
         SUZ_Form->btnGetMyCIS->setEnabled(true); // as the exchange's set-up leaves it
     }
-    void cleanup()
-    {
-        fake.http().verifyDone();
-        endSession();
-    }
+    void cleanup() { endJournalSession(); }
 
     // Every page comes into the code grid; later pages name the page before them.
     void searchesOverPages()

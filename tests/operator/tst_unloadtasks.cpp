@@ -1,3 +1,4 @@
+#include "JournalSessionFixture.h"
 #include "app/Forms.h"
 #include "common/MainParts.h"
 #include "common/Shoes.h"
@@ -5,7 +6,6 @@
 #include "operator/UnloadTasks.h"
 #include "platform/StringGrid.h"
 #include "support/FakeOperatorJournal.h"
-#include "support/SessionFixture.h"
 #include "support/TestMain.h"
 
 #include <QCheckBox>
@@ -50,33 +50,19 @@ json task(const char* id, const char* available, const char* error = "")
 
 } // namespace
 
-class TestUnloadTasks : public QObject, protected testsupport::SessionFixture
+class TestUnloadTasks : public QObject, protected testsupport::JournalSessionFixture
 {
     Q_OBJECT
-
-    testsupport::FakeOperator fake;
-    std::shared_ptr<testsupport::JournalData> data;
 
     platform::StringGrid& grid() { return *SUZ_Form->sgZakaz; }
 
 private slots:
     void init()
     {
-        startSession();
-        home->pointHostAt(u"TrueApi"_s, fake.http());
-        data = std::make_shared<testsupport::JournalData>();
-        testsupport::addJournalRoutes(fake, data);
-        fake.http().clearRequests();
-        createForms();
-        Shoes::TokenCRPT = u"operator-token"_s;
-        Shoes::KodTG = u"lp"_s;
+        startJournalSession();
         SUZ_Form->PageControl1->setCurrentWidget(SUZ_Form->tsReport);
     }
-    void cleanup()
-    {
-        fake.http().verifyDone();
-        endSession();
-    }
+    void cleanup() { endJournalSession(); }
 
     // Both kinds of task, with their parameters as a JSON text inside the body.
     void createsBothKinds()

@@ -1,5 +1,9 @@
 #include "support/CmsCheck.h"
 
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+
 #include <openssl/bio.h>
 #include <openssl/cms.h>
 #include <openssl/x509_vfy.h>
@@ -49,6 +53,27 @@ bool verifyDetached(const QByteArray& base64, const QByteArray& content)
     Bio data(BIO_new_mem_buf(content.constData(), int(content.size())), BIO_free);
     return CMS_verify(cms.get(), nullptr, store.get(), data.get(), nullptr,
                       CMS_BINARY | CMS_NO_SIGNER_CERT_VERIFY) == 1;
+}
+
+bool opensslVerifiesDetached(const QByteArray& base64, const QByteArray& content, const QString& folder)
+{
+    const QString sig = QDir(folder).filePath(QStringLiteral("sig.der"));
+    const QString data = QDir(folder).filePath(QStringLiteral("content.bin"));
+    QFile s(sig), d(data);
+    if (!s.open(QIODevice::WriteOnly) || !d.open(QIODevice::WriteOnly))
+        return false;
+    s.write(QByteArray::fromBase64(base64));
+    d.write(content);
+    s.close();
+    d.close();
+    QProcess openssl;
+    openssl.start(QStringLiteral("openssl"),
+                  {QStringLiteral("cms"), QStringLiteral("-verify"), QStringLiteral("-binary"),
+                   QStringLiteral("-inform"), QStringLiteral("DER"), QStringLiteral("-in"), sig,
+                   QStringLiteral("-content"), data, QStringLiteral("-noverify"), QStringLiteral("-out"),
+                   QStringLiteral("/dev/null")});
+    return openssl.waitForFinished(30000) && openssl.exitStatus() == QProcess::NormalExit &&
+           openssl.exitCode() == 0;
 }
 
 } // namespace testsupport::cms

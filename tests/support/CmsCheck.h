@@ -1,5 +1,6 @@
 #pragma once
 #include <QByteArray>
+#include <QString>
 
 #include <optional>
 
@@ -14,5 +15,9 @@ std::optional<QByteArray> attachedContent(const QByteArray& base64);
 
 // True when `base64` is a detached signature that verifies over exactly `content`.
 bool verifyDetached(const QByteArray& base64, const QByteArray& content);
+
+// The same check through the command line tool (`openssl cms -verify`), with its
+// files written into `folder`.
+bool opensslVerifiesDetached(const QByteArray& base64, const QByteArray& content, const QString& folder);
 
 } // namespace testsupport::cms

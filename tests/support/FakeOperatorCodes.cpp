@@ -9,6 +9,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include <functional>
+
 #include <memory>
 #include <mutex>
 #include <set>
@@ -130,30 +132,26 @@ void addCodeRoutes(FakeOperator& op)
     http.on(QStringLiteral("GET"), QStringLiteral("/api/v4/true-api/doc/[^/]*/info"), info);
     http.on(QStringLiteral("GET"), QStringLiteral("/api/v4/true-api/receipt/[^/]*/info"), info);
 
+    // A request naming codes, answered with one element per code.
+    const auto perCode = [&op](std::function<json(const std::string&)> element) {
+        return [&op, element](const RecordedRequest& r) {
+            if (!authorised(op, r))
+                return refusal(401, QStringLiteral("Доступ запрещен"));
+            const auto codes = codesOf(r.body);
+            if (!codes)
+                return refusal(400, QStringLiteral("Неверный формат запроса"));
+            json answer = json::array();
+            for (const std::string& code : *codes)
+                answer.push_back(element(code));
+            return FakeResponse::json(answer);
+        };
+    };
     http.on(QStringLiteral("POST"), QStringLiteral("/api/v3/true-api/cises/info"),
-            [&op](const RecordedRequest& r) {
-                if (!authorised(op, r))
-                    return refusal(401, QStringLiteral("Доступ запрещен"));
-                const auto codes = codesOf(r.body);
-                if (!codes)
-                    return refusal(400, QStringLiteral("Неверный формат запроса"));
-                json answer = json::array();
-                for (const std::string& code : *codes)
-                    answer.push_back(defaultCisInfo(QString::fromStdString(code)));
-                return FakeResponse::json(answer);
-            });
+            perCode([](const std::string& code) { return defaultCisInfo(QString::fromStdString(code)); }));
     http.on(QStringLiteral("POST"), QStringLiteral("/api/v3/true-api/cises/short/list"),
-            [&op](const RecordedRequest& r) {
-                if (!authorised(op, r))
-                    return refusal(401, QStringLiteral("Доступ запрещен"));
-                const auto codes = codesOf(r.body);
-                if (!codes)
-                    return refusal(400, QStringLiteral("Неверный формат запроса"));
-                json answer = json::array();
-                for (const std::string& code : *codes)
-                    answer.push_back(json{{"result", {{"cis", code}, {"status", "INTRODUCED"}}}});
-                return FakeResponse::json(answer);
-            });
+            perCode([](const std::string& code) {
+                return json{{"result", {{"cis", code}, {"status", "INTRODUCED"}}}};
+            }));
     http.on(QStringLiteral("POST"), QStringLiteral("/api/v3/true-api/cises/history"),
             [&op](const RecordedRequest& r) {
                 if (!authorised(op, r))
