@@ -9,6 +9,7 @@
 #include "edo/EDO_OutForm.h"
 #include "fiscal/FileCRPT.h"
 #include "platform/Guarded.h"
+#include "platform/KeyFilter.h"
 #include "platform/Prompt.h"
 #include "platform/StringGrid.h"
 #include "platform/Wait.h"
@@ -17,10 +18,8 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
-#include <QEvent>
 #include <QFile>
 #include <QFileInfo>
-#include <QFocusEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -35,29 +34,6 @@ using platform::controls::menuItem;
 // cash-register files and save the grid's codes, and the participant INN's exit.
 
 namespace {
-
-// Calls `leave` when the focus moves from the field to another control of its
-// window; the window itself losing the focus (a dialog, another program) is no leave.
-class LeaveFilter : public QObject
-{
-public:
-    LeaveFilter(QWidget* field, std::function<void()> leave) : QObject(field), m_leave(std::move(leave))
-    {
-        field->installEventFilter(this);
-    }
-    bool eventFilter(QObject*, QEvent* e) override
-    {
-        if (e->type() == QEvent::FocusOut) {
-            const Qt::FocusReason reason = static_cast<QFocusEvent*>(e)->reason();
-            if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason)
-                m_leave();
-        }
-        return false;
-    }
-
-private:
-    std::function<void()> m_leave;
-};
 
 // The receipt date of an OZON report ("2024-03-05" or "05.03.2024"); today when it
 // does not read as a date.
@@ -89,7 +65,7 @@ void TMarkirovka::buildMainCommands()
     connect(crpt1, &QAction::triggered, this, platform::guarded(this, &TMarkirovka::crpt1Click));
     connect(sbWB, &QAction::triggered, this, platform::guarded(this, &TMarkirovka::sbWBClick));
     connect(sbOzon, &QAction::triggered, this, platform::guarded(this, &TMarkirovka::sbOzonClick));
-    new LeaveFilter(INN_CZ, platform::guarded(this, &TMarkirovka::INN_CZExit));
+    platform::onLeave(INN_CZ, platform::guarded(this, &TMarkirovka::INN_CZExit), false);
 }
 
 void TMarkirovka::sbWBClick()

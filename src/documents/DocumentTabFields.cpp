@@ -9,7 +9,6 @@
 
 #include <QCheckBox>
 #include <QComboBox>
-#include <QEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -28,25 +27,6 @@ bool marketplaceInn(const QString& inn)
     return inn == u"9714053621"_s || inn == u"7721546864"_s;
 }
 
-// Calls `leave` when the field loses the focus.
-class LeaveFilter : public QObject
-{
-public:
-    LeaveFilter(QWidget* field, std::function<void()> leave) : QObject(field), m_leave(std::move(leave))
-    {
-        field->installEventFilter(this);
-    }
-    bool eventFilter(QObject*, QEvent* e) override
-    {
-        if (e->type() == QEvent::FocusOut)
-            m_leave();
-        return false;
-    }
-
-private:
-    std::function<void()> m_leave;
-};
-
 } // namespace
 
 void TDocumentsPart::connectDocumentFields()
@@ -56,7 +36,7 @@ void TDocumentsPart::connectDocumentFields()
         if (!ckbEaES->isChecked())
             innKeyPress(INN_Resiv, edName_Resiv, key, true);
     });
-    new LeaveFilter(INN_Resiv, platform::guarded([this] { INN_ResivExit(); }));
+    platform::onLeave(INN_Resiv, platform::guarded([this] { INN_ResivExit(); }));
     platform::routeTypedKeys(edPokINN, [this](QChar& key) { innKeyPress(edPokINN, edPokName, key, false); });
 
     platform::routeTypedKeys(edINNexp, [this](QChar& key) {
@@ -100,7 +80,7 @@ void TDocumentsPart::connectDocumentFields()
         }
         key = typed;
     });
-    new LeaveFilter(edPriceWB, platform::guarded([this] { edPriceWBExit(); }));
+    platform::onLeave(edPriceWB, platform::guarded([this] { edPriceWBExit(); }));
 
     QObject::connect(cbTipDokReturn, qOverload<int>(&QComboBox::activated), main,
                      platform::guarded([this] { cbTipDokReturnChange(); }));

@@ -321,9 +321,7 @@ void TOrderEntry::cbTipKMSelect()
     const bool setWithItems = cbTipKM->currentText() == kSetWithItems;
     edID->setEnabled(!setWithItems);
     if (setWithItems) {
-        QPalette p = edID->palette();
-        p.setColor(QPalette::Base, QGuiApplication::palette().color(QPalette::Button));
-        edID->setPalette(p);
+        platform::paintBase(edID, QGuiApplication::palette().color(QPalette::Button));
     } else {
         platform::paintNormal(edID);
     }

@@ -1,6 +1,7 @@
 #include "platform/KeyFilter.h"
 
 #include <QEvent>
+#include <QFocusEvent>
 #include <QKeyEvent>
 #include <QObject>
 #include <QWidget>
@@ -8,6 +9,31 @@
 namespace platform {
 
 namespace {
+
+class LeaveFilter : public QObject
+{
+public:
+    LeaveFilter(QWidget* control, std::function<void()> leave, bool windowSwitchIsLeave)
+        : QObject(control), m_leave(std::move(leave)), m_windowSwitchIsLeave(windowSwitchIsLeave)
+    {
+        control->installEventFilter(this);
+    }
+    bool eventFilter(QObject*, QEvent* e) override
+    {
+        if (e->type() != QEvent::FocusOut)
+            return false;
+        const Qt::FocusReason reason = static_cast<QFocusEvent*>(e)->reason();
+        if (m_windowSwitchIsLeave ||
+            (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason))
+            m_leave();
+        return false;
+    }
+
+private:
+    std::function<void()> m_leave;
+    bool m_windowSwitchIsLeave;
+};
+
 class TypedKeyFilter : public QObject
 {
 public:
@@ -55,6 +81,11 @@ bool isDigitOrBackspace(QChar key)
 bool isDigitBackspaceOrCopyPaste(QChar key)
 {
     return isDigitOrBackspace(key) || key == QChar(3) || key == QChar(22);
+}
+
+void onLeave(QWidget* control, std::function<void()> leave, bool windowSwitchIsLeave)
+{
+    new LeaveFilter(control, std::move(leave), windowSwitchIsLeave);
 }
 
 } // namespace platform

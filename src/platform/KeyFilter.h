@@ -21,4 +21,9 @@ bool isDigitOrBackspace(QChar key);
 // copied number.
 bool isDigitBackspaceOrCopyPaste(QChar key);
 
+// Calls `leave` when the control loses the focus. With `windowSwitchIsLeave` false,
+// the window itself losing the focus (a dialog, a pop-up, another program) does not
+// count: only a move to another control of the window does.
+void onLeave(QWidget* control, std::function<void()> leave, bool windowSwitchIsLeave = true);
+
 } // namespace platform
