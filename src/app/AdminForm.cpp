@@ -2,6 +2,7 @@
 
 #include "common/AppSettings.h"
 #include "common/Shoes.h"
+#include "platform/Guarded.h"
 #include "platform/PasswordHash.h"
 #include "platform/Prompt.h"
 #include "platform/Registry.h"
@@ -71,9 +72,10 @@ TAdminForm::TAdminForm(QWidget* parent) : platform::TForm(parent)
     BitBtn1->setObjectName(QStringLiteral("BitBtn1"));
     BitBtn1->setDefault(true);
 
-    connect(BitBtn1, &QPushButton::clicked, this, &TAdminForm::BitBtn1Click);
-    connect(SpeedButton1, &QPushButton::clicked, this, &TAdminForm::SpeedButton1Click);
-    connect(Button1, &QPushButton::clicked, this, &TAdminForm::Button1Click);
+    connect(BitBtn1, &QPushButton::clicked, this, platform::guarded(this, &TAdminForm::BitBtn1Click));
+    connect(SpeedButton1, &QPushButton::clicked, this,
+            platform::guarded(this, &TAdminForm::SpeedButton1Click));
+    connect(Button1, &QPushButton::clicked, this, platform::guarded(this, &TAdminForm::Button1Click));
 
     auto* buttons = new QHBoxLayout;
     buttons->addStretch();

@@ -1,5 +1,6 @@
 #include "app/ComScanner.h"
 
+#include "platform/Guarded.h"
 #include "platform/Home.h"
 
 #include <QDir>
@@ -100,7 +101,7 @@ int portNumber(const QString& name)
 ComScanner::ComScanner(QSerialPort* port, const QString& name) : m_port(port), m_name(name)
 {
     m_port->setParent(this);
-    connect(m_port, &QSerialPort::readyRead, this, &ComScanner::readPort);
+    connect(m_port, &QSerialPort::readyRead, this, platform::guarded(this, &ComScanner::readPort));
 }
 
 ComScanner::~ComScanner()

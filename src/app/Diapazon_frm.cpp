@@ -1,4 +1,5 @@
 #include "app/Diapazon_frm.h"
+#include "platform/Guarded.h"
 #include "platform/KeyFilter.h"
 #include "platform/Widgets.h"
 
@@ -59,8 +60,8 @@ TDiapazon_frm::TDiapazon_frm(QWidget* parent) : platform::TForm(parent)
 
     platform::routeTypedKeys(Edit1, [this](QChar& key) { Edit1KeyPress(key); });
     platform::routeTypedKeys(Edit2, [this](QChar& key) { Edit2KeyPress(key); });
-    connect(BitBtn2, &QPushButton::clicked, this, &TDiapazon_frm::BitBtn2Click);
-    connect(BitBtn1, &QPushButton::clicked, this, &TDiapazon_frm::BitBtn1Click);
+    connect(BitBtn2, &QPushButton::clicked, this, platform::guarded(this, &TDiapazon_frm::BitBtn2Click));
+    connect(BitBtn1, &QPushButton::clicked, this, platform::guarded(this, &TDiapazon_frm::BitBtn1Click));
 }
 
 void TDiapazon_frm::FormActivate()

@@ -14,6 +14,7 @@
 #include "common/Hosts.h"
 #include "common/MainHelpers.h"
 #include "common/Shoes.h"
+#include "documents/DocumentsSettings.h"
 #include "labels/DataMatrix.h"
 #include "labels/LabelReport.h"
 #include "operator/CommandStates.h"
@@ -628,11 +629,11 @@ void TMarkirovka::readParticipantStartup()
 void TMarkirovka::readReceiptStartup()
 {
     MyIniFiles::TIniFile ini(platform::settingsFile());
-    selectPosition(cbPrichina, AppSettings::readInt(ini, AppSettings::VidReceipt));
-    selectPosition(cbVidDoc, AppSettings::readInt(ini, AppSettings::VidDok));
-    edPriceWB->setText(AppSettings::readPrice(ini));
-    selectPosition(cbOKSM, AppSettings::readInt(ini, AppSettings::Country));
-    edINNexp->setText(AppSettings::read(ini, AppSettings::INN_Cross));
+    selectPosition(cbPrichina, AppSettings::readInt(ini, DocumentsSettings::VidReceipt));
+    selectPosition(cbVidDoc, AppSettings::readInt(ini, DocumentsSettings::VidDok));
+    edPriceWB->setText(DocumentsSettings::readPrice(ini));
+    selectPosition(cbOKSM, AppSettings::readInt(ini, DocumentsSettings::Country));
+    edINNexp->setText(AppSettings::read(ini, DocumentsSettings::INN_Cross));
     cbPrichinaChange();
     static const int lengths[4] = {9, 14, 12, 8};
     const int pos = cbOKSM->currentIndex();
@@ -643,8 +644,8 @@ void TMarkirovka::readReceiptStartup()
 void TMarkirovka::readShipmentStartup()
 {
     MyIniFiles::TIniFile ini(platform::settingsFile());
-    edName_Resiv->setText(AppSettings::read(ini, AppSettings::Recipient));
-    INN_Resiv->setText(AppSettings::read(ini, AppSettings::Recipient_INN));
+    edName_Resiv->setText(AppSettings::read(ini, DocumentsSettings::Recipient));
+    INN_Resiv->setText(AppSettings::read(ini, DocumentsSettings::Recipient_INN));
     const QString inn = INN_CZ->text().trimmed();
     if (!inn.isEmpty())
         DocNamber->setText(AppSettings::read(ini, inn, AppSettings::NumberSF));

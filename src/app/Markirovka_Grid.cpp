@@ -5,6 +5,7 @@
 #include "common/AppSettings.h"
 #include "common/MainHelpers.h"
 #include "common/Shoes.h"
+#include "documents/DocumentsSettings.h"
 #include "labels/DataMatrix.h"
 #include "platform/Cp1251.h"
 #include "platform/Guarded.h"
@@ -361,7 +362,7 @@ void TMarkirovka::btnClearClick()
     forgetPdfName();
     cbPrichina->setEnabled(true);
     // "0" as the price field's exit handler leaves it.
-    edPriceWB->setText(AppSettings::defaultPrice());
+    edPriceWB->setText(DocumentsSettings::defaultPrice());
     edNameDoc->clear();
     resetPriceUnit();
     refreshCommandState();

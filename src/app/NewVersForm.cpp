@@ -32,23 +32,19 @@ std::function<void()> g_quit = [] { QCoreApplication::exit(0); };
 
 ThreadHTTP::ThreadHTTP(QString site, QObject* receiver) : m_site(std::move(site))
 {
-    connect(
-        this, &ThreadHTTP::started100, receiver,
-        [receiver](int hundreds) {
-            if (auto* w = qobject_cast<TNewVers*>(receiver)) {
-                w->ProgressBar1->setRange(0, std::max(hundreds, 1));
-                w->ProgressBar1->setValue(0);
-                w->ProgressBar1->show();
-            }
-        },
-        Qt::BlockingQueuedConnection);
-    connect(
-        this, &ThreadHTTP::step, receiver,
-        [receiver](int position) {
-            if (auto* w = qobject_cast<TNewVers*>(receiver))
-                w->ProgressBar1->setValue(position);
-        },
-        Qt::BlockingQueuedConnection);
+    connect(this, &ThreadHTTP::started100, receiver, platform::guarded([receiver](int hundreds) {
+                if (auto* w = qobject_cast<TNewVers*>(receiver)) {
+                    w->ProgressBar1->setRange(0, std::max(hundreds, 1));
+                    w->ProgressBar1->setValue(0);
+                    w->ProgressBar1->show();
+                }
+            }),
+            Qt::BlockingQueuedConnection);
+    connect(this, &ThreadHTTP::step, receiver, platform::guarded([receiver](int position) {
+                if (auto* w = qobject_cast<TNewVers*>(receiver))
+                    w->ProgressBar1->setValue(position);
+            }),
+            Qt::BlockingQueuedConnection);
 }
 
 void ThreadHTTP::run()

@@ -1,6 +1,7 @@
 #include "app/PhoneLink.h"
 
 #include "app/ScanCodes.h"
+#include "platform/Guarded.h"
 
 #include <QTcpServer>
 #include <QTcpSocket>
@@ -11,8 +12,9 @@ PhoneLink::PhoneLink(QTcpServer* server, QObject* parent)
 {
     m_restart->setSingleShot(true);
     m_restart->setInterval(kRestartMs);
-    connect(m_restart, &QTimer::timeout, this, &PhoneLink::restart);
-    connect(m_server, &QTcpServer::newConnection, this, &PhoneLink::acceptConnection);
+    connect(m_restart, &QTimer::timeout, this, platform::guarded(this, &PhoneLink::restart));
+    connect(m_server, &QTcpServer::newConnection, this,
+            platform::guarded(this, &PhoneLink::acceptConnection));
 }
 
 PhoneLink::~PhoneLink()
@@ -63,13 +65,13 @@ void PhoneLink::acceptConnection()
         }
         m_client = socket;
         socket->setParent(this);
-        connect(socket, &QTcpSocket::readyRead, this, &PhoneLink::readClient);
-        connect(socket, &QTcpSocket::errorOccurred, this, &PhoneLink::clientError);
-        connect(socket, &QTcpSocket::disconnected, this, [this, socket] {
-            if (m_client == socket)
-                m_client.clear();
-            socket->deleteLater();
-        });
+        connect(socket, &QTcpSocket::readyRead, this, platform::guarded(this, &PhoneLink::readClient));
+        connect(socket, &QTcpSocket::errorOccurred, this, platform::guarded(this, &PhoneLink::clientError));
+        connect(socket, &QTcpSocket::disconnected, this, platform::guarded([this, socket] {
+                    if (m_client == socket)
+                        m_client.clear();
+                    socket->deleteLater();
+                }));
         if (onConnected)
             onConnected();
     }

@@ -4,6 +4,7 @@
 #include "app/ComScanner.h"
 #include "app/PhoneLink.h"
 #include "app/ScanLookups.h"
+#include "app/ShellSettings.h"
 #include "app/Skan.h"
 #include "common/AppSettings.h"
 #include "common/Shoes.h"
@@ -52,31 +53,31 @@ void TScannerPart::startComScanner()
 {
     Shoes::ComSkanerOn = false;
     MyIniFiles::TIniFile ini(platform::settingsFile());
-    if (AppSettings::readInt(ini, AppSettings::UseCOMSkaner) != 1)
+    if (AppSettings::readInt(ini, ShellSettings::UseCOMSkaner) != 1)
         return;
-    const QString name = ComPorts::portName(AppSettings::read(ini, AppSettings::COM));
+    const QString name = ComPorts::portName(AppSettings::read(ini, ShellSettings::COM));
     const int number = ComPorts::portNumber(name);
     if (number < 0 || ComPorts::devicePath(number).isEmpty())
         return;
     QString error;
     if (!openComScanner(number, error))
         return;
-    const int mode = AppSettings::readInt(ini, AppSettings::SkanerMode);
+    const int mode = AppSettings::readInt(ini, ShellSettings::SkanerMode);
     Shoes::SkanerMode = mode >= 1 && mode <= 4 ? mode : 0;
-    const int print = AppSettings::readInt(ini, AppSettings::PrintMode);
+    const int print = AppSettings::readInt(ini, ShellSettings::PrintMode);
     Shoes::SkanerPrint = print == 1 || print == 2 ? print : 0;
 }
 
 void TScannerPart::startPhoneListener()
 {
     MyIniFiles::TIniFile ini(platform::settingsFile());
-    if (AppSettings::readInt(ini, AppSettings::UseAndroid) == 1) {
+    if (AppSettings::readInt(ini, ShellSettings::UseAndroid) == 1) {
         bool ok = false;
-        const int port = AppSettings::read(ini, AppSettings::AndPort).trimmed().toInt(&ok);
+        const int port = AppSettings::read(ini, ShellSettings::AndPort).trimmed().toInt(&ok);
         if (ok)
-            openPhoneListener(AppSettings::read(ini, AppSettings::AndIP), port);
+            openPhoneListener(AppSettings::read(ini, ShellSettings::AndIP), port);
     }
-    Shoes::AndServer = AppSettings::readBool(ini, AppSettings::AndServer);
+    Shoes::AndServer = AppSettings::readBool(ini, ShellSettings::AndServer);
 }
 
 void TScannerPart::closeScanners()

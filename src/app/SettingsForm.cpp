@@ -2,6 +2,7 @@
 
 #include "common/AppSettings.h"
 #include "common/MainHelpers.h"
+#include "platform/Guarded.h"
 #include "platform/Home.h"
 #include "platform/IniFile.h"
 #include "platform/KeyFilter.h"
@@ -79,8 +80,8 @@ TSettingsForm::TSettingsForm(QWidget* parent) : platform::TForm(parent)
     sbSave->setObjectName(QStringLiteral("sbSave"));
     csClose = new QPushButton(QStringLiteral("Закрыть окно"), this);
     csClose->setObjectName(QStringLiteral("csClose"));
-    connect(sbSave, &QPushButton::clicked, this, &TSettingsForm::sbSaveClick);
-    connect(csClose, &QPushButton::clicked, this, &TSettingsForm::csCloseClick);
+    connect(sbSave, &QPushButton::clicked, this, platform::guarded(this, &TSettingsForm::sbSaveClick));
+    connect(csClose, &QPushButton::clicked, this, platform::guarded(this, &TSettingsForm::csCloseClick));
 
     auto* buttons = new QHBoxLayout;
     buttons->addStretch();

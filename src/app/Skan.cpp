@@ -215,7 +215,7 @@ void TfrmSkan::FormActivate()
 
     MyIniFiles::TIniFile ini(platform::settingsFile());
     QRadioButton* const modes[] = {rbAdd, rbVerify, rbDell, rbInfo, rbPrint};
-    const int mode = AppSettings::readInt(ini, AppSettings::SkanerMode);
+    const int mode = AppSettings::readInt(ini, ShellSettings::SkanerMode);
     // The saved mode is shown, not saved again: saving here, before the scanner
     // boxes are read, would close the COM scanner and forget its port.
     m_activating = true;
@@ -223,18 +223,18 @@ void TfrmSkan::FormActivate()
     m_activating = false;
     if (rbPrint->isChecked()) {
         cbPrintStiker->show();
-        const int print = AppSettings::readInt(ini, AppSettings::PrintMode);
+        const int print = AppSettings::readInt(ini, ShellSettings::PrintMode);
         cbPrintStiker->setCurrentIndex(print >= 0 && print <= 2 ? print : 0);
     } else {
         cbPrintStiker->hide();
     }
-    UseCOMSkan->setChecked(AppSettings::readInt(ini, AppSettings::UseCOMSkaner) == 1);
-    const QString saved = AppSettings::read(ini, AppSettings::COM);
+    UseCOMSkan->setChecked(AppSettings::readInt(ini, ShellSettings::UseCOMSkaner) == 1);
+    const QString saved = AppSettings::read(ini, ShellSettings::COM);
     const QString name = ComPorts::portName(saved);
-    if (AppSettings::readInt(ini, AppSettings::UseAndroid) == 1) {
+    if (AppSettings::readInt(ini, ShellSettings::UseAndroid) == 1) {
         cbAndr->setChecked(true);
-        edPort->setText(AppSettings::read(ini, AppSettings::AndPort));
-        const QString ip = AppSettings::read(ini, AppSettings::AndIP);
+        edPort->setText(AppSettings::read(ini, ShellSettings::AndPort));
+        const QString ip = AppSettings::read(ini, ShellSettings::AndIP);
         const int at = cbIpMy->findText(ip);
         if (at >= 0)
             cbIpMy->setCurrentIndex(at);
@@ -429,7 +429,7 @@ void TfrmSkan::BitBtn1Click()
         if (modes[i]->isChecked())
             mode = i;
     }
-    AppSettings::write(ini, AppSettings::SkanerMode, QString::number(mode));
+    AppSettings::write(ini, ShellSettings::SkanerMode, QString::number(mode));
     Shoes::SkanerMode = mode;
     if (mode == 1 && Markirovka) {
         for (platform::StringGrid* grid : {Markirovka->sgKod, Markirovka->sgKodZ}) {
@@ -444,21 +444,21 @@ void TfrmSkan::BitBtn1Click()
         Markirovka->sgKodZ->setColWidths(3, 0);
     }
     if (mode == 4) {
-        AppSettings::write(ini, AppSettings::PrintMode, QString::number(cbPrintStiker->currentIndex()));
+        AppSettings::write(ini, ShellSettings::PrintMode, QString::number(cbPrintStiker->currentIndex()));
         Shoes::SkanerPrint = cbPrintStiker->currentIndex();
     }
     if (!cbAndr->isChecked())
-        AppSettings::write(ini, AppSettings::UseAndroid, u"0"_s);
+        AppSettings::write(ini, ShellSettings::UseAndroid, u"0"_s);
     if (!UseCOMSkan->isChecked()) {
         if (Markirovka)
             Markirovka->closeComScanner();
         Shoes::ComSkanerOn = false;
-        AppSettings::write(ini, AppSettings::UseCOMSkaner, u"0"_s);
-        ini.DeleteKey(AppSettings::sectionOf(AppSettings::COM), AppSettings::nameOf(AppSettings::COM));
+        AppSettings::write(ini, ShellSettings::UseCOMSkaner, u"0"_s);
+        ini.DeleteKey(AppSettings::sectionOf(ShellSettings::COM), AppSettings::nameOf(ShellSettings::COM));
         focusInput();
     } else if (Shoes::ComSkanerOn) {
-        AppSettings::write(ini, AppSettings::UseCOMSkaner, u"1"_s);
-        AppSettings::write(ini, AppSettings::COM, SkanerCOM->currentText());
+        AppSettings::write(ini, ShellSettings::UseCOMSkaner, u"1"_s);
+        AppSettings::write(ini, ShellSettings::COM, SkanerCOM->currentText());
         close();
     }
 }
@@ -506,8 +506,8 @@ void TfrmSkan::bbOpenClick()
         return;
     }
     MyIniFiles::TIniFile ini(platform::settingsFile());
-    AppSettings::write(ini, AppSettings::UseCOMSkaner, u"1"_s);
-    AppSettings::write(ini, AppSettings::COM, text);
+    AppSettings::write(ini, ShellSettings::UseCOMSkaner, u"1"_s);
+    AppSettings::write(ini, ShellSettings::COM, text);
     close();
 }
 
@@ -557,16 +557,16 @@ void TfrmSkan::bbOpenAndroClick()
     if (AndroidFRM->ShowModal() == QDialog::Accepted) {
         bbOpenAndro->hide();
         bbCloseAndro->show();
-        AppSettings::write(ini, AppSettings::UseAndroid, u"1"_s);
-        AppSettings::writeBool(ini, AppSettings::AndServer, AndroidFRM->cbServer->isChecked());
+        AppSettings::write(ini, ShellSettings::UseAndroid, u"1"_s);
+        AppSettings::writeBool(ini, ShellSettings::AndServer, AndroidFRM->cbServer->isChecked());
         Shoes::AndServer = AndroidFRM->cbServer->isChecked();
-        AppSettings::write(ini, AppSettings::AndIP, cbIpMy->currentText());
-        AppSettings::write(ini, AppSettings::AndPort, edPort->text());
+        AppSettings::write(ini, ShellSettings::AndIP, cbIpMy->currentText());
+        AppSettings::write(ini, ShellSettings::AndPort, edPort->text());
         close();
     } else {
         Markirovka->closePhoneListener();
-        AppSettings::write(ini, AppSettings::UseAndroid, u"0"_s);
-        AppSettings::writeBool(ini, AppSettings::AndServer, false);
+        AppSettings::write(ini, ShellSettings::UseAndroid, u"0"_s);
+        AppSettings::writeBool(ini, ShellSettings::AndServer, false);
         Shoes::AndServer = false;
     }
 }

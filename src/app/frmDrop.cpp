@@ -1,4 +1,5 @@
 #include "app/frmDrop.h"
+#include "platform/Guarded.h"
 #include "platform/KeyFilter.h"
 #include "platform/Widgets.h"
 
@@ -74,8 +75,8 @@ TfrmDrop::TfrmDrop(QWidget* parent) : platform::TForm(parent)
     v->addLayout(buttons);
 
     platform::routeTypedKeys(edKol, [this](QChar& key) { edKolKeyPress(key); });
-    connect(SpeedButton1, &QToolButton::clicked, this, &TfrmDrop::SpeedButton1Click);
-    connect(BitBtn1, &QPushButton::clicked, this, &TfrmDrop::BitBtn1Click);
+    connect(SpeedButton1, &QToolButton::clicked, this, platform::guarded(this, &TfrmDrop::SpeedButton1Click));
+    connect(BitBtn1, &QPushButton::clicked, this, platform::guarded(this, &TfrmDrop::BitBtn1Click));
 }
 
 void TfrmDrop::FormActivate()

@@ -18,11 +18,6 @@ QString s(const char* t)
 }
 } // namespace
 
-QString defaultPrice()
-{
-    return QStringLiteral("0") + platform::systemFormats().decimalSeparator + QStringLiteral("00");
-}
-
 QString read(const Key& k)
 {
     return Ini().ReadString(s(k.section), s(k.name), s(k.def));
@@ -101,11 +96,6 @@ bool writeBool(platform::TCustomIniFile& ini, const Key& k, bool value)
 bool writeBool(platform::TCustomIniFile& ini, const QString& section, const Key& k, bool value)
 {
     return ini.WriteBool(section, s(k.name), value);
-}
-
-QString readPrice(const platform::TCustomIniFile& ini)
-{
-    return ini.ReadString(s(Price.section), s(Price.name), defaultPrice());
 }
 
 QString sectionOf(const Key& k)

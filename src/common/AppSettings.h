@@ -27,43 +27,11 @@ inline constexpr Key hOsu{"Application", "hOsu", "180"};
 inline constexpr Key OvnerINN{"Ovner", "INN", ""};
 inline constexpr Key OvnerUser{"Ovner", "User", ""};
 inline constexpr Key OvnerPerson{"Ovner", "Person", ""};
-// [Sticker]
-inline constexpr Key TipLabel{"Sticker", "TipLabel", "0"};
-inline constexpr Key PrintCZ{"Sticker", "PrintCZ", "1"};
-inline constexpr Key PrintNom{"Sticker", "PrintNom", "1"};
-inline constexpr Key Preview{"Sticker", "Preview", "1"};
-inline constexpr Key PathMaket{"Sticker", "PathMaket", ""};
-inline constexpr Key StickerPath{"Sticker", "Path", ""};
-inline constexpr Key Printer{"Sticker", "Printer", ""};
 // [CRPT]
 inline constexpr Key ThumbPrint{"CRPT", "ThumbPrint", ""};
 inline constexpr Key TokenCRPT{"CRPT", "TokenCRPT", ""};
 inline constexpr Key TokenDate{"CRPT", "TokenDate", ""};
 inline constexpr Key MCHdINN{"CRPT", "MCHdINN", ""};
-// [Skaner]
-inline constexpr Key UseCOMSkaner{"Skaner", "UseCOMSkaner", "0"};
-inline constexpr Key COM{"Skaner", "COM", ""};
-inline constexpr Key SkanerMode{"Skaner", "SkanerMode", "0"};
-inline constexpr Key PrintMode{"Skaner", "PrintMode", "0"};
-inline constexpr Key UseAndroid{"Skaner", "UseAndroid", "0"};
-inline constexpr Key AndIP{"Skaner", "AndIP", "0.0.0.0"};
-inline constexpr Key AndPort{"Skaner", "AndPort", "7778"};
-inline constexpr Key AndServer{"Skaner", "AndServer", "0"};
-// [RECEIPT]
-inline constexpr Key VidReceipt{"RECEIPT", "VidReceipt", "0"};
-inline constexpr Key VidDok{"RECEIPT", "VidDok", "0"};
-inline constexpr Key Country{"RECEIPT", "Country", "0"};
-inline constexpr Key INN_Cross{"RECEIPT", "INN_Cross", ""};
-// The default is defaultPrice(), which follows the system's decimal separator: read
-// it through readPrice.
-inline constexpr Key Price{"RECEIPT", "Price", ""};
-// [Shipment]
-inline constexpr Key Recipient{"Shipment", "Recipient", ""};
-inline constexpr Key Recipient_INN{"Shipment", "Recipient_INN", ""};
-// [Codexan]: EAN-13 settings without a participant INN; the same names serve the participant's section.
-inline constexpr Key EAN13{"Codexan", "EAN13", "2900000000018"};
-inline constexpr Key PriznakEAN{"Codexan", "PriznakEAN", "0"};
-inline constexpr Key EAN_Col{"Codexan", "EAN_Col", "0"};
 
 // [Hosts]: the remote services' base addresses, production addresses as defaults
 // (read through Hosts::).
@@ -109,9 +77,6 @@ inline constexpr Key Ut_srok{"", "Ut_srok", ""};
 inline constexpr Key Ut_date{"", "Ut_date", ""};
 inline constexpr Key Person{"", "Person", ""}; // the signer
 
-// Price default: "0", the decimal separator, "00".
-QString defaultPrice();
-
 QString read(const Key& k);
 int readInt(const Key& k);
 bool readBool(const Key& k);
@@ -137,9 +102,6 @@ bool write(platform::TCustomIniFile& ini, const Key& k, const QString& value);
 bool write(platform::TCustomIniFile& ini, const QString& section, const Key& k, const QString& value);
 bool writeBool(platform::TCustomIniFile& ini, const Key& k, bool value);
 bool writeBool(platform::TCustomIniFile& ini, const QString& section, const Key& k, bool value);
-
-// [RECEIPT] Price, with defaultPrice() when unset.
-QString readPrice(const platform::TCustomIniFile& ini);
 
 QString sectionOf(const Key& k);
 QString nameOf(const Key& k);

@@ -1,6 +1,7 @@
 #include "labels/LabelDesigner.h"
 
 #include "labels/LabelRender.h"
+#include "platform/Guarded.h"
 #include "platform/Prompt.h"
 #include "platform/Widgets.h"
 
@@ -610,92 +611,96 @@ LabelDesignerWindow::LabelDesignerWindow(LabelTemplate& edited, QStringList fiel
     m_canvas->setZoom(cbZoom->itemData(zoomIndex).toDouble());
 
     // Wiring.
-    connect(cbZoom, &QComboBox::currentIndexChanged, this, [this](int index) {
-        if (index >= 0)
-            m_canvas->setZoom(cbZoom->itemData(index).toDouble());
-    });
-    connect(m_canvas, &LabelDesignerCanvas::selectionChanged, this, &LabelDesignerWindow::onSelectionChanged);
-    connect(m_canvas, &LabelDesignerCanvas::geometryEdited, this, [this] { showGeometry(); });
-    connect(m_canvas, &LabelDesignerCanvas::deleteRequested, this, &LabelDesignerWindow::deleteSelected);
-    connect(lbObjects, &QListWidget::currentRowChanged, this, [this](int row) {
-        if (!m_updating)
-            m_canvas->setSelected(row);
-    });
-    connect(btnAddText, &QPushButton::clicked, this, &LabelDesignerWindow::addText);
-    connect(btnDelete, &QPushButton::clicked, this, &LabelDesignerWindow::deleteSelected);
-    connect(btnSave, &QPushButton::clicked, this, [this] { save(); });
-    connect(btnSaveAs, &QPushButton::clicked, this, [this] { saveAs(); });
+    connect(cbZoom, &QComboBox::currentIndexChanged, this, platform::guarded([this](int index) {
+                if (index >= 0)
+                    m_canvas->setZoom(cbZoom->itemData(index).toDouble());
+            }));
+    connect(m_canvas, &LabelDesignerCanvas::selectionChanged, this,
+            platform::guarded(this, &LabelDesignerWindow::onSelectionChanged));
+    connect(m_canvas, &LabelDesignerCanvas::geometryEdited, this,
+            platform::guarded([this] { showGeometry(); }));
+    connect(m_canvas, &LabelDesignerCanvas::deleteRequested, this,
+            platform::guarded(this, &LabelDesignerWindow::deleteSelected));
+    connect(lbObjects, &QListWidget::currentRowChanged, this, platform::guarded([this](int row) {
+                if (!m_updating)
+                    m_canvas->setSelected(row);
+            }));
+    connect(btnAddText, &QPushButton::clicked, this, platform::guarded(this, &LabelDesignerWindow::addText));
+    connect(btnDelete, &QPushButton::clicked, this,
+            platform::guarded(this, &LabelDesignerWindow::deleteSelected));
+    connect(btnSave, &QPushButton::clicked, this, platform::guarded([this] { save(); }));
+    connect(btnSaveAs, &QPushButton::clicked, this, platform::guarded([this] { saveAs(); }));
     connect(btnClose, &QPushButton::clicked, this, &QDialog::accept);
 
     auto geometryEdit = [this](QDoubleSpinBox* box, auto apply) {
-        connect(box, &QDoubleSpinBox::valueChanged, this, [this, apply](double value) {
-            if (LabelObject* o = current(); o && !m_updating) {
-                apply(o->rect, clean(value));
-                changed();
-            }
-        });
+        connect(box, &QDoubleSpinBox::valueChanged, this, platform::guarded([this, apply](double value) {
+                    if (LabelObject* o = current(); o && !m_updating) {
+                        apply(o->rect, clean(value));
+                        changed();
+                    }
+                }));
     };
     geometryEdit(edLeft, [](QRectF& r, double v) { r.moveLeft(v); });
     geometryEdit(edTop, [](QRectF& r, double v) { r.moveTop(v); });
     geometryEdit(edWidth, [](QRectF& r, double v) { r.setWidth(v); });
     geometryEdit(edHeight, [](QRectF& r, double v) { r.setHeight(v); });
 
-    connect(memText, &QPlainTextEdit::textChanged, this, [this] {
-        if (LabelObject* o = current(); o && !m_updating && o->kind == LabelObjectKind::Memo) {
-            o->text = fromEditor(memText->toPlainText());
-            changed();
-        }
-    });
-    connect(edBarText, &QLineEdit::textChanged, this, [this](const QString& text) {
-        if (LabelObject* o = current();
-            o && !m_updating &&
-            (o->kind == LabelObjectKind::Barcode || o->kind == LabelObjectKind::Barcode2D)) {
-            o->text = text;
-            changed();
-        }
-    });
+    connect(memText, &QPlainTextEdit::textChanged, this, platform::guarded([this] {
+                if (LabelObject* o = current(); o && !m_updating && o->kind == LabelObjectKind::Memo) {
+                    o->text = fromEditor(memText->toPlainText());
+                    changed();
+                }
+            }));
+    connect(edBarText, &QLineEdit::textChanged, this, platform::guarded([this](const QString& text) {
+                if (LabelObject* o = current();
+                    o && !m_updating &&
+                    (o->kind == LabelObjectKind::Barcode || o->kind == LabelObjectKind::Barcode2D)) {
+                    o->text = text;
+                    changed();
+                }
+            }));
     connect(lbFields, &QListWidget::itemActivated, this,
-            [this](QListWidgetItem* item) { insertField(item->text()); });
-    connect(cbFontName, &QComboBox::currentTextChanged, this, [this](const QString& name) {
-        if (LabelObject* o = current(); o && !m_updating && !name.trimmed().isEmpty()) {
-            o->font.name = name.trimmed();
-            changed();
-        }
-    });
-    connect(edFontSize, &QSpinBox::valueChanged, this, [this](int points) {
-        if (LabelObject* o = current(); o && !m_updating) {
-            o->font.setPointSize(points);
-            changed();
-        }
-    });
-    connect(cbBold, &QCheckBox::toggled, this, [this](bool on) {
-        if (LabelObject* o = current(); o && !m_updating) {
-            o->font.bold = on;
-            changed();
-        }
-    });
-    connect(cbHAlign, &QComboBox::currentIndexChanged, this, [this](int index) {
-        if (LabelObject* o = current(); o && !m_updating && index >= 0) {
-            o->hAlign = Qt::Alignment(cbHAlign->itemData(index).toInt());
-            changed();
-        }
-    });
-    connect(cbVisible, &QCheckBox::toggled, this, [this](bool on) {
-        if (LabelObject* o = current(); o && !m_updating) {
-            o->visible = on;
-            changed();
-        }
-    });
+            platform::guarded([this](QListWidgetItem* item) { insertField(item->text()); }));
+    connect(cbFontName, &QComboBox::currentTextChanged, this, platform::guarded([this](const QString& name) {
+                if (LabelObject* o = current(); o && !m_updating && !name.trimmed().isEmpty()) {
+                    o->font.name = name.trimmed();
+                    changed();
+                }
+            }));
+    connect(edFontSize, &QSpinBox::valueChanged, this, platform::guarded([this](int points) {
+                if (LabelObject* o = current(); o && !m_updating) {
+                    o->font.setPointSize(points);
+                    changed();
+                }
+            }));
+    connect(cbBold, &QCheckBox::toggled, this, platform::guarded([this](bool on) {
+                if (LabelObject* o = current(); o && !m_updating) {
+                    o->font.bold = on;
+                    changed();
+                }
+            }));
+    connect(cbHAlign, &QComboBox::currentIndexChanged, this, platform::guarded([this](int index) {
+                if (LabelObject* o = current(); o && !m_updating && index >= 0) {
+                    o->hAlign = Qt::Alignment(cbHAlign->itemData(index).toInt());
+                    changed();
+                }
+            }));
+    connect(cbVisible, &QCheckBox::toggled, this, platform::guarded([this](bool on) {
+                if (LabelObject* o = current(); o && !m_updating) {
+                    o->visible = on;
+                    changed();
+                }
+            }));
     auto pageEdit = [this](QDoubleSpinBox* box, double LabelTemplate::*member) {
-        connect(box, &QDoubleSpinBox::valueChanged, this, [this, member](double value) {
-            if (m_updating || m_template.*member == clean(value))
-                return;
-            m_template.*member = clean(value);
-            // A page of its own size is no longer a standard paper.
-            if (member != &LabelTemplate::bandHeight)
-                m_template.paperSize = 256;
-            changed();
-        });
+        connect(box, &QDoubleSpinBox::valueChanged, this, platform::guarded([this, member](double value) {
+                    if (m_updating || m_template.*member == clean(value))
+                        return;
+                    m_template.*member = clean(value);
+                    // A page of its own size is no longer a standard paper.
+                    if (member != &LabelTemplate::bandHeight)
+                        m_template.paperSize = 256;
+                    changed();
+                }));
     };
     pageEdit(edPageWidth, &LabelTemplate::pageWidth);
     pageEdit(edPageHeight, &LabelTemplate::pageHeight);

@@ -1,4 +1,5 @@
 #include "labels/LabelPreview.h"
+#include "platform/Guarded.h"
 #include "platform/KeyFilter.h"
 #include "platform/Widgets.h"
 
@@ -115,32 +116,34 @@ LabelPreviewWindow::LabelPreviewWindow(LabelRenderer& renderer, QWidget* parent)
     layout->addWidget(toolBar);
     layout->addWidget(scrollArea, 1);
 
-    connect(actPrint, &QAction::triggered, this, [this] {
-        if (onPrint)
-            onPrint();
-    });
-    connect(actExportPdf, &QAction::triggered, this, [this] {
-        if (onExportPdf)
-            onExportPdf();
-    });
-    connect(actZoomIn, &QAction::triggered, this, [this] {
-        const auto step = std::find_if(kZoomSteps.begin(), kZoomSteps.end(),
-                                       [this](double z) { return z > m_zoom + 1e-6; });
-        setZoom(step != kZoomSteps.end() ? *step : kMaxZoom);
-    });
-    connect(actZoomOut, &QAction::triggered, this, [this] {
-        const auto step = std::find_if(kZoomSteps.rbegin(), kZoomSteps.rend(),
-                                       [this](double z) { return z < m_zoom - 1e-6; });
-        setZoom(step != kZoomSteps.rend() ? *step : kMinZoom);
-    });
-    connect(actZoom100, &QAction::triggered, this, [this] { setZoom(1.0); });
-    connect(actZoomFit, &QAction::triggered, this, [this] { applyZoom(fitZoom(), true); });
-    connect(actFirst, &QAction::triggered, this, [this] { setCurrentPage(0); });
-    connect(actPrior, &QAction::triggered, this, [this] { setCurrentPage(m_page - 1); });
-    connect(actNext, &QAction::triggered, this, [this] { setCurrentPage(m_page + 1); });
-    connect(actLast, &QAction::triggered, this, [this] { setCurrentPage(pageCount() - 1); });
+    connect(actPrint, &QAction::triggered, this, platform::guarded([this] {
+                if (onPrint)
+                    onPrint();
+            }));
+    connect(actExportPdf, &QAction::triggered, this, platform::guarded([this] {
+                if (onExportPdf)
+                    onExportPdf();
+            }));
+    connect(actZoomIn, &QAction::triggered, this, platform::guarded([this] {
+                const auto step = std::find_if(kZoomSteps.begin(), kZoomSteps.end(),
+                                               [this](double z) { return z > m_zoom + 1e-6; });
+                setZoom(step != kZoomSteps.end() ? *step : kMaxZoom);
+            }));
+    connect(actZoomOut, &QAction::triggered, this, platform::guarded([this] {
+                const auto step = std::find_if(kZoomSteps.rbegin(), kZoomSteps.rend(),
+                                               [this](double z) { return z < m_zoom - 1e-6; });
+                setZoom(step != kZoomSteps.rend() ? *step : kMinZoom);
+            }));
+    connect(actZoom100, &QAction::triggered, this, platform::guarded([this] { setZoom(1.0); }));
+    connect(actZoomFit, &QAction::triggered, this, platform::guarded([this] { applyZoom(fitZoom(), true); }));
+    connect(actFirst, &QAction::triggered, this, platform::guarded([this] { setCurrentPage(0); }));
+    connect(actPrior, &QAction::triggered, this, platform::guarded([this] { setCurrentPage(m_page - 1); }));
+    connect(actNext, &QAction::triggered, this, platform::guarded([this] { setCurrentPage(m_page + 1); }));
+    connect(actLast, &QAction::triggered, this,
+            platform::guarded([this] { setCurrentPage(pageCount() - 1); }));
     connect(actClose, &QAction::triggered, this, &QDialog::reject);
-    connect(edPage, &QLineEdit::editingFinished, this, &LabelPreviewWindow::pageTyped);
+    connect(edPage, &QLineEdit::editingFinished, this,
+            platform::guarded(this, &LabelPreviewWindow::pageTyped));
 
     // Page keys work wherever the focus is; the page field keeps Home and End for
     // its own text.

@@ -1,5 +1,6 @@
 #include "labels/LabelPrintDialog.h"
 #include "labels/LabelReport.h"
+#include "platform/Guarded.h"
 #include "platform/Widgets.h"
 
 #include <QComboBox>
@@ -99,11 +100,13 @@ LabelPrintDialog::LabelPrintDialog(const LabelPrintSettings& settings, int curre
     layout->setSizeConstraint(QLayout::SetFixedSize);
 
     // Typing page numbers means printing those pages.
-    connect(edNumbers, &QLineEdit::textEdited, this, [this] { rbNumbers->setChecked(true); });
-    connect(edNumbers, &QLineEdit::textChanged, this, &LabelPrintDialog::updateOk);
+    connect(edNumbers, &QLineEdit::textEdited, this,
+            platform::guarded([this] { rbNumbers->setChecked(true); }));
+    connect(edNumbers, &QLineEdit::textChanged, this, platform::guarded(this, &LabelPrintDialog::updateOk));
     for (QRadioButton* rb : {rbAll, rbCurrent, rbNumbers})
-        connect(rb, &QRadioButton::toggled, this, &LabelPrintDialog::updateOk);
-    connect(cbPrinter, &QComboBox::currentIndexChanged, this, &LabelPrintDialog::updateOk);
+        connect(rb, &QRadioButton::toggled, this, platform::guarded(this, &LabelPrintDialog::updateOk));
+    connect(cbPrinter, &QComboBox::currentIndexChanged, this,
+            platform::guarded(this, &LabelPrintDialog::updateOk));
     updateOk();
 }
 

@@ -95,7 +95,7 @@ TInfoKM::TInfoKM(QWidget* parent) : platform::TForm(parent)
     connect(selectAll, &QAction::triggered, reKod, &QTextEdit::selectAll);
     connect(copy, &QAction::triggered, reKod, &QTextEdit::copy);
     connect(reKod, &QWidget::customContextMenuRequested, this,
-            [this](const QPoint& p) { PopupMenu1->exec(reKod->mapToGlobal(p)); });
+            platform::guarded([this](const QPoint& p) { PopupMenu1->exec(reKod->mapToGlobal(p)); }));
     h->addWidget(reKod, 1);
 
     for (auto [page, name] : {std::pair{tsKatalog, u"wbKatalog"_s}, std::pair{tsFoto, u"wbFoto"_s}}) {

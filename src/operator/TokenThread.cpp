@@ -1,6 +1,7 @@
 #include "operator/TokenThread.h"
 
 #include "common/Shoes.h"
+#include "platform/Guarded.h"
 
 #include <QCoreApplication>
 #include <QEvent>
@@ -34,12 +35,12 @@ TTokenThread* TTokenThread::start(Signer sign, EndHandler onDone,
     g_stopping = false;
     auto* thread = new TTokenThread(std::move(sign), std::move(onDone), std::move(showError));
     // finished is delivered to the GUI thread (the object lives there).
-    connect(thread, &QThread::finished, thread, [thread] {
-        g_running = nullptr;
-        if (thread->m_onDone)
-            thread->m_onDone(*thread);
-        thread->deleteLater();
-    });
+    connect(thread, &QThread::finished, thread, platform::guarded([thread] {
+                g_running = nullptr;
+                if (thread->m_onDone)
+                    thread->m_onDone(*thread);
+                thread->deleteLater();
+            }));
     g_running = thread;
     thread->QThread::start();
     return thread;

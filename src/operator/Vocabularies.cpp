@@ -14,7 +14,7 @@
 // the linker from dropping them from programs that use the vocabularies only.
 static void registerVocabularyResources()
 {
-    Q_INIT_RESOURCE(resources);
+    Q_INIT_RESOURCE(vocabularies);
 }
 
 namespace {

@@ -1,5 +1,6 @@
 #include "orders/OrderClosing.h"
 #include "orders/OrderStation.h"
+#include "orders/OrdersSettings.h"
 
 #include "common/Hosts.h"
 #include "platform/IniFile.h"
@@ -103,7 +104,7 @@ QStringList OrdersToClose(const platform::StringGrid& grid)
 bool EraseJournalSection(const QString& journal, const QString& orderId, const QString& gtin)
 {
     IniFiles::TIniFile ini(journal);
-    const QString section = orderId + u"_"_s + gtin;
+    const QString section = OrdersSettings::JournalSection(orderId, gtin);
     if (!ini.SectionExists(section))
         return false;
     return ini.EraseSection(section);

@@ -255,7 +255,7 @@ QString JournalPath(const QString& group, const QString& inn)
 void UpdateJournal(const QString& path, const QString& orderId, const QString& gtin, const StatusLine& line)
 {
     IniFiles::TIniFile journal(path);
-    const QString section = orderId + u"_"_s + gtin;
+    const QString section = OrdersSettings::JournalSection(orderId, gtin);
     if (line.status == u"Закрыт"_s) {
         if (journal.SectionExists(section))
             journal.EraseSection(section);

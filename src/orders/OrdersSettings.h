@@ -52,5 +52,10 @@ inline constexpr const char* JournalTotal = "totalCodes";
 inline constexpr const char* JournalPassed = "totalPassed";
 inline constexpr const char* JournalAvailable = "availableCodes";
 inline constexpr const char* JournalReason = "rejectionReason";
+// The journal's section of one order line: the order's id and the line's GTIN.
+inline QString JournalSection(const QString& orderId, const QString& gtin)
+{
+    return orderId + QStringLiteral("_") + gtin;
+}
 
 } // namespace OrdersSettings

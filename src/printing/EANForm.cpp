@@ -4,6 +4,7 @@
 #include "common/MainParts.h"
 #include "common/Shoes.h"
 #include "labels/BarcodeEncoder.h"
+#include "platform/Guarded.h"
 #include "platform/Home.h"
 #include "platform/IniFile.h"
 #include "platform/KeyFilter.h"
@@ -43,7 +44,7 @@ TPrintTab* printPart()
     return dynamic_cast<TPrintTab*>(MainParts);
 }
 
-const QString kDefaultEan = AppSettings::defaultOf(AppSettings::EAN13);
+const QString kDefaultEan = AppSettings::defaultOf(PrintSettings::EAN13);
 
 const QString kColumnPrompt = u"Выберите колонку с данными для печати штрих-кодов"_s;
 const QString kColumnRefused = u"Выберите колонку, из которой нужно получить EAN-13"_s;
@@ -213,16 +214,16 @@ TEANForm::TEANForm(QWidget* parent) : platform::TForm(parent)
 
     platform::filterTypedKeys(cbPref->lineEdit(), &TEANForm::cbPrefKeyPress);
     platform::filterTypedKeys(edNmEAN, &TEANForm::edNmEANKeyPress);
-    connect(cbPref, &QComboBox::editTextChanged, this, &TEANForm::cbPrefChange);
-    connect(edNmEAN, &QLineEdit::textChanged, this, &TEANForm::edNmEANChange);
-    connect(edEAN, &QLineEdit::textChanged, this, &TEANForm::edEANChange);
-    connect(rb0, &QRadioButton::clicked, this, &TEANForm::rb0Click);
-    connect(rb1, &QRadioButton::clicked, this, &TEANForm::rb1Click);
-    connect(rb2, &QRadioButton::clicked, this, &TEANForm::rb2Click);
-    connect(rb3, &QRadioButton::clicked, this, &TEANForm::rb3Click);
-    connect(cbEanCol, &QComboBox::activated, this, &TEANForm::cbEanColChange);
-    connect(SpeedButton1, &QPushButton::clicked, this, &TEANForm::SpeedButton1Click);
-    connect(SpeedButton2, &QPushButton::clicked, this, &TEANForm::SpeedButton2Click);
+    connect(cbPref, &QComboBox::editTextChanged, this, platform::guarded(this, &TEANForm::cbPrefChange));
+    connect(edNmEAN, &QLineEdit::textChanged, this, platform::guarded(this, &TEANForm::edNmEANChange));
+    connect(edEAN, &QLineEdit::textChanged, this, platform::guarded(this, &TEANForm::edEANChange));
+    connect(rb0, &QRadioButton::clicked, this, platform::guarded(this, &TEANForm::rb0Click));
+    connect(rb1, &QRadioButton::clicked, this, platform::guarded(this, &TEANForm::rb1Click));
+    connect(rb2, &QRadioButton::clicked, this, platform::guarded(this, &TEANForm::rb2Click));
+    connect(rb3, &QRadioButton::clicked, this, platform::guarded(this, &TEANForm::rb3Click));
+    connect(cbEanCol, &QComboBox::activated, this, platform::guarded(this, &TEANForm::cbEanColChange));
+    connect(SpeedButton1, &QPushButton::clicked, this, platform::guarded(this, &TEANForm::SpeedButton1Click));
+    connect(SpeedButton2, &QPushButton::clicked, this, platform::guarded(this, &TEANForm::SpeedButton2Click));
 }
 
 TEANForm::~TEANForm() = default;
@@ -230,7 +231,7 @@ TEANForm::~TEANForm() = default;
 QString TEANForm::section()
 {
     const QString inn = MainParts ? MainParts->INN_CZ->text().trimmed() : QString();
-    return inn.isEmpty() ? AppSettings::sectionOf(AppSettings::EAN13) : inn;
+    return inn.isEmpty() ? AppSettings::sectionOf(PrintSettings::EAN13) : inn;
 }
 
 int TEANForm::mode() const
@@ -249,7 +250,7 @@ void TEANForm::FormShow()
     IniFiles::TIniFile ini(platform::settingsFile());
     const QString sec = section();
 
-    const QString storedMode = AppSettings::read(ini, sec, AppSettings::PriznakEAN);
+    const QString storedMode = AppSettings::read(ini, sec, PrintSettings::PriznakEAN);
     if (storedMode == u"0"_s) {
         rb0->setChecked(true);
         rb0Click();
@@ -265,14 +266,14 @@ void TEANForm::FormShow()
     }
     cbNotEan->setChecked(AppSettings::readBool(ini, sec, PrintSettings::NotEan));
 
-    QString code = AppSettings::read(ini, sec, AppSettings::EAN13);
+    QString code = AppSettings::read(ini, sec, PrintSettings::EAN13);
     if (code.size() < 3)
         code = kDefaultEan;
     cbPref->setEditText(code.left(2));
     edNmEAN->setText(serialOf(code));
 
     // -1: no column stored, the list keeps its own choice.
-    const int column = ini.ReadInteger(sec, AppSettings::nameOf(AppSettings::EAN_Col), -1);
+    const int column = ini.ReadInteger(sec, AppSettings::nameOf(PrintSettings::EAN_Col), -1);
     fillColumns();
     if (column >= 0 && column < cbEanCol->count())
         cbEanCol->setCurrentIndex(column);
@@ -410,11 +411,11 @@ void TEANForm::SpeedButton1Click()
     const int column = cbEanCol->currentIndex();
     IniFiles::TIniFile ini(platform::settingsFile());
     const QString sec = section();
-    AppSettings::write(ini, sec, AppSettings::EAN13, edEAN->text());
+    AppSettings::write(ini, sec, PrintSettings::EAN13, edEAN->text());
     AppSettings::writeBool(ini, sec, PrintSettings::NotEan, cbNotEan->isChecked());
-    AppSettings::write(ini, sec, AppSettings::PriznakEAN, QString::number(chosenMode));
+    AppSettings::write(ini, sec, PrintSettings::PriznakEAN, QString::number(chosenMode));
     if (chosenMode == 3)
-        AppSettings::write(ini, sec, AppSettings::EAN_Col, QString::number(column));
+        AppSettings::write(ini, sec, PrintSettings::EAN_Col, QString::number(column));
     Shoes::PriznakEAN = chosenMode;
     if (chosenMode == 3)
         Shoes::EanCol = column;

@@ -11,7 +11,7 @@
 // linker from dropping them from programs that only print labels.
 static void registerLabelResources()
 {
-    Q_INIT_RESOURCE(resources);
+    Q_INIT_RESOURCE(label_layouts);
 }
 
 namespace Shoes {

@@ -1,9 +1,22 @@
 #pragma once
 #include "common/AppSettings.h"
 
-// The settings keys that only label printing uses; the keys the whole program reads
-// (the [Sticker] choices read at start, the EAN-13 series) are in AppSettings.
+// The settings keys of label printing: the print tab's [Sticker] choices, the EAN-13
+// series of [Codexan] and the batch label runs.
 namespace PrintSettings {
+
+// [Sticker]
+inline constexpr AppSettings::Key TipLabel{"Sticker", "TipLabel", "0"};
+inline constexpr AppSettings::Key PrintCZ{"Sticker", "PrintCZ", "1"};
+inline constexpr AppSettings::Key PrintNom{"Sticker", "PrintNom", "1"};
+inline constexpr AppSettings::Key Preview{"Sticker", "Preview", "1"};
+inline constexpr AppSettings::Key PathMaket{"Sticker", "PathMaket", ""};
+inline constexpr AppSettings::Key StickerPath{"Sticker", "Path", ""};
+inline constexpr AppSettings::Key Printer{"Sticker", "Printer", ""};
+// [Codexan]: EAN-13 settings without a participant INN; the same names serve the participant's section.
+inline constexpr AppSettings::Key EAN13{"Codexan", "EAN13", "2900000000018"};
+inline constexpr AppSettings::Key PriznakEAN{"Codexan", "PriznakEAN", "0"};
+inline constexpr AppSettings::Key EAN_Col{"Codexan", "EAN_Col", "0"};
 
 // [Codexan] or the participant's section, beside the EAN-13 series: print no EAN-13.
 inline constexpr AppSettings::Key NotEan{"Codexan", "NotEan", "0"};

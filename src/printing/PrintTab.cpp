@@ -223,15 +223,15 @@ void TPrintTab::SaveStickerIni()
 {
     MyIniFiles::TIniFile ini(platform::settingsFile());
     const QString g = Shoes::KodTG;
-    AppSettings::write(ini, AppSettings::Printer, cbPrint->currentText());
-    AppSettings::write(ini, AppSettings::TipLabel, QString::number(cbRazm->currentIndex()));
+    AppSettings::write(ini, PrintSettings::Printer, cbPrint->currentText());
+    AppSettings::write(ini, PrintSettings::TipLabel, QString::number(cbRazm->currentIndex()));
     AppSettings::writeGroup(ini, PrintSettings::Purpose, g, cbGender->currentText());
     AppSettings::writeGroup(ini, PrintSettings::Manufacture, g, cbProduction->currentText());
     AppSettings::writeGroup(ini, PrintSettings::Ds3, g, edDS3->text());
     AppSettings::writeGroup(ini, PrintSettings::Ds4, g, edDS4->text());
-    AppSettings::writeBool(ini, AppSettings::PrintCZ, cbCZ->isChecked());
-    AppSettings::writeBool(ini, AppSettings::PrintNom, cbNom->isChecked());
-    AppSettings::writeBool(ini, AppSettings::Preview, cbView->isChecked());
+    AppSettings::writeBool(ini, PrintSettings::PrintCZ, cbCZ->isChecked());
+    AppSettings::writeBool(ini, PrintSettings::PrintNom, cbNom->isChecked());
+    AppSettings::writeBool(ini, PrintSettings::Preview, cbView->isChecked());
 }
 
 // ---------------------------------------------------------------------------
@@ -241,18 +241,18 @@ void TPrintTab::SaveStickerIni()
 void TPrintTab::readPrintStartup()
 {
     MyIniFiles::TIniFile ini(platform::settingsFile());
-    const QString tip = AppSettings::read(ini, AppSettings::TipLabel);
+    const QString tip = AppSettings::read(ini, PrintSettings::TipLabel);
     static const QStringList positions = {S("0"), S("1"), S("2"), S("3"), S("4"),
                                           S("5"), S("6"), S("7"), S("8")};
     if (positions.contains(tip))
         cbRazm->setCurrentIndex(tip.toInt());
     if (tip == QLatin1String("5") || tip == QLatin1String("6"))
         pEAN13->show();
-    cbCZ->setChecked(AppSettings::read(ini, AppSettings::PrintCZ) != QLatin1String("0"));
-    cbNom->setChecked(AppSettings::read(ini, AppSettings::PrintNom) != QLatin1String("0"));
-    cbView->setChecked(AppSettings::read(ini, AppSettings::Preview) != QLatin1String("0"));
+    cbCZ->setChecked(AppSettings::read(ini, PrintSettings::PrintCZ) != QLatin1String("0"));
+    cbNom->setChecked(AppSettings::read(ini, PrintSettings::PrintNom) != QLatin1String("0"));
+    cbView->setChecked(AppSettings::read(ini, PrintSettings::Preview) != QLatin1String("0"));
     readStickerExtras(true);
-    Shoes::PathMaket = AppSettings::read(ini, AppSettings::PathMaket);
+    Shoes::PathMaket = AppSettings::read(ini, PrintSettings::PathMaket);
 }
 
 void TPrintTab::readStickerExtras(bool withDs)
@@ -275,14 +275,14 @@ void TPrintTab::readEanStartup()
 {
     MyIniFiles::TIniFile ini(platform::settingsFile());
     const QString inn = INN_CZ->text().trimmed();
-    const QString eanSection = inn.isEmpty() ? AppSettings::sectionOf(AppSettings::EAN13) : inn;
-    QString ean = AppSettings::read(ini, eanSection, AppSettings::EAN13);
+    const QString eanSection = inn.isEmpty() ? AppSettings::sectionOf(PrintSettings::EAN13) : inn;
+    QString ean = AppSettings::read(ini, eanSection, PrintSettings::EAN13);
     if (ean.isEmpty())
-        ean = AppSettings::defaultOf(AppSettings::EAN13);
+        ean = AppSettings::defaultOf(PrintSettings::EAN13);
     edEan13->setText(ean);
-    Shoes::PriznakEAN = AppSettings::readInt(ini, eanSection, AppSettings::PriznakEAN);
+    Shoes::PriznakEAN = AppSettings::readInt(ini, eanSection, PrintSettings::PriznakEAN);
     if (Shoes::PriznakEAN == 3)
-        Shoes::EanCol = AppSettings::readInt(ini, eanSection, AppSettings::EAN_Col);
+        Shoes::EanCol = AppSettings::readInt(ini, eanSection, PrintSettings::EAN_Col);
 }
 
 void TPrintTab::fillPrinters()
@@ -293,7 +293,7 @@ void TPrintTab::fillPrinters()
     if (def >= 0)
         cbPrint->setCurrentIndex(def);
     MyIniFiles::TIniFile ini(platform::settingsFile());
-    const int chosen = cbPrint->findText(AppSettings::read(ini, AppSettings::Printer));
+    const int chosen = cbPrint->findText(AppSettings::read(ini, PrintSettings::Printer));
     if (chosen >= 0)
         cbPrint->setCurrentIndex(chosen);
 }
@@ -312,7 +312,7 @@ void TPrintTab::readUserTemplates()
             cbRazm->addItem(f.left(f.size() - 4));
         cbRazm->setCurrentIndex(0);
         MyIniFiles::TIniFile ini(platform::settingsFile());
-        QString path = AppSettings::read(ini, AppSettings::StickerPath);
+        QString path = AppSettings::read(ini, PrintSettings::StickerPath);
         const int slash = std::max(path.lastIndexOf(QLatin1Char('\\')), path.lastIndexOf(QLatin1Char('/')));
         QString name = path.mid(slash + 1);
         name.chop(4);
@@ -466,7 +466,7 @@ int TPrintTab::choosePrintLayout()
     if (Shoes::UserMaket) {
         Shoes::PathMaket = userTemplateFile(cbRazm->currentText());
         MyIniFiles::TIniFile ini(platform::settingsFile());
-        AppSettings::write(ini, AppSettings::StickerPath, Shoes::PathMaket);
+        AppSettings::write(ini, PrintSettings::StickerPath, Shoes::PathMaket);
         AppSettings::write(ini, PrintSettings::PathDir, folderOf(Shoes::PathMaket));
         position = kUserPosition;
     }
@@ -758,7 +758,7 @@ void TPrintTab::sbPrintCsvClick()
         report.showReport(mainForm());
         if (position == kUserPosition) {
             MyIniFiles::TIniFile ini(platform::settingsFile());
-            AppSettings::write(ini, AppSettings::PathMaket, Shoes::PathMaket);
+            AppSettings::write(ini, PrintSettings::PathMaket, Shoes::PathMaket);
             AppSettings::write(ini, PrintSettings::PathDIR, folderOf(Shoes::PathMaket));
         }
         return;
@@ -971,7 +971,7 @@ void TPrintTab::sbEdTiketClick()
     if (chosen.isEmpty())
         return;
     Shoes::PathMaket = chosen;
-    AppSettings::write(ini, AppSettings::PathMaket, chosen);
+    AppSettings::write(ini, PrintSettings::PathMaket, chosen);
     AppSettings::write(ini, PrintSettings::PathDIR, folderOf(chosen));
     user.loadFromFile(chosen);
     user.designReport(mainForm(), labelFieldNames());
@@ -1034,8 +1034,8 @@ void TPrintTab::frxReportMarkXAfterPrintReport(labels::LabelReport&)
         return;
     const QString inn = INN_CZ->text();
     MyIniFiles::TIniFile ini(platform::settingsFile());
-    AppSettings::write(ini, inn.isEmpty() ? AppSettings::sectionOf(AppSettings::EAN13) : inn,
-                       AppSettings::EAN13, next);
+    AppSettings::write(ini, inn.isEmpty() ? AppSettings::sectionOf(PrintSettings::EAN13) : inn,
+                       PrintSettings::EAN13, next);
 }
 
 // ---------------------------------------------------------------------------
