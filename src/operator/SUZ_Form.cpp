@@ -11,13 +11,16 @@
 #include "operator/DoverForm.h"
 #include "operator/GetRequestThread.h"
 #include "operator/InfoKM.h"
+#include "operator/Journal.h"
 #include "operator/OperatorSettings.h"
 #include "operator/OperatorToken.h"
+#include "operator/SessionGrid.h"
 #include "operator/SessionHelpers.h"
 #include "operator/Signing.h"
 #include "operator/SuzOrderHooks.h"
 #include "operator/TokanCRPTForm.h"
 #include "operator/TokenState.h"
+#include "operator/UnloadTasks.h"
 #include "operator/Vocabularies.h"
 #include "operator/frmSchet.h"
 #include "platform/CertificateStore.h"
@@ -40,7 +43,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
-#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSslSocket>
 #include <QTabWidget>
@@ -55,7 +57,6 @@ TSUZ_Form* SUZ_Form = nullptr;
 TSuzOrderPart* SuzOrders = nullptr;
 
 namespace SUZ_Unit {
-QString GridMode;
 bool StopFlag = true;
 int SortMode = 0;
 } // namespace SUZ_Unit
@@ -108,14 +109,39 @@ TSUZ_Form::~TSUZ_Form()
     m_balanceRequests.clear();
     for (const auto& request : requests)
         joinRequestThread(*request, this);
+    for (SessionGrid::Mode mode :
+         {SessionGrid::Mode::VOUCHER, SessionGrid::Mode::DOKUMENT, SessionGrid::Mode::TACK})
+        SessionGrid::slot(mode) = {};
 }
 
 void TSUZ_Form::buildWindow()
 {
     resize(1100, 760);
     auto* root = new QVBoxLayout(this);
+    buildHeader(root);
+    buildSessionBox(root);
+    PageControl1 = named(new QTabWidget(this), u"PageControl1"_s);
+    root->addWidget(PageControl1, 3);
+    buildGisTab();
+    buildEdoTab();
+    // ---- tab "Выгрузки"
+    tsReport = named(new QWidget, u"tsReport"_s);
+    new QVBoxLayout(tsReport);
+    PageControl1->addTab(tsReport, u"Выгрузки"_s);
+    buildLowerArea(root);
 
-    // Header: group, participant INN and name.
+    buildJournal(TabSheet2);
+    buildTasks();
+    buildOwnCodes();
+    for (QDateEdit* d : {dtDokN, dtDokE, dtEDO_N, dtEDO_E})
+        d->setDisplayFormat(Shoes::FS.shortDateFormat);
+    registerGridModes();
+    connectHandlers();
+}
+
+// Group, participant INN and name.
+void TSUZ_Form::buildHeader(QVBoxLayout* root)
+{
     auto* header = new QHBoxLayout;
     pGrupp = named(new QLabel(this), u"pGrupp"_s);
     pINN = named(new QLabel(this), u"pINN"_s);
@@ -125,8 +151,11 @@ void TSUZ_Form::buildWindow()
         header->addWidget(l, 1);
     }
     root->addLayout(header);
+}
 
-    // Order-station data with the balance.
+// Order-station data with the balance, and the session's order-station token.
+void TSUZ_Form::buildSessionBox(QVBoxLayout* root)
+{
     gbCUZ =
         named(new QGroupBox(u"      Данные из личного кабинета ЧЗ. Управление заказами"_s, this), u"gbCUZ"_s);
     auto* cuz = new QHBoxLayout(gbCUZ);
@@ -156,10 +185,17 @@ void TSUZ_Form::buildWindow()
     cuz->addWidget(pBalans, 3);
     root->addWidget(gbCUZ);
 
-    PageControl1 = named(new QTabWidget(this), u"PageControl1"_s);
-    root->addWidget(PageControl1, 3);
+    // Shown on the order tab, which its part places them on; hidden until then.
+    edToken = named(new QLineEdit(this), u"edToken"_s);
+    edToken->hide();
+    pColGtin = named(new QLabel(this), u"pColGtin"_s);
+    pColGtin->hide();
+}
 
-    // ---- tab "ГИС МТ"
+// ---- tab "ГИС МТ": the certificate, the contact person, the areas of the journals,
+// the own-code search and the published cards.
+void TSUZ_Form::buildGisTab()
+{
     TabSheet2 = named(new QWidget, u"TabSheet2"_s);
     auto* gis = new QVBoxLayout(TabSheet2);
     Panel12 = panel(TabSheet2, u"Panel12"_s);
@@ -197,14 +233,11 @@ void TSUZ_Form::buildWindow()
     person->addWidget(edFIO, 1);
     btnInfoOneKM = platform::controls::button(TabSheet2, "btnInfoOneKM", u"Информация по CIS"_s);
     btnInfoOneKM->hide();
-    connect(btnInfoOneKM, &QPushButton::clicked, this,
-            platform::guarded(this, &TSUZ_Form::btnInfoOneKMClick));
     person->addWidget(btnInfoOneKM);
     sbBalans = platform::controls::button(TabSheet2, "sbBalans", u"Баланс"_s);
     person->addWidget(sbBalans);
     gis->addLayout(person);
 
-    // The areas of the journals, the own-code search and the published cards.
     gbDokument = named(new QGroupBox(u"Документы и кассовые чеки"_s, TabSheet2), u"gbDokument"_s);
     auto* dok = new QHBoxLayout(gbDokument);
     dtDokN = named(new QDateEdit(gbDokument), u"dtDokN"_s);
@@ -230,51 +263,11 @@ void TSUZ_Form::buildWindow()
     gis->addLayout(cards);
     gis->addStretch();
     PageControl1->addTab(TabSheet2, u"ГИС МТ"_s);
+}
 
-    // ---- tab "  СУЗ  "
-    tsSUZ = named(new QWidget, u"tsSUZ"_s);
-    auto* suz = new QVBoxLayout(tsSUZ);
-    auto* tokenRow = new QHBoxLayout;
-    tokenRow->addWidget(new QLabel(u"Токен СУЗ:"_s, tsSUZ));
-    edToken = named(new QLineEdit(tsSUZ), u"edToken"_s);
-    tokenRow->addWidget(edToken, 1);
-    suz->addLayout(tokenRow);
-    auto* order = new QHBoxLayout;
-    cbMetod = named(new QComboBox(tsSUZ), u"cbMetod"_s);
-    cbMetod->addItems({u"Производство в РФ"_s, u"Ввезен в РФ (Импорт)"_s, u"Перемаркировка"_s,
-                       u"Принят на комиссию"_s, u"Ввезен в РФ из стран ЕАЭС"_s});
-    cbOplata = named(new QComboBox(tsSUZ), u"cbOplata"_s);
-    cbGtin = named(new QComboBox(tsSUZ), u"cbGtin"_s);
-    cbViborKod = named(new QComboBox(tsSUZ), u"cbViborKod"_s);
-    dtEmisEnd = named(new QDateEdit(tsSUZ), u"dtEmisEnd"_s);
-    sbGtinfromFile = speedButton(tsSUZ, u"sbGtinfromFile"_s, u"..."_s);
-    btnStatus = platform::controls::button(tsSUZ, "btnStatus", u"Получить статус заказов"_s);
-    btnGetKode = platform::controls::button(tsSUZ, "btnGetKode", u"Скачать массив кодов"_s);
-    btnAccess = platform::controls::button(tsSUZ, "btnAccess", u"Проверить доступность КМ"_s);
-    for (QWidget* w : std::initializer_list<QWidget*>{cbMetod, cbOplata, cbGtin, cbViborKod, btnStatus,
-                                                      btnGetKode, btnAccess})
-        order->addWidget(w);
-    suz->addLayout(order);
-    pSgNew = panel(tsSUZ, u"pSgNew"_s);
-    auto* sgNewBox = new QVBoxLayout(pSgNew);
-    pColGtin = named(new QLabel(pSgNew), u"pColGtin"_s);
-    sgNew = named(new platform::StringGrid(pSgNew), u"sgNew"_s);
-    sgNewBox->addWidget(pColGtin);
-    sgNewBox->addWidget(sgNew);
-    pSgNew->hide();
-    suz->addWidget(pSgNew, 1);
-    Panel4 = panel(tsSUZ, u"Panel4"_s);
-    auto* memos = new QHBoxLayout(Panel4);
-    Memo2 = named(new QPlainTextEdit(Panel4), u"Memo2"_s);
-    Memo1 = named(new QPlainTextEdit(Panel4), u"Memo1"_s);
-    memos->addWidget(Memo2);
-    memos->addWidget(Memo1);
-    Panel4->hide();
-    suz->addWidget(Panel4);
-    suz->addStretch();
-    PageControl1->addTab(tsSUZ, u"  СУЗ  "_s);
-
-    // ---- tab "  ЭДО"
+// ---- tab "  ЭДО"
+void TSUZ_Form::buildEdoTab()
+{
     TabSheet3 = named(new QWidget, u"TabSheet3"_s);
     auto* edo = new QVBoxLayout(TabSheet3);
     pEDO = panel(TabSheet3, u"pEDO"_s);
@@ -300,13 +293,12 @@ void TSUZ_Form::buildWindow()
     edo->addLayout(edoDates);
     edo->addStretch();
     PageControl1->addTab(TabSheet3, u"  ЭДО"_s);
+}
 
-    // ---- tab "Выгрузки"
-    tsReport = named(new QWidget, u"tsReport"_s);
-    new QVBoxLayout(tsReport);
-    PageControl1->addTab(tsReport, u"Выгрузки"_s);
-
-    // ---- lower area
+// ---- lower area: the grid's tools, the session grid, the log switch and the
+// status line.
+void TSUZ_Form::buildLowerArea(QVBoxLayout* root)
+{
     pKnopki = panel(this, u"pKnopki"_s);
     auto* knopki = new QHBoxLayout(pKnopki);
     sbSaveGtinXls = speedButton(pKnopki, u"sbSaveGtinXls"_s, u"Сохранить в формате Excel"_s);
@@ -319,46 +311,90 @@ void TSUZ_Form::buildWindow()
          std::initializer_list<QWidget*>{sbSaveGtinXls, sbOpenXls, sbClearZ, sbDelString, sbTask_SgKod})
         knopki->addWidget(w);
     knopki->addStretch();
-    pSearsh = panel(pKnopki, u"pSearsh"_s);
-    auto* search = new QHBoxLayout(pSearsh);
-    search->setContentsMargins(2, 0, 2, 0);
-    search->addWidget(new QLabel(u"Поиск: "_s, pSearsh));
-    edSearch = named(new QLineEdit(pSearsh), u"edSearch"_s);
-    edSearch->setPlaceholderText(u"Поиск в таблице"_s);
-    edSearch->setMinimumWidth(160);
-    cbSearch = named(new QComboBox(pSearsh), u"cbSearch"_s);
-    cbSearch->addItem(u"Выберите колонку для поиска"_s);
-    sbSearch = speedButton(pSearsh, u"sbSearch"_s, u"Найти"_s);
-    search->addWidget(edSearch);
-    search->addWidget(cbSearch);
-    search->addWidget(sbSearch);
-    knopki->addWidget(pSearsh);
     root->addWidget(pKnopki);
     sgZakaz = named(new platform::StringGrid(this), u"sgZakaz"_s);
     root->addWidget(sgZakaz, 4);
     sgZakazShad = named(new platform::StringGrid(this), u"sgZakazShad"_s);
     sgZakazShad->hide();
-    sgTovarShad = named(new platform::StringGrid(this), u"sgTovarShad"_s);
-    sgTovarShad->setRowCount(1);
-    sgTovarShad->hide();
     auto* bottom = new QHBoxLayout;
     cb1 = named(new QCheckBox(u"Сохранять протокол обмена"_s, this), u"cb1"_s);
     lbErr = named(new QLabel(this), u"lbErr"_s);
     bottom->addWidget(cb1);
     bottom->addWidget(lbErr, 1);
     root->addLayout(bottom);
+}
 
-    pmZakaz = named(new QMenu(this), u"pmZakaz"_s);
-    AddGtinZakaz = pmZakaz->addAction(u"Добавить ГТИН в заказ (F2)"_s);
-    AddGtinZakaz->setObjectName(u"AddGtinZakaz"_s);
-    buildJournal(TabSheet2);
-    buildTasks();
-    buildOwnCodes();
+// The operator's own grid modes: the journal's receipts and documents, the unload
+// tasks. The order part registers its modes when it is installed.
+// STAND-IN(EDO part): EDO_IN and EDO_OU are registered by nobody yet, so a click on
+// an EDO journal's row moves no buttons (sbSign_EDO, sbViewEDO, sbSkanEDO) and a
+// double-click opens no document.
+// STAND-IN(catalogue part): the card list's layout, painting and buttons (GTIN) are
+// registered by nobody yet; the order part registers what a card row does to the order.
+void TSUZ_Form::registerGridModes()
+{
+    using SessionGrid::Mode;
+    SessionGrid::ModeSlot& receipts = SessionGrid::slot(Mode::VOUCHER);
+    receipts.columns = 8;
+    receipts.titles = Journal::kReceiptTitles;
+    SessionGrid::ModeSlot& documents = SessionGrid::slot(Mode::DOKUMENT);
+    documents.columns = 8;
+    documents.titles = Journal::kDocumentTitles;
+    for (SessionGrid::ModeSlot* journal : {&receipts, &documents}) {
+        journal->doubleClick = [this](int col, int) {
+            sgZakaz->setEditable(col == 1 || col == 3 || col == 8);
+            nViewDocClick();
+        };
+        journal->buttons = [this] { showGridTools(); };
+    }
+    SessionGrid::ModeSlot& tasks = SessionGrid::slot(Mode::TACK);
+    tasks.columns = 8;
+    tasks.titles = UnloadTasks::kListTitles;
+    tasks.click = [this](int row) { sbGetTask->setEnabled(sgZakaz->Cells(2, row) == u"AVAILABLE"_s); };
+}
 
-    for (QDateEdit* d : {dtDokN, dtDokE, dtEmisEnd, dtEDO_N, dtEDO_E})
-        d->setDisplayFormat(Shoes::FS.shortDateFormat);
+void TSUZ_Form::sgZakazClick()
+{
+    platform::StringGrid& g = *sgZakaz;
+    g.setEditable(false);
+    SessionGrid::hideMenuItems();
+    g.viewport()->update();
+    if (g.RowCount() < 2)
+        return;
+    if (const auto& click = SessionGrid::slot(SUZ_Unit::GridMode).click)
+        click(std::max(1, g.Row()));
+}
 
-    // ---- handlers
+void TSUZ_Form::sgZakazDblClick()
+{
+    if (const auto& doubleClick = SessionGrid::slot(SUZ_Unit::GridMode).doubleClick)
+        doubleClick(sgZakaz->Col(), sgZakaz->Row());
+}
+
+void TSUZ_Form::sgZakazMouseUp(int col)
+{
+    SUZ_Unit::SortMode = (SUZ_Unit::SortMode + 1) % 3;
+    SUZ_Unit::SortGrid(*sgZakaz, col, SUZ_Unit::SortMode);
+}
+
+// The mode's menu opens on the row clicked, with the items that row allows.
+void TSUZ_Form::popUpGridMenu(const QPoint& at)
+{
+    platform::StringGrid* grid = sgZakaz;
+    const int row = grid->rowAt(at.y()) + grid->FixedRows();
+    if (row >= grid->FixedRows() && row < grid->RowCount())
+        grid->setRow(row);
+    sgZakazClick();
+    QMenu* menu = SessionGrid::slot(SUZ_Unit::GridMode).menu;
+    if (!menu)
+        return;
+    const auto items = menu->actions();
+    if (std::any_of(items.begin(), items.end(), [](QAction* a) { return a->isVisible(); }))
+        menu->popup(grid->viewport()->mapToGlobal(at));
+}
+
+void TSUZ_Form::connectHandlers()
+{
     connect(PageControl1, &QTabWidget::currentChanged, this, platform::guarded([this](int index) {
                 if (index == m_lastTab)
                     return;
@@ -370,6 +406,8 @@ void TSUZ_Form::buildWindow()
                 m_lastTab = index;
                 PageControl1Change();
             }));
+    connect(btnInfoOneKM, &QPushButton::clicked, this,
+            platform::guarded(this, &TSUZ_Form::btnInfoOneKMClick));
     connect(cmbCertificates, &QComboBox::activated, this,
             platform::guarded(this, &TSUZ_Form::cmbCertificatesChange));
     connect(cmbThumbprint, &QComboBox::activated, this,
@@ -385,6 +423,22 @@ void TSUZ_Form::buildWindow()
     platform::routeTypedKeys(edToken, [this](QChar&) { edTokenKeyPress(); });
     platform::routeTypedKeys(edIdConnect, [this](QChar&) { edIdConnectKeyPress(); });
     cmbCertificates->installEventFilter(this);
+
+    platform::StringGrid* grid = sgZakaz;
+    grid->setCellStyle([grid](int col, int row, int role) {
+        if (const auto& paint = SessionGrid::slot(SUZ_Unit::GridMode).paint)
+            return paint(col, row, role);
+        return SessionGrid::statusPaint(*grid, col, row, role);
+    });
+    grid->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(grid, &QWidget::customContextMenuRequested, this,
+            platform::guarded(this, &TSUZ_Form::popUpGridMenu));
+    connect(grid, &platform::StringGrid::cellClicked, this,
+            platform::guarded([this](int, int) { sgZakazClick(); }));
+    connect(grid, &platform::StringGrid::cellDoubleClicked, this,
+            platform::guarded([this](int, int) { sgZakazDblClick(); }));
+    connect(grid, &platform::StringGrid::headerClicked, this,
+            platform::guarded([this](int col) { sgZakazMouseUp(col); }));
 }
 
 QString TSUZ_Form::participantInn() const
@@ -418,9 +472,6 @@ void TSUZ_Form::FormCreate()
         cb1->setChecked(SUZ_Unit::LogFileExists());
     }
     Label12->setText(u"Сертификат участника:"_s);
-    for (QAction* item : pmZakaz->actions())
-        item->setVisible(false);
-    cbOplata->setEnabled(false);
     cmbThumbprint->setEditText(AppSettings::read(AppSettings::ThumbPrint));
     readSessionKeys(false);
 }
@@ -444,12 +495,8 @@ void TSUZ_Form::readSessionKeys(bool activation)
         return;
     }
     pEDO->setVisible(!edEDO->text().isEmpty());
-    if (SUZ_Unit::PaymentTypeApplies(Shoes::KodTG))
-        cbOplata->setCurrentIndex(s.paymentType.toInt());
-    QStringList methods;
-    for (int i = 0; i < cbMetod->count(); ++i)
-        methods << cbMetod->itemText(i);
-    cbMetod->setCurrentIndex(SUZ_Unit::ReleaseMethodIndex(methods, s.methodText, s.releaseMethod));
+    if (TSuzOrderPart* orders = SuzOrders)
+        orders->sessionRead(s);
 }
 
 bool TSUZ_Form::exchangeSetUp() const
@@ -461,7 +508,7 @@ void TSUZ_Form::FormActivate()
 {
     if (TMainParts* main = MainParts; main && main->mainForm())
         setGeometry(main->mainForm()->geometry());
-    for (QWidget* w : std::initializer_list<QWidget*>{sbGetGtin, sbAllDok, btnGetMyCIS, btnGetKode})
+    for (QWidget* w : std::initializer_list<QWidget*>{sbGetGtin, sbAllDok, btnGetMyCIS})
         w->setEnabled(false);
     lbErr->clear();
     platform::paintNormal(edOMS_ID);
@@ -478,14 +525,11 @@ void TSUZ_Form::FormActivate()
     } else {
         PageControl1->setTabVisible(edoTab, false);
     }
-    btnStatus->setEnabled(!edOMS_ID->text().isEmpty() && !edIdConnect->text().isEmpty());
     if (sgZakaz->RowCount() < 2)
         SUZ_Unit::ClearSgZakaz(*sgZakaz, *sgZakazShad);
-    if (sgNew->RowCount() < 2)
-        SUZ_Unit::ClearSgNew(*sgNew, sbClearZ, sbDelString, AddGtinZakaz, *sgZakaz);
     update();
     if (TSuzOrderPart* orders = SuzOrders)
-        orders->cbMetodChange();
+        orders->formActivate();
     if (exchangeSetUp())
         for (QWidget* w : std::initializer_list<QWidget*>{sbGetGtin, sbAllDok, btnGetMyCIS})
             w->setEnabled(true);
@@ -497,20 +541,17 @@ void TSUZ_Form::FormShow()
         u"Загрузить список ГТИН из текстового файла\nКаждый ГТИН должен быть в отдельной "
         u"строке\nи состоять из 13 или 14 (первый 0) цифр"_s);
     dtEmisEnd->setDate(QDate::currentDate());
-    if (TSuzOrderPart* orders = SuzOrders) {
-        orders->SetGruppOptions();
-        orders->loadOrderOptions();
-    }
-    AddGtinZakaz->setEnabled(true);
+    if (TSuzOrderPart* orders = SuzOrders)
+        orders->formShow();
     if (edIdConnect->text().isEmpty())
         platform::paintBase(edIdConnect, kMissing);
 
     const QString caption = groupCaption();
     if (pGrupp->text().trimmed() != caption) {
-        SUZ_Unit::ClearSgNew(*sgNew, sbClearZ, sbDelString, AddGtinZakaz, *sgZakaz);
+        if (TSuzOrderPart* orders = SuzOrders)
+            orders->groupChanged();
         SUZ_Unit::ClearSgZakaz(*sgZakaz, *sgZakazShad);
-        SUZ_Unit::GridMode = u"GTIN"_s;
-        cbGtin->clear();
+        SUZ_Unit::GridMode = SessionGrid::Mode::GTIN;
         lbErr->clear();
         if (PageControl1->currentIndex() != 0) {
             const QSignalBlocker quiet(PageControl1);
@@ -862,7 +903,7 @@ QString TSUZ_Form::NewDocTrueApi(const QByteArray& document, const QString& type
 int TSUZ_Form::GetDocForIdTrueApi(const QString& id, bool withBody, const QString& token, QString& answer)
 {
     const SUZ_Unit::TrueApiAnswer a = DocSubmission::GetDocForId(
-        id, withBody, SUZ_Unit::GridMode == u"VOUCHER"_s, token, SUZ_Unit::LogEnabled());
+        id, withBody, SUZ_Unit::GridMode == SessionGrid::Mode::VOUCHER, token, SUZ_Unit::LogEnabled());
     answer = a.answer;
     return a.code;
 }
@@ -991,79 +1032,37 @@ bool TSUZ_Form::PageControl1Changing()
 {
     if (!SUZ_Unit::StopFlag)
         return false;
-    if (m_lastTab == 0 || m_lastTab == 2)
+    // Leaving the tab of the published cards or the EDO journals empties the grid.
+    const QWidget* leaving = PageControl1->widget(m_lastTab);
+    if (leaving == TabSheet2 || leaving == TabSheet3)
         SUZ_Unit::ClearSgZakaz(*sgZakaz, *sgZakazShad);
     return true;
 }
 
 void TSUZ_Form::PageControl1Change()
 {
-    if (SUZ_Unit::GridMode != u"ZAKAZ"_s) {
-        btnAccess->setEnabled(false);
-        btnGetKode->setEnabled(false);
-        cbViborKod->hide();
-    }
-    gbDocEdo->setVisible(SUZ_Unit::GridMode == u"EDO_IN"_s);
+    const bool wasZakaz = SUZ_Unit::GridMode == SessionGrid::Mode::ZAKAZ;
+    gbDocEdo->setVisible(SUZ_Unit::GridMode == SessionGrid::Mode::EDO_IN);
     lbErr->clear();
     update();
     sbTask_SgKod->hide();
 
-    switch (PageControl1->currentIndex()) {
-    case 0:
+    QWidget* page = PageControl1->currentWidget();
+    if (page == TabSheet2) {
         gbCUZ->hide();
         pColGtin->clear();
-        pSgNew->hide();
         SUZ_Unit::ClearSgZakaz(*sgZakaz, *sgZakazShad);
-        SUZ_Unit::GridMode = u"GTIN"_s;
+        SUZ_Unit::GridMode = SessionGrid::Mode::GTIN;
         pKnopki->setVisible(sgZakaz->RowCount() >= 2);
-        break;
-    case 1: {
-        gbCUZ->show();
-        pKnopki->show();
-        sbOpenXls->show();
-        sbSaveGtinXls->hide();
-        // STAND-IN(catalogue part): the saved GTIN list (sbViewGtinClick) fills sgZakaz here.
-        if (exchangeSetUp())
-            sbBalansClick();
-        if (sgZakaz->RowCount() >= 2) {
-            SUZ_Unit::GridMode = u"GTIN"_s;
-            pKnopki->show();
-            sbOpenXls->show();
-            sbSaveGtinXls->show();
-            if (sgNew->RowCount() < 2) {
-                pSgNew->hide();
-            } else {
-                sbDelString->show();
-                sbClearZ->setVisible(sgNew->RowCount() > 2);
-                pSgNew->show();
-            }
-            cbGtin->clear();
-            pColGtin->setText(QString::number(sgZakaz->RowCount() - 1) + u"  "_s);
-            for (int n = 1; n < sgNew->RowCount(); ++n) {
-                const QString gtin = sgNew->Cells(1, n);
-                for (int z = 1; z < sgZakaz->RowCount(); ++z)
-                    if (sgZakaz->Cells(1, z) == gtin) {
-                        if (sgZakaz->ColCount() <= 21)
-                            sgZakaz->setColCount(22);
-                        sgZakaz->setCells(21, z, u"1"_s);
-                        break;
-                    }
-            }
-        }
-        break;
-    }
-    case 2:
+    } else if (page == TabSheet3) {
         gbCUZ->hide();
         pKnopki->hide();
         pColGtin->clear();
-        SUZ_Unit::GridMode = u"EDO_IN"_s;
-        if (exchangeSetUp()) {
-            pSgNew->hide();
-            if (!participantInn().isEmpty()) {
-                btnEDOClick();
-                // STAND-IN(EDO part): the incoming EDO lite journal (cbInputClick) unless
-                // lbErr reports no connection.
-            }
+        SUZ_Unit::GridMode = SessionGrid::Mode::EDO_IN;
+        if (exchangeSetUp() && !participantInn().isEmpty()) {
+            btnEDOClick();
+            // STAND-IN(EDO part): the incoming EDO lite journal (cbInputClick) unless
+            // lbErr reports no connection.
         }
         if (sgZakaz->RowCount() > 1) {
             pKnopki->show();
@@ -1071,17 +1070,14 @@ void TSUZ_Form::PageControl1Change()
             sbDelString->hide();
             sbOpenXls->hide();
         }
-        break;
-    case 3:
+    } else if (page == tsReport) {
         pKnopki->show();
         sbTask_SgKod->show();
-        pSgNew->hide();
         SUZ_Unit::ClearSgZakaz(*sgZakaz, *sgZakazShad);
-        SUZ_Unit::GridMode = u"TACK"_s;
-        break;
-    default:
-        break;
+        SUZ_Unit::GridMode = SessionGrid::Mode::TACK;
     }
+    if (TSuzOrderPart* orders = SuzOrders)
+        orders->tabChanged(page, wasZakaz);
 }
 
 void TSUZ_Form::btnEDOClick()

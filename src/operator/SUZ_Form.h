@@ -19,10 +19,11 @@ class QGroupBox;
 class QLabel;
 class QLineEdit;
 class QMenu;
-class QPlainTextEdit;
 class QProgressBar;
 class QPushButton;
 class QTabWidget;
+class QPoint;
+class QVBoxLayout;
 class QToolButton;
 class QWidget;
 class TGetRequestThread;
@@ -33,9 +34,8 @@ class StringGrid;
 
 // Unit-level state of the session window.
 namespace SUZ_Unit {
-extern QString GridMode; // what sgZakaz shows: "GTIN", "EDO_IN", "TACK", "ZAKAZ" …
-extern bool StopFlag;    // true while no long listing runs
-extern int SortMode;     // title sort of the order grid: 0 none, 1 ascending, 2 descending
+extern bool StopFlag; // true while no long listing runs
+extern int SortMode;  // title sort of the order grid: 0 none, 1 ascending, 2 descending
 // STAND-IN(document window, src/documents): the text of the document or receipt last
 // opened from the journal, which that window will show.
 extern QString ViewedDocument;
@@ -48,7 +48,11 @@ QString GetSuzTokenTrueApi();
 // "Государственная информационная система мониторинга за оборотом товаров (ГИС МТ)":
 // the operator session. It holds the participant's order-station session (kept per
 // participant in the section named by the INN), the certificate choice, the account
-// balance, and the tabs of the operator's services.
+// balance, the tabs of the operator's services and the session grid sgZakaz with its
+// tools. The other subsystems' slices of the window are parts in their folders: the
+// order tab "  СУЗ  " (src/orders) is installed where the windows are created and
+// reached through SuzOrders (SuzOrderHooks.h); what each slice shows in sgZakaz is a
+// grid mode (SessionGrid.h), which the grid's handlers below dispatch to.
 class TSUZ_Form : public platform::TForm
 {
     Q_OBJECT
@@ -176,6 +180,15 @@ public:
     // The exchange with the operator counts as set up while btnToken shows.
     bool exchangeSetUp() const;
 
+    // ---- the session grid's handlers, run for the active grid mode
+    // A click on a row: the menus put away, then the mode's click.
+    void sgZakazClick();
+    // A double-click on the current cell: the mode's double-click.
+    void sgZakazDblClick();
+    // A click on a column title: sorts by the column, the order turning from
+    // none to ascending to descending.
+    void sgZakazMouseUp(int col);
+
     // ---- header
     QLabel* pGrupp = nullptr;
     QLabel* pINN = nullptr;
@@ -231,27 +244,15 @@ public:
     QDateEdit* dtEmisN = nullptr;
     QCheckBox* cbGtinSelect = nullptr;
     QComboBox* GtEdit = nullptr;
+    QToolButton* sbGtinfromFile = nullptr;
+    QDateEdit* dtEmisEnd = nullptr;
     QFrame* pGetMyCis = nullptr;
     QToolButton* btnGetMyCIS = nullptr;
 
-    // ---- tab "  СУЗ  "
-    QWidget* tsSUZ = nullptr;
+    // ---- the session's fields the order tab shows ("Токен СУЗ" and the count of
+    // the cards listed); the order part places them on its tab.
     QLineEdit* edToken = nullptr;
-    QComboBox* cbOplata = nullptr;
-    QComboBox* cbMetod = nullptr;
-    QComboBox* cbGtin = nullptr;
-    QComboBox* cbViborKod = nullptr;
-    QPushButton* btnStatus = nullptr;
-    QPushButton* btnGetKode = nullptr;
-    QPushButton* btnAccess = nullptr;
-    QToolButton* sbGtinfromFile = nullptr;
-    QDateEdit* dtEmisEnd = nullptr;
-    QFrame* pSgNew = nullptr;
-    platform::StringGrid* sgNew = nullptr;
     QLabel* pColGtin = nullptr;
-    QFrame* Panel4 = nullptr;
-    QPlainTextEdit* Memo1 = nullptr;
-    QPlainTextEdit* Memo2 = nullptr;
 
     // ---- tab "  ЭДО"
     QWidget* TabSheet3 = nullptr;
@@ -275,6 +276,7 @@ public:
 
     // ---- lower area
     platform::StringGrid* sgZakaz = nullptr;
+    // The unfiltered copy of a listing, which a filter shows again; cleared with the grid.
     platform::StringGrid* sgZakazShad = nullptr;
     QFrame* pKnopki = nullptr;
     QToolButton* sbSaveGtinXls = nullptr;
@@ -291,17 +293,7 @@ public:
     QLabel* lbKol = nullptr;
     QToolButton* sbStop = nullptr;
 
-    QMenu* pmZakaz = nullptr;
-    QAction* AddGtinZakaz = nullptr;
-    QAction* nViewDoc = nullptr;
-
-    // ---- search in the card list shown by the order grid
-    QFrame* pSearsh = nullptr;
-    QLineEdit* edSearch = nullptr;
-    QComboBox* cbSearch = nullptr; // item 0 searches every column, the others a column by its title
-    QToolButton* sbSearch = nullptr;
-    // The unfiltered card list the search filters from.
-    platform::StringGrid* sgTovarShad = nullptr;
+    QAction* nViewDoc = nullptr; // "Просмотр" of a journal document
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -313,6 +305,14 @@ signals:
 
 private:
     void buildWindow();
+    void buildHeader(QVBoxLayout* root);
+    void buildSessionBox(QVBoxLayout* root);
+    void buildGisTab();
+    void buildEdoTab();
+    void buildLowerArea(QVBoxLayout* root);
+    void connectHandlers();
+    void registerGridModes();
+    void popUpGridMenu(const QPoint& at);
     void buildJournal(QWidget* gisTab);
     void buildTasks();
     void buildOwnCodes();

@@ -4,6 +4,7 @@
 #include "common/Shoes.h"
 #include "operator/Journal.h"
 #include "operator/SUZ_Form.h"
+#include "operator/SessionGrid.h"
 #include "operator/SessionHelpers.h"
 #include "platform/Guarded.h"
 #include "platform/HttpRequest.h"
@@ -19,7 +20,6 @@
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QMenu>
 #include <QProgressBar>
 #include <QToolButton>
 #include <QUrl>
@@ -37,16 +37,6 @@ namespace {
 
 const QString kDocuments = u"Запросить документы"_s;
 const QString kReceipts = u"Запросить кассовые чеки"_s;
-
-void setGrid(platform::StringGrid& grid, const QStringList& titles)
-{
-    grid.setColCount(8);
-    grid.setRowCount(2);
-    grid.setFixedRows(1);
-    grid.setFixedCols(1);
-    for (int c = 0; c < titles.size(); ++c)
-        grid.setCells(c, 0, titles[c]);
-}
 
 void fitColumns(platform::StringGrid& grid)
 {
@@ -93,7 +83,7 @@ void TSUZ_Form::buildJournal(QWidget* gisTab)
     auto* gis = static_cast<QVBoxLayout*>(gisTab->layout());
     gis->insertWidget(gis->indexOf(gbMyCis) + 1, pWait);
 
-    nViewDoc = pmZakaz->addAction(u"Просмотр"_s);
+    nViewDoc = new QAction(u"Просмотр"_s, this);
     nViewDoc->setObjectName(u"nViewDoc"_s);
     nViewDoc->setVisible(false);
 
@@ -187,10 +177,10 @@ void TSUZ_Form::listReceipts(const QString&, const QString& operatorToken)
         pKnopki->hide();
     } else {
         sgZakaz->deleteRow(sgZakaz->RowCount() - 1);
-        SUZ_Unit::GridMode = u"VOUCHER"_s;
+        SUZ_Unit::GridMode = SessionGrid::Mode::VOUCHER;
         for (int c = 0; c < sgZakaz->ColCount(); ++c)
             SUZ_Unit::AutoSizeZakazGridColumn(*sgZakaz, c);
-        showGridTools();
+        SessionGrid::showButtons(SessionGrid::Mode::VOUCHER);
     }
     SUZ_Unit::StopFlag = true;
 }
@@ -215,7 +205,7 @@ bool TSUZ_Form::GetReceiptsTrueApi(int offset, const QString& token, QString& pa
         return false;
     pageToken = page.nextPageToken;
     if (offset == 0)
-        setGrid(*sgZakaz, {});
+        SessionGrid::layOut(SessionGrid::Mode::VOUCHER, *sgZakaz);
     sgZakaz->beginUpdate();
     for (size_t i = 0; i < page.rows.size(); ++i) {
         const int row = sgZakaz->RowCount() - 1;
@@ -225,11 +215,8 @@ bool TSUZ_Form::GetReceiptsTrueApi(int offset, const QString& token, QString& pa
             sgZakaz->setCells(c + 1, row, page.rows[i][c]);
     }
     sgZakaz->endUpdate();
-    if (offset == 0) {
-        for (int c = 0; c < Journal::kReceiptTitles.size(); ++c)
-            sgZakaz->setCells(c, 0, Journal::kReceiptTitles[c]);
+    if (offset == 0)
         fitColumns(*sgZakaz);
-    }
     return true;
 }
 
@@ -247,7 +234,7 @@ void TSUZ_Form::listDocuments(const QString& docType, const QString& token)
         platform::prompt().showMessage(page.box);
     if (!page.ok)
         return;
-    setGrid(*sgZakaz, Journal::kDocumentTitles);
+    SessionGrid::layOut(SessionGrid::Mode::DOKUMENT, *sgZakaz);
     sgZakaz->beginUpdate();
     for (size_t i = 0; i < page.rows.size(); ++i) {
         const int row = int(i) + 1;
@@ -263,8 +250,8 @@ void TSUZ_Form::listDocuments(const QString& docType, const QString& token)
         pKnopki->hide();
         return;
     }
-    SUZ_Unit::GridMode = u"DOKUMENT"_s;
-    showGridTools();
+    SUZ_Unit::GridMode = SessionGrid::Mode::DOKUMENT;
+    SessionGrid::showButtons(SessionGrid::Mode::DOKUMENT);
 }
 
 void TSUZ_Form::showGridTools()

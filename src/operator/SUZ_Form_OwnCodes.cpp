@@ -128,7 +128,10 @@ void TSUZ_Form::buildOwnCodes()
     GtEdit->setObjectName(u"GtEdit"_s);
     GtEdit->setEditable(true);
     GtEdit->setMinimumWidth(160);
-    sbGtinfromFile->setParent(pOtbor);
+    sbGtinfromFile = new QToolButton(pOtbor);
+    sbGtinfromFile->setObjectName(u"sbGtinfromFile"_s);
+    sbGtinfromFile->setText(u"..."_s);
+    sbGtinfromFile->setToolButtonStyle(Qt::ToolButtonTextOnly);
     sbGtinfromFile->setToolTip(
         u"Загрузить список ГТИН из текстового файла\r\nКаждый ГТИН должен быть в отдельной "
         u"строке\r\nи состоять из 13 или 14 (первый 0) цифр"_s);
@@ -151,7 +154,8 @@ void TSUZ_Form::buildOwnCodes()
     dates->setContentsMargins(0, 0, 0, 0);
     dtEmisN = new QDateEdit(QDate(2020, 1, 1), pDateEmis);
     dtEmisN->setObjectName(u"dtEmisN"_s);
-    dtEmisEnd->setParent(pDateEmis);
+    dtEmisEnd = new QDateEdit(pDateEmis);
+    dtEmisEnd->setObjectName(u"dtEmisEnd"_s);
     dtEmisEnd->setDate(QDate::currentDate());
     for (QDateEdit* d : {dtEmisN, dtEmisEnd})
         d->setDisplayFormat(Shoes::FS.shortDateFormat);

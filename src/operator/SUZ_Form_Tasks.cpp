@@ -5,6 +5,7 @@
 #include "common/Shoes.h"
 #include "operator/LoadCsvToGrid.h"
 #include "operator/SUZ_Form.h"
+#include "operator/SessionGrid.h"
 #include "operator/SessionHelpers.h"
 #include "operator/UnloadTasks.h"
 #include "operator/Vocabularies.h"
@@ -140,7 +141,7 @@ void TSUZ_Form::sbNewTaskClick()
 void TSUZ_Form::sbAllTaskClick()
 {
     SUZ_Unit::ClearSgZakaz(*sgZakaz, *sgZakazShad);
-    SUZ_Unit::GridMode = u"TACK"_s;
+    SUZ_Unit::GridMode = SessionGrid::Mode::TACK;
     sbGetTask->setEnabled(false);
     platform::pumpEvents();
     platform::HttpRequest http;
@@ -158,12 +159,8 @@ void TSUZ_Form::sbAllTaskClick()
         return;
     }
     sgZakaz->beginUpdate();
-    sgZakaz->setColCount(8);
+    SessionGrid::layOut(SessionGrid::Mode::TACK, *sgZakaz);
     sgZakaz->setRowCount(int(rows.size()) + 1);
-    sgZakaz->setFixedRows(1);
-    sgZakaz->setFixedCols(1);
-    for (int c = 0; c < UnloadTasks::kListTitles.size(); ++c)
-        sgZakaz->setCells(c, 0, UnloadTasks::kListTitles[c]);
     for (size_t i = 0; i < rows.size(); ++i) {
         const int row = int(i) + 1;
         sgZakaz->setCells(0, row, QString::number(row));

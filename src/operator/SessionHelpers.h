@@ -2,6 +2,7 @@
 #include "common/SuzUnit.h"
 
 class QAction;
+class QColor;
 class QComboBox;
 class QWidget;
 
@@ -41,5 +42,10 @@ void AutoSizeZakazGridColumn(platform::StringGrid& grid, int col);
 // statuses that column 6 of the order grid's data rows holds; selects "Любой".
 // The combo box's signals stay quiet while it is refilled.
 void FillStatusZakaz(const platform::StringGrid& sgZakaz, QComboBox& cbStatusZakaz);
+
+// Background of a data row of the session grid by its status (column 6) and order
+// mark (column 21); an invalid colour keeps the grid's own. `shaded` is set for the
+// statuses shown in the button face with the button-shadow text.
+QColor RowColour(const QString& status, const QString& mark, bool* shaded = nullptr);
 
 } // namespace SUZ_Unit

@@ -1,10 +1,18 @@
 #pragma once
 #include <QString>
 
-// What the order part of the session window offers the window and the subsystems
-// above the operator: the session guard, the report transport and the options
-// window. The order subsystem installs its part where the windows are created; the
-// session window reaches it through the global SuzOrders only.
+class QWidget;
+namespace SUZ_Unit {
+struct ParticipantSession;
+}
+
+// The order part of the session window: the tab "  СУЗ  " with the order form, the
+// new-order grid and the order list, which the order subsystem builds into the window
+// when the windows are created. This is what the window and the subsystems above the
+// operator ask of it: the session guard, the report transport, the options window and
+// its share of the window's showing, activation and tab switch. What the order part
+// does in the session grid it registers as grid modes (SessionGrid.h). The session
+// window reaches the part through the global SuzOrders only.
 class TSuzOrderPart
 {
 public:
@@ -22,12 +30,25 @@ public:
     virtual QString GetDocument(const QString& reportId, const QString& docId) = 0;
     // Shows the extended order options window.
     virtual void sbOptionSuzClick() = 0;
-    // The order form: the options of the current product group, and the fields of
-    // the chosen release method.
+    // The order form's options of the current product group.
     virtual void SetGruppOptions() = 0;
-    virtual void cbMetodChange() = 0;
-    // The stored extended order options, read into their window's boxes.
-    virtual void loadOrderOptions() = 0;
+
+    // ---- the window's events, in the order part's share
+    // Activation, after the participant's session has been read: the order buttons as
+    // the session allows, an empty new-order grid reset, the fields of the release
+    // method.
+    virtual void formActivate() = 0;
+    // The participant's stored order options (payment type and release method), read
+    // with the session at activation.
+    virtual void sessionRead(const SUZ_Unit::ParticipantSession& session) = 0;
+    // Showing: the group's options and the extended order options.
+    virtual void formShow() = 0;
+    // The main window's product group differs from the one shown: the new-order grid
+    // and the GTIN box start empty.
+    virtual void groupChanged() = 0;
+    // After a tab switch to `page`; `wasZakaz` when the grid showed the order list
+    // before the switch.
+    virtual void tabChanged(QWidget* page, bool wasZakaz) = 0;
 };
 
 // The installed order part; null until the windows are created.

@@ -208,10 +208,10 @@ void TOptionSUZform::cbNewNameTovarClick()
 {
     if (!renamingGroup(Shoes::KodTG))
         return;
-    for (QGroupBox* g :
-         {gbNameTovarLp, gbNameTovarToys, gbNameTovarChemistry, gbNameTovarRadio, gbNameTovarMilk})
-        for (QCheckBox* b : g->findChildren<QCheckBox*>())
-            b->setEnabled(cbNewNameTovar->isChecked());
+    for (QCheckBox* b : {cbNameLp, cbColorLp, cbSizeLp, cbNameToys, cbArtikulToys, cbMaterialToys,
+                         cbNameChemistry, cbBrandChemistry, cbVolumeChemistry, cbNameRadio, cbBrandRadio,
+                         cbArtikulRadio, cbNameTovar, cbPackTovar, cbVolumeTovar, cbFatTovar})
+        b->setEnabled(cbNewNameTovar->isChecked());
 }
 
 void TOptionSUZform::cbNameLpClick()

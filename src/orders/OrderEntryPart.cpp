@@ -6,6 +6,7 @@
 #include "common/Shoes.h"
 #include "operator/OperatorSettings.h"
 #include "operator/SUZ_Form.h"
+#include "operator/SessionGrid.h"
 #include "operator/SessionHelpers.h"
 #include "orders/OptionSUZform.h"
 #include "orders/OrderCreate.h"
@@ -83,7 +84,8 @@ qint64 monotonicMs()
 
 } // namespace
 
-TOrderEntry::TOrderEntry(TSUZ_Form& form) : QWidget(form.tsSUZ), tickCount(monotonicMs), m_form(form)
+TOrderEntry::TOrderEntry(TSUZ_Form& form, QWidget* tab, QMenu* pmZakaz)
+    : QWidget(tab), tickCount(monotonicMs), m_form(form), m_tab(tab)
 {
     setObjectName(u"OrderEntry"_s);
     auto* box = new QVBoxLayout(this);
@@ -94,10 +96,12 @@ TOrderEntry::TOrderEntry(TSUZ_Form& form) : QWidget(form.tsSUZ), tickCount(monot
     auto* first = new QHBoxLayout;
     auto* second = new QHBoxLayout;
 
-    form.cbGtin->setEditable(true);
-    form.cbGtin->lineEdit()->setMaxLength(14);
-    form.cbGtin->setMinimumWidth(150);
-    platform::filterTypedKeys(form.cbGtin, platform::isDigitBackspaceOrCopyPaste);
+    AddGtinZakaz = platform::controls::menuItem(pmZakaz, "AddGtinZakaz", u"Добавить ГТИН в заказ (F2)"_s);
+    AddGtinZakaz->setVisible(false);
+    cbGtin = platform::controls::list(gbOrderForm, "cbGtin", {}, true);
+    cbGtin->lineEdit()->setMaxLength(14);
+    cbGtin->setMinimumWidth(150);
+    platform::filterTypedKeys(cbGtin, platform::isDigitBackspaceOrCopyPaste);
     edQuantity = platform::controls::edit(gbOrderForm, "edQuantity");
     edQuantity->setText(u"5"_s);
     edQuantity->setMaxLength(6);
@@ -108,21 +112,25 @@ TOrderEntry::TOrderEntry(TSUZ_Form& form) : QWidget(form.tsSUZ), tickCount(monot
     cbShort->hide();
     cbTipKM = platform::controls::list(gbOrderForm, "cbTipKM", {kUnit});
     cbTipKM->setMinimumWidth(180);
-    form.cbMetod->setToolTip(u"Способ выпуска товаров в оборот"_s);
-    if (form.cbOplata->count() == 0)
-        form.cbOplata->addItems({u"Оплата по эмиссии"_s, u"Оплата по нанесению"_s});
-    form.cbOplata->setCurrentIndex(0);
+    cbMetod = platform::controls::list(
+        gbOrderForm, "cbMetod", {kProduction, kImport, kRemark, kCommission, u"Ввезен в РФ из стран ЕАЭС"_s});
+    cbMetod->setToolTip(u"Способ выпуска товаров в оборот"_s);
+    cbOplata =
+        platform::controls::list(gbOrderForm, "cbOplata", {u"Оплата по эмиссии"_s, u"Оплата по нанесению"_s});
+    cbOplata->setCurrentIndex(0);
+    // Until the product group's options enable it.
+    cbOplata->setEnabled(false);
     cbSposobKM =
         platform::controls::list(gbOrderForm, "cbSposobKM", {u"Автоматически"_s, u"Пользователем"_s});
     cbSposobKM->setToolTip(u"Способ формирования серийного номера"_s);
     cbSposobKM->setEnabled(false);
     btnAddGtin = platform::make<QToolButton>(gbOrderForm, "btnAddGtin");
-    btnAddGtin->setText(form.AddGtinZakaz->text());
+    btnAddGtin->setText(AddGtinZakaz->text());
     btnZakasCreate = platform::controls::button(gbOrderForm, "btnZakasCreate", u"Создать заказ (ы)"_s);
     btnZakasCreate->setEnabled(false);
 
-    first->addWidget(caption(gbOrderForm, u"ГТИН:"_s, form.cbGtin));
-    first->addWidget(form.cbGtin);
+    first->addWidget(caption(gbOrderForm, u"ГТИН:"_s, cbGtin));
+    first->addWidget(cbGtin);
     first->addWidget(caption(gbOrderForm, u"Количество:"_s, edQuantity));
     first->addWidget(edQuantity);
     first->addWidget(cbShort);
@@ -130,10 +138,10 @@ TOrderEntry::TOrderEntry(TSUZ_Form& form) : QWidget(form.tsSUZ), tickCount(monot
     first->addWidget(cbTipKM);
     first->addWidget(btnAddGtin);
     first->addStretch();
-    second->addWidget(caption(gbOrderForm, u"Способ выпуска: "_s, form.cbMetod));
-    second->addWidget(form.cbMetod);
-    second->addWidget(caption(gbOrderForm, u"Способ оплаты:"_s, form.cbOplata));
-    second->addWidget(form.cbOplata);
+    second->addWidget(caption(gbOrderForm, u"Способ выпуска: "_s, cbMetod));
+    second->addWidget(cbMetod);
+    second->addWidget(caption(gbOrderForm, u"Способ оплаты:"_s, cbOplata));
+    second->addWidget(cbOplata);
     second->addWidget(caption(gbOrderForm, u"Номера КМ: "_s, cbSposobKM));
     second->addWidget(cbSposobKM);
     second->addStretch();
@@ -175,16 +183,24 @@ TOrderEntry::TOrderEntry(TSUZ_Form& form) : QWidget(form.tsSUZ), tickCount(monot
     edZakaz = platform::controls::edit(this, "edZakaz");
     edZakaz->hide();
     box->addWidget(gbOrderForm);
-    if (auto* tab = qobject_cast<QVBoxLayout*>(form.tsSUZ->layout()))
-        tab->insertWidget(1, this);
 
-    actionAddGtinZakaz = new QAction(form.AddGtinZakaz->text(), &form);
+    // The new-order grid below the order group, under the count of the cards listed.
+    pSgNew = platform::make<QFrame>(tab, "pSgNew");
+    pSgNew->setFrameShape(QFrame::StyledPanel);
+    auto* sgNewBox = new QVBoxLayout(pSgNew);
+    sgNew = platform::make<platform::StringGrid>(pSgNew, "sgNew");
+    sgNewBox->addWidget(form.pColGtin);
+    form.pColGtin->show();
+    sgNewBox->addWidget(sgNew);
+    pSgNew->hide();
+
+    actionAddGtinZakaz = new QAction(AddGtinZakaz->text(), &form);
     actionAddGtinZakaz->setObjectName(u"actionAddGtinZakaz"_s);
     actionAddGtinZakaz->setShortcut(QKeySequence(Qt::Key_F2));
     actionAddGtinZakaz->setShortcutContext(Qt::WindowShortcut);
     form.addAction(actionAddGtinZakaz);
 
-    platform::StringGrid* grid = form.sgNew;
+    platform::StringGrid* grid = sgNew;
     grid->setDefaultRowHeight(18);
     grid->setMinimumHeight(8 * 18);
     grid->setCellStyle([this](int col, int row, int role) { return drawCell(col, row, role); });
@@ -200,7 +216,7 @@ TOrderEntry::TOrderEntry(TSUZ_Form& form) : QWidget(form.tsSUZ), tickCount(monot
     tmr2->setObjectName(u"tmr2"_s);
     tmr2->setSingleShot(true);
 
-    connect(form.AddGtinZakaz, &QAction::triggered, this,
+    connect(AddGtinZakaz, &QAction::triggered, this,
             platform::guarded(this, &TOrderEntry::actionAddGtinZakazExecute));
     connect(actionAddGtinZakaz, &QAction::triggered, this,
             platform::guarded(this, &TOrderEntry::actionAddGtinZakazExecute));
@@ -208,7 +224,7 @@ TOrderEntry::TOrderEntry(TSUZ_Form& form) : QWidget(form.tsSUZ), tickCount(monot
             platform::guarded(this, &TOrderEntry::actionAddGtinZakazExecute));
     connect(btnZakasCreate, &QPushButton::clicked, this,
             platform::guarded(this, &TOrderEntry::btnZakasCreateClick));
-    connect(form.cbMetod, &QComboBox::activated, this, platform::guarded([this](int) { cbMetodChange(); }));
+    connect(cbMetod, &QComboBox::activated, this, platform::guarded([this](int) { cbMetodChange(); }));
     connect(cbSposobKM, &QComboBox::currentIndexChanged, this,
             platform::guarded([this](int) { cbSposobKMChange(); }));
     connect(cbTipKM, &QComboBox::activated, this, platform::guarded([this](int) { cbTipKMSelect(); }));
@@ -226,14 +242,14 @@ TOrderEntry::TOrderEntry(TSUZ_Form& form) : QWidget(form.tsSUZ), tickCount(monot
                 // The quantity takes digits only.
                 if (col != kQuantity)
                     return;
-                QString text = m_form.sgNew->Cells(col, row);
+                QString text = sgNew->Cells(col, row);
                 text.removeIf([](QChar c) { return !c.isDigit(); });
-                if (text != m_form.sgNew->Cells(col, row))
-                    m_form.sgNew->setCells(col, row, text);
+                if (text != sgNew->Cells(col, row))
+                    sgNew->setCells(col, row, text);
             }));
     connect(grid, &QWidget::customContextMenuRequested, this, platform::guarded([this](const QPoint& at) {
-                if (m_form.sgNew->RowCount() > 1)
-                    pmNew->popup(m_form.sgNew->viewport()->mapToGlobal(at));
+                if (sgNew->RowCount() > 1)
+                    pmNew->popup(sgNew->viewport()->mapToGlobal(at));
             }));
     connect(MenuItem1, &QAction::triggered, this, platform::guarded(this, &TOrderEntry::MenuItem1Click));
     connect(tmZakaz, &QTimer::timeout, this, platform::guarded(this, &TOrderEntry::tmZakazTimer));
@@ -250,7 +266,6 @@ void TOrderEntry::showProdInn(bool on)
 
 void TOrderEntry::SetGruppOptions()
 {
-    TSUZ_Form& f = m_form;
     {
         const QSignalBlocker quiet(cbShort);
         cbShort->setChecked(false);
@@ -262,9 +277,9 @@ void TOrderEntry::SetGruppOptions()
         MainParts && MainParts->cbGrupp ? MainParts->cbGrupp->currentText() : QString();
     if (const std::optional<GroupOptions> o = GroupOptionsFor(group, groupCaption)) {
         replaceItems(cbTipKM, o->codeTypes, 0);
-        replaceItems(f.cbMetod, o->methods, o->methodIndex);
-        f.cbOplata->setCurrentIndex(o->paymentEnabled ? 1 : 0);
-        f.cbOplata->setEnabled(o->paymentEnabled);
+        replaceItems(cbMetod, o->methods, o->methodIndex);
+        cbOplata->setCurrentIndex(o->paymentEnabled ? 1 : 0);
+        cbOplata->setEnabled(o->paymentEnabled);
         if (o->shortBox) {
             cbShort->show();
             edQuantity->setFixedWidth(49);
@@ -276,18 +291,17 @@ void TOrderEntry::SetGruppOptions()
 
 void TOrderEntry::cbMetodChange()
 {
-    TSUZ_Form& f = m_form;
-    const QString method = f.cbMetod->currentText();
+    const QString method = cbMetod->currentText();
     const QString group = Shoes::KodTG;
     static const QStringList noOwner = {u"tires"_s, u"furslp"_s, u"water"_s, u"nabeer"_s};
     showProdInn((method == kRemark || method == kRemains || method == kReapply) && !noOwner.contains(group));
     static const QStringList fixedPayment = {u"lp"_s, u"shoes"_s, u"tires"_s, u"perfumery"_s};
     if (method == kReapply) {
-        f.cbOplata->setCurrentIndex(0);
-        f.cbOplata->setEnabled(false);
+        cbOplata->setCurrentIndex(0);
+        cbOplata->setEnabled(false);
     } else if (!fixedPayment.contains(group)) {
-        f.cbOplata->setCurrentIndex(1);
-        f.cbOplata->setEnabled(true);
+        cbOplata->setCurrentIndex(1);
+        cbOplata->setEnabled(true);
     }
     if (group == u"radio"_s || group == u"gadgets"_s) {
         if (method == kReapply) {
@@ -316,7 +330,7 @@ void TOrderEntry::cbShortClick()
 
 void TOrderEntry::cbTipKMSelect()
 {
-    if (SUZ_Unit::GridMode == u"ZAKAZ"_s)
+    if (SUZ_Unit::GridMode == SessionGrid::Mode::ZAKAZ)
         return;
     const bool setWithItems = cbTipKM->currentText() == kSetWithItems;
     edID->setEnabled(!setWithItems);
@@ -335,15 +349,14 @@ void TOrderEntry::cbTipKMSelect()
                          : type == kKit || type == kGroupPack  ? type
                                                                : u"то"_s;
     TSUZ_Form& f = m_form;
-    f.cbSearch->setCurrentIndex(f.cbSearch->findText(u"Тип карточки"_s));
-    f.edSearch->setText(kind);
+    table->cbSearch->setCurrentIndex(table->cbSearch->findText(u"Тип карточки"_s));
+    table->edSearch->setText(kind);
     table->sbSearchClick();
-    f.edSearch->clear();
-    f.cbSearch->setCurrentIndex(0);
+    table->edSearch->clear();
+    table->cbSearch->setCurrentIndex(0);
     if (f.sgZakaz->RowCount() > 1) {
         f.sgZakaz->setRow(1);
-        if (TSuzOrders* tab = orderTab())
-            tab->sgZakazClick();
+        f.sgZakazClick();
     }
 }
 
@@ -394,15 +407,15 @@ void TOrderEntry::edFIOChange()
 
 void TOrderEntry::fitColumns()
 {
-    platform::StringGrid& g = *m_form.sgNew;
+    platform::StringGrid& g = *sgNew;
     for (int col = 0; col < g.ColCount(); ++col)
         SUZ_Unit::AutoSizeZakazGridColumn(g, col);
 }
 
 void TOrderEntry::setUpGrid()
 {
-    platform::StringGrid& g = *m_form.sgNew;
-    m_form.pSgNew->show();
+    platform::StringGrid& g = *sgNew;
+    pSgNew->show();
     g.setColCount(kColumns);
     g.setRowCount(1);
     g.setFixedRows(1);
@@ -414,40 +427,40 @@ void TOrderEntry::setUpGrid()
 void TOrderEntry::actionAddGtinZakazExecute()
 {
     TSUZ_Form& f = m_form;
-    if (f.PageControl1->currentWidget() != f.tsSUZ)
+    if (f.PageControl1->currentWidget() != m_tab)
         return;
     // An imported card-owner list takes no added lines (its menu item is disabled
     // then; the button and F2 obey the same rule).
-    if (m_sending || (SUZ_Unit::GridMode == u"INN_EXCEL"_s && f.sgNew->RowCount() > 1))
+    if (m_sending || (SUZ_Unit::GridMode == SessionGrid::Mode::INN_EXCEL && sgNew->RowCount() > 1))
         return;
     platform::Prompt& prompt = platform::prompt();
-    QString gtin = f.cbGtin->currentText();
+    QString gtin = cbGtin->currentText();
     if (gtin.isEmpty()) {
         prompt.showMessage(u"Вы не ввели GTIN, который хотите добавить в заказ!"_s);
-        f.cbGtin->setFocus();
+        cbGtin->setFocus();
         return;
     }
     gtin = gtin.trimmed();
     if (gtin.size() == 13) {
         gtin.prepend(u'0');
-        f.cbGtin->setEditText(gtin);
+        cbGtin->setEditText(gtin);
     }
     if (gtin.size() < 14) {
         prompt.showMessage(u"Длина GTIN должна быть 14 символов!"_s);
-        f.cbGtin->setFocus();
+        cbGtin->setFocus();
         return;
     }
-    const QString method = f.cbMetod->currentText();
+    const QString method = cbMetod->currentText();
     const QString codeType = cbTipKM->currentText();
     if (IsTechnicalGtin(gtin)) {
         if (method == kProduction || method == kImport) {
             prompt.showMessage(
                 u"Вы добавляете ГТИН технической карточки!\r\nСпособ выпуска для него может быть только "
                 u"ПЕРЕМАРКИРОВКА"_s);
-            const int remark = f.cbMetod->findText(kRemark);
+            const int remark = cbMetod->findText(kRemark);
             if (remark >= 0)
-                f.cbMetod->setCurrentIndex(remark);
-            f.cbMetod->setFocus();
+                cbMetod->setCurrentIndex(remark);
+            cbMetod->setFocus();
             return;
         }
         if (codeType == kSet || codeType == kSetWithItems) {
@@ -458,7 +471,7 @@ void TOrderEntry::actionAddGtinZakazExecute()
             return;
         }
     }
-    platform::StringGrid& g = *f.sgNew;
+    platform::StringGrid& g = *sgNew;
     const bool hasLines = g.RowCount() > 1;
     // An imported list has fewer columns than lines added here: the grid is widened
     // to the full titles, its lines stay.
@@ -470,7 +483,7 @@ void TOrderEntry::actionAddGtinZakazExecute()
             g.setCells(col, 0, titles[col]);
     }
     if (hasLines && method != g.Cells(kMethod, 1)) {
-        f.cbMetod->setFocus();
+        cbMetod->setFocus();
         SUZ_Unit::MessageDlgCenter(
             u"Способ выпуска товаров в пределах одного заказа должен быть одинаков: "_s + g.Cells(kMethod, 1),
             platform::MsgType::Error, platform::Button::OK);
@@ -483,7 +496,7 @@ void TOrderEntry::actionAddGtinZakazExecute()
         edQuantity->setText(QString::number(kMaxQuantity));
         quantity = kMaxQuantity;
     }
-    f.pSgNew->show();
+    pSgNew->show();
     btnZakasCreate->setEnabled(true);
     if (const int line = hasLines ? MergeLine(g, gtin, method, codeType) : -1; line > 0) {
         const Merged merged = MergeQuantity(ReadQuantity(g.Cells(kQuantity, line)), quantity);
@@ -512,7 +525,7 @@ void TOrderEntry::actionAddGtinZakazExecute()
         g.setCells(kSetId, 0, u"Id набора"_s);
     }
     platform::StringGrid& cards = *f.sgZakaz;
-    if (SUZ_Unit::GridMode == u"GTIN"_s) {
+    if (SUZ_Unit::GridMode == SessionGrid::Mode::GTIN) {
         for (int c = 1; c < cards.RowCount(); ++c) {
             if (cards.Cells(kGtin, c) != gtin)
                 continue;
@@ -536,7 +549,7 @@ void TOrderEntry::actionAddGtinZakazExecute()
 void TOrderEntry::addSetComponents(int setRow)
 {
     TSUZ_Form& f = m_form;
-    platform::StringGrid& g = *f.sgNew;
+    platform::StringGrid& g = *sgNew;
     SUZ_Unit::SuzAnswer a;
     {
         platform::ScopedHourglass busy;
@@ -553,14 +566,14 @@ void TOrderEntry::addSetComponents(int setRow)
     // STAND-IN(catalogue part): the hidden card grid sgTovarShad; until it exists the
     // card list shown in the order grid, of which it is a copy, serves.
     platform::StringGrid& cards = *f.sgZakaz;
-    const bool haveCards = SUZ_Unit::GridMode == u"GTIN"_s;
+    const bool haveCards = SUZ_Unit::GridMode == SessionGrid::Mode::GTIN;
     static const QStringList withAttributes = {u"softdrinks"_s, u"lp"_s, u"chemistry"_s};
     const QString setId = g.Cells(kSetId, setRow);
     for (const SetComponent& c : card.components) {
         const int row = g.RowCount();
         g.setRowCount(row + 1);
         g.setCells(kGtin, row, c.gtin);
-        g.setCells(kMethod, row, f.cbMetod->currentText());
+        g.setCells(kMethod, row, cbMetod->currentText());
         g.setCells(kQuantity, row, QString::number(c.quantity));
         g.setCells(kCodeType, row, kUnit);
         g.setCells(kSetId, row, setId);
@@ -586,34 +599,34 @@ void TOrderEntry::MenuItem1Click()
     if (m_sending)
         return;
     TSUZ_Form& f = m_form;
-    platform::StringGrid& g = *f.sgNew;
+    platform::StringGrid& g = *sgNew;
     const int row = g.Row();
     if (row < 1 || row >= g.RowCount())
         return;
     const int left = RemoveLines(g, {row}, f.sgZakaz, true);
     f.sgZakaz->viewport()->update();
     if (left == 0) {
-        SUZ_Unit::ClearSgNew(g, f.sbClearZ, f.sbDelString, f.AddGtinZakaz, *f.sgZakaz);
-        f.pSgNew->hide();
+        SUZ_Unit::ClearSgNew(g, f.sbClearZ, f.sbDelString, AddGtinZakaz, *f.sgZakaz);
+        pSgNew->hide();
         btnZakasCreate->setEnabled(false);
     }
 }
 
 void TOrderEntry::sgNewDblClick()
 {
-    platform::StringGrid& g = *m_form.sgNew;
+    platform::StringGrid& g = *sgNew;
     g.setEditable(g.Col() == kQuantity);
 }
 
 void TOrderEntry::sgNewClick()
 {
-    m_form.sgNew->setEditable(false);
-    m_form.sgNew->viewport()->update();
+    sgNew->setEditable(false);
+    sgNew->viewport()->update();
 }
 
 QVariant TOrderEntry::drawCell(int col, int row, int role) const
 {
-    const platform::StringGrid& g = *m_form.sgNew;
+    const platform::StringGrid& g = *sgNew;
     if (role == Qt::TextAlignmentRole) {
         if (row == 0)
             return int(Qt::AlignCenter);
@@ -641,7 +654,7 @@ void TOrderEntry::btnZakasCreateClick()
     const QScopedValueRollback sending(m_sending, true);
     TSUZ_Form& f = m_form;
     platform::Prompt& prompt = platform::prompt();
-    platform::StringGrid& g = *f.sgNew;
+    platform::StringGrid& g = *sgNew;
     f.lbErr->clear();
     if (f.edIdConnect->text().isEmpty()) {
         prompt.showMessage(u"Необходимо заполнить идентификатор соединения"_s);
@@ -657,12 +670,12 @@ void TOrderEntry::btnZakasCreateClick()
     }
     const QString groupCaption =
         MainParts && MainParts->cbGrupp ? MainParts->cbGrupp->currentText() : QString();
-    if (const auto technical = OrderCreate::CheckTechnical(g, f.cbMetod->currentText(), groupCaption)) {
+    if (const auto technical = OrderCreate::CheckTechnical(g, cbMetod->currentText(), groupCaption)) {
         prompt.showMessage(technical->message);
         if (!technical->forcedMethod.isEmpty()) {
-            const int forced = f.cbMetod->findText(technical->forcedMethod);
+            const int forced = cbMetod->findText(technical->forcedMethod);
             if (forced >= 0)
-                f.cbMetod->setCurrentIndex(forced);
+                cbMetod->setCurrentIndex(forced);
         }
         if (technical->resetCodeType)
             cbTipKM->setCurrentIndex(cbTipKM->count() > 0 ? 0 : -1);
@@ -697,12 +710,12 @@ void TOrderEntry::btnZakasCreateClick()
 
     OrderCreate::BodyOptions o;
     o.kodTG = Shoes::KodTG;
-    o.method = f.cbMetod->currentText();
-    o.paymentIndex = f.cbOplata->currentIndex();
+    o.method = cbMetod->currentText();
+    o.paymentIndex = cbOplata->currentIndex();
     o.productionOrderId = edID->text();
     o.ownerInn = edProdInn->text();
     o.templateId = TemplateId();
-    o.ownerList = SUZ_Unit::GridMode == u"INN_EXCEL"_s && Shoes::KodTG == u"toys"_s;
+    o.ownerList = SUZ_Unit::GridMode == SessionGrid::Mode::INN_EXCEL && Shoes::KodTG == u"toys"_s;
     const OrderCreate::Bodies built = OrderCreate::BuildBodies(g, o);
     if (!built.message.isEmpty()) {
         prompt.showMessage(built.message);
@@ -725,8 +738,8 @@ void TOrderEntry::btnZakasCreateClick()
         f.sbDelString->setEnabled(del);
     }
     if (result == u"OK"_s) {
-        SUZ_Unit::ClearSgNew(g, f.sbClearZ, f.sbDelString, f.AddGtinZakaz, *f.sgZakaz);
-        f.pSgNew->hide();
+        SUZ_Unit::ClearSgNew(g, f.sbClearZ, f.sbDelString, AddGtinZakaz, *f.sgZakaz);
+        pSgNew->hide();
         btnZakasCreate->setEnabled(false);
         f.lbErr->setText(u"Все заказы успешно созданы в СУЗ. Дождитесь их обработки"_s);
         edProdInn->clear();
@@ -734,18 +747,18 @@ void TOrderEntry::btnZakasCreateClick()
         const QString inn = MainParts && MainParts->INN_CZ ? MainParts->INN_CZ->text().trimmed() : QString();
         if (!inn.isEmpty()) {
             AppSettings::write(inn, QString::fromLatin1(OperatorSettings::PaymentType),
-                               QString::number(f.cbOplata->currentIndex()));
+                               QString::number(cbOplata->currentIndex()));
             AppSettings::write(inn, QString::fromLatin1(OperatorSettings::ReleaseMethod),
-                               QString::number(f.cbMetod->currentIndex()));
+                               QString::number(cbMetod->currentIndex()));
             AppSettings::write(inn, QString::fromLatin1(OperatorSettings::MethodText),
-                               f.cbMetod->currentText());
+                               cbMetod->currentText());
         }
     }
     // Owner lines left after a refusal keep the list's mode (and its add lock), so a
     // second press sends them with their owners.
     if (o.ownerList && (result == u"OK"_s || g.RowCount() < 2)) {
-        SUZ_Unit::GridMode = u"GTIN"_s;
-        f.AddGtinZakaz->setEnabled(true);
+        SUZ_Unit::GridMode = SessionGrid::Mode::GTIN;
+        AddGtinZakaz->setEnabled(true);
     }
 }
 
@@ -753,7 +766,7 @@ QString TOrderEntry::CreateOrder(const std::vector<QString>& bodies,
                                  const std::vector<std::vector<int>>& rows)
 {
     TSUZ_Form& f = m_form;
-    platform::StringGrid& g = *f.sgNew;
+    platform::StringGrid& g = *sgNew;
     TSuzOrders* orders = orderTab();
     QProgressBar* progress = orders ? orders->pbStat : nullptr;
     f.lbErr->clear();
@@ -813,8 +826,8 @@ QString TOrderEntry::CreateOrder(const std::vector<QString>& bodies,
             // the grid, so a second press orders only the rest.
             if (!accepted.empty()) {
                 if (RemoveLines(g, accepted, f.sgZakaz, false) == 0) {
-                    SUZ_Unit::ClearSgNew(g, f.sbClearZ, f.sbDelString, f.AddGtinZakaz, *f.sgZakaz);
-                    f.pSgNew->hide();
+                    SUZ_Unit::ClearSgNew(g, f.sbClearZ, f.sbDelString, AddGtinZakaz, *f.sgZakaz);
+                    pSgNew->hide();
                     btnZakasCreate->setEnabled(false);
                 }
             }
@@ -843,8 +856,8 @@ QString TOrderEntry::CreateOrder(const std::vector<QString>& bodies,
         platform::pumpEvents();
     }
 
-    SUZ_Unit::ClearSgNew(g, f.sbClearZ, f.sbDelString, f.AddGtinZakaz, *f.sgZakaz);
-    f.pSgNew->hide();
+    SUZ_Unit::ClearSgNew(g, f.sbClearZ, f.sbDelString, AddGtinZakaz, *f.sgZakaz);
+    pSgNew->hide();
     btnZakasCreate->setEnabled(false);
     const TOptionSUZform* options = OptionSUZform;
     if (options && options->cbDialog->isChecked()) {

@@ -22,13 +22,14 @@ class TSUZ_Form;
 // The order form "Данные для заказа" of the session window's tab "  СУЗ  ": the fields
 // of a new line, the new-order grid sgNew with its handlers, the product group's
 // options and the creation of the orders with their readiness notice. It builds its
-// controls into the tab (the GTIN, method and payment boxes of the window move in)
-// and connects its handlers there.
+// controls into the tab and connects its handlers there.
 class TOrderEntry : public QWidget
 {
     Q_OBJECT
 public:
-    explicit TOrderEntry(TSUZ_Form& form);
+    // Builds the form into `tab` and its item "Добавить ГТИН в заказ (F2)" into the
+    // grid menu pmZakaz; the new-order panel pSgNew is laid out by the tab.
+    TOrderEntry(TSUZ_Form& form, QWidget* tab, QMenu* pmZakaz);
 
     void SetGruppOptions();
     void cbMetodChange();
@@ -53,6 +54,9 @@ public:
     void tmr2Timer();
 
     QGroupBox* gbOrderForm = nullptr; // "Данные для заказа"
+    QComboBox* cbGtin = nullptr;
+    QComboBox* cbMetod = nullptr;
+    QComboBox* cbOplata = nullptr;
     QLineEdit* edQuantity = nullptr;
     QCheckBox* cbShort = nullptr;
     QComboBox* cbTipKM = nullptr;
@@ -71,6 +75,11 @@ public:
     QTimer* tmZakaz = nullptr;
     QTimer* tmr2 = nullptr;
     QLineEdit* edZakaz = nullptr; // hidden: the last accepted order's id, for the readiness notice
+    // The new-order grid and its panel.
+    QFrame* pSgNew = nullptr;
+    platform::StringGrid* sgNew = nullptr;
+    // The grid menu's item; disabled while an imported card-owner list takes no added lines.
+    QAction* AddGtinZakaz = nullptr;
 
     // The tick count in milliseconds the readiness notice measures with; tests
     // replace it.
@@ -84,6 +93,7 @@ private:
     QVariant drawCell(int col, int row, int role) const;
 
     TSUZ_Form& m_form;
+    QWidget* m_tab;
     qint64 m_waitStart = 0;
     // True while an order click runs.
     bool m_sending = false;

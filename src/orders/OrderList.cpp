@@ -299,32 +299,4 @@ void FilterByStatus(const platform::StringGrid& shadow, platform::StringGrid& gr
     grid.endUpdate();
 }
 
-QColor RowColour(const QString& status, const QString& mark, bool* shaded)
-{
-    if (shaded)
-        *shaded = false;
-    QColor c;
-    if (status == u"Отклонен"_s || status == u"Ошибка доставки"_s || status == u"Неизвестный статус"_s ||
-        status.contains(u"Ошибка обработки"_s))
-        c = QColor(255, 170, 170);
-    if (status == u"Доступен"_s || status == u"Подписан"_s || status == u"Активен"_s || mark == u"1"_s)
-        c = QColor(204, 255, 204);
-    if (status == u"Создан"_s || status == u"Просмотрен (ожидается подпись)"_s ||
-        status == u"Требуется подпись (документ просмотрен)"_s)
-        c = QColor(255, 255, 170);
-    if (status == u"Подписан. Отправлен в ГИС МТ"_s || status == u"Получен"_s ||
-        status == u"Аннулирован: Отправлен в ГИС МТ"_s)
-        c = QColor(238, 255, 255);
-    if (status == u"Ожидание"_s || status == u"Доставлен (ожидается подпись)"_s ||
-        status == u"Требуется подпись"_s)
-        c = QColor(255, 221, 221);
-    if (status == u"Закрыт"_s || status == u"Требуется аннулирование"_s ||
-        status == u"Подпись не требуется"_s || status == u"Подпись не требуется (документ просмотрен)"_s) {
-        c = QColor();
-        if (shaded)
-            *shaded = true;
-    }
-    return c;
-}
-
 } // namespace OrderList

@@ -1,4 +1,6 @@
 #pragma once
+#include "operator/SessionHelpers.h"
+
 #include <QColor>
 #include <QDateTime>
 #include <QString>
@@ -87,9 +89,7 @@ void UpdateJournal(const QString& path, const QString& orderId, const QString& g
 // left empty), numbered 1 to n.
 void FilterByStatus(const platform::StringGrid& shadow, platform::StringGrid& grid, const QString& status);
 
-// Background of a data row by its status (column 6) and order mark (column 21);
-// an invalid colour keeps the grid's own. `shaded` is set for the statuses shown in
-// the button face with the button-shadow text.
-QColor RowColour(const QString& status, const QString& mark, bool* shaded = nullptr);
+// The painting of the order list's rows is the session grid's status colours.
+using SUZ_Unit::RowColour;
 
 } // namespace OrderList

@@ -5,19 +5,20 @@
 #include "common/SuzUnit.h"
 #include "operator/LoadCsvToGrid.h"
 #include "operator/SUZ_Form.h"
+#include "operator/SessionGrid.h"
 #include "operator/SessionHelpers.h"
 #include "operator/Vocabularies.h"
+#include "orders/OrderEntryPart.h"
 #include "orders/OrderTableFiles.h"
 #include "orders/OrdersSettings.h"
-#include "orders/SuzOrders.h"
 #include "platform/Cp1251.h"
 #include "platform/Guarded.h"
 #include "platform/Prompt.h"
 #include "platform/StringGrid.h"
 #include "platform/Wait.h"
+#include "platform/Widgets.h"
 #include "platform/Xlsx.h"
 
-#include <QAbstractButton>
 #include <QAbstractItemView>
 #include <QAction>
 #include <QComboBox>
@@ -25,8 +26,10 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QFrame>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QTabWidget>
 #include <QToolButton>
 
@@ -37,7 +40,6 @@ using namespace OrderTableFiles;
 
 namespace {
 
-const QString kUnitType = u"Единица товара"_s;
 const QString kNoCardsCaption = u"Подтверждение создания заказа"_s;
 
 QPointer<TOrderTable> g_orderTable;
@@ -114,24 +116,52 @@ private:
 
 } // namespace
 
-TOrderTable::TOrderTable(TSUZ_Form& form) : QWidget(&form), m_form(form)
+TOrderTable::TOrderTable(TSUZ_Form& form, TOrderEntry& entry) : QWidget(&form), m_form(form), m_entry(entry)
 {
-    new DropDownWatch(form.cbSearch, platform::guarded(this, &TOrderTable::cbSearchDropDown));
     setObjectName(u"OrderTable"_s);
     hide();
+    buildSearch();
+    new DropDownWatch(cbSearch, platform::guarded(this, &TOrderTable::cbSearchDropDown));
     connect(form.sbOpenXls, &QToolButton::clicked, this,
             platform::guarded(this, &TOrderTable::sbOpenXlsClick));
     connect(form.sbSaveGtinXls, &QToolButton::clicked, this,
             platform::guarded(this, &TOrderTable::sbSaveGtinXlsClick));
-    connect(form.sbSearch, &QToolButton::clicked, this, platform::guarded(this, &TOrderTable::sbSearchClick));
+    connect(sbSearch, &QToolButton::clicked, this, platform::guarded(this, &TOrderTable::sbSearchClick));
     connect(form.sbClearZ, &QToolButton::clicked, this, platform::guarded(this, &TOrderTable::sbClearZClick));
     connect(form.sbDelString, &QToolButton::clicked, this,
             platform::guarded(this, &TOrderTable::sbDelStringClick));
 }
 
-void installOrderTable(TSUZ_Form& form)
+// The search at the right end of the grid's tools, and the unfiltered card list it
+// searches.
+void TOrderTable::buildSearch()
 {
-    g_orderTable = new TOrderTable(form);
+    TSUZ_Form& form = m_form;
+    pSearsh = platform::make<QFrame>(form.pKnopki, "pSearsh");
+    pSearsh->setFrameShape(QFrame::StyledPanel);
+    auto* search = new QHBoxLayout(pSearsh);
+    search->setContentsMargins(2, 0, 2, 0);
+    search->addWidget(new QLabel(u"Поиск: "_s, pSearsh));
+    edSearch = platform::controls::edit(pSearsh, "edSearch");
+    edSearch->setPlaceholderText(u"Поиск в таблице"_s);
+    edSearch->setMinimumWidth(160);
+    cbSearch = platform::controls::list(pSearsh, "cbSearch", {u"Выберите колонку для поиска"_s});
+    sbSearch = platform::make<QToolButton>(pSearsh, "sbSearch");
+    sbSearch->setText(u"Найти"_s);
+    sbSearch->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    search->addWidget(edSearch);
+    search->addWidget(cbSearch);
+    search->addWidget(sbSearch);
+    if (auto* tools = qobject_cast<QHBoxLayout*>(form.pKnopki->layout()))
+        tools->addWidget(pSearsh);
+    sgTovarShad = platform::make<platform::StringGrid>(&form, "sgTovarShad");
+    sgTovarShad->setRowCount(1);
+    sgTovarShad->hide();
+}
+
+void installOrderTable(TSUZ_Form& form, TOrderEntry& entry)
+{
+    g_orderTable = new TOrderTable(form, entry);
 }
 
 TOrderTable* orderTable()
@@ -139,32 +169,21 @@ TOrderTable* orderTable()
     return g_orderTable;
 }
 
-void TOrderTable::bindOrderEntry(QComboBox* cbTipKM, QAbstractButton* btnZakasCreate)
-{
-    m_cbTipKM = cbTipKM;
-    m_btnZakasCreate = btnZakasCreate;
-}
-
-// The order form binds its code type and create button at installation; without them
-// (a table installed alone) the lists are read as "Единица товара".
 QString TOrderTable::codeType() const
 {
-    return m_cbTipKM ? m_cbTipKM->currentText() : kUnitType;
+    return m_entry.cbTipKM->currentText();
 }
 
 void TOrderTable::chooseCodeType(const QString& text)
 {
-    if (m_cbTipKM) {
-        const int index = m_cbTipKM->findText(text);
-        if (index >= 0)
-            m_cbTipKM->setCurrentIndex(index);
-    }
+    const int index = m_entry.cbTipKM->findText(text);
+    if (index >= 0)
+        m_entry.cbTipKM->setCurrentIndex(index);
 }
 
 void TOrderTable::enableCreate(bool on)
 {
-    if (m_btnZakasCreate)
-        m_btnZakasCreate->setEnabled(on);
+    m_entry.btnZakasCreate->setEnabled(on);
 }
 
 // STAND-IN(catalogue part, sbViewGtinClick): shows the unfiltered card list kept in
@@ -172,7 +191,7 @@ void TOrderTable::enableCreate(bool on)
 void TOrderTable::showSavedCardList()
 {
     TSUZ_Form& f = m_form;
-    const platform::StringGrid& saved = *f.sgTovarShad;
+    const platform::StringGrid& saved = *sgTovarShad;
     if (saved.RowCount() < 2)
         return;
     platform::StringGrid& g = *f.sgZakaz;
@@ -187,15 +206,15 @@ void TOrderTable::showSavedCardList()
     g.setShowGrid(true);
     for (int col = 0; col < g.ColCount(); ++col)
         SUZ_Unit::AutoSizeZakazGridColumn(g, col);
-    SUZ_Unit::GridMode = u"GTIN"_s;
-    f.pSearsh->show();
+    SUZ_Unit::GridMode = SessionGrid::Mode::GTIN;
+    pSearsh->show();
     f.pColGtin->setText(QString::number(g.RowCount() - 1) + u"  "_s);
 }
 
 bool TOrderTable::showCardList()
 {
     platform::StringGrid& g = *m_form.sgZakaz;
-    if (g.RowCount() < 2 || SUZ_Unit::GridMode != u"GTIN"_s)
+    if (g.RowCount() < 2 || SUZ_Unit::GridMode != SessionGrid::Mode::GTIN)
         showSavedCardList();
     // STAND-IN(catalogue part, sbGetGtinClick): the published cards are requested here
     // when there is still no card.
@@ -204,7 +223,7 @@ bool TOrderTable::showCardList()
 
 void TOrderTable::fitNewColumns()
 {
-    platform::StringGrid& g = *m_form.sgNew;
+    platform::StringGrid& g = *m_entry.sgNew;
     for (int col = 0; col < g.ColCount(); ++col)
         SUZ_Unit::AutoSizeZakazGridColumn(g, col);
 }
@@ -219,7 +238,7 @@ void TOrderTable::UnmarkZakazRow(const QString& gtin)
 void TOrderTable::sbOpenXlsClick()
 {
     TSUZ_Form& f = m_form;
-    f.AddGtinZakaz->setEnabled(true);
+    m_entry.AddGtinZakaz->setEnabled(true);
     if (f.PageControl1->currentWidget() == f.tsReport) {
         const QString file = chooseFile(u"Выбор архива с выгрузкой"_s, u"Файл выгрузки из ЧЗ (*.csv)|*.csv"_s,
                                         OrdersSettings::PathTask);
@@ -247,9 +266,9 @@ void TOrderTable::sbOpenXlsClick()
         platform::prompt().showMessage(u"Ошибка! Не удалось открыть файл с данными для заказов"_s);
         return;
     }
-    if (f.sgNew->RowCount() > 1) {
+    if (m_entry.sgNew->RowCount() > 1) {
         f.pKnopki->show();
-        f.pSgNew->show();
+        m_entry.pSgNew->show();
     }
 }
 
@@ -260,23 +279,23 @@ bool TOrderTable::OpenXLSX_Suz(const QString& fileName)
     // A file that is no workbook changes nothing.
     if (!platform::readXlsxFirstSheet(fileName, sheet))
         return false;
-    SUZ_Unit::GridMode = u"EXCEL"_s;
+    SUZ_Unit::GridMode = SessionGrid::Mode::EXCEL;
     if (codeType() == u"Набор с вложениями"_s)
         chooseCodeType(u"Набор"_s);
     const QString group = Shoes::KodTG;
-    const OrderRows list = OrderRowsFromSheet(sheet, group, f.cbMetod->currentText(), codeType());
+    const OrderRows list = OrderRowsFromSheet(sheet, group, m_entry.cbMetod->currentText(), codeType());
     if (list.kind == ListKind::CardOwner)
-        SUZ_Unit::GridMode = u"INN_EXCEL"_s;
+        SUZ_Unit::GridMode = SessionGrid::Mode::INN_EXCEL;
 
-    platform::StringGrid& g = *f.sgNew;
-    SUZ_Unit::ClearSgNew(g, f.sbClearZ, f.sbDelString, f.AddGtinZakaz, *f.sgZakaz);
+    platform::StringGrid& g = *m_entry.sgNew;
+    SUZ_Unit::ClearSgNew(g, f.sbClearZ, f.sbDelString, m_entry.AddGtinZakaz, *f.sgZakaz);
     if (list.rows.isEmpty()) {
-        for (QWidget* w : std::initializer_list<QWidget*>{f.pSgNew, f.sbClearZ, f.sbDelString})
+        for (QWidget* w : std::initializer_list<QWidget*>{m_entry.pSgNew, f.sbClearZ, f.sbDelString})
             w->hide();
         enableCreate(false);
         return true;
     }
-    for (QWidget* w : std::initializer_list<QWidget*>{f.pSgNew, f.sbClearZ, f.sbDelString})
+    for (QWidget* w : std::initializer_list<QWidget*>{m_entry.pSgNew, f.sbClearZ, f.sbDelString})
         w->show();
     enableCreate(true);
     g.beginUpdate();
@@ -291,7 +310,7 @@ bool TOrderTable::OpenXLSX_Suz(const QString& fileName)
     fitNewColumns();
 
     if (list.kind == ListKind::CardOwner) {
-        f.AddGtinZakaz->setEnabled(false);
+        m_entry.AddGtinZakaz->setEnabled(false);
         return true;
     }
     if (!showCardList() && group != u"autofluids"_s && group != u"toys"_s &&
@@ -318,11 +337,12 @@ void TOrderTable::OpenTxtSuz(const QString& fileName)
     }
     const QString group = Shoes::KodTG;
     const bool milk = group == u"milk"_s;
-    platform::StringGrid& g = *f.sgNew;
-    f.pSgNew->show();
-    SUZ_Unit::ClearSgNew(g, f.sbClearZ, f.sbDelString, f.AddGtinZakaz, *f.sgZakaz);
+    platform::StringGrid& g = *m_entry.sgNew;
+    m_entry.pSgNew->show();
+    SUZ_Unit::ClearSgNew(g, f.sbClearZ, f.sbDelString, m_entry.AddGtinZakaz, *f.sgZakaz);
     const int columns = milk ? 9 : 6;
-    const QList<QStringList> rows = OrderRowsFromText(*lines, f.cbMetod->currentText(), codeType(), columns);
+    const QList<QStringList> rows =
+        OrderRowsFromText(*lines, m_entry.cbMetod->currentText(), codeType(), columns);
     g.beginUpdate();
     g.setColCount(columns);
     g.setRowCount(int(rows.size()) + 1);
@@ -352,7 +372,7 @@ void TOrderTable::OpenTxtSuz(const QString& fileName)
     if (!showCardList() && group != u"autofluids"_s &&
         !askOrderWithoutCards(u"Для Вашего ИНН нет доступных GTIN и вероятно заказ будет отклонен"_s))
         return;
-    SUZ_Unit::GridMode = u"EXCEL"_s;
+    SUZ_Unit::GridMode = SessionGrid::Mode::EXCEL;
     FillTextLinesFromCards(g, *f.sgZakaz, milk);
     f.sgZakaz->viewport()->update();
     fitNewColumns();
@@ -378,7 +398,7 @@ void TOrderTable::sbSaveGtinXlsClick()
 {
     TSUZ_Form& f = m_form;
     const int tab = f.PageControl1->currentIndex();
-    const QString mode = SUZ_Unit::GridMode;
+    const SessionGrid::Mode mode = SUZ_Unit::GridMode;
     const QString inn = MainParts && MainParts->INN_CZ ? MainParts->INN_CZ->text() : QString();
     const QString chosen =
         platform::prompt().saveFile(QString(), u"Таблица в формате Excel (*.xlsx)|*.xlsx"_s, QString(),
@@ -397,27 +417,27 @@ void TOrderTable::sbSaveGtinXlsClick()
 // ordinary text colour back.
 void TOrderTable::cbSearchDropDown()
 {
-    QPalette p = m_form.cbSearch->palette();
+    QPalette p = cbSearch->palette();
     p.setColor(QPalette::Text, Qt::black);
     p.setColor(QPalette::ButtonText, Qt::black);
-    m_form.cbSearch->setPalette(p);
+    cbSearch->setPalette(p);
 }
 
 void TOrderTable::sbSearchClick()
 {
     TSUZ_Form& f = m_form;
     platform::StringGrid& g = *f.sgZakaz;
-    const platform::StringGrid& cards = *f.sgTovarShad;
-    const QString text = f.edSearch->text();
+    const platform::StringGrid& cards = *sgTovarShad;
+    const QString text = edSearch->text();
     if (text.trimmed().isEmpty()) {
         if (g.RowCount() != cards.RowCount()) {
             showSavedCardList();
-            f.cbSearch->setCurrentIndex(0);
+            cbSearch->setCurrentIndex(0);
         }
         return;
     }
     const QList<QStringList> found =
-        SearchCards(cards, text, f.cbSearch->currentIndex() > 0 ? f.cbSearch->currentText() : QString());
+        SearchCards(cards, text, cbSearch->currentIndex() > 0 ? cbSearch->currentText() : QString());
     if (found.isEmpty()) {
         if (g.RowCount() > 1)
             platform::prompt().showMessage(u"По фильтру "_s + text + u" ни чего не найдено"_s);
@@ -434,8 +454,7 @@ void TOrderTable::sbSearchClick()
         g.setFixedRows(1);
     f.pColGtin->setText(QString::number(found.size()) + u"  "_s);
     g.setRow(1);
-    if (TSuzOrders* orders = orderTab())
-        orders->sgZakazClick();
+    f.sgZakazClick();
 }
 
 // ---- clear and delete
@@ -447,20 +466,20 @@ void TOrderTable::sbClearZClick()
             platform::Button::OK | platform::Button::Cancel) != platform::ModalResult::OK)
         return;
     TSUZ_Form& f = m_form;
-    SUZ_Unit::ClearSgNew(*f.sgNew, f.sbClearZ, f.sbDelString, f.AddGtinZakaz, *f.sgZakaz);
-    f.pSgNew->hide();
+    SUZ_Unit::ClearSgNew(*m_entry.sgNew, f.sbClearZ, f.sbDelString, m_entry.AddGtinZakaz, *f.sgZakaz);
+    m_entry.pSgNew->hide();
 }
 
 void TOrderTable::sbDelStringClick()
 {
     TSUZ_Form& f = m_form;
-    platform::StringGrid& g = *f.sgNew;
+    platform::StringGrid& g = *m_entry.sgNew;
     for (const QString& gtin : DeleteOrderLine(g, g.Row()))
         UnmarkZakazRow(gtin);
     f.sgZakaz->viewport()->update();
     if (g.RowCount() < 2) {
-        for (QWidget* w : std::initializer_list<QWidget*>{f.pSgNew, f.sbClearZ, f.sbDelString})
+        for (QWidget* w : std::initializer_list<QWidget*>{m_entry.pSgNew, f.sbClearZ, f.sbDelString})
             w->hide();
-        f.AddGtinZakaz->setEnabled(true);
+        m_entry.AddGtinZakaz->setEnabled(true);
     }
 }

@@ -1,26 +1,29 @@
 #pragma once
-#include <QPointer>
 #include <QString>
 #include <QWidget>
 
-class QAbstractButton;
 class QComboBox;
+class QFrame;
+class QLineEdit;
+class QToolButton;
+class TOrderEntry;
 class TSUZ_Form;
+namespace platform {
+class StringGrid;
+}
 
 // The order table's files and tools on the session window: the order list opened
 // from a workbook or a ";" text into the new-order grid (an unload file on the tab
 // "Выгрузки"), the order grid saved as a workbook, the search in the card list, and
 // the clearing and line deletion of the new-order grid. It connects its handlers to
-// the session window's buttons; it shows nothing of its own.
+// the buttons below the session grid and builds the search panel beside them.
 class TOrderTable : public QWidget
 {
     Q_OBJECT
 public:
-    explicit TOrderTable(TSUZ_Form& form);
-
-    // The order form's code type and "Создать заказ (ы)", which the import reads and
-    // sets; bound by the order entry part.
-    void bindOrderEntry(QComboBox* cbTipKM, QAbstractButton* btnZakasCreate);
+    // The order form's new-order grid, code type and "Создать заказ (ы)" are what the
+    // import fills, reads and enables.
+    TOrderTable(TSUZ_Form& form, TOrderEntry& entry);
 
     // "Открыть Excel файл с данными для заказа кодов маркировки".
     void sbOpenXlsClick();
@@ -40,7 +43,16 @@ public:
     // Clears the order mark of the first card row with the GTIN.
     void UnmarkZakazRow(const QString& gtin);
 
+    // ---- search in the card list shown by the session grid
+    QFrame* pSearsh = nullptr;
+    QLineEdit* edSearch = nullptr;
+    QComboBox* cbSearch = nullptr; // item 0 searches every column, the others a column by its title
+    QToolButton* sbSearch = nullptr;
+    // The unfiltered card list the search filters from.
+    platform::StringGrid* sgTovarShad = nullptr;
+
 private:
+    void buildSearch();
     QString codeType() const;
     void chooseCodeType(const QString& text);
     void enableCreate(bool on);
@@ -50,11 +62,10 @@ private:
     void fitNewColumns();
 
     TSUZ_Form& m_form;
-    QPointer<QComboBox> m_cbTipKM;
-    QPointer<QAbstractButton> m_btnZakasCreate;
+    TOrderEntry& m_entry;
 };
 
 // Creates the order table's tools on the session window.
-void installOrderTable(TSUZ_Form& form);
+void installOrderTable(TSUZ_Form& form, TOrderEntry& entry);
 // The installed order table tools, or null.
 TOrderTable* orderTable();

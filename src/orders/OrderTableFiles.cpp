@@ -301,24 +301,25 @@ QList<QStringList> SearchCards(const platform::StringGrid& cards, const QString&
     return found;
 }
 
-QString ExportSheetName(int tab, const QString& gridMode)
+QString ExportSheetName(int tab, SessionGrid::Mode gridMode)
 {
-    return tab == TabSuz && gridMode == u"GTIN"_s ? u"Описания товаров"_s : u"Список документов"_s;
+    return tab == TabSuz && gridMode == SessionGrid::Mode::GTIN ? u"Описания товаров"_s
+                                                                : u"Список документов"_s;
 }
 
-QString ExportFileName(int tab, const QString& gridMode, const QString& inn, const QString& groupName)
+QString ExportFileName(int tab, SessionGrid::Mode gridMode, const QString& inn, const QString& groupName)
 {
     switch (tab) {
     case TabGis:
-        if (gridMode == u"DOKUMENT"_s)
+        if (gridMode == SessionGrid::Mode::DOKUMENT)
             return u"Реестр документов Textorian ИНН "_s + inn;
-        if (gridMode == u"VOUCHER"_s)
+        if (gridMode == SessionGrid::Mode::VOUCHER)
             return u"Реестр кассовых чеков Textorian ИНН "_s + inn;
-        if (gridMode == u"GTIN"_s)
+        if (gridMode == SessionGrid::Mode::GTIN)
             return u"Описание GTIN Textorian ИНН "_s + inn;
         return {};
     case TabSuz:
-        if (gridMode == u"GTIN"_s)
+        if (gridMode == SessionGrid::Mode::GTIN)
             return u"Описание GTIN Textorian ИНН "_s + inn;
         return u"Реестр заказов СУЗ Textorian ИНН "_s + inn;
     case TabEdo:
@@ -330,7 +331,7 @@ QString ExportFileName(int tab, const QString& gridMode, const QString& inn, con
     }
 }
 
-bool SaveGridXlsx(const platform::StringGrid& grid, const QString& sheetName, const QString& gridMode,
+bool SaveGridXlsx(const platform::StringGrid& grid, const QString& sheetName, SessionGrid::Mode gridMode,
                   const QString& path, QString* error)
 {
     platform::XlsxWriter w;
@@ -339,12 +340,12 @@ bool SaveGridXlsx(const platform::StringGrid& grid, const QString& sheetName, co
     w.addSheet(sheetName);
     w.setPaperSize(9);
     w.setLandscape();
-    const bool cards = gridMode == u"GTIN"_s;
+    const bool cards = gridMode == SessionGrid::Mode::GTIN;
     for (int c = 0; c < grid.ColCount(); ++c)
         w.setColumnWidthPixels(c, std::max(grid.ColWidths(c), 0));
     if (cards)
         w.setColumnWidthPixels(0, 90);
-    if (gridMode == u"ZAKAZ"_s)
+    if (gridMode == SessionGrid::Mode::ZAKAZ)
         w.setColumnWidthPixels(1, 200);
 
     QStringList titles = grid.Rows(0);

@@ -1,4 +1,6 @@
 #pragma once
+#include "operator/SessionGridMode.h"
+
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -116,16 +118,16 @@ enum Tab
 };
 
 // "Описания товаров" for the card list on the order tab, else "Список документов".
-QString ExportSheetName(int tab, const QString& gridMode);
+QString ExportSheetName(int tab, SessionGrid::Mode gridMode);
 
 // The name the save dialog proposes; empty where it proposes none.
-QString ExportFileName(int tab, const QString& gridMode, const QString& inn, const QString& groupName);
+QString ExportFileName(int tab, SessionGrid::Mode gridMode, const QString& inn, const QString& groupName);
 
 // Saves the grid as a workbook of one sheet: the titles bold and centred, the cells
 // bordered with column 0 left empty, each column as wide as in the grid (a hidden one
 // hidden), A4 landscape; the card list gets "Количество" in A1 and column A 90
 // pixels wide, the order list column B 200 pixels wide.
-bool SaveGridXlsx(const platform::StringGrid& grid, const QString& sheetName, const QString& gridMode,
+bool SaveGridXlsx(const platform::StringGrid& grid, const QString& sheetName, SessionGrid::Mode gridMode,
                   const QString& path, QString* error = nullptr);
 
 } // namespace OrderTableFiles

@@ -6,6 +6,8 @@
 #include "common/Shoes.h"
 #include "operator/OperatorSettings.h"
 #include "operator/SUZ_Form.h"
+#include "operator/SessionData.h"
+#include "operator/SessionGrid.h"
 #include "operator/SessionHelpers.h"
 #include "orders/OptionSUZform.h"
 #include "orders/OrderEntryPart.h"
@@ -31,6 +33,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTabWidget>
@@ -69,30 +72,89 @@ QAction* menuItem(QMenu* menu, const char* name, const QString& caption)
 
 } // namespace
 
-TSuzOrders::TSuzOrders(TSUZ_Form& form) : QWidget(form.tsSUZ), m_form(form)
+TSuzOrders::TSuzOrders(TSUZ_Form& form) : m_form(form)
 {
     setObjectName(u"SuzOrders"_s);
+    buildTab();
+    registerGridModes();
+    connect(btnStatus, &QPushButton::clicked, this, platform::guarded(this, &TSuzOrders::btnStatusClick));
+    connect(btnAccess, &QPushButton::clicked, this, platform::guarded(this, &TSuzOrders::btnAccessClick));
+    connect(cbStatusZakaz, &QComboBox::activated, this,
+            platform::guarded([this](int) { cbStatusZakazSelect(); }));
+    connect(N1, &QAction::triggered, this, platform::guarded([this] { N1Click(); }));
+    connect(N2, &QAction::triggered, this, platform::guarded([this] { N2Click(); }));
+    connect(SpeedButton1, &QToolButton::clicked, this,
+            platform::guarded(this, &TSuzOrders::SpeedButton1Click));
+    connectCodeHandlers();
+}
+
+// The tab: the session's order-station token, the order form, the order group, the
+// new-order grid and the (hidden) notes; it goes in as the window's second tab.
+void TSuzOrders::buildTab()
+{
+    TSUZ_Form& form = m_form;
+    tsSUZ = platform::make<QWidget>(nullptr, "tsSUZ");
+    setParent(tsSUZ);
+    auto* suz = new QVBoxLayout(tsSUZ);
+    auto* tokenRow = new QHBoxLayout;
+    tokenRow->addWidget(new QLabel(u"Токен СУЗ:"_s, tsSUZ));
+    tokenRow->addWidget(form.edToken, 1);
+    form.edToken->show();
+    suz->addLayout(tokenRow);
+
+    pmZakaz = platform::make<QMenu>(&form, "pmZakaz");
+    entry = new TOrderEntry(form, tsSUZ, pmZakaz);
+    suz->addWidget(entry);
+    buildOrderGroup();
+    suz->addWidget(this);
+    suz->addWidget(entry->pSgNew, 1);
+
+    Panel4 = platform::make<QFrame>(tsSUZ, "Panel4");
+    Panel4->setFrameShape(QFrame::StyledPanel);
+    auto* memos = new QHBoxLayout(Panel4);
+    Memo2 = platform::make<QPlainTextEdit>(Panel4, "Memo2");
+    Memo1 = platform::make<QPlainTextEdit>(Panel4, "Memo1");
+    memos->addWidget(Memo2);
+    memos->addWidget(Memo1);
+    Panel4->hide();
+    suz->addWidget(Panel4);
+    suz->addStretch();
+    form.PageControl1->insertTab(1, tsSUZ, u"  СУЗ  "_s);
+
+    N1 = menuItem(pmZakaz, "N1", u"Получить коды"_s);
+    N2 = menuItem(pmZakaz, "N2", u"Копировать"_s);
+    nView = menuItem(pmZakaz, "nView", u"Просмотр"_s);
+    pmCloseZ = menuItem(pmZakaz, "pmCloseZ", u"Закрыть подзаказ"_s);
+    DelString = menuItem(pmZakaz, "DelString", u"Удалить из таблицы"_s);
+    nSignZakaz = menuItem(pmZakaz, "nSignZakaz", u"Аннулировать заказ"_s);
+}
+
+// "Работа с заказами" with the status filter and the progress below it.
+void TSuzOrders::buildOrderGroup()
+{
     auto* box = new QVBoxLayout(this);
     box->setContentsMargins(0, 0, 0, 0);
     gbZakaz = platform::make<QGroupBox>(this, "gbZakaz");
     gbZakaz->setTitle(u"Работа с заказами"_s);
     auto* zakaz = new QHBoxLayout(gbZakaz);
+    btnStatus = platform::controls::button(gbZakaz, "btnStatus", u"Получить статус заказов"_s);
+    btnAccess = platform::controls::button(gbZakaz, "btnAccess", u"Проверить доступность КМ"_s);
+    btnAccess->setEnabled(false);
+    btnGetKode = platform::controls::button(gbZakaz, "btnGetKode", u"Скачать массив кодов"_s);
     btnGetKodeTwise =
         platform::controls::button(gbZakaz, "btnGetKodeTwise", u"Скачать повторно массив кодов"_s);
     btnGetKodeTwise->setEnabled(false);
+    cbViborKod = platform::controls::list(gbZakaz, "cbViborKod");
     sbClozeAllZakaz = speedButton(gbZakaz, "sbClozeAllZakaz", u"Закрыть все заказы"_s);
     sbClozeAllZakaz->hide();
     // Enabled by the order list once it lists orders.
     sbClozeAllZakaz->setEnabled(false);
     SpeedButton1 = speedButton(gbZakaz, "SpeedButton1", u"ЛК"_s);
     SpeedButton1->setToolTip(u"Личный кабинет Честного знака"_s);
-    // The order buttons of the session window move into the group.
-    for (QWidget* w :
-         std::initializer_list<QWidget*>{form.btnStatus, form.btnAccess, form.btnGetKode, btnGetKodeTwise,
-                                         form.cbViborKod, sbClozeAllZakaz, SpeedButton1})
+    for (QWidget* w : std::initializer_list<QWidget*>{btnStatus, btnAccess, btnGetKode, btnGetKodeTwise,
+                                                      cbViborKod, sbClozeAllZakaz, SpeedButton1})
         zakaz->addWidget(w);
     zakaz->addStretch();
-    form.btnAccess->setEnabled(false);
     box->addWidget(gbZakaz);
 
     auto* statusRow = new QHBoxLayout;
@@ -112,63 +174,54 @@ TSuzOrders::TSuzOrders(TSUZ_Form& form) : QWidget(form.tsSUZ), m_form(form)
     sbAllZ->hide();
     statusRow->addStretch();
     box->addLayout(statusRow);
+}
 
-    if (auto* tab = qobject_cast<QVBoxLayout*>(form.tsSUZ->layout()))
-        tab->insertWidget(2, this);
-
-    N1 = menuItem(form.pmZakaz, "N1", u"Получить коды"_s);
-    N2 = menuItem(form.pmZakaz, "N2", u"Копировать"_s);
-    nView = menuItem(form.pmZakaz, "nView", u"Просмотр"_s);
-    pmCloseZ = menuItem(form.pmZakaz, "pmCloseZ", u"Закрыть подзаказ"_s);
-    DelString = menuItem(form.pmZakaz, "DelString", u"Удалить из таблицы"_s);
-    nSignZakaz = menuItem(form.pmZakaz, "nSignZakaz", u"Аннулировать заказ"_s);
-
-    platform::StringGrid* grid = form.sgZakaz;
-    grid->setCellStyle([this](int col, int row, int role) { return drawCell(col, row, role); });
-    // The order menu opens on the row clicked, with the items that row allows.
-    grid->setContextMenuPolicy(Qt::CustomContextMenu);
-    connect(grid, &QWidget::customContextMenuRequested, this,
-            platform::guarded([this, grid](const QPoint& at) {
-                const int row = grid->rowAt(at.y()) + grid->FixedRows();
-                if (row >= grid->FixedRows() && row < grid->RowCount())
-                    grid->setRow(row);
-                sgZakazClick();
-                const auto items = m_form.pmZakaz->actions();
-                if (std::any_of(items.begin(), items.end(), [](QAction* a) { return a->isVisible(); }))
-                    m_form.pmZakaz->popup(grid->viewport()->mapToGlobal(at));
-            }));
-    connect(form.btnStatus, &QPushButton::clicked, this,
-            platform::guarded(this, &TSuzOrders::btnStatusClick));
-    connect(form.btnAccess, &QPushButton::clicked, this,
-            platform::guarded(this, &TSuzOrders::btnAccessClick));
-    connect(cbStatusZakaz, &QComboBox::activated, this,
-            platform::guarded([this](int) { cbStatusZakazSelect(); }));
-    connect(grid, &platform::StringGrid::cellClicked, this,
-            platform::guarded([this](int, int) { sgZakazClick(); }));
-    connect(grid, &platform::StringGrid::cellDoubleClicked, this,
-            platform::guarded([this](int, int) { sgZakazDblClick(); }));
-    connect(grid, &platform::StringGrid::headerClicked, this,
-            platform::guarded([this](int col) { sgZakazMouseUp(col); }));
-    connect(N1, &QAction::triggered, this, platform::guarded([this] { N1Click(); }));
-    connect(N2, &QAction::triggered, this, platform::guarded([this] { N2Click(); }));
-    connect(SpeedButton1, &QToolButton::clicked, this,
-            platform::guarded(this, &TSuzOrders::SpeedButton1Click));
-    entry = new TOrderEntry(form);
-    connectCodeHandlers();
+// The order list is the order part's mode; on the card lists, which the catalogue
+// fills, a row picks the GTIN of the order form.
+void TSuzOrders::registerGridModes()
+{
+    using SessionGrid::Mode;
+    SessionGrid::ModeSlot& orders = SessionGrid::slot(Mode::ZAKAZ);
+    orders.columns = OrderList::kColumns;
+    orders.click = [this](int row) { orderRowClick(row); };
+    orders.doubleClick = [this](int col, int row) { orderDoubleClick(col, row); };
+    orders.menu = pmZakaz;
+    orders.buttons = [this] {
+        if (TOrderTable* table = orderTable())
+            table->pSearsh->hide();
+        m_form.sbSaveGtinXls->show();
+    };
+    for (Mode cards : {Mode::GTIN, Mode::EXCEL, Mode::INN_EXCEL}) {
+        SessionGrid::ModeSlot& s = SessionGrid::slot(cards);
+        s.menu = pmZakaz;
+        if (cards != Mode::INN_EXCEL)
+            s.click = [this](int row) { cardRowClick(row); };
+        if (cards == Mode::GTIN)
+            s.doubleClick = [this](int, int row) { cardDoubleClick(row); };
+        else
+            s.doubleClick = [this](int col, int) { documentDoubleClick(col); };
+    }
 }
 
 TSuzOrders::~TSuzOrders()
 {
     if (SuzOrders == this)
         SuzOrders = nullptr;
+    using SessionGrid::Mode;
+    SessionGrid::slot(Mode::ZAKAZ) = {};
+    for (Mode cards : {Mode::GTIN, Mode::EXCEL, Mode::INN_EXCEL}) {
+        SessionGrid::ModeSlot& s = SessionGrid::slot(cards);
+        s.menu = nullptr;
+        s.click = nullptr;
+        s.doubleClick = nullptr;
+    }
 }
 
 void installSuzOrders(TSUZ_Form& form)
 {
     auto* tab = new TSuzOrders(form);
     SuzOrders = tab;
-    installOrderTable(form);
-    orderTable()->bindOrderEntry(tab->entry->cbTipKM, tab->entry->btnZakasCreate);
+    installOrderTable(form, *tab->entry);
 }
 
 TSuzOrders* orderTab()
@@ -196,7 +249,7 @@ bool TSuzOrders::btnProverkaClick()
                 f.pGrupp->setText(main->cbGrupp->currentText());
             {
                 const QSignalBlocker quiet(f.PageControl1);
-                f.PageControl1->setCurrentIndex(1);
+                f.PageControl1->setCurrentIndex(f.PageControl1->indexOf(tsSUZ));
             }
             f.PageControl1Change();
             platform::paintBase(f.edIdConnect, kRed);
@@ -258,13 +311,13 @@ bool TSuzOrders::btnProverkaClick()
             AppSettings::write(section, QString::fromLatin1(OperatorSettings::IdConnect),
                                f.edIdConnect->text());
         }
-        f.btnStatus->setEnabled(true);
+        btnStatus->setEnabled(true);
         return true;
     }
     f.lbErr->setText(u"Ошибка проверки ("_s + QString::number(ping.code) + u") Описание: "_s +
                      SUZ_Unit::SuzErrorDescription(ping.text));
     platform::paintBase(f.edIdConnect, kRed);
-    f.btnStatus->setEnabled(false);
+    btnStatus->setEnabled(false);
     // The order station refused the session twice: the caller stops, though the
     // new token stays in place for the next try.
     return false;
@@ -402,6 +455,102 @@ void TSuzOrders::loadOrderOptions()
         options->FormShow();
 }
 
+// ---- the window's events
+
+void TSuzOrders::formActivate()
+{
+    TSUZ_Form& f = m_form;
+    btnGetKode->setEnabled(false);
+    btnStatus->setEnabled(!f.edOMS_ID->text().isEmpty() && !f.edIdConnect->text().isEmpty());
+    platform::StringGrid& g = *entry->sgNew;
+    if (g.RowCount() < 2)
+        SUZ_Unit::ClearSgNew(g, f.sbClearZ, f.sbDelString, entry->AddGtinZakaz, *f.sgZakaz);
+    cbMetodChange();
+}
+
+void TSuzOrders::sessionRead(const SUZ_Unit::ParticipantSession& s)
+{
+    QComboBox* cbOplata = entry->cbOplata;
+    QComboBox* cbMetod = entry->cbMetod;
+    if (SUZ_Unit::PaymentTypeApplies(Shoes::KodTG))
+        cbOplata->setCurrentIndex(s.paymentType.toInt());
+    QStringList methods;
+    for (int i = 0; i < cbMetod->count(); ++i)
+        methods << cbMetod->itemText(i);
+    cbMetod->setCurrentIndex(SUZ_Unit::ReleaseMethodIndex(methods, s.methodText, s.releaseMethod));
+}
+
+void TSuzOrders::formShow()
+{
+    SetGruppOptions();
+    loadOrderOptions();
+    entry->AddGtinZakaz->setEnabled(true);
+}
+
+void TSuzOrders::groupChanged()
+{
+    TSUZ_Form& f = m_form;
+    SUZ_Unit::ClearSgNew(*entry->sgNew, f.sbClearZ, f.sbDelString, entry->AddGtinZakaz, *f.sgZakaz);
+    entry->cbGtin->clear();
+}
+
+void TSuzOrders::tabChanged(QWidget* page, bool wasZakaz)
+{
+    if (!wasZakaz) {
+        btnAccess->setEnabled(false);
+        btnGetKode->setEnabled(false);
+        cbViborKod->hide();
+    }
+    if (page == tsSUZ) {
+        showTab();
+        return;
+    }
+    // The EDO tab keeps the new orders in view until the exchange is set up.
+    if (page != m_form.TabSheet3 || m_form.exchangeSetUp())
+        entry->pSgNew->hide();
+}
+
+// The order tab shown: the order-station data and the balance above it; a card list
+// in the grid comes back with the marks of the GTINs ordered.
+void TSuzOrders::showTab()
+{
+    TSUZ_Form& f = m_form;
+    f.gbCUZ->show();
+    f.pKnopki->show();
+    f.sbOpenXls->show();
+    f.sbSaveGtinXls->hide();
+    // STAND-IN(catalogue part): the saved GTIN list (sbViewGtinClick) fills sgZakaz here.
+    if (f.exchangeSetUp())
+        f.sbBalansClick();
+    platform::StringGrid& z = *f.sgZakaz;
+    if (z.RowCount() < 2)
+        return;
+    SUZ_Unit::GridMode = SessionGrid::Mode::GTIN;
+    f.pKnopki->show();
+    f.sbOpenXls->show();
+    f.sbSaveGtinXls->show();
+    const platform::StringGrid& sgNew = *entry->sgNew;
+    if (sgNew.RowCount() < 2) {
+        entry->pSgNew->hide();
+    } else {
+        f.sbDelString->show();
+        f.sbClearZ->setVisible(sgNew.RowCount() > 2);
+        entry->pSgNew->show();
+    }
+    entry->cbGtin->clear();
+    f.pColGtin->setText(QString::number(z.RowCount() - 1) + u"  "_s);
+    for (int n = 1; n < sgNew.RowCount(); ++n) {
+        const QString gtin = sgNew.Cells(1, n);
+        for (int row = 1; row < z.RowCount(); ++row)
+            if (z.Cells(1, row) == gtin) {
+                if (z.ColCount() <= 21)
+                    z.setColCount(22);
+                z.setCells(21, row, u"1"_s);
+                break;
+            }
+    }
+}
+
 void TSuzOrders::allowClosingAll(bool on)
 {
     gbZakaz->setFixedHeight(on ? 212 : 180);
@@ -434,7 +583,7 @@ void TSuzOrders::btnStatusClick()
     TSUZ_Form& f = m_form;
     platform::StringGrid& g = *f.sgZakaz;
     SUZ_Unit::ClearSgZakaz(g, *f.sgZakazShad);
-    SUZ_Unit::GridMode = u"ZAKAZ"_s;
+    SUZ_Unit::GridMode = SessionGrid::Mode::ZAKAZ;
     f.lbErr->clear();
     setRedText(f.lbErr);
     g.setColCount(OrderList::kColumns);
@@ -446,10 +595,10 @@ void TSuzOrders::btnStatusClick()
             f.lbErr->setText(kNoSuzTokenList);
         return;
     }
-    f.btnGetKode->setEnabled(false);
+    btnGetKode->setEnabled(false);
     btnGetKodeTwise->setEnabled(false);
     sbClozeAllZakaz->setEnabled(false);
-    f.cbViborKod->hide();
+    cbViborKod->hide();
 
     OrderList::ListResult list;
     {
@@ -525,8 +674,7 @@ void TSuzOrders::btnStatusClick()
 
     pStatusZ->show();
     sbClozeAllZakaz->setEnabled(true);
-    f.pSearsh->hide();
-    f.sbSaveGtinXls->show();
+    SessionGrid::showButtons(SessionGrid::Mode::ZAKAZ);
     SUZ_Unit::FillStatusZakaz(g, *cbStatusZakaz);
     f.sgZakazShad->beginUpdate();
     f.sgZakazShad->setColCount(g.ColCount());
@@ -534,9 +682,9 @@ void TSuzOrders::btnStatusClick()
     for (int row = 0; row < g.RowCount(); ++row)
         f.sgZakazShad->setRows(row, g.Rows(row));
     f.sgZakazShad->endUpdate();
-    f.btnAccess->setEnabled(g.RowCount() > 1);
+    btnAccess->setEnabled(g.RowCount() > 1);
     g.setRow(1);
-    sgZakazClick();
+    f.sgZakazClick();
 }
 
 void TSuzOrders::ProductAttrColumns()
@@ -622,7 +770,7 @@ void TSuzOrders::btnAccessClick()
         return;
     }
     ProductAttrColumns();
-    sgZakazClick();
+    f.sgZakazClick();
     for (int row = 1; row < g.RowCount(); ++row)
         g.setCells(0, row, QString::number(row));
     fitColumns();
@@ -638,50 +786,30 @@ void TSuzOrders::cbStatusZakazSelect()
                               cbStatusZakaz->currentIndex() <= 0 ? QString() : cbStatusZakaz->currentText());
 }
 
-void TSuzOrders::sgZakazMouseUp(int col)
-{
-    SUZ_Unit::SortMode = (SUZ_Unit::SortMode + 1) % 3;
-    SUZ_Unit::SortGrid(*m_form.sgZakaz, col, SUZ_Unit::SortMode);
-}
-
 // ---- row actions
 
-void TSuzOrders::sgZakazClick()
+void TSuzOrders::cardRowClick(int row)
 {
-    TSUZ_Form& f = m_form;
-    platform::StringGrid& g = *f.sgZakaz;
-    g.setEditable(false);
-    for (QAction* a : {N1, N2, nView, pmCloseZ, DelString, nSignZakaz})
-        a->setVisible(false);
-    DelString->setShortcut(QKeySequence());
-    g.viewport()->update();
-    if (g.RowCount() < 2)
-        return;
-    const int row = std::max(1, g.Row());
-    const QString mode = SUZ_Unit::GridMode;
-    // STAND-IN(EDO part): the EDO journals' buttons (sbSign_EDO, sbViewEDO, sbSkanEDO) follow the row here.
-    if (mode == u"EDO_IN"_s)
-        return;
-    if (mode == u"GTIN"_s || mode == u"EXCEL"_s) {
-        f.cbGtin->setEditText(g.Cells(1, row));
-        N2->setVisible(true);
-        if (Shoes::KodTG == u"milk"_s) {
-            const int type = g.Cells(18, row) == u"inner-pack"_s ? 2 : g.Cells(16, row) == u"true"_s ? 1 : 0;
-            if (type < entry->cbTipKM->count())
-                entry->cbTipKM->setCurrentIndex(type);
-        }
+    platform::StringGrid& g = *m_form.sgZakaz;
+    entry->cbGtin->setEditText(g.Cells(1, row));
+    N2->setVisible(true);
+    if (Shoes::KodTG == u"milk"_s) {
+        const int type = g.Cells(18, row) == u"inner-pack"_s ? 2 : g.Cells(16, row) == u"true"_s ? 1 : 0;
+        if (type < entry->cbTipKM->count())
+            entry->cbTipKM->setCurrentIndex(type);
     }
-    if (mode == u"TACK"_s)
-        f.sbGetTask->setEnabled(g.Cells(2, row) == u"AVAILABLE"_s);
-    if (mode != u"ZAKAZ"_s)
-        return;
+}
 
+void TSuzOrders::orderRowClick(int row)
+{
+    platform::StringGrid& g = *m_form.sgZakaz;
+    DelString->setShortcut(QKeySequence());
     const QString available = g.Cells(9, row).trimmed();
     const QString status = g.Cells(6, row);
     if (available.isEmpty()) {
-        f.btnGetKode->setEnabled(false);
+        btnGetKode->setEnabled(false);
         btnGetKodeTwise->setEnabled(false);
-        f.cbViborKod->hide();
+        cbViborKod->hide();
         N1->setVisible(false);
         return;
     }
@@ -696,55 +824,52 @@ void TSuzOrders::sgZakazClick()
     }
     btnGetKodeTwise->setEnabled(n == 0 && !closed);
     const bool download = n >= 1 && status == u"Активен"_s;
-    f.btnGetKode->setEnabled(download);
-    f.cbViborKod->setVisible(download);
+    btnGetKode->setEnabled(download);
+    cbViborKod->setVisible(download);
     if (status == u"Отклонен"_s || closed) {
         DelString->setVisible(true);
         DelString->setShortcut(QKeySequence(Qt::Key_Delete));
         N1->setVisible(false);
-        f.btnGetKode->setEnabled(false);
+        btnGetKode->setEnabled(false);
         btnGetKodeTwise->setEnabled(false);
     }
     if (status == u"Ожидание"_s) {
         DelString->setVisible(true);
         DelString->setShortcut(QKeySequence(Qt::Key_Delete));
         nSignZakaz->setVisible(true);
-        f.btnGetKode->setEnabled(false);
+        btnGetKode->setEnabled(false);
         btnGetKodeTwise->setEnabled(false);
     }
 }
 
-void TSuzOrders::sgZakazDblClick()
+void TSuzOrders::cardDoubleClick(int row)
 {
-    TSUZ_Form& f = m_form;
-    platform::StringGrid& g = *f.sgZakaz;
-    const QString mode = SUZ_Unit::GridMode;
-    const int row = g.Row(), col = g.Col();
-    if (mode == u"TACK"_s)
-        return;
-    if (mode == u"GTIN"_s) {
-        g.setEditable(true);
-        N2->setVisible(true);
-        f.cbGtin->setEditText(g.Cells(1, row));
-        return;
-    }
-    if (mode == u"ZAKAZ"_s) {
-        const QString text = g.Cells(col, row);
-        const bool codes = col == 7 && !text.isEmpty() && text != u" "_s;
-        g.setEditable(!codes);
-        N1->setVisible(codes);
-        N2->setVisible(!codes);
-        return;
-    }
-    // STAND-IN(EDO part): the incoming and outgoing EDO documents open here (EDO_IN, EDO_OU).
-    if (mode == u"EDO_IN"_s || mode == u"EDO_OU"_s)
-        return;
+    platform::StringGrid& g = *m_form.sgZakaz;
+    g.setEditable(true);
+    N2->setVisible(true);
+    entry->cbGtin->setEditText(g.Cells(1, row));
+}
+
+void TSuzOrders::orderDoubleClick(int col, int row)
+{
+    platform::StringGrid& g = *m_form.sgZakaz;
+    const QString text = g.Cells(col, row);
+    const bool codes = col == 7 && !text.isEmpty() && text != u" "_s;
+    g.setEditable(!codes);
+    N1->setVisible(codes);
+    N2->setVisible(!codes);
+}
+
+// A card list beside an order list read from a file: the cell may be copied, and the
+// journal's document of the row's id is looked at.
+void TSuzOrders::documentDoubleClick(int col)
+{
     const bool copy = col == 1 || col == 3 || col == 8;
-    g.setEditable(copy);
+    m_form.sgZakaz->setEditable(copy);
     N2->setVisible(copy);
     if (copy)
         N1->setVisible(false);
-    f.nViewDocClick();
+    m_form.nViewDocClick();
 }
 
 void TSuzOrders::N1Click()
@@ -752,7 +877,7 @@ void TSuzOrders::N1Click()
     platform::StringGrid& g = *m_form.sgZakaz;
     if (g.Cells(9, g.Row()).trimmed().isEmpty())
         return;
-    m_form.cbViborKod->setCurrentIndex(1);
+    cbViborKod->setCurrentIndex(1);
     if (g.Cells(9, g.Row()).trimmed() == u"0"_s)
         btnGetKodeTwiseClick();
     else
@@ -768,32 +893,4 @@ void TSuzOrders::N2Click()
 void TSuzOrders::SpeedButton1Click()
 {
     platform::openUrl(Hosts::OperatorSite() + u"/login-kep"_s);
-}
-
-// ---- painting
-
-QVariant TSuzOrders::drawCell(int col, int row, int role) const
-{
-    const platform::StringGrid& g = *m_form.sgZakaz;
-    if (row == 0)
-        return role == Qt::ForegroundRole ? QVariant(QColor(0, 0, 128)) : QVariant();
-    if (col < 1)
-        return {};
-    const QPalette palette = g.palette();
-    if (row == g.Row()) {
-        if (role == Qt::BackgroundRole)
-            return palette.color(QPalette::Highlight);
-        return role == Qt::ForegroundRole ? QVariant(QColor(Qt::white)) : QVariant();
-    }
-    bool shaded = false;
-    const QColor c =
-        OrderList::RowColour(g.Cells(6, row), g.ColCount() > 21 ? g.Cells(21, row) : QString(), &shaded);
-    if (role == Qt::BackgroundRole) {
-        if (shaded)
-            return palette.color(QPalette::Button);
-        return c.isValid() ? QVariant(c) : QVariant();
-    }
-    if (role == Qt::ForegroundRole)
-        return shaded ? palette.color(QPalette::Dark) : QColor(Qt::black);
-    return {};
 }

@@ -10,18 +10,21 @@ class QCheckBox;
 class QComboBox;
 class QFrame;
 class QGroupBox;
+class QMenu;
+class QPlainTextEdit;
 class QProgressBar;
 class QPushButton;
 class QToolButton;
 class TOrderEntry;
 class TSUZ_Form;
 
-// The order work of the session window: the group "Работа с заказами" on the tab
-// "  СУЗ  " with the order grid's list, status filter and availability check, the
-// session guard behind "Проверить" and the transport of reports to the order
-// station. It builds its controls into the session window's containers and connects
-// its handlers there; the session window and the subsystems above the operator reach
-// it through SuzOrders.
+// The order part of the session window: the tab "  СУЗ  " with the order form
+// (TOrderEntry), the group "Работа с заказами" with the order list, its status filter
+// and availability check, the code download and the closing of orders; the session
+// guard behind "Проверить" and the transport of reports to the order station. It
+// builds its tab into the session window and registers its grid modes (the order list
+// ZAKAZ; its share of the card lists GTIN, EXCEL and INN_EXCEL); the session window
+// and the subsystems above the operator reach it through SuzOrders.
 class TSuzOrders : public QWidget, public TSuzOrderPart
 {
     Q_OBJECT
@@ -37,8 +40,13 @@ public:
     QString GetDocument(const QString& reportId, const QString& docId) override;
     void sbOptionSuzClick() override;
     void SetGruppOptions() override;
-    void cbMetodChange() override;
-    void loadOrderOptions() override;
+    void formActivate() override;
+    void sessionRead(const SUZ_Unit::ParticipantSession& session) override;
+    void formShow() override;
+    void groupChanged() override;
+    void tabChanged(QWidget* page, bool wasZakaz) override;
+    void cbMetodChange();
+    void loadOrderOptions();
 
     // "Получить статус заказов": the order list of the current group.
     void btnStatusClick();
@@ -46,9 +54,6 @@ public:
     void btnAccessClick();
     // Columns 12, 14, 15 and 16 from the products of the orders listed.
     void ProductAttrColumns();
-    void sgZakazClick();
-    void sgZakazDblClick();
-    void sgZakazMouseUp(int col);
     void cbStatusZakazSelect();
     void N1Click();
     void N2Click();
@@ -56,7 +61,17 @@ public:
     // The extended option "Разрешить множественное закрытие заказов".
     void allowClosingAll(bool on);
 
+    // ---- tab "  СУЗ  "
+    QWidget* tsSUZ = nullptr;
+    QFrame* Panel4 = nullptr;
+    QPlainTextEdit* Memo1 = nullptr;
+    QPlainTextEdit* Memo2 = nullptr;
+
     QGroupBox* gbZakaz = nullptr;
+    QPushButton* btnStatus = nullptr;
+    QPushButton* btnAccess = nullptr;
+    QPushButton* btnGetKode = nullptr;
+    QComboBox* cbViborKod = nullptr; // what "Скачать массив кодов" takes: the order, a sub-order, all
     QPushButton* btnGetKodeTwise = nullptr;
     QToolButton* sbClozeAllZakaz = nullptr;
     QToolButton* SpeedButton1 = nullptr;
@@ -65,6 +80,8 @@ public:
     QProgressBar* pbStat = nullptr;
     QCheckBox* sbAllZ = nullptr;
 
+    // The pop-up menu of the order and card lists in the session grid.
+    QMenu* pmZakaz = nullptr;
     QAction* N1 = nullptr;        // "Получить коды"
     QAction* N2 = nullptr;        // "Копировать"
     QAction* nView = nullptr;     // "Просмотр"
@@ -95,6 +112,17 @@ public:
     void sbClozeAllZakazClick();
 
 private:
+    void buildTab();
+    void buildOrderGroup();
+    void registerGridModes();
+    void showTab();
+    // The grid modes' entries: a click and a double-click on a row of the order list
+    // and of the card lists.
+    void orderRowClick(int row);
+    void orderDoubleClick(int col, int row);
+    void cardRowClick(int row);
+    void cardDoubleClick(int row);
+    void documentDoubleClick(int col);
     void connectCodeHandlers();
     bool downloadSessionReady();
     CodeDownload::NameParts nameParts() const;
@@ -110,7 +138,6 @@ private:
     // Runs the guard for an operation that needs the session; false (with the reason
     // told) when the operation must stop.
     bool sessionReady(bool alwaysGuard);
-    QVariant drawCell(int col, int row, int role) const;
     OrderList::MilkOptions milkOptions() const;
     void fitColumns();
 

@@ -79,12 +79,11 @@ platform::ModalResult askNextSteps(const QString& text)
 
 void TSuzOrders::connectCodeHandlers()
 {
-    m_form.cbViborKod->clear();
-    m_form.cbViborKod->addItems({u"Заказ"_s, u"Подзаказ"_s, u"Все коды"_s});
-    m_form.cbViborKod->setCurrentIndex(2);
-    m_form.cbViborKod->hide();
-    connect(m_form.btnGetKode, &QPushButton::clicked, this,
-            platform::guarded(this, &TSuzOrders::btnGetKodeClick));
+    cbViborKod->clear();
+    cbViborKod->addItems({u"Заказ"_s, u"Подзаказ"_s, u"Все коды"_s});
+    cbViborKod->setCurrentIndex(2);
+    cbViborKod->hide();
+    connect(btnGetKode, &QPushButton::clicked, this, platform::guarded(this, &TSuzOrders::btnGetKodeClick));
     connect(btnGetKodeTwise, &QPushButton::clicked, this,
             platform::guarded(this, &TSuzOrders::btnGetKodeTwiseClick));
     connect(pmCloseZ, &QAction::triggered, this, platform::guarded([this] { pmCloseZClick(); }));
@@ -120,7 +119,7 @@ CodeDownload::NameParts TSuzOrders::nameParts() const
 
 void TSuzOrders::GetSaveFolder(QString& fileName, QString& folder)
 {
-    const bool subOrder = m_form.cbViborKod->currentIndex() == 1;
+    const bool subOrder = cbViborKod->currentIndex() == 1;
     if (AppSettings::readBool(OrdersSettings::SuzMyDir)) {
         if (!subOrder)
             fileName = u"Название будет из настроек ( не пытайтесь его менять! )"_s;
@@ -275,7 +274,7 @@ void TSuzOrders::btnGetKodeClick()
         return r;
     };
 
-    const int mode = f.cbViborKod->currentIndex();
+    const int mode = cbViborKod->currentIndex();
     if (mode == 1) {
         const int row = g.Row();
         if (row < 1 || !downloadable(g, row))
@@ -347,7 +346,7 @@ void TSuzOrders::downloadEnding(const QStringList& ordinary, const QStringList& 
     pbStat->hide();
     platform::pumpEvents();
     SUZ_Unit::FillStatusZakaz(*f.sgZakaz, *cbStatusZakaz);
-    sgZakazClick();
+    m_form.sgZakazClick();
     platform::pumpEvents();
     f.sbBalansClick();
 

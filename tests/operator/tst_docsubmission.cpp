@@ -1,6 +1,7 @@
 #include "common/Shoes.h"
 #include "operator/DocSubmission.h"
 #include "operator/SUZ_Form.h"
+#include "operator/SessionGridMode.h"
 #include "operator/Vocabularies.h"
 #include "platform/Cp1251.h"
 #include "support/CmsCheck.h"
@@ -145,12 +146,12 @@ private slots:
     void receiptGridAsksForAReceipt()
     {
         signIn();
-        SUZ_Unit::GridMode = u"VOUCHER"_s;
+        SUZ_Unit::GridMode = SessionGrid::Mode::VOUCHER;
         QString answer;
         QCOMPARE(SUZ_Form->GetDocForIdTrueApi(u"abc"_s, true, Shoes::TokenCRPT, answer), 404);
         QCOMPARE(op->http().last().path, u"/api/v4/true-api/receipt/abc/info"_s);
         QCOMPARE(op->http().last().query, u"body=true&content=true"_s);
-        SUZ_Unit::GridMode = u"ZAKAZ"_s;
+        SUZ_Unit::GridMode = SessionGrid::Mode::ZAKAZ;
         SUZ_Form->GetDocForIdTrueApi(u"abc"_s, false, Shoes::TokenCRPT, answer);
         QCOMPARE(op->http().last().path, u"/api/v4/true-api/doc/abc/info"_s);
         QVERIFY(op->http().last().query.isEmpty());

@@ -3,6 +3,7 @@
 #include "common/Shoes.h"
 #include "operator/Journal.h"
 #include "operator/SUZ_Form.h"
+#include "operator/SessionGridMode.h"
 #include "platform/StringGrid.h"
 #include "support/FakeOperatorJournal.h"
 #include "support/TestMain.h"
@@ -132,7 +133,7 @@ private slots:
         QCOMPARE(SUZ_Form->sgZakaz->Cells(2, 1), u"05.03.2024  12:00"_s);
         QCOMPARE(SUZ_Form->sgZakaz->Cells(7, 1), u"lp,shoes"_s);
         QCOMPARE(SUZ_Form->sgZakaz->Cells(1, 0), u"Идентификатор кассового чека"_s);
-        QCOMPARE(SUZ_Unit::GridMode, u"VOUCHER"_s);
+        QCOMPARE(SUZ_Unit::GridMode, SessionGrid::Mode::VOUCHER);
         QVERIFY(SUZ_Form->pWait->isHidden());
         QVERIFY(!SUZ_Form->pKnopki->isHidden());
         QVERIFY(SUZ_Form->sbClearZ->isHidden());
@@ -258,7 +259,7 @@ private slots:
         QCOMPARE(SUZ_Form->sgZakaz->Cells(2, 1), u"01.03.2024  10:15"_s);
         QCOMPARE(SUZ_Form->sgZakaz->Cells(5, 1), u"ООО Ромашка"_s);
         QCOMPARE(SUZ_Form->sgZakaz->Cells(6, 0), u"Получатель документа"_s);
-        QCOMPARE(SUZ_Unit::GridMode, u"DOKUMENT"_s);
+        QCOMPARE(SUZ_Unit::GridMode, SessionGrid::Mode::DOKUMENT);
         if (const QString dir = qEnvironmentVariable("TEXTORIAN_SCREENSHOTS"); !dir.isEmpty()) {
             SUZ_Form->grab().save(QDir(dir).filePath(u"SUZ_Form_documents.png"_s));
         }

@@ -2,8 +2,11 @@
 #include "common/Shoes.h"
 #include "operator/SUZ_Form.h"
 #include "operator/SessionData.h"
+#include "operator/SessionGridMode.h"
 #include "operator/Vocabularies.h"
 #include "operator/frmSchet.h"
+#include "orders/OrderEntryPart.h"
+#include "orders/SuzOrders.h"
 #include "platform/Cp1251.h"
 #include "platform/StringGrid.h"
 #include "support/FakeHttpService.h"
@@ -178,13 +181,13 @@ private slots:
             u"MethodText=Caption that is gone\n[CRPT]\nThumbPrint=AA11\nTokenCRPT=tok\nTokenDate=%1\n"_s.arg(
                 stamp(QDateTime::currentDateTime().addSecs(3600))));
         createFormsWithToken();
-        SUZ_Form->cbMetod->setCurrentIndex(3);
+        orderTab()->entry->cbMetod->setCurrentIndex(3);
         SUZ_Form->FormActivate();
-        QCOMPARE(SUZ_Form->cbMetod->currentIndex(), 0);
+        QCOMPARE(orderTab()->entry->cbMetod->currentIndex(), 0);
         QVERIFY(SUZ_Form->exchangeSetUp());
         QVERIFY(SUZ_Form->btnGetToken->isHidden());
         QVERIFY(SUZ_Form->PageControl1->isTabVisible(2));
-        QVERIFY(SUZ_Form->btnStatus->isEnabled());
+        QVERIFY(orderTab()->btnStatus->isEnabled());
         QVERIFY(!SUZ_Form->pEDO->isHidden());
     }
 
@@ -217,7 +220,7 @@ private slots:
         SUZ_Unit::StopFlag = true;
         SUZ_Form->PageControl1->setCurrentIndex(3);
         QCOMPARE(SUZ_Form->PageControl1->currentIndex(), 3);
-        QCOMPARE(SUZ_Unit::GridMode, u"TACK"_s);
+        QCOMPARE(SUZ_Unit::GridMode, SessionGrid::Mode::TACK);
         QCOMPARE(grid->RowCount(), 1);
         QVERIFY(!SUZ_Form->sbTask_SgKod->isHidden());
     }
@@ -233,7 +236,7 @@ private slots:
         const QStringList zakaz = {u"G1"_s, u"G2"_s, u"G1"_s, u"G9"_s};
         for (int r = 0; r < zakaz.size(); ++r)
             z->setCells(1, r + 1, zakaz[r]);
-        platform::StringGrid* n = SUZ_Form->sgNew;
+        platform::StringGrid* n = orderTab()->entry->sgNew;
         n->setColCount(3);
         n->setRowCount(4);
         n->setCells(1, 1, u"G1"_s);
@@ -242,7 +245,7 @@ private slots:
         SUZ_Form->PageControl1->setCurrentIndex(1);
         QCOMPARE(z->Cols(21).mid(1), QStringList({u"1"_s, QString(), QString(), u"1"_s}));
         QCOMPARE(SUZ_Form->pColGtin->text(), u"4  "_s);
-        QVERIFY(!SUZ_Form->pSgNew->isHidden());
+        QVERIFY(!orderTab()->entry->pSgNew->isHidden());
     }
 
     void certificateListsSelectStoredThumbprint()

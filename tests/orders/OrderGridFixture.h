@@ -6,6 +6,7 @@
 #include "common/MainParts.h"
 #include "common/Shoes.h"
 #include "operator/SUZ_Form.h"
+#include "operator/SessionGridMode.h"
 #include "orders/SuzOrders.h"
 #include "platform/Cp1251.h"
 #include "platform/StringGrid.h"
@@ -105,7 +106,7 @@ protected:
                 g->setRows(i + 1, cells);
             }
         }
-        SUZ_Unit::GridMode = QStringLiteral("ZAKAZ");
+        SUZ_Unit::GridMode = SessionGrid::Mode::ZAKAZ;
         SUZ_Form->sgZakaz->setFixedRows(1);
         SUZ_Form->sgZakaz->setRow(1);
     }

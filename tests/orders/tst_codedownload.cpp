@@ -240,7 +240,7 @@ private slots:
         codes->codes[u"o1_"_s + kGtinA] = testsupport::sampleCodes(kGtinA, 3);
         SUZ_Form->show();
         fillOrders({{u"o1"_s, kGtinA}, {u"o2"_s, kGtinB}});
-        SUZ_Form->cbViborKod->setCurrentIndex(1);
+        orderTab()->cbViborKod->setCurrentIndex(1);
         SUZ_Form->sgZakaz->setRow(1);
         prompt->expectAnswer(ModalResult::Yes);
         orderTab()->btnGetKodeClick();
@@ -285,7 +285,7 @@ private slots:
         fillOrders({{u"o1"_s, kGtinA}, closed, {u"o3"_s, u"04600000000031"_s}, set});
         QStringList setCodes;
         ShowSetCodes = [&setCodes](const QStringList& lines) { setCodes = lines; };
-        SUZ_Form->cbViborKod->setCurrentIndex(2);
+        orderTab()->cbViborKod->setCurrentIndex(2);
         prompt->expectAnswer(ModalResult::Yes); // go on after the refused row
         prompt->expectAnswer(ModalResult::Yes); // open the codes
         orderTab()->btnGetKodeClick();
@@ -326,7 +326,7 @@ private slots:
             SUZ_Form->sgZakaz->setCells(6, 2, u"Отклонен"_s);
         bool setsShown = false;
         ShowSetCodes = [&setsShown](const QStringList&) { setsShown = true; };
-        SUZ_Form->cbViborKod->setCurrentIndex(mode);
+        orderTab()->cbViborKod->setCurrentIndex(mode);
         SUZ_Form->sgZakaz->setRow(1);
         prompt->expectAnswer(ModalResult::Yes);
         orderTab()->btnGetKodeClick();
@@ -402,7 +402,7 @@ private slots:
         const QString folder = home->file(u"out"_s);
         QDir().mkpath(folder);
         QVERIFY(KodFile::Save(folder + u"/мои коды.csv"_s, {u"old"_s}));
-        SUZ_Form->cbViborKod->setCurrentIndex(1);
+        orderTab()->cbViborKod->setCurrentIndex(1);
         prompt->expectCancel();
         orderTab()->btnGetKodeClick();
         QCOMPARE(op->http().hits(u"GET"_s, u"/api/v3/codes"_s), 0);
@@ -419,7 +419,7 @@ private slots:
         // In the other modes it starts in the folder chosen last and proposes the
         // placeholder name.
         prompt->clearRecord();
-        SUZ_Form->cbViborKod->setCurrentIndex(2);
+        orderTab()->cbViborKod->setCurrentIndex(2);
         prompt->expectCancel();
         orderTab()->btnGetKodeClick();
         QCOMPARE(prompt->requests().at(0).directory, folder + u"/"_s);

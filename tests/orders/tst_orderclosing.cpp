@@ -117,9 +117,9 @@ private slots:
         const QPoint at(5, grid->rowViewportPosition(1) + 2);
         emit grid->customContextMenuRequested(at);
         QCOMPARE(grid->Row(), 2);
-        QVERIFY(SUZ_Form->pmZakaz->isVisible());
+        QVERIFY(orderTab()->pmZakaz->isVisible());
         QVERIFY(orderTab()->pmCloseZ->isVisible());
-        SUZ_Form->pmZakaz->hide();
+        orderTab()->pmZakaz->hide();
     }
 
     // A refused close tells the station's error and changes nothing; without a journal

@@ -3,7 +3,9 @@
 #include "common/Shoes.h"
 #include "operator/OperatorSettings.h"
 #include "operator/SUZ_Form.h"
+#include "operator/SessionGridMode.h"
 #include "orders/OrderEntryPart.h"
+#include "orders/OrderTable.h"
 #include "orders/SuzOrders.h"
 #include "platform/Cp1251.h"
 #include "platform/StringGrid.h"
@@ -79,12 +81,12 @@ class TestOrderEntryWindow : public QObject, protected testsupport::SessionFixtu
         SUZ_Form->FormShow();
         SUZ_Form->lbBalans->setText(u"Баланс: 100000.00 руб."_s);
         const QSignalBlocker quiet(SUZ_Form->PageControl1);
-        SUZ_Form->PageControl1->setCurrentWidget(SUZ_Form->tsSUZ);
+        SUZ_Form->PageControl1->setCurrentWidget(orderTab()->tsSUZ);
     }
 
     void add(const QString& code, int quantity, const QString& type = kUnit)
     {
-        SUZ_Form->cbGtin->setEditText(code);
+        orderTab()->entry->cbGtin->setEditText(code);
         entry->edQuantity->setText(QString::number(quantity));
         entry->cbTipKM->setCurrentIndex(entry->cbTipKM->findText(type));
         QCOMPARE(entry->cbTipKM->currentText(), type);
@@ -95,7 +97,7 @@ class TestOrderEntryWindow : public QObject, protected testsupport::SessionFixtu
     void showCards(const QList<QStringList>& cards) // gtin, name, article, colour, size
     {
         platform::StringGrid& g = *SUZ_Form->sgZakaz;
-        SUZ_Unit::GridMode = u"GTIN"_s;
+        SUZ_Unit::GridMode = SessionGrid::Mode::GTIN;
         g.setColCount(30);
         g.setRowCount(int(cards.size()) + 1);
         g.setCells(1, 0, u"GTIN"_s);
@@ -109,20 +111,20 @@ class TestOrderEntryWindow : public QObject, protected testsupport::SessionFixtu
         }
     }
 
-    QStringList column(int col) const { return SUZ_Form->sgNew->Cols(col).mid(1); }
+    QStringList column(int col) const { return orderTab()->entry->sgNew->Cols(col).mid(1); }
 
     // An imported card-owner list of toys: a GTIN number with the owner's INN per line.
     void ownerList(const QList<std::pair<int, QString>>& lines)
     {
         showOrderTab(u"toys"_s);
         const QString reapply = u"Вне производства, импорта"_s;
-        platform::StringGrid& g = *SUZ_Form->sgNew;
+        platform::StringGrid& g = *orderTab()->entry->sgNew;
         g.setColCount(10);
         g.setRowCount(int(lines.size()) + 1);
         for (int i = 0; i < lines.size(); ++i)
             g.setRows(i + 1, {QString::number(i + 1), gtin(lines[i].first), reapply, QString::number(i + 3),
                               kUnit, lines[i].second});
-        SUZ_Unit::GridMode = u"INN_EXCEL"_s;
+        SUZ_Unit::GridMode = SessionGrid::Mode::INN_EXCEL;
     }
 
 private slots:
@@ -146,7 +148,7 @@ private slots:
         station.reset();
         op.reset();
         signer.reset();
-        SUZ_Unit::GridMode.clear();
+        SUZ_Unit::GridMode = SessionGrid::Mode::None;
     }
 
     // The group's options reach the form when the window is shown; the release
@@ -155,14 +157,14 @@ private slots:
     {
         startWindows();
         showOrderTab(u"toys"_s);
-        QCOMPARE(SUZ_Form->cbMetod->currentText(), u"Вне производства, импорта"_s);
-        QCOMPARE(SUZ_Form->cbOplata->currentIndex(), 1);
-        QVERIFY(SUZ_Form->cbOplata->isEnabled());
+        QCOMPARE(orderTab()->entry->cbMetod->currentText(), u"Вне производства, импорта"_s);
+        QCOMPARE(orderTab()->entry->cbOplata->currentIndex(), 1);
+        QVERIFY(orderTab()->entry->cbOplata->isEnabled());
         QCOMPARE(entry->cbTipKM->count(), 2);
         QVERIFY(entry->cbShort->isHidden());
         entry->cbMetodChange();
-        QCOMPARE(SUZ_Form->cbOplata->currentIndex(), 0);
-        QVERIFY(!SUZ_Form->cbOplata->isEnabled());
+        QCOMPARE(orderTab()->entry->cbOplata->currentIndex(), 0);
+        QVERIFY(!orderTab()->entry->cbOplata->isEnabled());
         QVERIFY(!entry->pProdInn->isHidden());
         QCOMPARE(entry->gbDopRek->height(), 64);
         entry->resize(1100, entry->sizeHint().height());
@@ -183,11 +185,11 @@ private slots:
         // Radio: the code types follow the release method.
         Shoes::KodTG = u"radio"_s;
         entry->SetGruppOptions();
-        SUZ_Form->cbMetod->setCurrentIndex(0);
+        orderTab()->entry->cbMetod->setCurrentIndex(0);
         entry->cbMetodChange();
         QCOMPARE(entry->cbTipKM->count(), 3);
         QVERIFY(entry->cbTipKM->isEnabled() && entry->pProdInn->isHidden());
-        SUZ_Form->cbMetod->setCurrentIndex(2);
+        orderTab()->entry->cbMetod->setCurrentIndex(2);
         entry->cbMetodChange();
         QCOMPARE(entry->cbTipKM->count(), 1);
         QVERIFY(!entry->cbTipKM->isEnabled() && !entry->pProdInn->isHidden());
@@ -196,12 +198,13 @@ private slots:
         entry->SetGruppOptions();
         QVERIFY(!entry->cbTipKM->isEnabled());
         QVERIFY(entry->cbShort->isHidden());
-        QVERIFY(!SUZ_Form->cbOplata->isEnabled());
-        QCOMPARE(SUZ_Form->cbOplata->currentIndex(), 0);
-        SUZ_Form->cbMetod->setCurrentIndex(SUZ_Form->cbMetod->findText(u"Перемаркировка"_s));
+        QVERIFY(!orderTab()->entry->cbOplata->isEnabled());
+        QCOMPARE(orderTab()->entry->cbOplata->currentIndex(), 0);
+        orderTab()->entry->cbMetod->setCurrentIndex(
+            orderTab()->entry->cbMetod->findText(u"Перемаркировка"_s));
         entry->cbMetodChange();
         QVERIFY(!entry->pProdInn->isHidden());
-        QCOMPARE(SUZ_Form->cbOplata->currentIndex(), 0); // shoes keep the payment fixed
+        QCOMPARE(orderTab()->entry->cbOplata->currentIndex(), 0); // shoes keep the payment fixed
     }
 
     // Lines merge by GTIN, method and code type; the card list names them and keeps
@@ -213,7 +216,7 @@ private slots:
         showCards({{gtin(17), u"Платье женское \"Лето\""_s, u"A-17"_s, u"синий"_s, u"44"_s},
                    {gtin(24), u"Блузка"_s, u"B-24"_s, u"белый"_s, u"46"_s}});
         add(gtin(17).mid(1), 5); // 13 digits get their leading zero
-        QCOMPARE(SUZ_Form->cbGtin->currentText(), gtin(17));
+        QCOMPARE(orderTab()->entry->cbGtin->currentText(), gtin(17));
         add(gtin(17), 7);
         add(gtin(17), 2, u"Комплект"_s);
         entry->edQuantity->setText(u"3"_s);
@@ -231,40 +234,41 @@ private slots:
         QCOMPARE(column(1), (QStringList{gtin(17), gtin(17), gtin(24), gtin(31)}));
         QCOMPARE(column(3), (QStringList{u"12"_s, u"5"_s, u"2"_s, u"150000"_s}));
         QCOMPARE(column(4), (QStringList{kUnit, u"Комплект"_s, kUnit, kUnit}));
-        QCOMPARE(SUZ_Form->sgNew->Rows(1).mid(5, 4),
+        QCOMPARE(orderTab()->entry->sgNew->Rows(1).mid(5, 4),
                  (QStringList{u"Платье женское \"Лето\""_s, u"синий"_s, u"44"_s, u"A-17"_s}));
-        QCOMPARE(SUZ_Form->sgNew->Rows(0).mid(5, 4),
+        QCOMPARE(orderTab()->entry->sgNew->Rows(0).mid(5, 4),
                  (QStringList{u"Наименование"_s, u"Цвет"_s, u"Размер"_s, u"Артикул"_s}));
         QCOMPARE(SUZ_Form->sgZakaz->Cells(21, 1), u"1"_s);
         QCOMPARE(SUZ_Form->sgZakaz->Cells(21, 2), u"1"_s);
         QVERIFY(entry->btnZakasCreate->isEnabled());
-        QVERIFY(!SUZ_Form->pSgNew->isHidden());
+        QVERIFY(!orderTab()->entry->pSgNew->isHidden());
 
         // Another release method is refused with the first line's.
         prompt->clearRecord();
-        SUZ_Form->cbMetod->setCurrentIndex(SUZ_Form->cbMetod->findText(u"Перемаркировка"_s));
+        orderTab()->entry->cbMetod->setCurrentIndex(
+            orderTab()->entry->cbMetod->findText(u"Перемаркировка"_s));
         add(gtin(48), 1);
         QCOMPARE(
             prompt->texts(),
             QStringList{u"Способ выпуска товаров в пределах одного заказа должен быть одинаков: "_s + kProd});
-        QCOMPARE(SUZ_Form->sgNew->RowCount(), 5);
+        QCOMPARE(orderTab()->entry->sgNew->RowCount(), 5);
         // A technical card's GTIN is refused for production, and the method changed.
-        SUZ_Form->cbMetod->setCurrentIndex(0);
+        orderTab()->entry->cbMetod->setCurrentIndex(0);
         add(u"02900000000017"_s, 1);
         QCOMPARE(prompt->lastText(),
                  u"Вы добавляете ГТИН технической карточки!\r\nСпособ выпуска для него может быть "
                  u"только ПЕРЕМАРКИРОВКА"_s);
-        QCOMPARE(SUZ_Form->cbMetod->currentText(), u"Перемаркировка"_s);
-        SUZ_Form->cbMetod->setCurrentIndex(0);
+        QCOMPARE(orderTab()->entry->cbMetod->currentText(), u"Перемаркировка"_s);
+        orderTab()->entry->cbMetod->setCurrentIndex(0);
 
         SUZ_Form->resize(1200, 760);
         SUZ_Form->show();
-        SUZ_Form->sgNew->setRow(2);
+        orderTab()->entry->sgNew->setRow(2);
         QVERIFY(SUZ_Form->grab().save(QDir::temp().filePath(u"orderentry-sgnew.png"_s)));
         SUZ_Form->hide();
 
         // Deleting a line numbers the rest and takes its card's mark off.
-        SUZ_Form->sgNew->setRow(1);
+        orderTab()->entry->sgNew->setRow(1);
         entry->MenuItem1Click();
         QCOMPARE(column(0), (QStringList{u"1"_s, u"2"_s, u"3"_s}));
         QCOMPARE(column(1), (QStringList{gtin(17), gtin(24), gtin(31)}));
@@ -287,17 +291,17 @@ private slots:
         QCOMPARE(column(3), (QStringList{u"10"_s, u"20"_s, u"30"_s}));
         QCOMPARE(column(4), (QStringList{u"Набор с вложениями"_s, kUnit, kUnit}));
         QCOMPARE(column(0), (QStringList{u"1"_s, QString(), QString()}));
-        const QString setId = SUZ_Form->sgNew->Cells(9, 1);
+        const QString setId = orderTab()->entry->sgNew->Cells(9, 1);
         QVERIFY2(setId.startsWith(u"Nabor1"_s) && setId.size() > 12, qPrintable(setId));
         QCOMPARE(column(9), (QStringList{setId, setId, setId}));
-        QCOMPARE(SUZ_Form->sgNew->Cells(9, 0), u"Id набора"_s);
+        QCOMPARE(orderTab()->entry->sgNew->Cells(9, 0), u"Id набора"_s);
 
         // A card that is no set leaves the set line alone.
         add(gtin(17), 1, u"Набор с вложениями"_s);
         QCOMPARE(prompt->lastText(),
                  u"ОШИБКА!\r\nВы добавляете ГТИН не от набора и он не содержит вложений\r\nВыберите "
                  u"другой ГТИН для заказа наборов с вложениями"_s);
-        QCOMPARE(SUZ_Form->sgNew->RowCount(), 5);
+        QCOMPARE(orderTab()->entry->sgNew->RowCount(), 5);
     }
 
     // The new-order grid's look: navy centred titles, quantities and line numbers
@@ -308,11 +312,11 @@ private slots:
         showOrderTab();
         showCards({{gtin(17), u"Платье"_s, u"A-17"_s, u"синий"_s, u"44"_s}});
         add(gtin(17), 5);
-        QCOMPARE(SUZ_Form->sgNew->RowCount(), 2);
+        QCOMPARE(orderTab()->entry->sgNew->RowCount(), 2);
         // The title row is the view's header or its first line, as the grid's fixed
         // rows have it.
-        const QAbstractItemModel* m = SUZ_Form->sgNew->model();
-        const int fixed = SUZ_Form->sgNew->FixedRows();
+        const QAbstractItemModel* m = orderTab()->entry->sgNew->model();
+        const int fixed = orderTab()->entry->sgNew->FixedRows();
         const auto role = [&](int col, int row, int r) {
             return row < fixed ? m->headerData(col, Qt::Horizontal, r)
                                : m->data(m->index(row - fixed, col), r);
@@ -338,7 +342,7 @@ private slots:
     {
         startWindows();
         showOrderTab(u"lp"_s);
-        platform::StringGrid& cards = *SUZ_Form->sgTovarShad;
+        platform::StringGrid& cards = *orderTable()->sgTovarShad;
         const QList<QStringList> rows = {{QString(), u"GTIN"_s, u"Наименование"_s, u"Тип карточки"_s},
                                          {u"1"_s, gtin(1), u"Платье"_s, u"Единица товара"_s},
                                          {u"2"_s, gtin(2), u"Набор платьев"_s, u"Набор"_s},
@@ -350,8 +354,8 @@ private slots:
             for (int r = 0; r < rows.size(); ++r)
                 g->setRows(r, rows[r]);
         }
-        SUZ_Unit::GridMode = u"GTIN"_s;
-        SUZ_Form->cbSearch->addItems({u"GTIN"_s, u"Наименование"_s, u"Тип карточки"_s});
+        SUZ_Unit::GridMode = SessionGrid::Mode::GTIN;
+        orderTable()->cbSearch->addItems({u"GTIN"_s, u"Наименование"_s, u"Тип карточки"_s});
 
         const struct
         {
@@ -367,8 +371,8 @@ private slots:
             entry->cbTipKMSelect();
             QCOMPARE(SUZ_Form->sgZakaz->Cols(1).mid(1), c.gtins);
             QCOMPARE(SUZ_Form->sgZakaz->Row(), 1);
-            QCOMPARE(SUZ_Form->edSearch->text(), QString());
-            QCOMPARE(SUZ_Form->cbSearch->currentIndex(), 0);
+            QCOMPARE(orderTable()->edSearch->text(), QString());
+            QCOMPARE(orderTable()->cbSearch->currentIndex(), 0);
         }
     }
 
@@ -415,8 +419,8 @@ private slots:
         QVERIFY(texts.at(2).contains(u"Заказ "_s + orders[1].orderId +
                                      u" создан в системе\r\nПримерное время подготовки заказа 10 мин."_s));
 
-        QCOMPARE(SUZ_Form->sgNew->RowCount(), 1);
-        QVERIFY(SUZ_Form->pSgNew->isHidden());
+        QCOMPARE(orderTab()->entry->sgNew->RowCount(), 1);
+        QVERIFY(orderTab()->entry->pSgNew->isHidden());
         QVERIFY(!entry->btnZakasCreate->isEnabled());
         QCOMPARE(SUZ_Form->lbErr->text(), u"Все заказы успешно созданы в СУЗ. Дождитесь их обработки"_s);
         QCOMPARE(AppSettings::read(kInn, QString::fromLatin1(OperatorSettings::MethodText)), kProd);
@@ -494,7 +498,7 @@ private slots:
             "\"7701234567\"}}]"));
         QVERIFY(orders[1].body.contains("{\"producer\":\"770123456789\"}"));
         QVERIFY(orders[1].body.contains("\"releaseMethodType\":\"REAPPLY\""));
-        QCOMPARE(SUZ_Unit::GridMode, u"GTIN"_s);
+        QCOMPARE(SUZ_Unit::GridMode, SessionGrid::Mode::GTIN);
     }
 
     // A second press while the orders go out (the waits between them take input)
@@ -525,14 +529,14 @@ private slots:
     {
         startWindows();
         ownerList({{1, u"770123456789"_s}, {2, u"7701234567"_s}});
-        const platform::StringGrid& g = *SUZ_Form->sgNew;
+        const platform::StringGrid& g = *orderTab()->entry->sgNew;
         created->refuseOrder(1);
         prompt->expectAnswer(platform::ModalResult::Yes);
         entry->btnZakasCreateClick();
         QCOMPARE(created->orders().size(), 2);
         QCOMPARE(g.RowCount(), 2);
         QCOMPARE(g.Cells(1, 1), gtin(1));
-        QCOMPARE(SUZ_Unit::GridMode, u"INN_EXCEL"_s);
+        QCOMPARE(SUZ_Unit::GridMode, SessionGrid::Mode::INN_EXCEL);
 
         created->refuseOrder(-1);
         prompt->clearRecord();
@@ -544,7 +548,7 @@ private slots:
         QCOMPARE(orders.size(), 3);
         QVERIFY(orders[2].body.contains("{\"producer\":\"770123456789\"}"));
         QVERIFY(!orders[2].body.contains(gtin(2).toUtf8()));
-        QCOMPARE(SUZ_Unit::GridMode, u"GTIN"_s);
+        QCOMPARE(SUZ_Unit::GridMode, SessionGrid::Mode::GTIN);
     }
 
     // Without an answer from the order station the user is told, and the lines stay.
@@ -570,10 +574,10 @@ private slots:
         startWindows();
         showOrderTab();
         add(gtin(1), 1);
-        SUZ_Form->sgNew->setCells(3, 1, u"0"_s);
+        orderTab()->entry->sgNew->setCells(3, 1, u"0"_s);
         entry->btnZakasCreateClick();
         QCOMPARE(prompt->lastText(), u"Количество заказываемых кодов не должно быть нулевым"_s);
-        SUZ_Form->sgNew->setCells(3, 1, u"3"_s);
+        orderTab()->entry->sgNew->setCells(3, 1, u"3"_s);
         SUZ_Form->edIdConnect->clear();
         entry->btnZakasCreateClick();
         QCOMPARE(prompt->lastText(), u"Необходимо заполнить идентификатор соединения"_s);

@@ -2,6 +2,7 @@
 #include "common/AppSettings.h"
 #include "common/Shoes.h"
 #include "operator/SUZ_Form.h"
+#include "operator/SessionGridMode.h"
 #include "orders/OrderEntry.h"
 #include "orders/OrderEntryPart.h"
 #include "orders/OrderTable.h"
@@ -87,14 +88,14 @@ class TestOrderTable : public QObject, protected testsupport::SessionFixture
         QVERIFY(orderTable());
         SUZ_Form->PageControl1->setCurrentIndex(1);
         // The order form shows the add action (a hidden action reads as disabled).
-        SUZ_Form->AddGtinZakaz->setVisible(true);
+        orderTab()->entry->AddGtinZakaz->setVisible(true);
     }
 
     // The card list as the catalogue part shows it: the order grid in mode "GTIN" and
     // its unfiltered copy.
     void showCards(const Rows& rows = kCards)
     {
-        for (platform::StringGrid* g : {SUZ_Form->sgZakaz, SUZ_Form->sgTovarShad}) {
+        for (platform::StringGrid* g : {SUZ_Form->sgZakaz, orderTable()->sgTovarShad}) {
             g->setColCount(30);
             g->setRowCount(int(rows.size()));
             for (int r = 0; r < rows.size(); ++r)
@@ -102,7 +103,7 @@ class TestOrderTable : public QObject, protected testsupport::SessionFixture
             g->setFixedRows(1);
             g->setFixedCols(1);
         }
-        SUZ_Unit::GridMode = u"GTIN"_s;
+        SUZ_Unit::GridMode = SessionGrid::Mode::GTIN;
     }
 
     QString writeBook(const QString& name, const QJsonArray& rows)
@@ -142,7 +143,7 @@ private slots:
     {
         startSession();
         Shoes::KodTG = u"lp"_s;
-        SUZ_Unit::GridMode.clear();
+        SUZ_Unit::GridMode = SessionGrid::Mode::None;
     }
     void cleanup() { endSession(); }
 
@@ -153,7 +154,7 @@ private slots:
         const QString book = orderBook();
         openOrderList(book, 0);
 
-        const platform::StringGrid& g = *SUZ_Form->sgNew;
+        const platform::StringGrid& g = *orderTab()->entry->sgNew;
         QCOMPARE(g.ColCount(), 6);
         QCOMPARE(g.Rows(0), QStringList({u"№"_s, u"ГТИН"_s, u"Способ выпуска"_s, u"Кол-во"_s, u"Тип КМ"_s,
                                          u"Наименование"_s}));
@@ -163,7 +164,7 @@ private slots:
                  QStringList({u"2"_s, u"04603333333333"_s, kMethod, u"3"_s, kUnit, u"Шарф; \"зимний\"@"_s}));
         QCOMPARE(g.RowCount(), 3);
         QCOMPARE(marks(), QStringList({u"1"_s, u""_s, u"1"_s}));
-        QVERIFY(!SUZ_Form->pSgNew->isHidden());
+        QVERIFY(!orderTab()->entry->pSgNew->isHidden());
         QVERIFY(!SUZ_Form->sbClearZ->isHidden());
         QVERIFY(!SUZ_Form->sbDelString->isHidden());
         QCOMPARE(AppSettings::read(OrdersSettings::PathSuz), QFileInfo(book).absolutePath());
@@ -182,18 +183,18 @@ private slots:
         startWindows();
         showCards();
         openOrderList(orderBook(), 0);
-        SUZ_Form->PageControl1->setCurrentWidget(SUZ_Form->tsSUZ);
+        SUZ_Form->PageControl1->setCurrentWidget(orderTab()->tsSUZ);
         TOrderEntry* entry = orderTab()->entry;
-        SUZ_Form->cbMetod->setCurrentText(kMethod);
+        orderTab()->entry->cbMetod->setCurrentText(kMethod);
         const auto add = [&](const QString& gtin, const QString& quantity) {
-            SUZ_Form->cbGtin->setEditText(gtin);
+            orderTab()->entry->cbGtin->setEditText(gtin);
             entry->edQuantity->setText(quantity);
             entry->cbTipKM->setCurrentIndex(entry->cbTipKM->findText(kUnit));
             entry->actionAddGtinZakazExecute();
         };
         add(u"04601234567890"_s, u"5"_s);
         add(u"04602222222222"_s, u"7"_s);
-        const platform::StringGrid& g = *SUZ_Form->sgNew;
+        const platform::StringGrid& g = *orderTab()->entry->sgNew;
         QCOMPARE(g.RowCount(), 4);
         QCOMPARE(g.ColCount(), 10);
         QCOMPARE(g.Cols(1).mid(1),
@@ -210,25 +211,25 @@ private slots:
     {
         startWindows();
         Shoes::KodTG = u"toys"_s;
-        SUZ_Form->cbMetod->addItem(kOwnerMethod);
-        SUZ_Form->cbMetod->setCurrentText(kOwnerMethod);
+        orderTab()->entry->cbMetod->addItem(kOwnerMethod);
+        orderTab()->entry->cbMetod->setCurrentText(kOwnerMethod);
         QJsonArray first = bookRow(10, u"04601234567890"_s, u"Кукла"_s);
         first[3] = u" 770123456789 "_s;
         const QString book =
             writeBook(u"owners.xlsx"_s, {bookRow(u"Количество"_s, u"GTIN"_s, u"Наименование"_s), first});
         openOrderList(book, 0);
 
-        const platform::StringGrid& g = *SUZ_Form->sgNew;
+        const platform::StringGrid& g = *orderTab()->entry->sgNew;
         QCOMPARE(g.ColCount(), 7);
         QCOMPARE(g.Cells(5, 0), u"ИНН владельца"_s);
         QCOMPARE(g.Rows(1), QStringList({u"1"_s, u"04601234567890"_s, kOwnerMethod, u"10"_s, kUnit,
                                          u"770123456789"_s, u"Кукла"_s}));
-        QCOMPARE(SUZ_Unit::GridMode, u"INN_EXCEL"_s);
-        QVERIFY(!SUZ_Form->AddGtinZakaz->isEnabled());
+        QCOMPARE(SUZ_Unit::GridMode, SessionGrid::Mode::INN_EXCEL);
+        QVERIFY(!orderTab()->entry->AddGtinZakaz->isEnabled());
 
         // The add button and F2 obey the closed add action.
-        SUZ_Form->PageControl1->setCurrentWidget(SUZ_Form->tsSUZ);
-        SUZ_Form->cbGtin->setEditText(u"04609999999999"_s);
+        SUZ_Form->PageControl1->setCurrentWidget(orderTab()->tsSUZ);
+        orderTab()->entry->cbGtin->setEditText(u"04609999999999"_s);
         orderTab()->entry->actionAddGtinZakazExecute();
         QCOMPARE(g.RowCount(), 2);
         QCOMPARE(g.Cells(5, 1), u"770123456789"_s);
@@ -249,9 +250,9 @@ private slots:
         QString path = orderBook();
         if (!workbook) {
             path = home->write(u"broken.xlsx"_s, "4601234567890;10\r\n");
-            SUZ_Form->sgNew->setColCount(6);
-            SUZ_Form->sgNew->setRowCount(2);
-            SUZ_Form->sgNew->setRows(1, {u"1"_s, u"04600000000001"_s});
+            orderTab()->entry->sgNew->setColCount(6);
+            orderTab()->entry->sgNew->setRowCount(2);
+            orderTab()->entry->sgNew->setRows(1, {u"1"_s, u"04600000000001"_s});
         }
         openOrderList(path, 0, workbook ? std::optional(platform::ModalResult::No) : std::nullopt);
 
@@ -261,9 +262,9 @@ private slots:
                      u"Создаем в любом случае?"_s;
         texts << kOpenFailed;
         QCOMPARE(prompt->texts(), texts);
-        QCOMPARE(column(*SUZ_Form->sgNew, 1), workbook
-                                                  ? QStringList({u"04601234567890"_s, u"04603333333333"_s})
-                                                  : QStringList({u"04600000000001"_s}));
+        QCOMPARE(column(*orderTab()->entry->sgNew, 1),
+                 workbook ? QStringList({u"04601234567890"_s, u"04603333333333"_s})
+                          : QStringList({u"04600000000001"_s}));
     }
 
     void textOrderList()
@@ -274,7 +275,7 @@ private slots:
         home->write(u"list.csv"_s, "4601234567890;10\r\n04609999999999;2\r\n04603333333333 ; 7\r\n");
         openOrderList(path, 1);
 
-        const platform::StringGrid& g = *SUZ_Form->sgNew;
+        const platform::StringGrid& g = *orderTab()->entry->sgNew;
         QCOMPARE(column(g, 1), QStringList({u"04601234567890"_s, u"04609999999999"_s, u"04603333333333"_s}));
         QCOMPARE(column(g, 3), QStringList({u"10"_s, u"2"_s, u"7"_s}));
         QCOMPARE(column(g, 5), QStringList({u"Платье \"Лето\""_s, QString(), u"Шарф"_s}));
@@ -282,7 +283,7 @@ private slots:
         QCOMPARE(g.Cells(5, 0), u"Наименование"_s);
         QVERIFY(g.ColWidths(5) > 15);
         QCOMPARE(marks(), QStringList({u"1"_s, u""_s, u"1"_s}));
-        QCOMPARE(SUZ_Unit::GridMode, u"EXCEL"_s);
+        QCOMPARE(SUZ_Unit::GridMode, SessionGrid::Mode::EXCEL);
         QVERIFY(prompt->texts().isEmpty());
     }
 
@@ -309,7 +310,7 @@ private slots:
         showCards(cards);
         openOrderList(home->write(u"milk.csv"_s, "04601234567890;4\r\n04603333333333;6\r\n"), 1);
 
-        const platform::StringGrid& g = *SUZ_Form->sgNew;
+        const platform::StringGrid& g = *orderTab()->entry->sgNew;
         QCOMPARE(g.ColCount(), 9);
         QCOMPARE(column(g, 4), QStringList({u"Групповая потреб. упаковка"_s, kUnit}));
         const QStringList titles{u"Упаковка"_s, u"Вес/объем"_s, u"Жирность"_s};
@@ -340,17 +341,17 @@ private slots:
         QFETCH(bool, asked);
         QFETCH(QString, message);
         startWindows();
-        const QStringList before = SUZ_Form->sgNew->Cols(1);
+        const QStringList before = orderTab()->entry->sgNew->Cols(1);
         openOrderList(home->write(u"list.csv"_s, content), 1,
                       asked ? std::optional(platform::ModalResult::No) : std::nullopt);
         QCOMPARE(prompt->texts(), QStringList{message});
         // Declined: the lines stay without names, the grid mode as it was.
         if (asked)
-            QCOMPARE(SUZ_Form->sgNew->Rows(1).mid(1, 5),
+            QCOMPARE(orderTab()->entry->sgNew->Rows(1).mid(1, 5),
                      QStringList({u"04601234567890"_s, kMethod, u"10"_s, kUnit, QString()}));
         else
-            QCOMPARE(SUZ_Form->sgNew->Cols(1), before);
-        QCOMPARE(SUZ_Unit::GridMode, QString());
+            QCOMPARE(orderTab()->entry->sgNew->Cols(1), before);
+        QCOMPARE(SUZ_Unit::GridMode, SessionGrid::Mode::None);
     }
 
     // The card list saved on the order tab, quantities typed into column A by another
@@ -382,7 +383,7 @@ private slots:
                                {u"fill"_s, saved, filled, u"{\"A2\": 5, \"A4\": 7}"_s}, &error);
         QVERIFY2(error.isEmpty(), qPrintable(error));
         openOrderList(filled, 0);
-        const platform::StringGrid& g = *SUZ_Form->sgNew;
+        const platform::StringGrid& g = *orderTab()->entry->sgNew;
         QCOMPARE(column(g, 1), QStringList({u"04601234567890"_s, u"04603333333333"_s}));
         QCOMPARE(column(g, 3), QStringList({u"5"_s, u"7"_s}));
         QCOMPARE(column(g, 5), QStringList({u"Платье \"Лето\""_s, u"Шарф"_s}));
@@ -393,7 +394,7 @@ private slots:
     {
         startWindows();
         showCards();
-        SUZ_Unit::GridMode = u"ZAKAZ"_s;
+        SUZ_Unit::GridMode = SessionGrid::Mode::ZAKAZ;
         const QString saved = home->file(u"orders"_s);
         prompt->expectFile(saved);
         orderTable()->sbSaveGtinXlsClick();
@@ -412,12 +413,12 @@ private slots:
     {
         startWindows();
         showCards();
-        const QStringList before = SUZ_Form->sgNew->Cols(1);
+        const QStringList before = orderTab()->entry->sgNew->Cols(1);
         for (int i = 0; i < 2; ++i)
             prompt->expectCancel();
         orderTable()->sbOpenXlsClick();
         orderTable()->sbSaveGtinXlsClick();
-        QCOMPARE(SUZ_Form->sgNew->Cols(1), before);
+        QCOMPARE(orderTab()->entry->sgNew->Cols(1), before);
         QCOMPARE(AppSettings::read(OrdersSettings::PathSuz), QString());
         QCOMPARE(QDir(home->path()).entryList({u"*.xlsx"_s}), QStringList());
         QCOMPARE(SUZ_Form->sgZakaz->RowCount(), int(kCards.size()));
@@ -440,34 +441,34 @@ private slots:
     {
         startWindows();
         showCards();
-        SUZ_Form->cbSearch->addItems({u"GTIN"_s, u"Наименование"_s, u"Тип карточки"_s});
-        SUZ_Form->edSearch->setText(u"набор"_s);
-        SUZ_Form->cbSearch->setCurrentText(u"Тип карточки"_s);
-        SUZ_Form->sbSearch->click();
+        orderTable()->cbSearch->addItems({u"GTIN"_s, u"Наименование"_s, u"Тип карточки"_s});
+        orderTable()->edSearch->setText(u"набор"_s);
+        orderTable()->cbSearch->setCurrentText(u"Тип карточки"_s);
+        orderTable()->sbSearch->click();
         const platform::StringGrid& g = *SUZ_Form->sgZakaz;
         QCOMPARE(g.RowCount(), 2);
         QCOMPARE(g.Rows(1).mid(0, 3), QStringList({u"1"_s, u"04602222222222"_s, u"Набор платьев"_s}));
         QCOMPARE(SUZ_Form->pColGtin->text(), u"1  "_s);
 
-        SUZ_Form->edSearch->setText(u"пальто"_s);
-        SUZ_Form->sbSearch->click();
+        orderTable()->edSearch->setText(u"пальто"_s);
+        orderTable()->sbSearch->click();
         QCOMPARE(prompt->texts(), QStringList{u"По фильтру пальто ни чего не найдено"_s});
         QCOMPARE(g.RowCount(), 2);
 
-        SUZ_Form->edSearch->setText(u"  "_s);
-        SUZ_Form->sbSearch->click();
+        orderTable()->edSearch->setText(u"  "_s);
+        orderTable()->sbSearch->click();
         QCOMPARE(g.RowCount(), int(kCards.size()));
-        QCOMPARE(SUZ_Form->cbSearch->currentIndex(), 0);
+        QCOMPARE(orderTable()->cbSearch->currentIndex(), 0);
 
         // Opening the greyed column box brings its text back to black.
-        QPalette grey = SUZ_Form->cbSearch->palette();
+        QPalette grey = orderTable()->cbSearch->palette();
         grey.setColor(QPalette::Text, Qt::gray);
         grey.setColor(QPalette::ButtonText, Qt::gray);
-        SUZ_Form->cbSearch->setPalette(grey);
-        SUZ_Form->cbSearch->showPopup();
-        SUZ_Form->cbSearch->hidePopup();
-        QCOMPARE(SUZ_Form->cbSearch->palette().color(QPalette::Text), QColor(Qt::black));
-        QCOMPARE(SUZ_Form->cbSearch->palette().color(QPalette::ButtonText), QColor(Qt::black));
+        orderTable()->cbSearch->setPalette(grey);
+        orderTable()->cbSearch->showPopup();
+        orderTable()->cbSearch->hidePopup();
+        QCOMPARE(orderTable()->cbSearch->palette().color(QPalette::Text), QColor(Qt::black));
+        QCOMPARE(orderTable()->cbSearch->palette().color(QPalette::ButtonText), QColor(Qt::black));
     }
 
     // Clearing asks first; deleting a line unmarks its card.
@@ -476,19 +477,19 @@ private slots:
         startWindows();
         showCards();
         openOrderList(orderBook(), 0);
-        SUZ_Form->sgNew->setRow(1);
+        orderTab()->entry->sgNew->setRow(1);
         SUZ_Form->sbDelString->click();
-        QCOMPARE(column(*SUZ_Form->sgNew, 1), QStringList{u"04603333333333"_s});
-        QCOMPARE(column(*SUZ_Form->sgNew, 0), QStringList{u"1"_s});
+        QCOMPARE(column(*orderTab()->entry->sgNew, 1), QStringList{u"04603333333333"_s});
+        QCOMPARE(column(*orderTab()->entry->sgNew, 0), QStringList{u"1"_s});
         QCOMPARE(marks(), QStringList({u""_s, u""_s, u"1"_s}));
 
         prompt->expectAnswer(platform::ModalResult::Cancel);
         SUZ_Form->sbClearZ->click();
-        QCOMPARE(SUZ_Form->sgNew->RowCount(), 2);
+        QCOMPARE(orderTab()->entry->sgNew->RowCount(), 2);
         prompt->expectAnswer(platform::ModalResult::OK);
         SUZ_Form->sbClearZ->click();
-        QCOMPARE(SUZ_Form->sgNew->RowCount(), 1);
-        QVERIFY(SUZ_Form->pSgNew->isHidden());
+        QCOMPARE(orderTab()->entry->sgNew->RowCount(), 1);
+        QVERIFY(orderTab()->entry->pSgNew->isHidden());
         QCOMPARE(marks(), QStringList({u""_s, u""_s, u""_s}));
         QCOMPARE(prompt->texts(), QStringList(2, u"Вы уверены, что хотите очистить данные в таблице?"_s));
     }
@@ -499,13 +500,13 @@ private slots:
         showCards();
         home->write(u"one.csv"_s, "04601234567890;1\r\n");
         openOrderList(home->file(u"one.csv"_s), 1);
-        SUZ_Form->AddGtinZakaz->setEnabled(false);
-        SUZ_Form->sgNew->setRow(1);
+        orderTab()->entry->AddGtinZakaz->setEnabled(false);
+        orderTab()->entry->sgNew->setRow(1);
         SUZ_Form->sbDelString->click();
-        QCOMPARE(SUZ_Form->sgNew->RowCount(), 1);
-        QVERIFY(SUZ_Form->pSgNew->isHidden());
+        QCOMPARE(orderTab()->entry->sgNew->RowCount(), 1);
+        QVERIFY(orderTab()->entry->pSgNew->isHidden());
         QVERIFY(SUZ_Form->sbDelString->isHidden());
-        QVERIFY(SUZ_Form->AddGtinZakaz->isEnabled());
+        QVERIFY(orderTab()->entry->AddGtinZakaz->isEnabled());
         QCOMPARE(marks(), QStringList({u""_s, u""_s, u""_s}));
     }
 };

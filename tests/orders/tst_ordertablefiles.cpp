@@ -320,18 +320,18 @@ private slots:
     // The order grid's workbook as another program sees it.
     void exportedWorkbook_data()
     {
-        QTest::addColumn<QString>("mode");
+        QTest::addColumn<SessionGrid::Mode>("mode");
         QTest::addColumn<int>("dataRows");
         QTest::addColumn<QString>("a1");
         QTest::addColumn<int>("widthA");
         QTest::addColumn<int>("widthB");
-        QTest::newRow("card list") << u"GTIN"_s << 2 << u"Количество"_s << 90 << 150;
-        QTest::newRow("orders") << u"ZAKAZ"_s << 2 << u"№"_s << 40 << 200;
-        QTest::newRow("titles only") << u"DOKUMENT"_s << 0 << u"№"_s << 40 << 150;
+        QTest::newRow("card list") << SessionGrid::Mode::GTIN << 2 << u"Количество"_s << 90 << 150;
+        QTest::newRow("orders") << SessionGrid::Mode::ZAKAZ << 2 << u"№"_s << 40 << 200;
+        QTest::newRow("titles only") << SessionGrid::Mode::DOKUMENT << 0 << u"№"_s << 40 << 150;
     }
     void exportedWorkbook()
     {
-        QFETCH(QString, mode);
+        QFETCH(SessionGrid::Mode, mode);
         QFETCH(int, dataRows);
         QFETCH(QString, a1);
         QFETCH(int, widthA);
@@ -354,7 +354,7 @@ private slots:
         QVERIFY2(error.isEmpty(), qPrintable(error));
         const QJsonObject sheet = seen[u"sheets"_s][0].toObject();
         QCOMPARE(sheet[u"title"_s].toString(),
-                 mode == u"GTIN"_s ? u"Описания товаров"_s : u"Список документов"_s);
+                 mode == SessionGrid::Mode::GTIN ? u"Описания товаров"_s : u"Список документов"_s);
         const QJsonArray got = sheet[u"rows"_s].toArray();
         QCOMPARE(got.size(), dataRows + 1);
         QCOMPARE(strings(got[0]), QStringList({a1, u"GTIN"_s, u"Наименование"_s, u"Скрытая"_s}));

@@ -4,6 +4,7 @@
 #include "common/Shoes.h"
 #include "operator/OperatorSettings.h"
 #include "operator/SUZ_Form.h"
+#include "operator/SessionGridMode.h"
 #include "orders/OrderList.h"
 #include "orders/SuzOrders.h"
 #include "platform/Cp1251.h"
@@ -142,7 +143,7 @@ private slots:
                  qPrintable(prompt->texts().join(u" | "_s) + u" / "_s + SUZ_Form->lbErr->text()));
         QCOMPARE(station->issuedTokens().size(), signIns);
         if (!noOmsId)
-            QCOMPARE(SUZ_Form->btnStatus->isEnabled(), confirmed);
+            QCOMPARE(orderTab()->btnStatus->isEnabled(), confirmed);
         if (confirmed) {
             const QString token = signIns ? station->issuedTokens().first() : u"stored-token"_s;
             QCOMPARE(SUZ_Form->edToken->text(), token);
@@ -297,7 +298,7 @@ private slots:
         platform::StringGrid& g = *SUZ_Form->sgZakaz;
 
         orders->btnStatusClick();
-        QCOMPARE(SUZ_Unit::GridMode, u"ZAKAZ"_s);
+        QCOMPARE(SUZ_Unit::GridMode, SessionGrid::Mode::ZAKAZ);
         QCOMPARE(g.ColCount(), 18);
         QCOMPARE(g.RowCount(), 4); // the old rejected lp order and the milk order are left out
         QVERIFY(lineOf(g, u"04600000000048"_s) < 0 && lineOf(g, u"04600000000055"_s) < 0);
@@ -341,7 +342,7 @@ private slots:
         QCOMPARE(g.ColWidths(1), -1);
         QCOMPARE(g.ColWidths(10), -1);
         QCOMPARE(g.ColWidths(5), -1); // a column of blanks
-        QVERIFY(SUZ_Form->btnAccess->isEnabled());
+        QVERIFY(orderTab()->btnAccess->isEnabled());
         QCOMPARE(OrderList::RowColour(g.Cells(6, 1), QString()), QColor(255, 170, 170));
 
         // Filter by status and back.
@@ -363,12 +364,12 @@ private slots:
         g.setCells(0, 1, u"3"_s); // renumbered by hand, so the line-number order shows
         g.setCells(0, 3, u"1"_s);
         const QString firstByNumber = g.Cells(3, 3);
-        orders->sgZakazMouseUp(3);
+        SUZ_Form->sgZakazMouseUp(3);
         QCOMPARE(g.Cells(3, 1), firstByNumber);
-        orders->sgZakazMouseUp(3);
+        SUZ_Form->sgZakazMouseUp(3);
         QCOMPARE(g.Cols(3).mid(1),
                  QStringList({u"04600000000017"_s, u"04600000000024"_s, u"04600000000031"_s}));
-        orders->sgZakazMouseUp(3);
+        SUZ_Form->sgZakazMouseUp(3);
         QCOMPARE(g.Cols(3).mid(1),
                  QStringList({u"04600000000031"_s, u"04600000000024"_s, u"04600000000017"_s}));
 
@@ -436,7 +437,7 @@ private slots:
         QFETCH(bool, again);
         startWindows(u"oms-42"_s);
         platform::StringGrid& g = *SUZ_Form->sgZakaz;
-        SUZ_Unit::GridMode = u"ZAKAZ"_s;
+        SUZ_Unit::GridMode = SessionGrid::Mode::ZAKAZ;
         g.setColCount(18);
         g.setRowCount(2);
         g.setFixedRows(1);
@@ -444,14 +445,14 @@ private slots:
         g.setCells(9, 1, available);
         g.setRow(1);
         TSuzOrders* orders = orderTab();
-        orders->sgZakazClick();
+        SUZ_Form->sgZakazClick();
         QStringList shown;
         for (QAction* a :
              {orders->N1, orders->N2, orders->nView, orders->pmCloseZ, orders->DelString, orders->nSignZakaz})
             if (a->isVisible())
                 shown << a->objectName();
         QCOMPARE(shown, offered);
-        QCOMPARE(SUZ_Form->btnGetKode->isEnabled(), download);
+        QCOMPARE(orderTab()->btnGetKode->isEnabled(), download);
         QCOMPARE(orders->btnGetKodeTwise->isEnabled(), again);
         if (offered.contains(u"DelString"_s))
             QCOMPARE(orders->DelString->shortcut(), QKeySequence(Qt::Key_Delete));
