@@ -671,7 +671,10 @@ void TOrderEntry::btnZakasCreateClick()
     const QString warning = OrderCreate::CostWarning(g, f.lbBalans->text());
     if (!warning.isEmpty())
         SUZ_Unit::MessageDlgCenter(warning, platform::MsgType::Warning, platform::Button::OK);
-    f.btnProverkaClick();
+    // A failed connection check stops here, as it does for the order list: the check
+    // has said why.
+    if (!f.btnProverkaClick())
+        return;
     if (f.edToken->text().isEmpty()) {
         prompt.showMessage(SUZ_Unit::kNoSuzToken);
         return;
@@ -775,16 +778,14 @@ QString TOrderEntry::CreateOrder(const std::vector<QString>& bodies,
         Shoes::DataText = bodies[i];
         SUZ_Unit::SuzAnswer a;
         bool signedOk = true;
-        if (!f.cmbThumbprint->currentText().isEmpty()) {
-            try {
-                // Without a certificate the order is not sent with an earlier signature.
-                signedOk = f.Create_X_Signature().has_value();
-            } catch (const platform::SigningError& e) {
-                platform::prompt().showMessage(QString::fromUtf8(e.what()));
-                signedOk = false;
-            }
-        } else {
-            Shoes::Signature.clear();
+        try {
+            // An order is signed or not sent: without a certificate the signing
+            // routine names what is missing.
+            const std::optional<QString> signature = f.Create_X_Signature();
+            signedOk = signature && !signature->isEmpty();
+        } catch (const platform::SigningError& e) {
+            platform::prompt().showMessage(QString::fromUtf8(e.what()));
+            signedOk = false;
         }
         if (signedOk) {
             SUZ_Unit::SuzRequest r;

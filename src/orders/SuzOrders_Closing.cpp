@@ -31,7 +31,11 @@ std::optional<QString> signBody(TSUZ_Form& form, const QByteArray& body)
 {
     Shoes::DataText = QString::fromUtf8(body);
     try {
-        return form.Create_X_Signature().value_or(QString());
+        // Without a signature nothing is sent (the signing routine has said why).
+        const std::optional<QString> signature = form.Create_X_Signature();
+        if (!signature || signature->isEmpty())
+            return std::nullopt;
+        return signature;
     } catch (const platform::SigningError& e) {
         platform::prompt().showMessage(QString::fromUtf8(e.what()));
         return std::nullopt;
