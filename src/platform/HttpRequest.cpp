@@ -205,6 +205,9 @@ bool HttpRequest::HTTPMethod(const QString& method, const QString& url)
             reply->abort();
         }
     };
+    // A bounded read buffer makes the network thread wait for this one instead of
+    // queuing the whole answer ahead of it, so the size cap acts while bytes arrive.
+    reply->setReadBufferSize(qint64(4) << 20);
     QObject::connect(reply, &QNetworkReply::readyRead, reply, take);
     if (!reply->isFinished()) {
         QEventLoop loop;
