@@ -26,13 +26,13 @@ namespace {
 const QString kCloseAll = u"Закрыть все заказы"_s;
 
 // The order station's signature over the body; nullopt when signing failed (the user
-// has been told why). An empty signature sends the request without one.
+// has been told why), and nothing is sent without a signature.
 std::optional<QString> signBody(TSUZ_Form& form, const QByteArray& body)
 {
     Shoes::DataText = QString::fromUtf8(body);
     try {
         // Without a signature nothing is sent (the signing routine has said why).
-        const std::optional<QString> signature = form.Create_X_Signature();
+        const std::optional<QString> signature = form.Create_X_Signature(body);
         if (!signature || signature->isEmpty())
             return std::nullopt;
         return signature;

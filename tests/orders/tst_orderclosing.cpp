@@ -8,6 +8,7 @@
 #include "platform/IniFile.h"
 #include "support/TestMain.h"
 
+#include <QComboBox>
 #include <QGroupBox>
 #include <QLabel>
 #include <QMenu>
