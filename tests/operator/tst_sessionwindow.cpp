@@ -289,6 +289,9 @@ private slots:
         SUZ_Form->show();
         QCOMPARE(SUZ_Form->lbErr->text(),
                  u"Не прочитаны файлы сертификатов:\r\nbroken.pfx: файл не в формате PKCS#12"_s);
+        if (qEnvironmentVariableIsSet("TEXTORIAN_SCREENSHOTS"))
+            SUZ_Form->grab().save(QDir(qEnvironmentVariable("TEXTORIAN_SCREENSHOTS"))
+                                      .filePath(u"SUZ_Form_certificate_errors.png"_s));
     }
 
     // ---- balance
