@@ -79,10 +79,10 @@ void runXlsxBench()
     }
     const qint64 readMs = timer.elapsed();
     timer.restart();
-    const GridExchange::SheetImport im = GridExchange::importSheet(sheet.rows);
+    const GridExchange::SheetImport im = GridExchange::importSheet(sheet.denseRows());
     const qint64 importMs = timer.elapsed();
 
-    const bool same = sheet.rows.size() == kRows + 1 && sheet.rows[kRows][2] == grid.Cells(2, kRows - 1) &&
+    const bool same = sheet.rowCount == kRows + 1 && sheet.cell(kRows, 2) == grid.Cells(2, kRows - 1) &&
                       im.rows.size() == kRows;
     std::printf(
         "xlsx: %d rows x 4 columns written in %lld ms (%.1f MB), read back in %lld ms, laid out for the "

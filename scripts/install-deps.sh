@@ -6,6 +6,8 @@ set -euo pipefail
 PACKAGES=(
   # build
   build-essential cmake ninja-build ccache pkg-config git clang-format
+  # the fuzz targets of the readers (libFuzzer, ASan, UBSan)
+  clang-14 libclang-rt-14-dev
   # Qt 6.4: widgets, printing, network, SQLite, serial port
   qt6-base-dev qt6-base-dev-tools qt6-serialport-dev libqt6sql6-sqlite
   # Qt's own Russian texts (standard dialogs and buttons, system error texts)

@@ -2,13 +2,19 @@
 #include "app/Markirovka.h"
 
 #include "platform/Application.h"
+#include "platform/Home.h"
+#include "platform/IniFile.h"
 #include "platform/Memory.h"
+#include "platform/TempFolders.h"
 
 int main(int argc, char** argv)
 {
     platform::tuneAllocator();
     platform::TApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Textorian"));
+    // What killed runs left behind: their temporary folders, and a settings write cut short.
+    platform::removeStaleTempFolders();
+    platform::removeWriteLeftovers(platform::settingsFile());
     createForms();
     const int rc = QApplication::exec();
     destroyForms();

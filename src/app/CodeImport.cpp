@@ -3,6 +3,7 @@
 #include "common/MainHelpers.h"
 #include "common/SuzUnit.h"
 #include "platform/Cp1251.h"
+#include "platform/JsonText.h"
 
 #include <QDir>
 #include <QFile>
@@ -586,8 +587,7 @@ Import readJson(const QStringList& files)
         if (file.error() != QFileDevice::NoError)
             return failure(u"Не удалось открыть файл "_s + name);
         const QString notParsed = u"Не удалось разобрать json в файле "_s + name;
-        const nlohmann::json doc =
-            nlohmann::json::parse(bytes.constBegin(), bytes.constEnd(), nullptr, false);
+        const nlohmann::json doc = platform::jsontext::parseOrDiscarded(bytes);
         if (doc.is_discarded() || !doc.is_object())
             return failure(notParsed);
         const nlohmann::json* list = nullptr;

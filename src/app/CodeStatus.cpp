@@ -266,11 +266,10 @@ bool GetAgregatInfo(platform::StringGrid& sgKod, const QString& packageCode, con
     if (a.code != 200) {
         prompt.showMessage(
             QStringLiteral("Ошибка (") + QString::number(a.code) + QStringLiteral(").") +
-            platform::jsontext::text(nlohmann::json::parse(a.answer.toStdString(), nullptr, false),
-                                     "error_message"));
+            platform::jsontext::text(platform::jsontext::parseOrDiscarded(a.answer), "error_message"));
         return false;
     }
-    const nlohmann::json list = nlohmann::json::parse(a.answer.toStdString(), nullptr, false);
+    const nlohmann::json list = platform::jsontext::parseOrDiscarded(a.answer);
     const nlohmann::json element = list.is_array() && !list.empty() ? list.front() : nlohmann::json::object();
     if (a.answer.trimmed() == QStringLiteral("{}") || !element.is_object() || !element.contains("cisInfo")) {
         prompt.showMessage(QStringLiteral("Упаковка (КИТУ, КИГУ, АТК) ") + packageCode +

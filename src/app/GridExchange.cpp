@@ -282,11 +282,10 @@ bool LoadXlsxToGrid(const QString& fileName, TMainParts& main)
         const int cols = std::min(sheet.columnCount, 100);
         grid.beginUpdate();
         grid.setColCount(std::max(cols, 1));
-        grid.setRowCount(std::max(int(sheet.rows.size()), 1));
-        for (int r = 0; r < sheet.rows.size(); ++r) {
-            for (int c = 0; c < cols; ++c)
-                grid.setCells(c, r, sheet.rows[r][c]);
-        }
+        grid.setRowCount(std::max(sheet.rowCount, 1));
+        for (const platform::XlsxCell& cell : sheet.cells)
+            if (cell.col < cols)
+                grid.setCells(cell.col, cell.row, cell.text);
         grid.endUpdate();
     }
     return true;

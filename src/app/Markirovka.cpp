@@ -558,7 +558,8 @@ void TMarkirovka::startTokenRenewal()
 
 void TMarkirovka::TokenThreadDone(const TTokenThread& thread)
 {
-    const TokenState::DoneOutcome out = TokenState::threadDone(thread.ErrorText());
+    const TokenState::DoneOutcome out =
+        TokenState::threadDone(thread.ErrorText(), QDateTime::currentDateTime());
     if (!out.message.isEmpty())
         platform::prompt().showMessage(out.message);
     if (out.goodToken)

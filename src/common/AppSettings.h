@@ -52,6 +52,11 @@ inline constexpr Key HostOzon{"Hosts", "Ozon", "https://api-seller.ozon.ru/"};
 inline constexpr Key HostMedRegistry{"Hosts", "MedRegistry", "https://nsi.rosminzdrav.ru"};
 inline constexpr Key HostMaps{"Hosts", "Maps", "https://yandex.ru"};
 inline constexpr Key HostUpdateSite{"Hosts", "UpdateSite", "https://textorian.example"};
+// The limits of every exchange with a remote service where the request names none of
+// its own: the seconds a whole exchange may take, however steadily bytes come, and the
+// largest answer taken, in megabytes (well above the largest real answer).
+inline constexpr Key HostRequestDeadline{"Hosts", "RequestDeadline", "600"};
+inline constexpr Key HostMaxAnswerMB{"Hosts", "MaxAnswerMB", "1024"};
 
 // Registry values under the administrator's key (machine-wide): the password hash
 // and the print-history path.

@@ -1,5 +1,6 @@
 #include "common/ExchangeLog.h"
 
+#include "common/AppSettings.h"
 #include "platform/Cp1251.h"
 #include "platform/Home.h"
 #include "platform/HttpRequest.h"
@@ -9,6 +10,7 @@
 #include <QRegularExpression>
 
 #include <atomic>
+#include <climits>
 #include <mutex>
 
 namespace SUZ_Unit {
@@ -93,6 +95,16 @@ void initLogOption()
 
 void installExchangeLog()
 {
+    platform::HttpRequest::setLimits([] {
+        platform::HttpRequest::Limits limits;
+        const int seconds = AppSettings::readInt(AppSettings::HostRequestDeadline);
+        const int megabytes = AppSettings::readInt(AppSettings::HostMaxAnswerMB);
+        if (seconds > 0)
+            limits.deadlineMs = seconds >= INT_MAX / 1000 ? INT_MAX : seconds * 1000;
+        if (megabytes > 0)
+            limits.maxAnswerBytes = qint64(megabytes) << 20;
+        return limits;
+    });
     platform::HttpRequest::setExchangeLog(
         {[] { return LogEnabled(); }, [](const QString& text, bool request) { printlog(text, request); }});
 }
@@ -102,18 +114,39 @@ QString maskSecrets(const QString& text)
     using QRE = QRegularExpression;
     // Header lines, also when they follow "Headers: " on the same line.
     static const QRE header(
-        QStringLiteral(R"(\b(Authorization|clientToken|X-Signature|Api-Key)[ \t]*:[ \t]*([^\r\n"]*))"),
+        QStringLiteral(
+            R"(\b(Authorization|clientToken|X-Signature|Api-Key|Set-Cookie|Cookie)[ \t]*:[ \t]*([^\r\n"]*))"),
         QRE::CaseInsensitiveOption);
+    static const QRE cookieValue(QStringLiteral(R"(((?:^|;)\s*[^=;\s]+)=([^;]*))"));
     static const QRE scheme(QStringLiteral(R"(^(\w+)([ \t]+)(\S.*)$)"));
     static const QRE jsonMember(
         QStringLiteral(
-            R"re("(token|uuidToken|signature|clientToken|access_token|refresh_token|apikey|api_key)"\s*:\s*"((?:[^"\\]|\\.)*)")re"),
+            R"re("(token|uuidToken|signature|clientToken|access_token|refresh_token|apikey|api_key|password|passwd|client_secret|secret)"\s*:\s*"((?:[^"\\]|\\.)*)")re"),
         QRE::CaseInsensitiveOption);
-    static const QRE query(QStringLiteral(R"([?&](apikey|api_key|userKey|token)=([^&\s#"]*))"),
-                           QRE::CaseInsensitiveOption);
+    // Query values of a URL, and the same pairs of a form body.
+    static const QRE query(
+        QStringLiteral(
+            R"((?:[?&]|(?<=\s)|^)(apikey|api_key|userKey|token|access_token|key|password|passwd|client_secret)=([^&\s#"]*))"),
+        QRE::CaseInsensitiveOption);
+    // A detached or attached signature wherever it stands (a member of any name, a
+    // header, a bare line): Base64 of a DER structure ("MII…") far longer than any
+    // identifier.
+    static const QRE signature(QStringLiteral(R"((MII[A-Za-z0-9+/]{6})[A-Za-z0-9+/]{90,}={0,2})"));
 
     QString out = replaceGroup(text, header, 2, [](const QRegularExpressionMatch& m) {
         const QString value = m.captured(2);
+        if (m.captured(1).endsWith(QLatin1String("Cookie"), Qt::CaseInsensitive)) {
+            // Each cookie keeps its name; its value and the attributes after it go.
+            QString masked;
+            auto it = cookieValue.globalMatch(value);
+            while (it.hasNext()) {
+                const QRegularExpressionMatch c = it.next();
+                masked += c.captured(1) + QStringLiteral("=***");
+                if (m.captured(1).startsWith(QLatin1String("Set"), Qt::CaseInsensitive))
+                    break;
+            }
+            return masked.isEmpty() ? QStringLiteral("***") : masked;
+        }
         if (m.captured(1).compare(QLatin1String("Authorization"), Qt::CaseInsensitive) == 0) {
             const QRegularExpressionMatch s = scheme.match(value);
             if (s.hasMatch()) {
@@ -123,9 +156,19 @@ QString maskSecrets(const QString& text)
         }
         return hide(value);
     });
-    out = replaceGroup(out, jsonMember, 2,
-                       [](const QRegularExpressionMatch& m) { return hide(m.captured(2)); });
-    out = replaceGroup(out, query, 2, [](const QRegularExpressionMatch& m) { return hide(m.captured(2)); });
+    out = replaceGroup(out, jsonMember, 2, [](const QRegularExpressionMatch& m) {
+        const bool password = m.captured(1).contains(QLatin1String("pass"), Qt::CaseInsensitive) ||
+                              m.captured(1).contains(QLatin1String("secret"), Qt::CaseInsensitive);
+        return hide(m.captured(2), password ? 0 : kKeep);
+    });
+    out = replaceGroup(out, query, 2, [](const QRegularExpressionMatch& m) {
+        const bool password = m.captured(1).contains(QLatin1String("pass"), Qt::CaseInsensitive) ||
+                              m.captured(1).contains(QLatin1String("secret"), Qt::CaseInsensitive);
+        return hide(m.captured(2), password ? 0 : kKeep);
+    });
+    out = replaceGroup(out, signature, 0, [](const QRegularExpressionMatch& m) {
+        return m.captured(1).left(kKeep) + QStringLiteral("***");
+    });
     return out;
 }
 
@@ -139,8 +182,12 @@ bool printlog(const QString& text, bool request)
 
     std::lock_guard lock(g_fileMutex);
     QFile file(LogFilePath());
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Append))
+    // The log is the user's alone, as the settings are: it holds what was exchanged.
+    const QFile::Permissions owner = QFile::ReadOwner | QFile::WriteOwner;
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Append, owner))
         return false;
+    if ((file.permissions() & ~(owner | QFile::ReadUser | QFile::WriteUser)) != 0)
+        file.setPermissions(owner);
     const bool written = file.write(bytes) == bytes.size();
     file.close();
     return written && file.error() == QFileDevice::NoError;

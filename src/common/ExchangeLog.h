@@ -15,10 +15,14 @@ namespace SUZ_Unit {
 //
 // Secrets never reach the file: in every record the credentials of "Authorization",
 // "clientToken", "X-Signature" and "Api-Key" header lines, the JSON members "token",
-// "uuidToken", "signature", "clientToken", "access_token", "refresh_token", "apikey", "api_key" and
-// the query values "apikey", "api_key", "userKey", "token" keep at most their first six
-// characters followed by "***" (a secret of twelve characters or less, and the key of
-// an "Authorization: Token" line, keep none).
+// "uuidToken", "signature", "clientToken", "access_token", "refresh_token", "apikey",
+// "api_key", "password", "passwd", "client_secret", "secret", the query (and form) values
+// "apikey", "api_key", "userKey", "token", "access_token", "key", "password", "passwd",
+// "client_secret", and any signature (Base64 of a DER structure, "MII…", of a hundred
+// characters or more) wherever it stands keep at most their first six characters
+// followed by "***" (a secret of twelve characters or less, and the key of an
+// "Authorization: Token" line, keep none). Cookies ("Cookie", "Set-Cookie") keep
+// their names only. The file is created readable by the user alone.
 
 QString LogFilePath();
 bool LogFileExists();
@@ -30,7 +34,8 @@ bool LogEnabled();
 void setLogEnabled(bool on);
 // At start: the option is on exactly when the log file exists.
 void initLogOption();
-// Makes platform::HttpRequest log through printlog while the option is on.
+// Makes platform::HttpRequest log through printlog while the option is on, and take
+// its default deadline and answer size cap from [Hosts] RequestDeadline and MaxAnswerMB.
 void installExchangeLog();
 
 // Appends one record (request = true for " --> "). It does not look at the option;

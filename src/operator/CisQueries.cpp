@@ -67,7 +67,7 @@ TrueApiAnswer post(const QString& path, const QByteArray* body, int keepAlive, c
 // The elements of an answer that is a list; nullopt for anything else.
 std::optional<json> answerList(const QString& answer)
 {
-    json j = json::parse(answer.toStdString(), nullptr, false);
+    json j = platform::jsontext::parseOrDiscarded(answer);
     if (!j.is_array())
         return std::nullopt;
     return j;
@@ -265,7 +265,7 @@ bool InfoRangeCISTrueApi(Grids grids, int first, int last, bool marketplace, int
         return true;
     }
 
-    const QString error = text(json::parse(a.answer.toStdString(), nullptr, false), "error_message");
+    const QString error = text(platform::jsontext::parseOrDiscarded(a.answer), "error_message");
     if (!error.isEmpty()) {
         platform::prompt().showMessage(QStringLiteral("Ошибка (") + QString::number(a.code) +
                                        QStringLiteral("): ") + error);

@@ -32,7 +32,7 @@ std::optional<json> elements(const QString& answer)
 {
     if (answer.trimmed().isEmpty() || answer.trimmed() == QStringLiteral("{}"))
         return std::nullopt;
-    json j = json::parse(answer.toStdString(), nullptr, false);
+    json j = platform::jsontext::parseOrDiscarded(answer);
     if (!j.is_array() || j.empty())
         return std::nullopt;
     return j;
@@ -227,8 +227,7 @@ void PrintHistoryCis(Report& r, const QString& answer,
         const QString docId = text(e, "docId");
         const SUZ_Unit::TrueApiAnswer doc = docLookup(docId);
         if (doc.code == 200 && doc.answer.size() >= 2) {
-            const json d =
-                json::parse(doc.answer.mid(1, doc.answer.size() - 2).toStdString(), nullptr, false);
+            const json d = platform::jsontext::parseOrDiscarded(doc.answer.mid(1, doc.answer.size() - 2));
             if (d.is_object())
                 entry +=
                     kCrLf + pad(indent + QStringLiteral("Документ:")) + Vocab::TypeDocument(text(d, "type"));

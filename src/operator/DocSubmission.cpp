@@ -19,7 +19,7 @@ const QString kCrLf = QStringLiteral("\r\n");
 
 json parseObject(const QString& text)
 {
-    json j = json::parse(text.toStdString(), nullptr, false);
+    json j = platform::jsontext::parseOrDiscarded(text);
     return j.is_object() ? j : json::object();
 }
 
@@ -84,7 +84,7 @@ QString CreateErrorMessage(const QString& typeName, int code, const QString& ans
 {
     QString text = ErrorText(answer);
     // An answer of another format (a proxy's page, plain text) is shown as it came.
-    if (text.isEmpty() && !json::accept(answer.toStdString()))
+    if (text.isEmpty() && !platform::jsontext::accept(answer))
         text = answer.trimmed().left(1000);
     return QStringLiteral("Ошибка создания документа ") + typeName + QStringLiteral(" (") +
            QString::number(code) + QStringLiteral(") Описание:  ") + kCrLf + text;
@@ -109,7 +109,7 @@ QString StatusMessage(const QString& typeName, const QString& id, const SUZ_Unit
             return QStringLiteral("Документ обрабатывается. Проверьте результат в журнале документов");
         return failed + error;
     }
-    json doc = json::parse(status.answer.toStdString(), nullptr, false);
+    json doc = platform::jsontext::parseOrDiscarded(status.answer);
     if (doc.is_array() && !doc.empty())
         doc = doc.front();
     if (!doc.is_object())

@@ -25,6 +25,7 @@ void TGetRequestThread::run()
         http.KeepAlive = false;
         http.KeepAliveTimeout = 2;
         http.Timeout = 10000;
+        http.Deadline = 10000; // the whole exchange, however slowly bytes come
         http.Protocol = u"1.1"_s;
         http.MimeType = u"application/json; charset=UTF-8"_s;
         http.Headers << u"Authorization: Bearer "_s + Token;

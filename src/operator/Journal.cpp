@@ -147,7 +147,7 @@ Refusal ReadRefusal(const QString& answer)
     Refusal r;
     json doc;
     try {
-        doc = json::parse(answer.toStdString());
+        doc = platform::jsontext::parseOrThrow(answer);
     } catch (const json::exception&) {
         r.message = answer;
         return r;
@@ -182,7 +182,7 @@ const json* readResults(const QString& answer, json& doc, Page& p)
 {
     p.answered = true;
     try {
-        doc = json::parse(answer.toStdString());
+        doc = platform::jsontext::parseOrThrow(answer);
     } catch (const json::exception&) {
     }
     const json* list = results(doc);

@@ -99,7 +99,7 @@ using platform::jsontext::text;
 
 json parse(const QString& text)
 {
-    json j = json::parse(text.toStdString(), nullptr, false);
+    json j = platform::jsontext::parseOrDiscarded(text);
     return j.is_object() ? j : json::object();
 }
 
@@ -293,6 +293,7 @@ RenewResult renew(const Signer& sign, const std::function<bool()>& stopRequested
         http.Log = false;
         http.KeepAliveTimeout = 300;
         http.Timeout = 10000;
+        http.Deadline = 10000; // the whole exchange, however slowly bytes come
         http.HTTPMethod(QStringLiteral("GET"),
                         Hosts::TrueApi() + QStringLiteral("/api/v3/true-api/auth/key"));
         r.error = failed(http);
@@ -330,6 +331,7 @@ RenewResult renew(const Signer& sign, const std::function<bool()>& stopRequested
     http.Log = false;
     http.KeepAliveTimeout = 300;
     http.Timeout = 10000;
+    http.Deadline = 10000; // the whole exchange, however slowly bytes come
     http.Document = SUZ_Unit::SignInBody(uuid, signature, AppSettings::read(AppSettings::MCHdINN));
     http.HTTPMethod(QStringLiteral("POST"),
                     Hosts::TrueApi() + QStringLiteral("/api/v3/true-api/auth/simpleSignIn"));

@@ -143,7 +143,7 @@ Page ReadPage(int code, const QString& answer)
     p.code = code;
     json doc;
     try {
-        doc = json::parse(answer.toStdString());
+        doc = platform::jsontext::parseOrThrow(answer);
     } catch (const json::exception&) {
     }
     if (code != 200) {
@@ -212,7 +212,7 @@ SoldCodes ReadSoldCodes(int code, const QString& answer, const QString& kind, co
         return s;
     json doc;
     try {
-        doc = json::parse(answer.toStdString());
+        doc = platform::jsontext::parseOrThrow(answer);
     } catch (const json::exception&) {
         return s;
     }

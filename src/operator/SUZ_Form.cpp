@@ -26,6 +26,7 @@
 #include "platform/CertificateStore.h"
 #include "platform/Guarded.h"
 #include "platform/HttpRequest.h"
+#include "platform/JsonText.h"
 #include "platform/KeyFilter.h"
 #include "platform/Prompt.h"
 #include "platform/StringGrid.h"
@@ -574,6 +575,10 @@ void TSUZ_Form::FormShow()
     const platform::CertificateStore store;
     FillCertificateLists(CertificateChoice::listCertificates(
         store.infos(), AppSettings::read(AppSettings::ThumbPrint), QDateTime::currentDateTime()));
+    // A file left out says why (a missing GOST module names its package), instead of
+    // the certificate silently missing from the lists.
+    if (!store.errors().isEmpty())
+        lbErr->setText(u"Не прочитаны файлы сертификатов:\r\n"_s + store.errors().join(u"\r\n"_s));
 }
 
 void TSUZ_Form::FillCertificateLists(const std::optional<CertificateChoice::Lists>& listing)
@@ -996,7 +1001,7 @@ void TSUZ_Form::btnInfoOneKMClick()
     }
     if (code != 200) {
         // An error answer without "error_message" is reported like an answer.
-        const auto parsed = nlohmann::json::parse(answer.toStdString(), nullptr, false);
+        const auto parsed = platform::jsontext::parseOrDiscarded(answer);
         const auto it = parsed.is_object() ? parsed.find("error_message") : parsed.end();
         if (it != parsed.end() && it->is_string() && !it->get<std::string>().empty()) {
             busy.reset();
@@ -1017,9 +1022,13 @@ void TSUZ_Form::btnInfoOneKMClick()
 
 std::optional<QString> TSUZ_Form::Create_X_Signature(const QByteArray& text)
 {
-    const Signing::Result r = Signing::sign(cmbThumbprint->currentText(), text, false);
+    const QString thumbprint = cmbThumbprint->currentText().trimmed();
+    const Signing::Result r = Signing::sign(thumbprint, text, false);
     if (r.notFound) {
-        platform::prompt().showMessage(u"Не найден сертификат сохраненный в настройках"_s);
+        // Named, so that the user knows which certificate to put back or to choose.
+        platform::prompt().showMessage(u"Не найден сертификат сохраненный в настройках ("_s +
+                                       (thumbprint.isEmpty() ? u"сертификат не выбран"_s : thumbprint) +
+                                       u")"_s);
         return std::nullopt;
     }
     if (!r.ok())
@@ -1175,7 +1184,7 @@ QString GetSuzTokenTrueApi()
     QString uuid;
     QString data;
     try {
-        const auto doc = nlohmann::json::parse(keyAnswer.toStdString());
+        const auto doc = platform::jsontext::parseOrThrow(keyAnswer);
         data = QString::fromStdString(doc.value("data", std::string()));
         uuid = QString::fromStdString(doc.value("uuid", std::string()));
     } catch (const nlohmann::json::exception&) {

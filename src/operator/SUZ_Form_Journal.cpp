@@ -8,6 +8,7 @@
 #include "operator/SessionHelpers.h"
 #include "platform/Guarded.h"
 #include "platform/HttpRequest.h"
+#include "platform/JsonText.h"
 #include "platform/Prompt.h"
 #include "platform/StringGrid.h"
 #include "platform/Wait.h"
@@ -301,7 +302,7 @@ void TSUZ_Form::nViewDocClick()
     // ReadEDOString, each shown modally; now the text is only kept here.
     SUZ_Unit::ViewedDocument = answer;
     try {
-        const auto doc = nlohmann::json::parse(answer.toStdString());
+        const auto doc = platform::jsontext::parseOrThrow(answer);
         if (doc.is_object() && doc.value("type", std::string()) == "UNIVERSAL_TRANSFER_DOCUMENT")
             SUZ_Unit::ViewedDocument = QString::fromStdString(doc.value("content", std::string()));
     } catch (const nlohmann::json::exception&) {

@@ -3,6 +3,7 @@
 #include "common/AppSettings.h"
 #include "operator/OperatorSettings.h"
 #include "operator/Vocabularies.h"
+#include "platform/JsonText.h"
 
 #include <nlohmann/json.hpp>
 
@@ -15,7 +16,7 @@ namespace {
 std::optional<nlohmann::json> parse(const QString& answer)
 {
     try {
-        return nlohmann::json::parse(answer.toStdString());
+        return platform::jsontext::parseOrThrow(answer);
     } catch (const nlohmann::json::exception&) {
         return std::nullopt;
     }

@@ -34,17 +34,13 @@ QToolButton* button(const QString& name, const QString& text, QWidget* parent)
     return b;
 }
 
-// A paste is taken only from a plain text editor. On Windows such a copy holds
-// exactly four clipboard formats; here the same rule reads: the clipboard holds
-// plain text only (text/plain, no rich formats such as HTML or images), so a
-// signature copied out of a web page with its markup is not pasted.
-bool plainTextOnly(const QMimeData* data)
+// Any clipboard that offers text pastes its plain text. Which other formats come
+// with it says nothing about the signature: under X11 every owner adds its own
+// targets (TARGETS, UTF8_STRING, TIMESTAMP …), and a web page adds its markup,
+// of which only the text is taken.
+bool hasText(const QMimeData* data)
 {
-    if (!data || !data->hasText())
-        return false;
-    const QStringList formats = data->formats();
-    return !formats.isEmpty() && std::all_of(formats.begin(), formats.end(),
-                                             [](const QString& f) { return f.startsWith(u"text/plain"_s); });
+    return data && data->hasText();
 }
 } // namespace
 
@@ -174,7 +170,7 @@ void TTokanCRPTForm::Label3MouseMove()
 void TTokanCRPTForm::SpeedButton3Click()
 {
     const QClipboard* clipboard = QGuiApplication::clipboard();
-    if (plainTextOnly(clipboard->mimeData()))
+    if (hasText(clipboard->mimeData()))
         Memo1->setPlainText(clipboard->text());
 }
 

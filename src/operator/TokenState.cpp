@@ -78,10 +78,12 @@ Action activationCheck(const QDateTime& now)
         clearToken(true);
     const QString date = stored(AppSettings::TokenDate);
     if (!date.isEmpty()) {
-        if (remainingSeconds(date, now) <= 360)
-            return Action::StartRenewal;
-        holdToken(AppSettings::read(AppSettings::TokenCRPT), date);
-        return Action::TakeToken;
+        const qint64 left = remainingSeconds(date, now);
+        // A token that has not expired yet keeps working while it is renewed, so that
+        // a failed renewal leaves it in use until its expiry.
+        if (left > 0)
+            holdToken(AppSettings::read(AppSettings::TokenCRPT), date);
+        return left <= 360 ? Action::StartRenewal : Action::TakeToken;
     }
     return thumbprint.isEmpty() ? Action::Nothing : Action::StartRenewal;
 }
@@ -99,13 +101,15 @@ Action timerTick(const QDateTime& now)
     return Action::BadToken;
 }
 
-DoneOutcome threadDone(const QString& error)
+DoneOutcome threadDone(const QString& error, const QDateTime& now)
 {
     DoneOutcome out;
     if (error.isEmpty())
         return out;
     out.message = QStringLiteral("Ошибка: ") + error;
-    out.goodToken = !Shoes::TokenCRPT.isEmpty();
+    // A held token works on until its expiry; tmrToken's next tick tries again.
+    const bool expired = !Shoes::TokenDate.isEmpty() && remainingSeconds(Shoes::TokenDate, now) <= 0;
+    out.goodToken = !Shoes::TokenCRPT.isEmpty() && !expired;
     out.badToken = !out.goodToken;
     if (error == OperatorToken::kNoStoredCertificate || error == OperatorToken::kCannotRenew) {
         for (const auto* k : {&AppSettings::ThumbPrint, &AppSettings::TokenCRPT, &AppSettings::TokenDate,

@@ -28,7 +28,9 @@ enum class Action
 };
 
 // At every activation of the main window: a stored token with more than 360 s left
-// is taken; otherwise, with a thumbprint stored, a renewal starts.
+// is taken; otherwise, with a thumbprint stored, a renewal starts, and a stored token
+// that has not expired yet is held meanwhile (Shoes::TokenCRPT, TokenDate), so that a
+// failed renewal does not end it before its expiry.
 Action activationCheck(const QDateTime& now);
 // tmrToken's tick: more than 300 s left does nothing; otherwise a renewal with a
 // thumbprint stored, direct exchange off without one.
@@ -42,8 +44,9 @@ struct DoneOutcome
     bool showSession = false; // the stored exchange was dropped: show SUZ_Form to set it up again
 };
 // The end of a renewal with its error text (TokenThreadDone); tmrToken runs again
-// afterwards in every case.
-DoneOutcome threadDone(const QString& error);
+// afterwards in every case, so a failed renewal is tried again at its next tick.
+// After an error a held token that has not expired stays in use (GoodToken).
+DoneOutcome threadDone(const QString& error, const QDateTime& now);
 
 // The state part of BadToken: empties the shared token, TrueApiOn false, removes
 // [CRPT] TokenCRPT and TokenDate.

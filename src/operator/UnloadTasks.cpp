@@ -1,5 +1,6 @@
 #include "operator/UnloadTasks.h"
 
+#include "platform/JsonText.h"
 #include "platform/ZipReader.h"
 
 #include <QDir>
@@ -7,8 +8,6 @@
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <QUrl>
-
-#include "platform/JsonText.h"
 
 #include <nlohmann/json.hpp>
 
@@ -25,7 +24,7 @@ using platform::jsontext::text;
 json parse(const QString& answer)
 {
     try {
-        return json::parse(answer.toStdString());
+        return platform::jsontext::parseOrThrow(answer);
     } catch (const json::exception&) {
         return {};
     }
@@ -123,16 +122,28 @@ bool ValidTaskId(const QString& id)
     return true;
 }
 
-QString Unpack(const QString& zipPath, const QString& folder)
+QString Unpack(const QString& zipPath, const QString& folder, const UnpackLimits& limits)
 {
     platform::ZipReader zip(zipPath);
     if (!zip.isOpen())
         return u"Архив не открывается: "_s + zipPath;
-    const QDir root(folder);
-    const QString rootPath = QDir::cleanPath(root.absolutePath());
+    const qint64 allowed =
+        std::min(limits.maxTotal, std::max(limits.free, QFileInfo(zipPath).size() * limits.maxRatio));
+    const QString finalPath = QDir::cleanPath(QDir(folder).absolutePath());
+    const QString stagingPath = finalPath + u".unpacking"_s;
+    QDir staging(stagingPath);
+    staging.removeRecursively();
+    if (!QDir().mkpath(stagingPath))
+        return u"Не удалось записать "_s + stagingPath;
+    auto fail = [&](const QString& why) {
+        staging.removeRecursively();
+        return why;
+    };
+    const QString rootPath = QDir::cleanPath(staging.absolutePath());
     QStringList refused;
+    qint64 total = 0;
     for (const QString& name : zip.entryNames()) {
-        const QString target = QDir::cleanPath(root.absoluteFilePath(name));
+        const QString target = QDir::cleanPath(staging.absoluteFilePath(name));
         const bool inside = target.startsWith(rootPath + u'/');
         if (name.isEmpty() || QDir::isAbsolutePath(name) || name.startsWith(u'\\') || name.contains(u':') ||
             name.split(QRegularExpression(u"[/\\\\]"_s)).contains(u".."_s) || !inside) {
@@ -146,12 +157,22 @@ QString Unpack(const QString& zipPath, const QString& folder)
         QDir().mkpath(QFileInfo(target).absolutePath());
         QFile out(target);
         if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate))
-            return u"Не удалось записать "_s + target;
-        if (!zip.copyEntry(name, out))
-            return u"Архив повреждён или не записан: "_s + name;
+            return fail(u"Не удалось записать "_s + target);
+        qint64 written = 0;
+        const bool copied = zip.copyEntry(name, out, allowed - total, &written);
+        total += written;
+        if (!copied && total >= allowed)
+            return fail(u"Архив распаковывается больше чем в %1 МБ и не распакован: "_s.arg(allowed >> 20) +
+                        zipPath);
+        if (!copied)
+            return fail(u"Архив повреждён или не записан: "_s + name);
     }
     if (!refused.isEmpty())
-        return u"Записи архива вне папки выгрузки не распакованы: "_s + refused.join(u", "_s);
+        return fail(u"Записи архива вне папки выгрузки не распакованы: "_s + refused.join(u", "_s));
+    // The task's folder holds only this archive's entries: the staging folder takes its place.
+    QDir(finalPath).removeRecursively();
+    if (!QDir().rename(stagingPath, finalPath))
+        return fail(u"Не удалось записать "_s + finalPath);
     return {};
 }
 

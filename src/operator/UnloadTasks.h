@@ -55,9 +55,22 @@ QString ErrorMessage(const QString& answer);
 // "-" and "_" only, at most 64 characters.
 bool ValidTaskId(const QString& id);
 
-// Unpacks every entry of the archive into `folder`, creating subfolders. An entry
-// whose name is absolute or climbs out of the folder ("..") is refused and nothing of
-// it is written. Returns the error text, empty when every entry was unpacked.
-QString Unpack(const QString& zipPath, const QString& folder);
+// How much an archive may unpack to: at most maxTotal bytes, and at most maxRatio
+// times the archive's own size once past `free` bytes (a real unload of codes packs
+// some ten to one; a zip bomb packs thousands to one).
+struct UnpackLimits
+{
+    qint64 maxTotal = qint64(4) << 30;
+    qint64 maxRatio = 200;
+    qint64 free = qint64(64) << 20;
+};
+
+// Unpacks every entry of the archive into `folder`, creating subfolders. Entry names
+// are UTF-8 when the entry says so, the DOS code page 866 otherwise. An entry whose
+// name is absolute or climbs out of the folder ("..") is refused and nothing of it is
+// written. The entries are unpacked into a staging folder beside `folder` that takes
+// its place only when all of them were unpacked, so a refused or failed archive leaves
+// nothing half-unpacked. Returns the error text, empty when every entry was unpacked.
+QString Unpack(const QString& zipPath, const QString& folder, const UnpackLimits& limits = {});
 
 } // namespace UnloadTasks

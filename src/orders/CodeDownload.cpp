@@ -208,7 +208,7 @@ bool InsideFolder(const QString& name)
 
 QStringList CodeLines(const QByteArray& answer)
 {
-    const json doc = json::parse(answer.constData(), answer.constData() + answer.size(), nullptr, false);
+    const json doc = platform::jsontext::parseOrDiscarded(answer);
     const json& codes = platform::jsontext::member(doc, "codes");
     QStringList lines;
     if (!codes.is_array())
@@ -266,6 +266,11 @@ Result GetCodesSuz(const Session& session, const QString& orderId, const QString
     const auto written = qScopeGuard([&] { r.writeMs += timer.elapsed(); });
     if (r.lines.isEmpty()) {
         r.result = u"Error: СУЗ вернул пустой ответ"_s;
+        return r;
+    }
+    if (const QString bad = KodFile::BadCode(r.lines); !bad.isEmpty()) {
+        r.lbErr = KodFile::BadCodeMessage(bad);
+        r.result = u"Error: "_s + r.lbErr;
         return r;
     }
     if (saveInside(folder, fileName, r.lines)) {

@@ -22,8 +22,44 @@ QByteArray Bytes(const QStringList& lines)
     return out;
 }
 
+QString BadCode(const QStringList& lines)
+{
+    for (const QString& line : lines)
+        for (const QChar c : line)
+            if ((c.unicode() < 0x20 && c != kGS) || c.unicode() == 0x7F)
+                return line;
+    return {};
+}
+
+QString Visible(const QString& code)
+{
+    QString out;
+    for (const QChar c : code) {
+        if (c == u'\r')
+            out += QLatin1String("\\r");
+        else if (c == u'\n')
+            out += QLatin1String("\\n");
+        else if ((c.unicode() < 0x20 && c != kGS) || c.unicode() == 0x7F)
+            out += QStringLiteral("\\x%1").arg(c.unicode(), 2, 16, QLatin1Char('0'));
+        else
+            out += c;
+    }
+    return out;
+}
+
+QString BadCodeMessage(const QString& code)
+{
+    return QStringLiteral("Код маркировки содержит управляющий символ, коды не сохранены: ") + Visible(code);
+}
+
 bool Save(const QString& path, const QStringList& lines, QString* error)
 {
+    const QString bad = BadCode(lines);
+    if (!bad.isEmpty()) {
+        if (error)
+            *error = BadCodeMessage(bad);
+        return false;
+    }
     return platform::writeFileAtomically(path, Bytes(lines), error);
 }
 

@@ -14,9 +14,18 @@ inline constexpr QChar kGS = QChar(29);
 // The lines' bytes: each line in windows-1251 followed by CR LF.
 QByteArray Bytes(const QStringList& lines);
 
+// The first line holding a control character other than the group separator (a
+// line break inside a code would make two lines of one); empty when there is none.
+QString BadCode(const QStringList& lines);
+// A code with its control characters shown as "\r", "\n" or "\xHH", for a message.
+QString Visible(const QString& code);
+// The message naming a code that BadCode found.
+QString BadCodeMessage(const QString& code);
+
 // Writes the lines to path through a temporary file renamed over it at the end, so a
 // failed write leaves no half-written code file. False (with the reason in error)
-// when the file could not be written.
+// when the file could not be written, or when a line holds a control character other
+// than the group separator (BadCodeMessage in error; nothing is written).
 bool Save(const QString& path, const QStringList& lines, QString* error = nullptr);
 
 // The lines of a code file (CR LF or LF line ends; a last line without an end

@@ -103,6 +103,8 @@ QStringList OrdersToClose(const platform::StringGrid& grid)
 
 bool EraseJournalSection(const QString& journal, const QString& orderId, const QString& gtin)
 {
+    if (journal.isEmpty())
+        return false;
     IniFiles::TIniFile ini(journal);
     const QString section = OrdersSettings::JournalSection(orderId, gtin);
     if (!ini.SectionExists(section))

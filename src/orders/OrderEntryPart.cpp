@@ -684,7 +684,10 @@ void TOrderEntry::btnZakasCreateClick()
     const QString warning = OrderCreate::CostWarning(g, f.lbBalans->text());
     if (!warning.isEmpty())
         SUZ_Unit::MessageDlgCenter(warning, platform::MsgType::Warning, platform::Button::OK);
-    f.btnProverkaClick();
+    // A failed connection check stops here, as it does for the order list: the check
+    // has said why.
+    if (!f.btnProverkaClick())
+        return;
     if (f.edToken->text().isEmpty()) {
         prompt.showMessage(SUZ_Unit::kNoSuzToken);
         return;
@@ -790,18 +793,15 @@ QString TOrderEntry::CreateOrder(const std::vector<QString>& bodies,
         SUZ_Unit::SuzAnswer a;
         bool signedOk = true;
         QString signature;
-        if (!f.cmbThumbprint->currentText().isEmpty()) {
-            try {
-                // Without a certificate the order is not sent with an earlier signature.
-                const std::optional<QString> made = f.Create_X_Signature(body);
-                signedOk = made.has_value();
-                signature = made.value_or(QString());
-            } catch (const platform::SigningError& e) {
-                platform::prompt().showMessage(QString::fromUtf8(e.what()));
-                signedOk = false;
-            }
-        } else {
-            Shoes::Signature.clear();
+        try {
+            // An order is signed or not sent: without a certificate the signing
+            // routine names what is missing.
+            const std::optional<QString> made = f.Create_X_Signature(body);
+            signedOk = made && !made->isEmpty();
+            signature = made.value_or(QString());
+        } catch (const platform::SigningError& e) {
+            platform::prompt().showMessage(QString::fromUtf8(e.what()));
+            signedOk = false;
         }
         if (signedOk) {
             SUZ_Unit::SuzRequest r;

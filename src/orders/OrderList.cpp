@@ -1,5 +1,6 @@
 #include "orders/OrderList.h"
 
+#include "common/MainHelpers.h"
 #include "common/Shoes.h"
 #include "common/SuzUnit.h"
 #include "operator/Vocabularies.h"
@@ -249,11 +250,20 @@ StatusResult ReadOrderStatus(int code, const QString& answer)
 
 QString JournalPath(const QString& group, const QString& inn)
 {
-    return platform::homePath(u"Orders_"_s + group + u"_"_s + inn + u".ini"_s);
+    // The INN and the group name a file: only a valid INN and a plain group word do.
+    const QString number = inn.trimmed();
+    if (group.isEmpty() || !Shoes::CheckINN(number))
+        return {};
+    for (const QChar c : group)
+        if (!(c.isLetterOrNumber() && c.unicode() < 128) && c != u'_')
+            return {};
+    return platform::homePath(u"Orders_"_s + group + u"_"_s + number + u".ini"_s);
 }
 
 void UpdateJournal(const QString& path, const QString& orderId, const QString& gtin, const StatusLine& line)
 {
+    if (path.isEmpty())
+        return;
     IniFiles::TIniFile journal(path);
     const QString section = OrdersSettings::JournalSection(orderId, gtin);
     if (line.status == u"Закрыт"_s) {

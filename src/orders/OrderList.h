@@ -78,7 +78,8 @@ struct StatusResult
 };
 StatusResult ReadOrderStatus(int code, const QString& answer);
 
-// The journal "Orders_<group>_<INN>.ini" in the home folder.
+// The journal "Orders_<group>_<INN>.ini" in the home folder; empty (no journal) when
+// the INN fails CheckINN or the group is not a plain word of ASCII letters and digits.
 QString JournalPath(const QString& group, const QString& inn);
 // A closed line's section is removed; an existing section gets the line's values;
 // a missing section is not created.

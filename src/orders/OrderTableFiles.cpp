@@ -124,7 +124,7 @@ OrderRows OrderRowsFromSheet(const platform::XlsxSheet& sheet, const QString& gr
                              const QString& codeType)
 {
     OrderRows out;
-    const int sheetRows = int(sheet.rows.size());
+    const int sheetRows = sheet.rowCount;
     if (group == u"milk"_s) {
         out.kind = ListKind::Milk;
     } else if (group == u"toys"_s && method == kOwnerMethod) {

@@ -26,12 +26,16 @@ namespace {
 const QString kCloseAll = u"Закрыть все заказы"_s;
 
 // The order station's signature over the body; nullopt when signing failed (the user
-// has been told why). An empty signature sends the request without one.
+// has been told why), and nothing is sent without a signature.
 std::optional<QString> signBody(TSUZ_Form& form, const QByteArray& body)
 {
     Shoes::DataText = QString::fromUtf8(body);
     try {
-        return form.Create_X_Signature(body).value_or(QString());
+        // Without a signature nothing is sent (the signing routine has said why).
+        const std::optional<QString> signature = form.Create_X_Signature(body);
+        if (!signature || signature->isEmpty())
+            return std::nullopt;
+        return signature;
     } catch (const platform::SigningError& e) {
         platform::prompt().showMessage(QString::fromUtf8(e.what()));
         return std::nullopt;

@@ -218,7 +218,8 @@ bool TSuzOrders::downloadSessionReady()
     TSUZ_Form& f = m_form;
     f.lbErr->clear();
     setRedText(f.lbErr);
-    btnProverkaClick();
+    if (!btnProverkaClick())
+        return false;
     if (f.edToken->text().isEmpty()) {
         f.lbErr->setText(kNoToken);
         return false;
@@ -484,6 +485,12 @@ void TSuzOrders::btnGetKodeTwiseClick()
                 f.lbErr->setText(failed);
                 busy.reset();
                 platform::prompt().showMessage(kEmptyAnswer);
+                return;
+            }
+            if (const QString bad = KodFile::BadCode(lines); !bad.isEmpty()) {
+                f.lbErr->setText(failed);
+                busy.reset();
+                platform::prompt().showMessage(KodFile::BadCodeMessage(bad));
                 return;
             }
             const QString name =

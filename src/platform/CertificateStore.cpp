@@ -400,6 +400,11 @@ QString CertificateStore::defaultFolder()
 
 CertificateStore::CertificateStore(const QString& folder)
 {
+    // Before any file is read: a PKCS#12 file protected with GOST algorithms (its MAC,
+    // its encryption) opens only with the engine in place. Without it only GOST files
+    // fail, each with the reason naming the package.
+    gostEngineFailure();
+    ERR_clear_error();
     const QFileInfoList files = QDir(folder).entryInfoList(
         {u"*.pfx"_s, u"*.p12"_s, u"*.pem"_s, u"*.crt"_s, u"*.cer"_s}, QDir::Files, QDir::Name);
     for (const QFileInfo& file : files) {
@@ -462,6 +467,17 @@ void CertificateStore::readPkcs12(const QString& path)
     if (!p12)
         throw SigningError(u"файл не в формате PKCS#12"_s);
     std::unique_ptr<PKCS12, decltype(&PKCS12_free)> hold(p12, PKCS12_free);
+    // A file whose MAC is a GOST digest cannot be checked without the engine: any
+    // passphrase would look wrong.
+    const X509_ALGOR* macAlgorithm = nullptr;
+    if (PKCS12_mac_present(p12)) {
+        PKCS12_get0_mac(nullptr, &macAlgorithm, nullptr, nullptr, p12);
+        const ASN1_OBJECT* oid = nullptr;
+        if (macAlgorithm)
+            X509_ALGOR_get0(&oid, nullptr, nullptr, macAlgorithm);
+        if (oid && oidText(oid).startsWith(u"1.2.643."_s))
+            requireGostEngine();
+    }
     std::optional<FileContents> contents;
     if (!withPassphrase(path, [&](const char* pass, int passLen) {
             contents = unpackPkcs12(p12, pass, passLen);
@@ -517,7 +533,7 @@ const Certificate* CertificateStore::find(const QString& thumbprint) const
     return found;
 }
 
-void requireGostEngine()
+QString gostEngineFailure()
 {
     static const QString failure = [] {
         ENGINE_load_builtin_engines();
@@ -536,6 +552,12 @@ void requireGostEngine()
         return u"Для ключей ГОСТ Р 34.10-2012 нужен модуль OpenSSL «gost» из пакета libengine-gost-openssl, "
                u"он не загружен (%1)"_s.arg(text.isEmpty() ? u"нет сведений"_s : text);
     }();
+    return failure;
+}
+
+void requireGostEngine()
+{
+    const QString failure = gostEngineFailure();
     if (!failure.isEmpty())
         throw SigningError(failure);
 }

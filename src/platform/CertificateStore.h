@@ -105,5 +105,8 @@ private:
 // makes it the default for its algorithms; GOST keys, digests and signatures need
 // it. Throws SigningError with a text naming the package when it cannot be loaded.
 void requireGostEngine();
+// The same without throwing: empty when the engine is loaded, else the text naming
+// the package.
+QString gostEngineFailure();
 
 } // namespace platform

@@ -44,6 +44,31 @@ const Tables& tables()
     return t;
 }
 
+// A single-byte code page's characters, taken once from iconv; a byte it does not
+// map keeps its own value.
+std::array<char16_t, 256> decodeTable(const char* codePage)
+{
+    std::array<char16_t, 256> table{};
+    iconv_t cd = iconv_open("UTF-16LE", codePage);
+    for (int b = 0; b < 256; ++b) {
+        char16_t ch = char16_t(b);
+        if (cd != iconv_t(-1)) {
+            char in = char(b);
+            unsigned char out[4] = {};
+            char* inPtr = &in;
+            char* outPtr = reinterpret_cast<char*>(out);
+            size_t inLeft = 1, outLeft = sizeof out;
+            iconv(cd, nullptr, nullptr, nullptr, nullptr);
+            if (iconv(cd, &inPtr, &inLeft, &outPtr, &outLeft) != size_t(-1) && sizeof out - outLeft == 2)
+                ch = char16_t(out[0] | (out[1] << 8));
+        }
+        table[size_t(b)] = ch;
+    }
+    if (cd != iconv_t(-1))
+        iconv_close(cd);
+    return table;
+}
+
 } // namespace
 
 QByteArray toCp1251(const QString& text)
@@ -89,6 +114,15 @@ bool utf16ToUtf8(QByteArray& data)
     const QString text = decoder.decode(QByteArrayView(data).sliced(2, (data.size() - 2) & ~qsizetype(1)));
     data = QByteArrayLiteral("\xEF\xBB\xBF") + text.toUtf8();
     return true;
+}
+
+QString fromCp866(const QByteArray& bytes)
+{
+    static const std::array<char16_t, 256> table = decodeTable("CP866");
+    QString out(bytes.size(), Qt::Uninitialized);
+    for (qsizetype i = 0; i < bytes.size(); ++i)
+        out[i] = QChar(table[static_cast<unsigned char>(bytes[i])]);
+    return out;
 }
 
 } // namespace platform

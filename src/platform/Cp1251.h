@@ -19,6 +19,10 @@ QByteArray toCp1251(const QString& text);
 // Every byte maps to one character.
 QString fromCp1251(const QByteArray& bytes);
 
+// The DOS code page 866, in which archivers without the UTF-8 flag wrote the names of
+// zip entries on Russian systems. Every byte maps to one character.
+QString fromCp866(const QByteArray& bytes);
+
 // Text files saved as "Unicode text" (by spreadsheet programs, for one) are UTF-16
 // with a byte-order mark: FF FE little-endian, FE FF big-endian. When data starts
 // with such a mark, it is replaced by the same text in UTF-8 with the UTF-8 mark

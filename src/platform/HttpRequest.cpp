@@ -7,6 +7,7 @@
 #include <QNetworkRequest>
 #include <QThread>
 #include <QThreadStorage>
+#include <QTimer>
 #include <QUrl>
 
 #include <mutex>
@@ -17,6 +18,7 @@ namespace {
 
 std::mutex g_logMutex;
 HttpRequest::ExchangeLog g_log;
+std::function<HttpRequest::Limits()> g_limits;
 
 HttpRequest::ExchangeLog currentLog()
 {
@@ -54,6 +56,22 @@ HttpRequest::HttpRequest()
 }
 
 HttpRequest::~HttpRequest() = default;
+
+void HttpRequest::setLimits(std::function<Limits()> limits)
+{
+    std::lock_guard lock(g_logMutex);
+    g_limits = std::move(limits);
+}
+
+HttpRequest::Limits HttpRequest::limits()
+{
+    std::function<Limits()> source;
+    {
+        std::lock_guard lock(g_logMutex);
+        source = g_limits;
+    }
+    return source ? source() : Limits{};
+}
 
 void HttpRequest::setExchangeLog(ExchangeLog log)
 {
@@ -121,6 +139,7 @@ void HttpRequest::clearResults()
     ResultString.clear();
     ResultHeaders.clear();
     ResponseBody.clear();
+    ErrorText.clear();
 }
 
 bool HttpRequest::HTTPMethod(const QString& method, const QString& url)
@@ -170,20 +189,72 @@ bool HttpRequest::HTTPMethod(const QString& method, const QString& url)
     const bool sendBody = !Document.isEmpty() || (verb != "GET" && verb != "HEAD" && verb != "DELETE");
     QNetworkReply* reply =
         sendBody ? nam.sendCustomRequest(request, verb, Document) : nam.sendCustomRequest(request, verb);
+    const Limits defaults = (Deadline < 0 || MaxAnswerBytes < 0) ? limits() : Limits{};
+    const int deadlineMs = Deadline >= 0 ? Deadline : defaults.deadlineMs;
+    const qint64 maxBytes = MaxAnswerBytes >= 0 ? MaxAnswerBytes : defaults.maxAnswerBytes;
+
+    // The body is taken as it arrives, so that its size is known before it is all held.
+    QByteArray body;
+    QString failure;
+    auto take = [&] {
+        if (!failure.isEmpty())
+            return;
+        body += reply->readAll();
+        if (body.size() > maxBytes) {
+            failure = QStringLiteral("Ответ сервера больше %1 байт").arg(maxBytes);
+            reply->abort();
+        }
+    };
+    // A bounded read buffer makes the network thread wait for this one instead of
+    // queuing the whole answer ahead of it, so the size cap acts while bytes arrive.
+    reply->setReadBufferSize(qint64(4) << 20);
+    QObject::connect(reply, &QNetworkReply::readyRead, reply, take);
     if (!reply->isFinished()) {
         QEventLoop loop;
+        QTimer deadline;
+        deadline.setSingleShot(true);
+        QObject::connect(&deadline, &QTimer::timeout, &loop, [&] {
+            failure = QStringLiteral("Сервер не ответил полностью за %1 с").arg(deadlineMs / 1000.0);
+            reply->abort();
+        });
         QObject::connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
-        loop.exec(QEventLoop::ExcludeUserInputEvents);
+        deadline.start(std::max(0, deadlineMs));
+        if (!reply->isFinished())
+            loop.exec(QEventLoop::ExcludeUserInputEvents);
     }
+    take();
 
+    const QNetworkReply::NetworkError error = reply->error();
+    // Errors of the connection, not of an HTTP status: the answer did not come whole.
+    const bool broken = (error > QNetworkReply::NoError && error < QNetworkReply::ContentAccessDenied) ||
+                        error == QNetworkReply::ProtocolUnknownError ||
+                        error == QNetworkReply::ProtocolFailure;
     ResultCode = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
     if (ResultCode != 0) {
         ResultString = reply->attribute(QNetworkRequest::HttpReasonPhraseAttribute).toString();
         for (const auto& [name, value] : reply->rawHeaderPairs())
             ResultHeaders << QString::fromLatin1(name) + QStringLiteral(": ") + QString::fromUtf8(value);
-        ResponseBody = reply->readAll();
+        ResponseBody = std::move(body);
     }
+    // A body shorter than it said it would be (when it came as sent, not compressed).
+    const QString encoding = ResultHeader(QStringLiteral("Content-Encoding"));
+    bool lengthOk = false;
+    const qint64 announced = ResultHeader(QStringLiteral("Content-Length")).toLongLong(&lengthOk);
+    const bool shortBody =
+        ResultCode != 0 && lengthOk && ResponseBody.size() < announced &&
+        (encoding.isEmpty() || encoding.compare(QLatin1String("identity"), Qt::CaseInsensitive) == 0) &&
+        verb != "HEAD" && ResultCode != 204 && ResultCode != 304;
+    const QString errorString = reply->errorString();
+    if (failure.isEmpty() && (broken || shortBody))
+        failure = QStringLiteral("Соединение с сервером прервано до конца ответа (%1)").arg(errorString);
     delete reply;
+    if (ResultCode != 0 && !failure.isEmpty()) {
+        const QString why = failure;
+        clearResults();
+        ErrorText = why;
+    } else if (ResultCode == 0) {
+        ErrorText = failure.isEmpty() ? errorString : failure;
+    }
 
     if (ResultCode != 0 && log.write) {
         log.write(ResultHeaders.join(kCrLf), false);

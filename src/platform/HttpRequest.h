@@ -38,9 +38,16 @@ namespace platform {
 // (gzip, deflate, br); ResponseBody is then already decompressed while ResultHeaders
 // still show the Content-Encoding received.
 //
-// Results: ResultCode is the HTTP status, or 0 when no answer came (refused connection,
-// unknown host, TLS failure, time-out, invalid URL); ResultString the reason phrase;
-// ResultHeaders the answer's header lines as "Name: value"; ResponseBody the bytes.
+// Limits. Timeout ends an exchange in which no byte moved for that long; Deadline ends
+// it when the whole exchange took longer, however steadily bytes keep coming; an
+// answer body beyond MaxAnswerBytes ends it too. Each left at -1 takes the installed
+// default (setLimits; without one, 10 minutes and 1 GiB).
+//
+// Results: ResultCode is the HTTP status, or 0 when no whole answer came (refused
+// connection, unknown host, TLS failure, time-out, deadline, an answer beyond the size
+// cap, a connection lost before the body's end, invalid URL), with ErrorText saying
+// why; ResultString the reason phrase; ResultHeaders the answer's header lines as
+// "Name: value"; ResponseBody the bytes.
 //
 // Exchange log. An exchange log (installed once by the operator layer through
 // setExchangeLog) receives, while Log is set: before sending, one request record (LogText,
@@ -61,9 +68,11 @@ public:
     bool KeepAlive = true;
     int KeepAliveTimeout = 300; // seconds
     QString MimeType = QStringLiteral("application/json; charset=UTF-8");
-    QStringList Headers; // raw "Name: value" lines
-    QByteArray Document; // the body
-    int Timeout = 90000; // ms without progress after which the exchange counts as unanswered
+    QStringList Headers;        // raw "Name: value" lines
+    QByteArray Document;        // the body
+    int Timeout = 90000;        // ms without progress after which the exchange counts as unanswered
+    int Deadline = -1;          // ms the whole exchange may take; -1: the installed default
+    qint64 MaxAnswerBytes = -1; // largest answer body taken; -1: the installed default
     bool Log = false;
     QString LogText; // request record; empty: requestRecord(method, url)
 
@@ -75,6 +84,7 @@ public:
     QString ResultString;
     QStringList ResultHeaders;
     QByteArray ResponseBody;
+    QString ErrorText; // why no whole answer came (ResultCode 0); empty otherwise
 
     // The value of the first answer header of that name (case-insensitive); empty when absent.
     QString ResultHeader(const QString& name) const;
@@ -92,6 +102,18 @@ public:
     // The URL with its host converted to ASCII (IDNA / Punycode); the text unchanged
     // when it is no valid URL.
     static QString asciiUrl(const QString& url);
+
+    // ---- limits
+    struct Limits
+    {
+        int deadlineMs = 600000;
+        qint64 maxAnswerBytes = qint64(1) << 30;
+    };
+    // Installs where requests take their default limits from; it is asked at each
+    // request, so a changed setting counts from the next one. An empty function
+    // restores the built-in defaults.
+    static void setLimits(std::function<Limits()> limits);
+    static Limits limits();
 
     // ---- exchange log hook
     struct ExchangeLog

@@ -28,6 +28,23 @@ namespace platform {
 
 namespace {
 
+// Whether a key's name says it holds a secret: tokens, API keys, passwords.
+bool holdsSecret(const QString& ident)
+{
+    const QString name = ident.toLower();
+    // A token's date is no secret; the token is.
+    if (name.contains(QLatin1String("token")) && !name.contains(QLatin1String("date")))
+        return true;
+    for (const char* word : {"apikey", "api_key", "api-key", "password", "passwd", "secret"})
+        if (name.contains(QLatin1String(word)))
+            return true;
+    return name.endsWith(QLatin1String("key"));
+}
+
+} // namespace
+
+namespace {
+
 // Serialises the read-modify-write of every INI object of the process.
 QMutex& writeLock()
 {
@@ -753,8 +770,17 @@ bool TProfileIniFile::WriteStrings(const QString& Section, const QList<std::pair
     if (p.damaged())
         return reportFailure(QStringLiteral("the UTF-16 file has an odd number of bytes"));
 
+    bool secret = false;
     for (const auto& [ident, value] : Values) {
         p = Profile::fromBytes(withValue(p, section, cleanName(ident), oneLine(value)));
+        secret = secret || (!value.isEmpty() && holdsSecret(ident));
+    }
+    // A file that receives a token, key or password becomes the user's alone before
+    // the value reaches it (the new file takes the old one's permissions).
+    if (secret && QFile::exists(FileName)) {
+        const QFile::Permissions owner = QFile::ReadOwner | QFile::WriteOwner;
+        if ((QFile::permissions(FileName) & ~(owner | QFile::ReadUser | QFile::WriteUser)) != 0)
+            QFile::setPermissions(FileName, owner);
     }
 
     QString error;
@@ -891,6 +917,15 @@ QList<QStringList> TProfileIniFile::ReadSectionValuesOf(const QStringList& Secti
     for (const QString& section : Sections)
         out << sectionValues(p, section, m_limits);
     return out;
+}
+
+void removeWriteLeftovers(const QString& path)
+{
+    if (!QFile::exists(path + QStringLiteral(".tmp")) && !QFile::exists(path + QStringLiteral(".lock")))
+        return;
+    const FileWriteLock lock(path); // its release removes the lock file
+    if (lock.held())
+        QFile::remove(path + QStringLiteral(".tmp"));
 }
 
 } // namespace platform

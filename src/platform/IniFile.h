@@ -147,6 +147,11 @@ private:
     Limits m_limits;
 };
 
+// Removes what a writer of the file that was killed left beside it (its temporary
+// "<file>.tmp" and its lock "<file>.lock"), under the file's lock, so that a writer
+// still at work is waited for and never disturbed.
+void removeWriteLeftovers(const QString& path);
+
 } // namespace platform
 
 // The INI class of the main window's unit: values up to 32 768 characters, key names
@@ -163,6 +168,7 @@ public:
 // The standard INI class: values up to 2 047 characters, key and section names listed
 // into 16 384 characters.
 namespace IniFiles {
+
 using platform::TCustomIniFile;
 class TIniFile : public platform::TProfileIniFile
 {

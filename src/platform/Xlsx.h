@@ -4,6 +4,7 @@
 #include <QStringList>
 
 #include <memory>
+#include <vector>
 
 namespace platform {
 
@@ -12,18 +13,34 @@ namespace platform {
 // and comes back as the character, and a cell whose text itself reads like such an
 // escape is stored so that it comes back as that text, never as the character.
 
-// One sheet as text: rows[r][c]. Every row has columnCount cells; missing cells and
-// missing rows of the file are empty texts.
+// One sheet as text, sparse: only the cells that hold text are kept, so memory
+// follows the cells present, not the extent of the sheet. Missing cells and rows
+// of the file are empty texts.
+struct XlsxCell
+{
+    int row = 0;
+    int col = 0;
+    QString text;
+};
+
 struct XlsxSheet
 {
     QString name;
-    int columnCount = 0;
-    QList<QStringList> rows;
+    int rowCount = 0;            // one past the last row holding a cell
+    int columnCount = 0;         // one past the last column holding a cell
+    std::vector<XlsxCell> cells; // by row, then column; no empty texts, no duplicates
 
-    QString cell(int row, int col) const
-    {
-        return row >= 0 && row < rows.size() && col >= 0 && col < columnCount ? rows[row][col] : QString();
-    }
+    QString cell(int row, int col) const;
+    // A row as columnCount texts (at most maxColumns).
+    QStringList row(int r, int maxColumns = kMaxColumns) const;
+    // Every row as row() gives it: for callers that want the whole table dense.
+    QList<QStringList> denseRows(int maxColumns = kMaxColumns) const;
+    // A sheet of these rows (cells sorted, empty texts left out).
+    static XlsxSheet fromRows(const QList<QStringList>& rows);
+
+    // Excel's limits: a reference beyond them makes the file unreadable.
+    static constexpr int kMaxRows = 1048576;
+    static constexpr int kMaxColumns = 16384; // "XFD"
 };
 
 struct XlsxBook
@@ -35,7 +52,8 @@ struct XlsxBook
 // numbers (as their stored text), booleans ("TRUE"/"FALSE") and dates (cells with a
 // date format: "dd.MM.yyyy", with " hh:mm:ss" when the value has a time) become
 // texts. Returns false and sets error (when given) for a file that is not a
-// readable workbook.
+// readable workbook, one whose parts are damaged or too large, or one with a cell or
+// row beyond Excel's limits.
 bool readXlsx(const QString& path, XlsxBook& book, QString* error = nullptr);
 
 // Reads the first sheet; false when the file is not readable or has no sheet.

@@ -10,6 +10,7 @@
 
 #include <QFile>
 
+#include <algorithm>
 #include <cmath>
 
 namespace platform {
@@ -234,21 +235,55 @@ QString numberText(const QString& stored)
     return QString::number(v, 'g', 15);
 }
 
-// "BC12" -> column 54, row 11 (both from 0); false for a malformed reference.
-bool parseReference(QStringView ref, int& col, int& row)
+// A cell reference as the file gives it.
+enum class Reference
 {
-    int i = 0;
-    col = 0;
+    Missing,
+    Valid,
+    Beyond
+};
+
+// "BC12" -> column 54, row 11 (both from 0). A reference that is not letters then
+// digits counts as missing (the cell then follows the one before it); one past
+// Excel's limits (1,048,576 rows, 16,384 columns, "XFD") is Beyond.
+Reference parseReference(QStringView ref, int& col, int& row)
+{
+    qsizetype i = 0;
+    qint64 c = 0;
     while (i < ref.size() && ref[i].isLetter()) {
-        col = col * 26 + (ref[i].toUpper().unicode() - u'A' + 1);
+        const char16_t u = ref[i].toUpper().unicode();
+        if (u < u'A' || u > u'Z')
+            return Reference::Missing;
+        if (c <= XlsxSheet::kMaxColumns) // past the limit it only has to stay past it
+            c = c * 26 + (u - u'A' + 1);
         ++i;
     }
     if (i == 0 || i == ref.size())
-        return false;
+        return Reference::Missing;
+    qint64 r = 0;
+    for (qsizetype j = i; j < ref.size(); ++j) {
+        if (ref[j] < u'0' || ref[j] > u'9')
+            return Reference::Missing;
+        if (r <= XlsxSheet::kMaxRows)
+            r = r * 10 + (ref[j].unicode() - u'0');
+    }
+    if (r == 0)
+        return Reference::Missing;
+    if (c > XlsxSheet::kMaxColumns || r > XlsxSheet::kMaxRows)
+        return Reference::Beyond;
+    col = int(c - 1);
+    row = int(r - 1);
+    return Reference::Valid;
+}
+
+// A row number ("r" of a row): from 1, at most Excel's row limit; 0 when it is no number.
+qint64 rowNumber(QStringView text)
+{
+    if (text.isEmpty() || text.size() > 12)
+        return text.isEmpty() ? 0 : XlsxSheet::kMaxRows + 1;
     bool ok = false;
-    row = ref.mid(i).toInt(&ok) - 1;
-    --col;
-    return ok && row >= 0 && col >= 0;
+    const qint64 n = text.toLongLong(&ok);
+    return ok && n > 0 ? n : 0;
 }
 
 struct SheetContext
@@ -258,43 +293,49 @@ struct SheetContext
     bool date1904 = false;
 };
 
-void readSheet(const QByteArray& bytes, const SheetContext& ctx, XlsxSheet& sheet)
+// Reads the cells of one sheet part; false (with why) for a reference beyond Excel's
+// limits. Damaged XML ends the sheet where it breaks, as before.
+bool readSheet(const QByteArray& bytes, const SheetContext& ctx, XlsxSheet& sheet, QString& why)
 {
-    constexpr int maxColumns = 16384;
     XmlBytes source(bytes);
     QXmlStreamReader& xml = source.reader;
-    int row = -1;
-    int col = -1;
-    int width = 0;
-    auto put = [&](int r, int c, const QString& text) {
-        if (text.isEmpty() || c >= maxColumns)
-            return;
-        if (r >= sheet.rows.size())
-            sheet.rows.resize(r + 1);
-        QStringList& cells = sheet.rows[r];
-        while (cells.size() <= c)
-            cells.append(QString());
-        cells[c] = text;
-        width = std::max(width, c + 1);
+    qint64 row = -1;
+    qint64 col = -1;
+    std::vector<XlsxCell>& cells = sheet.cells;
+    auto beyond = [&] {
+        why = QStringLiteral("ячейка за пределами листа (строка %1, столбец %2)").arg(row + 1).arg(col + 1);
+        return false;
     };
+    bool sorted = true;
     while (!xml.atEnd()) {
         if (xml.readNext() != QXmlStreamReader::StartElement)
             continue;
         const auto name = xml.name();
         if (name == QLatin1String("row")) {
-            const auto r = xml.attributes().value(QLatin1String("r"));
-            row = r.isEmpty() ? row + 1 : r.toInt() - 1;
+            const qint64 r = rowNumber(xml.attributes().value(QLatin1String("r")));
+            row = r > 0 ? r - 1 : row + 1;
             col = -1;
+            if (row >= XlsxSheet::kMaxRows)
+                return beyond();
         } else if (name == QLatin1String("c")) {
             const auto a = xml.attributes();
             int cr = 0;
             int cc = 0;
-            if (parseReference(a.value(QLatin1String("r")), cc, cr)) {
+            switch (parseReference(a.value(QLatin1String("r")), cc, cr)) {
+            case Reference::Valid:
                 row = cr;
                 col = cc;
-            } else {
-                row = std::max(row, 0);
+                break;
+            case Reference::Beyond:
+                row = XlsxSheet::kMaxRows;
+                col = XlsxSheet::kMaxColumns;
+                return beyond();
+            case Reference::Missing:
+                row = std::max<qint64>(row, 0);
                 ++col;
+                if (col >= XlsxSheet::kMaxColumns)
+                    return beyond();
+                break;
             }
             const QStringView type = a.value(QLatin1String("t"));
             const int style = a.value(QLatin1String("s")).toInt();
@@ -344,17 +385,82 @@ void readSheet(const QByteArray& bytes, const SheetContext& ctx, XlsxSheet& shee
                 text =
                     ok && ctx.dateStyles.contains(style) ? dateText(serial, ctx.date1904) : numberText(value);
             }
-            put(row, col, text);
+            if (text.isEmpty())
+                continue;
+            if (!cells.empty() &&
+                (cells.back().row > row || (cells.back().row == row && cells.back().col >= col)))
+                sorted = false;
+            cells.push_back(XlsxCell{int(row), int(col), std::move(text)});
         }
     }
-    sheet.columnCount = width;
-    for (QStringList& cells : sheet.rows) {
-        while (cells.size() < width)
-            cells.append(QString());
+    if (!sorted) {
+        // The file's order is kept among cells of one place, so the last one wins.
+        std::stable_sort(cells.begin(), cells.end(), [](const XlsxCell& a, const XlsxCell& b) {
+            return a.row != b.row ? a.row < b.row : a.col < b.col;
+        });
+        std::vector<XlsxCell> unique;
+        unique.reserve(cells.size());
+        for (XlsxCell& c : cells) {
+            if (!unique.empty() && unique.back().row == c.row && unique.back().col == c.col)
+                unique.back() = std::move(c);
+            else
+                unique.push_back(std::move(c));
+        }
+        cells = std::move(unique);
     }
+    for (const XlsxCell& c : cells) {
+        sheet.rowCount = std::max(sheet.rowCount, c.row + 1);
+        sheet.columnCount = std::max(sheet.columnCount, c.col + 1);
+    }
+    return true;
 }
 
 } // namespace
+
+QString XlsxSheet::cell(int row, int col) const
+{
+    const auto it = std::lower_bound(cells.begin(), cells.end(), std::pair(row, col),
+                                     [](const XlsxCell& c, const std::pair<int, int>& at) {
+                                         return c.row != at.first ? c.row < at.first : c.col < at.second;
+                                     });
+    return it != cells.end() && it->row == row && it->col == col ? it->text : QString();
+}
+
+QStringList XlsxSheet::row(int r, int maxColumns) const
+{
+    const int width = std::clamp(columnCount, 0, std::max(maxColumns, 0));
+    QStringList out;
+    if (r < 0 || r >= rowCount)
+        return out;
+    out.resize(width);
+    auto it =
+        std::lower_bound(cells.begin(), cells.end(), r, [](const XlsxCell& c, int at) { return c.row < at; });
+    for (; it != cells.end() && it->row == r && it->col < width; ++it)
+        out[it->col] = it->text;
+    return out;
+}
+
+QList<QStringList> XlsxSheet::denseRows(int maxColumns) const
+{
+    QList<QStringList> out;
+    out.reserve(rowCount);
+    for (int r = 0; r < rowCount; ++r)
+        out.append(row(r, maxColumns));
+    return out;
+}
+
+XlsxSheet XlsxSheet::fromRows(const QList<QStringList>& rows)
+{
+    XlsxSheet sheet;
+    for (int r = 0; r < rows.size(); ++r)
+        for (int c = 0; c < rows[r].size(); ++c)
+            if (!rows[r][c].isEmpty()) {
+                sheet.cells.push_back(XlsxCell{r, c, rows[r][c]});
+                sheet.rowCount = r + 1;
+                sheet.columnCount = std::max(sheet.columnCount, c + 1);
+            }
+    return sheet;
+}
 
 bool readXlsx(const QString& path, XlsxBook& book, QString* error)
 {
@@ -425,8 +531,9 @@ bool readXlsx(const QString& path, XlsxBook& book, QString* error)
         const QByteArray bytes = package.part(entry.part, &found);
         XlsxSheet sheet;
         sheet.name = entry.name;
-        if (found)
-            readSheet(bytes, ctx, sheet);
+        QString why;
+        if (found && !readSheet(bytes, ctx, sheet, why))
+            return fail(QStringLiteral("Лист \"%1\" книги %2 не прочитан: %3").arg(entry.name, path, why));
         book.sheets.append(std::move(sheet));
     }
     return true;

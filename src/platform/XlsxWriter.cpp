@@ -1,8 +1,10 @@
 #include "platform/AtomicFile.h"
 #include "platform/Xlsx.h"
 
+#include "platform/TempFolders.h"
 #include <QFile>
 #include <QRegularExpression>
+
 #include <QTemporaryDir>
 
 #include <xlsxwriter.h>
@@ -30,7 +32,7 @@ QByteArray cellBytes(const QString& text)
 
 struct XlsxWriter::Data
 {
-    QTemporaryDir dir;
+    QTemporaryDir dir{tempTemplate()};
     QString tempPath;
     lxw_workbook* book = nullptr;
     lxw_worksheet* sheet = nullptr;

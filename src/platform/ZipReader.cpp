@@ -1,5 +1,7 @@
 #include "platform/ZipReader.h"
 
+#include "platform/Cp1251.h"
+
 #include <QFile>
 #include <QIODevice>
 
@@ -28,16 +30,22 @@ QStringList ZipReader::entryNames()
             break;
         QByteArray name(qsizetype(info.size_filename), Qt::Uninitialized);
         unzGetCurrentFileInfo64(m_zip, &info, name.data(), uLong(name.size()), nullptr, 0, nullptr, 0);
-        // Bit 11: the name is UTF-8; older archivers wrote the DOS code page, of
-        // which the ASCII names every tool understands are the same in both.
-        names << ((info.flag & (1u << 11)) ? QString::fromUtf8(name) : QString::fromLatin1(name));
+        // Bit 11: the name is UTF-8; older archivers wrote the DOS code page (866 on
+        // Russian systems), whose ASCII part is the same.
+        if (info.flag & (1u << 11)) {
+            names << QString::fromUtf8(name);
+        } else {
+            names << fromCp866(name);
+            m_rawNames.insert(names.back(), name);
+        }
     }
     return names;
 }
 
 bool ZipReader::openEntry(const QString& name, bool caseSensitive, qint64* size)
 {
-    if (!m_zip || unzLocateFile(m_zip, name.toUtf8().constData(), caseSensitive ? 1 : 2) != UNZ_OK)
+    const QByteArray stored = m_rawNames.value(name, name.toUtf8());
+    if (!m_zip || unzLocateFile(m_zip, stored.constData(), caseSensitive ? 1 : 2) != UNZ_OK)
         return false;
     unz_file_info64 info{};
     if (unzGetCurrentFileInfo64(m_zip, &info, nullptr, 0, nullptr, 0, nullptr, 0) != UNZ_OK ||
@@ -47,7 +55,7 @@ bool ZipReader::openEntry(const QString& name, bool caseSensitive, qint64* size)
     return true;
 }
 
-QByteArray ZipReader::entry(const QString& name, bool* found, bool caseSensitive)
+QByteArray ZipReader::entry(const QString& name, bool* found, bool caseSensitive, qint64 maxSize)
 {
     if (found)
         *found = false;
@@ -55,14 +63,22 @@ QByteArray ZipReader::entry(const QString& name, bool* found, bool caseSensitive
     if (!openEntry(name, caseSensitive, &size))
         return {};
     // Unpacked in as few calls as the stated size allows: small reads cost minizip
-    // twice the time on large parts. The size is only a hint; the data decide.
-    constexpr qint64 maxHint = qint64(1) << 28;
-    QByteArray bytes(qsizetype(std::min(size, maxHint)) + 1, Qt::Uninitialized);
+    // twice the time on large parts. The size is only a hint (the data decide), so it
+    // reserves no more than a modest block, and the bytes never grow past maxSize.
+    constexpr qint64 maxHint = qint64(1) << 26;
+    QByteArray bytes(qsizetype(std::clamp<qint64>(size, 0, std::min(maxHint, maxSize))) + 1,
+                     Qt::Uninitialized);
     qsizetype used = 0;
     int got = 0;
+    bool tooLarge = false;
     for (;;) {
-        if (used == bytes.size())
-            bytes.resize(bytes.size() * 2);
+        if (used == bytes.size()) {
+            if (used > maxSize) {
+                tooLarge = true;
+                break;
+            }
+            bytes.resize(qsizetype(std::min<qint64>(qint64(bytes.size()) * 2, maxSize + 1)));
+        }
         const qsizetype room = std::min<qsizetype>(bytes.size() - used, maxHint);
         got = unzReadCurrentFile(m_zip, bytes.data() + used, unsigned(room));
         if (got <= 0)
@@ -72,28 +88,35 @@ QByteArray ZipReader::entry(const QString& name, bool* found, bool caseSensitive
     bytes.truncate(used);
     // Closing reports a damaged entry (CRC mismatch) after the last byte.
     const int closed = unzCloseCurrentFile(m_zip);
-    if (got < 0 || closed != UNZ_OK)
+    if (tooLarge || got < 0 || closed != UNZ_OK)
         return {};
     if (found)
         *found = true;
     return bytes;
 }
 
-bool ZipReader::copyEntry(const QString& name, QIODevice& out)
+bool ZipReader::copyEntry(const QString& name, QIODevice& out, qint64 maxBytes, qint64* written)
 {
     qint64 size = 0;
+    qint64 total = 0;
+    if (written)
+        *written = 0;
     if (!openEntry(name, true, &size))
         return false;
     QByteArray block(1 << 16, Qt::Uninitialized);
     int got = 0;
-    bool written = true;
-    while ((got = unzReadCurrentFile(m_zip, block.data(), unsigned(block.size()))) > 0)
-        if (out.write(block.constData(), got) != got) {
-            written = false;
+    bool ok = true;
+    while ((got = unzReadCurrentFile(m_zip, block.data(), unsigned(block.size()))) > 0) {
+        total += got;
+        if (total > maxBytes || out.write(block.constData(), got) != got) {
+            ok = false;
             break;
         }
+    }
+    if (written)
+        *written = std::min(total, maxBytes);
     const int closed = unzCloseCurrentFile(m_zip);
-    return written && got == 0 && closed == UNZ_OK;
+    return ok && got == 0 && closed == UNZ_OK;
 }
 
 } // namespace platform

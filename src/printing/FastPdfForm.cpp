@@ -169,11 +169,10 @@ bool TFastPdfForm::LoadGtinXlsx(const QString& path)
         return false;
     const platform::XlsxSheet& sheet = book.sheets.first();
     sgFast->setColCount(2);
-    sgFast->setRowCount(int(sheet.rows.size()));
-    for (int r = 0; r < sheet.rows.size(); ++r) {
-        sgFast->setCells(0, r, sheet.cell(r, 0));
-        sgFast->setCells(1, r, sheet.cell(r, 1));
-    }
+    sgFast->setRowCount(sheet.rowCount);
+    for (const platform::XlsxCell& cell : sheet.cells)
+        if (cell.col < 2)
+            sgFast->setCells(cell.col, cell.row, cell.text);
     return true;
 }
 

@@ -5,6 +5,7 @@
 #include "platform/Cp1251.h"
 #include "platform/Home.h"
 #include "platform/IniFile.h"
+#include "platform/TempFolders.h"
 #include "printing/PrintSettings.h"
 
 #include <QFile>
@@ -23,15 +24,18 @@ QString name(const AppSettings::Key& k)
     return QString::fromLatin1(k.name);
 }
 
+// Blanks separate fields; a NUL counts as one, so that every character moves the scan.
 bool isBlankChar(QChar c)
 {
-    return c.unicode() >= 1 && c.unicode() <= 0x20;
+    return c.unicode() <= 0x20;
 }
+
+const QByteArray kUtf8Bom("\xEF\xBB\xBF");
 
 // The texts of the store's files: single-byte, or UTF-8 after its mark.
 QString decodeText(const QByteArray& bytes)
 {
-    if (bytes.startsWith("\xEF\xBB\xBF"))
+    if (bytes.startsWith(kUtf8Bom))
         return QString::fromUtf8(bytes.mid(3));
     return platform::fromCp1251(bytes);
 }
@@ -54,7 +58,8 @@ class StoreEdit
 {
 public:
     explicit StoreEdit(const QString& storeFile)
-        : m_target(storeFile), m_copy(m_dir.filePath(u"store.ini"_s)), m_ini(m_copy)
+        : m_target(storeFile), m_dir(platform::tempTemplate()), m_copy(m_dir.filePath(u"store.ini"_s)),
+          m_ini(m_copy)
     {
         m_ini.ShowWriteErrors = false;
         QFile source(m_target);
@@ -238,7 +243,12 @@ bool writeGtinList(const QString& path, const QList<QStringList>& lines, QString
     QString text;
     for (const QStringList& fields : lines)
         text += joinListLine(fields) + u"\r\n"_s;
-    return platform::writeFileAtomically(path, platform::toCp1251(text), error);
+    QByteArray bytes = platform::toCp1251(text);
+    // Single-byte text whose first letters are "п»ї" would read back as UTF-8 after a
+    // byte-order mark; such a list is written as UTF-8 with a real mark instead.
+    if (bytes.startsWith(kUtf8Bom))
+        bytes = kUtf8Bom + text.toUtf8();
+    return platform::writeFileAtomically(path, bytes, error);
 }
 
 void unquoteListFields(QStringList& fields, const QString& groupCode)

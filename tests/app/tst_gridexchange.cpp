@@ -237,6 +237,9 @@ private slots:
         QTest::addColumn<QByteArray>("bytes");
         QTest::newRow("not a workbook") << QByteArray("0104600439930930215AbcDef\r\n");
         QTest::newRow("damaged zip") << QByteArray("PK\x03\x04 broken");
+        QFile beyond(QStringLiteral(TEST_DATA_DIR "/hostile/xlsx_column_beyond.xlsx"));
+        QVERIFY(beyond.open(QIODevice::ReadOnly));
+        QTest::newRow("cell beyond column XFD") << beyond.readAll();
     }
     void importFailuresLeaveGrid()
     {

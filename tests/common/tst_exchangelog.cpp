@@ -97,6 +97,26 @@ private slots:
         QTest::newRow("key in the query")
             << u"Request: https://host/v3/generate-gtins?exist=1&apikey=SECRETSECRETSECRET\r\n"_s
             << u"Request: https://host/v3/generate-gtins?exist=1&apikey=SECRET***\r\n"_s;
+        const QString sig =
+            u"MIIGxQYJKoZIhvcNAQcCoIIGtjCCBrICAQExDjAMBggqhQMHAQECAgUAMAsGCSqGSIb3DQEHAaCCBEow"
+            u"ggRGMIID86ADAgECAhQ+aQ=="_s;
+        QTest::newRow("signature in the sign-in's data member")
+            << u"Headers: \r\nBody: {\"uuid\":\"5f1b\",\"data\":\""_s + sig + u"\",\"inn\":\"7707083893\"}"_s
+            << u"Headers: \r\nBody: {\"uuid\":\"5f1b\",\"data\":\"MIIGxQ***\",\"inn\":\"7707083893\"}"_s;
+        QTest::newRow("bare signature line") << sig + u"\r\n"_s << u"MIIGxQ***\r\n"_s;
+        QTest::newRow("answer cookies")
+            << u"Content-Type: application/json\r\nSet-Cookie: SESSION=0f4e9c1a5b7d4a439a5e; Path=/; HttpOnly"_s
+            << u"Content-Type: application/json\r\nSet-Cookie: SESSION=***"_s;
+        QTest::newRow("request cookies") << u"Headers: Cookie: a=0123456789abcdef; b=zzzzzzzzzzzzzz\r\n"_s
+                                         << u"Headers: Cookie: a=***; b=***\r\n"_s;
+        QTest::newRow("json password kept whole")
+            << u"{\"login\":\"ivanov\",\"password\":\"correct-horse-battery\"}"_s
+            << u"{\"login\":\"ivanov\",\"password\":\"***\"}"_s;
+        QTest::newRow("form password") << u"Document: login=ivanov&password=correct-horse-battery\r\n"_s
+                                       << u"Document: login=ivanov&password=***\r\n"_s;
+        QTest::newRow("key in a marketplace URL")
+            << u"Request: https://host/api/v1?key=0123456789abcdef0123\r\n"_s
+            << u"Request: https://host/api/v1?key=012345***\r\n"_s;
         QTest::newRow("nothing secret")
             << u"Method: GET\r\nRequest: https://host/api/v3/true-api/cises/info\r\n{\"tokens\":\"a\",\"uuid\":\"b\"}"_s
             << u"Method: GET\r\nRequest: https://host/api/v3/true-api/cises/info\r\n{\"tokens\":\"a\",\"uuid\":\"b\"}"_s;
@@ -134,6 +154,56 @@ private slots:
                    true) +
             record(http.ResultHeaders.join(u"\r\n"_s), false) + record(u"{\"token\":\"eyJhbG***\"}"_s, false);
         QCOMPARE(home->read(u"GridLog.txt"_s), expected);
+    }
+
+    // The log is the user's alone, also when an earlier one was readable by others.
+    void logIsTheUsersAlone()
+    {
+        const QFile::Permissions owner = QFile::ReadOwner | QFile::WriteOwner;
+        QVERIFY(SUZ_Unit::printlog(u"x"_s, true));
+        QCOMPARE(QFile::permissions(home->file(u"GridLog.txt"_s)) & ~(QFile::ReadUser | QFile::WriteUser),
+                 owner);
+        QVERIFY(
+            QFile::setPermissions(home->file(u"GridLog.txt"_s), owner | QFile::ReadGroup | QFile::ReadOther));
+        QVERIFY(SUZ_Unit::printlog(u"y"_s, true));
+        QCOMPARE(QFile::permissions(home->file(u"GridLog.txt"_s)) & ~(QFile::ReadUser | QFile::WriteUser),
+                 owner);
+    }
+
+    // No record kind carries a secret into the file: the standard request record, a
+    // record of the caller's own (the order station's sign-in), the answer's header
+    // lines and its body.
+    void noRecordKindCarriesASecret()
+    {
+        SUZ_Unit::setLogEnabled(true);
+        const QByteArray signature =
+            "MIIGxQYJKoZIhvcNAQcCoIIGtjCCBrICAQExDjAMBggqhQMHAQECAgUAMAsGCSqGSIb3DQEHAa"
+            "CCBEowggRGMIID86ADAgECAhQ+aQ==";
+        FakeHttpService svc;
+        svc.on(u"POST"_s, u"/api/v3/true-api/auth/simpleSignIn"_s, [](const testsupport::RecordedRequest&) {
+            testsupport::FakeResponse r;
+            r.body = "{\"token\":\"eyJhbGciOiJSUzI1NiJ9.secret-token-body\",\"password\":\"pw-in-answer\"}";
+            r.headers.append(
+                qMakePair(QByteArray("Set-Cookie"), QByteArray("SESSION=cookie-secret-value; Path=/")));
+            return r;
+        });
+        HttpRequest http;
+        http.Headers << u"clientToken: client-token-secret-value"_s
+                     << u"Cookie: JSESSIONID=cookie-in-request"_s;
+        http.Document = "{\"uuid\":\"5f1b\",\"data\":\"" + signature + "\"}";
+        http.LogText = u"Headers: "_s + http.HeadersText() + u"Body: "_s + QString::fromUtf8(http.Document);
+        const QString url = svc.baseUrl() + u"/api/v3/true-api/auth/simpleSignIn?apikey=url-api-key-secret"_s;
+        QVERIFY(http.HTTPMethod(u"POST"_s, url));
+        http.LogText.clear();
+        QVERIFY(http.HTTPMethod(u"POST"_s, url));
+        const QByteArray log = home->read(u"GridLog.txt"_s);
+        QCOMPARE(log.count(" --> "), 2);
+        QCOMPARE(log.count(" <-- "), 4);
+        for (const QByteArray& secret :
+             {QByteArray("secret-token-body"), QByteArray("pw-in-answer"), QByteArray("cookie-secret-value"),
+              QByteArray("client-token-secret"), QByteArray("cookie-in-request"),
+              QByteArray("url-api-key-secret"), signature.mid(8, 40)})
+            QVERIFY2(!log.contains(secret), secret.constData());
     }
 
     void noAnswerLogsTheRequestOnly()

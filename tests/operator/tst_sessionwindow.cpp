@@ -283,6 +283,20 @@ private slots:
         QCOMPARE(SUZ_Form->cmbThumbprint->currentText(), u"AA11"_s);
     }
 
+    // A certificate file that cannot be read is named with its reason in the window.
+    void unreadableCertificateFileIsNamed()
+    {
+        writeIni(participant(QString()));
+        home->write(u"Certificates/broken.pfx"_s, "not a PKCS#12 file");
+        createFormsWithToken();
+        SUZ_Form->show();
+        QCOMPARE(SUZ_Form->lbErr->text(),
+                 u"Не прочитаны файлы сертификатов:\r\nbroken.pfx: файл не в формате PKCS#12"_s);
+        if (qEnvironmentVariableIsSet("TEXTORIAN_SCREENSHOTS"))
+            SUZ_Form->grab().save(QDir(qEnvironmentVariable("TEXTORIAN_SCREENSHOTS"))
+                                      .filePath(u"SUZ_Form_certificate_errors.png"_s));
+    }
+
     // ---- balance
 
     void balance_data()

@@ -83,7 +83,10 @@ private slots:
         AppSettings::write(AppSettings::TokenCRPT, token);
         AppSettings::write(AppSettings::TokenDate, date);
         QCOMPARE(TokenState::activationCheck(kNow), action);
-        if (action == Action::TakeToken) {
+        // A token not yet expired is held also while it is renewed.
+        const bool valid =
+            !thumbprint.isEmpty() && !token.isEmpty() && TokenState::remainingSeconds(date, kNow) > 0;
+        if (valid) {
             QCOMPARE(Shoes::TokenCRPT, token);
             QCOMPARE(Shoes::TokenDate, date);
         } else {
@@ -134,6 +137,9 @@ private slots:
         QTest::newRow("success") << QString() << u"tok"_s << false << false;
         QTest::newRow("network, token held")
             << u"Сервер честного знака не доступен или отсутствует интернет"_s << u"tok"_s << true << false;
+        QTest::newRow("network, held token expired")
+            << u"Сервер честного знака не доступен или отсутствует интернет"_s << u"expired"_s << false
+            << false;
         QTest::newRow("network, none held") << u"HTTP status 500: x"_s << QString() << false << false;
         QTest::newRow("cannot renew") << OperatorToken::kCannotRenew << QString() << false << true;
         QTest::newRow("no certificate") << OperatorToken::kNoStoredCertificate << u"tok"_s << true << true;
@@ -148,13 +154,32 @@ private slots:
                               &AppSettings::MCHdINN})
             AppSettings::write(*k, u"v"_s);
         Shoes::TokenCRPT = held;
-        const auto out = TokenState::threadDone(error);
+        Shoes::TokenDate = held == u"expired"_s ? in(-1) : in(100);
+        const auto out = TokenState::threadDone(error, kNow);
         QCOMPARE(out.message, error.isEmpty() ? QString() : u"Ошибка: "_s + error);
         QCOMPARE(out.goodToken, good);
         QCOMPARE(out.badToken, !error.isEmpty() && !good);
         QCOMPARE(out.showSession, dropped);
         QCOMPARE(AppSettings::read(AppSettings::ThumbPrint), dropped ? QString() : u"v"_s);
         QCOMPARE(AppSettings::read(AppSettings::MCHdINN), dropped ? QString() : u"v"_s);
+    }
+
+    // At start a token with 94 s left is renewed; the renewal fails: the token stays in
+    // use until its expiry, and the timer's next tick starts the next try.
+    void failedRenewalKeepsValidToken()
+    {
+        AppSettings::write(AppSettings::ThumbPrint, u"AB"_s);
+        AppSettings::write(AppSettings::TokenCRPT, u"tok"_s);
+        AppSettings::write(AppSettings::TokenDate, in(94));
+        QCOMPARE(TokenState::activationCheck(kNow), Action::StartRenewal);
+        const auto out = TokenState::threadDone(u"HTTP status 500: x"_s, kNow);
+        QVERIFY(out.goodToken);
+        QVERIFY(!out.badToken);
+        QCOMPARE(Shoes::TokenCRPT, u"tok"_s);
+        QCOMPARE(AppSettings::read(AppSettings::TokenCRPT), u"tok"_s);
+        QCOMPARE(TokenState::timerTick(kNow.addSecs(60)), Action::StartRenewal);
+        // Past its expiry a failed renewal ends it.
+        QVERIFY(TokenState::threadDone(u"HTTP status 500: x"_s, kNow.addSecs(95)).badToken);
     }
 
     void dropTokenRemovesTheKeys()

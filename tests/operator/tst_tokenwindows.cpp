@@ -101,13 +101,26 @@ private slots:
         form.SpeedButton1->click();
         QCOMPARE(clipboard->text(), u"random-data"_s);
 
-        // Text copied with markup (a web page) is not pasted; plain text is.
+        // Any clipboard with text pastes its text: one with the targets an X11 owner
+        // offers, one with markup (a web page), plain text.
+        auto* x11 = new QMimeData;
+        x11->setData(u"TARGETS"_s, QByteArray());
+        x11->setData(u"UTF8_STRING"_s, "from another program");
+        x11->setText(u"from another program"_s);
+        clipboard->setMimeData(x11);
+        form.SpeedButton3->click();
+        QCOMPARE(form.Memo1->toPlainText(), u"from another program"_s);
         auto* rich = new QMimeData;
         rich->setText(u"from a page"_s);
         rich->setHtml(u"<b>from a page</b>"_s);
         clipboard->setMimeData(rich);
         form.SpeedButton3->click();
-        QVERIFY(form.Memo1->toPlainText().isEmpty());
+        QCOMPARE(form.Memo1->toPlainText(), u"from a page"_s);
+        auto* image = new QMimeData;
+        image->setData(u"image/png"_s, "\x89PNG");
+        clipboard->setMimeData(image);
+        form.SpeedButton3->click();
+        QCOMPARE(form.Memo1->toPlainText(), u"from a page"_s);
         clipboard->setText(u"MIIB\r\nAbCd"_s);
         form.SpeedButton3->click();
         QVERIFY(form.Memo1->toPlainText().startsWith(u"MIIB"_s));

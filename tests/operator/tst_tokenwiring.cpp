@@ -101,7 +101,7 @@ private slots:
         const QString before = Shoes::Signature;
         QVERIFY(!SUZ_Form->Create_X_Signature("random-data").has_value());
         QCOMPARE(Shoes::Signature, before);
-        QCOMPARE(prompt->texts().last(), u"Не найден сертификат сохраненный в настройках"_s);
+        QCOMPARE(prompt->texts().last(), u"Не найден сертификат сохраненный в настройках (00FF)"_s);
     }
 
     void activationRenewsAnExpiringToken()

@@ -5,6 +5,7 @@
 #include "operator/SUZ_Form.h"
 #include "operator/UnloadTasks.h"
 #include "platform/StringGrid.h"
+#include "support/Bounded.h"
 #include "support/FakeOperatorJournal.h"
 #include "support/TestMain.h"
 
@@ -184,10 +185,59 @@ private slots:
         QVERIFY(QDir().mkpath(folder));
         const QString error = UnloadTasks::Unpack(zip, folder);
         QVERIFY2(error.contains(u"evil.txt"_s), qPrintable(error));
-        QVERIFY(QFile::exists(folder + u"/ok/file.csv"_s));
+        // Nothing of a refused archive is left, not even its harmless entries.
+        QVERIFY(!QFile::exists(folder + u"/ok/file.csv"_s));
+        QCOMPARE(QDir(home->file(u"TASK"_s)).entryList(QDir::NoDotAndDotDot | QDir::AllEntries),
+                 QStringList{u"x1"_s});
         QVERIFY(!QFile::exists(home->file(u"TASK/evil.txt"_s)));
         QVERIFY(!QFile::exists(home->file(u"evil.txt"_s)));
         QVERIFY(!QFile::exists(u"/evil.txt"_s));
+    }
+
+    // An archive that unpacks far beyond its size is refused by the total cap or by the
+    // ratio cap, and leaves nothing behind.
+    void refusesZipBombs_data()
+    {
+        QTest::addColumn<qint64>("maxTotal");
+        QTest::addColumn<qint64>("maxRatio");
+        QTest::addColumn<qint64>("free");
+        QTest::addColumn<bool>("unpacked");
+        QTest::newRow("total cap") << qint64(1 << 20) << qint64(100000) << qint64(0) << false;
+        QTest::newRow("ratio cap") << (qint64(1) << 40) << qint64(200) << qint64(0) << false;
+        QTest::newRow("within both") << (qint64(1) << 40) << qint64(2000) << qint64(0) << true;
+    }
+    void refusesZipBombs()
+    {
+        QFETCH(qint64, maxTotal);
+        QFETCH(qint64, maxRatio);
+        QFETCH(qint64, free);
+        QFETCH(bool, unpacked);
+        const QString folder = home->file(u"TASK/bomb"_s);
+        QVERIFY(QDir().mkpath(folder));
+        testsupport::BoundedRun run;
+        const QString error = UnloadTasks::Unpack(QStringLiteral(TEST_DATA_DIR "/hostile/zip_bomb_8mb.zip"),
+                                                  folder, {maxTotal, maxRatio, free});
+        TEXTORIAN_VERIFY_BOUNDED(run, 5000, 32);
+        QCOMPARE(error.isEmpty(), unpacked);
+        QCOMPARE(QFileInfo(folder + u"/file-bomb.csv"_s).size(), unpacked ? qint64(8) << 20 : 0);
+        if (!unpacked)
+            QVERIFY2(error.startsWith(u"Архив распаковывается больше чем в"_s), qPrintable(error));
+        // No staging folder is left beside it.
+        QCOMPARE(QDir(home->file(u"TASK"_s)).entryList(QDir::NoDotAndDotDot | QDir::AllEntries),
+                 QStringList{u"bomb"_s});
+    }
+
+    // An entry named in the DOS code page (no UTF-8 flag) unpacks under its name.
+    void unpacksDosCodePageNames()
+    {
+        const QString folder = home->file(u"TASK/dos"_s);
+        QVERIFY(QDir().mkpath(folder));
+        const QString error =
+            UnloadTasks::Unpack(QStringLiteral(TEST_DATA_DIR "/hostile/zip_cp866_name.zip"), folder);
+        QVERIFY2(error.isEmpty(), qPrintable(error));
+        QFile f(folder + u"/Отчёт.csv"_s);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        QCOMPARE(f.readAll(), QByteArray("\xCA\xEE\xE4;\xD1\xF2\xE0\xF2\xF3\xF1\r\n"));
     }
 
     // A task id that could name a path is not used.

@@ -40,7 +40,7 @@ struct OrderLine
 class OrderGridFixture : public SessionFixture
 {
 protected:
-    static inline const QString kInn = QStringLiteral("7701234567");
+    static inline const QString kInn = QStringLiteral("7707083893");
     std::unique_ptr<FakeOperator> op;
     std::unique_ptr<FakeOrderStation> station;
     std::unique_ptr<ThrowawaySigner> signer;

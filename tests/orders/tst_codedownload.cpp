@@ -6,6 +6,7 @@
 #include "orders/OrdersSettings.h"
 #include "platform/AtomicFile.h"
 #include "platform/Home.h"
+#include "support/Bounded.h"
 #include "support/TestMain.h"
 
 #include <QComboBox>
@@ -140,6 +141,48 @@ private slots:
             QCOMPARE(KodFile::Read(kiz() + written.first()), testsupport::sampleCodes(kGtinA, 2));
     }
 
+    // A code holding a line break (or any control character but the group separator)
+    // would make two code lines of one: it is refused by name and nothing is written.
+    void controlCharacterInCodeRefused_data()
+    {
+        QTest::addColumn<QString>("code");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("LF") << u"0104600000000017215abc\n0104600000000017215abd"_s
+                            << u"0104600000000017215abc\\n0104600000000017215abd"_s;
+        QTest::newRow("CR") << u"0104600000000017215abc\r93xy"_s << u"0104600000000017215abc\\r93xy"_s;
+        QTest::newRow("NUL") << u"0104600000000017215abc"_s + QChar(0) + u"93xy"_s
+                             << u"0104600000000017215abc\\x0093xy"_s;
+    }
+    void controlCharacterInCodeRefused()
+    {
+        QFETCH(QString, code);
+        QFETCH(QString, shown);
+        codes->codes[u"o1_"_s + kGtinA] = {u"0104600000000017215abz"_s + GS + u"93ab"_s, code};
+        QDir().mkpath(kiz());
+        const CodeDownload::Result r =
+            CodeDownload::GetCodesSuz({u"oms-42"_s, u"stored-token"_s}, u"o1"_s, kGtinA, u"2"_s, kiz(),
+                                      u"a.csv"_s, QDateTime::currentDateTime());
+        QCOMPARE(r.result,
+                 u"Error: Код маркировки содержит управляющий символ, коды не сохранены: "_s + shown);
+        QCOMPARE(filesIn(kiz()), QStringList());
+        QString error;
+        QVERIFY(!KodFile::Save(kiz() + u"b.csv"_s, {code}, &error));
+        QVERIFY(error.endsWith(shown));
+        QCOMPARE(filesIn(kiz()), QStringList());
+    }
+
+    // An answer nested 80,000 deep is no answer: refused quickly, without recursing
+    // once per level.
+    void deeplyNestedAnswerRefused()
+    {
+        QFile deep(QStringLiteral(TEST_DATA_DIR "/hostile/json_deep_codes.json"));
+        QVERIFY(deep.open(QIODevice::ReadOnly));
+        const QByteArray answer = deep.readAll();
+        testsupport::BoundedRun run;
+        QCOMPARE(CodeDownload::CodeLines(answer), QStringList());
+        TEXTORIAN_VERIFY_BOUNDED(run, 2000, 32);
+    }
+
     // Names built from what the order station sends hold no separator and no "..".
     void fileNames_data()
     {
@@ -267,6 +310,22 @@ private slots:
         }
         QCOMPARE(MainParts->sBarPanel1->text(), path);
         QVERIFY(!SUZ_Form->isVisible());
+    }
+
+    // A failed connection check stops the download: nothing is fetched.
+    void failedConnectionCheckStops()
+    {
+        codes->codes[u"o1_"_s + kGtinA] = testsupport::sampleCodes(kGtinA, 3);
+        SUZ_Form->show();
+        fillOrders({{u"o1"_s, kGtinA}});
+        SUZ_Form->cbViborKod->setCurrentIndex(1);
+        SUZ_Form->sgZakaz->setRow(1);
+        station->setRefuseAll(true);
+        orderTab()->btnGetKodeClick();
+        QVERIFY2(SUZ_Form->lbErr->text().startsWith(u"Ошибка проверки ("_s),
+                 qPrintable(SUZ_Form->lbErr->text()));
+        QCOMPARE(op->http().hits(u"GET"_s, u"/api/v3/codes"_s), 0);
+        QCOMPARE(filesIn(kiz()), QStringList());
     }
 
     // "Все коды" in group lp: every active row, sets apart; the merged copy holds the

@@ -8,6 +8,7 @@
 #include "platform/IniFile.h"
 #include "support/TestMain.h"
 
+#include <QComboBox>
 #include <QGroupBox>
 #include <QLabel>
 #include <QMenu>
@@ -98,6 +99,22 @@ private slots:
         const QList<QByteArray> bodies{"{\"orderId\":\"o1\",\"gtin\":\"04600000000017\"}"};
         QCOMPARE(codes->closeBodies, closed ? bodies : QList<QByteArray>());
         QCOMPARE(codes->closeSigned, closed ? QList<bool>{true} : QList<bool>());
+    }
+
+    // Without a chosen certificate the close request is not sent unsigned.
+    void noCertificateNothingSent()
+    {
+        testsupport::OrderLine line{u"o1"_s, kGtin};
+        line.ordered = u"100"_s;
+        line.available = u"40"_s;
+        fillOrders({line});
+        SUZ_Form->cmbThumbprint->setEditText(QString());
+        orderTab()->pmCloseZClick();
+        QCOMPARE(prompt->texts(),
+                 QStringList{u"Не найден сертификат сохраненный в настройках (сертификат не выбран)"_s});
+        QCOMPARE(column(6), QStringList{u"Активен"_s});
+        std::lock_guard lock(codes->mutex);
+        QCOMPARE(codes->closeBodies, QList<QByteArray>());
     }
 
     // The order menu opens on the row clicked with the closing items that row allows;

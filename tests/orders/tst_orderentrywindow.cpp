@@ -32,7 +32,7 @@ using json = nlohmann::ordered_json;
 
 namespace {
 
-const QString kInn = u"7701234567"_s;
+const QString kInn = u"7707083893"_s;
 const QString kConnection = u"0f8fad5b-d9cb-469f-a165-70867728950e"_s;
 const QString kProd = u"Производство в РФ"_s;
 const QString kUnit = u"Единица товара"_s;
@@ -566,6 +566,36 @@ private slots:
         QCOMPARE(SUZ_Form->lbErr->text(), down);
         QCOMPARE(column(1), QStringList{gtin(1)});
         QVERIFY(entry->btnZakasCreate->isEnabled());
+    }
+
+    // Without a chosen certificate no order goes out unsigned; the message names what
+    // is missing, and the lines stay.
+    void noCertificateNothingSent()
+    {
+        startWindows();
+        showOrderTab();
+        add(gtin(1), 1);
+        SUZ_Form->cmbThumbprint->setEditText(QString());
+        prompt->expectAnswer(platform::ModalResult::Yes);
+        entry->btnZakasCreateClick();
+        QCOMPARE(prompt->lastText(),
+                 u"Не найден сертификат сохраненный в настройках (сертификат не выбран)"_s);
+        QCOMPARE(op->http().hits(u"POST"_s, u"/api/v3/order"_s), 0);
+        QCOMPARE(column(1), QStringList{gtin(1)});
+    }
+
+    // A failed connection check stops the order, as it stops the order list.
+    void failedConnectionCheckStops()
+    {
+        startWindows();
+        showOrderTab();
+        add(gtin(1), 1);
+        station->setRefuseAll(true);
+        entry->btnZakasCreateClick();
+        QVERIFY2(SUZ_Form->lbErr->text().startsWith(u"Ошибка проверки ("_s),
+                 qPrintable(SUZ_Form->lbErr->text()));
+        QCOMPARE(op->http().hits(u"POST"_s, u"/api/v3/order"_s), 0);
+        QCOMPARE(column(1), QStringList{gtin(1)});
     }
 
     // The checks stop the click before anything is sent.

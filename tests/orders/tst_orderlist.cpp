@@ -1,5 +1,6 @@
 #include "orders/OrderList.h"
 #include "platform/StringGrid.h"
+#include "support/TempHome.h"
 #include "support/TestMain.h"
 
 #include <QtTest>
@@ -131,6 +132,34 @@ private slots:
                  u"Станция управления заказами не доступна. Попробуйте позже"_s);
         QCOMPARE(OrderList::CreatedText(u"1700000000123"_s, QDate(2020, 1, 1)), u"15.11.2023 01:13"_s);
         QCOMPARE(OrderList::CreatedText(u"завтра"_s, QDate(2020, 1, 2)), u"02.01.2020"_s);
+    }
+
+    // The journal's name takes the INN only when it passes the INN check, and the group
+    // only as a plain word: nothing else names a file, and no journal is written then.
+    void journalNamedByCheckedInn_data()
+    {
+        QTest::addColumn<QString>("group");
+        QTest::addColumn<QString>("inn");
+        QTest::addColumn<QString>("name");
+        QTest::newRow("valid") << u"lp"_s << u" 7707083893 "_s << u"Orders_lp_7707083893.ini"_s;
+        QTest::newRow("twelve digits")
+            << u"shoes"_s << u"500100732259"_s << u"Orders_shoes_500100732259.ini"_s;
+        QTest::newRow("wrong check digit") << u"lp"_s << u"7707083894"_s << QString();
+        QTest::newRow("path in the INN") << u"lp"_s << u"../../etc/x"_s << QString();
+        QTest::newRow("path in the group") << u"../lp"_s << u"7707083893"_s << QString();
+        QTest::newRow("empty") << u"lp"_s << QString() << QString();
+    }
+    void journalNamedByCheckedInn()
+    {
+        QFETCH(QString, group);
+        QFETCH(QString, inn);
+        QFETCH(QString, name);
+        testsupport::TempHome home;
+        const QString path = OrderList::JournalPath(group, inn);
+        QCOMPARE(path, name.isEmpty() ? QString() : home.file(name));
+        OrderList::UpdateJournal(path, u"o1"_s, u"04600000000017"_s,
+                                 {u"Активен"_s, u"1"_s, u"0"_s, u"1"_s, {}});
+        QCOMPARE(QDir(home.path()).entryList(QDir::Files), QStringList());
     }
 };
 

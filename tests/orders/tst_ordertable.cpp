@@ -36,7 +36,7 @@ namespace {
 
 using Rows = QList<QStringList>;
 
-const QString kInn = u"7701234567"_s;
+const QString kInn = u"7707083893"_s;
 const QString kMethod = u"Производство в РФ"_s;
 const QString kUnit = u"Единица товара"_s;
 const QString kOwnerMethod = u"Вне производства, импорта"_s;

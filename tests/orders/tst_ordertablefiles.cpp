@@ -142,18 +142,17 @@ private slots:
         QFETCH(QString, method);
         QFETCH(bool, withOwner);
         QFETCH(Rows, rows);
-        platform::XlsxSheet sheet;
-        sheet.columnCount = 30;
-        sheet.rows = {sheetRow({{0, u"Количество"_s}, {1, u"GTIN"_s}, {2, u"Наименование"_s}, {3, u"ИНН"_s}}),
-                      sheetRow({{0, u"10"_s},
-                                {1, u"04601234567890"_s},
-                                {2, u"Платье \"Лето\""_s},
-                                {3, withOwner ? u" 7701234567 "_s : u"770123456"_s},
-                                {5, u"бутылка \"ПЭТ\""_s},
-                                {7, u"1 л"_s},
-                                {13, u"3,2%"_s}}),
-                      sheetRow({{0, u"   "_s}, {1, u"04600000000001"_s}, {2, u"без количества"_s}}),
-                      sheetRow({{0, u" 5 7"_s}, {1, u" 04602222222222 x"_s}, {3, u"1234x"_s}})};
+        const platform::XlsxSheet sheet = platform::XlsxSheet::fromRows(
+            {sheetRow({{0, u"Количество"_s}, {1, u"GTIN"_s}, {2, u"Наименование"_s}, {3, u"ИНН"_s}}),
+             sheetRow({{0, u"10"_s},
+                       {1, u"04601234567890"_s},
+                       {2, u"Платье \"Лето\""_s},
+                       {3, withOwner ? u" 7701234567 "_s : u"770123456"_s},
+                       {5, u"бутылка \"ПЭТ\""_s},
+                       {7, u"1 л"_s},
+                       {13, u"3,2%"_s}}),
+             sheetRow({{0, u"   "_s}, {1, u"04600000000001"_s}, {2, u"без количества"_s}}),
+             sheetRow({{0, u" 5 7"_s}, {1, u" 04602222222222 x"_s}, {3, u"1234x"_s}})});
         const OrderRows list = OrderRowsFromSheet(sheet, group, method, kUnit);
         QCOMPARE(list.rows, rows);
         QCOMPARE(ListColumns(list.kind), int(rows[0].size()));
@@ -161,10 +160,8 @@ private slots:
 
     void sheetWithoutLines()
     {
-        platform::XlsxSheet sheet;
-        sheet.columnCount = 3;
-        sheet.rows = {{u"Количество"_s, u"GTIN"_s, u"Наименование"_s},
-                      {QString(), u"04601234567890"_s, u"x"_s}};
+        const platform::XlsxSheet sheet = platform::XlsxSheet::fromRows(
+            {{u"Количество"_s, u"GTIN"_s, u"Наименование"_s}, {QString(), u"04601234567890"_s, u"x"_s}});
         QVERIFY(OrderRowsFromSheet(sheet, u"lp"_s, kMethod, kUnit).rows.isEmpty());
     }
 

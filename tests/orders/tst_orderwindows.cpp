@@ -29,7 +29,7 @@ using json = nlohmann::ordered_json;
 
 namespace {
 
-const QString kInn = u"7701234567"_s;
+const QString kInn = u"7707083893"_s;
 const QString kConnection = u"0f8fad5b-d9cb-469f-a165-70867728950e"_s; // 36 characters
 
 QString stamp(const QDateTime& at)
@@ -264,7 +264,7 @@ private slots:
         SUZ_Form->cmbThumbprint->setEditText(u"00FF"_s);
         QVERIFY(SUZ_Form->NewReportApplication(u"{}"_s).isEmpty());
         QCOMPARE(op->http().hits(u"POST"_s, u"/api/v3/utilisation"_s), 0);
-        QCOMPARE(prompt->texts(), QStringList{u"Не найден сертификат сохраненный в настройках"_s});
+        QCOMPARE(prompt->texts(), QStringList{u"Не найден сертификат сохраненный в настройках (00FF)"_s});
     }
 
     void reportStatusReceiptAndDocument()

@@ -10,6 +10,8 @@
 #include <memory>
 #include <thread>
 
+using namespace Qt::StringLiterals;
+
 namespace {
 
 enum class Flavour
@@ -59,6 +61,38 @@ private slots:
         m_prompt.reset();
         QVERIFY2(shown.isEmpty(), qPrintable(shown.join(" | ")));
         m_home.reset();
+    }
+
+    // ---- permissions ----
+
+    // A settings file the user made readable by others becomes the user's alone when a
+    // token, key or password is written into it; other values leave it as it is.
+    void secretMakesTheFileTheUsersAlone_data()
+    {
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<bool>("tightened");
+        QTest::newRow("token") << u"TokenCRPT"_s << true;
+        QTest::newRow("api key") << u"ApiKey"_s << true;
+        QTest::newRow("password") << u"AdminPassword"_s << true;
+        QTest::newRow("ordinary value") << u"PathSuz"_s << false;
+    }
+    void secretMakesTheFileTheUsersAlone()
+    {
+        QFETCH(QString, key);
+        QFETCH(bool, tightened);
+        setBytes("[CRPT]\r\nINN=7707083893\r\n");
+        const QFile::Permissions owner = QFile::ReadOwner | QFile::WriteOwner;
+        const QFile::Permissions open = owner | QFile::ReadGroup | QFile::ReadOther;
+        QVERIFY(QFile::setPermissions(m_path, open));
+        IniFiles::TIniFile ini(m_path);
+        QVERIFY(ini.WriteString(u"CRPT"_s, key, u"value-0123456789"_s));
+        QCOMPARE(QFile::permissions(m_path) & ~(QFile::ReadUser | QFile::WriteUser),
+                 tightened ? owner : open);
+        QCOMPARE(ini.ReadString(u"CRPT"_s, key, QString()), u"value-0123456789"_s);
+        // A new file is the user's alone from the start.
+        IniFiles::TIniFile fresh(m_home->file("new.ini"));
+        QVERIFY(fresh.WriteString(u"A"_s, u"B"_s, u"c"_s));
+        QCOMPARE(QFile::permissions(m_home->file("new.ini")) & ~(QFile::ReadUser | QFile::WriteUser), owner);
     }
 
     // ---- values and limits ----

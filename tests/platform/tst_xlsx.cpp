@@ -1,4 +1,5 @@
 #include "platform/Xlsx.h"
+#include "support/Bounded.h"
 #include "support/Python.h"
 #include "support/TempHome.h"
 #include "support/TestMain.h"
@@ -117,9 +118,9 @@ private slots:
         platform::XlsxBook book;
         QVERIFY(platform::readXlsx(path, book));
         QCOMPARE(book.sheets.size(), 1);
-        QCOMPARE(book.sheets[0].rows.size(), 4);
+        QCOMPARE(book.sheets[0].rowCount, 4);
         QCOMPARE(book.sheets[0].columnCount, 3);
-        QCOMPARE(book.sheets[0].rows[3], QStringList({"", "", "far"}));
+        QCOMPARE(book.sheets[0].row(3), QStringList({"", "", "far"}));
     }
 
     // A package made by hand with the least the format allows: no package relations,
@@ -140,15 +141,15 @@ private slots:
         const platform::XlsxSheet& s = book.sheets[0];
         QCOMPARE(s.name, QStringLiteral("Коды"));
         QCOMPARE(s.columnCount, 4);
-        QCOMPARE(s.rows.size(), 4);
-        QCOMPARE(s.rows[0],
+        QCOMPARE(s.rowCount, 4);
+        QCOMPARE(s.row(0),
                  QStringList({QStringLiteral("010460043993093021abc") + GS + "91EE10" + GS + "92xyz", "",
                               "Rich text ", ""}));
-        QCOMPARE(s.rows[1], QStringList({"", "", "", ""}));
-        QCOMPARE(s.rows[2], QStringList({"_x001D_ stays", "4601234567890", "TRUE", ""}));
-        QCOMPARE(s.rows[3], QStringList({"", "", "", "1500"}));
+        QCOMPARE(s.row(1), QStringList({"", "", "", ""}));
+        QCOMPARE(s.row(2), QStringList({"_x001D_ stays", "4601234567890", "TRUE", ""}));
+        QCOMPARE(s.row(3), QStringList({"", "", "", "1500"}));
         QCOMPARE(book.sheets[1].name, QStringLiteral("Пусто"));
-        QCOMPARE(book.sheets[1].rows.size(), 0);
+        QCOMPARE(book.sheets[1].rowCount, 0);
         QCOMPARE(book.sheets[1].columnCount, 0);
     }
 
@@ -167,13 +168,13 @@ private slots:
         QCOMPARE(book.sheets.size(), 2);
         const platform::XlsxSheet& s = book.sheets[0];
         QCOMPARE(s.name, QStringLiteral("GTIN"));
-        QCOMPARE(s.rows.size(), 4);
-        QCOMPARE(s.rows[0], QStringList({"GTIN", "Наименование", "Дата", "Время", "Цена"}));
-        QCOMPARE(s.rows[1], QStringList({"4601234567890", "Туфли \"Лето\" & <ко>", "29.02.2024",
-                                         "31.12.2023 23:59:58", "12.5"}));
+        QCOMPARE(s.rowCount, 4);
+        QCOMPARE(s.row(0), QStringList({"GTIN", "Наименование", "Дата", "Время", "Цена"}));
+        QCOMPARE(s.row(1), QStringList({"4601234567890", "Туфли \"Лето\" & <ко>", "29.02.2024",
+                                        "31.12.2023 23:59:58", "12.5"}));
         QCOMPARE(s.cell(3, 1), QStringLiteral("после пропуска"));
         QCOMPARE(s.cell(2, 0), QString());
-        QCOMPARE(book.sheets[1].rows, QList<QStringList>({{"", ""}, {"", "b2"}}));
+        QCOMPARE(book.sheets[1].denseRows(), QList<QStringList>({{"", ""}, {"", "b2"}}));
     }
 
     void refusesWhatIsNoWorkbook_data()
@@ -191,6 +192,41 @@ private slots:
         QString error;
         QVERIFY(!platform::readXlsxFirstSheet(path, sheet, &error));
         QVERIFY(!error.isEmpty());
+    }
+
+    // Workbooks of a few hundred bytes whose cell and row numbers reach for the
+    // limits: read in memory proportional to their cells, refused past Excel's limits.
+    void hostileWorkbooksStayBounded_data()
+    {
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<bool>("readable");
+        QTest::newRow("last cell XFD1048576") << u"xlsx_last_cell.xlsx"_s << true;
+        QTest::newRow("5000 rows of a cell in XFD") << u"xlsx_wide_rows.xlsx"_s << true;
+        QTest::newRow("column XFE") << u"xlsx_column_beyond.xlsx"_s << false;
+        QTest::newRow("row 100 million") << u"xlsx_row_100m.xlsx"_s << false;
+        QTest::newRow("row 2^31") << u"xlsx_row_2p31.xlsx"_s << false;
+        QTest::newRow("column letters overflowing") << u"xlsx_letters_overflow.xlsx"_s << false;
+    }
+    void hostileWorkbooksStayBounded()
+    {
+        QFETCH(QString, file);
+        QFETCH(bool, readable);
+        platform::XlsxSheet sheet;
+        QString error;
+        testsupport::BoundedRun run;
+        const bool read =
+            platform::readXlsxFirstSheet(QStringLiteral(TEST_DATA_DIR "/hostile/") + file, sheet, &error);
+        TEXTORIAN_VERIFY_BOUNDED(run, 3000, 64);
+        QCOMPARE(read, readable);
+        if (!readable) {
+            QVERIFY2(error.contains(u"за пределами листа"_s), qPrintable(error));
+            return;
+        }
+        QCOMPARE(sheet.columnCount, platform::XlsxSheet::kMaxColumns);
+        const int last = sheet.rowCount - 1;
+        QCOMPARE(sheet.cell(last, platform::XlsxSheet::kMaxColumns - 1),
+                 last == 5000 - 1 ? u"x"_s : u"last"_s);
+        QCOMPARE(sheet.cell(last, 0), QString());
     }
 
     void failedSaveLeavesNoFileAndSaysWhy()

@@ -2,6 +2,7 @@
 #include "platform/Cp1251.h"
 #include "platform/IniFile.h"
 #include "printing/OpisanieGtin.h"
+#include "support/Bounded.h"
 #include "support/PromptFixture.h"
 #include "support/TempHome.h"
 #include "support/TestMain.h"
@@ -153,6 +154,26 @@ private slots:
                         platform::toCp1251(u"1;04601234567893;\"Ботинки \"\"Зима\"\"; мужские\";;x\r\n"_s)));
         QCOMPARE(readGtinList(path), lines);
         QVERIFY(readGtinList(home->file(u"missing.txt"_s)).isEmpty());
+    }
+
+    // A NUL is a blank like any other control character: the scan moves past it.
+    void nulInListFileEndsQuickly()
+    {
+        testsupport::BoundedRun run;
+        const QList<QStringList> lines =
+            readGtinList(QStringLiteral(TEST_DATA_DIR "/hostile/gtin_list_nul.txt"));
+        TEXTORIAN_VERIFY_BOUNDED(run, 2000, 16);
+        QCOMPARE(lines, QList<QStringList>({{u"1"_s, kGtin, QString(), u"x"_s}, {}}));
+    }
+
+    // The file's encoding is decided from a real byte-order mark only: a list whose
+    // first field merely begins with the mark's letters in windows-1251 reads back as written.
+    void firstFieldLikeByteOrderMarkRoundTrips()
+    {
+        const QList<QStringList> lines = {{u"п»їТовар"_s, kGtin}, {u"1"_s, u"Ботинки"_s}};
+        const QString path = home->file(u"Gtin_shoes_7707083893.txt"_s);
+        QVERIFY(writeGtinList(path, lines));
+        QCOMPARE(readGtinList(path), lines);
     }
 
     void unquotesListFields()

@@ -1,3 +1,7 @@
+// The GOST algorithms of Debian's libengine-gost-openssl are reached through the
+// engine interface, which OpenSSL 3 marks deprecated.
+#define OPENSSL_SUPPRESS_DEPRECATED
+
 #include "support/CmsCheck.h"
 
 #include <QDir>
@@ -6,6 +10,8 @@
 
 #include <openssl/bio.h>
 #include <openssl/cms.h>
+#include <openssl/engine.h>
+#include <openssl/err.h>
 #include <openssl/x509_vfy.h>
 
 #include <memory>
@@ -18,8 +24,35 @@ using Bio = std::unique_ptr<BIO, decltype(&BIO_free)>;
 using ContentInfo = std::unique_ptr<CMS_ContentInfo, decltype(&CMS_ContentInfo_free)>;
 using Store = std::unique_ptr<X509_STORE, decltype(&X509_STORE_free)>;
 
+} // namespace
+
+bool loadGostEngine()
+{
+    // The checker is independent of the program's code: it loads the engine itself,
+    // as the operator's side would, so a GOST signature verifies in a process where
+    // the program never ran.
+    static const bool loaded = [] {
+        ENGINE_load_builtin_engines();
+        ENGINE* e = ENGINE_by_id("gost");
+        bool ok = false;
+        if (e && ENGINE_init(e)) {
+            ok = ENGINE_set_default(e, ENGINE_METHOD_ALL) == 1;
+            if (!ok)
+                ENGINE_finish(e);
+        }
+        if (e)
+            ENGINE_free(e);
+        ERR_clear_error();
+        return ok;
+    }();
+    return loaded;
+}
+
+namespace {
+
 ContentInfo decode(const QByteArray& base64)
 {
+    loadGostEngine();
     const QByteArray der = QByteArray::fromBase64(base64);
     if (der.isEmpty())
         return {nullptr, CMS_ContentInfo_free};
@@ -68,10 +101,10 @@ bool opensslVerifiesDetached(const QByteArray& base64, const QByteArray& content
     d.close();
     QProcess openssl;
     openssl.start(QStringLiteral("openssl"),
-                  {QStringLiteral("cms"), QStringLiteral("-verify"), QStringLiteral("-binary"),
-                   QStringLiteral("-inform"), QStringLiteral("DER"), QStringLiteral("-in"), sig,
-                   QStringLiteral("-content"), data, QStringLiteral("-noverify"), QStringLiteral("-out"),
-                   QStringLiteral("/dev/null")});
+                  {QStringLiteral("cms"), QStringLiteral("-verify"), QStringLiteral("-engine"),
+                   QStringLiteral("gost"), QStringLiteral("-binary"), QStringLiteral("-inform"),
+                   QStringLiteral("DER"), QStringLiteral("-in"), sig, QStringLiteral("-content"), data,
+                   QStringLiteral("-noverify"), QStringLiteral("-out"), QStringLiteral("/dev/null")});
     return openssl.waitForFinished(30000) && openssl.exitStatus() == QProcess::NormalExit &&
            openssl.exitCode() == 0;
 }

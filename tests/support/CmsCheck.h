@@ -9,6 +9,10 @@
 // certificate it carries.
 namespace testsupport::cms {
 
+// Loads OpenSSL's GOST engine for the checks (once); false when it is not installed.
+// Every check below calls it first.
+bool loadGostEngine();
+
 // The signed content of an attached signature (Base64 of DER) that verifies;
 // nullopt for anything else.
 std::optional<QByteArray> attachedContent(const QByteArray& base64);
@@ -16,8 +20,8 @@ std::optional<QByteArray> attachedContent(const QByteArray& base64);
 // True when `base64` is a detached signature that verifies over exactly `content`.
 bool verifyDetached(const QByteArray& base64, const QByteArray& content);
 
-// The same check through the command line tool (`openssl cms -verify`), with its
-// files written into `folder`.
+// The same check through the command line tool (`openssl cms -verify -engine gost`),
+// with its files written into `folder`.
 bool opensslVerifiesDetached(const QByteArray& base64, const QByteArray& content, const QString& folder);
 
 } // namespace testsupport::cms

@@ -1,0 +1,51 @@
+#pragma once
+#include <QByteArray>
+#include <QString>
+
+#include <atomic>
+#include <memory>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+namespace testsupport {
+
+// An HTTP server on 127.0.0.1 that misbehaves on purpose, one behaviour per server,
+// for the failure paths of the request object. It answers every request the same way
+// and serves until it is destroyed.
+class HostileHttpServer
+{
+public:
+    enum class Behaviour
+    {
+        Whole,         // a complete 200 answer of `body` (the control case)
+        Drip,          // a 200 answer of 1,000,000 bytes announced, one byte every 20 ms
+        Endless,       // a chunked 200 answer that never ends, 64 KiB a chunk as fast as it goes
+        DropMidBody,   // Content-Length of twice `body`, `body`, then the connection closed
+        ChunkedNoLast, // a chunked answer of `body` whose closing chunk never comes
+    };
+
+    explicit HostileHttpServer(Behaviour behaviour, QByteArray body = "{\"ok\":true}");
+    ~HostileHttpServer();
+    HostileHttpServer(const HostileHttpServer&) = delete;
+    HostileHttpServer& operator=(const HostileHttpServer&) = delete;
+
+    QString url() const; // "http://127.0.0.1:<port>"
+    int requests() const { return m_requests.load(); }
+
+private:
+    void acceptLoop();
+    void serve(int fd);
+
+    Behaviour m_behaviour;
+    QByteArray m_body;
+    int m_listen = -1;
+    int m_port = 0;
+    std::atomic<bool> m_stop{false};
+    std::atomic<int> m_requests{0};
+    std::thread m_acceptor;
+    std::mutex m_mutex;
+    std::vector<std::pair<int, std::thread>> m_connections; // closed when the server ends
+};
+
+} // namespace testsupport
