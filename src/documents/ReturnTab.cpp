@@ -126,5 +126,5 @@ void TReturnTab::sbSaleClick()
     if (!SUZ_Form)
         return;
     SUZ_Form->MyCISReturn(cbTipDokReturn->currentIndex() == 0 ? u"RETAIL"_s : u"REMOTE_SALE"_s,
-                          DateReturn->date().toString(Shoes::FS.shortDateFormat));
+                          DateReturn->date().toString(Shoes::FS.shortDateFormat), Shoes::TokenCRPT);
 }
