@@ -89,7 +89,8 @@ private slots:
                     names.insert(*s.enabledLike, std::nullopt);
             }
         }
-        QCOMPARE(marksDiffer, QStringList());
+        QVERIFY2(marksDiffer.isEmpty(),
+                 qPrintable(u"marked differently in two rows: "_s + marksDiffer.join(u", "_s)));
 
         QStringList missing, stale;
         for (auto it = names.cbegin(); it != names.cend(); ++it) {
@@ -99,8 +100,9 @@ private slots:
             if (found && it.value())
                 stale << it.key();
         }
-        QCOMPARE(missing, QStringList());
-        QCOMPARE(stale, QStringList());
+        QVERIFY2(missing.isEmpty(), qPrintable(u"not on the main window: "_s + missing.join(u", "_s)));
+        QVERIFY2(stale.isEmpty(),
+                 qPrintable(u"marked as coming later but present: "_s + stale.join(u", "_s)));
         QVERIFY(names.contains(TokenState::kCheckMenuItem)); // a menu item found by its caption
     }
 
