@@ -129,7 +129,7 @@ void TSUZ_Form::buildWindow()
     gbCUZ =
         named(new QGroupBox(u"      Данные из личного кабинета ЧЗ. Управление заказами"_s, this), u"gbCUZ"_s);
     auto* cuz = new QHBoxLayout(gbCUZ);
-    cuz->addWidget(new QLabel(u"OMS ID:"_s, gbCUZ));
+    cuz->addWidget(new QLabel(u"ID СУЗ:"_s, gbCUZ));
     edOMS_ID = named(new QLineEdit(gbCUZ), u"edOMS_ID"_s);
     cuz->addWidget(edOMS_ID, 2);
     btnProverka = platform::controls::button(gbCUZ, "btnProverka", u"Проверить"_s);

@@ -26,6 +26,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QProgressBar>
+#include <QScopeGuard>
 #include <QTextStream>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -270,7 +271,7 @@ void TSUZ_Form::btnGetMyCISClick()
 void TSUZ_Form::GetMyCisTrueApi()
 {
     lbErr->clear();
-    // The INN is sent as a number: only digits of an INN's length are taken.
+    // Only an INN of an INN's length and digits is sent.
     if (const QString why = OwnCodes::CheckInn(InnEdit->text()); !why.isEmpty()) {
         lbErr->setText(why);
         return;
@@ -300,10 +301,16 @@ void TSUZ_Form::GetMyCisTrueApi()
     Shoes::TipGrid = u"CZ"_s;
     SUZ_Unit::StopFlag = false;
     lockCisSearch(true);
-    const auto finish = [this] {
+    bool unlocked = false;
+    const auto finish = [this, &unlocked] {
+        if (unlocked)
+            return;
+        unlocked = true;
         lockCisSearch(false);
         SUZ_Unit::StopFlag = true;
     };
+    // However the search ends, the window is unlocked again.
+    const auto unlockAtEnd = qScopeGuard(finish);
     const QString noCodes = u"Коды маркировки в статусе \""_s + cbStatKM->currentText() + u"\" отсутствуют"_s;
 
     QString answer;
@@ -314,7 +321,7 @@ void TSUZ_Form::GetMyCisTrueApi()
         return;
     }
     OwnCodes::Page page = OwnCodes::ReadPage(code, answer);
-    if (code != 200) {
+    if (code != 200 || !page.ok) {
         lbErr->setText(u"Ошибка получения кодов маркировки ("_s + QString::number(code) + u"):  "_s +
                        page.error);
         finish();
@@ -339,7 +346,7 @@ void TSUZ_Form::GetMyCisTrueApi()
             break;
         }
         OwnCodes::Page next = OwnCodes::ReadPage(code, answer);
-        if (code != 200) {
+        if (code != 200 || !next.ok) {
             platform::prompt().showMessage(u"Ошибка получения кодов маркировки ("_s + QString::number(code) +
                                            u") "_s + next.error);
             break;
@@ -378,12 +385,11 @@ int TSUZ_Form::GetOnlyAgregat(QString& answer)
     return post(OwnCodes::PackagesBody(Shoes::KodTG), answer);
 }
 
-void TSUZ_Form::MyCISReturn(const QString& kind, const QString& returnDate)
+void TSUZ_Form::MyCISReturn(const QString& kind, const QString& /*returnDate*/)
 {
+    // The list covers the group's receipts whatever the return's kind and date; the
+    // kind only words the message when nothing was sold.
     platform::ScopedHourglass busy;
-    QDate date = QDate::fromString(returnDate, Shoes::FS.shortDateFormat);
-    if (!date.isValid())
-        date = QDate::currentDate();
     platform::HttpRequest http;
     http.KeepAliveTimeout = 300;
     http.Log = SUZ_Unit::LogEnabled();
@@ -395,7 +401,7 @@ void TSUZ_Form::MyCISReturn(const QString& kind, const QString& returnDate)
                                        u")"_s);
         return;
     }
-    OwnCodes::SoldCodes sold = OwnCodes::ReadSoldCodes(code, http.ResponseText(), kind, date);
+    OwnCodes::SoldCodes sold = OwnCodes::ReadSoldCodes(code, http.ResponseText());
     TMainParts* main = MainParts;
     if (main)
         main->btnClearClick();

@@ -775,6 +775,15 @@ void TSuzOrders::SpeedButton1Click()
 QVariant TSuzOrders::drawCell(int col, int row, int role) const
 {
     const platform::StringGrid& g = *m_form.sgZakaz;
+    if (role == Qt::TextAlignmentRole) {
+        if (row == 0)
+            return int(Qt::AlignCenter);
+        // Numbers (the row number, the counts) are right-aligned; the incoming EDO
+        // documents have theirs in columns 0 and 2.
+        const bool right = SUZ_Unit::GridMode == u"EDO_IN"_s ? (col == 0 || col == 2)
+                                                             : (col == 0 || col == 7 || col == 8 || col == 9);
+        return int((right ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignTop);
+    }
     if (row == 0)
         return role == Qt::ForegroundRole ? QVariant(QColor(0, 0, 128)) : QVariant();
     if (col < 1)
