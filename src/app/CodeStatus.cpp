@@ -274,10 +274,10 @@ SortedCodes sortPackageCodes(const QStringList& codes)
 
 namespace Shoes {
 
-bool GetAgregatInfo(platform::StringGrid& sgKod, const QString& packageCode, int& code)
+bool GetAgregatInfo(platform::StringGrid& sgKod, const QString& packageCode, const QString& token, int& code)
 {
     const SUZ_Unit::TrueApiAnswer a =
-        CisQueries::GetInfoCIS(SUZ_Unit::CodeArray({packageCode}), Shoes::TokenCRPT, SUZ_Unit::LogEnabled());
+        CisQueries::GetInfoCIS(SUZ_Unit::CodeArray({packageCode}), token, SUZ_Unit::LogEnabled());
     code = a.code;
     platform::Prompt& prompt = platform::prompt();
     if (a.code == 0) {
@@ -321,10 +321,11 @@ bool GetAgregatInfo(platform::StringGrid& sgKod, const QString& packageCode, int
     return true;
 }
 
-void GetReceiptInfo(const QString& id, const QString& type, bool withBody, QString& answer, int& code)
+void GetReceiptInfo(const QString& id, const QString& type, bool withBody, const QString& token,
+                    QString& answer, int& code)
 {
     const SUZ_Unit::TrueApiAnswer a = DocSubmission::GetDocForId(
-        id, withBody, type == QStringLiteral("VOUCHER"), Shoes::TokenCRPT, SUZ_Unit::LogEnabled());
+        id, withBody, type == QStringLiteral("VOUCHER"), token, SUZ_Unit::LogEnabled());
     answer = a.answer;
     code = a.code;
 }

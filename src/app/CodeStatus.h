@@ -97,11 +97,13 @@ namespace Shoes {
 
 // The contents of a package (cises/info "child") appended to the grid as rows
 // (number, code); when the grid has a single row the children replace it. Shows
-// why when it fails; code is the result code (0 without an answer).
-bool GetAgregatInfo(platform::StringGrid& sgKod, const QString& packageCode, int& code);
+// why when it fails; code is the result code (0 without an answer). Asked with the
+// operator token passed.
+bool GetAgregatInfo(platform::StringGrid& sgKod, const QString& packageCode, const QString& token, int& code);
 
-// GET receipt (type "VOUCHER") or document information by id; the answer text and
-// the result code (0 without an answer).
-void GetReceiptInfo(const QString& id, const QString& type, bool withBody, QString& answer, int& code);
+// GET receipt (type "VOUCHER") or document information by id with the operator
+// token passed; the answer text and the result code (0 without an answer).
+void GetReceiptInfo(const QString& id, const QString& type, bool withBody, const QString& token,
+                    QString& answer, int& code);
 
 } // namespace Shoes

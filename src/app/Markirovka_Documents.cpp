@@ -1,5 +1,6 @@
 #include "app/Markirovka.h"
 
+#include "common/Shoes.h"
 #include "documents/DocumentFields.h"
 #include "operator/InfoKM.h"
 #include "operator/SUZ_Form.h"
@@ -17,7 +18,7 @@ void TMarkirovka::LK_GTIN_RECEIPT_CANCEL(const QString& receiptId)
     // in the id cannot break the document.
     SUZ_Form->CreateDocTrueApi(
         DocumentFields::receiptCancelDocument(INN_CZ ? INN_CZ->text() : QString(), receiptId),
-        u"LK_GTIN_RECEIPT_CANCEL"_s);
+        u"LK_GTIN_RECEIPT_CANCEL"_s, Shoes::TokenCRPT);
 }
 
 void TMarkirovka::N9Click()

@@ -109,8 +109,9 @@ void TMarkirovka::btnCheckClick()
         ProgressBar1->show();
     }
     CodeStatus::Hooks hooks;
-    hooks.request = [](int first, int last, int& code) {
-        return SUZ_Form->InfoRangeCISTrueApi(first, last, code);
+    // Every block is asked with the token held when the check starts.
+    hooks.request = [token = Shoes::TokenCRPT](int first, int last, int& code) {
+        return SUZ_Form->InfoRangeCISTrueApi(first, last, token, code);
     };
     hooks.continueAfterError = [](int code) {
         return platform::prompt().messageBox(
@@ -366,12 +367,13 @@ void TMarkirovka::nViwAgregatClick()
     sgKod->setColWidths(1, 259);
     {
         platform::ScopedHourglass busy;
+        const QString token = Shoes::TokenCRPT;
         ProgressBar1->setMaximum(int(codes.packages.size()));
         ProgressBar1->setValue(0);
         ProgressBar1->show();
         for (const QString& package : codes.packages) {
             int code = 0;
-            if (!Shoes::GetAgregatInfo(*sgKod, package, code) &&
+            if (!Shoes::GetAgregatInfo(*sgKod, package, token, code) &&
                 platform::prompt().messageBox(
                     u"Не удалось просмотреть коды в упаковке "_s + package + u"\nПродолжить проверку?"_s,
                     u"Ошибка просмотра упаковки"_s, platform::Button::Yes | platform::Button::No,
@@ -396,7 +398,7 @@ void TMarkirovka::nShowDocClick()
 {
     QString answer;
     int code = 0;
-    Shoes::GetReceiptInfo(sgKod->Cells(9, sgKod->Row()), u"VOUCHER"_s, true, answer, code);
+    Shoes::GetReceiptInfo(sgKod->Cells(9, sgKod->Row()), u"VOUCHER"_s, true, Shoes::TokenCRPT, answer, code);
     if (code == 0)
         platform::prompt().showMessage(u"Сервер честного знака не доступен или отсутствует интернет"_s);
 }

@@ -1,6 +1,7 @@
 #include "app/Markirovka.h"
 #include "app/ScanLookups.h"
 #include "common/MainHelpers.h"
+#include "common/Shoes.h"
 #include "operator/InfoKM.h"
 #include "operator/SUZ_Form.h"
 
@@ -20,7 +21,8 @@ void MainScanLookups::showCodeInformation(const QString& code, const QString& sc
     if (!ean) {
         int result = 0;
         QString answer;
-        SUZ_Form->InfoCIS_Full((u"[\""_s + Shoes::JSONtoString(code) + u"\"]"_s).toUtf8(), result, answer);
+        SUZ_Form->InfoCIS_Full((u"[\""_s + Shoes::JSONtoString(code) + u"\"]"_s).toUtf8(), Shoes::TokenCRPT,
+                               result, answer);
         SUZ_Form->PrintInfoOneCisTrueApi(answer, scanned);
     }
     // STAND-IN(the national catalogue's product card TSUZ_Form::InfoOneTovarGS1, src/catalogue/core): not

@@ -237,5 +237,6 @@ void TDocumentsPart::sbSaleClick()
     const auto* kind = form ? form->findChild<QComboBox*>(u"cbTipDokReturn"_s) : nullptr;
     const auto* date = form ? form->findChild<QDateEdit*>(u"DateReturn"_s) : nullptr;
     SUZ_Form->MyCISReturn(!kind || kind->currentIndex() == 0 ? u"RETAIL"_s : u"REMOTE_SALE"_s,
-                          date ? date->date().toString(Shoes::FS.shortDateFormat) : QString());
+                          date ? date->date().toString(Shoes::FS.shortDateFormat) : QString(),
+                          Shoes::TokenCRPT);
 }

@@ -1,5 +1,7 @@
 #include "operator/CommandStates.h"
 
+#include "platform/Widgets.h"
+
 #include <QAbstractButton>
 #include <QAction>
 #include <QComboBox>
@@ -11,17 +13,6 @@
 namespace TokenState {
 
 namespace {
-
-QAction* actionOf(QWidget* root, const QString& name)
-{
-    if (auto* a = root->findChild<QAction*>(name))
-        return a;
-    const auto actions = root->findChildren<QAction*>();
-    for (QAction* a : actions)
-        if (a->objectName().isEmpty() && a->text() == name)
-            return a;
-    return nullptr;
-}
 
 // A page of a tab widget: its tab is shown or hidden, not the page.
 QTabWidget* tabsOf(QWidget* page, int* index)
@@ -84,16 +75,17 @@ void applyCommands(QWidget* root, const Commands& commands)
     if (!root)
         return;
     for (const ControlState& s : commands.controls) {
-        if (auto* w = root->findChild<QWidget*>(s.name))
-            applyTo(w, s);
-        else if (QAction* a = actionOf(root, s.name))
-            applyTo(a, s);
+        const platform::NamedControl c = platform::findNamed(root, s.name);
+        if (c.widget)
+            applyTo(c.widget, s);
+        else if (c.action)
+            applyTo(c.action, s);
     }
     for (const ControlState& s : commands.controls) {
         if (!s.enabledLike)
             continue;
-        auto* target = root->findChild<QWidget*>(s.name);
-        auto* source = root->findChild<QWidget*>(*s.enabledLike);
+        QWidget* target = platform::findNamed(root, s.name).widget;
+        QWidget* source = platform::findNamed(root, *s.enabledLike).widget;
         if (target && source)
             target->setEnabled(source->isEnabled());
     }

@@ -17,6 +17,7 @@
 #include "operator/Signing.h"
 #include "operator/SuzOrderHooks.h"
 #include "operator/TokanCRPTForm.h"
+#include "operator/TokenState.h"
 #include "operator/Vocabularies.h"
 #include "operator/frmSchet.h"
 #include "platform/CertificateStore.h"
@@ -731,8 +732,7 @@ void TSUZ_Form::btnGetTokenClick()
 
     TMainParts* main = MainParts;
     if (r.ok()) {
-        Shoes::TokenCRPT = r.token;
-        Shoes::TokenDate = r.tokenDate;
+        TokenState::holdToken(r.token, r.tokenDate);
         if (main && main->INN_CZ)
             main->INN_CZ->setText(r.inn);
         if (main && main->edPolz)
@@ -804,7 +804,7 @@ QString TSUZ_Form::CreateSign(const QByteArray& data)
     return Signing::signDocument(thumbprint, data);
 }
 
-void TSUZ_Form::CreateDocTrueApi(const QByteArray& document, const QString& type)
+void TSUZ_Form::CreateDocTrueApi(const QByteArray& document, const QString& type, const QString& token)
 {
     platform::ScopedHourglass busy;
     platform::pumpEvents();
@@ -816,7 +816,7 @@ void TSUZ_Form::CreateDocTrueApi(const QByteArray& document, const QString& type
     const QString typeName = Vocab::TypeDocument(type);
     const SUZ_Unit::TrueApiAnswer created =
         DocSubmission::PostDocument(document, DocSubmission::SubmissionBody(document, signature, type),
-                                    Shoes::KodTG, Shoes::TokenCRPT, SUZ_Unit::LogEnabled());
+                                    Shoes::KodTG, token, SUZ_Unit::LogEnabled());
     if (created.code == 0) {
         platform::prompt().showMessage(DocSubmission::kNoServer);
         return;
@@ -834,13 +834,13 @@ void TSUZ_Form::CreateDocTrueApi(const QByteArray& document, const QString& type
     platform::pumpEvents();
     platform::pumpWait(DocSubmission::kStatusWaitMs);
     SUZ_Unit::TrueApiAnswer status;
-    status.code = GetDocForIdTrueApi(id, false, status.answer);
+    status.code = GetDocForIdTrueApi(id, false, token, status.answer);
     platform::pumpEvents();
     platform::prompt().showMessage(DocSubmission::StatusMessage(typeName, id, status));
 }
 
 QString TSUZ_Form::NewDocTrueApi(const QByteArray& document, const QString& type, const QString& group,
-                                 int& code)
+                                 const QString& token, int& code)
 {
     platform::ScopedHourglass busy;
     platform::pumpEvents();
@@ -850,7 +850,7 @@ QString TSUZ_Form::NewDocTrueApi(const QByteArray& document, const QString& type
         return DocSubmission::kNoSignature;
     const SUZ_Unit::TrueApiAnswer created =
         DocSubmission::PostDocument(document, DocSubmission::SubmissionBody(document, signature, type), group,
-                                    Shoes::TokenCRPT, SUZ_Unit::LogEnabled());
+                                    token, SUZ_Unit::LogEnabled());
     code = created.code;
     if (created.code == 0)
         return DocSubmission::kNoServer;
@@ -859,58 +859,58 @@ QString TSUZ_Form::NewDocTrueApi(const QByteArray& document, const QString& type
     return DocSubmission::ErrorText(created.answer);
 }
 
-int TSUZ_Form::GetDocForIdTrueApi(const QString& id, bool withBody, QString& answer)
+int TSUZ_Form::GetDocForIdTrueApi(const QString& id, bool withBody, const QString& token, QString& answer)
 {
     const SUZ_Unit::TrueApiAnswer a = DocSubmission::GetDocForId(
-        id, withBody, SUZ_Unit::GridMode == u"VOUCHER"_s, Shoes::TokenCRPT, SUZ_Unit::LogEnabled());
+        id, withBody, SUZ_Unit::GridMode == u"VOUCHER"_s, token, SUZ_Unit::LogEnabled());
     answer = a.answer;
     return a.code;
 }
 
-void TSUZ_Form::InfoCIS_Short(const QByteArray& body, int& code, QString& answer)
+void TSUZ_Form::InfoCIS_Short(const QByteArray& body, const QString& token, int& code, QString& answer)
 {
-    const auto a = CisQueries::InfoCIS_Short(body, Shoes::TokenCRPT, SUZ_Unit::LogEnabled());
+    const auto a = CisQueries::InfoCIS_Short(body, token, SUZ_Unit::LogEnabled());
     code = a.code;
     answer = a.answer;
 }
 
-void TSUZ_Form::InfoCIS_History(const QString& encodedCis, int& code, QString& answer)
+void TSUZ_Form::InfoCIS_History(const QString& encodedCis, const QString& token, int& code, QString& answer)
 {
-    const auto a = CisQueries::InfoCIS_History(encodedCis, Shoes::TokenCRPT, SUZ_Unit::LogEnabled());
+    const auto a = CisQueries::InfoCIS_History(encodedCis, token, SUZ_Unit::LogEnabled());
     code = a.code;
     answer = a.answer;
 }
 
-void TSUZ_Form::InfoCIS_Full(const QByteArray& body, int& code, QString& answer)
+void TSUZ_Form::InfoCIS_Full(const QByteArray& body, const QString& token, int& code, QString& answer)
 {
-    const auto a = CisQueries::InfoCIS_Full(body, Shoes::TokenCRPT, SUZ_Unit::LogEnabled());
+    const auto a = CisQueries::InfoCIS_Full(body, token, SUZ_Unit::LogEnabled());
     code = a.code;
     answer = a.answer;
 }
 
-void TSUZ_Form::GetInfoCIS(const QByteArray& body, int& code, QString& answer)
+void TSUZ_Form::GetInfoCIS(const QByteArray& body, const QString& token, int& code, QString& answer)
 {
-    const auto a = CisQueries::GetInfoCIS(body, Shoes::TokenCRPT, SUZ_Unit::LogEnabled());
+    const auto a = CisQueries::GetInfoCIS(body, token, SUZ_Unit::LogEnabled());
     code = a.code;
     answer = a.answer;
 }
 
-void TSUZ_Form::InfoStatusAllCIS(int first, int last)
+void TSUZ_Form::InfoStatusAllCIS(int first, int last, const QString& token)
 {
     if (!MainParts)
         return;
-    CisQueries::InfoStatusAllCIS({*MainParts->sgKod, *MainParts->sgKodZ}, first, last, Shoes::TokenCRPT,
+    CisQueries::InfoStatusAllCIS({*MainParts->sgKod, *MainParts->sgKodZ}, first, last, token,
                                  SUZ_Unit::LogEnabled());
 }
 
-bool TSUZ_Form::InfoRangeCISTrueApi(int first, int last, int& code)
+bool TSUZ_Form::InfoRangeCISTrueApi(int first, int last, const QString& token, int& code)
 {
     code = 0;
     if (!MainParts)
         return false;
     const bool marketplace = Shoes::TipGrid == u"WB"_s || Shoes::TipGrid == u"OZ"_s;
     return CisQueries::InfoRangeCISTrueApi({*MainParts->sgKod, *MainParts->sgKodZ}, first, last, marketplace,
-                                           code, Shoes::TokenCRPT, SUZ_Unit::LogEnabled());
+                                           code, token, SUZ_Unit::LogEnabled());
 }
 
 void TSUZ_Form::PrintInfoOneCisTrueApi(const QString& answer, const QString& code)
@@ -923,13 +923,13 @@ void TSUZ_Form::PrintInfoOneCisTrueApi(const QString& answer, const QString& cod
     InfoKM->edEanT->setText(ean);
 }
 
-void TSUZ_Form::PrintHistoryCisTrueApi(const QString& answer)
+void TSUZ_Form::PrintHistoryCisTrueApi(const QString& answer, const QString& token)
 {
     if (!InfoKM)
         return;
-    CisReport::PrintHistoryCis(InfoKM->report, answer, [this](const QString& id) {
+    CisReport::PrintHistoryCis(InfoKM->report, answer, [this, &token](const QString& id) {
         SUZ_Unit::TrueApiAnswer doc;
-        doc.code = GetDocForIdTrueApi(id, false, doc.answer);
+        doc.code = GetDocForIdTrueApi(id, false, token, doc.answer);
         return doc;
     });
     InfoKM->showReport();
@@ -939,13 +939,15 @@ void TSUZ_Form::btnInfoOneKMClick()
 {
     if (!MainParts || !InfoKM)
         return;
+    // One token for both queries, whatever a renewal does while they run.
+    const QString token = Shoes::TokenCRPT;
     std::optional<platform::ScopedHourglass> busy(std::in_place);
     platform::pumpEvents();
     platform::StringGrid* grid = MainParts->sgKod;
     const QString cell = grid->Cells(1, grid->Row());
     int code = 0;
     QString answer;
-    InfoCIS_Full(SUZ_Unit::CodeArray({cell.trimmed()}), code, answer);
+    InfoCIS_Full(SUZ_Unit::CodeArray({cell.trimmed()}), token, code, answer);
     if (code == 0) {
         busy.reset();
         platform::prompt().showMessage(u"Сервер честного знака не отвечает или отсутствует интернет"_s);
@@ -964,17 +966,17 @@ void TSUZ_Form::btnInfoOneKMClick()
     InfoKM->Panel2->setVisible(true);
     PrintInfoOneCisTrueApi(answer, cell);
     code = 0;
-    InfoCIS_History(SUZ_Unit::UrlEncodeCis(cell), code, answer);
+    InfoCIS_History(SUZ_Unit::UrlEncodeCis(cell), token, code, answer);
     if (code == 200)
-        PrintHistoryCisTrueApi(answer);
+        PrintHistoryCisTrueApi(answer, token);
     busy.reset();
     platform::pumpEvents();
     InfoKM->ShowModal();
 }
 
-std::optional<QString> TSUZ_Form::Create_X_Signature()
+std::optional<QString> TSUZ_Form::Create_X_Signature(const QByteArray& text)
 {
-    const Signing::Result r = Signing::sign(cmbThumbprint->currentText(), Shoes::DataText.toUtf8(), false);
+    const Signing::Result r = Signing::sign(cmbThumbprint->currentText(), text, false);
     if (r.notFound) {
         platform::prompt().showMessage(u"Не найден сертификат сохраненный в настройках"_s);
         return std::nullopt;
@@ -1175,21 +1177,24 @@ QString GetSuzTokenTrueApi()
         return {};
     }
     QString uuid;
+    QString data;
     try {
         const auto doc = nlohmann::json::parse(keyAnswer.toStdString());
-        Shoes::DataText = QString::fromStdString(doc.value("data", std::string()));
+        data = QString::fromStdString(doc.value("data", std::string()));
         uuid = QString::fromStdString(doc.value("uuid", std::string()));
     } catch (const nlohmann::json::exception&) {
-        Shoes::DataText.clear();
+        // An answer that is not JSON leaves nothing to sign.
     }
+    Shoes::DataText = data;
     // The sign-in is sent even when the signature is empty.
-    Shoes::Signature = form->CreateSignTached(Shoes::DataText, false);
+    const QString signature = form->CreateSignTached(data, false);
+    Shoes::Signature = signature;
     const QString mchdInn = AppSettings::read(AppSettings::MCHdINN);
 
     platform::HttpRequest http;
     http.KeepAliveTimeout = 100;
     http.Log = LogEnabled();
-    http.Document = SimpleSignInBody(uuid, Shoes::Signature, mchdInn);
+    http.Document = SimpleSignInBody(uuid, signature, mchdInn);
     http.LogText = u"Headers: "_s + http.HeadersText() + u"Body: "_s + QString::fromUtf8(http.Document);
     http.HTTPMethod(u"POST"_s,
                     Hosts::TrueApi() + u"/api/v3/true-api/auth/simpleSignIn/"_s + form->edIdConnect->text());

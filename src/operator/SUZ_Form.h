@@ -75,8 +75,9 @@ public:
     void edIdConnectKeyPress();
     void btnGetTokenClick();
 
-    // Signing with the participant's certificate. The bytes signed are the UTF-8 of
-    // the text.
+    // Signing with the participant's certificate. Each routine signs exactly what it
+    // is given (the UTF-8 of a text): never a shared buffer another handler may have
+    // rewritten meanwhile.
     // Attached signature with the stored certificate ([CRPT] ThumbPrint) or the
     // chosen one (cmbThumbprint); empty when it fails (the reason in lbErr).
     QString CreateSignTached(const QString& text, bool useStored);
@@ -85,39 +86,43 @@ public:
     // Detached signature with the chosen certificate, else the stored one; empty
     // when none is found. A failure of the key throws platform::SigningError.
     QString CreateSign(const QString& text);
-    // Detached signature of Shoes::DataText with the chosen certificate, also kept
-    // in Shoes::Signature; nullopt (Shoes::Signature unchanged) when the certificate
-    // is not found. A failure of the key throws platform::SigningError.
-    std::optional<QString> Create_X_Signature();
+    // Detached signature of exactly these bytes with the chosen certificate, also
+    // kept in Shoes::Signature; nullopt (Shoes::Signature unchanged) when the
+    // certificate is not found. A failure of the key throws platform::SigningError.
+    std::optional<QString> Create_X_Signature(const QByteArray& text);
     // Detached signature of exactly these bytes, as CreateSign(text) signs its UTF-8.
     QString CreateSign(const QByteArray& data);
 
     // Submission of a signed document (the bytes as the caller holds them) of a type
     // code ("LP_INTRODUCE_GOODS" ...) for the current product group; the user is told
-    // the outcome and may look at its processing status.
-    void CreateDocTrueApi(const QByteArray& document, const QString& type);
+    // the outcome and may look at its processing status. Every request here goes out
+    // with the operator token its caller passes.
+    void CreateDocTrueApi(const QByteArray& document, const QString& type, const QString& token);
     // The same without dialogs: code 201 with the document id as the result text,
     // otherwise code 0 or the answer's code with the error text.
-    QString NewDocTrueApi(const QByteArray& document, const QString& type, const QString& group, int& code);
+    QString NewDocTrueApi(const QByteArray& document, const QString& type, const QString& group,
+                          const QString& token, int& code);
     // Status of a document; a receipt's while the order grid shows cash receipts.
     // The result code (0 without an answer) and the answer text.
-    int GetDocForIdTrueApi(const QString& id, bool withBody, QString& answer);
+    int GetDocForIdTrueApi(const QString& id, bool withBody, const QString& token, QString& answer);
 
-    // Code queries with the operator token (the exchange only; code 0 without an answer).
-    void InfoCIS_Short(const QByteArray& body, int& code, QString& answer);
-    void InfoCIS_History(const QString& encodedCis, int& code, QString& answer);
-    void InfoCIS_Full(const QByteArray& body, int& code, QString& answer);
-    void GetInfoCIS(const QByteArray& body, int& code, QString& answer);
+    // Code queries with the operator token passed (the exchange only; code 0 without an
+    // answer).
+    void InfoCIS_Short(const QByteArray& body, const QString& token, int& code, QString& answer);
+    void InfoCIS_History(const QString& encodedCis, const QString& token, int& code, QString& answer);
+    void InfoCIS_Full(const QByteArray& body, const QString& token, int& code, QString& answer);
+    void GetInfoCIS(const QByteArray& body, const QString& token, int& code, QString& answer);
     // Status of rows first..last of the main window's code grid (see CisQueries).
-    void InfoStatusAllCIS(int first, int last);
-    bool InfoRangeCISTrueApi(int first, int last, int& code);
+    void InfoStatusAllCIS(int first, int last, const QString& token);
+    bool InfoRangeCISTrueApi(int first, int last, const QString& token, int& code);
     // Information and history of the code in the selected row of the main window's
     // code grid, shown in the code-information window.
     void btnInfoOneKMClick();
     // The information report of one code into the code-information window (cleared
-    // first), and the history report appended below it.
+    // first), and the history report appended below it (each document's status asked
+    // with `token`).
     void PrintInfoOneCisTrueApi(const QString& answer, const QString& code);
-    void PrintHistoryCisTrueApi(const QString& answer);
+    void PrintHistoryCisTrueApi(const QString& answer, const QString& token);
     void btnEDOClick();
     void sbOptionSuzClick();
 
@@ -139,28 +144,28 @@ public:
     // ---- documents and receipts journal
     void cbTipDocSelect();
     void sbAllDokClick();
-    // One page of receipts appended below `offset`; `pageToken` becomes the next
-    // page's token (unchanged when the page brought none). False when the page
-    // failed (the reason in lbErr).
-    bool GetReceiptsTrueApi(int offset, QString& pageToken);
+    // One page of receipts, asked with the operator `token`, appended below `offset`;
+    // `pageToken` becomes the next page's token (unchanged when the page brought
+    // none). False when the page failed (the reason in lbErr).
+    bool GetReceiptsTrueApi(int offset, const QString& token, QString& pageToken);
     void nViewDocClick();
     // "ПРЕРВАТЬ": the running listing ends before its next page.
     void sbStopClick();
 
     // ---- own codes search
     void btnGetMyCISClick();
-    void GetMyCisTrueApi();
+    void GetMyCisTrueApi(const QString& token);
     void TypeEditChange();
     void cbDateEmisClick();
     void cbGtinSelectClick();
     void sbGtinfromFileClick();
     // One page of the participant's package codes: result code (0 without an answer)
     // and the answer.
-    int GetOnlyAgregat(QString& answer);
+    int GetOnlyAgregat(const QString& token, QString& answer);
     // The codes sold through the participant's cash receipts by `kind` ("RETAIL" or
     // "REMOTE_SALE") up to the return date (short date text; today when unreadable)
     // into the main code grid.
-    void MyCISReturn(const QString& kind, const QString& returnDate);
+    void MyCISReturn(const QString& kind, const QString& returnDate, const QString& token);
 
     // ---- unload tasks
     void sbNewTaskClick();
@@ -312,8 +317,8 @@ private:
     void buildTasks();
     void buildOwnCodes();
     void lockCisSearch(bool locked);
-    void listReceipts(const QString& receiptType);
-    void listDocuments(const QString& docType);
+    void listReceipts(const QString& receiptType, const QString& token);
+    void listDocuments(const QString& docType, const QString& token);
     void openDocumentFile();
     void showGridTools();
     void stepGauge();

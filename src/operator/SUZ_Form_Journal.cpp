@@ -126,10 +126,12 @@ void TSUZ_Form::sbAllDokClick()
     pKnopki->hide();
     pColGtin->clear();
     platform::ScopedHourglass busy;
+    // The whole listing goes out with the token held when it starts.
+    const QString token = Shoes::TokenCRPT;
     if (kind.what == Journal::Kind::What::Receipts)
-        listReceipts(kind.type);
+        listReceipts(kind.type, token);
     else
-        listDocuments(kind.type);
+        listDocuments(kind.type, token);
 }
 
 void TSUZ_Form::stepGauge()
@@ -144,13 +146,13 @@ void TSUZ_Form::stepGauge()
     }
 }
 
-void TSUZ_Form::listReceipts(const QString&)
+void TSUZ_Form::listReceipts(const QString&, const QString& operatorToken)
 {
     SUZ_Unit::StopFlag = false;
     QString token;
     int offset = 0;
     platform::pumpEvents();
-    GetReceiptsTrueApi(0, token);
+    GetReceiptsTrueApi(0, operatorToken, token);
     if (!token.isEmpty()) {
         pWait->show();
         Gauge1->setValue(10);
@@ -167,7 +169,7 @@ void TSUZ_Form::listReceipts(const QString&)
             offset += 1000;
             // A page that fails ends the listing: asking again with the same token
             // would go on for as long as the service stays away.
-            if (!GetReceiptsTrueApi(offset, token)) {
+            if (!GetReceiptsTrueApi(offset, operatorToken, token)) {
                 platform::prompt().showMessage(lbErr->text().trimmed());
                 break;
             }
@@ -193,13 +195,13 @@ void TSUZ_Form::listReceipts(const QString&)
     SUZ_Unit::StopFlag = true;
 }
 
-bool TSUZ_Form::GetReceiptsTrueApi(int offset, QString& pageToken)
+bool TSUZ_Form::GetReceiptsTrueApi(int offset, const QString& token, QString& pageToken)
 {
     const Journal::Kind kind = Journal::KindFor(cbTipDoc->currentIndex(), cbTipDoc->currentText());
     const QString receiptType = kind.what == Journal::Kind::What::Receipts ? kind.type : QString();
     platform::HttpRequest http;
     http.Log = SUZ_Unit::LogEnabled();
-    http.Headers << u"Authorization: Bearer "_s + Shoes::TokenCRPT;
+    http.Headers << u"Authorization: Bearer "_s + token;
     http.Document =
         Journal::ReceiptSearchBody(dtDokN->date(), dtDokE->date(), QDate::currentDate(),
                                    QDateTime::currentDateTimeUtc(), Shoes::KodTG, receiptType, pageToken);
@@ -231,11 +233,11 @@ bool TSUZ_Form::GetReceiptsTrueApi(int offset, QString& pageToken)
     return true;
 }
 
-void TSUZ_Form::listDocuments(const QString& docType)
+void TSUZ_Form::listDocuments(const QString& docType, const QString& token)
 {
     platform::HttpRequest http;
     http.Log = SUZ_Unit::LogEnabled();
-    http.Headers << u"Authorization: Bearer "_s + Shoes::TokenCRPT;
+    http.Headers << u"Authorization: Bearer "_s + token;
     http.HTTPMethod(u"GET"_s, Hosts::TrueApi() + Journal::DocListPath(dtDokN->date(), dtDokE->date(),
                                                                       Shoes::KodTG, docType));
     const Journal::Page page = Journal::ReadDocList(http.ResultCode, http.ResponseText());
@@ -295,7 +297,7 @@ void TSUZ_Form::nViewDocClick()
     lbErr->clear();
     const QString id = sgZakaz->Cells(1, sgZakaz->Row());
     QString answer;
-    const int code = GetDocForIdTrueApi(id, true, answer);
+    const int code = GetDocForIdTrueApi(id, true, Shoes::TokenCRPT, answer);
     if (code == 0) {
         platform::prompt().showMessage(u"Сервер честного знака не отвечает или отсутствует интернет"_s);
         return;

@@ -44,12 +44,12 @@ QComboBox* fixedList(QWidget* parent, const QString& name, const QStringList& it
     return c;
 }
 
-int post(const QByteArray& body, QString& answer)
+int post(const QByteArray& body, const QString& token, QString& answer)
 {
     platform::HttpRequest http;
     http.KeepAliveTimeout = 100;
     http.Log = SUZ_Unit::LogEnabled();
-    http.Headers << u"Authorization: Bearer "_s + Shoes::TokenCRPT;
+    http.Headers << u"Authorization: Bearer "_s + token;
     http.Document = body;
     http.HTTPMethod(u"POST"_s, Hosts::TrueApi() + QString::fromLatin1(OwnCodes::kSearchPath));
     answer = http.ResponseText();
@@ -265,10 +265,10 @@ void TSUZ_Form::closeEvent(QCloseEvent* event)
 
 void TSUZ_Form::btnGetMyCISClick()
 {
-    GetMyCisTrueApi();
+    GetMyCisTrueApi(Shoes::TokenCRPT);
 }
 
-void TSUZ_Form::GetMyCisTrueApi()
+void TSUZ_Form::GetMyCisTrueApi(const QString& token)
 {
     lbErr->clear();
     // Only an INN of an INN's length and digits is sent.
@@ -314,7 +314,7 @@ void TSUZ_Form::GetMyCisTrueApi()
     const QString noCodes = u"Коды маркировки в статусе \""_s + cbStatKM->currentText() + u"\" отсутствуют"_s;
 
     QString answer;
-    int code = post(OwnCodes::SearchBody(filter, {}, {}), answer);
+    int code = post(OwnCodes::SearchBody(filter, {}, {}), token, answer);
     if (code == 0) {
         lbErr->setText(u"Сервер Честного знака не доступен или отсутствует интернет"_s);
         finish();
@@ -340,7 +340,7 @@ void TSUZ_Form::GetMyCisTrueApi()
     Gauge1->setValue(10);
     platform::pumpEvents();
     while (!page.isLastPage) {
-        code = post(OwnCodes::SearchBody(filter, page.nextEmissionDate, page.nextSgtin), answer);
+        code = post(OwnCodes::SearchBody(filter, page.nextEmissionDate, page.nextSgtin), token, answer);
         if (code == 0) {
             platform::prompt().showMessage(u"Сервер Честного знака не доступен или отсутствует интернет"_s);
             break;
@@ -380,12 +380,12 @@ void TSUZ_Form::GetMyCisTrueApi()
     close();
 }
 
-int TSUZ_Form::GetOnlyAgregat(QString& answer)
+int TSUZ_Form::GetOnlyAgregat(const QString& token, QString& answer)
 {
-    return post(OwnCodes::PackagesBody(Shoes::KodTG), answer);
+    return post(OwnCodes::PackagesBody(Shoes::KodTG), token, answer);
 }
 
-void TSUZ_Form::MyCISReturn(const QString& kind, const QString& /*returnDate*/)
+void TSUZ_Form::MyCISReturn(const QString& kind, const QString& /*returnDate*/, const QString& token)
 {
     // The list covers the group's receipts whatever the return's kind and date; the
     // kind only words the message when nothing was sold.
@@ -393,7 +393,7 @@ void TSUZ_Form::MyCISReturn(const QString& kind, const QString& /*returnDate*/)
     platform::HttpRequest http;
     http.KeepAliveTimeout = 300;
     http.Log = SUZ_Unit::LogEnabled();
-    http.Headers << u"Authorization: Bearer "_s + Shoes::TokenCRPT;
+    http.Headers << u"Authorization: Bearer "_s + token;
     http.HTTPMethod(u"GET"_s, Hosts::TrueApi() + OwnCodes::SoldListPath(Shoes::KodTG));
     const int code = http.ResultCode;
     if (code != 200) {

@@ -46,10 +46,10 @@ void fitAll(platform::StringGrid& grid)
         SUZ_Unit::AutoSizeZakazGridColumn(grid, c);
 }
 
-platform::HttpRequest& withToken(platform::HttpRequest& http)
+platform::HttpRequest& withToken(platform::HttpRequest& http, const QString& token)
 {
     http.Log = SUZ_Unit::LogEnabled();
-    http.Headers << u"Authorization: Bearer "_s + Shoes::TokenCRPT;
+    http.Headers << u"Authorization: Bearer "_s + token;
     return http;
 }
 
@@ -112,7 +112,7 @@ void TSUZ_Form::buildTasks()
 void TSUZ_Form::sbNewTaskClick()
 {
     platform::HttpRequest http;
-    withToken(http).Document =
+    withToken(http, Shoes::TokenCRPT).Document =
         UnloadTasks::CreateTaskBody(cbVidTask->currentIndex(), dtStartViolation->date(),
                                     dtStopViolation->date(), Vocab::GruppaId(Shoes::KodTG));
     http.HTTPMethod(u"POST"_s, Hosts::TrueApi() + QString::fromLatin1(UnloadTasks::kTasksPath));
@@ -144,8 +144,8 @@ void TSUZ_Form::sbAllTaskClick()
     sbGetTask->setEnabled(false);
     platform::pumpEvents();
     platform::HttpRequest http;
-    withToken(http).HTTPMethod(u"GET"_s,
-                               Hosts::TrueApi() + UnloadTasks::TaskListPath(Vocab::GruppaId(Shoes::KodTG)));
+    withToken(http, Shoes::TokenCRPT)
+        .HTTPMethod(u"GET"_s, Hosts::TrueApi() + UnloadTasks::TaskListPath(Vocab::GruppaId(Shoes::KodTG)));
     const QString answer = http.ResponseText();
     if (http.ResultCode != 200) {
         platform::prompt().showMessage(u"Ошибка ("_s + QString::number(http.ResultCode) + u"). "_s +
@@ -191,7 +191,7 @@ void TSUZ_Form::sbGetTaskClick()
         return;
     }
     platform::HttpRequest http;
-    withToken(http).Headers << u"Accept:application/zip"_s;
+    withToken(http, Shoes::TokenCRPT).Headers << u"Accept:application/zip"_s;
     const bool log = http.Log;
     http.Log = false;
     http.HTTPMethod(u"GET"_s, Hosts::TrueApi() + u"/api/v3/true-api/dispenser/results/"_s + id + u"/file"_s);

@@ -53,6 +53,11 @@ ControlState place(const QString& name, std::optional<int> left, int width)
     s.width = width;
     return s;
 }
+ControlState comesLater(ControlState s, ComesWith subsystem)
+{
+    s.later = subsystem;
+    return s;
+}
 
 } // namespace
 
@@ -75,8 +80,7 @@ Action activationCheck(const QDateTime& now)
     if (!date.isEmpty()) {
         if (remainingSeconds(date, now) <= 360)
             return Action::StartRenewal;
-        Shoes::TokenDate = date;
-        Shoes::TokenCRPT = AppSettings::read(AppSettings::TokenCRPT);
+        holdToken(AppSettings::read(AppSettings::TokenCRPT), date);
         return Action::TakeToken;
     }
     return thumbprint.isEmpty() ? Action::Nothing : Action::StartRenewal;
@@ -120,6 +124,12 @@ void dropToken()
     MyIniFiles::TIniFile ini(platform::settingsFile());
     for (const auto* k : {&AppSettings::TokenCRPT, &AppSettings::TokenDate})
         ini.DeleteKey(AppSettings::sectionOf(*k), AppSettings::nameOf(*k));
+}
+
+void holdToken(const QString& token, const QString& expiry)
+{
+    Shoes::TokenCRPT = token;
+    Shoes::TokenDate = expiry;
 }
 
 Commands goodToken(const GridView& g)
@@ -205,9 +215,10 @@ Commands enableButton(const GridView& g)
     s << nameWb;
 
     for (const char* name : {"sbKmOsu", "btnVvodOborotXML", "sbVivodXml", "sbKillXml", "sbATK_XML",
-                             "sbReturnXML", "sbRemarkXML", "VvodOborot", "sbPrintCsv", "cbView", "sbPrintPdf",
+                             "sbReturnXML", "sbRemarkXML", "sbPrintCsv", "cbView", "sbPrintPdf",
                              "sbPrintAllSSCC", "sbSaveSsccExcel", "bDivKitu", "bDivSScc", "sbCheckWB"})
         s << enable(QString::fromLatin1(name), codes);
+    s << comesLater(enable(QStringLiteral("VvodOborot"), codes), ComesWith::Documents);
     if (!codes)
         s << enable(QStringLiteral("btnAgregat"), false);
     for (const char* name : {"pSearsh", "sbSaveXlsx", "sbDel", "sbDelAll", "btnClear", "btnCheck",

@@ -49,13 +49,27 @@ DoneOutcome threadDone(const QString& error);
 // [CRPT] TokenCRPT and TokenDate.
 void dropToken();
 
+// A token just issued or renewed becomes the shared one (Shoes::TokenCRPT and
+// Shoes::TokenDate). Only the token code writes them; everyone else reads the
+// token at the start of a user's action and hands it to the requests it sends.
+void holdToken(const QString& token, const QString& expiry);
+
 // ---- command states
+
+// The later subsystem that brings a control the tables already name. Until it lands
+// the window has no such control and its state is skipped; a name that is neither
+// on the window nor marked is a fault of the table.
+enum class ComesWith
+{
+    Documents, // the main window's introduction action VvodOborot
+};
 
 struct ControlState
 {
     explicit ControlState(QString controlName = {}) : name(std::move(controlName)) {}
 
-    QString name; // objectName; for a menu item without one, its caption
+    QString name;                   // objectName; for a menu item without one, its caption
+    std::optional<ComesWith> later; // the control is not on the window before that subsystem
     std::optional<bool> visible, enabled, checked;
     std::optional<int> left, width;
     std::optional<QString> text;

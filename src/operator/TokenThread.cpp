@@ -1,6 +1,6 @@
 #include "operator/TokenThread.h"
 
-#include "common/Shoes.h"
+#include "operator/TokenState.h"
 
 #include <QCoreApplication>
 #include <QEvent>
@@ -114,11 +114,7 @@ void TTokenThread::run()
                 gui, [this] { m_showError(m_result.error); }, Qt::BlockingQueuedConnection);
     } else {
         QMetaObject::invokeMethod(
-            gui,
-            [this] {
-                Shoes::TokenCRPT = m_result.token;
-                Shoes::TokenDate = m_result.tokenDate;
-            },
+            gui, [this] { TokenState::holdToken(m_result.token, m_result.tokenDate); },
             Qt::BlockingQueuedConnection);
     }
 }

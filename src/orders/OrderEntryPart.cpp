@@ -797,12 +797,16 @@ QString TOrderEntry::CreateOrder(const std::vector<QString>& bodies,
     std::vector<int> accepted;
     for (size_t i = 0; i < bodies.size(); ++i) {
         Shoes::DataText = bodies[i];
+        const QByteArray body = bodies[i].toUtf8();
         SUZ_Unit::SuzAnswer a;
         bool signedOk = true;
+        QString signature;
         if (!f.cmbThumbprint->currentText().isEmpty()) {
             try {
                 // Without a certificate the order is not sent with an earlier signature.
-                signedOk = f.Create_X_Signature().has_value();
+                const std::optional<QString> made = f.Create_X_Signature(body);
+                signedOk = made.has_value();
+                signature = made.value_or(QString());
             } catch (const platform::SigningError& e) {
                 platform::prompt().showMessage(QString::fromUtf8(e.what()));
                 signedOk = false;
@@ -817,8 +821,8 @@ QString TOrderEntry::CreateOrder(const std::vector<QString>& bodies,
             r.mimeType = u"application/json"_s;
             r.headers << u"Content-Type: application/json;charset=UTF-8"_s;
             r.clientToken = f.edToken->text();
-            r.body = bodies[i].toUtf8();
-            r.signature = Shoes::Signature;
+            r.body = body;
+            r.signature = signature;
             a = SUZ_Unit::SendSuz(r);
         }
         if (!signedOk || a.code != 200) {

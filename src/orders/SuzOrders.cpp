@@ -296,7 +296,7 @@ QString TSuzOrders::sendReport(bool utilisation, const QString& body)
     Shoes::DataText = body;
     std::optional<QString> signature;
     try {
-        signature = m_form.Create_X_Signature();
+        signature = m_form.Create_X_Signature(utf8);
     } catch (const platform::SigningError& e) {
         platform::prompt().showMessage(QString::fromUtf8(e.what()));
         return {};

@@ -31,7 +31,7 @@ std::optional<QString> signBody(TSUZ_Form& form, const QByteArray& body)
 {
     Shoes::DataText = QString::fromUtf8(body);
     try {
-        return form.Create_X_Signature().value_or(QString());
+        return form.Create_X_Signature(body).value_or(QString());
     } catch (const platform::SigningError& e) {
         platform::prompt().showMessage(QString::fromUtf8(e.what()));
         return std::nullopt;

@@ -68,4 +68,20 @@ void paintNormal(QWidget* w)
     paintBase(w, w->style()->standardPalette().color(QPalette::Base));
 }
 
+NamedControl findNamed(const QWidget* root, const QString& name)
+{
+    NamedControl found;
+    if (!root || name.isEmpty())
+        return found;
+    if ((found.widget = root->findChild<QWidget*>(name)))
+        return found;
+    if ((found.action = root->findChild<QAction*>(name)))
+        return found;
+    const auto actions = root->findChildren<QAction*>();
+    for (QAction* a : actions)
+        if (a->objectName().isEmpty() && a->text() == name)
+            return {nullptr, a};
+    return found;
+}
+
 } // namespace platform

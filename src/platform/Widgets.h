@@ -40,4 +40,16 @@ QAction* menuItem(QMenu* menu, const char* name, const QString& caption);
 void paintBase(QWidget* w, const QColor& colour);
 void paintNormal(QWidget* w);
 
+// A control of a window reached by the name the system gives it: a widget, else a
+// menu item, by objectName; a menu item without one by its caption. For tables
+// keyed by those names (the command states); parts reach each other's controls as
+// typed members instead.
+struct NamedControl
+{
+    QWidget* widget = nullptr;
+    QAction* action = nullptr;
+    explicit operator bool() const { return widget || action; }
+};
+NamedControl findNamed(const QWidget* root, const QString& name);
+
 } // namespace platform

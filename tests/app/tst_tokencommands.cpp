@@ -3,6 +3,7 @@
 #include "common/Shoes.h"
 #include "operator/TokenState.h"
 #include "platform/StringGrid.h"
+#include "platform/Widgets.h"
 #include "support/SessionFixture.h"
 #include "support/TestMain.h"
 
@@ -11,17 +12,15 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMap>
 #include <QMenu>
 #include <QPushButton>
-#include <QSet>
+
+#include <optional>
 
 using namespace Qt::StringLiterals;
 
 namespace {
-
-// Controls the command tables name that come with later windows of the main window
-// (the introduction action).
-const QSet<QString> kComeLater = {u"VvodOborot"_s};
 
 void fillCodes(int rows)
 {
@@ -51,6 +50,9 @@ private slots:
     }
     void cleanup() { endSession(); }
 
+    // Every name of every branch of the tables is a control of the main window, as
+    // the window resolves it, unless the table marks it as coming with a later
+    // subsystem; a mark whose control has arrived is stale and fails as well.
     void everyNamedControlExists()
     {
         TokenState::GridView codes;
@@ -58,24 +60,50 @@ private slots:
         codes.rowCount = 2;
         codes.tipGrid = u"CZ"_s;
         codes.xmlGrupp = true;
-        QSet<QString> names;
-        for (const auto& commands : {TokenState::goodToken(codes), TokenState::badToken(),
-                                     TokenState::enableButton(codes), TokenState::enableButton({})})
-            for (const TokenState::ControlState& s : commands.controls)
-                names.insert(s.name);
-        QStringList missing;
-        for (const QString& name : std::as_const(names)) {
-            if (kComeLater.contains(name))
-                continue;
-            bool found = Markirovka->findChild<QWidget*>(name) || Markirovka->findChild<QAction*>(name);
-            const auto actions = Markirovka->findChildren<QAction*>();
-            for (QAction* a : actions)
-                found = found || (a->objectName().isEmpty() && a->text() == name);
-            if (!found)
-                missing << name;
+        TokenState::GridView fileOnly = codes;
+        fileOnly.xmlGrupp = false;
+        TokenState::GridView packages = codes;
+        packages.tipGrid = u"Agregat"_s;
+        packages.actionSsccIndex = 1;
+        packages.osuValue = true;
+        TokenState::GridView otherAction = codes;
+        otherAction.actionSsccIndex = 2;
+        TokenState::GridView marketplace = codes;
+        marketplace.tipGrid = u"WB"_s;
+        TokenState::GridView marketplaceReturn = marketplace;
+        marketplaceReturn.returnTabActive = true;
+
+        QList<TokenState::Commands> tables{TokenState::badToken(), TokenState::goodToken({}),
+                                           TokenState::enableButton({})};
+        for (const TokenState::GridView& g :
+             {codes, fileOnly, packages, otherAction, marketplace, marketplaceReturn})
+            tables << TokenState::goodToken(g) << TokenState::enableButton(g);
+        QMap<QString, std::optional<TokenState::ComesWith>> names;
+        QStringList marksDiffer;
+        for (const TokenState::Commands& commands : std::as_const(tables)) {
+            for (const TokenState::ControlState& s : commands.controls) {
+                if (names.contains(s.name) && names.value(s.name) != s.later)
+                    marksDiffer << s.name;
+                names.insert(s.name, s.later);
+                if (s.enabledLike && !names.contains(*s.enabledLike))
+                    names.insert(*s.enabledLike, std::nullopt);
+            }
         }
-        missing.sort();
-        QCOMPARE(missing, QStringList());
+        QVERIFY2(marksDiffer.isEmpty(),
+                 qPrintable(u"marked differently in two rows: "_s + marksDiffer.join(u", "_s)));
+
+        QStringList missing, stale;
+        for (auto it = names.cbegin(); it != names.cend(); ++it) {
+            const bool found = bool(platform::findNamed(Markirovka, it.key()));
+            if (!found && !it.value())
+                missing << it.key();
+            if (found && it.value())
+                stale << it.key();
+        }
+        QVERIFY2(missing.isEmpty(), qPrintable(u"not on the main window: "_s + missing.join(u", "_s)));
+        QVERIFY2(stale.isEmpty(),
+                 qPrintable(u"marked as coming later but present: "_s + stale.join(u", "_s)));
+        QVERIFY(names.contains(TokenState::kCheckMenuItem)); // a menu item found by its caption
     }
 
     void sendRowsFollowTheGridAndTheGroupKind()

@@ -47,7 +47,7 @@ class TestDocSubmission : public QObject, protected testsupport::SignedSessionFi
     QStringList submit(const QByteArray& document, platform::ModalResult answer = platform::ModalResult::OK)
     {
         prompt->expectAnswer(answer);
-        SUZ_Form->CreateDocTrueApi(document, u"LP_INTRODUCE_GOODS"_s);
+        SUZ_Form->CreateDocTrueApi(document, u"LP_INTRODUCE_GOODS"_s, Shoes::TokenCRPT);
         return prompt->texts();
     }
 
@@ -171,11 +171,11 @@ private slots:
         signIn();
         SUZ_Unit::GridMode = u"VOUCHER"_s;
         QString answer;
-        QCOMPARE(SUZ_Form->GetDocForIdTrueApi(u"abc"_s, true, answer), 404);
+        QCOMPARE(SUZ_Form->GetDocForIdTrueApi(u"abc"_s, true, Shoes::TokenCRPT, answer), 404);
         QCOMPARE(op->http().last().path, u"/api/v4/true-api/receipt/abc/info"_s);
         QCOMPARE(op->http().last().query, u"body=true&content=true"_s);
         SUZ_Unit::GridMode = u"ZAKAZ"_s;
-        SUZ_Form->GetDocForIdTrueApi(u"abc"_s, false, answer);
+        SUZ_Form->GetDocForIdTrueApi(u"abc"_s, false, Shoes::TokenCRPT, answer);
         QCOMPARE(op->http().last().path, u"/api/v4/true-api/doc/abc/info"_s);
         QVERIFY(op->http().last().query.isEmpty());
     }
@@ -200,12 +200,13 @@ private slots:
         signIn();
         op->http().reply(u"POST"_s, kCreate, status, answer);
 
-        SUZ_Form->CreateDocTrueApi("{}", u"LP_INTRODUCE_GOODS"_s);
+        SUZ_Form->CreateDocTrueApi("{}", u"LP_INTRODUCE_GOODS"_s, Shoes::TokenCRPT);
         QCOMPARE(prompt->texts(), QStringList{u"Ошибка создания документа "_s + typeName() + u" ("_s +
                                               QString::number(status) + u") Описание:  \r\n"_s + error});
 
         int code = -1;
-        const QString text = SUZ_Form->NewDocTrueApi("{}", u"LP_INTRODUCE_GOODS"_s, u"shoes"_s, code);
+        const QString text =
+            SUZ_Form->NewDocTrueApi("{}", u"LP_INTRODUCE_GOODS"_s, u"shoes"_s, Shoes::TokenCRPT, code);
         QCOMPARE(code, status);
         QCOMPARE(text, status == 400 ? error : DocSubmission::ErrorText(QString::fromLatin1(answer)));
         QCOMPARE(op->http().last().param(u"pg"_s), u"shoes"_s);
@@ -215,10 +216,36 @@ private slots:
     {
         signIn();
         int code = -1;
-        const QString id = SUZ_Form->NewDocTrueApi("{\"a\":1}", u"LK_RECEIPT"_s, u"milk"_s, code);
+        const QString id =
+            SUZ_Form->NewDocTrueApi("{\"a\":1}", u"LK_RECEIPT"_s, u"milk"_s, Shoes::TokenCRPT, code);
         QCOMPARE(code, 201);
         QVERIFY(!QUuid::fromString(id).isNull());
         QVERIFY(prompt->texts().isEmpty());
+    }
+
+    // The order station's signature and a submission take what they are handed: the
+    // bytes to sign, whatever the shared signing buffer holds meanwhile, and the
+    // token, whatever the shared token has become since the action started.
+    void signingAndRequestsTakeTheirInputs()
+    {
+        signIn();
+        const QByteArray body = u"{\"omsId\":\"Заказ №1\"}"_s.toUtf8();
+        const QString elsewhere = u"текст другого окна"_s;
+        Shoes::DataText = elsewhere;
+        const std::optional<QString> signature = SUZ_Form->Create_X_Signature(body);
+        QVERIFY(signature && !signature->isEmpty());
+        QCOMPARE(Shoes::Signature, *signature);
+        QCOMPARE(Shoes::DataText, elsewhere);
+        QVERIFY(opensslVerifies(signature->toLatin1(), body));
+        QVERIFY(!opensslVerifies(signature->toLatin1(), elsewhere.toUtf8()));
+
+        const QString issued = Shoes::TokenCRPT;
+        Shoes::TokenCRPT = u"token-of-another-session"_s;
+        int code = -1;
+        const QString id = SUZ_Form->NewDocTrueApi("{\"a\":1}", u"LK_RECEIPT"_s, u"milk"_s, issued, code);
+        QCOMPARE(code, 201);
+        QVERIFY(!QUuid::fromString(id).isNull());
+        QCOMPARE(op->http().last().header("Authorization"), "Bearer " + issued.toLatin1());
     }
 
     void noServerAndNoSignature()
@@ -226,16 +253,18 @@ private slots:
         signIn();
         op.reset(); // nobody answers on that port any more
         int code = -1;
-        QCOMPARE(SUZ_Form->NewDocTrueApi("{}", u"LK_RECEIPT"_s, u"lp"_s, code), DocSubmission::kNoServer);
+        QCOMPARE(SUZ_Form->NewDocTrueApi("{}", u"LK_RECEIPT"_s, u"lp"_s, Shoes::TokenCRPT, code),
+                 DocSubmission::kNoServer);
         QCOMPARE(code, 0);
-        SUZ_Form->CreateDocTrueApi("{}", u"LK_RECEIPT"_s);
+        SUZ_Form->CreateDocTrueApi("{}", u"LK_RECEIPT"_s, Shoes::TokenCRPT);
         QCOMPARE(prompt->texts(), QStringList{DocSubmission::kNoServer});
 
         prompt->clearRecord();
         SUZ_Form->cmbThumbprint->setEditText(u"00FF"_s); // no such certificate
-        QCOMPARE(SUZ_Form->NewDocTrueApi("{}", u"LK_RECEIPT"_s, u"lp"_s, code), DocSubmission::kNoSignature);
+        QCOMPARE(SUZ_Form->NewDocTrueApi("{}", u"LK_RECEIPT"_s, u"lp"_s, Shoes::TokenCRPT, code),
+                 DocSubmission::kNoSignature);
         QCOMPARE(code, 0);
-        SUZ_Form->CreateDocTrueApi("{}", u"LK_RECEIPT"_s);
+        SUZ_Form->CreateDocTrueApi("{}", u"LK_RECEIPT"_s, Shoes::TokenCRPT);
         QCOMPARE(prompt->texts().last(), DocSubmission::kNoSignature);
     }
 };

@@ -220,7 +220,7 @@ private slots:
     void packagesRequest()
     {
         QString answer;
-        QCOMPARE(SUZ_Form->GetOnlyAgregat(answer), 200);
+        QCOMPARE(SUZ_Form->GetOnlyAgregat(Shoes::TokenCRPT, answer), 200);
         QCOMPARE(body(fake.http().last())["filter"].dump(),
                  R"({"haveChildren":true,"productGroups":["lp"]})");
     }
@@ -347,7 +347,7 @@ private slots:
             fake.http().noAnswer(u"GET"_s, u"/api/v4/true-api/receipt/list"_s);
         MainParts->sgKod->setRowCount(1);
         MainParts->sgKod->setCells(1, 0, u"старый код"_s);
-        SUZ_Form->MyCISReturn(u"RETAIL"_s, u"10.12.2026"_s);
+        SUZ_Form->MyCISReturn(u"RETAIL"_s, u"10.12.2026"_s, Shoes::TokenCRPT);
         QCOMPARE(prompt->lastText(),
                  u"Ошибка получения кодов маркировки ("_s + (answered ? u"403"_s : u"0"_s) + u")"_s);
         QCOMPARE(codeColumn(), QStringList{u"старый код"_s});

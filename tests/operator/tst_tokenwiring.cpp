@@ -99,7 +99,7 @@ private slots:
                  QStringList{u"Не найден сертификат, сохраненный в настройках. Настройте связь заново."_s});
         SUZ_Form->cmbThumbprint->setEditText(u"00FF"_s);
         const QString before = Shoes::Signature;
-        QVERIFY(!SUZ_Form->Create_X_Signature().has_value());
+        QVERIFY(!SUZ_Form->Create_X_Signature("random-data").has_value());
         QCOMPARE(Shoes::Signature, before);
         QCOMPARE(prompt->texts().last(), u"Не найден сертификат сохраненный в настройках"_s);
     }
