@@ -26,7 +26,23 @@ void setTitle(platform::StringGrid& z, int col, const QString& title)
         z.setCells(col, 0, title);
 }
 
+void addUnchecked(Outcome& out, int first, int last)
+{
+    if (!out.unchecked.isEmpty() && out.unchecked.last().second + 1 == first)
+        out.unchecked.last().second = last;
+    else
+        out.unchecked.append({first, last});
+}
+
 } // namespace
+
+QStringList Outcome::uncheckedRows() const
+{
+    QStringList rows;
+    for (const auto& [first, last] : unchecked)
+        rows << QString::number(first + 1) + u'-' + QString::number(last + 1);
+    return rows;
+}
 
 Outcome checkBlocks(int rowCount, const Hooks& hooks)
 {
@@ -51,9 +67,12 @@ Outcome checkBlocks(int rowCount, const Hooks& hooks)
                 out.stopped = true;
                 return out;
             }
-            out.uncheckedRows << QString::number(first + 1) + u'-' + QString::number(last + 1);
-            if (!hooks.continueAfterError(code))
+            addUnchecked(out, first, last);
+            if (!hooks.continueAfterError(code)) {
+                if (last + 1 < rowCount)
+                    addUnchecked(out, last + 1, rowCount - 1);
                 break;
+            }
         }
         if (hooks.blockDone)
             hooks.blockDone(last + 1 < rowCount ? last + 1 : 0);
@@ -61,14 +80,20 @@ Outcome checkBlocks(int rowCount, const Hooks& hooks)
     return out;
 }
 
-void markNotFound(platform::StringGrid& sgKod)
+void markNotFound(platform::StringGrid& sgKod, const QList<std::pair<int, int>>& unchecked)
 {
     if (sgKod.ColCount() < 4)
         sgKod.setColCount(4);
     sgKod.beginUpdate();
-    for (int row = 0; row < sgKod.RowCount(); ++row)
+    auto range = unchecked.cbegin();
+    for (int row = 0; row < sgKod.RowCount(); ++row) {
+        while (range != unchecked.cend() && range->second < row)
+            ++range;
+        if (range != unchecked.cend() && range->first <= row)
+            continue;
         if (sgKod.Cells(3, row).isEmpty())
             sgKod.setCells(3, row, QStringLiteral("НЕ НАЙДЕН"));
+    }
     sgKod.endUpdate();
 }
 
@@ -249,10 +274,6 @@ SortedCodes sortPackageCodes(const QStringList& codes)
 
 namespace Shoes {
 
-namespace {
-
-} // namespace
-
 bool GetAgregatInfo(platform::StringGrid& sgKod, const QString& packageCode, const QString& token, int& code)
 {
     const SUZ_Unit::TrueApiAnswer a =
@@ -283,7 +304,9 @@ bool GetAgregatInfo(platform::StringGrid& sgKod, const QString& packageCode, con
                            QStringLiteral(" не содержит вложенных элементов"));
         return false;
     }
-    int row = sgKod.RowCount() == 1 ? 0 : sgKod.RowCount();
+    // The children replace only the empty row of a cleared grid; a single row that
+    // holds a code (an earlier package's only child) keeps it.
+    int row = sgKod.RowCount() == 1 && sgKod.Cells(1, 0).trimmed().isEmpty() ? 0 : sgKod.RowCount();
     sgKod.setRowCount(row + int(child->size()));
     sgKod.beginUpdate();
     for (const nlohmann::json& c : *child) {

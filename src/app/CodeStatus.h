@@ -3,6 +3,7 @@
 #include <QStringList>
 
 #include <functional>
+#include <utility>
 
 namespace platform {
 class StringGrid;
@@ -30,17 +31,21 @@ struct Outcome
     // grid must not be laid out; code says which.
     bool stopped = false;
     int code = 200;
-    // Rows of the blocks that failed and were not checked, as "first-last" numbers
-    // from 1, in order.
-    QStringList uncheckedRows;
+    // Rows not checked: those of the blocks that failed and those never requested
+    // after the user stopped, as ranges of row indices (first, last), in order,
+    // adjacent ranges joined.
+    QList<std::pair<int, int>> unchecked;
+    // The same ranges as "first-last" row numbers from 1, for the message.
+    QStringList uncheckedRows() const;
 };
 
 // Walks rows 0..rowCount-1 in blocks (more than kBlockRows rows; one request for
 // fewer). The one-request case hands back its failure code for the caller's messages.
 Outcome checkBlocks(int rowCount, const Hooks& hooks);
 
-// After the check: rows whose column 3 is empty read "НЕ НАЙДЕН".
-void markNotFound(platform::StringGrid& sgKod);
+// After the check: rows whose column 3 is empty read "НЕ НАЙДЕН", except the rows
+// of the unchecked ranges, which were never answered and stay as they are.
+void markNotFound(platform::StringGrid& sgKod, const QList<std::pair<int, int>>& unchecked = {});
 
 // The status titles of the header grid, ordinary or of a marketplace report; a
 // hidden header column gets no title.

@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QMap>
+#include <QPointer>
 #include <QSerialPort>
 #include <QSerialPortInfo>
 
@@ -143,8 +144,19 @@ bool ComScanner::IsOpen() const
 
 void ComScanner::readPort()
 {
-    // Only the bytes actually read are handed on, all of them.
-    const QByteArray bytes = m_port->readAll();
-    if (!bytes.isEmpty() && OnPortData)
-        OnPortData(bytes);
+    // Only the bytes actually read are handed on, all of them. A handler may open a
+    // window with its own event loop (a message, the code information, a preview);
+    // the bytes of a scan made meanwhile wait in the port's buffer, and the port does
+    // not signal them again, so whatever is buffered after a handler is handled too.
+    // The loop ends when a handler ran without new bytes arriving.
+    const QPointer<ComScanner> alive(this);
+    while (alive && m_port->isOpen() && m_port->bytesAvailable() > 0 && OnPortData) {
+        const QByteArray bytes = m_port->readAll();
+        if (bytes.isEmpty())
+            break;
+        // A copy, so that a handler that closes the scanner does not destroy the
+        // function it runs in.
+        const auto handler = OnPortData;
+        handler(bytes);
+    }
 }

@@ -3,6 +3,7 @@
 
 #include "app/About.h"
 #include "app/AdminForm.h"
+#include "app/CodeGrid.h"
 #include "app/CodeListTools.h"
 #include "app/Diapazon_frm.h"
 #include "app/NewVersForm.h"
@@ -707,7 +708,7 @@ void TMarkirovka::N8Click()
 TokenState::GridView TMarkirovka::tokenGridView() const
 {
     TokenState::GridView g;
-    g.holdsCodes = sgKod->RowCount() > 1 && !sgKod->Cells(1, 1).trimmed().isEmpty();
+    g.holdsCodes = !Shoes::GridEmpty(*sgKod);
     g.rowCount = sgKod->RowCount();
     g.tipGrid = Shoes::TipGrid;
     g.xmlGrupp = Shoes::XmlGrupp;

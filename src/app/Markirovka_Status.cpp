@@ -33,6 +33,15 @@ namespace {
 const QString kNoServer = u"Сервер Честного знака не доступен или отсутствует интернет"_s;
 const QString kEmptyAnswer = u"Получен пустой ответ на запрос. Возможно не подключена ЭЦП"_s;
 
+// The status and product-data commands replace any act's names in the grid, so the
+// shipment tab stops offering them and offers the EAEU shipment instead.
+void leaveActNames(QCheckBox* cbNameWB, QCheckBox* ckbEaES)
+{
+    cbNameWB->setChecked(false);
+    cbNameWB->setVisible(false);
+    ckbEaES->setVisible(true);
+}
+
 bool marketplaceGrid()
 {
     return Shoes::TipGrid == u"WB"_s || Shoes::TipGrid == u"OZ"_s;
@@ -65,8 +74,7 @@ void TMarkirovka::btnCheckClick()
 {
     if (platform::isBusy() || !SUZ_Form)
         return;
-    // STAND-IN(the document tabs, src/documents): "Наименования из акта" (cbNameWB) is
-    // unticked and hidden and "Отгрузка (ЕАЭС)" (ckbEaES) shown once they exist.
+    leaveActNames(cbNameWB, ckbEaES);
     cbAddFullCode->setChecked(false);
     const bool marketplace = marketplaceGrid();
     if (!marketplace) {
@@ -156,7 +164,7 @@ void TMarkirovka::btnCheckClick()
         return;
     }
 
-    CodeStatus::markNotFound(*sgKod);
+    CodeStatus::markNotFound(*sgKod, out.unchecked);
     sgKodZ->setColCount(sgKod->ColCount());
     CorrektColumn();
     CodeStatus::setStatusTitles(*sgKodZ, marketplace);
@@ -164,9 +172,11 @@ void TMarkirovka::btnCheckClick()
     sgKod->setSelectionBehavior(QAbstractItemView::SelectRows);
     sgKod->setEditable(false);
     sgKod->horizontalHeader()->setSectionResizeMode(QHeaderView::Fixed);
-    // The rows of a block that failed keep their earlier contents: say which.
-    if (!out.uncheckedRows.isEmpty())
-        platform::prompt().showMessage(u"Статус не проверен в строках "_s + out.uncheckedRows.join(u", "_s));
+    // Rows that got no answer, of a failed block or never asked for after the user
+    // stopped, keep an empty status: say which.
+    if (!out.unchecked.isEmpty())
+        platform::prompt().showMessage(u"Статус не проверен в строках "_s +
+                                       out.uncheckedRows().join(u", "_s));
 }
 
 // ---------------------------------------------------------------------------
@@ -176,6 +186,7 @@ void TMarkirovka::btnFillGTINClick()
 {
     if (platform::isBusy())
         return;
+    leaveActNames(cbNameWB, ckbEaES);
     // Both files are named only for an INN that passes the check, so that a typed
     // text cannot name a file elsewhere.
     const QString listFile = OpisanieGtin::listFile(cbGrupp->currentText(), Shoes::KodTG, INN_CZ->text());
@@ -262,6 +273,7 @@ void TMarkirovka::btnCheckGSClick()
 {
     if (platform::isBusy())
         return;
+    leaveActNames(cbNameWB, ckbEaES);
     cbAddFullCode->setChecked(false);
     if (CodeStatus::hasCardForm(Shoes::KodTG)) {
         platform::ScopedHourglass busy;

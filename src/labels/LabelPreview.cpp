@@ -68,7 +68,7 @@ LabelPreviewWindow::LabelPreviewWindow(LabelRenderer& renderer, QWidget* parent)
     actPrint = toolAction(toolBar, "actPrint", QStringLiteral("Печать"), QStringLiteral("Печать (Ctrl+P)"));
     actPrint->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_P));
     actExportPdf =
-        toolAction(toolBar, "actExportPdf", QStringLiteral("PDF"), QStringLiteral("Экспорт в PDF"));
+        toolAction(toolBar, "actExportPdf", QStringLiteral("Экспорт в PDF"), QStringLiteral("Экспорт в PDF"));
     m_commandsSeparator = toolBar->addSeparator();
     actZoomOut = toolAction(toolBar, "actZoomOut", QStringLiteral("−"), QStringLiteral("Уменьшить"));
     lbZoom = make<QLabel>(toolBar, "lbZoom");

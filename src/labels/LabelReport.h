@@ -57,6 +57,8 @@ public:
     // settings used), after the print call, and when the preview window opens.
     std::function<void(LabelReport&)> onPrintReport;
     std::function<void(LabelReport&)> onAfterPrint;
+    // After the preview's PDF export wrote its file.
+    std::function<void(LabelReport&)> onAfterExport;
     std::function<void(LabelReport&, QWidget& preview)> onPreview;
     // Progress of a print or export for the caller's own display.
     std::function<void(int done, int total)> onProgress;
@@ -85,8 +87,10 @@ public:
     // "a-b" with a <= b.
     static LabelPageList parsePageNumbers(const QString& text, int pageCount, bool* wellFormed = nullptr);
 
-    // Options of the preview's PDF export.
+    // Options of the preview's PDF export, and the file name its save dialog
+    // proposes without the extension (the report's name when empty).
     LabelPdfOptions pdfOptions;
+    QString exportName;
 
 private:
     // The print dialog over the report's print settings; false when cancelled.
@@ -113,5 +117,8 @@ struct PrintRecord
 // Every print made since the directory was set.
 const std::vector<PrintRecord>& printRecords();
 } // namespace testing
+
+// The message of an export that wrote no file, with the reason when there is one.
+QString pdfNotSavedText(const QString& error);
 
 } // namespace labels

@@ -43,16 +43,21 @@ void LabelReport::showReport(QWidget* parent)
     window.onExportPdf = [this] {
         QString path =
             prompt().saveFile(QStringLiteral("Экспорт в PDF"), QStringLiteral("Файлы PDF (*.pdf)|*.pdf"), {},
-                              m_name + QStringLiteral(".pdf"));
+                              (exportName.isEmpty() ? m_name : exportName) + QStringLiteral(".pdf"));
         if (path.isEmpty())
             return;
         path = withExtension(path, QStringLiteral(".pdf"));
         const QString numbers = pageNumbers;
         pageNumbers.clear();
         QString error;
-        if (!exportPdf(path, pdfOptions, &error))
-            prompt().showMessage(error);
+        const bool written = exportPdf(path, pdfOptions, &error);
         pageNumbers = numbers;
+        if (!written) {
+            prompt().showMessage(pdfNotSavedText(error));
+            return;
+        }
+        if (onAfterExport)
+            onAfterExport(*this);
     };
     if (onPreview)
         onPreview(*this, window);
@@ -64,6 +69,12 @@ void LabelReport::designReport(QWidget* parent, const QStringList& fields)
     LabelDesignerWindow window(m_template, fields, m_fileName, parent);
     window.exec();
     m_prepared.reset();
+}
+
+QString pdfNotSavedText(const QString& error)
+{
+    return QStringLiteral("PDF-файл не сохранен") +
+           (error.isEmpty() ? QString() : QStringLiteral("\r\n") + error);
 }
 
 } // namespace labels

@@ -226,8 +226,11 @@ void PrintHistoryCis(Report& r, const QString& answer,
         }
         const QString docId = text(e, "docId");
         const SUZ_Unit::TrueApiAnswer doc = docLookup(docId);
-        if (doc.code == 200 && doc.answer.size() >= 2) {
-            const json d = platform::jsontext::parseOrDiscarded(doc.answer.mid(1, doc.answer.size() - 2));
+        if (doc.code == 200) {
+            // The document answer is an object or a list holding one.
+            json d = platform::jsontext::parseOrDiscarded(doc.answer);
+            if (d.is_array() && !d.empty())
+                d = d.front();
             if (d.is_object())
                 entry +=
                     kCrLf + pad(indent + QStringLiteral("Документ:")) + Vocab::TypeDocument(text(d, "type"));

@@ -2,8 +2,10 @@
 
 #include "common/Hosts.h"
 #include "operator/Vocabularies.h"
+#include "platform/Cp1251.h"
 #include "platform/HttpRequest.h"
 
+#include <QStringDecoder>
 #include <QUrl>
 
 #include "platform/JsonText.h"
@@ -16,6 +18,15 @@ namespace {
 
 using json = nlohmann::json;
 const QString kCrLf = QStringLiteral("\r\n");
+
+// The document as text for the exchange log: its bytes are UTF-8, or single-byte
+// text not yet converted; either way the log shows its letters.
+QString documentText(const QByteArray& document)
+{
+    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    const QString text = utf8.decode(document);
+    return utf8.hasError() ? platform::fromCp1251(document) : text;
+}
 
 json parseObject(const QString& text)
 {
@@ -47,7 +58,7 @@ SUZ_Unit::TrueApiAnswer PostDocument(const QByteArray& document, const QByteArra
     http.LogText = QStringLiteral("Method: POST") + kCrLf + QStringLiteral("Request: ") + url + kCrLf +
                    QStringLiteral("Content-Type: ") + http.MimeType + kCrLf +
                    QStringLiteral("Connection: keep-alive") + kCrLf + QStringLiteral("JSON: ") +
-                   QString::fromUtf8(document) + kCrLf + QStringLiteral("Headers: ") + http.HeadersText() +
+                   documentText(document) + kCrLf + QStringLiteral("Headers: ") + http.HeadersText() +
                    QStringLiteral("Document: ") + QString::fromUtf8(body) + kCrLf;
     http.HTTPMethod(QStringLiteral("POST"), url);
     return {http.ResultCode, http.ResponseText()};

@@ -102,7 +102,8 @@ ordered_json filterJson(const Filter& f)
             {"to", (f.to.toString(u"yyyy-MM-dd"_s) + u"T23:59:59.999Z"_s).toStdString()}};
     const QString inn = f.inn.trimmed();
     if (!inn.isEmpty() && allDigits(inn))
-        filter[f.owner ? "ownerInns" : "producerInns"] = ordered_json::array({inn.toULongLong()});
+        // As text: an INN may begin with a zero, which a number would lose.
+        filter[f.owner ? "ownerInns" : "producerInns"] = ordered_json::array({inn.toStdString()});
     filter["productGroups"] = ordered_json::array({f.kodTG.toStdString()});
     return filter;
 }
@@ -153,10 +154,16 @@ Page ReadPage(int code, const QString& answer)
         return p;
     }
     const auto result = doc.is_object() ? doc.find("result") : doc.end();
-    if (!doc.is_object() || result == doc.end() || !result->is_array())
+    const auto last = doc.is_object() ? doc.find("isLastPage") : doc.end();
+    // A page without its list, or whose "isLastPage" is no yes or no, cannot say
+    // where the search goes on: it ends the search.
+    if (!doc.is_object() || result == doc.end() || !result->is_array() ||
+        (last != doc.end() && !last->is_boolean())) {
+        p.error = kUnreadablePage;
         return p;
+    }
     p.ok = true;
-    p.isLastPage = !doc.is_object() || doc.value("isLastPage", true);
+    p.isLastPage = last == doc.end() || last->get<bool>();
     for (const json& e : *result) {
         const QString parent = text(e, "parent");
         QString packed;
@@ -205,7 +212,7 @@ QString SoldListPath(const QString& kodTG)
     return u"/api/v4/true-api/receipt/list?"_s + query.toString(QUrl::FullyEncoded);
 }
 
-SoldCodes ReadSoldCodes(int code, const QString& answer, const QString& kind, const QDate& returnDate)
+SoldCodes ReadSoldCodes(int code, const QString& answer)
 {
     SoldCodes s;
     if (code != 200)
@@ -222,9 +229,6 @@ SoldCodes ReadSoldCodes(int code, const QString& answer, const QString& kind, co
     s.ok = true;
     for (const json& e : *results) {
         const QString changed = text(e, "lastStatusChangeDate");
-        const QDate sold = QDate::fromString(changed.left(10), u"yyyy-MM-dd"_s);
-        if (text(e, "withdrawReason") != kind || !sold.isValid() || sold > returnDate)
-            continue;
         const QString uit = text(e, "uit");
         const QString shownDate = changed.size() > 9
                                       ? changed.mid(8, 2) + u'.' + changed.mid(5, 2) + u'.' + changed.left(4)

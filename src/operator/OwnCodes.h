@@ -59,6 +59,8 @@ struct Page
     QString nextSgtin;
     QString error; // error_message [+ ". Описание: " + description]
 };
+// The error text of a page answered 200 that cannot be read.
+inline const QString kUnreadablePage = QStringLiteral("Ответ сервера не удалось прочитать");
 Page ReadPage(int code, const QString& answer);
 
 // Column titles of the code grid after the search.
@@ -67,15 +69,14 @@ QStringList Titles();
 // The sold codes: the participant's cash receipts of a product group, one request.
 QString SoldListPath(const QString& kodTG);
 // The sold codes of a receipt-list answer as code-grid rows (nine cells, column 0
-// empty). The answer holds every receipt of the group, so only the codes that left
-// circulation by the sale kind asked ("RETAIL", "REMOTE_SALE") on or before the
-// return date are kept: a code sold otherwise or later cannot come back by this return.
+// empty), every code of the answer in its order: the list covers the group's
+// receipts whatever the return's kind and date.
 struct SoldCodes
 {
     bool ok = false; // 200 with a readable "results"
     std::vector<QStringList> rows;
 };
-SoldCodes ReadSoldCodes(int code, const QString& answer, const QString& kind, const QDate& returnDate);
+SoldCodes ReadSoldCodes(int code, const QString& answer);
 QStringList SoldTitles();
 // "Коды маркировки проданные … отсутствуют" for the kind asked.
 QString NoSoldCodes(const QString& kind);

@@ -160,7 +160,7 @@ void TSUZ_Form::buildSessionBox(QVBoxLayout* root)
     gbCUZ =
         named(new QGroupBox(u"      Данные из личного кабинета ЧЗ. Управление заказами"_s, this), u"gbCUZ"_s);
     auto* cuz = new QHBoxLayout(gbCUZ);
-    cuz->addWidget(new QLabel(u"OMS ID:"_s, gbCUZ));
+    cuz->addWidget(new QLabel(u"ID СУЗ:"_s, gbCUZ));
     edOMS_ID = named(new QLineEdit(gbCUZ), u"edOMS_ID"_s);
     cuz->addWidget(edOMS_ID, 2);
     btnProverka = platform::controls::button(gbCUZ, "btnProverka", u"Проверить"_s);
@@ -335,6 +335,8 @@ void TSUZ_Form::buildLowerArea(QVBoxLayout* root)
 void TSUZ_Form::registerGridModes()
 {
     using SessionGrid::Mode;
+    // The incoming EDO documents have their numbers in columns 0 and 2.
+    SessionGrid::slot(Mode::EDO_IN).rightAligned = {0, 2};
     SessionGrid::ModeSlot& receipts = SessionGrid::slot(Mode::VOUCHER);
     receipts.columns = 8;
     receipts.titles = Journal::kReceiptTitles;
@@ -427,8 +429,11 @@ void TSUZ_Form::connectHandlers()
 
     platform::StringGrid* grid = sgZakaz;
     grid->setCellStyle([grid](int col, int row, int role) {
-        if (const auto& paint = SessionGrid::slot(SUZ_Unit::GridMode).paint)
-            return paint(col, row, role);
+        const SessionGrid::ModeSlot& mode = SessionGrid::slot(SUZ_Unit::GridMode);
+        if (role == Qt::TextAlignmentRole)
+            return QVariant(SessionGrid::alignment(mode, col, row));
+        if (mode.paint)
+            return mode.paint(col, row, role);
         return SessionGrid::statusPaint(*grid, col, row, role);
     });
     grid->setContextMenuPolicy(Qt::CustomContextMenu);

@@ -26,6 +26,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QProgressBar>
+#include <QScopeGuard>
 #include <QTextStream>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -274,7 +275,7 @@ void TSUZ_Form::btnGetMyCISClick()
 void TSUZ_Form::GetMyCisTrueApi(const QString& token)
 {
     lbErr->clear();
-    // The INN is sent as a number: only digits of an INN's length are taken.
+    // Only an INN of an INN's length and digits is sent.
     if (const QString why = OwnCodes::CheckInn(InnEdit->text()); !why.isEmpty()) {
         lbErr->setText(why);
         return;
@@ -304,10 +305,16 @@ void TSUZ_Form::GetMyCisTrueApi(const QString& token)
     Shoes::TipGrid = u"CZ"_s;
     SUZ_Unit::StopFlag = false;
     lockCisSearch(true);
-    const auto finish = [this] {
+    bool unlocked = false;
+    const auto finish = [this, &unlocked] {
+        if (unlocked)
+            return;
+        unlocked = true;
         lockCisSearch(false);
         SUZ_Unit::StopFlag = true;
     };
+    // However the search ends, the window is unlocked again.
+    const auto unlockAtEnd = qScopeGuard(finish);
     const QString noCodes = u"Коды маркировки в статусе \""_s + cbStatKM->currentText() + u"\" отсутствуют"_s;
 
     QString answer;
@@ -318,7 +325,7 @@ void TSUZ_Form::GetMyCisTrueApi(const QString& token)
         return;
     }
     OwnCodes::Page page = OwnCodes::ReadPage(code, answer);
-    if (code != 200) {
+    if (code != 200 || !page.ok) {
         lbErr->setText(u"Ошибка получения кодов маркировки ("_s + QString::number(code) + u"):  "_s +
                        page.error);
         finish();
@@ -343,7 +350,7 @@ void TSUZ_Form::GetMyCisTrueApi(const QString& token)
             break;
         }
         OwnCodes::Page next = OwnCodes::ReadPage(code, answer);
-        if (code != 200) {
+        if (code != 200 || !next.ok) {
             platform::prompt().showMessage(u"Ошибка получения кодов маркировки ("_s + QString::number(code) +
                                            u") "_s + next.error);
             break;
@@ -382,12 +389,11 @@ int TSUZ_Form::GetOnlyAgregat(const QString& token, QString& answer)
     return post(OwnCodes::PackagesBody(Shoes::KodTG), token, answer);
 }
 
-void TSUZ_Form::MyCISReturn(const QString& kind, const QString& returnDate, const QString& token)
+void TSUZ_Form::MyCISReturn(const QString& kind, const QString& /*returnDate*/, const QString& token)
 {
+    // The list covers the group's receipts whatever the return's kind and date; the
+    // kind only words the message when nothing was sold.
     platform::ScopedHourglass busy;
-    QDate date = QDate::fromString(returnDate, Shoes::FS.shortDateFormat);
-    if (!date.isValid())
-        date = QDate::currentDate();
     platform::HttpRequest http;
     http.KeepAliveTimeout = 300;
     http.Log = SUZ_Unit::LogEnabled();
@@ -399,7 +405,7 @@ void TSUZ_Form::MyCISReturn(const QString& kind, const QString& returnDate, cons
                                        u")"_s);
         return;
     }
-    OwnCodes::SoldCodes sold = OwnCodes::ReadSoldCodes(code, http.ResponseText(), kind, date);
+    OwnCodes::SoldCodes sold = OwnCodes::ReadSoldCodes(code, http.ResponseText());
     TMainParts* main = MainParts;
     if (main)
         main->btnClearClick();

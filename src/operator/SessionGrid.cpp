@@ -46,6 +46,13 @@ void hideMenuItems()
                 item->setVisible(false);
 }
 
+int alignment(const ModeSlot& s, int col, int row)
+{
+    if (row == 0)
+        return int(Qt::AlignCenter);
+    return int((s.rightAligned.contains(col) ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignTop);
+}
+
 QVariant statusPaint(const platform::StringGrid& grid, int col, int row, int role)
 {
     if (row == 0)

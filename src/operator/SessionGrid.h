@@ -27,6 +27,9 @@ struct ModeSlot
     // Painting of a cell (see platform::CellStyleHook); empty: the status colours
     // (statusPaint).
     platform::CellStyleHook paint;
+    // The columns whose cells are right-aligned (numbers and counts); the others are
+    // left-aligned and the title row centred.
+    QList<int> rightAligned{0, 7, 8, 9};
     // A click on a data row (row >= 1), after the grid has put its menus away.
     std::function<void(int row)> click;
     // A double-click on a cell.
@@ -57,5 +60,8 @@ void hideMenuItems();
 // other rows coloured by their status (column 6) and order mark (column 21) as
 // SUZ_Unit::RowColour gives.
 QVariant statusPaint(const platform::StringGrid& grid, int col, int row, int role);
+
+// The alignment of a cell in the mode's list.
+int alignment(const ModeSlot& s, int col, int row);
 
 } // namespace SessionGrid

@@ -43,6 +43,8 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 #include <cmath>
 
 using namespace Qt::StringLiterals;
@@ -229,6 +231,7 @@ TOrderEntry::TOrderEntry(TSUZ_Form& form, QWidget* tab, QMenu* pmZakaz)
             platform::guarded([this](int) { cbSposobKMChange(); }));
     connect(cbTipKM, &QComboBox::activated, this, platform::guarded([this](int) { cbTipKMSelect(); }));
     connect(cbShort, &QCheckBox::toggled, this, platform::guarded([this](bool) { cbShortClick(); }));
+    platform::onLeave(edQuantity, platform::guarded(this, &TOrderEntry::edQuantityExit), false);
     platform::routeTypedKeys(edProdInn, [this](QChar& key) { edProdInnKeyPress(key); });
     connect(edProdInn, &QLineEdit::editingFinished, this,
             platform::guarded(this, &TOrderEntry::edProdInnExit));
@@ -256,10 +259,27 @@ TOrderEntry::TOrderEntry(TSUZ_Form& form, QWidget* tab, QMenu* pmZakaz)
     connect(tmr2, &QTimer::timeout, this, platform::guarded(this, &TOrderEntry::tmr2Timer));
 }
 
+void TOrderEntry::edQuantityExit()
+{
+    bool whole = false;
+    const int quantity = edQuantity->text().trimmed().toInt(&whole);
+    if (!whole) {
+        platform::prompt().showMessage(u"Введите количество кодов для заказа"_s);
+        edQuantity->setText(u"0"_s);
+        edQuantity->setFocus();
+    } else if (quantity > kMaxQuantity) {
+        platform::prompt().showMessage(
+            u"Одна товарная позиция (КТ, GTIN) в одном заказе не должна превышать 150000 "_s);
+        edQuantity->setText(QString::number(kMaxQuantity));
+        edQuantity->setFocus();
+    }
+}
+
 void TOrderEntry::showProdInn(bool on)
 {
     pProdInn->setVisible(on);
-    gbDopRek->setFixedHeight(on ? 64 : 46);
+    // The box's own height, unless its fields need more with the desktop's font.
+    gbDopRek->setFixedHeight(std::max(on ? 64 : 46, gbDopRek->minimumSizeHint().height()));
 }
 
 // ---- group options
@@ -514,6 +534,10 @@ void TOrderEntry::actionAddGtinZakazExecute()
         setUpGrid();
     const int row = g.RowCount();
     g.setRowCount(row + 1);
+    // A grid of the title row alone cannot hold it fixed: it becomes fixed with the
+    // first line.
+    if (g.FixedRows() < 1)
+        g.setFixedRows(1);
     g.setCells(kNumber, row, QString::number(row));
     g.setCells(kGtin, row, gtin);
     g.setCells(kMethod, row, method);
@@ -807,6 +831,8 @@ QString TOrderEntry::CreateOrder(const std::vector<QString>& bodies,
             SUZ_Unit::SuzRequest r;
             r.method = u"POST"_s;
             r.pathAndQuery = u"/api/v3/order?omsId="_s + f.edOMS_ID->text();
+            r.mimeType = u"application/json"_s;
+            r.headers << u"Content-Type: application/json;charset=UTF-8"_s;
             r.clientToken = f.edToken->text();
             r.body = body;
             r.signature = signature;

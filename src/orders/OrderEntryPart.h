@@ -38,6 +38,7 @@ public:
     void cbTipKMSelect();
     void cbShortClick();
     void cbSposobKMChange();
+    void edQuantityExit();
     void edProdInnKeyPress(QChar& key);
     void edProdInnExit();
     void edFIOChange();

@@ -52,8 +52,8 @@ SuzAnswer SendSuz(const SuzRequest& request)
     http.Protocol = u"1.1"_s;
     http.KeepAlive = true;
     http.KeepAliveTimeout = request.keepAliveTimeout;
-    http.MimeType = u"application/json; charset=UTF-8"_s;
-    http.Headers << u"clientToken: "_s + request.clientToken;
+    http.MimeType = request.mimeType;
+    http.Headers << request.headers << u"clientToken: "_s + request.clientToken;
     if (!request.signature.isEmpty())
         http.Headers << u"X-Signature: "_s + request.signature;
     http.Document = request.body;

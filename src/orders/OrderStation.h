@@ -2,6 +2,7 @@
 #include <QByteArray>
 #include <QDateTime>
 #include <QString>
+#include <QStringList>
 
 // The order station's client without a window: the common request shape, the
 // requests of the session guard, the product lookups and the reading of the report
@@ -28,6 +29,10 @@ struct SuzRequest
     QByteArray body;
     QString signature;
     int keepAliveTimeout = 300;
+    // The client's MIME type and header lines sent before "clientToken" (the order
+    // POST names its content type in a header line of its own).
+    QString mimeType = QStringLiteral("application/json; charset=UTF-8");
+    QStringList headers;
     // The log record keeps the method and the address on one line.
     bool oneLineRecord = false;
 };

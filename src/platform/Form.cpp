@@ -1,6 +1,10 @@
 #include "platform/Form.h"
 
 #include <QCloseEvent>
+#include <QLayout>
+#include <QScreen>
+
+#include <algorithm>
 
 namespace platform {
 
@@ -26,13 +30,47 @@ void TForm::showEvent(QShowEvent* e)
     FormShow();
     m_activation.shown();
     FormActivate();
+    keepOnScreen();
+}
+
+void TForm::keepOnScreen()
+{
+    QWidget* anchor = parentWidget() && parentWidget()->isVisible() ? parentWidget() : this;
+    QScreen* screen = anchor->screen();
+    if (!screen)
+        return;
+    const QRect area = screen->availableGeometry();
+    // The frame the window system adds around the client area (none before the
+    // window was first shown).
+    const QRect frame = frameGeometry();
+    const QSize extra(frame.width() - width(), frame.height() - height());
+    const QSize room = (area.size() - extra).expandedTo(QSize(1, 1));
+    if (width() > room.width() || height() > room.height()) {
+        // Controls that together want more than the screen holds are squeezed
+        // rather than pushed off it.
+        if (minimumSizeHint().width() > room.width() || minimumSizeHint().height() > room.height() ||
+            minimumWidth() > room.width() || minimumHeight() > room.height()) {
+            if (layout())
+                layout()->setSizeConstraint(QLayout::SetNoConstraint);
+            setMinimumSize(0, 0);
+        }
+        resize(size().boundedTo(room));
+    }
+    const QSize outer = size() + extra;
+    QPoint at = frameGeometry().topLeft();
+    at.setX(std::clamp(at.x(), area.left(), std::max(area.left(), area.right() + 1 - outer.width())));
+    at.setY(std::clamp(at.y(), area.top(), std::max(area.top(), area.bottom() + 1 - outer.height())));
+    if (at != frameGeometry().topLeft())
+        move(at);
 }
 
 void TForm::changeEvent(QEvent* e)
 {
     QDialog::changeEvent(e);
-    if (e->type() == QEvent::ActivationChange && m_activation.changed(isActiveWindow(), isVisible()))
+    if (e->type() == QEvent::ActivationChange && m_activation.changed(isActiveWindow(), isVisible())) {
         FormActivate();
+        keepOnScreen();
+    }
 }
 
 void TForm::closeEvent(QCloseEvent* e)

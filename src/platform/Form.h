@@ -49,6 +49,11 @@ public:
     virtual void FormActivate() {}
     virtual void FormClose() {}
 
+    // Makes the window no larger than the available area of its screen (the screen
+    // of its owner) and moves it inside that area. Runs after the show and
+    // activation handlers, which may place the window themselves.
+    void keepOnScreen();
+
 protected:
     void showEvent(QShowEvent* e) override;
     void changeEvent(QEvent* e) override;

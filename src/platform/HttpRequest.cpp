@@ -167,6 +167,9 @@ bool HttpRequest::HTTPMethod(const QString& method, const QString& url)
 
     if (!MimeType.isEmpty())
         request.setRawHeader("Content-Type", MimeType.toUtf8());
+    // Qt would name the machine's language (often "en"); the services' messages are
+    // shown to the user as they come, so they are asked for in Russian.
+    request.setRawHeader("Accept-Language", "ru-RU,ru");
     if (KeepAlive) {
         request.setRawHeader("Connection", "keep-alive");
         if (KeepAliveTimeout > 0)

@@ -34,6 +34,22 @@ private:
     bool m_windowSwitchIsLeave;
 };
 
+// Whether a key press types a character the field's filter decides on: a printable
+// character or backspace. Navigation and editing keys (Tab, Enter, Escape, Delete)
+// and shortcuts (Ctrl+A, Ctrl+X, Ctrl+Z, Ctrl+C, Ctrl+V; Ctrl with Alt is AltGr and
+// types) always pass.
+bool offered(const QKeyEvent& key)
+{
+    const QString text = key.text();
+    if (text.isEmpty())
+        return false;
+    const Qt::KeyboardModifiers mods = key.modifiers();
+    if (mods.testFlag(Qt::ControlModifier) && !mods.testFlag(Qt::AltModifier))
+        return false;
+    const QChar c = text.at(0);
+    return c.isPrint() || c == QChar(u'\b');
+}
+
 class TypedKeyFilter : public QObject
 {
 public:
@@ -46,8 +62,9 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override
     {
         if (event->type() == QEvent::KeyPress) {
-            const QString text = static_cast<QKeyEvent*>(event)->text();
-            if (!text.isEmpty() && !m_accept(text.at(0)))
+            const auto* key = static_cast<QKeyEvent*>(event);
+            const QString text = key->text();
+            if (offered(*key) && !m_accept(text.at(0)))
                 return true;
         }
         return QObject::eventFilter(watched, event);

@@ -1,7 +1,9 @@
 #include "platform/Prompt.h"
 
+#include "platform/Home.h"
 #include "platform/QtPrompt.h"
 
+#include <QApplication>
 #include <QPointer>
 #include <QRegularExpression>
 #include <QWidget>
@@ -29,6 +31,13 @@ void setDialogParent(QWidget* w)
 }
 QWidget* dialogParent()
 {
+    return g_parent.data();
+}
+QWidget* promptParent()
+{
+    for (QWidget* w : {QApplication::activeModalWidget(), QApplication::activeWindow()})
+        if (w && w->isVisible() && w->windowType() != Qt::Popup && w->windowType() != Qt::ToolTip)
+            return w;
     return g_parent.data();
 }
 
@@ -119,7 +128,9 @@ static PromptAnswer fileRequest(Prompt& p, PromptRequest::Kind kind, const QStri
     r.kind = kind;
     r.caption = caption;
     r.filter = filter;
-    r.directory = directory;
+    // Without a folder of its own a dialog opens in the program's home, not in
+    // whatever folder the process was started from.
+    r.directory = directory.isEmpty() ? homeDir() : directory;
     r.fileName = fileName;
     return p.ask(r);
 }

@@ -127,9 +127,15 @@ Prompt& prompt();
 // Installs a prompt (not owned); nullptr restores the Qt prompt.
 void setPrompt(Prompt* p);
 
-// The window on which dialogs are centred.
+// The program's main window: dialogs belong to it when no other window of the
+// program is active.
 void setDialogParent(QWidget* w);
 QWidget* dialogParent();
+// The window a prompt belongs to and is centred on: the window that asks, that is
+// the active modal window or else the active window of the program, and the
+// dialog parent when none is active. A prompt parented elsewhere would raise that
+// other window over the one the user works in.
+QWidget* promptParent();
 
 // An error that ends an operation: shown as an error box with its text.
 void showException(const QString& text);

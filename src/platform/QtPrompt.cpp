@@ -1,5 +1,7 @@
 #include "platform/QtPrompt.h"
 
+#include "platform/Home.h"
+
 #include <QApplication>
 #include <QFileDialog>
 #include <QInputDialog>
@@ -70,7 +72,7 @@ QString captionOf(const PromptRequest& r)
 
 void centre(QWidget* dialog)
 {
-    QWidget* parent = dialogParent();
+    QWidget* parent = promptParent();
     if (!parent)
         return;
     dialog->adjustSize();
@@ -96,10 +98,15 @@ QString defaultSuffix(const QString& qtFilter)
     return m.hasMatch() ? m.captured(1) : QString();
 }
 
-PromptAnswer QtPrompt::ask(const PromptRequest& r)
+PromptAnswer QtPrompt::ask(const PromptRequest& request)
 {
+    // A file dialog without a folder of its own opens in the program's home, not in
+    // whatever folder the process was started from.
+    PromptRequest r = request;
+    if (r.directory.isEmpty())
+        r.directory = homeDir();
     PromptAnswer a;
-    QWidget* parent = dialogParent();
+    QWidget* parent = promptParent();
     using K = PromptRequest::Kind;
     switch (r.kind) {
     case K::Message:

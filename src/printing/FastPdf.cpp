@@ -5,6 +5,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QSet>
 
 using namespace Qt::StringLiterals;
@@ -71,8 +72,14 @@ void renameFiles(const QString& folder, std::vector<FileRow>& rows, QStringList&
     for (FileRow& row : rows) {
         if (row.product.isEmpty())
             continue;
+        // A name this run gave already, or whose table or PDF an earlier run left in
+        // the folder, takes the next free "(n)".
+        const auto inUse = [&](const QString& name) {
+            return taken.contains(name) || QFileInfo::exists(dir.filePath(name + u".csv"_s)) ||
+                   QFileInfo::exists(dir.filePath(name + u".pdf"_s));
+        };
         QString target = row.product;
-        for (int n = 2; taken.contains(target); ++n)
+        for (int n = 2; inUse(target); ++n)
             target = row.product + u" ("_s + QString::number(n) + u')';
         const QString source = dir.filePath(row.name + u".csv"_s);
         QFile in(source);

@@ -5,6 +5,7 @@
 #include "common/AppSettings.h"
 #include "common/MainHelpers.h"
 #include "common/Shoes.h"
+#include "common/SuzUnit.h"
 #include "labels/DataMatrix.h"
 #include "labels/LabelReport.h"
 #include "platform/Cp1251.h"
@@ -44,10 +45,19 @@
 #include <QTabWidget>
 #include <QVBoxLayout>
 
+#include <utility>
+
 using namespace Qt::StringLiterals;
 using LabelFields::Layout;
 
 namespace {
+
+// The name the PDF save dialogs propose: the opened code file's, else the layout's.
+QString pdfProposedName(const QString& codeFileName, const QString& layoutCaption)
+{
+    const QString name = codeFileName.isEmpty() ? SUZ_Unit::CorrektFileName(layoutCaption) : codeFileName;
+    return name.isEmpty() ? QString() : name + u".pdf"_s;
+}
 
 constexpr int kUserPosition = int(Layout::User);
 constexpr const char* kReportNames[] = {
@@ -350,8 +360,12 @@ void TPrintTab::createLabelReports()
         // The small square layouts keep no print history.
         if (layout != int(Layout::Mark15x15) && layout != int(Layout::Mark20x20))
             report->onPrintReport = [this](labels::LabelReport& r) { frxReportMarkPrintReport(r); };
-        if (layout == kUserPosition)
+        // Both layouts with the running EAN-13 move the series on after a print or an
+        // export that succeeded.
+        if (layout == kUserPosition || layout == int(Layout::Mark58x40Ean13)) {
             report->onAfterPrint = [this](labels::LabelReport& r) { frxReportMarkXAfterPrintReport(r); };
+            report->onAfterExport = [this](labels::LabelReport& r) { frxReportMarkXAfterPrintReport(r); };
+        }
         report->onPreview = [this](labels::LabelReport& r, QWidget& w) { frxReportMarkPreview(r, w); };
         report->onProgress = [this](int done, int total) {
             ProgressBar1->setMaximum(total);
@@ -415,16 +429,18 @@ LabelFields::LabelInputs TPrintTab::labelInputs(int layout, int record)
     return in;
 }
 
-// The running EAN-13 series: the first label of a job takes the code shown in
-// edEan13 when its record is the one that took a code last (the print check sets
-// that to record 0), every further label the next code. The codes are worked out
-// per record, so a label drawn again (preview, a second print) keeps its code;
-// edEan13 and Shoes::EanNext end at the job's last label.
+// The running EAN-13 series: edEan13 shows the next code not yet on any label. The
+// first label of a job takes it, every further label the next code. The codes are
+// worked out per record, so a label drawn again (preview, a second print) keeps its
+// code. Only a print or export that succeeded uses the codes up: then edEan13 moves
+// on past the job's last label and the next code is stored (commitEanSeries); a
+// preview closed without printing, or a failed export, leaves the series as it was.
 bool TPrintTab::startEanSeries(int layout, int firstRecord, int count)
 {
     m_eanStart = edEan13->text();
     m_eanFirst = firstRecord;
-    m_eanOffset = firstRecord == Shoes::EanNext ? 0 : 1;
+    m_eanOffset = 0;
+    m_eanAfterJob.clear();
     const bool ean = layout == int(Layout::Mark58x40Ean13) || layout == kUserPosition;
     if (!ean || Shoes::PriznakEAN != 2 || count <= 0)
         return true;
@@ -433,14 +449,30 @@ bool TPrintTab::startEanSeries(int layout, int firstRecord, int count)
         return true;
     const int last = firstRecord + count - 1;
     const QString code = eanOfRecord(last);
-    if (code.isEmpty()) {
+    const QString next = code.isEmpty() ? QString() : LabelFields::nextEan13(code);
+    if (next.isEmpty()) {
         platform::showException(
             QStringLiteral("\"%1\" не является целым числом").arg(m_eanStart.left(m_eanStart.size() - 1)));
         return false;
     }
-    edEan13->setText(code);
-    Shoes::EanNext = last;
+    m_eanAfterJob = next;
+    m_eanLastRecord = last;
     return true;
+}
+
+void TPrintTab::commitEanSeries()
+{
+    if (m_eanAfterJob.isEmpty())
+        return;
+    const QString next = std::exchange(m_eanAfterJob, QString());
+    edEan13->setText(next);
+    Shoes::EanNext = m_eanLastRecord;
+    if (!cbEAN13->isChecked())
+        return;
+    const QString inn = INN_CZ->text();
+    MyIniFiles::TIniFile ini(platform::settingsFile());
+    AppSettings::write(ini, inn.isEmpty() ? AppSettings::sectionOf(PrintSettings::EAN13) : inn,
+                       PrintSettings::EAN13, next);
 }
 
 QString TPrintTab::eanOfRecord(int record) const
@@ -755,6 +787,8 @@ void TPrintTab::sbPrintCsvClick()
             return;
         if (!startEanSeries(position, 0, count))
             return;
+        report.exportName =
+            QFileInfo(pdfProposedName(m_pdfFileName, cbRazm->currentText())).completeBaseName();
         report.showReport(mainForm());
         if (position == kUserPosition) {
             MyIniFiles::TIniFile ini(platform::settingsFile());
@@ -817,6 +851,8 @@ void TPrintTab::N2Click()
             return;
         if (!startEanSeries(position, row, 1))
             return;
+        report.exportName =
+            QFileInfo(pdfProposedName(m_pdfFileName, cbRazm->currentText())).completeBaseName();
         report.showReport(mainForm());
         return;
     }
@@ -909,9 +945,8 @@ void TPrintTab::sbPrintPdfClick()
     report.copies = 1;
     report.pageNumbers = edN->text() + u"-"_s + edK->text();
 
-    QString file =
-        platform::prompt().saveFile(u"Экспорт в PDF"_s, u"Файлы PDF (*.pdf)|*.pdf"_s, QString(),
-                                    m_pdfFileName.isEmpty() ? QString() : m_pdfFileName + u".pdf"_s);
+    QString file = platform::prompt().saveFile(u"Экспорт в PDF"_s, u"Файлы PDF (*.pdf)|*.pdf"_s, QString(),
+                                               pdfProposedName(m_pdfFileName, cbRazm->currentText()));
     if (file.isEmpty())
         return;
     // The dialog asked about the name typed, not about the one with the extension.
@@ -934,9 +969,10 @@ void TPrintTab::sbPrintPdfClick()
         written = report.exportPdf(file, report.pdfOptions, &error);
     }
     if (!written) {
-        platform::prompt().showMessage(error);
+        platform::prompt().showMessage(labels::pdfNotSavedText(error));
         return;
     }
+    commitEanSeries();
     // Without a program for PDF files nothing would show that the export worked.
     if (!platform::openDocument(file))
         platform::prompt().messageDlg(u"Файл сохранен: "_s + QDir::toNativeSeparators(file),
@@ -1027,15 +1063,8 @@ void TPrintTab::frxReportMarkPrintReport(labels::LabelReport& report)
 
 void TPrintTab::frxReportMarkXAfterPrintReport(labels::LabelReport&)
 {
-    if (!cbEAN13->isChecked() || Shoes::PriznakEAN != 2)
-        return;
-    const QString next = LabelFields::nextEan13(edEan13->text());
-    if (next.isEmpty())
-        return;
-    const QString inn = INN_CZ->text();
-    MyIniFiles::TIniFile ini(platform::settingsFile());
-    AppSettings::write(ini, inn.isEmpty() ? AppSettings::sectionOf(PrintSettings::EAN13) : inn,
-                       PrintSettings::EAN13, next);
+    // The labels went to the printer: their EAN-13 codes are used up.
+    commitEanSeries();
 }
 
 // ---------------------------------------------------------------------------

@@ -150,6 +150,7 @@ private:
     bool loadPrintTemplate(labels::LabelReport& report);
     // False, with the error shown, when the series cannot start from edEan13.
     bool startEanSeries(int layout, int firstRecord, int count);
+    void commitEanSeries();
     QString eanOfRecord(int record) const;
 
     std::array<std::unique_ptr<labels::LabelReport>, 10> m_reports;
@@ -159,4 +160,6 @@ private:
     QString m_eanStart;    // edEan13 when the labels of the running EAN-13 series were prepared
     int m_eanFirst = 0;    // first record of that job
     int m_eanOffset = 0;   // 1 when its first label already takes the next code
+    QString m_eanAfterJob; // the code edEan13 shows once the prepared job is printed or exported
+    int m_eanLastRecord = 0;
 };

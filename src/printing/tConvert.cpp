@@ -9,6 +9,7 @@
 #include <QSemaphore>
 #include <QStandardPaths>
 #include <cmath>
+#include <cstdio>
 
 using namespace Qt::StringLiterals;
 
@@ -62,23 +63,24 @@ int FixEpsHeader(QByteArray& text)
     const qsizetype at = text.toLower().indexOf(tag.toLower());
     if (at < 0)
         return NoBoundingBox;
+    // Four whole numbers, each after a run of blanks or tabs, on the tag's line.
+    const auto blank = [&text](qsizetype i) { return text[i] == ' ' || text[i] == '\t'; };
+    const auto lineEnd = [&text](qsizetype i) { return text[i] == '\r' || text[i] == '\n'; };
     qsizetype p = at + tag.size();
-    while (p < text.size() && text[p] == ' ')
-        ++p;
     long long v[4] = {};
     for (int i = 0; i < 4; ++i) {
+        const qsizetype gap = p;
+        while (p < text.size() && blank(p))
+            ++p;
+        if (i > 0 && p == gap)
+            return BadBoundingBox;
         const qsizetype start = p;
-        while (p < text.size() && text[p] != ' ' && text[p] != '\r' && (i < 3 || text[p] != '\n'))
+        while (p < text.size() && !blank(p) && !lineEnd(p))
             ++p;
         bool ok = false;
         v[i] = text.mid(start, p - start).toLongLong(&ok);
         if (!ok)
             return BadBoundingBox;
-        if (i < 3) {
-            if (p >= text.size() || text[p] != ' ')
-                return BadBoundingBox;
-            ++p;
-        }
     }
     // The rest of the old line goes; its line break stays.
     qsizetype end = p;
@@ -343,8 +345,10 @@ void TCnvThread::convertOne(int index)
         QFile::remove(paths.tempPdf);
     } else if (QFileInfo(paths.tempPdf).size() > 0) {
         ++m_made;
-        QFile::remove(paths.finalPdf);
-        if (QFile::rename(paths.tempPdf, paths.finalPdf)) {
+        // rename() replaces an earlier PDF in one step: there is never a moment
+        // without either the old file or the new one.
+        if (std::rename(QFile::encodeName(paths.tempPdf).constData(),
+                        QFile::encodeName(paths.finalPdf).constData()) == 0) {
             const PdfCodes::ReadResult read = PdfCodes::readPdf(paths.finalPdf, m_dpi, &m_cancel);
             if (read.ok)
                 m_codes += read.texts;

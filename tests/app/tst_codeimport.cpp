@@ -614,6 +614,7 @@ private slots:
         prompt->expectCancel();
         m->OpenFileExecute();
         QCOMPARE(prompt->requests().size(), 1);
+        // The remembered folder is gone: the dialog names none (and opens in the home).
         QVERIFY(prompt->requests().first().directory.isEmpty());
         QCOMPARE(Shoes::TipGrid, u"CZ"_s);
         QCOMPARE(gridTexts(), before);

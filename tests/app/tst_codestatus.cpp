@@ -28,6 +28,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include <map>
+
 using namespace Qt::StringLiterals;
 using json = nlohmann::ordered_json;
 
@@ -62,12 +64,13 @@ class TestCodeStatus : public QObject, protected testsupport::SessionFixture
                 sizes << int(json::parse(r.body.toStdString()).size());
         return sizes;
     }
-    // cises/info answering the n-th request (from 1) with `status`, the others as usual.
-    void failRequest(int n, int status)
+    // cises/info answering the requests numbered in `failing` (from 1) with `status`,
+    // the others as usual.
+    void failRequests(const QList<int>& failing, int status)
     {
         auto count = std::make_shared<std::atomic<int>>(0);
-        op->http().on(u"POST"_s, kInfo, [count, n, status](const testsupport::RecordedRequest& r) {
-            if (++*count == n)
+        op->http().on(u"POST"_s, kInfo, [count, failing, status](const testsupport::RecordedRequest& r) {
+            if (failing.contains(++*count))
                 return testsupport::FakeResponse::json(json::object(), status);
             json answer = json::array();
             for (const auto& c : json::parse(r.body.toStdString()))
@@ -131,36 +134,81 @@ private slots:
         QVERIFY(prompt->texts().isEmpty());
     }
 
+    void commandsLeaveActNames_data()
+    {
+        QTest::addColumn<QString>("command");
+        QTest::newRow("status") << u"btnCheck"_s;
+        QTest::newRow("saved GTIN") << u"btnFillGTIN"_s;
+        QTest::newRow("catalogue") << u"btnCheckGS"_s;
+    }
+    // The status and product-data commands untick and hide "Наименования из акта" and
+    // show "Отгрузка (ЕАЭС)".
+    void commandsLeaveActNames()
+    {
+        QFETCH(QString, command);
+        fill({code(1)});
+        Markirovka->cbNameWB->setVisible(true);
+        Markirovka->cbNameWB->setChecked(true);
+        Markirovka->ckbEaES->setVisible(false);
+        if (command == u"btnFillGTIN"_s)
+            prompt->expectAnswer(platform::ModalResult::Cancel); // no saved GTIN list yet
+        if (command == u"btnCheck"_s)
+            Markirovka->btnCheckClick();
+        else if (command == u"btnFillGTIN"_s)
+            Markirovka->btnFillGTINClick();
+        else
+            Markirovka->btnCheckGSClick();
+        QVERIFY(!Markirovka->cbNameWB->isChecked());
+        QVERIFY(Markirovka->cbNameWB->isHidden());
+        QVERIFY(!Markirovka->ckbEaES->isHidden());
+    }
+
     void blockErrorQuestion_data()
     {
-        QTest::addColumn<bool>("goOn");
-        QTest::newRow("yes") << true;
-        QTest::newRow("no") << false;
+        QTest::addColumn<QList<int>>("failing");
+        QTest::addColumn<QList<bool>>("answers");
+        QTest::addColumn<QList<int>>("requests");
+        QTest::addColumn<QString>("unchecked");
+        QTest::addColumn<QList<bool>>("statusOfRows"); // rows 0, 999, 1000, 2000, 2499
+        QTest::newRow("yes") << QList<int>{2} << QList<bool>{true} << QList<int>{1000, 1000, 500}
+                             << u"1001-2000"_s << QList<bool>{true, true, false, true, true};
+        // Stopping leaves the rows never asked for as they were, and names them too.
+        QTest::newRow("no") << QList<int>{2} << QList<bool>{false} << QList<int>{1000, 1000} << u"1001-2500"_s
+                            << QList<bool>{true, true, false, false, false};
+        QTest::newRow("two failed blocks")
+            << QList<int>{1, 3} << QList<bool>{true, true} << QList<int>{1000, 1000, 500}
+            << u"1-1000, 2001-2500"_s << QList<bool>{false, false, true, false, false};
     }
-    // A block that fails asks whether to go on; the rows of the other blocks are
-    // filled, the failed ones read "НЕ НАЙДЕН" and are named.
+    // A block that fails asks whether to go on; the rows of the answered blocks are
+    // filled, the rows that got no answer keep an empty status and every range of
+    // them is named.
     void blockErrorQuestion()
     {
-        QFETCH(bool, goOn);
+        QFETCH(QList<int>, failing);
+        QFETCH(QList<bool>, answers);
+        QFETCH(QList<int>, requests);
+        QFETCH(QString, unchecked);
+        QFETCH(QList<bool>, statusOfRows);
         QStringList codes;
         for (int i = 0; i < 2500; ++i)
             codes << code(i);
         fill(codes);
-        failRequest(2, 500);
-        prompt->expectAnswer(goOn ? platform::ModalResult::Yes : platform::ModalResult::No);
+        failRequests(failing, 500);
+        for (bool goOn : answers)
+            prompt->expectAnswer(goOn ? platform::ModalResult::Yes : platform::ModalResult::No);
 
         Markirovka->btnCheckClick();
 
-        QCOMPARE(requestSizes(), goOn ? (QList<int>{1000, 1000, 500}) : (QList<int>{1000, 1000}));
+        QCOMPARE(requestSizes(), requests);
         const QStringList texts = prompt->texts();
-        QCOMPARE(texts.size(), 2);
+        QCOMPARE(texts.size(), answers.size() + 1);
         QCOMPARE(texts[0], u"ОШИБКА 500\nНе удалось проверить статус 1000 кодов\nПродолжить проверку?"_s);
         QCOMPARE(prompt->requests()[0].caption, u"Ошибка проверки статуса"_s);
-        QCOMPARE(texts[1], u"Статус не проверен в строках 1001-2000"_s);
+        QCOMPARE(texts.last(), u"Статус не проверен в строках "_s + unchecked);
         const QString ok = Vocab::StatusKM(u"INTRODUCED"_s);
-        QCOMPARE(Markirovka->sgKod->Cells(3, 999), ok);
-        QCOMPARE(Markirovka->sgKod->Cells(3, 1000), u"НЕ НАЙДЕН"_s);
-        QCOMPARE(Markirovka->sgKod->Cells(3, 2499), goOn ? ok : u"НЕ НАЙДЕН"_s);
+        const int rows[] = {0, 999, 1000, 2000, 2499};
+        for (int i = 0; i < 5; ++i)
+            QCOMPARE(Markirovka->sgKod->Cells(3, rows[i]), statusOfRows[i] ? ok : QString());
         QCOMPARE(Markirovka->sgKodZ->Cells(3, 0), u"Статус"_s);
         QVERIFY(Markirovka->ProgressBar1->isHidden());
     }
@@ -389,20 +437,43 @@ private slots:
         QCOMPARE(Markirovka->sgKodZ->Cells(5, 0), u"Наименование (Pr3)"_s);
     }
 
-    // A package with three codes and two unit codes: the contents, then the units.
+    void packageContents_data()
+    {
+        QTest::addColumn<QStringList>("firstChildren");
+        QTest::addColumn<QStringList>("secondChildren");
+        QTest::newRow("three and two")
+            << QStringList{u"c1"_s, u"c2"_s, u"c3"_s} << QStringList{u"d1"_s, u"d2"_s};
+        // A package whose only child fills the cleared grid's one row: the next
+        // package's children come after it.
+        QTest::newRow("lone first child") << QStringList{u"c1"_s} << QStringList{u"d1"_s, u"d2"_s};
+        QTest::newRow("two lone children") << QStringList{u"c1"_s} << QStringList{u"d1"_s};
+    }
+    // Two packages and two unit codes: each package's contents in turn, then the units.
     void packageContents()
     {
-        const QString sscc = u"046000000000000017"_s;
-        op->http().on(u"POST"_s, kInfo, [sscc](const testsupport::RecordedRequest& r) {
-            if (json::parse(r.body.toStdString()) != json::array({sscc.toStdString()}))
+        QFETCH(QStringList, firstChildren);
+        QFETCH(QStringList, secondChildren);
+        const QString sscc1 = u"046000000000000017"_s, sscc2 = u"046000000000000024"_s;
+        const std::map<std::string, QStringList> contents{{sscc1.toStdString(), firstChildren},
+                                                          {sscc2.toStdString(), secondChildren}};
+        op->http().on(u"POST"_s, kInfo, [contents](const testsupport::RecordedRequest& r) {
+            const json asked = json::parse(r.body.toStdString());
+            if (asked.size() != 1 || !contents.contains(asked[0].get<std::string>()))
                 return testsupport::FakeResponse::json(json::object(), 400);
-            return testsupport::FakeResponse::json(json::array(
-                {json{{"cisInfo", {{"cis", sscc.toStdString()}, {"child", {"c1", "c2", "c3"}}}}}}));
+            json child = json::array();
+            for (const QString& c : contents.at(asked[0].get<std::string>()))
+                child.push_back(c.toStdString());
+            return testsupport::FakeResponse::json(
+                json::array({json{{"cisInfo", {{"cis", asked[0]}, {"child", child}}}}}));
         });
-        fill({code(1), sscc, code(2)});
+        fill({code(1), sscc1, code(2), sscc2});
         Markirovka->nViwAgregat->trigger();
-        QCOMPARE(column(1), (QStringList{u"c1"_s, u"c2"_s, u"c3"_s, code(1), code(2)}));
-        QCOMPARE(column(0), (QStringList{u"1"_s, u"2"_s, u"3"_s, u"4"_s, u"5"_s}));
+        const QStringList expected = firstChildren + secondChildren + QStringList{code(1), code(2)};
+        QCOMPARE(column(1), expected);
+        QStringList numbers;
+        for (int i = 1; i <= expected.size(); ++i)
+            numbers << QString::number(i);
+        QCOMPARE(column(0), numbers);
         QCOMPARE(Shoes::TipGrid, u"CZ"_s);
         QVERIFY(prompt->texts().isEmpty());
     }

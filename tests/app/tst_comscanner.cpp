@@ -15,6 +15,10 @@
 #include <QFile>
 #include <QLineEdit>
 #include <QProcess>
+#include <QSerialPort>
+
+#include <functional>
+#include <utility>
 
 using namespace Qt::StringLiterals;
 
@@ -72,7 +76,11 @@ public:
     void showCodeInformation(const QString& code, const QString& scanned) override
     {
         calls.append(u"info "_s + code + u" "_s + scanned);
+        if (whileShowing)
+            std::exchange(whileShowing, nullptr)();
     }
+    // Runs while the information "window" is open, as a real one runs its own loop.
+    std::function<void()> whileShowing;
     void fillProductColumns(int how) override { calls.append(u"fill "_s + QString::number(how)); }
     void printSelectedLabel() override { calls.append(u"print"_s); }
     QStringList calls;
@@ -278,6 +286,25 @@ private slots:
         QCOMPARE(grid()->RowCount(), 1);
         QCOMPARE(grid()->Rows(0).mid(0, 3), (QStringList{u"1"_s, codeOf(A), GS + u"93abcd"_s}));
         QCOMPARE(lookups.calls, (QStringList{u"fill 2"_s, u"print"_s}));
+    }
+
+    // A code read while the window of the previous scan is still open is handled when
+    // that window closes, not one scan late.
+    void codeScannedDuringAWindowIsNotLate()
+    {
+        RecordingLookups lookups;
+        startWithScanner(u"SkanerMode=3\r\n"_s);
+        auto* port = Shoes::ComSkaner->findChild<QSerialPort*>();
+        QVERIFY(port);
+        lookups.whileShowing = [&] {
+            QCOMPARE(scanner->write(B + "\r"), B.size() + 1);
+            // The window's own loop reads the bytes into the port's buffer.
+            QTRY_VERIFY(port->bytesAvailable() > 0);
+        };
+        scan(A + "\r", 2);
+        QCOMPARE(lookups.calls,
+                 (QStringList{u"info "_s + codeOf(A) + u" "_s + codeOf(A) + GS + u"93abcd"_s,
+                              u"info "_s + codeOf(B) + u" "_s + codeOf(B) + GS + u"93abcd"_s}));
     }
 
     void exitClosesThePort()

@@ -43,8 +43,9 @@ private slots:
     {
         startSession();
         // A known participant, so that no name is asked from the suggestion service.
-        home->write(u"Textorian.ini"_s,
-                    u"[7707083893]\r\nshort_name=ООО \"Тест\"\r\n"_s.toUtf8().prepend("\xEF\xBB\xBF"));
+        home->write(u"Textorian.ini"_s, u"[7707083893]\r\nshort_name=ООО \"Тест\"\r\n"
+                                        u"[9714053621]\r\nshort_name=ООО \"Маркетплейс\"\r\n"_s.toUtf8()
+                                            .prepend("\xEF\xBB\xBF"));
         createForms();
         QVERIFY(Markirovka);
     }
@@ -160,6 +161,86 @@ private slots:
         QVERIFY(!m->cbNameWB->isChecked());
     }
 
+    // A marketplace's INN keeps "Наименования из акта" as it was, typed or left;
+    // leaving the field with any other INN, valid or not, unticks and hides it.
+    void recipientInnOnLeave_data()
+    {
+        QTest::addColumn<QString>("inn");
+        QTest::addColumn<bool>("valid");
+        QTest::addColumn<bool>("keepsActNames");
+        QTest::addColumn<QString>("name");
+        QTest::newRow("marketplace") << u"9714053621"_s << true << true << u"ООО \"Маркетплейс\""_s;
+        QTest::newRow("other valid") << u"7707083893"_s << true << false << u"ООО \"Тест\""_s;
+        QTest::newRow("invalid") << u"7707083894"_s << false << false << QString();
+    }
+    void recipientInnOnLeave()
+    {
+        QFETCH(QString, inn);
+        QFETCH(bool, valid);
+        QFETCH(bool, keepsActNames);
+        QFETCH(QString, name);
+        TMarkirovka* m = Markirovka;
+        m->cbNameWB->show();
+        m->cbNameWB->setChecked(true);
+        m->edName_Resiv->setText(u"прежнее"_s);
+        QTest::keyClicks(m->INN_Resiv, inn);
+        QCOMPARE(m->cbNameWB->isChecked(), keepsActNames || !valid);
+        m->INN_ResivExit();
+        QCOMPARE(required(m->INN_Resiv), !valid);
+        QCOMPARE(m->edName_Resiv->text(), name);
+        QCOMPARE(m->cbNameWB->isChecked(), keepsActNames);
+        QCOMPARE(m->cbNameWB->isHidden(), !keepsActNames);
+    }
+
+    // With "Отгрузка (ЕАЭС)" ticked the recipient's number is a foreign one: any key
+    // is taken, nothing is judged and leaving changes nothing.
+    void recipientInnOfAnEaesShipment()
+    {
+        TMarkirovka* m = Markirovka;
+        m->ckbEaES->setChecked(true);
+        m->cbNameWB->show();
+        m->cbNameWB->setChecked(true);
+        m->edName_Resiv->setText(u"ТОО Астана"_s);
+        const bool requiredBefore = required(m->INN_Resiv);
+        QTest::keyClicks(m->INN_Resiv, u"KZ1234"_s);
+        QCOMPARE(m->INN_Resiv->text(), u"KZ1234"_s);
+        m->INN_ResivExit();
+        QCOMPARE(required(m->INN_Resiv), requiredBefore);
+        QCOMPARE(m->edName_Resiv->text(), u"ТОО Астана"_s);
+        QVERIFY(m->cbNameWB->isChecked());
+    }
+
+    // The buyer's INN: the recipient's key rules, without the marketplace option.
+    void buyerInn()
+    {
+        TMarkirovka* m = Markirovka;
+        m->cbNameWB->show();
+        m->cbNameWB->setChecked(true);
+        QTest::keyClicks(m->edPokINN, u"770708389x"_s);
+        QCOMPARE(m->edPokINN->text(), u"770708389"_s);
+        QVERIFY(required(m->edPokINN));
+        QTest::keyClicks(m->edPokINN, u"3"_s);
+        QCOMPARE(m->edPokName->text(), u"ООО \"Тест\""_s);
+        QVERIFY(!required(m->edPokINN));
+        QTest::keyClick(m->edPokINN, Qt::Key_Backspace);
+        QVERIFY(required(m->edPokINN));
+        QCOMPARE(m->edPokName->text(), QString());
+        QVERIFY(m->cbNameWB->isChecked());
+    }
+
+    // The document names are judged by the text as it will be after the key.
+    void documentNameKeys()
+    {
+        for (QLineEdit* f : {Markirovka->edNameDoc, Markirovka->edNameDokRet}) {
+            f->clear();
+            QTest::keyClicks(f, u"A"_s);
+            QVERIFY(!required(f));
+            QTest::keyClick(f, Qt::Key_Backspace);
+            QVERIFY(required(f));
+            QCOMPARE(f->text(), QString());
+        }
+    }
+
     void requiredNumbers()
     {
         for (QLineEdit* f : {Markirovka->DocNamber, Markirovka->edDokNumberReturn}) {
@@ -233,8 +314,9 @@ private slots:
     void shipmentButtonFollowsEaes()
     {
         TMarkirovka* m = Markirovka;
+        m->btnSheepGoods->setText(u"как было"_s);
         m->ckbEaES->setChecked(true);
-        QCOMPARE(m->btnSheepGoods->text(), u"Отправить в ГИС МТ"_s); // empty grid: unchanged
+        QCOMPARE(m->btnSheepGoods->text(), u"как было"_s); // empty grid: unchanged
         m->sgKod->setCells(1, 0, u"0104600000000001215abc"_s);
         m->ckbEaES->setChecked(false);
         QCOMPARE(m->btnSheepGoods->text(), u"Создать УПД на отгрузку"_s);

@@ -151,6 +151,27 @@ private slots:
         tray.reset();
     }
 
+    // The INN field takes digits only, and the keys of any field: select all, then
+    // typing replaces; Tab moves on.
+    void innFieldTakesEditingKeys()
+    {
+        start();
+        TMarkirovka* m = Markirovka;
+        m->show();
+        m->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(m));
+        m->INN_CZ->setFocus();
+        QTRY_VERIFY(m->INN_CZ->hasFocus());
+        m->INN_CZ->clear();
+        QTest::keyClicks(m->INN_CZ, u"5x"_s);
+        QCOMPARE(m->INN_CZ->text(), u"5"_s);
+        QTest::keyClick(m->INN_CZ, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(m->INN_CZ, u"10"_s);
+        QCOMPARE(m->INN_CZ->text(), u"10"_s);
+        QTest::keyClick(m->INN_CZ, Qt::Key_Tab);
+        QTRY_VERIFY(!m->INN_CZ->hasFocus());
+    }
+
     void createsEveryWindowInOrder()
     {
         start();

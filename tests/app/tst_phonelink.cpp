@@ -1,6 +1,7 @@
 #include "app/AndroidFRM.h"
 #include "app/Forms.h"
 #include "app/Markirovka.h"
+#include "app/PhoneLink.h"
 #include "app/ScanCodes.h"
 #include "app/Skan.h"
 #include "common/Shoes.h"
@@ -153,17 +154,81 @@ private slots:
         QCOMPARE(grid()->RowCount(), 3);
     }
 
-    void servesOnePhoneAtATime()
+    // A phone that went silent does not lock out the next one: the new connection
+    // replaces it, and its codes reach the grid.
+    void aNewPhoneReplacesASilentOne()
     {
         startListening();
         auto first = connectPhone(port);
         QVERIFY(first);
-        QTRY_VERIFY(first->state() == QAbstractSocket::ConnectedState);
         auto second = connectPhone(port);
-        if (second)
-            QTRY_COMPARE(second->state(), QAbstractSocket::UnconnectedState);
-        send(*first, A + "\r\n");
+        QVERIFY(second);
+        QTRY_COMPARE(first->state(), QAbstractSocket::UnconnectedState);
+        QCOMPARE(second->state(), QAbstractSocket::ConnectedState);
+        send(*second, A + "\r\n");
         QTRY_COMPARE(grid()->Cells(1, 0), QString::fromLatin1(A.left(24)));
+    }
+
+    // The link's messages, whatever way the network cuts what the phone sent.
+    void deliveriesAreCutAtLineEnds_data()
+    {
+        QTest::addColumn<QByteArrayList>("deliveries");
+        QTest::addColumn<QByteArrayList>("messages");
+        QTest::newRow("code in two") << QByteArrayList{A.left(10), A.mid(10) + "\r\n"}
+                                     << QByteArrayList{A + "\r"};
+        QTest::newRow("line end in two")
+            << QByteArrayList{A + "\r", "\n" + B + "\r\n"} << QByteArrayList{A + "\r", B + "\r"};
+        QTest::newRow("code and a half")
+            << QByteArrayList{A + "\r\n" + B.left(5), B.mid(5) + "\n"} << QByteArrayList{A + "\r", B + "\n"};
+    }
+    void deliveriesAreCutAtLineEnds()
+    {
+        QFETCH(QByteArrayList, deliveries);
+        QFETCH(QByteArrayList, messages);
+        QTcpServer server;
+        PhoneLink link(&server);
+        link.setIdleMs(60000); // no flush by time while the test waits between deliveries
+        QByteArrayList got;
+        link.onMessage = [&](const QByteArray& m) { got << m; };
+        port = freePort();
+        QVERIFY(link.open(QHostAddress::LocalHost, port));
+        auto phone = connectPhone(port);
+        QVERIFY(phone);
+        for (const QByteArray& d : deliveries) {
+            const int before = int(got.size());
+            const qsizetype pending = link.pendingBytes();
+            send(*phone, d);
+            // The delivery has arrived once a message came or the waiting bytes changed.
+            QTRY_VERIFY(got.size() > before || link.pendingBytes() != pending);
+        }
+        QTRY_COMPARE(got, messages);
+        QCOMPARE(link.pendingBytes(), qsizetype(0));
+    }
+
+    // Bytes without a line end are one message once the phone falls quiet, or when
+    // the listener starts anew they are dropped with the connection it replaced.
+    void quietPhoneEndsItsMessage()
+    {
+        QTcpServer server;
+        PhoneLink link(&server);
+        link.setIdleMs(10);
+        QByteArrayList got;
+        link.onMessage = [&](const QByteArray& m) { got << m; };
+        port = freePort();
+        QVERIFY(link.open(QHostAddress::LocalHost, port));
+        auto phone = connectPhone(port);
+        QVERIFY(phone);
+        send(*phone, "\x1dTASK_KM_15");
+        QTRY_COMPARE(got, QByteArrayList{"\x1dTASK_KM_15"});
+
+        // Reopening the listener lets go of the old connection.
+        QVERIFY(link.open(QHostAddress::LocalHost, port));
+        QTRY_COMPARE(phone->state(), QAbstractSocket::UnconnectedState);
+        auto next = connectPhone(port);
+        QVERIFY(next);
+        send(*next, B + "\r\n");
+        QTRY_COMPARE(got.size(), 2);
+        QCOMPARE(got.last(), B + "\r");
     }
 
     void socketErrorRestartsTheListener()

@@ -153,6 +153,25 @@ private slots:
         QVERIFY(!m->sbKmOsu->isEnabled());
     }
 
+    // One code is a grid that holds codes: its row count shows and the file and print
+    // commands are offered, as for many codes.
+    void oneCodeHoldsCodes()
+    {
+        TMarkirovka* m = Markirovka;
+        m->show();
+        fillCodes(1);
+        m->EnableButton();
+        QCOMPARE(m->lbItog->text(), u"1"_s);
+        QVERIFY(m->sbPrintPdf->isEnabled());
+        QVERIFY(m->sbPrintCsv->isEnabled());
+        QVERIFY(m->btnCheck->isVisible());
+        QVERIFY(m->sgKod->showGrid());
+
+        fillCodes(3);
+        m->EnableButton();
+        QCOMPARE(m->lbItog->text(), u"3"_s);
+    }
+
     void volumeSortAndPackageActionReachTheCommands()
     {
         TMarkirovka* m = Markirovka;

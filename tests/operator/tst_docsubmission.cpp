@@ -1,3 +1,4 @@
+#include "common/ExchangeLog.h"
 #include "common/Shoes.h"
 #include "operator/DocSubmission.h"
 #include "operator/SUZ_Form.h"
@@ -12,6 +13,7 @@
 #include "support/ThrowawaySigner.h"
 
 #include <QComboBox>
+#include <QFile>
 #include <QRegularExpression>
 #include <QUuid>
 
@@ -88,6 +90,28 @@ private slots:
             shown[0].endsWith(u" успешно создан в системе\r\nВы хотите узнать результат его обработки?"_s));
         QVERIFY(prompt->requests().first().centred);
         QVERIFY(shown[1].endsWith(u" успешно обработан"_s));
+    }
+
+    // The exchange log's "JSON:" line shows the document's letters, whether its bytes
+    // are UTF-8 or single-byte text.
+    void exchangeLogShowsTheDocument_data()
+    {
+        QTest::addColumn<bool>("utf8");
+        QTest::newRow("UTF-8") << true;
+        QTest::newRow("single-byte") << false;
+    }
+    void exchangeLogShowsTheDocument()
+    {
+        QFETCH(bool, utf8);
+        signIn();
+        const QString text = u"{\"description\":\"Ввод в оборот — партия\"}"_s;
+        SUZ_Unit::setLogEnabled(true);
+        submit(utf8 ? text.toUtf8() : platform::toCp1251(text));
+        SUZ_Unit::setLogEnabled(false);
+        QFile log(SUZ_Unit::LogFilePath());
+        QVERIFY(log.open(QIODevice::ReadOnly));
+        const QString written = platform::fromCp1251(log.readAll());
+        QVERIFY2(written.contains(u"JSON: "_s + text + u"\r\n"_s), qPrintable(written.left(2000)));
     }
 
     void statusOutcomes_data()

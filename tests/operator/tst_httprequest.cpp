@@ -104,6 +104,8 @@ private slots:
         QCOMPARE(r.header("X-Signature"), QByteArray("MIIB+/=="));
         QCOMPARE(r.header("HTTPOptions"), QByteArray("[hoKeepOrigProtocol]"));
         QVERIFY(!r.hasHeader("not a header line"));
+        // The services answer their texts in Russian, not in the machine's language.
+        QCOMPARE(r.header("Accept-Language"), QByteArray("ru-RU,ru"));
         QCOMPARE(r.body, body);
     }
 

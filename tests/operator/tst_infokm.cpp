@@ -155,17 +155,26 @@ private slots:
         QCOMPARE(r.lines[4].color, CisReport::kRed);
     }
 
+    void historyReport_data()
+    {
+        QTest::addColumn<QString>("docAnswer");
+        QTest::newRow("list") << uR"([{"type":"LP_INTRODUCE_GOODS"}])"_s;
+        QTest::newRow("bare object") << uR"({"type":"LP_INTRODUCE_GOODS"})"_s;
+        QTest::newRow("line end") << u"[{\"type\":\"LP_INTRODUCE_GOODS\"}]\r\n"_s;
+    }
     // Entries by date whatever their order; the first application in the answer is
-    // paid, later ones received; one document lookup per entry, also without an id.
+    // paid, later ones received; one document lookup per entry, also without an id;
+    // the document's type whatever shape its answer takes.
     void historyReport()
     {
+        QFETCH(QString, docAnswer);
         CisReport::Report r;
         QStringList asked;
         CisReport::PrintHistoryCis(r, QString::fromUtf8(testsupport::cisesFixture(u"history.json"_s)),
                                    [&](const QString& id) -> SUZ_Unit::TrueApiAnswer {
                                        asked << id;
                                        if (id == u"doc-a"_s)
-                                           return {200, uR"([{"type":"LP_INTRODUCE_GOODS"}])"_s};
+                                           return {200, docAnswer};
                                        return {404, u"{}"_s};
                                    });
         QCOMPARE(asked, (QStringList{u"doc-a"_s, QString(), u"doc-b"_s}));

@@ -41,15 +41,14 @@ json code(int n, const char* parent = "")
                 {"sgtin", id}};
 }
 
-// A code of a receipt as the receipt list gives it.
-json sold(const char* uit, const char* reason, const char* changed, const char* group = "lp")
+// A code of a receipt with the members the receipt list is read for.
+json sold(const char* uit, const char* changed, const char* group = "lp")
 {
     return json{{"uit", uit},
                 {"status", "RETIRED"},
                 {"productName", "Платье"},
                 {"ownerName", "ООО Ромашка"},
                 {"ownerInn", "7701234567"},
-                {"withdrawReason", reason},
                 {"lastStatusChangeDate", changed},
                 {"productGroup", group}};
 }
@@ -149,11 +148,14 @@ private slots:
         QTest::addColumn<QByteArray>("filter");
         QTest::newRow("nothing chosen")
             << 0 << 0 << QString() << QString() << 0 << QByteArray(R"({"productGroups":["lp"]})");
-        QTest::newRow("13-digit GTIN, INN as a number")
+        QTest::newRow("13-digit GTIN, INN as text")
             << 1 << 2 << u" 4600000000001 "_s << u"7701234567"_s << 2
             << QByteArray(R"({"states":[{"status":"EMITTED"}],"emissionTypes":["FOREIGN"],)"
-                          R"("gtins":["04600000000001"],"isAggregated":false,"producerInns":[7701234567],)"
+                          R"("gtins":["04600000000001"],"isAggregated":false,"producerInns":["7701234567"],)"
                           R"("productGroups":["lp"]})");
+        QTest::newRow("INN with a leading zero")
+            << 0 << 0 << QString() << u"0105012345"_s << 0
+            << QByteArray(R"({"producerInns":["0105012345"],"productGroups":["lp"]})");
     }
     void filterShapes()
     {
@@ -223,41 +225,35 @@ private slots:
                  R"({"haveChildren":true,"productGroups":["lp"]})");
     }
 
-    // The return tab's "Выбывшие по чекам" asks for the group's receipts and keeps the
-    // codes sold the return's way on or before its date.
+    // The return tab's "Выбывшие по чекам" asks for the group's receipts and lists
+    // every code of them, whatever the return's kind and date; the kind words the
+    // message when there are none.
     void soldCodes_data()
     {
         QTest::addColumn<int>("kind");
-        QTest::addColumn<QDate>("date");
-        QTest::addColumn<QStringList>("codes");
+        QTest::addColumn<bool>("anySold");
         QTest::addColumn<QString>("message");
-        QTest::newRow("retail up to the date")
-            << 0 << QDate(2026, 12, 10) << QStringList{u"r1"_s, u"r2"_s} << QString();
-        QTest::newRow("retail, earlier date") << 0 << QDate(2026, 12, 5) << QStringList{u"r1"_s} << QString();
-        QTest::newRow("remote sale") << 1 << QDate(2026, 12, 31) << QStringList{u"d1"_s} << QString();
-        QTest::newRow("none sold remotely by then")
-            << 1 << QDate(2026, 12, 1) << QStringList{}
-            << u"Коды маркировки проданные дистанционно отсутствуют"_s;
-        QTest::newRow("none sold in retail by then") << 0 << QDate(2026, 11, 1) << QStringList{}
-                                                     << u"Коды маркировки проданные в розницу отсутствуют"_s;
+        QTest::newRow("retail") << 0 << true << QString();
+        QTest::newRow("remote sale") << 1 << true << QString();
+        QTest::newRow("none sold, remote")
+            << 1 << false << u"Коды маркировки проданные дистанционно отсутствуют"_s;
+        QTest::newRow("none sold, retail")
+            << 0 << false << u"Коды маркировки проданные в розницу отсутствуют"_s;
     }
     void soldCodes()
     {
         QFETCH(int, kind);
-        QFETCH(QDate, date);
-        QFETCH(QStringList, codes);
+        QFETCH(bool, anySold);
         QFETCH(QString, message);
-        data->soldCodes = json::array({sold("r1", "RETAIL", "2026-12-01T09:00:00.000Z"),
-                                       sold("d1", "REMOTE_SALE", "2026-12-08T09:00:00.000Z"),
-                                       sold("r2", "RETAIL", "2026-12-10T23:59:00.000Z"),
-                                       sold("r3", "RETAIL", "2026-12-11T00:01:00.000Z"),
-                                       sold("x1", "RETAIL", "2026-12-01T09:00:00.000Z", "shoes"),
-                                       sold("u1", "", "2026-12-01T09:00:00.000Z")});
+        if (anySold)
+            data->soldCodes =
+                json::array({sold("r1", "2026-12-01T09:00:00.000Z"), sold("d1", "2026-12-08T09:00:00.000Z"),
+                             sold("x1", "2026-12-01T09:00:00.000Z", "shoes"), sold("r3", "")});
         MainParts->sgKod->setRowCount(1);
         MainParts->sgKod->setCells(1, 0, u"старый код"_s);
         QWidget* main = MainParts->mainForm();
         main->findChild<QComboBox*>(u"cbTipDokReturn"_s)->setCurrentIndex(kind);
-        main->findChild<QDateEdit*>(u"DateReturn"_s)->setDate(date);
+        main->findChild<QDateEdit*>(u"DateReturn"_s)->setDate(QDate(2026, 11, 1));
         main->findChild<QPushButton*>(u"sbSale"_s)->click();
 
         const auto request = fake.http().last();
@@ -266,18 +262,70 @@ private slots:
         QCOMPARE(request.param(u"limit"_s), u"10000"_s);
         QCOMPARE(request.header("Authorization"), QByteArray("Bearer operator-token"));
         if (message.isEmpty()) {
-            QCOMPARE(codeColumn(), codes);
+            QCOMPARE(codeColumn(), (QStringList{u"r1"_s, u"d1"_s, u"r3"_s}));
             QCOMPARE(MainParts->sgKod->Cells(0, 0), u"1"_s);
             QCOMPARE(MainParts->sgKod->Cells(3, 0), u"ВЫБЫЛ"_s);
-            QCOMPARE(MainParts->sgKod->Cells(8, 0), kind == 0 ? u"01.12.2026"_s : u"08.12.2026"_s);
+            QCOMPARE(MainParts->sgKod->Cells(8, 0), u"01.12.2026"_s);
+            QCOMPARE(MainParts->sgKod->Cells(8, 1), u"08.12.2026"_s);
             QCOMPARE(MainParts->sgKodZ->Cells(8, 0), u"Дата (6)"_s);
             QVERIFY(MainParts->sgKod->ColWidths(4) < 0); // the empty extended-status column
             QVERIFY(SUZ_Form->isHidden());
+            QVERIFY(prompt->texts().isEmpty());
         } else {
             QCOMPARE(prompt->lastText(), message);
             QVERIFY(!codeColumn().contains(u"старый код"_s));
             QVERIFY(SUZ_Form->isVisible());
         }
+    }
+
+    // A page whose "isLastPage" is neither yes nor no, or without its list, ends the
+    // search with a message and leaves the window unlocked; the codes of the pages
+    // before it reach the grid.
+    void malformedPage_data()
+    {
+        QTest::addColumn<int>("badPage");
+        QTest::addColumn<QByteArray>("answer");
+        QTest::newRow("first, null") << 1 << QByteArray(R"({"result":[],"isLastPage":null})");
+        QTest::newRow("first, text") << 1 << QByteArray(R"({"result":[],"isLastPage":"false"})");
+        QTest::newRow("second, text") << 2 << QByteArray(R"({"isLastPage":"no","result":[]})");
+        QTest::newRow("second, no list") << 2 << QByteArray(R"({"isLastPage":false})");
+    }
+    void malformedPage()
+    {
+        QFETCH(int, badPage);
+        QFETCH(QByteArray, answer);
+        std::atomic<int> pages = 0;
+        fake.http().on(u"POST"_s, u"/api/v4/true-api/cises/search"_s,
+                       [&](const testsupport::RecordedRequest&) {
+                           if (++pages == badPage) {
+                               testsupport::FakeResponse r;
+                               r.body = answer;
+                               r.contentType = u"application/json"_s;
+                               return r;
+                           }
+                           json page;
+                           page["result"] = json::array({code(pages)});
+                           page["isLastPage"] = false;
+                           return testsupport::FakeResponse::json(page);
+                       });
+        SUZ_Form->btnGetMyCIS->click();
+        QCOMPARE(pages.load(), badPage);
+        const QString error = u"Ошибка получения кодов маркировки (200)"_s;
+        if (badPage == 1) {
+            QCOMPARE(SUZ_Form->lbErr->text(), error + u":  Ответ сервера не удалось прочитать"_s);
+            QVERIFY(SUZ_Form->isVisible());
+        } else {
+            QCOMPARE(prompt->lastText(), error + u" Ответ сервера не удалось прочитать"_s);
+            QCOMPARE(codeColumn().size(), 1);
+            QVERIFY(SUZ_Form->isHidden());
+        }
+        QVERIFY(SUZ_Form->pOtbor->isEnabled());
+        QVERIFY(SUZ_Form->btnGetMyCIS->isEnabled());
+        QVERIFY(SUZ_Unit::StopFlag);
+        // The window closes again.
+        SUZ_Form->show();
+        SUZ_Form->close();
+        QVERIFY(SUZ_Form->isHidden());
     }
 
     // A refusal or no answer leaves the grid as it was.

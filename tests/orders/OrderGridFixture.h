@@ -53,7 +53,7 @@ protected:
         op = std::make_unique<FakeOperator>();
         station = std::make_unique<FakeOrderStation>(op->http());
         codes = std::make_shared<OrderCodesData>();
-        addOrderCodeRoutes(op->http(), codes);
+        addOrderCodeRoutes(*station, op->http(), codes);
         signer = std::make_unique<ThrowawaySigner>(home->file(QStringLiteral("keys")),
                                                    QStringLiteral("ООО Ромашка"));
         QVERIFY2(signer->isValid(), qPrintable(signer->error()));

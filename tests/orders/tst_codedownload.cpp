@@ -318,7 +318,7 @@ private slots:
         codes->codes[u"o1_"_s + kGtinA] = testsupport::sampleCodes(kGtinA, 3);
         SUZ_Form->show();
         fillOrders({{u"o1"_s, kGtinA}});
-        SUZ_Form->cbViborKod->setCurrentIndex(1);
+        orderTab()->cbViborKod->setCurrentIndex(1);
         SUZ_Form->sgZakaz->setRow(1);
         station->setRefuseAll(true);
         orderTab()->btnGetKodeClick();

@@ -139,6 +139,31 @@ private slots:
         orderTab()->pmZakaz->hide();
     }
 
+    // The order grid aligns its numbers right and the rest left, by the grid's mode;
+    // the titles are centred.
+    void orderGridAlignment_data()
+    {
+        QTest::addColumn<QString>("mode");
+        QTest::addColumn<QList<int>>("rightColumns");
+        QTest::newRow("orders") << u"ZAKAZ"_s << QList<int>{0, 7, 8, 9};
+        QTest::newRow("incoming EDO") << u"EDO_IN"_s << QList<int>{0, 2};
+    }
+    void orderGridAlignment()
+    {
+        QFETCH(QString, mode);
+        QFETCH(QList<int>, rightColumns);
+        fillOrders({{u"o0"_s, kGtin}, {u"o1"_s, kGtin}});
+        SUZ_Unit::GridMode = mode;
+        const QAbstractItemModel* m = SUZ_Form->sgZakaz->model();
+        QCOMPARE(m->headerData(3, Qt::Horizontal, Qt::TextAlignmentRole).toInt(), int(Qt::AlignCenter));
+        for (int row = 0; row < 2; ++row) // the current row and another
+            for (int col = 0; col < 12; ++col) {
+                const int align = m->data(m->index(row, col), Qt::TextAlignmentRole).toInt();
+                QVERIFY2(align & (rightColumns.contains(col) ? Qt::AlignRight : Qt::AlignLeft),
+                         qPrintable(u"row %1 column %2"_s.arg(row).arg(col)));
+            }
+    }
+
     // A refused close tells the station's error and changes nothing; without a journal
     // section closing and dropping still work and write nothing.
     void refusedCloseAndDroppedRow()
@@ -274,19 +299,25 @@ private slots:
                                                    if (request)
                                                        records << text;
                                                }});
-        const SUZ_Unit::SuzAnswer closed =
-            SUZ_Unit::CloseOrder(u"oms-42"_s, u"t"_s, SUZ_Unit::CloseOrderBody(u"A"_s), u"c2ln"_s);
+        // The station takes its own client token and a close signed over its body.
+        const QString token = u"stored-token"_s;
+        const QByteArray body = SUZ_Unit::CloseOrderBody(u"A"_s);
+        const QString signature = signer->sign(body, false);
+        const SUZ_Unit::SuzAnswer closed = SUZ_Unit::CloseOrder(u"oms-42"_s, token, body, signature);
         SUZ_Unit::installExchangeLog();
         QCOMPARE(closed.code, 200);
         QVERIFY2(records.value(0).startsWith(u"Method: POST     Request: "_s + op->baseUrl() +
                                              u"/api/v3/order/close?omsId=oms-42\r\n"_s),
                  qPrintable(records.value(0)));
-        QCOMPARE(op->http().last().header("X-Signature"), QByteArray("c2ln"));
+        QCOMPARE(op->http().last().header("X-Signature"), signature.toLatin1());
+        // Unsigned, or with a token the station never issued, it is refused.
+        QCOMPARE(SUZ_Unit::CloseOrder(u"oms-42"_s, token, body, QString()).code, 400);
+        QCOMPARE(SUZ_Unit::CloseOrder(u"oms-42"_s, u"t"_s, body, signature).code, 401);
 
         codes->contents[u"d1"_s] = u"{\"a\":1}"_s;
-        QCOMPARE(SUZ_Unit::GetDocumentContentSuz(u"oms-42"_s, u"t"_s, u"d1"_s), u"{\"a\":1}"_s);
-        QCOMPARE(SUZ_Unit::GetDocumentContentSuz(u"oms-42"_s, u"t"_s, u"d2"_s), QString());
-        QCOMPARE(SUZ_Unit::SignDocumentSuz(u"oms-42"_s, u"t"_s, "{\"x\":1}").code, 200);
+        QCOMPARE(SUZ_Unit::GetDocumentContentSuz(u"oms-42"_s, token, u"d1"_s), u"{\"a\":1}"_s);
+        QCOMPARE(SUZ_Unit::GetDocumentContentSuz(u"oms-42"_s, token, u"d2"_s), QString());
+        QCOMPARE(SUZ_Unit::SignDocumentSuz(u"oms-42"_s, token, "{\"x\":1}").code, 200);
         QCOMPARE(op->http().last().hasHeader("X-Signature"), false);
         {
             std::lock_guard lock(codes->mutex);

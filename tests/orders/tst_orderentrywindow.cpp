@@ -17,8 +17,11 @@
 #include "support/TestMain.h"
 #include "support/ThrowawaySigner.h"
 
+#include <QAbstractScrollArea>
+#include <QAbstractSpinBox>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDir>
 #include <QFrame>
 #include <QGroupBox>
 #include <QLabel>
@@ -275,6 +278,88 @@ private slots:
         QCOMPARE(SUZ_Form->sgZakaz->Cells(21, 1), QString());
     }
 
+    // At the session window's own size, with lines in the new-order grid, every
+    // control of the order tab keeps the size it needs to be read and used.
+    void orderTabUsableAtDefaultSize()
+    {
+        startWindows();
+        showOrderTab();
+        showCards({{gtin(17), u"Платье"_s, u"A-17"_s, u"синий"_s, u"44"_s}});
+        add(gtin(17), 5);
+        add(gtin(24), 3);
+        SUZ_Form->show();
+        SUZ_Form->resize(1142, 728);
+        QTRY_COMPARE(SUZ_Form->size(), QSize(1142, 728));
+        QCoreApplication::processEvents();
+        if (const QString dir = qEnvironmentVariable("TEXTORIAN_SCREENSHOTS"); !dir.isEmpty())
+            SUZ_Form->grab().save(QDir(dir).filePath(u"SUZ_Form_order_tab.png"_s));
+        QWidget* tab = orderTab()->tsSUZ;
+        // The parts inside a list, a grid or a field are the control's own.
+        const auto inner = [tab](QWidget* w) {
+            for (QWidget* p = w->parentWidget(); p && p != tab; p = p->parentWidget())
+                if (qobject_cast<QAbstractScrollArea*>(p) || qobject_cast<QComboBox*>(p) ||
+                    qobject_cast<QAbstractSpinBox*>(p) || qobject_cast<QLineEdit*>(p))
+                    return true;
+            return false;
+        };
+        int checked = 0;
+        for (QWidget* w : tab->findChildren<QWidget*>()) {
+            if (!w->isVisibleTo(SUZ_Form) || inner(w) || w->isWindow())
+                continue;
+            // A height the window fixes on purpose (the extra-details box) is its own.
+            if (w->minimumHeight() == w->maximumHeight())
+                continue;
+            const bool control = qobject_cast<QAbstractButton*>(w) || qobject_cast<QLineEdit*>(w) ||
+                                 qobject_cast<QComboBox*>(w) || qobject_cast<QLabel*>(w);
+            const QSize needed = control ? w->minimumSizeHint().expandedTo(QSize(0, w->sizeHint().height()))
+                                         : w->minimumSizeHint();
+            const QString what = w->objectName() + u" "_s + w->metaObject()->className() + u" "_s;
+            QVERIFY2(w->height() >= needed.height(), qPrintable(what + QString::number(w->height()) +
+                                                                u" < "_s + QString::number(needed.height())));
+            QVERIFY2(w->width() >= needed.width(), qPrintable(what + QString::number(w->width()) + u" < "_s +
+                                                              QString::number(needed.width())));
+            ++checked;
+        }
+        QVERIFY(checked > 20);
+        QVERIFY(entry->btnZakasCreate->isVisibleTo(SUZ_Form));
+        SUZ_Form->hide();
+    }
+
+    // Leaving the quantity field checks it: not a whole number becomes "0", more than
+    // 150000 becomes 150000, each with its message, and the focus goes back.
+    void quantityCheckedOnLeave_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("kept");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("empty") << QString() << u"0"_s << u"Введите количество кодов для заказа"_s;
+        QTest::newRow("pasted letters") << u"12a"_s << u"0"_s << u"Введите количество кодов для заказа"_s;
+        QTest::newRow("too many")
+            << u"150001"_s << u"150000"_s
+            << u"Одна товарная позиция (КТ, GTIN) в одном заказе не должна превышать 150000 "_s;
+        QTest::newRow("the limit") << u"150000"_s << u"150000"_s << QString();
+    }
+    void quantityCheckedOnLeave()
+    {
+        QFETCH(QString, typed);
+        QFETCH(QString, kept);
+        QFETCH(QString, message);
+        startWindows();
+        showOrderTab();
+        SUZ_Form->show();
+        SUZ_Form->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(SUZ_Form));
+        entry->edQuantity->setFocus();
+        QTRY_VERIFY(entry->edQuantity->hasFocus());
+        entry->edQuantity->setText(typed);
+        entry->cbTipKM->setFocus();
+        QCOMPARE(entry->edQuantity->text(), kept);
+        QCOMPARE(prompt->texts(), message.isEmpty() ? QStringList() : QStringList{message});
+        if (!message.isEmpty())
+            QTRY_VERIFY(entry->edQuantity->hasFocus());
+        SUZ_Form->hide();
+    }
+
     // A set with attachments brings its components from the national catalogue.
     void setWithAttachments()
     {
@@ -313,13 +398,13 @@ private slots:
         showCards({{gtin(17), u"Платье"_s, u"A-17"_s, u"синий"_s, u"44"_s}});
         add(gtin(17), 5);
         QCOMPARE(orderTab()->entry->sgNew->RowCount(), 2);
-        // The title row is the view's header or its first line, as the grid's fixed
-        // rows have it.
+        // The title row stays fixed: the view's header, not a line to edit.
+        QCOMPARE(orderTab()->entry->sgNew->FixedRows(), 1);
         const QAbstractItemModel* m = orderTab()->entry->sgNew->model();
-        const int fixed = orderTab()->entry->sgNew->FixedRows();
+        QCOMPARE(m->rowCount(), 1);
+        QCOMPARE(m->headerData(3, Qt::Horizontal, Qt::DisplayRole).toString(), u"Кол-во"_s);
         const auto role = [&](int col, int row, int r) {
-            return row < fixed ? m->headerData(col, Qt::Horizontal, r)
-                               : m->data(m->index(row - fixed, col), r);
+            return row < 1 ? m->headerData(col, Qt::Horizontal, r) : m->data(m->index(row - 1, col), r);
         };
         QCOMPARE(role(1, 0, Qt::ForegroundRole).value<QColor>(), QColor(0, 0, 128));
         QCOMPARE(role(3, 0, Qt::TextAlignmentRole).toInt(), int(Qt::AlignCenter));
@@ -404,6 +489,14 @@ private slots:
         QCOMPARE(orders.size(), 2);
         for (const auto& o : orders)
             QVERIFY(o.signedOk);
+        // The order names its content type in a header line of its own.
+        int posts = 0;
+        for (const auto& r : op->http().requests())
+            if (r.method == u"POST"_s && r.path == u"/api/v3/order"_s) {
+                ++posts;
+                QCOMPARE(r.header("Content-Type"), QByteArray("application/json;charset=UTF-8"));
+            }
+        QCOMPARE(posts, 2);
         const QString first = QString::fromUtf8(orders[0].body);
         QCOMPARE(first.count(u"\"serialNumberType\""_s), 10);
         QVERIFY(first.startsWith(

@@ -2,8 +2,11 @@
 #include "orders/OrderStation.h"
 #include "platform/Cp1251.h"
 #include "support/FakeOrderStation.h"
+#include "support/FakeOrderStationCodes.h"
+#include "support/FakeOrderStationCreate.h"
 #include "support/PromptFixture.h"
 #include "support/TestMain.h"
+#include "support/ThrowawaySigner.h"
 
 #include <nlohmann/json.hpp>
 
@@ -109,6 +112,50 @@ private slots:
         QCOMPARE(got.body, r.body);
         QCOMPARE(got.body.size(), 15 + 5 * 2); // five Cyrillic letters of two bytes each
         QCOMPARE(got.header("X-Signature"), QByteArray("MIIsignature"));
+    }
+
+    // The fake takes only what the station would: client tokens it issued or knows,
+    // orders and closes whose signature verifies; an order it took is in its list.
+    void fakeStationKeepsItsRules()
+    {
+        testsupport::addOrderCreateRoutes(*station, *http, std::make_shared<testsupport::OrderCreation>());
+        testsupport::addOrderCodeRoutes(*station, *http, std::make_shared<testsupport::OrderCodesData>());
+        const testsupport::ThrowawaySigner signer(home->file(u"keys"_s));
+        const auto send = [](const QString& method, const QString& path, const QString& token,
+                             const QByteArray& body = {}, const QString& signature = {}) {
+            SUZ_Unit::SuzRequest r;
+            r.method = method;
+            r.pathAndQuery = path;
+            r.clientToken = token;
+            r.body = body;
+            r.signature = signature;
+            return SUZ_Unit::SendSuz(r);
+        };
+        const QString known = u"client-token-0123456789"_s;
+        const QString codes =
+            u"/api/v3/codes?orderId=o&gtin=04600000000017&quantity=2&lastBlockId=0&omsId=oms-42"_s;
+        QCOMPARE(send(u"GET"_s, codes, u"made-up"_s).code, 401);
+        QCOMPARE(send(u"GET"_s, codes, known).code, 200);
+
+        const QByteArray close = R"({"orderId":"o"})";
+        QCOMPARE(send(u"POST"_s, u"/api/v3/order/close?omsId=oms-42"_s, known, close).code, 400);
+        QCOMPARE(
+            send(u"POST"_s, u"/api/v3/order/close?omsId=oms-42"_s, known, close, signer.sign(close, false))
+                .code,
+            200);
+
+        const QByteArray order =
+            R"({"products":[{"gtin":"04600000000062","quantity":7}],"productGroup":"lp"})";
+        QCOMPARE(send(u"POST"_s, u"/api/v3/order?omsId=oms-42"_s, known, order).code, 400);
+        const SUZ_Unit::SuzAnswer made =
+            send(u"POST"_s, u"/api/v3/order?omsId=oms-42"_s, known, order, signer.sign(order, false));
+        QCOMPARE(made.code, 200);
+        const std::string id = json::parse(made.text.toStdString())["orderId"];
+        const json list =
+            json::parse(send(u"GET"_s, u"/api/v3/order/list?omsId=oms-42"_s, known).text.toStdString());
+        const json& last = list["orderInfos"].back();
+        QCOMPARE(last["orderId"].get<std::string>(), id);
+        QCOMPARE(last["buffers"][0]["availableCodes"].get<int>(), 7);
     }
 
     void noAnswerGivesCodeZero()

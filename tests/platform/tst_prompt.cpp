@@ -5,7 +5,9 @@
 
 #include <QDialogButtonBox>
 #include <QPushButton>
+#include <QTimer>
 #include <QTranslator>
+#include <QWidget>
 
 class TestPrompt : public QObject
 {
@@ -62,6 +64,39 @@ private slots:
         QFETCH(QString, filter);
         QFETCH(QString, suffix);
         QCOMPARE(platform::defaultSuffix(filter), suffix);
+    }
+
+    // A message belongs to the window that asks, not to the main window: shown from
+    // a second window it is that window's child.
+    void messageBelongsToTheAskingWindow()
+    {
+        QWidget main;
+        main.setGeometry(0, 0, 400, 300);
+        QWidget session;
+        session.setGeometry(500, 200, 600, 400);
+        platform::setDialogParent(&main);
+        main.show();
+        session.show();
+        session.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&session));
+        QCOMPARE(platform::promptParent(), &session);
+
+        QWidget* owner = nullptr;
+        QTimer::singleShot(0, [&] {
+            QWidget* box = QApplication::activeModalWidget();
+            QVERIFY(box);
+            owner = box->parentWidget();
+            box->close();
+        });
+        platform::QtPrompt prompt;
+        prompt.showMessage(QStringLiteral("Очистить таблицу?"));
+        QCOMPARE(owner, &session);
+
+        // With no window of the program active, the main window.
+        session.hide();
+        main.hide();
+        QCOMPARE(platform::promptParent(), &main);
+        platform::setDialogParent(nullptr);
     }
 
     void standardTextsAreRussian()

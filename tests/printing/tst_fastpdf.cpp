@@ -129,6 +129,16 @@ private slots:
         QVERIFY(FastPdfForm->spb4->isEnabled());
         QVERIFY(FastPdfForm->edGtin->text().isEmpty());
         QVERIFY(Markirovka->sgKod->isVisibleTo(Markirovka));
+
+        // A later run for the same product keeps the earlier run's files.
+        writeCodes(orderFile(4, kGtinB, 1), 4, 1);
+        chooseSteps(workbook, label);
+        // The earlier run's product tables have no order name to be read by: left alone.
+        prompt->expectAnswer(platform::ModalResult::OK);
+        FastPdfForm->spb4Click();
+        QCOMPARE(codesOf(folder + u"/Сапоги.pdf"_s), expected(2, 1));
+        QCOMPARE(codesOf(folder + u"/Сапоги (2).pdf"_s), expected(4, 1));
+        QCOMPARE(codesOf(folder + u"/Ботинки мужские.pdf"_s), expected(0, 2));
     }
 
     // A file without a description is confirmed and left alone; rename only makes

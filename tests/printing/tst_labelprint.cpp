@@ -5,6 +5,7 @@
 #include "app/Markirovka.h"
 #include "app/frmDrop.h"
 #include "common/Shoes.h"
+#include "common/SuzUnit.h"
 #include "labels/LabelDesigner.h"
 #include "labels/LabelPreview.h"
 #include "labels/LabelPrintDialog.h"
@@ -418,6 +419,7 @@ private slots:
         m()->sbPrintPdfClick();
         const platform::PromptRequest request = prompt->requests().last();
         QCOMPARE(request.fileName, u"партия.pdf"_s);
+        QCOMPARE(request.directory, platform::homeDir());
         QCOMPARE(opened, QStringList{target + u".pdf"_s});
         QCOMPARE(testsupport::pdfTitle(target + u".pdf"_s), u"Этикетки из Textorian"_s);
         verifyLabels(target + u".pdf"_s, 0, {0, 1, 2});
@@ -460,12 +462,26 @@ private slots:
         m()->edK->setText(u"2"_s);
         prompt->expectFile(target);
         m()->sbPrintPdfClick();
-        QCOMPARE(prompt->lastText(), u"Нет страниц для вывода"_s);
+        QCOMPARE(prompt->lastText(), u"PDF-файл не сохранен\r\nНет страниц для вывода"_s);
         QVERIFY(opened.isEmpty());
         QVERIFY(old.open(QIODevice::ReadOnly));
         QCOMPARE(old.readAll(), QByteArray("%PDF-1.4 the earlier labels"));
         QCOMPARE(QDir(home->file(u"out"_s)).entryList(QDir::Files | QDir::Hidden),
                  QStringList{u"labels.pdf"_s});
+    }
+
+    // Codes that came from no file: the dialog proposes the layout's name.
+    void pdfExportNamedByTheLayout()
+    {
+        fillGood(2);
+        m()->EnableButton();
+        prompt->expectCancel();
+        m()->sbPrintPdfClick();
+        const platform::PromptRequest request = prompt->requests().last();
+        QCOMPARE(request.kind, platform::PromptRequest::Kind::SaveFile);
+        QCOMPARE(request.fileName, SUZ_Unit::CorrektFileName(m()->cbRazm->currentText()) + u".pdf"_s);
+        QVERIFY(!request.fileName.startsWith(u"frx"_s));
+        QCOMPARE(request.directory, platform::homeDir());
     }
 
     void pdfExportWithoutUserTemplate()
@@ -677,7 +693,8 @@ private slots:
         m()->edEan13->setText(series[0]);
         m()->cbEAN13->setChecked(true);
         m()->sbPrintCsvClick();
-        QCOMPARE(m()->edEan13->text(), series[2]);
+        // The labels took the first three codes; the field and the settings offer the next.
+        QCOMPARE(m()->edEan13->text(), series[3]);
         QCOMPARE(
             MyIniFiles::TIniFile(platform::settingsFile()).ReadString(u"Codexan"_s, u"EAN13"_s, QString()),
             series[3]);
@@ -696,6 +713,63 @@ private slots:
             QCOMPARE(int(ean.size()), 1);
             QCOMPARE(QString::fromLatin1(ean[0].bytes), expected[i]);
         }
+    }
+
+    // The built-in EAN-13 layout: a failed export and a preview closed unprinted leave
+    // the series where it was; an export that wrote its file moves it past its last
+    // label and stores that code, and the next job starts there.
+    void eanSeriesMovesOnOnlyWhenUsed()
+    {
+        const QStringList series{u"2900000000018"_s, u"2900000000025"_s, u"2900000000032"_s,
+                                 u"2900000000049"_s, u"2900000000056"_s};
+        openCodes(3);
+        m()->cbRazm->setCurrentIndex(int(LabelFields::Layout::Mark58x40Ean13));
+        m()->cbRazmChange();
+        QVERIFY(m()->cbEAN13->isChecked());
+        Shoes::PriznakEAN = 2;
+        m()->edEan13->setText(series[0]);
+        const auto stored = [] {
+            return MyIniFiles::TIniFile(platform::settingsFile())
+                .ReadString(u"Codexan"_s, u"EAN13"_s, QString());
+        };
+        QDir().mkpath(home->file(u"out"_s));
+
+        m()->edN->setText(u"5"_s); // no such page: the export fails
+        m()->edK->setText(u"2"_s);
+        prompt->expectFile(home->file(u"out/failed.pdf"_s));
+        m()->sbPrintPdfClick();
+        QVERIFY(prompt->lastText().startsWith(u"PDF-файл не сохранен"_s));
+        QCOMPARE(m()->edEan13->text(), series[0]);
+        QCOMPARE(stored(), QString());
+
+        m()->cbView->setChecked(true);
+        whenModal<labels::LabelPreviewWindow>([](labels::LabelPreviewWindow* preview) { preview->reject(); });
+        m()->sbPrintCsvClick();
+        QCOMPARE(m()->edEan13->text(), series[0]);
+        QCOMPARE(stored(), QString());
+        m()->cbView->setChecked(false);
+
+        const auto eanOfFirstLabel = [this](const QString& pdf) {
+            const labels::LabelTemplate& t =
+                m()->labelReport(int(LabelFields::Layout::Mark58x40Ean13)).labelTemplate();
+            const std::vector<QImage> pages = testsupport::renderPdf(pdf, kDpi);
+            const auto ean = testsupport::decodeSymbols(
+                pages.at(0),
+                testsupport::pixelsOf(labels::LabelLayout(t).objectRect(*t.find(u"BarCode1"_s), 0), 3, kDpi),
+                ZXing::BarcodeFormat::EAN13);
+            return ean.size() == 1 ? QString::fromLatin1(ean[0].bytes) : QString();
+        };
+        m()->edN->setText(u"1"_s);
+        m()->edK->setText(u"3"_s);
+        prompt->expectFile(home->file(u"out/first.pdf"_s));
+        m()->sbPrintPdfClick();
+        QCOMPARE(eanOfFirstLabel(home->file(u"out/first.pdf"_s)), series[0]);
+        QCOMPARE(m()->edEan13->text(), series[3]);
+        QCOMPARE(stored(), series[3]);
+
+        prompt->expectFile(home->file(u"out/second.pdf"_s));
+        m()->sbPrintPdfClick();
+        QCOMPARE(eanOfFirstLabel(home->file(u"out/second.pdf"_s)), series[3]);
     }
 
     // A fault met in a click handler is shown there as an error and the job stops;

@@ -292,6 +292,13 @@ private slots:
             << QByteArray("%%BoundingBox:  -5 30 15 0 \r\nx") << 0
             << QByteArray("%%BoundingBox: 0 0 20 30\r\n<< /PageSize [20 30] >> setpagedevice\r\n"
                           "gsave 5 -30 translate\r\n\r\nx");
+        QTest::newRow("tabs and runs of blanks")
+            << QByteArray("%%BoundingBox:\t10  20\t\t110 \t 70\r\nx") << 0
+            << QByteArray("%%BoundingBox: 0 0 100 50\r\n<< /PageSize [100 50] >> setpagedevice\r\n"
+                          "gsave -10 -20 translate\r\n\r\nx");
+        QTest::newRow("too few numbers")
+            << QByteArray("%%BoundingBox: 0 0 20\r\n") << int(tConvert::BadBoundingBox)
+            << QByteArray("%%BoundingBox: 0 0 20\r\n");
         QTest::newRow("no bounding box") << QByteArray("%!PS\r\nshowpage\r\n") << int(tConvert::NoBoundingBox)
                                          << QByteArray("%!PS\r\nshowpage\r\n");
         QTest::newRow("deferred") << QByteArray("%%BoundingBox: (atend)\r\n") << int(tConvert::BadBoundingBox)

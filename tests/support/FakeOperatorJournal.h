@@ -17,8 +17,8 @@ namespace testsupport {
 //        "page-<n>" while more follow; a receipt of another type or date than the
 //        filter asks is left out
 //   GET  /api/v4/true-api/doc/list         documents ("documentType" filters by "type")
-//   GET  /api/v4/true-api/receipt/list     the codes of the receipts of group "pg", every
-//        one whatever was sold when and how (each with "withdrawReason" and "lastStatusChangeDate")
+//   GET  /api/v4/true-api/receipt/list     the codes of the receipts of group "pg" (an
+//        element's "productGroup"), every one whatever was sold when and how
 //   GET  /api/v4/true-api/(doc|receipt)/<id>/info   the document or receipt of that id
 //   POST /api/v4/true-api/cises/search     codes, pageSize a page; a later page names the
 //        first element of the page before it in "pagination"."sgtin"; "isLastPage" on the last

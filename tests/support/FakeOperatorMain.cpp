@@ -39,11 +39,12 @@ int main(int argc, char** argv)
     fake.setRequireInn(parser.isSet(inn));
     // The order station and the national catalogue on the same port: point [Hosts] SUZ
     // and NationalCatalog there too. The order station accepts the client tokens of its
-    // sign-in and answers the order list with a sample of two groups.
+    // sign-in only and answers the order list with a sample of two groups and the
+    // orders it took.
     testsupport::FakeOrderStation orders(fake.http());
     testsupport::addOrderCreateRoutes(orders, fake.http(), std::make_shared<testsupport::OrderCreation>());
     testsupport::addJournalRoutes(fake, std::make_shared<testsupport::JournalData>());
-    testsupport::addOrderCodeRoutes(fake.http(), std::make_shared<testsupport::OrderCodesData>());
+    testsupport::addOrderCodeRoutes(orders, fake.http(), std::make_shared<testsupport::OrderCodesData>());
     std::printf("%s\n", qPrintable(fake.baseUrl()));
     std::fflush(stdout);
     return app.exec();

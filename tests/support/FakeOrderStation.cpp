@@ -52,7 +52,14 @@ FakeOrderStation::FakeOrderStation(FakeHttpService& http) : m_http(http)
         if (!known(r))
             return globalError(401, "Неверный токен");
         std::lock_guard lock(m_mutex);
-        return FakeResponse::json(m_list.is_null() ? sampleOrderList(QDateTime::currentDateTime()) : m_list);
+        json list = m_list.is_null() ? sampleOrderList(QDateTime::currentDateTime()) : m_list;
+        if (!m_taken.empty() && list.is_object()) {
+            if (!list.contains("orderInfos") || !list["orderInfos"].is_array())
+                list["orderInfos"] = json::array();
+            for (const json& o : m_taken)
+                list["orderInfos"].push_back(o);
+        }
+        return FakeResponse::json(list);
     });
     m_http.on(get, QStringLiteral("/api/v3/order/product"), [this](const RecordedRequest& r) {
         if (!known(r))
@@ -156,6 +163,12 @@ void FakeOrderStation::setOrderList(const json& answer)
 {
     std::lock_guard lock(m_mutex);
     m_list = answer;
+}
+
+void FakeOrderStation::addTakenOrder(const json& orderInfo)
+{
+    std::lock_guard lock(m_mutex);
+    m_taken.push_back(orderInfo);
 }
 
 void FakeOrderStation::setProducts(const QString& orderId, const json& answer)

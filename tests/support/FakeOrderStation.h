@@ -24,7 +24,8 @@ namespace testsupport {
 //        order station's connection)
 //   GET  /api/v3/ping?omsId                         {"omsId"}
 //   GET  /api/v3/integration/profile                {"omsId"} for any bearer token
-//   GET  /api/v3/order/list?omsId                   the order list set (or the sample)
+//   GET  /api/v3/order/list?omsId                   the order list set (or the sample) and
+//                                                   the orders taken
 //   GET  /api/v3/order/product?omsId&orderId        products of the order by GTIN
 //   GET  /api/v3/order/status?orderId&gtin&omsId    [{"bufferStatus",…}] or 400 unknown order
 //   POST /api/v3/utilisation?omsId, /api/v3/dropout?omsId  {"omsId","reportId"}
@@ -51,6 +52,9 @@ public:
     void acceptTokensWhere(std::function<bool(const QString&)> check);
 
     void setOrderList(const nlohmann::ordered_json& answer);
+    // An order the station took: the order list lists it after those of the list set
+    // (or the sample).
+    void addTakenOrder(const nlohmann::ordered_json& orderInfo);
     void setProducts(const QString& orderId, const nlohmann::ordered_json& answer);
     // The status of a sub-order; without one the station does not know the order.
     void setStatus(const QString& orderId, const QString& gtin, const nlohmann::ordered_json& buffer);
@@ -79,6 +83,7 @@ private:
     bool m_refuseAll = false;
     std::function<bool(const QString&)> m_check;
     nlohmann::ordered_json m_list;
+    nlohmann::ordered_json m_taken = nlohmann::ordered_json::array();
     QMap<QString, nlohmann::ordered_json> m_products;
     QMap<QString, nlohmann::ordered_json> m_status;
     QList<QByteArray> m_reports;

@@ -1,6 +1,7 @@
 #include "support/FakeOrderStationCodes.h"
 
 #include "support/CmsCheck.h"
+#include "support/FakeOrderStation.h"
 
 #include <nlohmann/json.hpp>
 
@@ -43,11 +44,12 @@ QStringList sampleCodes(const QString& gtin, int count, int firstSerial)
     return out;
 }
 
-void addOrderCodeRoutes(FakeHttpService& http, std::shared_ptr<OrderCodesData> data)
+void addOrderCodeRoutes(FakeOrderStation& station, FakeHttpService& http,
+                        std::shared_ptr<OrderCodesData> data)
 {
-    const auto withToken = [](auto route) {
-        return [route](const RecordedRequest& r) {
-            if (r.header("clientToken").isEmpty())
+    const auto withToken = [&station](auto route) {
+        return [&station, route](const RecordedRequest& r) {
+            if (!station.knows(r))
                 return refused(401, "Неверный токен");
             return route(r);
         };
@@ -107,6 +109,8 @@ void addOrderCodeRoutes(FakeHttpService& http, std::shared_ptr<OrderCodesData> d
                 std::lock_guard lock(data->mutex);
                 data->closeBodies << r.body;
                 data->closeSigned << verified;
+                if (!verified)
+                    return refused(400, "Подпись не прошла проверку");
                 if (data->refuseClose.contains(QString::fromStdString(body["orderId"].get<std::string>())))
                     return refused(400, "Заказ нельзя закрыть");
                 return FakeResponse::json(json{{"omsId", s(r.param(QStringLiteral("omsId")))}});

@@ -14,8 +14,9 @@ namespace testsupport {
 // Order creation at the fake order station, and the national catalogue's cards of
 // sets with attachments:
 //   POST /api/v3/order?omsId   {"omsId","orderId","expectedCompleteTimestamp"} for a
-//        known client token; a body with an "X-Signature" that does not verify over
-//        the received bytes, or one the test refuses, is answered 400 with a field error
+//        known client token; a body without an "X-Signature" that verifies over the
+//        received bytes, or one the test refuses, is answered 400 with a field error.
+//        A created order is added to the station's order list (all its codes ready).
 //   GET  /v3/product?gtin      the set card given for the GTIN, else a plain card
 struct OrderCreation
 {

@@ -1,0 +1,64 @@
+#include "platform/Form.h"
+#include "support/TestMain.h"
+
+#include <QGuiApplication>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QScreen>
+
+using namespace Qt::StringLiterals;
+
+// A window never opens larger than its screen's free area, nor outside it, however
+// its controls or its show handler size and place it.
+class TestForm : public QObject
+{
+    Q_OBJECT
+
+    // A window whose show handler puts it where and how large it was told.
+    class Placed : public platform::TForm
+    {
+    public:
+        QRect wanted;
+        void FormShow() override { setGeometry(wanted); }
+    };
+
+    static QRect area() { return QGuiApplication::primaryScreen()->availableGeometry(); }
+
+private slots:
+    void opensInsideTheScreen_data()
+    {
+        QTest::addColumn<QRect>("wanted");
+        QTest::addColumn<int>("controlsWidth"); // the minimum width the controls ask for
+        const QRect a = area();
+        QTest::newRow("too wide") << QRect(a.left() + 10, a.top() + 10, a.width() + 268, 300) << 0;
+        QTest::newRow("too high, off the bottom")
+            << QRect(a.left() + 20, a.bottom() - 50, 400, a.height() + 100) << 0;
+        QTest::newRow("off the left") << QRect(a.left() - 300, a.top() + 40, 400, 300) << 0;
+        QTest::newRow("controls wider than the screen")
+            << QRect(a.left(), a.top(), a.width() + 500, 300) << a.width() + 400;
+        QTest::newRow("fits") << QRect(a.left() + 30, a.top() + 40, 400, 300) << 0;
+    }
+    void opensInsideTheScreen()
+    {
+        QFETCH(QRect, wanted);
+        QFETCH(int, controlsWidth);
+        Placed form;
+        form.wanted = wanted;
+        auto* row = new QHBoxLayout(&form);
+        auto* wide = new QLabel(u"Данные для заказа"_s, &form);
+        wide->setMinimumWidth(controlsWidth);
+        row->addWidget(wide);
+        form.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&form));
+        const QRect a = area();
+        QVERIFY2(a.contains(form.frameGeometry()), qPrintable(u"%1,%2 %3x%4"_s.arg(form.frameGeometry().x())
+                                                                  .arg(form.frameGeometry().y())
+                                                                  .arg(form.frameGeometry().width())
+                                                                  .arg(form.frameGeometry().height())));
+        if (a.contains(wanted)) // a window that fits stays as it was placed
+            QCOMPARE(form.geometry(), wanted);
+    }
+};
+
+TEXTORIAN_TEST_MAIN(TestForm)
+#include "tst_form.moc"
