@@ -1126,9 +1126,9 @@ void TSUZ_Form::sbBalansClick()
     auto request = std::make_unique<TGetRequestThread>(
         url, Shoes::TokenCRPT, this, [this](const TGetRequestThread& done) { showBalance(done); });
     TGetRequestThread* thread = request.get();
-    connect(thread, &QThread::finished, this, [this, thread] {
-        std::erase_if(m_balanceRequests, [thread](const auto& r) { return r.get() == thread; });
-    });
+    connect(thread, &QThread::finished, this, platform::guarded([this, thread] {
+                std::erase_if(m_balanceRequests, [thread](const auto& r) { return r.get() == thread; });
+            }));
     m_balanceRequests.push_back(std::move(request));
     thread->start();
 }

@@ -208,15 +208,15 @@ RAW_CONNECT_ALLOWLIST = [
      "the grid's own header sizing after its model changes; runs no handler of a window"),
     ("src/platform/QtPrompt.cpp", "connect(&dialog, &QFileDialog::filterSelected, &dialog, *setDefaultSuffix*",
      "the file dialog's own suffix following its filter; runs no handler of a window"),
+    ("src/platform/HttpRequest.cpp", "connect(reply, &QNetworkReply::readyRead, reply, take)",
+     "the request's own reading of its answer inside its wait; runs no handler of a window"),
+    ("src/platform/HttpRequest.cpp", "connect(&deadline, &QTimer::timeout, &loop, *",
+     "the request's own deadline inside its wait; runs no handler of a window"),
 ]
 
 # Window files whose handlers are being moved into parts by work in progress, which
 # connects them through guarded(). The list must end empty.
-PENDING_GUARDED_CONNECTS = [
-    "src/documents/DocumentTabFields.cpp",
-    "src/documents/DocumentTabs.cpp",
-    "src/operator/SUZ_Form.cpp",
-]
+PENDING_GUARDED_CONNECTS = []
 
 # ------------------------------------------------------------------------------
 
