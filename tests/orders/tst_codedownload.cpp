@@ -356,7 +356,7 @@ private slots:
         QCOMPARE(column(6), (QStringList{u"Получен"_s, u"Закрыт"_s, u"Активен"_s, u"Получен"_s}));
         QCOMPARE(filesIn(kiz()), (QStringList{u"order_o1_gtin_04600000000017_quantity_3.csv"_s,
                                               u"Комплект_gtin_04600000000024_3 шт.csv"_s}));
-        const QStringList logs = filesIn(platform::homePath(u"Logs"_s), u"AllCode_7701234567_*.txt"_s);
+        const QStringList logs = filesIn(platform::homePath(u"Logs"_s), u"AllCode_"_s + kInn + u"_*.txt"_s);
         QCOMPARE(logs.size(), 1);
         QCOMPARE(KodFile::Read(platform::homePath(u"Logs/"_s + logs.first())),
                  testsupport::sampleCodes(kGtinB, 2, 500) + testsupport::sampleCodes(kGtinA, 2));
