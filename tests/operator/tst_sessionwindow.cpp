@@ -287,6 +287,7 @@ private slots:
         home->write(u"Certificates/broken.pfx"_s, "not a PKCS#12 file");
         createFormsWithToken();
         SUZ_Form->show();
+        SUZ_Form->FormShow();
         QCOMPARE(SUZ_Form->lbErr->text(),
                  u"Не прочитаны файлы сертификатов:\r\nbroken.pfx: файл не в формате PKCS#12"_s);
         if (qEnvironmentVariableIsSet("TEXTORIAN_SCREENSHOTS"))
