@@ -1,27 +1,35 @@
 #pragma once
 #include "common/MainParts.h"
 
+#include <QStringList>
+
 class QCheckBox;
 class QComboBox;
 class QPushButton;
 class QTabWidget;
 class QWidget;
 
-// The controls of the package tab ("Формирование упаковки") and the ATK tab that
+// The package tab ("Формирование упаковки") and the ATK tab, with the controls that
 // the command enabling and the direct-exchange switches set by name: the action
 // list, the send, request, print and distribution buttons. Their work comes with
 // the packages' own windows.
 class TAggregationPart : public virtual TMainParts
 {
 public:
-    // Fills the tabs TabSheet6 and TabSheet9 of `pages` (found by name).
-    void buildAggregationCommands(QTabWidget* pages);
+    // Builds the package tab TabSheet6 as the next page of `pages`.
+    void buildPackageTab(QTabWidget* pages);
+    // Builds the ATK tab TabSheet9 as the next page of `pages`.
+    void buildAtkTab(QTabWidget* pages);
+    // The group switch: the group's package types, the second one chosen.
+    void fillPackageTypes(const QStringList& types);
     // Position of the action list; 0 is "Создание единичной упаковки".
     int actionSsccPosition() const;
     // The package operation: "Изъятие" offers to empty every package of the table,
     // "Добавление" withdraws that offer.
     void cbTipOperazChange();
 
+    QWidget* TabSheet6 = nullptr;
+    QWidget* TabSheet9 = nullptr;
     QWidget* pActionSSCC = nullptr;
     QComboBox* cbActionSSCC = nullptr;
     // Package type; the group switch rebuilds it.

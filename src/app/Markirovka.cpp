@@ -314,22 +314,6 @@ void TMarkirovka::buildDocumentArea()
     pViborDoc->setFixedHeight(250);
 }
 
-void TMarkirovka::buildTabs()
-{
-    buildPrintTab(PageControl1);
-    buildDocumentTabs(PageControl1);
-    receiptSideColumn->addWidget(buildMarketplacePanel(tsReceipt), 1);
-    connect(cbVidSrok, qOverload<int>(&QComboBox::activated), this,
-            platform::guarded(this, &TMarkirovka::cbVidSrokSelect));
-    connect(cbVvodVid, qOverload<int>(&QComboBox::activated), this,
-            platform::guarded(this, &TMarkirovka::cbVvodVidChange));
-    connect(cbPrichina, qOverload<int>(&QComboBox::activated), this,
-            platform::guarded(this, &TMarkirovka::cbPrichinaChange));
-    // The document and package commands go below each tab's fields.
-    buildDocumentCommands(PageControl1);
-    buildAggregationCommands(PageControl1);
-}
-
 void TMarkirovka::buildGrid()
 {
     sgKodZ = new platform::StringGrid(nullptr);
@@ -400,7 +384,7 @@ void TMarkirovka::buildStatus()
 
 QList<QDateEdit*> TMarkirovka::documentDates() const
 {
-    return PageControl1->findChildren<QDateEdit*>();
+    return {dtpProduce, dtpSrokGodn, dtpVvod, dtpShipment, DateSpisan, DateKill, DateReturn, dtpDateSertKorr};
 }
 
 // ---------------------------------------------------------------------------
@@ -801,16 +785,6 @@ void TMarkirovka::ReadUtilIni()
     dtpProduce->setDate(d.isValid() ? d : QDate::currentDate());
     cbVidSrokSelect();
 }
-
-void TMarkirovka::cbVidSrokSelect()
-{
-    pAlk->setVisible(Shoes::KodTG == QLatin1String("chemistry"));
-}
-
-// STAND-IN(the withdrawal tab's layout and place of activity per reason, src/documents): does nothing.
-void TMarkirovka::cbPrichinaChange() {}
-// STAND-IN(the introduction tab's layout per kind, src/documents): does nothing.
-void TMarkirovka::cbVvodVidChange() {}
 
 // ---------------------------------------------------------------------------
 // Helpers the other windows call

@@ -43,7 +43,18 @@ void TMarkirovka::cbGruppSelect()
         Shoes::XmlGrupp = c.xmlGrupp;
         layout = &GroupTables::layoutOf(c.kodTG);
     }
-    applyGroupLayout(*layout);
+    // Each tab takes the group's layout. A current tab that is hidden passes to the
+    // next shown tab on its right: the sets tab, right of the write-off tab, first.
+    applyUtilisationGroup(*layout);
+    applyIntroductionGroup(*layout);
+    applyShipmentGroup(*layout);
+    applyWithdrawalGroup(*layout);
+    applySetsGroup(*layout);
+    applyWriteoffGroup(*layout);
+    fillPackageTypes(GroupTables::packagesOf(*layout));
+    applyReturnGroup(*layout);
+    applyRemarkGroup(*layout);
+    applyCorrectionGroup(*layout);
     sbNkGS->setEnabled(true);
     mNK->menuAction()->setVisible(true);
     nAnalogAdd->setVisible(!layout->hideAnalog);

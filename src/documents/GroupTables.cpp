@@ -88,6 +88,19 @@ QStringList basePackages()
             u"Транспортная упаковка (КИТУ)"_s, u"Набор (КИН)"_s};
 }
 
+QStringList permitsOf(const Layout& layout)
+{
+    QStringList permits = basePermits();
+    if (layout.permitGosReg)
+        permits << u"Свидетельство о гос. регистрации"_s;
+    return permits;
+}
+
+QStringList packagesOf(const Layout& layout)
+{
+    return basePackages().mid(0, layout.packagesWithoutSet ? 3 : -1);
+}
+
 namespace {
 
 const QString kContract = u"Контрактное производство РФ"_s;

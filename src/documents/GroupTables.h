@@ -82,6 +82,11 @@ QStringList basePermits();
 QStringList baseReasonRemark();
 QStringList basePrichina();
 QStringList basePackages();
+// The permit documents of a group: the base entries, and the state registration
+// for the groups that have it.
+QStringList permitsOf(const Layout& layout);
+// The package types of a group: without the set for the groups that have none.
+QStringList packagesOf(const Layout& layout);
 
 // True when a node of the picker's tree after the first contains the code.
 bool CheckTNVED(const QStringList& nodeTexts, const QString& code);

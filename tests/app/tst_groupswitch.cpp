@@ -301,6 +301,31 @@ private slots:
         QCOMPARE(items(Markirovka->cbVvodVid) + items(Markirovka->cbPrichina), once);
     }
 
+    // A current tab that the new group hides passes to the next tab on its right that
+    // the new group shows.
+    void hiddenCurrentTabPassesRight_data()
+    {
+        QTest::addColumn<QString>("from");
+        QTest::addColumn<QString>("current");
+        QTest::addColumn<QString>("next");
+        QTest::newRow("write-off, to the sets the new group shows again")
+            << u"ОБУВНЫЕ ТОВАРЫ"_s << u"tsWriteoff"_s << u"tsNabor"_s;
+        QTest::newRow("return, to re-marking")
+            << u"ПРЕДМЕТЫ ОДЕЖДЫ, БЕЛЬЕ"_s << u"tsReturn"_s << u"tsRemark"_s;
+    }
+    void hiddenCurrentTabPassesRight()
+    {
+        QFETCH(QString, from);
+        QFETCH(QString, current);
+        QFETCH(QString, next);
+        selectGroup(from);
+        QTabWidget* pages = Markirovka->PageControl1;
+        pages->setCurrentWidget(pages->findChild<QWidget*>(current));
+        QCOMPARE(pages->currentWidget()->objectName(), current);
+        selectGroup(u"РАДИОЭЛЕКТРОННАЯ ПРОДУКЦИЯ"_s);
+        QCOMPARE(pages->currentWidget()->objectName(), next);
+    }
+
     // The switch enables the withdrawal file button; the command enabling that runs
     // after it decides again.
     void whicheverRunsLastDecides()

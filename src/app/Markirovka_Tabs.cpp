@@ -1,0 +1,54 @@
+#include "app/Markirovka.h"
+
+#include "platform/Wait.h"
+
+#include <QEvent>
+#include <QTabBar>
+#include <QTabWidget>
+
+namespace {
+
+// Refuses a change of tab by mouse or keyboard while the guard says no.
+class TabChangeGuard : public QObject
+{
+public:
+    explicit TabChangeGuard(QWidget* bar) : QObject(bar) { bar->installEventFilter(this); }
+    bool eventFilter(QObject*, QEvent* e) override
+    {
+        switch (e->type()) {
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonDblClick:
+        case QEvent::KeyPress:
+        case QEvent::Wheel:
+            return !TMarkirovka::PageControl1Changing();
+        default:
+            return false;
+        }
+    }
+};
+
+} // namespace
+
+void TMarkirovka::buildTabs()
+{
+    // Each part builds its tabs as the next pages, in the order of the tab row.
+    buildPrintTab(PageControl1);
+    buildUtilisationTabs(PageControl1);
+    buildIntroductionTab(PageControl1);
+    buildShipmentTab(PageControl1);
+    buildWithdrawalTab(PageControl1, [this](QWidget* page) { return buildMarketplacePanel(page); });
+    buildWriteoffTab(PageControl1);
+    buildAcceptanceTab(PageControl1);
+    buildSetsTab(PageControl1);
+    buildPackageTab(PageControl1);
+    buildAtkTab(PageControl1);
+    buildReturnTab(PageControl1);
+    buildRemarkTab(PageControl1);
+    buildCorrectionTab(PageControl1);
+    new TabChangeGuard(PageControl1->tabBar());
+}
+
+bool TMarkirovka::PageControl1Changing()
+{
+    return !platform::isBusy();
+}

@@ -1,0 +1,71 @@
+#pragma once
+#include <QChar>
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+#include <initializer_list>
+
+class QComboBox;
+class QDateEdit;
+class QLineEdit;
+class QObject;
+class QPushButton;
+class QTabWidget;
+class QWidget;
+
+// The pieces the document tabs are built from: the tab itself, panels of
+// labelled controls, date pickers, the rows of file and send buttons, and the
+// rules the recipient and buyer INN fields share.
+namespace DocumentTabKit {
+
+// Keys the INN fields treat apart from digits.
+inline const QChar kBackspace(8);
+inline const QChar kCopy(3);
+inline const QChar kPaste(22);
+
+// A new last page of `tabs` with its caption.
+QWidget* tab(QTabWidget* tabs, const char* name, const QString& caption);
+// A date picker with a calendar, shown as dd.MM.yyyy.
+QDateEdit* date(QWidget* parent, const char* name);
+// A panel holding one row of labelled controls.
+QWidget* panel(QWidget* parent, const char* name, std::initializer_list<QWidget*> widgets);
+// The small "?" button that opens a TN VED picker.
+QPushButton* tnVedButton(QWidget* parent, const char* name, const QString& hint);
+// Replaces the items of a list and selects `selected` when it is a position.
+void setList(QComboBox* c, const QStringList& items, int selected);
+// Shows or hides the tab of `page` in its tab control.
+void setTabShown(QWidget* page, bool shown);
+
+// Puts a row at the end of a tab: under its form, or, in a tab of columns, at the
+// bottom of its last column (the side column beside a full form).
+void appendToTab(QWidget* page, QWidget* row);
+
+// A row of a document tab: the file button at the left edge and the send button
+// beside it. The row has no layout, because the direct-exchange switch places and
+// sizes the two buttons by pixels.
+struct CommandRow
+{
+    QWidget* row;
+    QPushButton* file;
+    QPushButton* send;
+};
+CommandRow commandRow(QWidget* page, const char* fileName, const QString& fileCaption, const char* sendName,
+                      int fileWidth = 255, int sendLeft = 256, int sendWidth = 174, int widest = 431);
+
+// Marks `field` as required while a typed key would leave it empty.
+void markEmptyOnTyping(QLineEdit* field);
+// Marks `field` as required whenever a change leaves it empty.
+void markEmptyOnChange(QLineEdit* field, QObject* context);
+
+// The two marketplaces whose acts name the goods.
+bool marketplaceInn(const QString& inn);
+
+// Key filter of a recipient or buyer INN: digits only; backspace marks the field
+// and empties the name. A key that completes a valid INN of 10 or 12 digits clears
+// the mark and fills the name by `nameOf`; a key that completes none marks the
+// field and keeps the focus there. Returns the completed valid INN, else empty.
+QString innKeyPress(QLineEdit* field, QLineEdit* name, QChar& key,
+                    const std::function<QString(const QString&)>& nameOf);
+
+} // namespace DocumentTabKit

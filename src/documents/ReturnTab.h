@@ -1,0 +1,46 @@
+#pragma once
+#include "common/MainParts.h"
+#include "documents/GroupTables.h"
+
+class QCheckBox;
+class QComboBox;
+class QDateEdit;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QTabWidget;
+class QWidget;
+
+// The tab "Возврат в оборот": the return type and its document, the codes sold
+// through the participant's own receipts, and the rows that create the return file
+// and send it to the operator.
+class TReturnTab : public virtual TMainParts
+{
+public:
+    // Builds the tab as the next page of `pages`.
+    void buildReturnTab(QTabWidget* pages);
+    // The group switch: the tab is hidden for the groups without returns.
+    void applyReturnGroup(const GroupTables::Layout& layout);
+
+    // The return type sets the tab's panels.
+    void cbTipDokReturnChange();
+    // "Выбывшие по чекам": the codes sold through the participant's own receipts, by
+    // the return's sale kind and up to its date, into the code grid.
+    void sbSaleClick();
+
+    QWidget* tsReturn = nullptr;
+    QComboBox* cbTipDokReturn = nullptr;
+    QWidget* pVidRet = nullptr;
+    QComboBox* cbVidDokReturn = nullptr;
+    QWidget* pDokRet = nullptr;
+    QLabel* lbNameDocRet = nullptr;
+    QLineEdit* edNameDokRet = nullptr;
+    QLineEdit* edDokNumberReturn = nullptr;
+    QDateEdit* DateReturn = nullptr;
+    QWidget* pDopRet = nullptr;
+    QWidget* pCostRet = nullptr;
+    QCheckBox* cbCostRet = nullptr;
+    QPushButton* sbSale = nullptr;
+    QPushButton* sbReturnXML = nullptr;
+    QPushButton* sbReturn = nullptr;
+};
