@@ -143,14 +143,14 @@ private slots:
     // the titles are centred.
     void orderGridAlignment_data()
     {
-        QTest::addColumn<QString>("mode");
+        QTest::addColumn<SessionGrid::Mode>("mode");
         QTest::addColumn<QList<int>>("rightColumns");
-        QTest::newRow("orders") << u"ZAKAZ"_s << QList<int>{0, 7, 8, 9};
-        QTest::newRow("incoming EDO") << u"EDO_IN"_s << QList<int>{0, 2};
+        QTest::newRow("orders") << SessionGrid::Mode::ZAKAZ << QList<int>{0, 7, 8, 9};
+        QTest::newRow("incoming EDO") << SessionGrid::Mode::EDO_IN << QList<int>{0, 2};
     }
     void orderGridAlignment()
     {
-        QFETCH(QString, mode);
+        QFETCH(SessionGrid::Mode, mode);
         QFETCH(QList<int>, rightColumns);
         fillOrders({{u"o0"_s, kGtin}, {u"o1"_s, kGtin}});
         SUZ_Unit::GridMode = mode;
