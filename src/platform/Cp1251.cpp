@@ -9,41 +9,6 @@
 namespace platform {
 namespace {
 
-struct Tables
-{
-    std::array<char16_t, 256> decode{};
-    std::array<unsigned char, 0x10000> encode{}; // 0 = not in the code page (except U+0000 itself)
-
-    Tables()
-    {
-        iconv_t cd = iconv_open("UTF-16LE", "CP1251");
-        for (int b = 0; b < 256; ++b) {
-            char16_t ch = char16_t(b); // an undefined byte (0x98) keeps its own value
-            if (cd != iconv_t(-1)) {
-                char in = char(b);
-                unsigned char out[4] = {};
-                char* inPtr = &in;
-                char* outPtr = reinterpret_cast<char*>(out);
-                size_t inLeft = 1, outLeft = sizeof out;
-                iconv(cd, nullptr, nullptr, nullptr, nullptr);
-                if (iconv(cd, &inPtr, &inLeft, &outPtr, &outLeft) != size_t(-1) && sizeof out - outLeft == 2)
-                    ch = char16_t(out[0] | (out[1] << 8));
-            }
-            decode[size_t(b)] = ch;
-        }
-        if (cd != iconv_t(-1))
-            iconv_close(cd);
-        for (int b = 1; b < 256; ++b)
-            encode[decode[size_t(b)]] = static_cast<unsigned char>(b);
-    }
-};
-
-const Tables& tables()
-{
-    static const Tables t;
-    return t;
-}
-
 // A single-byte code page's characters, taken once from iconv; a byte it does not
 // map keeps its own value.
 std::array<char16_t, 256> decodeTable(const char* codePage)
@@ -67,6 +32,24 @@ std::array<char16_t, 256> decodeTable(const char* codePage)
     if (cd != iconv_t(-1))
         iconv_close(cd);
     return table;
+}
+
+struct Tables
+{
+    std::array<char16_t, 256> decode = decodeTable("CP1251");
+    std::array<unsigned char, 0x10000> encode{}; // 0 = not in the code page (except U+0000 itself)
+
+    Tables()
+    {
+        for (int b = 1; b < 256; ++b)
+            encode[decode[size_t(b)]] = static_cast<unsigned char>(b);
+    }
+};
+
+const Tables& tables()
+{
+    static const Tables t;
+    return t;
 }
 
 } // namespace
