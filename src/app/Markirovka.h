@@ -2,17 +2,7 @@
 #include "aggregation/AggregationPart.h"
 #include "app/ScannerPart.h"
 #include "common/MainParts.h"
-#include "documents/AcceptanceTab.h"
-#include "documents/CorrectionTab.h"
-#include "documents/IntroductionTab.h"
-#include "documents/RemarkTab.h"
-#include "documents/ReturnTab.h"
-#include "documents/SetsTab.h"
-#include "documents/ShipmentTab.h"
-#include "documents/UtilisationTabs.h"
-#include "documents/VolumeSortPart.h"
-#include "documents/WithdrawalTab.h"
-#include "documents/WriteoffTab.h"
+#include "documents/DocumentTabs.h"
 #include "marketplaces/MarketplacesPart.h"
 #include "operator/TokenState.h"
 #include "platform/Form.h"
@@ -51,18 +41,8 @@ class TMarkirovka : public QMainWindow,
                     public virtual TMainParts,
                     public TPrintTab,
                     public TMarketplacesPart,
-                    public TUtilisationTabs,
-                    public TIntroductionTab,
-                    public virtual TVolumeSortPart,
-                    public TShipmentTab,
-                    public TWithdrawalTab,
-                    public TWriteoffTab,
-                    public TAcceptanceTab,
-                    public TSetsTab,
+                    public TDocumentTabs,
                     public TAggregationPart,
-                    public TReturnTab,
-                    public TRemarkTab,
-                    public TCorrectionTab,
                     public TScannerPart
 {
     Q_OBJECT
@@ -135,10 +115,6 @@ public:
     void TokenThreadDone(const TTokenThread& thread);
     // Handlers of the document tabs that start-up runs.
     void ReadUtilIni();
-    // The place-of-activity fields of the utilisation and withdrawal tabs by the kind
-    // of participant: an organisation (an INN of 10 characters) has the KPP panels
-    // beside narrower FIAS lists.
-    void ChangeYUL_FL();
     // The tab-change guard: no change while a long operation runs.
     static bool PageControl1Changing();
     // Lays out the code grid and its header at their first state.

@@ -21,13 +21,6 @@ void TMarkirovka::LK_GTIN_RECEIPT_CANCEL(const QString& receiptId)
         u"LK_GTIN_RECEIPT_CANCEL"_s, Shoes::TokenCRPT);
 }
 
-void TMarkirovka::ChangeYUL_FL()
-{
-    const bool organisation = INN_CZ->text().trimmed().size() == 10;
-    sizeWithdrawalPlace(organisation);
-    sizeUtilisationPlace(organisation);
-}
-
 void TMarkirovka::N9Click()
 {
     if (!InfoKM || !SUZ_Form)

@@ -562,6 +562,7 @@ def main():
     declares_window = set()
     header_classes = {}     # header -> every class it declares
     window_classes = {}     # header -> the window classes it declares
+    derived = []            # (file, class, bases) of every class with bases
     for rel, text in files.items():
         if not rel.startswith("src/"):
             continue
@@ -571,11 +572,25 @@ def main():
             bases = {re.sub(r"\b(public|protected|private|virtual)\b", "", b).strip()
                      for b in m.group(2).split(",")}
             part = bool(bases & PART_BASES) and bool(WIDGET_MEMBER_RE.search(class_body(text, m.end() - 1)))
+            derived.append((rel, m.group(1), bases))
             if bases & WINDOW_BASES or part:
                 declares_window.add(rel)
                 if rel.endswith(".h"):
                     window_headers.add(rel)
                     window_classes.setdefault(rel, set()).add(m.group(1))
+    # A class deriving from a window class is one too (the document tabs' aggregate of
+    # their parts, a dialog derived from another).
+    grown = True
+    while grown:
+        grown = False
+        known = set().union(*window_classes.values()) if window_classes else set()
+        for rel, name, bases in derived:
+            if bases & known and name not in window_classes.get(rel, set()):
+                declares_window.add(rel)
+                if rel.endswith(".h"):
+                    window_headers.add(rel)
+                    window_classes.setdefault(rel, set()).add(name)
+                    grown = True
 
     def defined_members_of(rel):
         return {m.group(1) for m in MEMBER_DEF_RE.finditer(files[rel])}

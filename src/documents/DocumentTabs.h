@@ -1,0 +1,34 @@
+#pragma once
+#include "documents/AcceptanceTab.h"
+#include "documents/CorrectionTab.h"
+#include "documents/IntroductionTab.h"
+#include "documents/RemarkTab.h"
+#include "documents/ReturnTab.h"
+#include "documents/SetsTab.h"
+#include "documents/ShipmentTab.h"
+#include "documents/UtilisationTabs.h"
+#include "documents/VolumeSortPart.h"
+#include "documents/WithdrawalTab.h"
+#include "documents/WriteoffTab.h"
+
+// Every document tab of the main window, one part each; the main window derives from
+// this one class, so a new document tab joins here and the window's header stays as
+// it is.
+class TDocumentTabs : public TUtilisationTabs,
+                      public TIntroductionTab,
+                      public virtual TVolumeSortPart,
+                      public TShipmentTab,
+                      public TWithdrawalTab,
+                      public TWriteoffTab,
+                      public TAcceptanceTab,
+                      public TSetsTab,
+                      public TReturnTab,
+                      public TRemarkTab,
+                      public TCorrectionTab
+{
+public:
+    // The place-of-activity fields of the utilisation and withdrawal tabs by the kind
+    // of participant: an organisation (an INN of 10 characters) has the KPP panels
+    // beside narrower FIAS lists.
+    void ChangeYUL_FL();
+};
