@@ -14,11 +14,14 @@ namespace SUZ_Unit {
 
 void LoadCsvToGrid(platform::StringGrid& sgZakaz, const QString& fileName)
 {
+    // An unload is a table of codes: beyond what an unpacked archive entry may hold
+    // it is no unload, and reading it whole would only exhaust memory.
+    constexpr qint64 kMaxUnloadBytes = qint64(1) << 30;
     QFile file(fileName);
     QByteArray data;
-    if (file.open(QIODevice::ReadOnly))
-        data = file.readAll();
-    if (!file.isOpen() || file.error() != QFileDevice::NoError) {
+    if (file.open(QIODevice::ReadOnly) && file.size() <= kMaxUnloadBytes)
+        data = file.read(kMaxUnloadBytes);
+    if (!file.isOpen() || file.size() > kMaxUnloadBytes || file.error() != QFileDevice::NoError) {
         platform::prompt().showMessage(u"Не удалось прочитать данные из файла"_s);
         return;
     }
