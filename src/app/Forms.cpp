@@ -7,6 +7,7 @@
 #include "app/PendingForms.h"
 #include "app/Skan.h"
 #include "app/frmDrop.h"
+#include "catalogue/core/InfoRD.h"
 #include "common/ExchangeLog.h"
 #include "edo/EDO_OutForm.h"
 #include "operator/DoverForm.h"
