@@ -254,6 +254,8 @@ private slots:
             SUZ_Form->PageControl1->setCurrentWidget(orderTab()->tsSUZ);
         }
         cbGtin->setEditText(typed);
+        if (const QByteArray dir = qgetenv("TEXTORIAN_SCREENSHOTS"); !dir.isEmpty())
+            SUZ_Form->grab().save(QString::fromLocal8Bit(dir) + u"/suz_order_tab.png"_s);
         QString shown;
         QTimer watch;
         watch.setInterval(1);

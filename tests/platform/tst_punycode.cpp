@@ -63,7 +63,10 @@ private slots:
     }
 
 private:
-    static QString asciiHost(const QString& url) { return QUrl(platform::HttpRequest::asciiUrl(url)).host(QUrl::FullyEncoded); }
+    static QString asciiHost(const QString& url)
+    {
+        return QUrl(platform::HttpRequest::asciiUrl(url)).host(QUrl::FullyEncoded);
+    }
 };
 
 TEXTORIAN_TEST_MAIN(TestPunyCode)
