@@ -340,14 +340,6 @@ QString catalogueLookupText(const QString& code)
     return t;
 }
 
-// STAND-IN(the national catalogue's card lookup, src/catalogue/core): answers NotAvailable.
-CatalogueLookup catalogueProductLookupStub(const QString& text, int rowNumber)
-{
-    Q_UNUSED(text);
-    Q_UNUSED(rowNumber);
-    return CatalogueLookup::NotAvailable;
-}
-
 } // namespace CodeListTools
 
 namespace Drop {

@@ -78,19 +78,6 @@ void invertRegister(platform::StringGrid& grid);
 bool isSscc(const QString& code);
 QString catalogueLookupText(const QString& code);
 
-// Result of the national catalogue's product-card lookup.
-enum class CatalogueLookup
-{
-    NotAvailable,
-    Shown
-};
-
-// Looks the product up in the national catalogue and shows its card in the
-// code-information window (rowNumber is the grid row index + 1). The catalogue
-// client does not exist yet: until it does, this is a stand-in that does nothing
-// and answers NotAvailable. The catalogue subsystem replaces its body.
-CatalogueLookup catalogueProductLookupStub(const QString& text, int rowNumber);
-
 } // namespace CodeListTools
 
 namespace Drop {

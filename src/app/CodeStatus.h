@@ -65,10 +65,10 @@ QStringList splitListLine(const QString& line);
 // of the first list line that contains the row's GTIN (characters 3 to 16 of column 1).
 QList<QStringList> rowsFromGtinList(const platform::StringGrid& sgKod, const QStringList& listLines);
 
-// STAND-IN(TSUZ_Form::InfoTovarGS_sgKod of the national catalogue, src/catalogue/core):
-// answers 0, as without a connection, and writes nothing. The lookup writes the card
-// of a GTIN into a grid row (column 4 status, 5 name, 6 on attributes) and gives the
-// result code (0 no connection, 65535 declined, 429 too many requests).
+// The national catalogue's card of a GTIN into a grid row (column 4 status, 5 name, 6
+// on attributes) with the result code (0 no connection or no card, 65535 declined,
+// 429 too many requests): the session window's catalogue part, installed where the
+// windows are created; until then it answers 0 and writes nothing.
 extern std::function<int(const QString& gtin, int row)> InfoTovarGS_sgKod;
 // STAND-IN(the card forms' GetAllRekvizitGS, src/catalogue/<group>): does nothing.
 // Fills the grid for a group that has a card form of its own.

@@ -2,11 +2,14 @@
 
 #include "app/AdminForm.h"
 #include "app/AndroidFRM.h"
+#include "app/CodeStatus.h"
 #include "app/Diapazon_frm.h"
 #include "app/Markirovka.h"
 #include "app/PendingForms.h"
 #include "app/Skan.h"
 #include "app/frmDrop.h"
+#include "catalogue/core/InfoRD.h"
+#include "catalogue/core/SuzCatalogue.h"
 #include "common/ExchangeLog.h"
 #include "edo/EDO_OutForm.h"
 #include "operator/DoverForm.h"
@@ -15,6 +18,7 @@
 #include "operator/TokanCRPTForm.h"
 #include "operator/frmSchet.h"
 #include "orders/OptionSUZform.h"
+#include "orders/OrderEntryPart.h"
 #include "orders/SuzOrders.h"
 #include "platform/Fonts.h"
 #include "printing/ConvertForm.h"
@@ -65,6 +69,11 @@ void createForms()
     create(frmDoc_info);
     create(SUZ_Form);
     installSuzOrders(*SUZ_Form);
+    installSuzCatalogue(*SUZ_Form, orderTab()->entry->cbGtin);
+    CodeStatus::InfoTovarGS_sgKod = [](const QString& gtin, int row) {
+        TSuzCatalogue* catalogue = suzCatalogue();
+        return catalogue ? catalogue->InfoTovarGS_sgKod(gtin, row) : 0;
+    };
     create(TokanCRPTForm);
     create(InfoKM);
     create(lp_OpisanieFRM);

@@ -49,6 +49,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenuBar>
+#include <QPlainTextEdit>
 #include <QPointer>
 #include <QPrinterInfo>
 #include <QProgressBar>
@@ -380,6 +381,13 @@ void TMarkirovka::buildStatus()
     sBar->addWidget(sBarPanel0);
     sBar->addWidget(sBarPanel1, 1);
     sBar->addPermanentWidget(ProgressBar1);
+    mSleep = platform::make<QPlainTextEdit>(sBar, "mSleep");
+    mSleep->setReadOnly(true);
+    mSleep->setFixedSize(60, 22);
+    mSleep->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    mSleep->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    sBar->addPermanentWidget(mSleep);
+    mSleep->hide();
     edThreadError = platform::make<QLineEdit>(this, "edThreadError");
     edThreadError->hide();
 }

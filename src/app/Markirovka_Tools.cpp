@@ -2,6 +2,7 @@
 
 #include "app/CodeListTools.h"
 #include "app/frmDrop.h"
+#include "catalogue/core/SuzCatalogue.h"
 #include "platform/Prompt.h"
 #include "platform/StringGrid.h"
 #include "platform/Wait.h"
@@ -115,5 +116,6 @@ void TMarkirovka::N1rus1Click()
         return;
     }
     setCodeInfoCaption(u"Информация о товаре в ГС1 РУС"_s);
-    CodeListTools::catalogueProductLookupStub(CodeListTools::catalogueLookupText(code), row + 1);
+    if (TSuzCatalogue* catalogue = suzCatalogue())
+        catalogue->InfoOneTovarGS1(CodeListTools::catalogueLookupText(code), 1);
 }

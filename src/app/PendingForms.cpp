@@ -192,12 +192,6 @@ Tchemistry_OpisanieFRM::Tchemistry_OpisanieFRM(QWidget* parent) : platform::TFor
     setObjectName(QStringLiteral("chemistry_OpisanieFRM"));
 }
 
-TInfoRD* InfoRD = nullptr;
-TInfoRD::TInfoRD(QWidget* parent) : platform::TForm(parent)
-{
-    setObjectName(QStringLiteral("InfoRD"));
-}
-
 TUpakForm* UpakForm = nullptr;
 TUpakForm::TUpakForm(QWidget* parent) : platform::TForm(parent)
 {

@@ -297,15 +297,6 @@ public:
 };
 extern Tchemistry_OpisanieFRM* chemistry_OpisanieFRM;
 
-// STAND-IN(the permit-document window, src/catalogue/core): an empty hidden window.
-class TInfoRD : public platform::TForm
-{
-    Q_OBJECT
-public:
-    explicit TInfoRD(QWidget* parent = nullptr);
-};
-extern TInfoRD* InfoRD;
-
 // STAND-IN(the packaging-level window, src/catalogue/core): an empty hidden window.
 class TUpakForm : public platform::TForm
 {

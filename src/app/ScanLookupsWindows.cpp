@@ -1,5 +1,6 @@
 #include "app/Markirovka.h"
 #include "app/ScanLookups.h"
+#include "catalogue/core/SuzCatalogue.h"
 #include "common/MainHelpers.h"
 #include "common/Shoes.h"
 #include "operator/InfoKM.h"
@@ -25,9 +26,11 @@ void MainScanLookups::showCodeInformation(const QString& code, const QString& sc
                                result, answer);
         SUZ_Form->PrintInfoOneCisTrueApi(answer, scanned);
     }
-    // STAND-IN(the national catalogue's product card TSUZ_Form::InfoOneTovarGS1, src/catalogue/core): not
-    // asked. A code of other than 20 characters asks for the card of the EAN itself, or of the code's
-    // characters 4 to 16 (its GTIN without the leading digit).
+    // A code of other than 20 characters asks for the card of the EAN itself, or of the
+    // code's characters 4 to 16 (its GTIN without the leading digit), added to the report.
+    if (code.size() != 20)
+        if (TSuzCatalogue* catalogue = suzCatalogue())
+            catalogue->InfoOneTovarGS1(ean ? code : code.mid(3, 13), 0);
     InfoKM->ShowModal();
 }
 

@@ -8,6 +8,7 @@ class QCheckBox;
 class QComboBox;
 class QLabel;
 class QLineEdit;
+class QPlainTextEdit;
 class QProgressBar;
 class QStatusBar;
 class QWidget;
@@ -72,6 +73,8 @@ public:
     QLabel* sBarPanel0 = nullptr;
     QLabel* sBarPanel1 = nullptr;
     QProgressBar* ProgressBar1 = nullptr;
+    // Normally hidden: the seconds left of a rate-limit wait.
+    QPlainTextEdit* mSleep = nullptr;
 };
 
 // The main window's parts, for the windows that read its shared controls (the

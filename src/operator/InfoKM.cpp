@@ -1,6 +1,5 @@
 #include "operator/InfoKM.h"
 
-#include "common/Hosts.h"
 #include "common/MainParts.h"
 #include "labels/BarcodeEncoder.h"
 #include "labels/DataMatrix.h"
@@ -147,7 +146,10 @@ void TInfoKM::FormActivate()
 
 void TInfoKM::FormClose()
 {
-    wbKatalog->setSource(QUrl(Hosts::NationalCatalogue()));
+    // The views hold the last card's page link and picture; without a web engine
+    // there is no page of the catalogue to go back to.
+    wbKatalog->clear();
+    wbFoto->clear();
     pcInfo->setTabVisible(pcInfo->indexOf(tsKatalog), false);
     pcInfo->setTabVisible(pcInfo->indexOf(tsFoto), false);
     clearReport();

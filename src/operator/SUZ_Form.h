@@ -5,6 +5,7 @@
 
 #include <QPointer>
 #include <QString>
+#include <QStringList>
 
 #include <memory>
 #include <optional>
@@ -127,6 +128,13 @@ public:
     // with `token`).
     void PrintInfoOneCisTrueApi(const QString& answer, const QString& code);
     void PrintHistoryCisTrueApi(const QString& answer, const QString& token);
+
+    // ---- product cards of the True API (ProductRequests.h)
+    // The product information of the GTINs, asked with the operator `token`: the
+    // result code (the caller's value when no answer came) and the answer.
+    void GetInfoGtinTrueApi(const QStringList& gtins, const QString& token, int& code, QString& answer);
+    // Tells the failure of a True API request in a message box and in lbErr.
+    void PrintErrorTrueApi(const QString& answer, int code);
     void btnEDOClick();
     void sbOptionSuzClick();
 

@@ -1,5 +1,7 @@
 #include "platform/HttpRequest.h"
 
+#include "platform/PunyCode.h"
+
 #include <QCoreApplication>
 #include <QEventLoop>
 #include <QNetworkAccessManager>
@@ -88,13 +90,30 @@ void HttpRequest::writeLog(const QString& text, bool request)
 
 QString HttpRequest::asciiUrl(const QString& url)
 {
-    QUrl u(url, QUrl::StrictMode);
+    // The host is converted as written, before the URL is parsed: the parser's own
+    // IDNA conversion would map its letters to lower case first.
+    const qsizetype scheme = url.indexOf(QStringLiteral("://"));
+    if (scheme <= 0)
+        return url;
+    const qsizetype start = scheme + 3;
+    qsizetype end = start;
+    while (end < url.size() && url[end] != u'/' && url[end] != u'?' && url[end] != u'#')
+        ++end;
+    const QString authority = url.mid(start, end - start);
+    const qsizetype at = authority.lastIndexOf(u'@');
+    qsizetype hostStart = at + 1;
+    qsizetype hostEnd = authority.size();
+    if (!authority.mid(hostStart).startsWith(u'[')) { // an IPv6 address is ASCII already
+        const qsizetype colon = authority.indexOf(u':', hostStart);
+        if (colon >= 0)
+            hostEnd = colon;
+    }
+    const QString ascii = url.left(start) + authority.left(hostStart) +
+                          PunyCode::HostToPunycode(authority.mid(hostStart, hostEnd - hostStart)) +
+                          authority.mid(hostEnd) + url.mid(end);
+    const QUrl u(ascii, QUrl::StrictMode);
     if (!u.isValid() || u.host().isEmpty())
         return url;
-    const QByteArray ace = QUrl::toAce(u.host());
-    if (ace.isEmpty())
-        return url;
-    u.setHost(QString::fromLatin1(ace));
     return u.toString(QUrl::FullyEncoded);
 }
 

@@ -33,7 +33,7 @@ namespace platform {
 //   colon is not sent). A line naming Content-Type or Connection replaces the one above.
 // - Document as the body, byte for byte (callers encode text as UTF-8 themselves).
 // Redirects are not followed: a 3xx answer is the result. No cookies are kept or sent,
-// no cache is used. A host name outside ASCII is sent in its ACE (Punycode) form.
+// no cache is used. A host name outside ASCII is sent in its Punycode form (asciiUrl).
 // Unless Headers name an Accept-Encoding of their own, the answer may come compressed
 // (gzip, deflate, br); ResponseBody is then already decompressed while ResultHeaders
 // still show the Content-Encoding received.
@@ -99,8 +99,8 @@ public:
     // "Document: " + the body decoded from UTF-8; each line ends with CR LF.
     QString requestRecord(const QString& method, const QString& url) const;
 
-    // The URL with its host converted to ASCII (IDNA / Punycode); the text unchanged
-    // when it is no valid URL.
+    // The URL with its host converted to ASCII label by label (PunyCode::HostToPunycode,
+    // which maps no case); the text unchanged when it is no valid URL.
     static QString asciiUrl(const QString& url);
 
     // ---- limits

@@ -7,6 +7,7 @@
 #include "common/Shoes.h"
 #include "operator/InfoKM.h"
 #include "platform/StringGrid.h"
+#include "support/FakeCatalogue.h"
 #include "support/RecordingTray.h"
 #include "support/ScriptedPrompt.h"
 #include "support/SessionFixture.h"
@@ -453,11 +454,30 @@ private slots:
                                               u"Проверка возможна только по GTIN или штрих-коду!"_s});
         QCOMPARE(info->windowTitle(), u"before"_s);
 
+        // A code asks the catalogue for the card of its EAN-13 and shows it.
+        testsupport::FakeHttpService http;
+        testsupport::FakeCatalogue catalogue(http);
+        catalogue.store().set(u"4600000000017"_s, testsupport::CardStore::fixture(u"dress"_s));
+        home->pointHostAt(u"NationalCatalog"_s, http);
+        Shoes::TokenCRPT = u"operator-token"_s;
         prompt->clearRecord();
         Markirovka->sgKod->setRow(1);
+        QString shown;
+        QTimer watch;
+        watch.setInterval(1);
+        connect(&watch, &QTimer::timeout, info, [&] {
+            if (!info->isVisible())
+                return;
+            watch.stop();
+            shown = info->reKod->toPlainText();
+            info->close();
+        });
+        watch.start();
         Markirovka->N1rus1Click();
-        QVERIFY(prompt->texts().isEmpty());
+        QVERIFY2(prompt->texts().isEmpty(), qPrintable(prompt->texts().join(u" | "_s)));
         QCOMPARE(info->windowTitle(), u"Информация о товаре в ГС1 РУС"_s);
+        QCOMPARE(http.last().query, u"gtin=4600000000017"_s);
+        QVERIFY2(shown.contains(u"Платье женское"_s), qPrintable(shown));
     }
 
     // ---- range dialog ---------------------------------------------------------------

@@ -4,6 +4,7 @@
 // at http://127.0.0.1:8080 and set the exchange up with any certificate of the
 // home's Certificates folder: the fake accepts every attached signature that
 // verifies over the text it issued.
+#include "support/FakeCatalogue.h"
 #include "support/FakeOperator.h"
 #include "support/FakeOperatorJournal.h"
 #include "support/FakeOrderStation.h"
@@ -45,6 +46,15 @@ int main(int argc, char** argv)
     testsupport::addOrderCreateRoutes(orders, fake.http(), std::make_shared<testsupport::OrderCreation>());
     testsupport::addJournalRoutes(fake, std::make_shared<testsupport::JournalData>());
     testsupport::addOrderCodeRoutes(orders, fake.http(), std::make_shared<testsupport::OrderCodesData>());
+    // The national catalogue's sample cards (the dress with its permit certificate, a
+    // refusal letter, a set and another producer's jacket), and the operator's product
+    // and permit-register routes over them.
+    orders.catalogue().addSamples();
+    auto products = std::make_shared<testsupport::ProductData>();
+    products->store = orders.catalogue().sharedStore();
+    products->permits.insert(QStringLiteral("ЕАЭС RU С-RU.АБ12.В.00123/24"),
+                             testsupport::CardStore::fixture(QStringLiteral("permit")));
+    testsupport::addProductRoutes(fake, products);
     std::printf("%s\n", qPrintable(fake.baseUrl()));
     std::fflush(stdout);
     return app.exec();

@@ -22,8 +22,11 @@ std::string text(const QString& s)
 
 } // namespace
 
-FakeOrderStation::FakeOrderStation(FakeHttpService& http) : m_http(http)
+FakeOrderStation::FakeOrderStation(FakeHttpService& http) : m_http(http), m_catalogue(http)
 {
+    m_catalogue.store().fallback = [](const QString& gtin) {
+        return json{{"gtin", gtin.toStdString()}, {"name", "Платье женское"}, {"productGroup", "lp"}};
+    };
     const QString get = QStringLiteral("GET");
     m_http.on(QStringLiteral("POST"), QStringLiteral("/api/v3/true-api/auth/simpleSignIn/.+"),
               [this](const RecordedRequest& r) {
@@ -105,14 +108,6 @@ FakeOrderStation::FakeOrderStation(FakeHttpService& http) : m_http(http)
         const json content{{"cisList", json::array({json{{"cis", "0104600000000017215abc"},
                                                          {"description", "Обработан успешно"}}})}};
         return FakeResponse::json(json{{"content", content.dump()}});
-    });
-    m_http.on(get, QStringLiteral("/v3/product"), [](const RecordedRequest& r) {
-        if (!r.header("Authorization").startsWith("Bearer "))
-            return globalError(401, "Не авторизован");
-        const std::string gtin = text(r.param(QStringLiteral("gtin")));
-        return FakeResponse::json(
-            json{{"result",
-                  json::array({json{{"gtin", gtin}, {"name", "Платье женское"}, {"productGroup", "lp"}}})}});
     });
 }
 

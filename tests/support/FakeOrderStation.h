@@ -1,4 +1,5 @@
 #pragma once
+#include "support/FakeCatalogue.h"
 #include "support/FakeHttpService.h"
 
 #include <QDateTime>
@@ -32,7 +33,8 @@ namespace testsupport {
 //   GET  /api/v3/report/info?reportId&omsId         {"reportId","reportStatus"}
 //   GET  /api/v3/receipts/receipt?resultDocId&omsId {"results":[…]} with a processed operation
 //   GET  /api/v3/receipts/document?resultDocId&docId&omsId  {"content":"{\"cisList\":[…]}"}
-//   GET  /v3/product?gtin                           the national catalogue's card
+//   and the national catalogue's card routes (FakeCatalogue), where a GTIN without a
+//   card of its own gets a plain clothing card
 class FakeOrderStation
 {
 public:
@@ -71,11 +73,15 @@ public:
     static nlohmann::ordered_json sampleOrderList(const QDateTime& now);
     static nlohmann::ordered_json sampleProducts();
 
+    // The national catalogue beside the station.
+    FakeCatalogue& catalogue() { return m_catalogue; }
+
 private:
     bool known(const RecordedRequest& request) const;
     FakeResponse report(const RecordedRequest& request);
 
     FakeHttpService& m_http;
+    FakeCatalogue m_catalogue;
     mutable std::mutex m_mutex;
     QString m_omsId = QStringLiteral("oms-42");
     QStringList m_tokens;

@@ -28,13 +28,14 @@ void OrderCreation::setExpected(qint64 milliseconds)
 
 void OrderCreation::setCard(const QString& gtin, const json& card)
 {
-    std::lock_guard lock(mutex);
-    cards.insert(gtin, card);
+    if (catalogue)
+        catalogue->set(gtin, card);
 }
 
 void addOrderCreateRoutes(FakeOrderStation& station, FakeHttpService& http,
                           std::shared_ptr<OrderCreation> data)
 {
+    data->catalogue = station.catalogue().sharedStore();
     http.on(
         QStringLiteral("POST"), QStringLiteral("/api/v3/order"), [&station, data](const RecordedRequest& r) {
             if (!station.knows(r))
@@ -83,17 +84,6 @@ void addOrderCreateRoutes(FakeOrderStation& station, FakeHttpService& http,
                                            {"orderId", order.orderId.toStdString()},
                                            {"expectedCompleteTimestamp", data->expected}});
         });
-    http.on(QStringLiteral("GET"), QStringLiteral("/v3/product"), [data](const RecordedRequest& r) {
-        if (!r.header("Authorization").startsWith("Bearer "))
-            return FakeResponse::json(json{{"globalErrors", json::array({"Не авторизован"})}}, 401);
-        const QString gtin = r.param(QStringLiteral("gtin"));
-        std::lock_guard lock(data->mutex);
-        const json card =
-            data->cards.contains(gtin)
-                ? data->cards.value(gtin)
-                : json{{"gtin", gtin.toStdString()}, {"name", "Платье женское"}, {"productGroup", "lp"}};
-        return FakeResponse::json(json{{"result", json::array({card})}});
-    });
 }
 
 } // namespace testsupport

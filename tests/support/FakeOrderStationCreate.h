@@ -17,7 +17,7 @@ namespace testsupport {
 //        known client token; a body without an "X-Signature" that verifies over the
 //        received bytes, or one the test refuses, is answered 400 with a field error.
 //        A created order is added to the station's order list (all its codes ready).
-//   GET  /v3/product?gtin      the set card given for the GTIN, else a plain card
+// The cards of the national catalogue's fake beside the station (setCard).
 struct OrderCreation
 {
     struct Order
@@ -34,12 +34,13 @@ struct OrderCreation
     void setExpected(qint64 milliseconds);
     // The catalogue's answer {"result":[card]} for a GTIN.
     void setCard(const QString& gtin, const nlohmann::ordered_json& card);
+    // The catalogue's store of cards, set by addOrderCreateRoutes.
+    std::shared_ptr<CardStore> catalogue;
 
     mutable std::mutex mutex;
     QList<Order> received;
     int refuse = -1;
     qint64 expected = 45000;
-    QMap<QString, nlohmann::ordered_json> cards;
 };
 
 void addOrderCreateRoutes(FakeOrderStation& station, FakeHttpService& http,

@@ -1,0 +1,47 @@
+// The readers of the national catalogue's and the permit register's answers over
+// arbitrary answers: the card report, the card data of a code-grid row, the permit
+// fill and report, the feed status and the error lines. None may write beyond the
+// grid it is handed.
+#include "catalogue/core/CardReport.h"
+#include "catalogue/core/NK_ALL.h"
+#include "catalogue/core/PermitDocuments.h"
+#include "catalogue/core/PermitReport.h"
+#include "platform/StringGrid.h"
+
+#include <QApplication>
+
+#include <cstddef>
+#include <cstdint>
+
+extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    static QApplication app(*argc, *argv);
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    const QString answer = QString::fromUtf8(reinterpret_cast<const char*>(data), qsizetype(size));
+    CisReport::Report report;
+    (void)CardReport::Append(report, answer, QStringLiteral("4601234567890"));
+    (void)CardReport::TnvedOf(answer);
+    (void)PermitReport::Build(answer);
+    (void)NK_ALL::FeedStatusMessage(200, answer);
+    (void)NK_ALL::ResultErrorsText(answer);
+
+    static platform::StringGrid sgKod, sgKodZ, sgRd;
+    sgKod.setColCount(12);
+    sgKod.setRowCount(2);
+    sgKodZ.setColCount(12);
+    sgKodZ.setRowCount(1);
+    (void)CardReport::FillRow(sgKod, sgKodZ, 0, answer);
+    sgRd.setColCount(7);
+    sgRd.setRowCount(3);
+    sgRd.setCells(0, 1, QStringLiteral("04601234567890"));
+    sgRd.setCells(0, 2, QStringLiteral("04601111111118"));
+    NK_ALL::ParseRdNK(sgRd, answer);
+    if (sgKod.ColCount() != 12 || sgKodZ.ColCount() != 12 || sgRd.ColCount() != 7 || sgRd.RowCount() != 3)
+        __builtin_trap();
+    return 0;
+}

@@ -1,0 +1,379 @@
+#include "support/FakeCatalogue.h"
+
+#include "support/FakeOperator.h"
+
+#include <QBuffer>
+#include <QFile>
+#include <QImage>
+#include <QPainter>
+#include <QPolygon>
+
+namespace testsupport {
+
+namespace {
+
+using json = nlohmann::ordered_json;
+
+std::string text(const QString& s)
+{
+    return s.toStdString();
+}
+
+// A GTIN as 14 digits: shorter values get leading zeros.
+QString gtin14(QString gtin)
+{
+    gtin = gtin.trimmed();
+    while (gtin.size() < 14)
+        gtin.prepend(u'0');
+    return gtin;
+}
+
+QString gtinOf(const json& card)
+{
+    const auto it = card.find("identified_by");
+    if (it == card.end() || !it->is_array())
+        return {};
+    for (const json& id : *it)
+        if (id.is_object() && id.value("type", std::string()) == "gtin")
+            return gtin14(QString::fromStdString(id.value("value", std::string())));
+    return {};
+}
+
+FakeResponse answer(int status, const QByteArray& body,
+                    const QString& type = QStringLiteral("application/json"))
+{
+    FakeResponse r;
+    r.status = status;
+    r.body = body;
+    r.contentType = type;
+    return r;
+}
+
+bool bearer(const RecordedRequest& r)
+{
+    return r.header("Authorization").startsWith("Bearer ") && r.header("Authorization").size() > 7;
+}
+
+FakeResponse errors(int status, const std::string& message)
+{
+    return FakeResponse::json(json{{"result", json{{"errors", json::array({json{{"message", message}}})}}}},
+                              status);
+}
+
+// The GTINs a card request names: "gtin" or "gtins" (";"-separated).
+QStringList askedGtins(const RecordedRequest& r)
+{
+    const QString one = r.param(QStringLiteral("gtin"));
+    if (!one.isEmpty())
+        return {one};
+    return r.param(QStringLiteral("gtins")).split(u';', Qt::SkipEmptyParts);
+}
+
+} // namespace
+
+void CardStore::add(const json& card, bool own)
+{
+    set(gtinOf(card), card, own);
+}
+
+void CardStore::set(const QString& gtin, const json& card, bool own)
+{
+    std::lock_guard lock(mutex);
+    cards.insert(gtin14(gtin), Card{card, own});
+}
+
+void CardStore::clear()
+{
+    std::lock_guard lock(mutex);
+    cards.clear();
+}
+
+std::optional<CardStore::Card> CardStore::find(const QString& gtin) const
+{
+    std::lock_guard lock(mutex);
+    const auto it = cards.constFind(gtin14(gtin));
+    if (it == cards.cend())
+        return std::nullopt;
+    return *it;
+}
+
+QList<CardStore::Card> CardStore::all() const
+{
+    std::lock_guard lock(mutex);
+    return cards.values();
+}
+
+json CardStore::fixture(const QString& name)
+{
+    QFile f(QStringLiteral(TEST_DATA_DIR "/catalogue/") + name + QStringLiteral(".json"));
+    if (!f.open(QIODevice::ReadOnly))
+        return json::object();
+    return json::parse(f.readAll().toStdString(), nullptr, false);
+}
+
+FakeCatalogue::FakeCatalogue(FakeHttpService& http, std::shared_ptr<CardStore> store)
+    : m_http(http), m_store(store ? std::move(store) : std::make_shared<CardStore>())
+{
+    const QString get = QStringLiteral("GET");
+    const QString post = QStringLiteral("POST");
+    m_http.on(post, QStringLiteral("/v3/generate-gtins"), [this](const RecordedRequest& r) {
+        const bool hasKey = !r.param(QStringLiteral("apikey")).isEmpty();
+        const bool hasBearer = r.hasHeader("Authorization");
+        std::lock_guard lock(m_mutex);
+        ++m_generateCalls;
+        if (hasKey == hasBearer)
+            return errors(400, "Укажите либо apikey, либо токен");
+        if (hasKey ? r.param(QStringLiteral("apikey")) != m_apikey : !bearer(r))
+            return errors(401, "Не авторизован");
+        json drafts = json::array();
+        const int quantity = r.param(QStringLiteral("quantity")).toInt();
+        for (int i = 0; i < quantity && i < m_drafts.size(); ++i)
+            drafts.push_back(json{{"gtin", text(m_drafts[i])}});
+        json result{{"drafts", drafts}};
+        if (drafts.empty())
+            result["error"] = text(m_draftError);
+        return FakeResponse::json(json{{"result", result}});
+    });
+    m_http.on(post, QStringLiteral("/v3/feed"), [this](const RecordedRequest& r) {
+        if (!bearer(r))
+            return errors(401, "Не авторизован");
+        std::lock_guard lock(m_mutex);
+        m_feeds << r.body;
+        return FakeResponse::json(
+            json{{"result", json{{"feed_id", "feed-" + std::to_string(m_feeds.size())}}}});
+    });
+    m_http.on(get, QStringLiteral("/v3/feed-status"), [this](const RecordedRequest& r) {
+        if (!bearer(r))
+            return errors(401, "Не авторизован");
+        std::lock_guard lock(m_mutex);
+        const QString id = r.param(QStringLiteral("feed_id"));
+        if (!m_feedStatus.contains(id))
+            return errors(404, "Фид не найден");
+        return FakeResponse::json(json{{"result", m_feedStatus.value(id)}});
+    });
+    const auto cards = [this](const RecordedRequest& r, bool ownOnly) {
+        if (!bearer(r))
+            return errors(401, "Не авторизован");
+        if (!ownOnly) {
+            std::lock_guard lock(m_mutex);
+            if (m_limited > 0) {
+                --m_limited;
+                FakeResponse limited = errors(429, "Превышен лимит запросов");
+                if (!m_retryAfter.isEmpty())
+                    limited.headers.append({"retry-after", m_retryAfter.toUtf8()});
+                return limited;
+            }
+        }
+        json found = json::array();
+        for (const QString& gtin : askedGtins(r)) {
+            const auto card = m_store->find(gtin);
+            if (card) {
+                if (ownOnly && !card->own)
+                    return errors(403, "Карточка принадлежит другому производителю");
+                found.push_back(card->card);
+            } else if (!ownOnly && m_store->fallback) {
+                found.push_back(m_store->fallback(gtin));
+            }
+        }
+        if (found.empty())
+            return answer(200, "{}");
+        return FakeResponse::json(json{{"result", found}});
+    };
+    m_http.on(get, QStringLiteral("/v3/product"),
+              [cards](const RecordedRequest& r) { return cards(r, false); });
+    m_http.on(get, QStringLiteral("/v3/feed-product"),
+              [cards](const RecordedRequest& r) { return cards(r, true); });
+    m_http.on(get, QStringLiteral("/goods/[0-9]+"), [this](const RecordedRequest& r) {
+        const QString gtin = r.path.section(u'/', -1);
+        if (!m_store->find(gtin))
+            return answer(404, "<html><body>Не найдено</body></html>", QStringLiteral("text/html"));
+        return answer(200, "<html><body>Карточка " + gtin.toUtf8() + "</body></html>",
+                      QStringLiteral("text/html; charset=utf-8"));
+    });
+    // The card's picture: a small drawing of a dress, as PNG.
+    QImage picture(160, 200, QImage::Format_RGB32);
+    picture.fill(Qt::white);
+    {
+        QPainter p(&picture);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setBrush(QColor(40, 80, 170));
+        p.setPen(Qt::NoPen);
+        p.drawPolygon(QPolygon({QPoint(60, 20), QPoint(100, 20), QPoint(110, 70), QPoint(145, 185),
+                                QPoint(15, 185), QPoint(50, 70)}));
+    }
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    picture.save(&buffer, "PNG");
+    m_http.on(get, QStringLiteral("/img/[0-9]+\\.png"),
+              [png](const RecordedRequest&) { return answer(200, png, QStringLiteral("image/png")); });
+}
+
+void FakeCatalogue::setDrafts(const QStringList& gtins, const QString& error)
+{
+    std::lock_guard lock(m_mutex);
+    m_drafts = gtins;
+    if (!error.isEmpty())
+        m_draftError = error;
+}
+
+int FakeCatalogue::generateCalls() const
+{
+    std::lock_guard lock(m_mutex);
+    return m_generateCalls;
+}
+
+void FakeCatalogue::setApiKey(const QString& apikey)
+{
+    std::lock_guard lock(m_mutex);
+    m_apikey = apikey;
+}
+
+QList<QByteArray> FakeCatalogue::feeds() const
+{
+    std::lock_guard lock(m_mutex);
+    return m_feeds;
+}
+
+void FakeCatalogue::setFeedStatus(const QString& feedId, const json& result)
+{
+    std::lock_guard lock(m_mutex);
+    m_feedStatus.insert(feedId, result);
+}
+
+void FakeCatalogue::limitRate(int count, const QString& retryAfter)
+{
+    std::lock_guard lock(m_mutex);
+    m_limited = count;
+    m_retryAfter = retryAfter;
+}
+
+QString FakeCatalogue::goodUrl(const QString& gtin) const
+{
+    return baseUrl() + QStringLiteral("/goods/") + gtin;
+}
+
+QString FakeCatalogue::goodImg(const QString& gtin) const
+{
+    return baseUrl() + QStringLiteral("/img/") + gtin + QStringLiteral(".png");
+}
+
+void FakeCatalogue::addSamples()
+{
+    for (const QString& name : {QStringLiteral("dress"), QStringLiteral("letter"), QStringLiteral("set")}) {
+        json card = CardStore::fixture(name);
+        const QString gtin = gtinOf(card);
+        card["good_url"] = text(goodUrl(gtin));
+        card["good_img"] = text(goodImg(gtin));
+        m_store->add(card, true);
+    }
+    m_store->add(CardStore::fixture(QStringLiteral("others")), false);
+}
+
+// ---- the operator's product routes
+
+namespace {
+
+bool knownToken(const FakeOperator& op, const ProductData& data, const RecordedRequest& r)
+{
+    const QByteArray header = r.header("Authorization");
+    if (!header.startsWith("Bearer "))
+        return false;
+    const QString token = QString::fromLatin1(header.mid(7));
+    std::lock_guard lock(data.mutex);
+    return data.tokens.contains(token) || op.issuedTokens().contains(token);
+}
+
+FakeResponse refused()
+{
+    return FakeResponse::json(json{{"error_message", "Не авторизован"}}, 401);
+}
+
+json briefOf(const json& card)
+{
+    return json{{"gtin", text(gtinOf(card))},
+                {"name", card.value("good_name", std::string())},
+                {"brand", card.value("brand_name", std::string())},
+                {"goodStatus", card.value("good_status", std::string())},
+                {"isKit", card.value("is_kit", false)},
+                {"isSet", card.value("is_set", false)},
+                {"isTechGtin", card.value("is_tech_gtin", false)}};
+}
+
+} // namespace
+
+void addProductRoutes(FakeOperator& op, std::shared_ptr<ProductData> data)
+{
+    FakeHttpService& http = op.http();
+    http.on(QStringLiteral("GET"), QStringLiteral("/api/v3/product/search"),
+            [&op, data](const RecordedRequest& r) {
+                if (!knownToken(op, *data, r))
+                    return refused();
+                json results = json::array();
+                int total = 0;
+                for (const CardStore::Card& c : data->store->all()) {
+                    if (!c.own)
+                        continue;
+                    ++total;
+                    if (int(results.size()) < r.param(QStringLiteral("limit")).toInt())
+                        results.push_back(briefOf(c.card));
+                }
+                return FakeResponse::json(json{{"results", results}, {"total", total}});
+            });
+    http.on(QStringLiteral("GET"), QStringLiteral("/api/v4/true-api/product/gtin"),
+            [&op, data](const RecordedRequest& r) {
+                if (!knownToken(op, *data, r))
+                    return refused();
+                json results = json::array();
+                int total = 0;
+                for (const CardStore::Card& c : data->store->all()) {
+                    if (!c.own || c.card.value("good_status", std::string()) != "published")
+                        continue;
+                    ++total;
+                    if (int(results.size()) < r.param(QStringLiteral("limit")).toInt())
+                        results.push_back(json{{"gtin", text(gtinOf(c.card))}});
+                }
+                return FakeResponse::json(json{{"results", results}, {"total", total}});
+            });
+    http.on(QStringLiteral("POST"), QStringLiteral("/api/v4/true-api/product/info"),
+            [&op, data](const RecordedRequest& r) {
+                if (!knownToken(op, *data, r))
+                    return refused();
+                {
+                    std::lock_guard lock(data->mutex);
+                    data->bodies << r.body;
+                }
+                const json body = json::parse(r.body.toStdString(), nullptr, false);
+                if (!body.is_object() || !body.contains("gtins") || !body["gtins"].is_array())
+                    return FakeResponse::json(json{{"error_message", "Неверный запрос"}}, 400);
+                json results = json::array();
+                for (const json& g : body["gtins"])
+                    if (g.is_string())
+                        if (const auto c = data->store->find(QString::fromStdString(g.get<std::string>())))
+                            results.push_back(briefOf(c->card));
+                return FakeResponse::json(json{{"results", results}, {"total", results.size()}});
+            });
+    http.on(
+        QStringLiteral("POST"), QStringLiteral("/api/v4/true-api/rd/list"),
+        [&op, data](const RecordedRequest& r) {
+            if (!knownToken(op, *data, r))
+                return refused();
+            std::lock_guard lock(data->mutex);
+            data->bodies << r.body;
+            const json body = json::parse(r.body.toStdString(), nullptr, false);
+            json documents = json::array();
+            if (body.is_object() && body.contains("documents") && body["documents"].is_array())
+                for (const json& d : body["documents"]) {
+                    const QString number = QString::fromStdString(d.value("number", std::string()));
+                    if (data->permits.contains(number))
+                        documents.push_back(data->permits.value(number));
+                }
+            if (documents.empty())
+                return FakeResponse::json(json{
+                    {"result",
+                     json{{"errors", json::array({json{{"message", "Документ не найден в реестре"}}})}}}});
+            return FakeResponse::json(json{{"result", json{{"documents", documents}}}});
+        });
+}
+
+} // namespace testsupport

@@ -1,0 +1,122 @@
+#pragma once
+#include "support/FakeHttpService.h"
+
+#include <QByteArray>
+#include <QList>
+#include <QMap>
+#include <QString>
+#include <QStringList>
+
+#include <nlohmann/json.hpp>
+
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <optional>
+
+namespace testsupport {
+
+class FakeOperator;
+
+// One store of product cards: the participant's own and others', each with its status,
+// attributes (permit documents among them), set members and packaging entries as the
+// catalogue's card objects hold them. The national catalogue's fake and the operator's
+// product routes answer from it. Thread-safe: the routes run on the server's threads.
+struct CardStore
+{
+    struct Card
+    {
+        nlohmann::ordered_json card; // the catalogue's card object
+        bool own = true;
+    };
+
+    // Adds (or replaces) a card under its GTIN: the value of its first "gtin" entry in
+    // "identified_by", taken as 14 digits (a 13-digit value with a leading "0").
+    void add(const nlohmann::ordered_json& card, bool own = true);
+    // A card under a GTIN given apart from the card (the order-station tests' cards).
+    void set(const QString& gtin, const nlohmann::ordered_json& card, bool own = true);
+    void clear();
+    // The card of a GTIN (any length up to 14, compared as 14 digits), or nullopt.
+    std::optional<Card> find(const QString& gtin) const;
+    QList<Card> all() const;
+    // The answer for a GTIN the store lacks; empty: the GTIN is unknown ("{}").
+    std::function<nlohmann::ordered_json(const QString& gtin)> fallback;
+
+    // A card fixture of TEST_DATA_DIR "/catalogue/<name>.json".
+    static nlohmann::ordered_json fixture(const QString& name);
+    mutable std::mutex mutex;
+    QMap<QString, Card> cards;
+};
+
+// A fake of the national catalogue's API on a FakeHttpService, over a card store:
+//   POST /v3/generate-gtins?quantity=n  {"result":{"drafts":[{"gtin"}…]}} or {"result":
+//        {"drafts":[],"error"}}; authorised by a bearer token xor "apikey" (both: 400)
+//   POST /v3/feed                      {"result":{"feed_id"}}; the raw bodies are kept
+//   GET  /v3/feed-status?feed_id       {"result":{"status"[,"error_details"]}}; 404 unknown
+//   GET  /v3/product?gtin= | ?gtins=a;b   {"result":[cards]} or "{}" when none is known
+//   GET  /v3/feed-product?gtin= | ?gtins= the same for own cards; 403 when one is another
+//        producer's card
+//   GET  /goods/<gtin>                 the card's page on the catalogue site (404 unknown)
+//   GET  /img/<gtin>.png               the card's picture
+// Rate limits: the next n card requests of /v3/product answer 429 with "retry-after".
+class FakeCatalogue
+{
+public:
+    FakeCatalogue(FakeHttpService& http, std::shared_ptr<CardStore> store = nullptr);
+
+    CardStore& store() { return *m_store; }
+    std::shared_ptr<CardStore> sharedStore() { return m_store; }
+    QString baseUrl() const { return m_http.baseUrl(); }
+
+    // The GTINs the next generation hands out; none: it answers with an "error".
+    void setDrafts(const QStringList& gtins, const QString& error = {});
+    int generateCalls() const;
+    // The apikey the generation accepts.
+    void setApiKey(const QString& apikey);
+    // The feeds posted, as received.
+    QList<QByteArray> feeds() const;
+    // The status answer of a feed id: its "result" object.
+    void setFeedStatus(const QString& feedId, const nlohmann::ordered_json& result);
+    // The next `count` requests of /v3/product answer 429, with "retry-after: value"
+    // unless the value is empty.
+    void limitRate(int count, const QString& retryAfter);
+    // The link of a card's page and picture on this fake.
+    QString goodUrl(const QString& gtin) const;
+    QString goodImg(const QString& gtin) const;
+    // The fixtures as the standalone fake serves them: three own cards (with the links
+    // of their page and picture here) and one of another producer.
+    void addSamples();
+
+private:
+    FakeHttpService& m_http;
+    std::shared_ptr<CardStore> m_store;
+    mutable std::mutex m_mutex;
+    QStringList m_drafts;
+    QString m_draftError = QStringLiteral("Превышен лимит генерации GTIN");
+    int m_generateCalls = 0;
+    QString m_apikey;
+    QList<QByteArray> m_feeds;
+    QMap<QString, nlohmann::ordered_json> m_feedStatus;
+    int m_limited = 0;
+    QString m_retryAfter;
+};
+
+// The operator's product routes on the fake operator, over a card store (own cards):
+//   GET  /api/v3/product/search?limit&offset&page&pg  {"results":[…],"total"}
+//   GET  /api/v4/true-api/product/gtin?includeSubaccount&limit&page&pg  {"results":[{"gtin"}],"total"}
+//   POST /api/v4/true-api/product/info  {"gtins":[…]} → {"results":[cards]}
+//   POST /api/v4/true-api/rd/list       {"documents":[{"type","number","dateFrom"}]} →
+//        {"result":{"documents":[…]}} of the permit documents set, or {"result":{"errors":[…]}}
+// Each asks for a bearer token the fake operator issued or one added to `tokens`.
+struct ProductData
+{
+    std::shared_ptr<CardStore> store;
+    mutable std::mutex mutex;
+    QStringList tokens;
+    // Permit documents of the register by number.
+    QMap<QString, nlohmann::ordered_json> permits;
+    QList<QByteArray> bodies; // bodies of product/info and rd/list, as received
+};
+void addProductRoutes(FakeOperator& op, std::shared_ptr<ProductData> data);
+
+} // namespace testsupport
