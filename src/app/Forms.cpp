@@ -8,6 +8,7 @@
 #include "app/Skan.h"
 #include "app/frmDrop.h"
 #include "common/ExchangeLog.h"
+#include "documents/ModFrm.h"
 #include "edo/EDO_OutForm.h"
 #include "operator/DoverForm.h"
 #include "operator/InfoKM.h"
