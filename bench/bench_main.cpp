@@ -21,6 +21,7 @@ void runPdfReadBench();
 void runXlsxBench();
 void runCodeDownloadBench();
 void runStartupBench();
+void runReceiptBench();
 } // namespace bench
 
 namespace {
@@ -43,6 +44,7 @@ const Mode kModes[] = {
     {"xlsx", "workbooks written and read", bench::runXlsxBench},
     {"codedownload", "codes downloaded from a fake order station", bench::runCodeDownloadBench},
     {"startup", "the program's windows created and the main window shown", bench::runStartupBench},
+    {"receipt", "a 30,000-code report's receipt matched and its statuses asked for", bench::runReceiptBench},
 };
 
 void usage(FILE* out)

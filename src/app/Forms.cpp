@@ -11,6 +11,7 @@
 #include "catalogue/core/InfoRD.h"
 #include "catalogue/core/SuzCatalogue.h"
 #include "common/ExchangeLog.h"
+#include "documents/ModFrm.h"
 #include "edo/EDO_OutForm.h"
 #include "operator/DoverForm.h"
 #include "operator/InfoKM.h"

@@ -126,9 +126,6 @@ TMarkirovka::TMarkirovka(QWidget* parent) : QMainWindow(parent)
     tmrToken->setObjectName(QStringLiteral("tmrToken"));
     tmrToken->setInterval(TokenState::kTimerInterval);
     connect(tmrToken, &QTimer::timeout, this, platform::guarded(this, &TMarkirovka::tmrTokenTimer));
-    tmOtchet = new QTimer(this);
-    tmOtchet->setObjectName(QStringLiteral("tmOtchet"));
-    tmOtchet->setInterval(1000);
 
     buildScanner();
     connectScanner();
@@ -778,22 +775,6 @@ QString TMarkirovka::CreateSignTrueApi(const QString& text)
 QString TMarkirovka::CreateSign(const QString& text)
 {
     return Signing::signDocument(AppSettings::read(AppSettings::ThumbPrint), platform::toCp1251(text));
-}
-
-void TMarkirovka::ReadUtilIni()
-{
-    const QString inn = INN_CZ->text().trimmed();
-    if (inn.isEmpty())
-        return;
-    MyIniFiles::TIniFile ini(platform::settingsFile());
-    bool ok = false;
-    int kind = AppSettings::read(ini, inn, AppSettings::Ut_vid).toInt(&ok);
-    selectPosition(cbVidSrok, ok ? kind : 0);
-    edSrokDay->setText(AppSettings::read(ini, inn, AppSettings::Ut_srok));
-    const QDate d =
-        QDate::fromString(AppSettings::read(ini, inn, AppSettings::Ut_date), Shoes::FS.shortDateFormat);
-    dtpProduce->setDate(d.isValid() ? d : QDate::currentDate());
-    cbVidSrokSelect();
 }
 
 // ---------------------------------------------------------------------------

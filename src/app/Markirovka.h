@@ -76,8 +76,6 @@ public:
     void btnTNVEDClick();
     // True when the code stands in the current group's TN VED picker.
     bool CheckTNVED(const QString& code) const;
-    // A change of the production date recomputes the expiry date.
-    void dtpProduceChange();
     void nAnalogAddClick();
     void connectGroupCommands();
     // Grid pop-up "Создать аналогичный товар".
@@ -113,8 +111,6 @@ public:
     // The operator token: tmrToken's tick and the end of a renewal.
     void tmrTokenTimer();
     void TokenThreadDone(const TTokenThread& thread);
-    // Handlers of the document tabs that start-up runs.
-    void ReadUtilIni();
     // The tab-change guard: no change while a long operation runs.
     static bool PageControl1Changing();
     // Lays out the code grid and its header at their first state.
@@ -137,7 +133,7 @@ public:
     void CorrektColumn() override;
     void AutoSizeGridColumn(platform::StringGrid* grid, int col) override;
     // Removes one row (0-based) of any string grid; a grid keeps at least one row.
-    void DeleteARow(platform::StringGrid* grid, int row);
+    void DeleteARow(platform::StringGrid* grid, int row) override;
     void btnClearClick() override;
     bool askRowRange(int& first, int& last) override;
     int splitCodeFile() override;
@@ -170,7 +166,7 @@ public:
 
     // ---- Code status and product data (Markirovka_Status.cpp) ----
     // "Проверить статус кодов": status of every code from the operator, in blocks.
-    void btnCheckClick();
+    void btnCheckClick() override;
     // "Заполнить таблицу по сохраненным GTIN".
     void btnFillGTINClick();
     // "Заполнить таблицу данными из ГС1".
@@ -203,7 +199,7 @@ public:
     // ---- end of codes from label files ----
 
     // ---- Code list tools (Markirovka_Tools.cpp) ----
-    void SortKode(platform::StringGrid* grid, int col, bool ask, int& count);
+    void SortKode(platform::StringGrid* grid, int col, bool ask, int& count) override;
     void nDubleClickClick();
     void nRusEngClick();
     void nRegisterClick();
@@ -318,7 +314,6 @@ public:
     QTimer* tmrToken;
     // The last error of a token renewal, written by the renewal thread; not shown.
     QLineEdit* edThreadError;
-    QTimer* tmOtchet;
 
     // Every date picker of the document tabs (set to today at show).
     QList<QDateEdit*> documentDates() const;

@@ -70,9 +70,10 @@ void TMarkirovka::cbGruppSelect()
 
     // STAND-IN(the introduction settings of the group, src/documents): nothing is loaded.
     cbPrichinaChange();
-    cbVidSrok->setCurrentIndex(4);
     cbVidSrokSelect();
-    // STAND-IN(the place-of-activity fields, src/documents): they are not reloaded.
+    ChangeYUL_FL();
+    ClearModFields();
+    ReadModIni();
 }
 
 void TMarkirovka::TitleNkForm(const QString& caption)
@@ -115,9 +116,6 @@ bool TMarkirovka::CheckTNVED(const QString& code) const
     return picker && GroupTables::CheckTNVED(picker->nodeTexts(), code);
 }
 
-// STAND-IN(the expiry date by the production date, src/documents): nothing is recomputed.
-void TMarkirovka::dtpProduceChange() {}
-
 void TMarkirovka::nAnalogAddClick()
 {
     const int row = sgKod->Row();
@@ -143,6 +141,4 @@ void TMarkirovka::connectGroupCommands()
                     nNKClick();
             }));
     connect(nAnalogAdd, &QAction::triggered, this, platform::guarded(this, &TMarkirovka::nAnalogAddClick));
-    connect(dtpProduce, &QDateEdit::dateChanged, this,
-            platform::guarded(this, &TMarkirovka::dtpProduceChange));
 }

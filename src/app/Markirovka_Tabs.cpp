@@ -37,6 +37,7 @@ void TMarkirovka::buildTabs()
     buildIntroductionTab(PageControl1);
     buildShipmentTab(PageControl1);
     buildWithdrawalTab(PageControl1, [this](QWidget* page) { return buildMarketplacePanel(page); });
+    connectPlaces();
     buildWriteoffTab(PageControl1);
     buildAcceptanceTab(PageControl1);
     buildSetsTab(PageControl1);

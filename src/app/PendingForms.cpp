@@ -216,12 +216,6 @@ TMessageForm::TMessageForm(QWidget* parent) : platform::TForm(parent)
     setObjectName(QStringLiteral("MessageForm"));
 }
 
-TModFrm* ModFrm = nullptr;
-TModFrm::TModFrm(QWidget* parent) : platform::TForm(parent)
-{
-    setObjectName(QStringLiteral("ModFrm"));
-}
-
 TNC_furslp_frm* NC_furslp_frm = nullptr;
 TNC_furslp_frm::TNC_furslp_frm(QWidget* parent) : platform::TForm(parent)
 {

@@ -333,15 +333,6 @@ public:
 };
 extern TMessageForm* MessageForm;
 
-// STAND-IN(the place-of-activity window, src/documents): an empty hidden window.
-class TModFrm : public platform::TForm
-{
-    Q_OBJECT
-public:
-    explicit TModFrm(QWidget* parent = nullptr);
-};
-extern TModFrm* ModFrm;
-
 // STAND-IN(the fur card form, src/catalogue/furslp): an empty hidden window.
 class TNC_furslp_frm : public platform::TForm
 {

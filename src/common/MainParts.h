@@ -54,6 +54,13 @@ public:
     // Shows the window that splits the loaded code file into parts; the number of
     // parts written, 0 when the window was closed without splitting.
     virtual int splitCodeFile() = 0;
+    // "Проверить статус кодов": the operator's status of every code of the grid.
+    virtual void btnCheckClick() = 0;
+    // Finds the repeated texts of a column of `grid`, adding one to `count` for each,
+    // and deletes the repeats (asking about each when `ask`).
+    virtual void SortKode(platform::StringGrid* grid, int col, bool ask, int& count) = 0;
+    // Removes one row (0-based) of any string grid.
+    virtual void DeleteARow(platform::StringGrid* grid, int row) = 0;
 
     // Participant panel.
     QComboBox* cbGrupp = nullptr;

@@ -54,4 +54,14 @@ int findRow(const platform::StringGrid& grid, const QString& text, int from)
     return -1;
 }
 
+QDate declarationDate(const QString& number)
+{
+    const QString n = number.trimmed();
+    if (n.size() != 23 || (n.at(8) != u'/' && n.at(15) != u'/'))
+        return {};
+    const QString d = n.mid(9, 6);
+    return QDate::fromString(d.mid(0, 2) + u'.' + d.mid(2, 2) + QStringLiteral(".20") + d.mid(4, 2),
+                             QStringLiteral("dd.MM.yyyy"));
+}
+
 } // namespace DocumentFields

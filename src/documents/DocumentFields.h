@@ -1,6 +1,7 @@
 #pragma once
 #include <QByteArray>
 #include <QChar>
+#include <QDate>
 #include <QString>
 
 namespace platform {
@@ -24,6 +25,11 @@ QString priceOnLeave(const QString& text, QChar separator);
 // Length of the exporter's INN for the importer country's position in cbOKSM
 // (Belarus, Kyrgyzstan, Kazakhstan, Armenia); 0 for none.
 int exporterInnLength(int country);
+
+// The date of a declaration number (customs office/DDMMYY/registration number, 23
+// characters with "/" at the 9th or the 16th): the DDMMYY part read as a date of the
+// 2000s; an invalid date when the number has another form or names no real day.
+QDate declarationDate(const QString& number);
 
 // The first row from `from` on with a cell of column 1 or later that contains
 // `text`, -1 when none does.

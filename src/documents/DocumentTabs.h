@@ -30,5 +30,23 @@ public:
     // The place-of-activity fields of the utilisation and withdrawal tabs by the kind
     // of participant: an organisation (an INN of 10 characters) has the KPP panels
     // beside narrower FIAS lists.
-    void ChangeYUL_FL();
+    void ChangeYUL_FL() override;
+
+    // The place fields of both tabs emptied, and loaded from the participant's
+    // settings (a marketplace report's place for the withdrawal tab).
+    void ClearModFields() override;
+    void ReadModIni() override;
+    void showIntroduction() override;
+
+    // The withdrawal tab's places: listed (the fields of both tabs emptied first),
+    // a new one registered, and the three fields kept on one place.
+    void bbMyModClick();
+    void bbAddModClick();
+    void acbAdresReceiptSelect(int position);
+    void acbKppReceiptSelect(int position);
+    PlaceFields withdrawalPlace() const { return {acbFiasReceipt, acbKppReceipt, acbAdresReceipt}; }
+    // Opens the dialog for a new place with the tab's address.
+    void openModDialog(const QString& address) override;
+    // Connects the place handlers of the withdrawal tab.
+    void connectPlaces();
 };

@@ -19,6 +19,45 @@ inline constexpr AppSettings::Key Price{"RECEIPT", "Price", ""};
 inline constexpr AppSettings::Key Recipient{"Shipment", "Recipient", ""};
 inline constexpr AppSettings::Key Recipient_INN{"Shipment", "Recipient_INN", ""};
 
+// The file of sent reports in the home folder: one section, the report id as key and
+// the sending time as value.
+inline constexpr const char* ReportsFile = "reports.ini";
+inline constexpr AppSettings::Key ActiveReport{"active report", "", ""};
+
+inline bool addReport(platform::TCustomIniFile& ini, const QString& reportId, const QString& time)
+{
+    return ini.WriteString(AppSettings::sectionOf(ActiveReport), reportId, time);
+}
+
+// The place of activity last used, in the participant's section by product group:
+// "fias_", "kpp_" and "adres_" + group code; a marketplace report's place under
+// "fiasWB_", "kppWB_" and "adresWB_" + group code.
+enum class PlaceKey
+{
+    Fias,
+    Kpp,
+    Adres
+};
+
+inline QString placeKeyName(PlaceKey key, const QString& group, bool marketplace)
+{
+    const char* names[] = {"fias", "kpp", "adres"};
+    return QString::fromLatin1(names[int(key)]) +
+           (marketplace ? QStringLiteral("WB_") : QStringLiteral("_")) + group;
+}
+
+inline QString readPlace(const platform::TCustomIniFile& ini, const QString& inn, PlaceKey key,
+                         const QString& group, bool marketplace = false)
+{
+    return ini.ReadString(inn, placeKeyName(key, group, marketplace), QString());
+}
+
+inline bool writePlace(platform::TCustomIniFile& ini, const QString& inn, PlaceKey key, const QString& group,
+                       const QString& value)
+{
+    return ini.WriteString(inn, placeKeyName(key, group, false), value);
+}
+
 // Price default: "0", the decimal separator, "00".
 inline QString defaultPrice()
 {

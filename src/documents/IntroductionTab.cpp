@@ -1,5 +1,6 @@
 #include "documents/IntroductionTab.h"
 
+#include "documents/DocumentFields.h"
 #include "documents/DocumentTabKit.h"
 #include "platform/Guarded.h"
 #include "platform/Widgets.h"
@@ -36,6 +37,24 @@ void TIntroductionTab::buildIntroductionTab(QTabWidget* pages)
     btnTNVED->setParent(tsIntroduse);
     f->addRow(u"Описание:"_s, description);
     f->addRow(pSertVvod);
+    edTnVED = edit(nullptr, "edTnVED");
+    cbTnvedGS = check(nullptr, "cbTnvedGS", QString());
+    cbTnvedGS->setToolTip(u"Заполнять ТН ВЭД данными из карточки товара"_s);
+    cbTnvedGS->setFixedWidth(18);
+    f->addRow(u"ТН ВЭД:"_s, panel(tsIntroduse, "pTnVed", {edTnVED, cbTnvedGS}));
+    edFTS = edit(nullptr, "edFTS");
+    edFTS->setToolTip(u"Номер декларации на товары"_s);
+    dtFTS = date(nullptr, "dtFTS");
+    dtFTS->setToolTip(u"Дата декларации на товары"_s);
+    f->addRow(u"Декларация №: "_s, panel(tsIntroduse, "pFTS", {edFTS, new QLabel(u"Дата ДТ:"_s), dtFTS}));
+    edCustom = edit(nullptr, "edCustom");
+    edCustom->setToolTip(u"Номер таможенной декларации на товары"_s);
+    dtCustom = date(nullptr, "dtCustom");
+    dtCustom->setToolTip(u"Дата таможенной декларации на товары"_s);
+    f->addRow(u"Декларация №: "_s,
+              panel(tsIntroduse, "pCustom", {edCustom, new QLabel(u"Дата ДТ:"_s), dtCustom}));
+    for (QLineEdit* e : {edFTS, edCustom})
+        e->setFixedWidth(200);
 
     sbSertGS = check(tsIntroduse, "sbSertGS", u"Заполнение из карточек"_s);
     sbSertGS->hide();
@@ -47,6 +66,35 @@ void TIntroductionTab::buildIntroductionTab(QTabWidget* pages)
     appendToTab(tsIntroduse, r.row);
     QObject::connect(cbVvodVid, qOverload<int>(&QComboBox::activated), mainForm(),
                      platform::guarded(this, &TIntroductionTab::cbVvodVidChange));
+    QObject::connect(edFTS, &QLineEdit::editingFinished, mainForm(),
+                     platform::guarded(this, &TIntroductionTab::edFTSExit));
+    QObject::connect(edCustom, &QLineEdit::editingFinished, mainForm(),
+                     platform::guarded(this, &TIntroductionTab::edCustomExit));
+    QObject::connect(cbTnvedGS, &QCheckBox::toggled, mainForm(),
+                     platform::guarded(this, &TIntroductionTab::cbTnvedGSClick));
+}
+
+void TIntroductionTab::edFTSExit()
+{
+    const QDate d = DocumentFields::declarationDate(edFTS->text());
+    if (d.isValid())
+        dtFTS->setDate(d);
+}
+
+void TIntroductionTab::edCustomExit()
+{
+    const QDate d = DocumentFields::declarationDate(edCustom->text());
+    if (d.isValid())
+        dtCustom->setDate(d);
+}
+
+void TIntroductionTab::cbTnvedGSClick()
+{
+    const bool cards = cbTnvedGS->isChecked();
+    edTnVED->setVisible(!cards);
+    btnTNVED->setVisible(!cards);
+    cbTnvedGS->setText(cards ? u"Заполнять из карточек"_s : QString());
+    cbTnvedGS->setFixedWidth(cards ? 144 : 18);
 }
 
 void TIntroductionTab::applyIntroductionGroup(const GroupTables::Layout& g)

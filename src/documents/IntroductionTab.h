@@ -22,6 +22,11 @@ public:
     void applyIntroductionGroup(const GroupTables::Layout& layout);
     // The kind of introduction sets the tab's fields.
     void cbVvodVidChange();
+    // Leaving a declaration number sets its date picker from the number.
+    void edFTSExit();
+    void edCustomExit();
+    // TN VED from the product cards instead of the field.
+    void cbTnvedGSClick();
 
     QWidget* tsIntroduse = nullptr;
     QComboBox* cbVvodVid = nullptr;
@@ -30,6 +35,12 @@ public:
     QWidget* pSertVvod = nullptr;
     QComboBox* cbSertSootv = nullptr;
     QPushButton* btnTNVED = nullptr;
+    QLineEdit* edTnVED = nullptr;
+    QCheckBox* cbTnvedGS = nullptr;
+    QLineEdit* edFTS = nullptr;
+    QDateEdit* dtFTS = nullptr;
+    QLineEdit* edCustom = nullptr;
+    QDateEdit* dtCustom = nullptr;
     QCheckBox* sbSertGS = nullptr;
     QPushButton* btnVvodOborotXML = nullptr;
     QPushButton* btnGisSendVvod = nullptr;

@@ -1,6 +1,9 @@
 #pragma once
 #include "common/MainParts.h"
 #include "documents/GroupTables.h"
+#include "documents/PlaceFields.h"
+#include "documents/ReportList.h"
+#include "documents/UtilisationReports.h"
 
 #include <QChar>
 
@@ -11,12 +14,13 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 class QTabWidget;
+class QTimer;
 class QWidget;
 
-// The tabs of applying codes: "Нанесение" (the utilisation report with its expiry,
-// place-of-activity and alcohol fields), "Шаблон Excel" and "Фасовка", which share
-// the switch of the packing characteristics (pAddFasovka on the first, cbAddFasovka
-// on the last).
+// The tabs of applying codes: "Нанесение" (the utilisation and dropout reports with
+// their expiry, place-of-activity and alcohol fields, the list of sent reports, their
+// status and receipts), "Шаблон Excel" and "Фасовка", which share the switch of the
+// packing characteristics (pAddFasovka on the first, cbAddFasovka on the last).
 class TUtilisationTabs : public virtual TMainParts
 {
 public:
@@ -27,20 +31,82 @@ public:
     // The place of activity by the kind of participant: an organisation has the KPP
     // beside a narrower FIAS list.
     void sizeUtilisationPlace(bool organisation);
+    // After every change of the main window's page: the code grid is edited on
+    // "Фасовка" only.
+    void PageControl1Change(QWidget* page);
 
-    // The expiry kind: the alcohol content for the chemistry group.
+    // ---- the reports (UtilisationSend.cpp)
+    void sbOtchetClick();
+    void cbOtchetChange();
+    bool CheckUtil();
+    bool CheckKodUtil();
+    bool CheckStatusUtil();
+    QString JsonUtil();
+    QString JsonDivisionMark();
+    QString DropoutJson();
+    // The template reports in parts: the message counts the parts taken and refused.
+    void SendUtilReports();
+    // The expiry date.
     void cbVidSrokSelect();
+    void edSrokDayExit();
+    void edSrokDayKeyPress(QChar& key);
+    void dtpProduceChange();
+    // Start-up: the last expiry choice of the participant.
+    void ReadUtilIni();
     // Key filter of the alcohol content: at most one point and one digit after it.
     void edAlkKeyPress(QChar& key);
+
+    // ---- status and receipts (UtilisationReceipts.cpp)
+    void tmOtchetTimer();
+    void CheckReportStatus();
+    void sbStatusReportClick();
+    void sbKvitanceClick();
+    void cbRepDropDown();
+    void sbWievKvitClick();
+    void cbRepSelect();
+    // Polling of the last report starts: the buttons that would compete are disabled.
+    void startPolling();
+    // The buttons polling disables, enabled again.
+    void endPolling();
+
+    // ---- places of activity (UtilisationPlaces.cpp)
+    void bbMyModUtilClick();
+    void ClearModUtil();
+    void bbAddModUtilClick();
+    void acbAdresUtilSelect(int position);
+    void acbKppUtilSelect(int position);
+    void bbGetFiasClick();
+    void bbMyFiasClick();
+    bool GetFiasId(const QString& address);
+    PlaceFields utilisationPlace() const { return {acbFiasUtil, acbKppUtil, acbAdresUtil}; }
+
+    // The place fields of both tabs: emptied, and loaded from the settings. The whole
+    // document part provides them.
+    virtual void ClearModFields() = 0;
+    virtual void ReadModIni() = 0;
+    // Lays out the KPP panels for the participant.
+    virtual void ChangeYUL_FL() = 0;
+    // Opens the dialog for a new place with the tab's address.
+    virtual void openModDialog(const QString& address) = 0;
+    // Makes "Ввод в оборот" the active page.
+    virtual void showIntroduction() = 0;
 
     QWidget* tsUtilisation = nullptr;
     QWidget* tsShablon = nullptr;
     QWidget* tsFasovka = nullptr;
+    QTabWidget* pages = nullptr;
 
     // Tab "Нанесение".
+    QComboBox* cbOtchet = nullptr;
+    QWidget* pKvit = nullptr;
+    QCheckBox* sbWievKvit = nullptr;
     QComboBox* cbRep = nullptr;
     QLabel* pReportStatus = nullptr;
+    QPushButton* sbStatusReport = nullptr;
     QPushButton* sbKvitance = nullptr;
+    QLineEdit* edStatUtil = nullptr;
+    QTimer* tmOtchet = nullptr;
+    QWidget* pTipStatus = nullptr;
     QComboBox* cbTipKod = nullptr;
     QWidget* pSrokGodn = nullptr;
     QComboBox* cbVidSrok = nullptr;
@@ -50,14 +116,23 @@ public:
     QDateEdit* dtpSrokGodn = nullptr;
     QWidget* pFias = nullptr;
     QComboBox* acbFias = nullptr;
+    QPushButton* bbGetFias = nullptr;
     QWidget* pAdresVib = nullptr;
+    QComboBox* edAdresVib = nullptr;
+    QComboBox* edKPP = nullptr;
+    QPushButton* bbMyFias = nullptr;
     QWidget* pFiasUtil = nullptr;
     QComboBox* acbFiasUtil = nullptr;
     QWidget* pKppUtil = nullptr;
     QComboBox* acbKppUtil = nullptr;
     QComboBox* acbAdresUtil = nullptr;
+    QPushButton* bbMyModUtil = nullptr;
+    QPushButton* bbAddModUtil = nullptr;
     QWidget* pNambers = nullptr;
+    QLineEdit* edPart = nullptr;
+    QLineEdit* edSer = nullptr;
     QWidget* pAddFasovka = nullptr;
+    QWidget* pBrak = nullptr;
     QComboBox* cbBrak = nullptr;
     QWidget* pAlk = nullptr;
     QLineEdit* edAlk = nullptr;
@@ -66,4 +141,18 @@ public:
 
     // Tab "Фасовка".
     QCheckBox* cbAddFasovka = nullptr;
+    QCheckBox* cbDivCode = nullptr;
+    QWidget* pBigKode = nullptr;
+    QLineEdit* edBigCode = nullptr;
+
+protected:
+    // The codes of the grid (columns 1 and 2).
+    QList<UtilisationReports::Code> gridCodes() const;
+    UtilisationReports::Expiry expiryKind() const;
+    // Sends one single report and follows it as the kind says.
+    void sendSingle(bool dropout);
+    // The question after an accepted report; OK starts the polling.
+    void askForReceipt(bool dropout, const QString& reportId, const QString& status);
+
+    ReportList::Polling m_polling;
 };

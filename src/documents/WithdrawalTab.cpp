@@ -1,5 +1,7 @@
 #include "documents/WithdrawalTab.h"
 
+#include "documents/PlaceFields.h"
+
 #include "common/Shoes.h"
 #include "documents/DocumentFields.h"
 #include "documents/DocumentTabKit.h"
@@ -78,6 +80,14 @@ void TWithdrawalTab::buildWithdrawalTab(QTabWidget* pages,
     acbAdresReceipt->setParent(pFiasAdr);
     place->addWidget(pKpp, 2, 0);
     place->addWidget(acbAdresReceipt, 2, 1);
+    bbMyMod = button(pFiasAdr, "bbMyMod", u"..."_s);
+    bbMyMod->setToolTip(u"Запросить места осуществления деятельности"_s);
+    bbAddMod = button(pFiasAdr, "bbAddMod", u"+"_s);
+    bbAddMod->setToolTip(u"Добавить место осуществления деятельности (МОД)"_s);
+    place->addWidget(bbMyMod, 1, 2);
+    place->addWidget(bbAddMod, 2, 2);
+    for (QComboBox* c : {acbFiasReceipt, acbKppReceipt, acbAdresReceipt})
+        setPlaceFieldStyle(c, PlaceFieldStyle::Plain);
     place->setColumnStretch(1, 1);
     pFiasAdr->hide();
     side->addWidget(pFiasAdr);

@@ -51,6 +51,8 @@ public:
     QWidget* pKpp = nullptr;
     QComboBox* acbKppReceipt = nullptr;
     QComboBox* acbAdresReceipt = nullptr;
+    QPushButton* bbMyMod = nullptr;
+    QPushButton* bbAddMod = nullptr;
     QWidget* pOpisan = nullptr;
     QWidget* pNameDocVivod = nullptr;
     QWidget* pDopVivod = nullptr;

@@ -786,6 +786,15 @@ void StringGrid::setEditable(bool on)
                        : QAbstractItemView::NoEditTriggers);
 }
 
+void StringGrid::closeCellEditor()
+{
+    // indexWidget() gives the open editor of a cell as well.
+    if (QWidget* editor = indexWidget(currentIndex())) {
+        commitData(editor);
+        closeEditor(editor, QAbstractItemDelegate::NoHint);
+    }
+}
+
 void StringGrid::setCanEdit(CellEditFilter filter)
 {
     m_model->setCanEdit(std::move(filter));

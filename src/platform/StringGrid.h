@@ -209,6 +209,8 @@ public:
 
     bool Editable() const;
     void setEditable(bool on);
+    // Ends the editing of the current cell, keeping what was typed.
+    void closeCellEditor();
     void setCanEdit(CellEditFilter filter);
     void setCellStyle(CellStyleHook hook);
 

@@ -2,16 +2,19 @@
 #include "app/Markirovka.h"
 #include "common/Shoes.h"
 #include "documents/DocumentFields.h"
+#include "documents/DocumentTabKit.h"
 #include "platform/StringGrid.h"
 #include "support/SessionFixture.h"
 #include "support/TestMain.h"
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDateEdit>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QStackedWidget>
+#include <QTabWidget>
 #include <QTest>
 
 using namespace Qt::StringLiterals;
@@ -322,6 +325,72 @@ private slots:
         QCOMPARE(m->btnSheepGoods->text(), u"Создать УПД на отгрузку"_s);
         m->ckbEaES->setChecked(true);
         QCOMPARE(m->btnSheepGoods->text(), u"Отправить в ГИС МТ"_s);
+    }
+
+    // Leaving a declaration number dates its picker from the number's DDMMYY.
+    void declarationDate_data()
+    {
+        QTest::addColumn<QString>("number");
+        QTest::addColumn<QDate>("expected");
+        const QDate unchanged(2020, 1, 1);
+        QTest::newRow("valid") << u"10702070/150326/3012345"_s << QDate(2026, 3, 15);
+        QTest::newRow("blanks around") << u" 10702070/150326/3012345 "_s << QDate(2026, 3, 15);
+        QTest::newRow("31 February") << u"10702070/310226/3012345"_s << unchanged;
+        QTest::newRow("22 characters") << u"10702070/150326/301234"_s << unchanged;
+        QTest::newRow("24 characters") << u"10702070/150326/30123456"_s << unchanged;
+        QTest::newRow("slash at 9 only") << u"10702070/1503263012345X"_s << QDate(2026, 3, 15);
+        QTest::newRow("no slash") << u"107020701503263012345XY"_s << unchanged;
+    }
+    void declarationDate()
+    {
+        QFETCH(QString, number);
+        QFETCH(QDate, expected);
+        TMarkirovka* m = Markirovka;
+        for (auto [field, picker] : {std::pair{m->edFTS, m->dtFTS}, std::pair{m->edCustom, m->dtCustom}}) {
+            picker->setDate(QDate(2020, 1, 1));
+            field->setText(number);
+            emit field->editingFinished();
+            QCOMPARE(picker->date(), expected);
+        }
+        QVERIFY(prompt->texts().isEmpty());
+    }
+
+    void tnVedFromCards()
+    {
+        TMarkirovka* m = Markirovka;
+        m->cbTnvedGS->setChecked(true);
+        QVERIFY(m->edTnVED->isHidden() && m->btnTNVED->isHidden());
+        QCOMPARE(m->cbTnvedGS->text(), u"Заполнять из карточек"_s);
+        QCOMPARE(m->cbTnvedGS->width(), 144);
+        m->cbTnvedGS->setChecked(false);
+        QVERIFY(!m->edTnVED->isHidden() && !m->btnTNVED->isHidden());
+        QCOMPARE(m->cbTnvedGS->width(), 18);
+    }
+
+    // The code grid is edited on "Фасовка" only; leaving it ends the editing at once,
+    // keeping what was typed.
+    void gridEditedOnPackingTabOnly()
+    {
+        TMarkirovka* m = Markirovka;
+        m->show();
+        m->sgKod->setRowCount(2);
+        m->sgKod->setCells(1, 0, u"old"_s);
+        m->sgKod->setRow(0);
+        m->sgKod->setCol(1);
+        m->PageControl1->setCurrentWidget(m->tsReceipt);
+        QVERIFY(!m->sgKod->Editable());
+        QCOMPARE(m->sgKod->selectionBehavior(), QAbstractItemView::SelectRows);
+        DocumentTabKit::setTabShown(m->tsFasovka, true);
+        m->PageControl1->setCurrentWidget(m->tsFasovka);
+        QVERIFY(m->sgKod->Editable());
+        QCOMPARE(m->sgKod->selectionBehavior(), QAbstractItemView::SelectItems);
+        auto* editor = qobject_cast<QLineEdit*>(m->sgKod->indexWidget(m->sgKod->currentIndex()));
+        QVERIFY(editor);
+        editor->setText(u"typed"_s);
+        m->PageControl1->setCurrentWidget(m->tsIntroduse);
+        QVERIFY(!m->sgKod->Editable());
+        QVERIFY(!m->sgKod->indexWidget(m->sgKod->currentIndex()));
+        QCOMPARE(m->sgKod->Cells(1, 0), u"typed"_s);
     }
 };
 

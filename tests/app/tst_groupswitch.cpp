@@ -366,6 +366,8 @@ private slots:
     {
         selectGroup(u"КОСМЕТИКА, БЫТОВАЯ ХИМИЯ"_s);
         QLineEdit* f = Markirovka->edAlk;
+        QCOMPARE(f->text(), u"0"_s); // the field's default
+        f->clear();
         QTest::keyClicks(f, u"4,5"_s);
         QCOMPARE(f->text(), u"4.5"_s);
         QTest::keyClicks(f, u"6.x"_s);

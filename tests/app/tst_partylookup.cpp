@@ -2,6 +2,7 @@
 #include "common/MainHelpers.h"
 #include "platform/IniFile.h"
 #include "support/FakeHttpService.h"
+#include "support/FakeSuggestions.h"
 #include "support/ScriptedPrompt.h"
 #include "support/SessionFixture.h"
 #include "support/TempHome.h"
@@ -82,9 +83,11 @@ private slots:
         QFETCH(QString, inn);
         QFETCH(QByteArray, answer);
         QFETCH(QString, expected);
-        svc->reply(u"POST"_s, kPath, 200, answer, u"application/xml"_s);
+        testsupport::FakeSuggestions suggestions(*svc, kToken);
+        suggestions.setParty(inn, answer);
 
         QCOMPARE(Shoes::SearchNameFromINN(inn), expected);
+        QCOMPARE(suggestions.queries(), QStringList{inn});
         QCOMPARE(svc->count(), 1);
         const RecordedRequest r = svc->last();
         QCOMPARE(r.method, u"POST"_s);

@@ -10,6 +10,8 @@
 #include "support/FakeOrderStation.h"
 #include "support/FakeOrderStationCodes.h"
 #include "support/FakeOrderStationCreate.h"
+#include "support/FakePlaces.h"
+#include "support/FakeSuggestions.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
@@ -27,7 +29,10 @@ int main(int argc, char** argv)
                                   QStringLiteral("port"), QStringLiteral("0"));
     const QCommandLineOption inn(QStringLiteral("require-inn"),
                                  QStringLiteral("simpleSignIn asks for an INN (power of attorney)."));
-    parser.addOptions({port, inn});
+    QCommandLineOption suggestToken(
+        QStringLiteral("suggest-token"), QStringLiteral("The token the suggestion service takes."),
+        QStringLiteral("token"), QStringLiteral("0123456789abcdef0123456789abcdef01234567"));
+    parser.addOptions({port, inn, suggestToken});
     parser.process(app);
 
     testsupport::FakeOperator fake(parser.value(port).toInt());
@@ -55,6 +60,11 @@ int main(int argc, char** argv)
     products->permits.insert(QStringLiteral("ЕАЭС RU С-RU.АБ12.В.00123/24"),
                              testsupport::CardStore::fixture(QStringLiteral("permit")));
     testsupport::addProductRoutes(fake, products);
+    // The places of activity take the operator's tokens; the suggestion service (point
+    // [Hosts] DaData here) takes the token given, set as [Hosts] DaDataToken.
+    testsupport::FakePlaces places(
+        fake.http(), [&fake](const QString& token) { return fake.issuedTokens().contains(token); });
+    testsupport::FakeSuggestions suggestions(fake.http(), parser.value(suggestToken));
     std::printf("%s\n", qPrintable(fake.baseUrl()));
     std::fflush(stdout);
     return app.exec();

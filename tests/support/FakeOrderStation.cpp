@@ -87,9 +87,26 @@ FakeOrderStation::FakeOrderStation(FakeHttpService& http) : m_http(http), m_cata
     m_http.on(get, QStringLiteral("/api/v3/report/info"), [this](const RecordedRequest& r) {
         if (!known(r))
             return globalError(401, "Неверный токен");
-        return FakeResponse::json(json{{"omsId", text(omsId())},
-                                       {"reportId", text(r.param(QStringLiteral("reportId")))},
-                                       {"reportStatus", "SUCCESS"}});
+        const QString id = r.param(QStringLiteral("reportId"));
+        std::string status = "SUCCESS";
+        {
+            std::lock_guard lock(m_mutex);
+            if (!m_statuses.isEmpty()) {
+                const int pos = m_statusPos.value(id, 0);
+                m_statusPos.insert(id, pos + 1);
+                status = text(m_statuses.at(std::min<qsizetype>(pos, m_statuses.size() - 1)));
+            }
+        }
+        if (status.empty())
+            return FakeResponse::json(json{{"globalErrors", json::array()}}, 503);
+        return FakeResponse::json(
+            json{{"omsId", text(omsId())}, {"reportId", text(id)}, {"reportStatus", status}});
+    });
+    m_http.on(get, QStringLiteral("/api/v3/mod"), [this](const RecordedRequest& r) {
+        if (!known(r))
+            return globalError(401, "Неверный токен");
+        std::lock_guard lock(m_mutex);
+        return FakeResponse::json(m_vetis.is_null() ? json{{"manufactureInfo", json::array()}} : m_vetis);
     });
     m_http.on(get, QStringLiteral("/api/v3/receipts/receipt"), [this](const RecordedRequest& r) {
         if (!known(r))
@@ -105,8 +122,23 @@ FakeOrderStation::FakeOrderStation(FakeHttpService& http) : m_http(http), m_cata
     m_http.on(get, QStringLiteral("/api/v3/receipts/document"), [this](const RecordedRequest& r) {
         if (!known(r))
             return globalError(401, "Неверный токен");
-        const json content{{"cisList", json::array({json{{"cis", "0104600000000017215abc"},
-                                                         {"description", "Обработан успешно"}}})}};
+        json list = json::array();
+        {
+            std::lock_guard lock(m_mutex);
+            const QString id = r.param(QStringLiteral("resultDocId"));
+            if (m_reportCodes.contains(id)) {
+                // The receipt names each code of the report without its tail.
+                for (const QString& code : m_reportCodes.value(id)) {
+                    const QString cis = code.section(QChar(29), 0, 0);
+                    list.push_back(json{{"cis", text(cis)},
+                                        {"description", text(m_descriptions.value(
+                                                            cis, QStringLiteral("Обработан успешно")))}});
+                }
+            } else {
+                list.push_back(json{{"cis", "0104600000000017215abc"}, {"description", "Обработан успешно"}});
+            }
+        }
+        const json content{{"cisList", list}};
         return FakeResponse::json(json{{"content", content.dump()}});
     });
 }
@@ -178,6 +210,25 @@ void FakeOrderStation::setStatus(const QString& orderId, const QString& gtin, co
     m_status.insert(orderId + u'_' + gtin, buffer);
 }
 
+void FakeOrderStation::setReportStatuses(const QStringList& statuses)
+{
+    std::lock_guard lock(m_mutex);
+    m_statuses = statuses;
+    m_statusPos.clear();
+}
+
+void FakeOrderStation::setReceiptDescription(const QString& cis, const QString& description)
+{
+    std::lock_guard lock(m_mutex);
+    m_descriptions.insert(cis, description);
+}
+
+void FakeOrderStation::setVetisPlaces(const nlohmann::ordered_json& answer)
+{
+    std::lock_guard lock(m_mutex);
+    m_vetis = answer;
+}
+
 QList<QByteArray> FakeOrderStation::reports() const
 {
     std::lock_guard lock(m_mutex);
@@ -203,6 +254,13 @@ FakeResponse FakeOrderStation::report(const RecordedRequest& request)
     m_reports << request.body;
     const std::string id =
         "b7a8c0de-0000-4000-8000-" + QString::number(m_nextReport++).rightJustified(12, u'0').toStdString();
+    QStringList codes;
+    const json body = json::parse(request.body.toStdString(), nullptr, false);
+    if (body.is_object() && body.contains("sntins") && body["sntins"].is_array())
+        for (const json& c : body["sntins"])
+            if (c.is_string())
+                codes << QString::fromStdString(c.get<std::string>());
+    m_reportCodes.insert(QString::fromStdString(id), codes);
     return FakeResponse::json(json{{"omsId", text(m_omsId)}, {"reportId", id}});
 }
 

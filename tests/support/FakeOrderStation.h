@@ -30,9 +30,12 @@ namespace testsupport {
 //   GET  /api/v3/order/product?omsId&orderId        products of the order by GTIN
 //   GET  /api/v3/order/status?orderId&gtin&omsId    [{"bufferStatus",…}] or 400 unknown order
 //   POST /api/v3/utilisation?omsId, /api/v3/dropout?omsId  {"omsId","reportId"}
-//   GET  /api/v3/report/info?reportId&omsId         {"reportId","reportStatus"}
+//   GET  /api/v3/report/info?reportId&omsId         {"reportId","reportStatus"}: SUCCESS, or
+//                                                   each report's way through the statuses set
 //   GET  /api/v3/receipts/receipt?resultDocId&omsId {"results":[…]} with a processed operation
-//   GET  /api/v3/receipts/document?resultDocId&docId&omsId  {"content":"{\"cisList\":[…]}"}
+//   GET  /api/v3/receipts/document?resultDocId&docId&omsId  {"content":"{\"cisList\":[…]}"},
+//                                                   the codes of the report taken (without tails)
+//   GET  /api/v3/mod?omsId&productGroup             the VETIS places set ({"manufactureInfo":[]})
 //   and the national catalogue's card routes (FakeCatalogue), where a GTIN without a
 //   card of its own gets a plain clothing card
 class FakeOrderStation
@@ -64,6 +67,13 @@ public:
     // True when the request carries a client token the station accepts and its omsId.
     bool knows(const RecordedRequest& request) const { return known(request); }
 
+    // The statuses each report goes through, one per status request, the last one
+    // repeating; an empty status is answered 503 (a failed request).
+    void setReportStatuses(const QStringList& statuses);
+    // The receipt's result for a code (default "Обработан успешно").
+    void setReceiptDescription(const QString& cis, const QString& description);
+    void setVetisPlaces(const nlohmann::ordered_json& answer);
+
     // The report bodies received with a verified signature, in order.
     QList<QByteArray> reports() const;
 
@@ -93,6 +103,11 @@ private:
     QMap<QString, nlohmann::ordered_json> m_products;
     QMap<QString, nlohmann::ordered_json> m_status;
     QList<QByteArray> m_reports;
+    QMap<QString, QStringList> m_reportCodes;
+    QStringList m_statuses;
+    QMap<QString, int> m_statusPos;
+    QMap<QString, QString> m_descriptions;
+    nlohmann::ordered_json m_vetis;
     int m_nextReport = 1;
 };
 
