@@ -1,3 +1,4 @@
+#include "edo/UpdReader.h"
 #include "edo/UpdWriter503.h"
 
 #include <QElapsedTimer>
@@ -74,6 +75,16 @@ void runUpdBench()
         packages.rows.push_back({QString::number(146000000000000000LL + l), line[colName]});
     }
     measure("10,000 package lines, whole packages, 5.03", mono, true);
+
+    UpdCodeList readCodes;
+    UpdDocument written = shipment(readCodes, 1000, 100);
+    const QString text = EDO_OUT::TextXmlEdo503(written).text;
+    UpdDocument read;
+    QElapsedTimer timer;
+    timer.start();
+    const QStringList records = EDO_OUT::ParseXML(text, read);
+    std::printf("upd: read 100,000 codes in 1,000 lines, 5.03: %lld ms, %lld records\n",
+                static_cast<long long>(timer.elapsed()), static_cast<long long>(records.size()));
 }
 
 } // namespace bench

@@ -65,6 +65,7 @@ struct UpdParty
     QString dom;                // edDom: house
     QString korp;               // edKorp: block
     QString kvart;              // edKvart: flat
+    bool kppShown = true;       // the KPP edit and its label shown: hidden for an entrepreneur
 };
 
 // The columns of a line of sgEDO.
@@ -108,6 +109,20 @@ struct UpdDocument
     QString edEdoB;   // the buyer's (recipient's)
     QString edGuid;   // the GUID part of the file id; each writing makes a new one
     QString edEDO_id; // empty, "vikupWB", "xmlWB", ... or a held document's id
+
+    // What the reader takes from a loaded UPD: its version and the parts of its file id
+    // (prefix, recipient, sender, date, GUID, flags), and the name of its signer.
+    QString edVersUPD;
+    QString edNameUpdFile;
+    QString edEdoBFile;
+    QString edEdoFile;
+    QString edDateEdoFile;
+    QString edUidEdoFile;
+    QString edPriznakEdoFile;
+    QString edSurnameFile;
+    QString edNameFile;
+    QString edPatronymicFile;
+    QString edKM; // number of marking codes in the document
 
     // Basis of the transfer.
     QString edNamedok = QStringLiteral("Акт приемки товара");
