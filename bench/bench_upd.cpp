@@ -1,7 +1,11 @@
+#include "app/Forms.h"
+#include "app/Markirovka.h"
+#include "edo/EdoCodeLoad.h"
 #include "edo/UpdReader.h"
 #include "edo/UpdWriter503.h"
 
 #include <QElapsedTimer>
+#include <QTemporaryDir>
 #include <cstdio>
 
 // The UPD writers on a large shipment: 100,000 codes in 1,000 lines in each format,
@@ -85,6 +89,22 @@ void runUpdBench()
     const QStringList records = EDO_OUT::ParseXML(text, read);
     std::printf("upd: read 100,000 codes in 1,000 lines, 5.03: %lld ms, %lld records\n",
                 static_cast<long long>(timer.elapsed()), static_cast<long long>(records.size()));
+
+    // The records loaded into the main window's code grid.
+    QTemporaryDir home;
+    const QByteArray oldHome = qgetenv("TEXTORIAN_HOME");
+    const bool hadHome = qEnvironmentVariableIsSet("TEXTORIAN_HOME");
+    qputenv("TEXTORIAN_HOME", home.path().toLocal8Bit());
+    createForms();
+    timer.restart();
+    EDO_OUT::LoadEdoCodes(*Markirovka, records, EDO_OUT::CodeLoadView::Reconciliation);
+    std::printf("upd: 100,000 code records into the code grid: %lld ms\n",
+                static_cast<long long>(timer.elapsed()));
+    destroyForms();
+    if (hadHome)
+        qputenv("TEXTORIAN_HOME", oldHome);
+    else
+        qunsetenv("TEXTORIAN_HOME");
 }
 
 } // namespace bench
