@@ -22,6 +22,7 @@ void runXlsxBench();
 void runCodeDownloadBench();
 void runStartupBench();
 void runReceiptBench();
+void runUpdBench();
 } // namespace bench
 
 namespace {
@@ -45,6 +46,7 @@ const Mode kModes[] = {
     {"codedownload", "codes downloaded from a fake order station", bench::runCodeDownloadBench},
     {"startup", "the program's windows created and the main window shown", bench::runStartupBench},
     {"receipt", "a 30,000-code report's receipt matched and its statuses asked for", bench::runReceiptBench},
+    {"upd", "UPD files of 100,000 codes in 1,000 lines and of 10,000 package lines", bench::runUpdBench},
 };
 
 void usage(FILE* out)

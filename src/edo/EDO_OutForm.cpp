@@ -1,6 +1,8 @@
 #include "edo/EDO_OutForm.h"
 
 #include "common/Shoes.h"
+#include "edo/EdoTables.h"
+#include "edo/UpdWriter503.h"
 #include "platform/Widgets.h"
 
 #include <QDialogButtonBox>
@@ -35,4 +37,26 @@ TEDO_OutForm::TEDO_OutForm(QWidget* parent) : platform::TForm(parent)
 void TEDO_OutForm::FormShow()
 {
     m_source->setPlainText(Shoes::DataText);
+}
+
+namespace {
+
+void takeResult(const UpdResult& result, QString& FileName, QString& Text)
+{
+    FileName = result.fileName;
+    Text = result.text;
+    if (!result.error.isEmpty())
+        EDO_OUT::MessageDlgCenter(result.error, platform::MsgType::Error, platform::Button::OK);
+}
+
+} // namespace
+
+void TEDO_OutForm::TextXmlEdo(UpdDocument& doc, QString& FileName, QString& Text)
+{
+    takeResult(EDO_OUT::TextXmlEdo(doc), FileName, Text);
+}
+
+void TEDO_OutForm::TextXmlEdo503(UpdDocument& doc, QString& FileName, QString& Text)
+{
+    takeResult(EDO_OUT::TextXmlEdo503(doc), FileName, Text);
 }

@@ -1,4 +1,5 @@
 #pragma once
+#include "edo/UpdDocument.h"
 #include "platform/Form.h"
 
 class QLineEdit;
@@ -15,6 +16,11 @@ public:
     explicit TEDO_OutForm(QWidget* parent = nullptr);
 
     void FormShow() override;
+
+    // The UPD of the window's data in format 5.01 or 5.03: its file name and text. An
+    // empty text means the writer refused the document; the user has been told why.
+    void TextXmlEdo(UpdDocument& doc, QString& FileName, QString& Text);
+    void TextXmlEdo503(UpdDocument& doc, QString& FileName, QString& Text);
 
     QLineEdit* edEDO_id = nullptr;    // hidden: the document key
     QLineEdit* edEdoStatus = nullptr; // the document's status

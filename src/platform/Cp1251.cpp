@@ -74,6 +74,35 @@ QByteArray toCp1251(const QString& text)
     return out;
 }
 
+QByteArray toCp1251Xml(const QString& text)
+{
+    const Tables& t = tables();
+    QByteArray out;
+    out.reserve(text.size());
+    const qsizetype n = text.size();
+    for (qsizetype i = 0; i < n; ++i) {
+        const char16_t c = text.at(i).unicode();
+        if (c == 0) {
+            out.append('\0');
+            continue;
+        }
+        char32_t point = c;
+        if (QChar::isSurrogate(c)) {
+            if (QChar::isHighSurrogate(c) && i + 1 < n && QChar::isLowSurrogate(text.at(i + 1).unicode()))
+                point = QChar::surrogateToUcs4(c, text.at(++i).unicode());
+            else
+                point = 0xFFFD;
+        } else if (const unsigned char b = t.encode[c]) {
+            out.append(char(b));
+            continue;
+        }
+        out.append("&#");
+        out.append(QByteArray::number(uint(point)));
+        out.append(';');
+    }
+    return out;
+}
+
 QString fromCp1251(const QByteArray& bytes)
 {
     const Tables& t = tables();

@@ -16,6 +16,12 @@ namespace platform {
 // outside the Basic Multilingual Plane gives a single '?').
 QByteArray toCp1251(const QString& text);
 
+// For XML text declared as windows-1251: a character the code page lacks becomes the
+// character reference "&#N;" (N its decimal code point) instead of '?', so that the
+// parser gives it back. A lone surrogate, which no XML text may hold, becomes
+// U+FFFD's reference.
+QByteArray toCp1251Xml(const QString& text);
+
 // Every byte maps to one character.
 QString fromCp1251(const QByteArray& bytes);
 

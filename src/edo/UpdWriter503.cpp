@@ -1,0 +1,322 @@
+#include "edo/UpdWriter503.h"
+
+#include "edo/EdoTables.h"
+#include "edo/UpdXml.h"
+
+using namespace Qt::StringLiterals;
+using updxml::Tag;
+
+namespace EDO_OUT {
+namespace {
+
+const QString kShipment = u"Документ об отгрузке товаров (выполнении работ), передаче имущественных прав "
+                          u"(документ об оказании услуг)"_s;
+const QString kInvoiceAndShipment =
+    u"Счет-фактура и документ об отгрузке товаров (выполнении работ), передаче "
+    u"имущественных прав (документ об оказании услуг)"_s;
+const QString kOzonInn = u"7704217370"_s;
+const QString kVikup = u"vikupWB"_s;
+
+// СпОбстФДОП of the operations 1..7 of the 5.03 list.
+constexpr const char16_t* kOperations503[] = {u"00005", u"00006", u"00009", u"00030",
+                                              u"00031", u"00007", u"00008"};
+
+QString kindName(const UpdDocument& doc)
+{
+    return doc.cbVidDoc == 0 ? kInvoiceAndShipment : kShipment;
+}
+
+QString fio(const QString& surname, const QString& firstName, const QString& patronymic)
+{
+    Tag t(u"ФИО");
+    t.a(u"Фамилия", surname).a(u"Имя", firstName);
+    if (!patronymic.trimmed().isEmpty())
+        t.a(u"Отчество", patronymic);
+    return t.empty();
+}
+
+void sellerIdent(updxml::Text& out, const UpdDocument& doc, int n)
+{
+    const UpdParty& p = doc.seller;
+    if (p.inn.trimmed().size() == 12) {
+        Tag t(u"СвИП");
+        t.a(u"ИННФЛ", p.inn.trimmed());
+        if (!doc.edOGRN.trimmed().isEmpty())
+            t.a(u"ОГРНИП", doc.edOGRN);
+        out.line(n, t.open());
+        out.line(n + 4, fio(p.surname, p.firstName, p.patronymic));
+        out.line(n, u"</СвИП>"_s);
+    } else {
+        out.line(n, Tag(u"СвЮЛУч").a(u"НаимОрг", p.name).a(u"ИННЮЛ", p.inn).a(u"КПП", p.kpp).empty());
+    }
+}
+
+void buyerIdent(updxml::Text& out, const UpdDocument& doc)
+{
+    const UpdParty& p = doc.buyer;
+    if (p.inn.size() == 12) {
+        out.line(20, Tag(u"СвИП").a(u"ИННФЛ", p.inn).open());
+        out.line(24, fio(p.surname, p.firstName, p.patronymic));
+        out.line(20, u"</СвИП>"_s);
+    } else {
+        out.line(20, Tag(u"СвЮЛУч").a(u"ИННЮЛ", p.inn).a(u"КПП", p.kpp).a(u"НаимОрг", p.name).empty());
+    }
+}
+
+void buyerBlock(updxml::Text& out, UpdDocument& doc, const QString& element)
+{
+    out.line(12, QChar(u'<') + element + u'>');
+    out.line(16, u"<ИдСв>"_s);
+    buyerIdent(out, doc);
+    out.line(16, u"</ИдСв>"_s);
+    out.text() += TextAdresUPD(doc, true);
+    out.line(12, u"</"_s + element + u'>');
+}
+
+// The start tag of a line, shared by both line writers.
+QString lineStart(const UpdDocument& doc, const UpdLine& line)
+{
+    const QChar sep = doc.decimalSeparator;
+    const OkeiUnit unit = OkeiCodeName(line[colUnit]);
+    Tag t(u"СведТов");
+    t.a(u"НомСтр", line[colNom]).a(u"НаимТов", line[colName]);
+    t.fixed(u"ОКЕИ_Тов", unit.code).fixed(u"НаимЕдИзм", unit.name);
+    t.a(u"КолТов", DotDecimal(line[colQty], sep));
+    const QString price = DotDecimal(line[colPrice], sep);
+    if (price != u"0.00")
+        t.a(u"ЦенаТов", price);
+    t.a(u"СтТовБезНДС", DotDecimal(line[colCost], sep))
+        .a(u"НалСт", line[colRate])
+        .a(u"СтТовУчНал", DotDecimal(line[colTotal], sep));
+    return t.open();
+}
+
+void exciseAndTax(updxml::Text& out, const UpdDocument& doc, const UpdLine& line)
+{
+    out.line(16, u"<Акциз>"_s);
+    out.line(20, u"<БезАкциз>без акциза</БезАкциз>"_s);
+    out.line(16, u"</Акциз>"_s);
+    out.line(16, u"<СумНал>"_s);
+    out.line(20, line[colRate] == u"без НДС"
+                     ? u"<БезНДС>без НДС</БезНДС>"_s
+                     : u"<СумНал>"_s + updxml::value(DotDecimal(line[colVat], doc.decimalSeparator)) +
+                           u"</СумНал>"_s);
+    out.line(16, u"</СумНал>"_s);
+}
+
+void totals(updxml::Text& out, const UpdDocument& doc)
+{
+    const QChar sep = doc.decimalSeparator;
+    out.line(12, Tag(u"ВсегоОпл")
+                     .a(u"СтТовБезНДСВсего", DotDecimal(doc.edSummNoNds, sep))
+                     .a(u"СтТовУчНалВсего", DotDecimal(doc.edSummAll, sep))
+                     .open());
+    out.line(16, u"<СумНалВсего>"_s);
+    const QString vat = DotDecimal(doc.edSummNDS, sep);
+    out.line(20, !doc.edSummNDS.trimmed().isEmpty() && vat != u"0.00"
+                     ? u"<СумНал>"_s + updxml::value(vat) + u"</СумНал>"_s
+                     : u"<БезНДС>без НДС</БезНДС>"_s);
+    out.line(16, u"</СумНалВсего>"_s);
+    out.line(12, u"</ВсегоОпл>"_s);
+}
+
+} // namespace
+
+bool TextLinesKizUPD(UpdDocument& doc, QString& text, QString& error)
+{
+    updxml::Text out;
+    updxml::CodeIndex index(doc);
+    std::vector<std::pair<int, QString>> marks;
+    for (size_t i = 0; i < doc.lines.size(); ++i) {
+        UpdLine& line = doc.lines[i];
+        const int r = int(i) + 1;
+        out.line(12, lineStart(doc, line));
+
+        Tag start(u"ДопСведТов");
+        if (doc.cbOsu) {
+            // A short GTIN is padded to 14 digits, in the table of goods as well.
+            while (line[colGtin].size() <= 13)
+                line[colGtin].prepend(u'0');
+            start.a(u"ГТИН", line[colGtin]);
+        } else {
+            start.fixed(u"ПрТовРаб", u"1");
+        }
+        if (!line[colArticle].isEmpty())
+            start.a(u"АртикулТов", line[colArticle]);
+
+        if (doc.cbMono) {
+            const int row = updxml::takePackage(doc, index, line, r, marks);
+            if (row < 0) {
+                updxml::undoMarks(doc, marks);
+                error = updxml::noPackageMessage(r, line);
+                text.clear();
+                return false;
+            }
+            start.a(u"КодТов", line[colGtin].trimmed());
+            out.line(16,
+                     start.open() +
+                         Tag(u"НомСредИдентТов").a(u"ИдентТрансУпак", doc.codes->code(row)).emptySpaced() +
+                         u"</ДопСведТов>"_s);
+        } else {
+            if (!line[colCode].isEmpty())
+                start.a(u"КодТов", line[colCode]);
+            out.line(16, start.open());
+            if (doc.cbOsu) {
+                out.line(20, Tag(u"НомСредИдентТов").a(u"КолВедМарк", line[colQty]).open());
+                out.line(20, u"</НомСредИдентТов>"_s);
+            } else {
+                QStringList list;
+                if (doc.cbNameWB) {
+                    for (const QString& code : index.byName.value(line[colName].trimmed()))
+                        list << (code.size() == 25 ? u"<НомУпак>"_s + updxml::value(code) + u"</НомУпак>"_s
+                                                   : u"<КИЗ>"_s + updxml::value(code) + u"</КИЗ>"_s);
+                } else {
+                    for (const QString& code : index.byKey.value(line[colGtin].trimmed())) {
+                        const bool package = code.size() == 18 || code.size() == 20 || code.size() == 25;
+                        list << (package ? u"<НомУпак>"_s + updxml::value(code) + u"</НомУпак>"_s
+                                         : u"<КИЗ>"_s + updxml::value(code) + u"</КИЗ>"_s);
+                    }
+                }
+                if (!list.isEmpty()) {
+                    out.line(20, u"<НомСредИдентТов>"_s);
+                    for (const QString& entry : std::as_const(list))
+                        out.line(24, entry);
+                    out.line(20, u"</НомСредИдентТов>"_s);
+                }
+            }
+            out.line(16, u"</ДопСведТов>"_s);
+        }
+        exciseAndTax(out, doc, line);
+        if (doc.buyer.inn == kOzonInn && !line[colOzonId].trimmed().isEmpty())
+            out.line(
+                12, Tag(u"ИнфПолФХЖ2").a(u"Значен", line[colOzonId]).fixed(u"Идентиф", u"ID товара").empty());
+        out.line(12, u"</СведТов>"_s);
+    }
+    totals(out, doc);
+    text = out.text();
+    return true;
+}
+
+QString TextLinesUPD(const UpdDocument& doc)
+{
+    updxml::Text out;
+    for (const UpdLine& line : doc.lines) {
+        out.line(12, lineStart(doc, line));
+        Tag start(u"ДопСведТов");
+        start.fixed(u"ПрТовРаб", u"1");
+        if (!line[colCode].isEmpty())
+            start.a(u"КодТов", line[colCode]);
+        if (!line[colArticle].isEmpty())
+            start.a(u"АртикулТов", line[colArticle]);
+        out.line(16, start.open() + u"</ДопСведТов>"_s);
+        exciseAndTax(out, doc, line);
+        out.line(12, u"</СведТов>"_s);
+    }
+    totals(out, doc);
+    return out.text();
+}
+
+UpdResult TextXmlEdo503(UpdDocument& doc)
+{
+    doc.edGuid = updxml::fileGuid(doc);
+    const QString flags = doc.edEDO_id == kVikup ? u"_0_0_0_0_0_00"_s : u"_0_1_0_0_0_00"_s;
+    const QString date = doc.dpDateSF.toString(u"yyyyMMdd"_s);
+    const QString id = u"ON_NSCHFDOPPR_"_s + doc.edEdoB.trimmed() + QChar(u'_') + doc.edEdo.trimmed() +
+                       QChar(u'_') + date + QChar(u'_') + doc.edGuid + flags;
+
+    QString lines;
+    QString error;
+    if (doc.edEDO_id == kVikup)
+        lines = TextLinesUPD(doc);
+    else if (!TextLinesKizUPD(doc, lines, error))
+        return {QString(), QString(), error};
+
+    const QString sfDate = doc.dpDateSF.toString(u"dd.MM.yyyy"_s);
+    const QDateTime now = doc.now();
+    updxml::Text out;
+    out.line(0, uR"(<?xml version="1.0" encoding="windows-1251"?>)"_s);
+    out.line(
+        0, Tag(u"Файл").a(u"ИдФайл", id).fixed(u"ВерсФорм", u"5.03").fixed(u"ВерсПрог", u"Textorian").open());
+    out.line(4, Tag(u"Документ")
+                    .fixed(u"КНД", u"1115131")
+                    .fixed(u"Функция", doc.cbVidDoc == 0 ? u"СЧФДОП" : u"ДОП")
+                    .fixed(u"ПоФактХЖ", kShipment)
+                    .fixed(u"НаимДокОпр", kindName(doc))
+                    .a(u"ДатаИнфПр", now.toString(u"dd.MM.yyyy"_s))
+                    .a(u"ВремИнфПр", now.toString(u"hh.mm.ss"_s))
+                    .open());
+    out.line(8, Tag(u"СвСчФакт").a(u"НомерДок", doc.edNamberSF.trimmed()).a(u"ДатаДок", sfDate).open());
+
+    out.line(12, u"<СвПрод>"_s);
+    out.line(16, u"<ИдСв>"_s);
+    sellerIdent(out, doc, 20);
+    out.line(16, u"</ИдСв>"_s);
+    const QString sellerAddress = TextAdresUPD(doc, false);
+    out.text() += sellerAddress;
+    out.line(12, u"</СвПрод>"_s);
+    out.line(12, u"<ГрузОт>"_s);
+    out.line(16, u"<ГрузОтпр>"_s);
+    out.line(20, u"<ИдСв>"_s);
+    sellerIdent(out, doc, 24);
+    out.line(20, u"</ИдСв>"_s);
+    out.text() += sellerAddress;
+    out.line(16, u"</ГрузОтпр>"_s);
+    out.line(12, u"</ГрузОт>"_s);
+
+    buyerBlock(out, doc, u"ГрузПолуч"_s);
+    out.line(12, Tag(u"ДокПодтвОтгрНом")
+                     .fixed(u"РеквНаимДок", kindName(doc))
+                     .a(u"РеквНомерДок", doc.edNamberSF.trimmed())
+                     .a(u"РеквДатаДок", sfDate)
+                     .open());
+    out.line(12, u"</ДокПодтвОтгрНом>"_s);
+    buyerBlock(out, doc, u"СвПокуп"_s);
+    out.line(12, Tag(u"ДенИзм").fixed(u"КодОКВ", u"643").fixed(u"НаимОКВ", u"Российский рубль").empty());
+    if (doc.cbVidDoc == 1 && doc.cbOborot >= 1 && doc.cbOborot <= 7)
+        out.line(12, Tag(u"ДопСвФХЖ1").fixed(u"СпОбстФДОП", kOperations503[doc.cbOborot - 1]).empty());
+    if (doc.cbReasonVib >= 1 && doc.cbReasonVib <= 4) {
+        out.line(12, u"<ИнфПолФХЖ1>"_s);
+        out.line(16, Tag(u"ТекстИнф")
+                         .fixed(u"Идентиф", u"СвВыбытияМАРК")
+                         .fixed(u"Значен", QString::number(doc.cbReasonVib))
+                         .empty());
+        out.line(12, u"</ИнфПолФХЖ1>"_s);
+    }
+    out.line(8, u"</СвСчФакт>"_s);
+    out.line(8, u"<ТаблСчФакт>"_s);
+    out.text() += lines;
+    out.line(8, u"</ТаблСчФакт>"_s);
+
+    out.line(8, u"<СвПродПер>"_s);
+    out.line(12, Tag(u"СвПер").fixed(u"СодОпер", u"Товары переданы").a(u"ДатаПер", sfDate).open());
+    if (!doc.edNamberdok.trimmed().isEmpty())
+        out.line(19, Tag(u"ОснПер")
+                             .a(u"РеквНаимДок", doc.edNamedok.trimmed())
+                             .a(u"РеквНомерДок", doc.edNamberdok.trimmed())
+                             .a(u"РеквДатаДок", doc.dtpDateDok.toString(u"dd.MM.yyyy"_s))
+                             .open() +
+                         u"</ОснПер>"_s);
+    else
+        out.line(16, u"<БезДокОснПер>1</БезДокОснПер>"_s);
+    out.line(12, u"</СвПер>"_s);
+    out.line(8, u"</СвПродПер>"_s);
+
+    out.line(4, Tag(u"Подписант")
+                    .a(u"Должн", doc.edPost.trimmed())
+                    .fixed(u"ТипПодпис", u"1")
+                    .fixed(u"СпосПодтПолном", u"6")
+                    .open());
+    {
+        Tag t(u"ФИО");
+        t.a(u"Фамилия", doc.edSurnameP.trimmed()).a(u"Имя", doc.edNameP.trimmed());
+        if (!doc.edPatronymicP.trimmed().isEmpty())
+            t.a(u"Отчество", doc.edPatronymicP.trimmed());
+        out.line(6, t.emptySpaced());
+    }
+    out.line(4, u"</Подписант>"_s);
+    out.line(2, u"</Документ>"_s);
+    out.text() += u"</Файл>";
+    return {id + u".xml"_s, out.text(), QString()};
+}
+
+} // namespace EDO_OUT

@@ -1,0 +1,139 @@
+#include "edo/UpdXml.h"
+
+#include <QSet>
+
+using namespace Qt::StringLiterals;
+
+namespace updxml {
+
+QString value(const QString& text)
+{
+    QString out = EDO_OUT::XMLtoString(text);
+    bool clean = true;
+    for (const QChar c : std::as_const(out))
+        if (c.unicode() < 0x20 || c.unicode() == 0xFFFE || c.unicode() == 0xFFFF) {
+            clean = false;
+            break;
+        }
+    if (clean)
+        return out;
+    QString kept;
+    kept.reserve(out.size() + 8);
+    for (const QChar c : std::as_const(out)) {
+        const char16_t u = c.unicode();
+        if (u == u'\t' || u == u'\n' || u == u'\r')
+            kept += u"&#"_s + QString::number(int(u)) + u';';
+        else if (u >= 0x20 && u != 0xFFFE && u != 0xFFFF)
+            kept += c;
+    }
+    return kept;
+}
+
+Tag::Tag(QStringView name) : m_text(QChar(u'<') + name.toString()) {}
+
+Tag& Tag::a(QStringView name, const QString& text)
+{
+    return fixed(name, value(text));
+}
+
+Tag& Tag::fixed(QStringView name, QStringView text)
+{
+    m_text += u' ';
+    m_text += name;
+    m_text += u"=\"";
+    m_text += text;
+    m_text += u'"';
+    return *this;
+}
+
+QString Tag::open() const
+{
+    return m_text + u'>';
+}
+
+QString Tag::empty() const
+{
+    return m_text + u"/>"_s;
+}
+
+QString Tag::emptySpaced() const
+{
+    return m_text + u" />"_s;
+}
+
+void Text::line(int indent, const QString& text)
+{
+    m_text += QString(indent, u' ');
+    m_text += text;
+    m_text += u'\n';
+}
+
+QString codeKey(const QString& code)
+{
+    return code.size() == 18 || code.size() == 20 ? code : code.mid(2, 14);
+}
+
+CodeIndex::CodeIndex(const UpdDocument& doc)
+{
+    if (!doc.codes)
+        return;
+    const UpdCodeRows& rows = *doc.codes;
+    const int n = rows.count();
+    QSet<QString> seenByKey;
+    QSet<QString> seenByName;
+    for (int r = 0; r < n; ++r) {
+        const QString code = rows.code(r);
+        if (code.isEmpty())
+            continue;
+        if (doc.cbMono) {
+            if (code.size() == 18 || code.size() == 20)
+                packagesByName[rows.name(r).trimmed()].push_back(r);
+        } else if (doc.cbNameWB) {
+            const QString name = rows.name(r).trimmed();
+            if (!seenByName.contains(name + u'\n' + code)) {
+                seenByName.insert(name + u'\n' + code);
+                byName[name].append(code);
+            }
+        } else if (!seenByKey.contains(code)) {
+            seenByKey.insert(code);
+            byKey[codeKey(code)].append(code);
+        }
+    }
+}
+
+int takePackage(UpdDocument& doc, CodeIndex& index, const UpdLine& line, int rowNumber,
+                std::vector<std::pair<int, QString>>& marks)
+{
+    const auto it = index.packagesByName.find(line[colName].trimmed());
+    if (it == index.packagesByName.end() || it->empty())
+        return -1;
+    const int row = it->front();
+    it->pop_front();
+    const QString old = doc.codes->name(row);
+    marks.emplace_back(row, old);
+    doc.codes->setName(row, old + QChar(u'_') + QString::number(rowNumber));
+    return row;
+}
+
+void undoMarks(UpdDocument& doc, const std::vector<std::pair<int, QString>>& marks)
+{
+    for (auto it = marks.rbegin(); it != marks.rend(); ++it)
+        doc.codes->setName(it->first, it->second);
+}
+
+QString noPackageMessage(int rowNumber, const UpdLine& line)
+{
+    return u"Строка %1 \"%2\": не осталось кода транспортной упаковки с этим наименованием. "
+           u"УПД не сформирован."_s.arg(rowNumber)
+               .arg(line[colName].trimmed());
+}
+
+QString fileGuid(const UpdDocument& doc)
+{
+    const QString registry = doc.newGuid ? doc.newGuid() : QString();
+    if (registry.size() <= 4)
+        return {};
+    return registry.mid(1, registry.size() - 2).toLower();
+}
+
+} // namespace updxml

@@ -1,0 +1,77 @@
+#pragma once
+#include "edo/EdoTables.h"
+#include "edo/UpdDocument.h"
+
+#include <QHash>
+#include <QString>
+#include <QStringList>
+
+#include <deque>
+
+// The pieces both UPD writers build their text from.
+namespace updxml {
+
+// A value for an attribute or element text: escaped, and the control characters that
+// XML cannot carry left out (a tab, line feed or carriage return as a character
+// reference, so the parser gives it back instead of a blank).
+QString value(const QString& text);
+
+// A start tag built attribute by attribute, in the order they are added.
+class Tag
+{
+public:
+    explicit Tag(QStringView name);
+    // An attribute whose value is escaped.
+    Tag& a(QStringView name, const QString& text);
+    // An attribute whose value is a fixed text, written as it stands.
+    Tag& fixed(QStringView name, QStringView text);
+    QString open() const;        // <Name a="…">
+    QString empty() const;       // <Name a="…"/>
+    QString emptySpaced() const; // <Name a="…" />
+    const QString& start() const { return m_text; }
+
+private:
+    QString m_text;
+};
+
+// The document text: lines of blanks and text, each ended by a line feed.
+class Text
+{
+public:
+    void line(int indent, const QString& text);
+    QString& text() { return m_text; }
+
+private:
+    QString m_text;
+};
+
+// The key a line is made by: a transport-package code (18 or 20 characters) is its own
+// key, any other code its GTIN at characters 3 to 16.
+QString codeKey(const QString& code);
+
+// The main window's codes by the lines they belong to, built once per document: by key
+// (each code once, in grid order), by trimmed product name, and the rows holding a
+// transport-package code by trimmed product name.
+struct CodeIndex
+{
+    QHash<QString, QStringList> byKey;
+    QHash<QString, QStringList> byName;
+    QHash<QString, std::deque<int>> packagesByName;
+
+    explicit CodeIndex(const UpdDocument& doc);
+};
+
+// Takes the next package of the line's name in whole-package mode and marks its row in
+// the code grid with "_" + the line's row number; -1 when none is left. The marks are
+// kept in `marks` (row, old name) so that a refused document can take them back.
+int takePackage(UpdDocument& doc, CodeIndex& index, const UpdLine& line, int rowNumber,
+                std::vector<std::pair<int, QString>>& marks);
+void undoMarks(UpdDocument& doc, const std::vector<std::pair<int, QString>>& marks);
+
+// The refusal of a line in whole-package mode.
+QString noPackageMessage(int rowNumber, const UpdLine& line);
+
+// The GUID rule of the file id: the registry form without its braces, in lower case.
+QString fileGuid(const UpdDocument& doc);
+
+} // namespace updxml
