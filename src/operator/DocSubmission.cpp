@@ -61,7 +61,7 @@ SUZ_Unit::TrueApiAnswer PostDocument(const QByteArray& document, const QByteArra
                    documentText(document) + kCrLf + QStringLiteral("Headers: ") + http.HeadersText() +
                    QStringLiteral("Document: ") + QString::fromUtf8(body) + kCrLf;
     http.HTTPMethod(QStringLiteral("POST"), url);
-    return {http.ResultCode, http.ResponseText()};
+    return {http.ResultCode, http.ResponseText(), http.ResponseBody};
 }
 
 SUZ_Unit::TrueApiAnswer GetDocForId(const QString& id, bool withBody, bool receipt, const QString& token,
@@ -81,7 +81,7 @@ SUZ_Unit::TrueApiAnswer GetDocForId(const QString& id, bool withBody, bool recei
                    QStringLiteral("Document: ") + id + kCrLf + QStringLiteral("Headers: ") +
                    http.HeadersText();
     http.HTTPMethod(QStringLiteral("GET"), url);
-    return {http.ResultCode, http.ResponseText()};
+    return {http.ResultCode, http.ResponseText(), http.ResponseBody};
 }
 
 QString ErrorText(const QString& answer)

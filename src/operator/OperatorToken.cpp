@@ -51,7 +51,7 @@ TrueApiAnswer postSignIn(const QString& path, const QString& uuid, const QString
     const QString url = Hosts::TrueApi() + path;
     http.LogText = signInRecord(http, url, uuid, signature, inn);
     http.HTTPMethod(QStringLiteral("POST"), url);
-    return {http.ResultCode, http.ResponseText()};
+    return {http.ResultCode, http.ResponseText(), http.ResponseBody};
 }
 
 } // namespace
@@ -72,7 +72,7 @@ TrueApiAnswer GetAuthKeyTrueApi()
     http.KeepAliveTimeout = 100;
     http.Log = LogFileExists();
     http.HTTPMethod(QStringLiteral("GET"), Hosts::TrueApi() + kAuthKeyPath);
-    return {http.ResultCode, http.ResponseText()};
+    return {http.ResultCode, http.ResponseText(), http.ResponseBody};
 }
 
 TrueApiAnswer AuthCertTrueApi(const QString& uuid, const QString& signature, const QString& inn)
