@@ -571,6 +571,18 @@ private slots:
         QCOMPARE(op->http().last().path, u"/api/v3/mod"_s);
         QCOMPARE(op->http().last().query, u"omsId=oms-42&productGroup=bio"_s);
         QVERIFY(prompt->texts().isEmpty());
+
+        // The FIAS id of the typed address: found, the two fields turn green; not
+        // found, they turn pink and the id is emptied.
+        suggestions->setAddress(u"Омск"_s, testsupport::FakeSuggestions::addressAnswer(kFias, u"Омск"_s));
+        m->bbMyFiasClick();
+        QCOMPARE(m->acbFias->currentText(), kFias);
+        QCOMPARE(m->edAdresVib->palette().color(QPalette::Base), QColor(204, 255, 204));
+        m->edAdresVib->setEditText(u"Нигде"_s);
+        m->bbMyFiasClick();
+        QCOMPARE(m->acbFias->currentText(), QString());
+        QCOMPARE(m->edAdresVib->palette().color(QPalette::Base), QColor(255, 221, 221));
+        QVERIFY(prompt->lastText().startsWith(u" Не удалось получить ФИАС ID по указанному адресу"_s));
     }
 
     // Stored expiry settings that cannot be read: "День" and today plus one year; a
