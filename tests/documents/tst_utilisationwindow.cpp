@@ -416,6 +416,24 @@ private slots:
         QCOMPARE(m->acbFiasUtil->currentText(), QString());
         QCOMPARE(m->acbAdresUtil->count(), 0);
         QVERIFY(places->added().isEmpty());
+
+        // The stored place: a marketplace report's own place for the withdrawal tab,
+        // falling back to the place last used; the utilisation tab is left alone then.
+        MyIniFiles::TIniFile ini(platform::settingsFile());
+        ini.WriteString(kOrg, u"fias_radio"_s, u"f-last"_s);
+        ini.WriteString(kOrg, u"adres_radio"_s, u"Тула"_s);
+        ini.WriteString(kOrg, u"adresWB_radio"_s, u"Склад"_s);
+        m->ClearModFields();
+        m->ReadModIni();
+        QCOMPARE(m->acbFiasUtil->currentText(), u"f-last"_s);
+        QCOMPARE(m->acbAdresReceipt->currentText(), u"Тула"_s);
+        m->ClearModFields();
+        Shoes::TipGrid = u"WB"_s;
+        m->ReadModIni();
+        QCOMPARE(m->acbFiasReceipt->currentText(), u"f-last"_s);
+        QCOMPARE(m->acbAdresReceipt->currentText(), u"Склад"_s);
+        QCOMPARE(m->acbFiasUtil->currentText(), QString());
+        Shoes::TipGrid = u"CZ"_s;
     }
 
     // Check 8 keeps the fetched places so its message names them.
