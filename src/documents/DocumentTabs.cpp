@@ -77,6 +77,7 @@ void TDocumentTabs::openModDialog(const QString& address)
         }
     };
     ModFrm->ShowModal();
+    ModFrm->placeAdded = nullptr;
 }
 
 void TDocumentTabs::bbMyModClick()

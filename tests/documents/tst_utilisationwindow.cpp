@@ -416,6 +416,24 @@ private slots:
         QCOMPARE(m->acbFiasUtil->currentText(), QString());
         QCOMPARE(m->acbAdresUtil->count(), 0);
         QVERIFY(places->added().isEmpty());
+
+        // The stored place: a marketplace report's own place for the withdrawal tab,
+        // falling back to the place last used; the utilisation tab is left alone then.
+        MyIniFiles::TIniFile ini(platform::settingsFile());
+        ini.WriteString(kOrg, u"fias_radio"_s, u"f-last"_s);
+        ini.WriteString(kOrg, u"adres_radio"_s, u"Тула"_s);
+        ini.WriteString(kOrg, u"adresWB_radio"_s, u"Склад"_s);
+        m->ClearModFields();
+        m->ReadModIni();
+        QCOMPARE(m->acbFiasUtil->currentText(), u"f-last"_s);
+        QCOMPARE(m->acbAdresReceipt->currentText(), u"Тула"_s);
+        m->ClearModFields();
+        Shoes::TipGrid = u"WB"_s;
+        m->ReadModIni();
+        QCOMPARE(m->acbFiasReceipt->currentText(), u"f-last"_s);
+        QCOMPARE(m->acbAdresReceipt->currentText(), u"Склад"_s);
+        QCOMPARE(m->acbFiasUtil->currentText(), QString());
+        Shoes::TipGrid = u"CZ"_s;
     }
 
     // Check 8 keeps the fetched places so its message names them.
@@ -571,6 +589,18 @@ private slots:
         QCOMPARE(op->http().last().path, u"/api/v3/mod"_s);
         QCOMPARE(op->http().last().query, u"omsId=oms-42&productGroup=bio"_s);
         QVERIFY(prompt->texts().isEmpty());
+
+        // The FIAS id of the typed address: found, the two fields turn green; not
+        // found, they turn pink and the id is emptied.
+        suggestions->setAddress(u"Омск"_s, testsupport::FakeSuggestions::addressAnswer(kFias, u"Омск"_s));
+        m->bbMyFiasClick();
+        QCOMPARE(m->acbFias->currentText(), kFias);
+        QCOMPARE(m->edAdresVib->palette().color(QPalette::Base), QColor(204, 255, 204));
+        m->edAdresVib->setEditText(u"Нигде"_s);
+        m->bbMyFiasClick();
+        QCOMPARE(m->acbFias->currentText(), QString());
+        QCOMPARE(m->edAdresVib->palette().color(QPalette::Base), QColor(255, 221, 221));
+        QVERIFY(prompt->lastText().startsWith(u" Не удалось получить ФИАС ID по указанному адресу"_s));
     }
 
     // Stored expiry settings that cannot be read: "День" and today plus one year; a
