@@ -1,0 +1,26 @@
+#pragma once
+#include "edo/UpdWriter501.h"
+
+// Finishing a UPD that somebody else prepared (an OZON or Wildberries document, or any
+// UPD whose prices and VAT are changed): only what the seller must supply is changed,
+// the rest of the source text is kept.
+namespace EDO_OUT {
+
+// An OZON document: a new file id and the seller's signer (for 5.01 also the exchange
+// block). A 5.02/5.03 source without ИдФайл is refused with the message in `error`.
+UpdResult TextXmlEdoOZ(UpdDocument& doc, const QString& source);
+
+// A Wildberries document: the file id filled in, the signer (and for 5.01 the exchange
+// block) added.
+UpdResult TextXmlEdoWB(UpdDocument& doc, const QString& source);
+
+// Prices, VAT rates and VAT sums of every line and of the totals rewritten from the
+// table of goods; the file keeps its name (`fileName` is the opened file's path).
+UpdResult UpdatePricesXml(const UpdDocument& doc, const QString& source, const QString& openedFile);
+
+// One <СведТов> element with the values of its table line (by НомСтр), and the totals
+// tail from "<ВсегоОп" on.
+QString ReplaceLinePrices(const UpdDocument& doc, const QString& line);
+QString ReplaceTotals(const UpdDocument& doc, const QString& tail);
+
+} // namespace EDO_OUT
