@@ -5,6 +5,12 @@
 #include "edo/UpdWriter503.h"
 #include "edo/UpdXml.h"
 
+#include <QDomDocument>
+#include <QSet>
+
+#include <map>
+#include <set>
+
 using namespace Qt::StringLiterals;
 using updxml::Tag;
 
@@ -227,6 +233,84 @@ QString ReplaceTotals(const UpdDocument& doc, const QString& tail)
             out.replace(body, end - body, updxml::value(DotDecimal(doc.edSummNDS.trimmed(), sep)));
     }
     return out;
+}
+
+QStringList MarketGtins(const QStringList& gridCodes)
+{
+    std::set<QString> gtins;
+    for (const QString& code : gridCodes)
+        if (code.trimmed().size() > 16)
+            gtins.insert(code.trimmed().mid(2, 14));
+    return QStringList(gtins.begin(), gtins.end());
+}
+
+UpdResult PrepareMarketUpdXml(UpdDocument& doc, const QString& source, const QStringList& gridCodes,
+                              const QHash<QString, QString>& ozonIds)
+{
+    // The codes by GTIN, grouped once, in grid order, each once.
+    std::map<QString, QStringList> codesByGtin;
+    QSet<QString> seen;
+    seen.reserve(gridCodes.size());
+    for (const QString& cell : gridCodes) {
+        const QString code = cell.trimmed();
+        if (code.size() <= 16)
+            continue;
+        const qsizetype before = seen.size();
+        seen.insert(code);
+        if (seen.size() != before)
+            codesByGtin[code.mid(2, 14)].append(code);
+    }
+    // GTIN entries in GTIN order: the product id, "0" when the file has none.
+    // The first GTIN of each product id.
+    QHash<QString, QString> gtinOfId;
+    for (const auto& [gtin, codes] : codesByGtin) {
+        const QString id = ozonIds.value(gtin);
+        const QString key = id.isEmpty() ? u"0"_s : id;
+        if (!gtinOfId.contains(key))
+            gtinOfId.insert(key, gtin);
+    }
+
+    UpdResult result;
+    QDomDocument dom;
+    if (!dom.setContent(source)) {
+        result.text = source;
+        result.error = u"ОШИБКА!\r\nЗагружен xml-документ с некорректной структурой"_s;
+        return result;
+    }
+    doc.edGuid = updxml::fileGuid(doc);
+    const QString id = u"ON_NSCHFDOPPR_"_s + doc.edEdoB.trimmed() + u'_' + doc.edEdo.trimmed() + u'_' +
+                       dateId(doc) + u'_' + doc.edGuid +
+                       (doc.edKM == u"0" ? u"_0_0_0_0_0_00"_s : u"_0_1_0_0_0_00"_s);
+    QDomElement root = dom.documentElement();
+    root.setAttribute(u"ИдФайл"_s, id);
+    result.fileName = id + u".xml"_s;
+
+    const QDomElement table = root.firstChildElement(u"Документ"_s).firstChildElement(u"ТаблСчФакт"_s);
+    for (QDomElement line = table.firstChildElement(u"СведТов"_s); !line.isNull();
+         line = line.nextSiblingElement(u"СведТов"_s)) {
+        // A line without the product id or without goods details is left as it is.
+        const QDomElement info = line.firstChildElement(u"ИнфПолФХЖ2"_s);
+        QDomElement details = line.firstChildElement(u"ДопСведТов"_s);
+        if (info.isNull() || details.isNull())
+            continue;
+        const QString productId = info.attribute(u"Значен"_s);
+        if (productId.isEmpty())
+            continue;
+        const QString gtin = gtinOfId.value(productId);
+        const auto codes = codesByGtin.find(gtin);
+        if (gtin.isEmpty() || codes == codesByGtin.end() || codes->second.isEmpty())
+            continue;
+        QDomElement ids = dom.createElement(u"НомСредИдентТов"_s);
+        details.appendChild(ids);
+        for (qsizetype i = codes->second.size() - 1; i >= 0; --i) {
+            QDomElement kiz = dom.createElement(u"КИЗ"_s);
+            kiz.appendChild(dom.createTextNode(codes->second[i]));
+            ids.appendChild(kiz);
+        }
+        codes->second.clear();
+    }
+    result.text = dom.toString(4);
+    return result;
 }
 
 UpdResult UpdatePricesXml(const UpdDocument& doc, const QString& source, const QString& openedFile)

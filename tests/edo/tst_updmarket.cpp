@@ -1,7 +1,9 @@
+#include "edo/EdoSettings.h"
 #include "edo/UpdMarket.h"
 #include "edo/UpdReader.h"
 #include "platform/Cp1251.h"
 #include "support/Python.h"
+#include "support/TempHome.h"
 #include "support/TestMain.h"
 
 #include <QJsonArray>
@@ -143,6 +145,75 @@ private slots:
         doc.edEdoB = u"2BM-9714053621"_s;
         checkGolden(EDO_OUT::TextXmlEdoWB(doc, platform::fromCp1251(readFile(dataFile(u"src_wb_503.xml"_s)))),
                     golden);
+    }
+
+    // An OZON document without codes: the product ids of the id file lead each line to
+    // its GTIN's codes, the first line of an id takes them all, newest first, each once;
+    // lines of an unknown id, without an id or without goods details stay as they were.
+    void ozonWithoutCodes()
+    {
+        testsupport::TempHome home;
+        const QString gtin1 = u"04601234567890"_s, gtin2 = u"04607654321098"_s, gtin3 = u"04600000000017"_s;
+        {
+            QFile ini(EdoSettings::ozonFile(u" 7707083893 "_s));
+            QVERIFY(ini.open(QIODevice::WriteOnly));
+            ini.write(("[" + gtin1 + "]\r\nOzonId=111\r\n[" + gtin2 + "]\r\nOzonId=222\r\n").toLatin1());
+        }
+        const QStringList grid{u"01"_s + gtin1 + u"21AAAAAAAAAAAAA"_s, u"01"_s + gtin3 + u"21CCCCCCCCCCCCC"_s,
+                               u" 01"_s + gtin1 + u"21BBBBBBBBBBBBB "_s,
+                               u"01"_s + gtin1 + u"21AAAAAAAAAAAAA"_s, u"0104600000"_s};
+        const QStringList gtins = EDO_OUT::MarketGtins(grid);
+        QCOMPARE(gtins, (QStringList{gtin3, gtin1}));
+        const QHash<QString, QString> ids = EdoSettings::readOzonIds(u"7707083893"_s, gtins);
+        QCOMPARE(ids.value(gtin1), u"111"_s);
+        QCOMPARE(ids.value(gtin3), QString());
+
+        UpdDocument doc = opened(u"src_ozon_503_nocodes.xml"_s);
+        doc.edEdo = u"2LT-a1b2c3"_s;
+        doc.edEdoB = u"2BM-7704217370"_s;
+        doc.edKM = u"0"_s;
+        const UpdResult r = EDO_OUT::PrepareMarketUpdXml(
+            doc, platform::fromCp1251(readFile(dataFile(u"src_ozon_503_nocodes.xml"_s))), grid, ids);
+        QVERIFY2(r.error.isEmpty(), qPrintable(r.error));
+        QCOMPARE(r.fileName, u"ON_NSCHFDOPPR_2BM-7704217370_2LT-a1b2c3_20260305_"
+                             u"1b4e28ba-2fa1-11d2-883f-0016d3cca427_0_0_0_0_0_00.xml"_s);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(u"ozon.xml"_s);
+        QFile out(path);
+        QVERIFY(out.open(QIODevice::WriteOnly));
+        out.write(EDO_OUT::UpdBytes(r.text));
+        out.close();
+        QString error;
+        const QJsonObject tree = testsupport::runPythonJson(u"edo/upd_tree.py"_s, {path}, &error).object();
+        QVERIFY2(error.isEmpty(), qPrintable(error));
+        // The document component keeps no attribute order: the names are compared as sets.
+        auto unordered = [](const QString& entry) {
+            QStringList parts = entry.split(u" @"_s);
+            const QString path = parts.takeFirst();
+            parts.sort();
+            return QStringList{path, parts.join(u' ')}.join(u'|');
+        };
+        QStringList paths;
+        for (const QJsonValue& v : tree[u"tree"_s].toArray())
+            paths << unordered(v.toString());
+        QStringList expected;
+        for (const QString& entry : QString::fromUtf8(readFile(dataFile(u"market_ozon_nocodes.tree"_s)))
+                                        .split(u'\n', Qt::SkipEmptyParts))
+            expected << unordered(entry);
+        QCOMPARE(paths, expected);
+        QStringList texts;
+        for (const QJsonValue& v : tree[u"texts"_s].toArray())
+            texts << v.toString();
+        const qsizetype b = texts.indexOf(u"01"_s + gtin1 + u"21BBBBBBBBBBBBB"_s);
+        QVERIFY(b > 0);
+        QCOMPARE(texts[b + 1], u"01"_s + gtin1 + u"21AAAAAAAAAAAAA"_s);
+        QVERIFY(texts.contains(u"Футболка \"Лето\""_s));
+        QVERIFY(texts.contains(r.fileName.chopped(4)));
+
+        const UpdResult broken = EDO_OUT::PrepareMarketUpdXml(doc, u"<Файл><Документ>"_s, grid, ids);
+        QCOMPARE(broken.text, u"<Файл><Документ>"_s);
+        QCOMPARE(broken.fileName, QString());
+        QCOMPARE(broken.error, u"ОШИБКА!\r\nЗагружен xml-документ с некорректной структурой"_s);
     }
 
     // New prices and rates from the table: a former "без НДС" line with a rate gets a sum,
