@@ -1,6 +1,7 @@
 #include "app/Forms.h"
 #include "app/Markirovka.h"
 #include "edo/EdoCodeLoad.h"
+#include "edo/UpdMarket.h"
 #include "edo/UpdReader.h"
 #include "edo/UpdWriter503.h"
 
@@ -89,6 +90,28 @@ void runUpdBench()
     const QStringList records = EDO_OUT::ParseXML(text, read);
     std::printf("upd: read 100,000 codes in 1,000 lines, 5.03: %lld ms, %lld records\n",
                 static_cast<long long>(timer.elapsed()), static_cast<long long>(records.size()));
+
+    // An OZON document of 1,000 lines without codes given 100,000 codes of the grid.
+    QString source = QStringLiteral("<?xml version=\"1.0\" encoding=\"windows-1251\"?>\n<Файл ИдФайл=\"\">"
+                                    "<Документ><ТаблСчФакт>");
+    QStringList grid;
+    QHash<QString, QString> ids;
+    for (int l = 0; l < 1000; ++l) {
+        const QString gtin = QString::number(4600000000000LL + l).rightJustified(14, u'0');
+        ids.insert(gtin, QString::number(5000 + l));
+        source += QStringLiteral("<СведТов НомСтр=\"%1\"><ДопСведТов ПрТовРаб=\"1\"/><ИнфПолФХЖ2 "
+                                 "Идентиф=\"ID товара\" Значен=\"%2\"/></СведТов>")
+                      .arg(l + 1)
+                      .arg(5000 + l);
+        for (int c = 0; c < 100; ++c)
+            grid << QStringLiteral("01") + gtin + QStringLiteral("21") +
+                        QString::number(c).rightJustified(13, u'x');
+    }
+    source += QStringLiteral("</ТаблСчФакт></Документ></Файл>");
+    timer.restart();
+    const UpdResult market = EDO_OUT::PrepareMarketUpdXml(read, source, grid, ids);
+    std::printf("upd: OZON document of 1,000 lines given 100,000 grid codes: %lld ms, %lld characters\n",
+                static_cast<long long>(timer.elapsed()), static_cast<long long>(market.text.size()));
 
     // The records loaded into the main window's code grid.
     QTemporaryDir home;

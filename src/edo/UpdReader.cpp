@@ -253,6 +253,8 @@ QStringList ParseXML(const QString& text, UpdDocument& doc)
     doc.cbMono = false;
     doc.edSummNoNds.clear();
     doc.lines.clear();
+    if (text.size() > kMaxUpdChars)
+        return records;
 
     const auto vers = attr(text, u"ВерсФорм");
     doc.cbFormatSF = vers && *vers == u"5.01" ? 0 : 1;

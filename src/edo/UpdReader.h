@@ -7,6 +7,10 @@
 // the outgoing window's data, by searching the text for element and attribute names.
 namespace EDO_OUT {
 
+// The longest text the reader takes: far beyond any real UPD (a document of 100,000
+// codes is some 7 million characters); a longer one reads as an empty document.
+inline constexpr qsizetype kMaxUpdChars = 256 * 1024 * 1024;
+
 // Reads the whole text into `doc` and returns the document's code records, one per
 // code: line number, the code in quotes, an empty field, the product name in quotes,
 // the price in quotes, the line number again, separated by ";" (a quote inside the

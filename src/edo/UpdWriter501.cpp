@@ -148,6 +148,50 @@ QString TextAdresUPD(UpdDocument& doc, bool isBuyer)
     return out.text();
 }
 
+QString ExchangeBlock501(const UpdDocument& doc)
+{
+    updxml::Text out;
+    out.line(4, Tag(u"СвУчДокОбор").a(u"ИдОтпр", doc.edEdo).a(u"ИдПол", doc.edEdoB).open());
+    out.line(8, Tag(u"СвОЭДОтпр")
+                    .fixed(u"НаимОрг", u"ООО &quot;Оператор-ЦРПТ&quot;")
+                    .fixed(u"ИННЮЛ", u"7731376812")
+                    .fixed(u"ИдЭДО", u"2LT")
+                    .empty());
+    out.line(4, u"</СвУчДокОбор>"_s);
+    return out.text();
+}
+
+QString Signer501(const UpdDocument& doc)
+{
+    updxml::Text out;
+    const QString signer = fio(doc.edSurnameP, doc.edNameP, doc.edPatronymicP);
+    if (doc.seller.inn.size() == 12) {
+        out.line(8, Tag(u"Подписант")
+                        .fixed(u"ОблПолн", u"5")
+                        .fixed(u"Статус", u"4")
+                        .a(u"ОснПолн", doc.edOGRN.size() == 15 ? doc.edOGRN : u"Должностные обязанности"_s)
+                        .open());
+        out.line(12, Tag(u"ИП").a(u"ИННФЛ", doc.seller.inn).a(u"СвГосРегИП", doc.edOGRN).open());
+        out.line(24, signer);
+        out.line(12, u"</ИП>"_s);
+    } else {
+        out.line(8, Tag(u"Подписант")
+                        .fixed(u"ОблПолн", u"5")
+                        .fixed(u"Статус", u"1")
+                        .fixed(u"ОснПолн", u"Должностные обязанности")
+                        .open());
+        out.line(12, Tag(u"ЮЛ")
+                         .a(u"ИННЮЛ", doc.seller.inn)
+                         .a(u"НаимОрг", doc.seller.name)
+                         .a(u"Должн", doc.edPost)
+                         .open());
+        out.line(24, signer);
+        out.line(12, u"</ЮЛ>"_s);
+    }
+    out.line(8, u"</Подписант>"_s);
+    return out.text();
+}
+
 UpdResult TextXmlEdo(UpdDocument& doc)
 {
     doc.edGuid = updxml::fileGuid(doc);
@@ -162,13 +206,7 @@ UpdResult TextXmlEdo(UpdDocument& doc)
     out.line(0, uR"(<?xml version="1.0" encoding="windows-1251"?>)"_s);
     out.line(
         0, Tag(u"Файл").a(u"ИдФайл", id).fixed(u"ВерсФорм", u"5.01").fixed(u"ВерсПрог", u"Textorian").open());
-    out.line(4, Tag(u"СвУчДокОбор").a(u"ИдОтпр", doc.edEdo).a(u"ИдПол", doc.edEdoB).open());
-    out.line(8, Tag(u"СвОЭДОтпр")
-                    .fixed(u"НаимОрг", u"ООО &quot;Оператор-ЦРПТ&quot;")
-                    .fixed(u"ИННЮЛ", u"7731376812")
-                    .fixed(u"ИдЭДО", u"2LT")
-                    .empty());
-    out.line(4, u"</СвУчДокОбор>"_s);
+    out.text() += ExchangeBlock501(doc);
     out.line(4, Tag(u"Документ")
                     .fixed(u"КНД", u"1115131")
                     .fixed(u"Функция", doc.cbVidDoc == 0 ? u"СЧФДОП" : u"ДОП")
@@ -260,31 +298,7 @@ UpdResult TextXmlEdo(UpdDocument& doc)
     out.line(12, u"</СвПер>"_s);
     out.line(8, u"</СвПродПер>"_s);
 
-    const QString signer = fio(doc.edSurnameP, doc.edNameP, doc.edPatronymicP);
-    if (doc.seller.inn.size() == 12) {
-        out.line(8, Tag(u"Подписант")
-                        .fixed(u"ОблПолн", u"5")
-                        .fixed(u"Статус", u"4")
-                        .a(u"ОснПолн", doc.edOGRN.size() == 15 ? doc.edOGRN : u"Должностные обязанности"_s)
-                        .open());
-        out.line(12, Tag(u"ИП").a(u"ИННФЛ", doc.seller.inn).a(u"СвГосРегИП", doc.edOGRN).open());
-        out.line(24, signer);
-        out.line(12, u"</ИП>"_s);
-    } else {
-        out.line(8, Tag(u"Подписант")
-                        .fixed(u"ОблПолн", u"5")
-                        .fixed(u"Статус", u"1")
-                        .fixed(u"ОснПолн", u"Должностные обязанности")
-                        .open());
-        out.line(12, Tag(u"ЮЛ")
-                         .a(u"ИННЮЛ", doc.seller.inn)
-                         .a(u"НаимОрг", doc.seller.name)
-                         .a(u"Должн", doc.edPost)
-                         .open());
-        out.line(24, signer);
-        out.line(12, u"</ЮЛ>"_s);
-    }
-    out.line(8, u"</Подписант>"_s);
+    out.text() += Signer501(doc);
     out.line(4, u"</Документ>"_s);
     out.text() += u"</Файл>";
     result.text = out.text();

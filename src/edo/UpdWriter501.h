@@ -21,6 +21,11 @@ namespace EDO_OUT {
 // package left for a line.
 UpdResult TextXmlEdo(UpdDocument& doc);
 
+// The exchange-participants block of 5.01 (three lines) and its signer block, each line
+// ended by a line feed.
+QString ExchangeBlock501(const UpdDocument& doc);
+QString Signer501(const UpdDocument& doc);
+
 // The <Адрес> element of the seller or the buyer in the form of doc.cbFormatSF (5.01 or
 // 5.03). In 5.03 an empty region name is first filled from the region code.
 QString TextAdresUPD(UpdDocument& doc, bool isBuyer);

@@ -216,6 +216,25 @@ QString TextLinesUPD(const UpdDocument& doc)
     return out.text();
 }
 
+QString Signer503(const UpdDocument& doc)
+{
+    updxml::Text out;
+    out.line(4, Tag(u"Подписант")
+                    .a(u"Должн", doc.edPost.trimmed())
+                    .fixed(u"ТипПодпис", u"1")
+                    .fixed(u"СпосПодтПолном", u"6")
+                    .open());
+    {
+        Tag t(u"ФИО");
+        t.a(u"Фамилия", doc.edSurnameP.trimmed()).a(u"Имя", doc.edNameP.trimmed());
+        if (!doc.edPatronymicP.trimmed().isEmpty())
+            t.a(u"Отчество", doc.edPatronymicP.trimmed());
+        out.line(6, t.emptySpaced());
+    }
+    out.line(4, u"</Подписант>"_s);
+    return out.text();
+}
+
 UpdResult TextXmlEdo503(UpdDocument& doc)
 {
     doc.edGuid = updxml::fileGuid(doc);
@@ -301,19 +320,7 @@ UpdResult TextXmlEdo503(UpdDocument& doc)
     out.line(12, u"</СвПер>"_s);
     out.line(8, u"</СвПродПер>"_s);
 
-    out.line(4, Tag(u"Подписант")
-                    .a(u"Должн", doc.edPost.trimmed())
-                    .fixed(u"ТипПодпис", u"1")
-                    .fixed(u"СпосПодтПолном", u"6")
-                    .open());
-    {
-        Tag t(u"ФИО");
-        t.a(u"Фамилия", doc.edSurnameP.trimmed()).a(u"Имя", doc.edNameP.trimmed());
-        if (!doc.edPatronymicP.trimmed().isEmpty())
-            t.a(u"Отчество", doc.edPatronymicP.trimmed());
-        out.line(6, t.emptySpaced());
-    }
-    out.line(4, u"</Подписант>"_s);
+    out.text() += Signer503(doc);
     out.line(2, u"</Документ>"_s);
     out.text() += u"</Файл>";
     return {id + u".xml"_s, out.text(), QString()};

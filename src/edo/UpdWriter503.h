@@ -12,6 +12,9 @@ UpdResult TextXmlEdo503(UpdDocument& doc);
 // whole-package mode finds no package left for a line (the marks made are taken back).
 bool TextLinesKizUPD(UpdDocument& doc, QString& text, QString& error);
 
+// The 5.03 signer block (three lines, each ended by a line feed).
+QString Signer503(const UpdDocument& doc);
+
 // The same for lines without codes (a Wildberries buy-out document).
 QString TextLinesUPD(const UpdDocument& doc);
 

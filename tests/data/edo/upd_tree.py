@@ -18,7 +18,8 @@ def walk(element, path):
     if element.text is not None and element.text.strip():
         texts.append(element.text)
     for child in element:
-        walk(child, here)
+        if isinstance(child.tag, str):  # comments and processing instructions are no elements
+            walk(child, here)
 
 
 walk(root, [])
