@@ -15,6 +15,7 @@ void runStatusBench();
 void runPdfReadBench();
 void runXlsxBench();
 void runCodeDownloadBench();
+void runAggregationBench();
 } // namespace bench
 
 int main(int argc, char** argv)
@@ -24,7 +25,7 @@ int main(int argc, char** argv)
     platform::tuneAllocator();
     QApplication app(argc, argv);
     // One benchmark by name, or all: textorian_bench
-    // [grid|import|duplicates|labels|status|pdfread|xlsx|codedownload]
+    // [grid|import|duplicates|labels|status|pdfread|xlsx|codedownload|aggregation]
     const QString only = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QString();
     if (only.isEmpty() || only == QLatin1String("grid"))
         bench::runGridBench();
@@ -42,5 +43,7 @@ int main(int argc, char** argv)
         bench::runXlsxBench();
     if (only.isEmpty() || only == QLatin1String("codedownload"))
         bench::runCodeDownloadBench();
+    if (only.isEmpty() || only == QLatin1String("aggregation"))
+        bench::runAggregationBench();
     return 0;
 }

@@ -170,13 +170,13 @@ public:
 
     // ---- Code status and product data (Markirovka_Status.cpp) ----
     // "Проверить статус кодов": status of every code from the operator, in blocks.
-    void btnCheckClick();
+    void btnCheckClick() override;
     // "Заполнить таблицу по сохраненным GTIN".
     void btnFillGTINClick();
     // "Заполнить таблицу данными из ГС1".
     void btnCheckGSClick();
     // "Просмотр КМ в упаковках": the packages' contents replace the grid.
-    void nViwAgregatClick();
+    void nViwAgregatClick() override;
     // "Просмотр документа": the receipt of the selected row, to the exchange log.
     void nShowDocClick();
     // "Открыть файл с дополнительными реквизитами": label columns from a csv file.

@@ -53,6 +53,15 @@ public:
     // Shows the window that splits the loaded code file into parts; the number of
     // parts written, 0 when the window was closed without splitting.
     virtual int splitCodeFile() = 0;
+    // "Проверить статус кодов": the status columns of every code from the operator.
+    virtual void btnCheckClick() = 0;
+    // "Просмотр КМ в упаковках": the packages' contents replace the grid.
+    virtual void nViwAgregatClick() = 0;
+    // The label of one SSCC (20 digits) through the label template file, in the
+    // preview: the user-template report in its SSCC mode.
+    virtual void showSsccLabel(const QString& templateFile, const QString& sscc) = 0;
+    // The first label number of the print tab.
+    virtual void setFirstLabelNumber(const QString& number) = 0;
 
     // Participant panel.
     QComboBox* cbGrupp = nullptr;
