@@ -134,22 +134,27 @@ void runAggregationBench()
     std::printf("  %-48s %8ld MB\n", "resident before the workbook", rssBefore / 1024);
 
     watch.restart();
+    qint64 signingMs = 0;
     {
         const QStringList codes = grid.Cols(1);
         const QList<AggregationDocs::Package> packages = AggregationDocs::listPackages(grid.Cols(2));
+        QElapsedTimer signing;
         for (int p = 0; p < 1000 && p < packages.size(); ++p) {
             AggregationDocs::Unit unit{packages[p].code, {}};
             for (int row : packages[p].rows)
                 unit.codes << codes[row].trimmed();
             const QByteArray document =
                 AggregationDocs::aggregation(QStringLiteral("7707083893"), QStringLiteral("BOX"), {unit});
+            signing.start();
+            const QString signature = platform::signCades(certificate, document, true);
+            signingMs += signing.elapsed();
             const QByteArray body =
-                DocSubmission::SubmissionBody(document, platform::signCades(certificate, document, true),
-                                              QStringLiteral("AGGREGATION_DOCUMENT"));
+                DocSubmission::SubmissionBody(document, signature, QStringLiteral("AGGREGATION_DOCUMENT"));
             DocSubmission::PostDocument(document, body, QStringLiteral("lp"), QStringLiteral("token"), false);
         }
     }
     report("1,000 documents, one per package", watch, "   (target < 10000 ms)");
+    std::printf("  %-48s %8lld ms\n", "  of which signing", static_cast<long long>(signingMs));
 
     watch.restart();
     {
