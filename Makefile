@@ -27,7 +27,7 @@ test: build
 	cd $(BUILD_DIR) && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j $(JOBS)
 
 bench: build
-	$(BUILD_DIR)/textorian_bench
+	$(BUILD_DIR)/bench/textorian_bench
 
 format: configure
 	cmake --build $(BUILD_DIR) --target format

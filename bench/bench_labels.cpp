@@ -11,8 +11,9 @@
 #include <cstdio>
 #include <vector>
 
-// Labels of the 58x40 layout rendered to a vector PDF: 1,000 and 10,000 labels,
-// with the peak resident memory of each run, which must not grow with the count.
+// Labels of the 58x40 layout rendered to a vector PDF: 1,000 and 10,000 labels, or
+// 100,000, with the peak resident memory of each run, which must not grow with the
+// count.
 
 namespace {
 labels::LabelPdfOptions pdfOptions()
@@ -95,7 +96,9 @@ void run(const labels::LabelTemplate& layout, int count, const QString& path, co
 
 } // namespace
 
-void runLabelBench()
+namespace {
+
+void runCounts(std::initializer_list<std::pair<int, const char*>> runs)
 {
     labels::LabelTemplate layout;
     QString error;
@@ -104,8 +107,20 @@ void runLabelBench()
         return;
     }
     QTemporaryDir dir;
-    run(layout, 1000, dir.filePath(QStringLiteral("labels1000.pdf")), " (target < 2000 ms)");
-    run(layout, 10000, dir.filePath(QStringLiteral("labels10000.pdf")), " (target < 20000 ms)");
+    for (const auto& [count, target] : runs)
+        run(layout, count, dir.filePath(QStringLiteral("labels%1.pdf").arg(count)), target);
+}
+
+} // namespace
+
+void runLabelBench()
+{
+    runCounts({{1000, " (target < 2000 ms)"}, {10000, " (target < 20000 ms)"}});
+}
+
+void runLabel100kBench()
+{
+    runCounts({{100000, " (target < 15000 ms)"}});
 }
 
 } // namespace bench

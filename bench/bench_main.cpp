@@ -1,49 +1,104 @@
+#include "BenchMemory.h"
 #include "platform/Memory.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
 #include <cstdio>
+#include <cstring>
+#include <functional>
 
-// Benchmarks of the heavy paths on generated data. Each prints its figure; the
-// program is a measurement, not a test.
+// Benchmarks of the heavy paths on generated data. Each mode prints its figures, then
+// its wall time and the peak resident memory it reached; the program is a
+// measurement, not a test.
 namespace bench {
 void runGridBench();
 void runImportBench();
 void runDuplicatesBench();
 void runLabelBench();
+void runLabel100kBench();
 void runStatusBench();
 void runPdfReadBench();
 void runXlsxBench();
 void runCodeDownloadBench();
+void runStartupBench();
 void runAggregationBench();
 } // namespace bench
 
+namespace {
+
+struct Mode
+{
+    const char* name;
+    const char* what;
+    void (*run)();
+};
+
+const Mode kModes[] = {
+    {"grid", "the code grid: fill, sort, search and paint 100,000 rows", bench::runGridBench},
+    {"import", "code files and workbooks read into the grid", bench::runImportBench},
+    {"duplicates", "the duplicate search over 100,000 codes", bench::runDuplicatesBench},
+    {"labels", "1,000 and 10,000 labels 58x40 to PDF", bench::runLabelBench},
+    {"labels100k", "100,000 labels 58x40 to PDF", bench::runLabel100kBench},
+    {"status", "the status check of 100,000 codes against a fake operator", bench::runStatusBench},
+    {"pdfread", "the codes read back from a 1,000-label PDF", bench::runPdfReadBench},
+    {"xlsx", "workbooks written and read", bench::runXlsxBench},
+    {"codedownload", "codes downloaded from a fake order station", bench::runCodeDownloadBench},
+    {"startup", "the program's windows created and the main window shown", bench::runStartupBench},
+    {"aggregation", "a 100,000-row aggregation workbook, its documents, 100,000 SSCCs",
+     bench::runAggregationBench},
+};
+
+void usage(FILE* out)
+{
+    std::fprintf(out, "usage: textorian_bench [mode ...]\n"
+                      "Runs the named modes in turn, or every mode but labels100k without one.\n"
+                      "Modes:\n");
+    for (const Mode& m : kModes)
+        std::fprintf(out, "  %-13s %s\n", m.name, m.what);
+}
+
+void runMode(const Mode& mode)
+{
+    bench::resetPeak();
+    QElapsedTimer timer;
+    timer.start();
+    mode.run();
+    std::printf("%s: mode done in %.1f s, peak RSS %.1f MB\n", mode.name, double(timer.elapsed()) / 1000.0,
+                double(bench::statusKb("VmHWM")) / 1024.0);
+    std::fflush(stdout);
+}
+
+} // namespace
+
 int main(int argc, char** argv)
 {
+    std::vector<const Mode*> chosen;
+    for (int i = 1; i < argc; ++i) {
+        if (!std::strcmp(argv[i], "--help") || !std::strcmp(argv[i], "-h")) {
+            usage(stdout);
+            return 0;
+        }
+        const Mode* found = nullptr;
+        for (const Mode& m : kModes)
+            if (!std::strcmp(argv[i], m.name))
+                found = &m;
+        if (!found) {
+            std::fprintf(stderr, "textorian_bench: no mode \"%s\"\n", argv[i]);
+            usage(stderr);
+            return 2;
+        }
+        chosen.push_back(found);
+    }
+    if (chosen.empty())
+        for (const Mode& m : kModes)
+            if (std::strcmp(m.name, "labels100k") != 0)
+                chosen.push_back(&m);
+
     if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     platform::tuneAllocator();
     QApplication app(argc, argv);
-    // One benchmark by name, or all: textorian_bench
-    // [grid|import|duplicates|labels|status|pdfread|xlsx|codedownload|aggregation]
-    const QString only = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QString();
-    if (only.isEmpty() || only == QLatin1String("grid"))
-        bench::runGridBench();
-    if (only.isEmpty() || only == QLatin1String("import"))
-        bench::runImportBench();
-    if (only.isEmpty() || only == QLatin1String("duplicates"))
-        bench::runDuplicatesBench();
-    if (only.isEmpty() || only == QLatin1String("labels"))
-        bench::runLabelBench();
-    if (only.isEmpty() || only == QLatin1String("status"))
-        bench::runStatusBench();
-    if (only.isEmpty() || only == QLatin1String("pdfread"))
-        bench::runPdfReadBench();
-    if (only.isEmpty() || only == QLatin1String("xlsx"))
-        bench::runXlsxBench();
-    if (only.isEmpty() || only == QLatin1String("codedownload"))
-        bench::runCodeDownloadBench();
-    if (only.isEmpty() || only == QLatin1String("aggregation"))
-        bench::runAggregationBench();
+    for (const Mode* m : chosen)
+        runMode(*m);
     return 0;
 }

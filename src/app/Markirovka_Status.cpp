@@ -9,6 +9,7 @@
 #include "platform/Cp1251.h"
 #include "platform/Guarded.h"
 #include "platform/Home.h"
+#include "platform/PaintPause.h"
 #include "platform/Prompt.h"
 #include "platform/StringGrid.h"
 #include "platform/Wait.h"
@@ -120,11 +121,15 @@ void TMarkirovka::btnCheckClick()
                    u"Ошибка проверки статуса"_s, platform::Button::Yes | platform::Button::No,
                    platform::MsgType::Error) == platform::ModalResult::Yes;
     };
-    hooks.blockDone = [this, blocks](int nextRow) {
+    // The grid paints at most every few hundred milliseconds while the blocks are asked,
+    // and once when it is filled.
+    std::optional<platform::PaintPause> paintPause(std::in_place, *sgKod);
+    hooks.blockDone = [this, blocks, &paintPause](int nextRow) {
         if (!blocks)
             return;
         sgKod->setRow(nextRow);
         ProgressBar1->setValue(ProgressBar1->value() + 1);
+        paintPause->tick();
         platform::pumpEvents();
     };
     const CodeStatus::Outcome out = CodeStatus::checkBlocks(rows, hooks);
@@ -140,6 +145,7 @@ void TMarkirovka::btnCheckClick()
     restore();
 
     if (out.stopped) {
+        paintPause.reset();
         if (out.code == 0) {
             platform::prompt().showMessage(kNoServer);
         } else if (out.code == 998 || out.code == 999) {
@@ -172,6 +178,7 @@ void TMarkirovka::btnCheckClick()
     sgKod->setSelectionBehavior(QAbstractItemView::SelectRows);
     sgKod->setEditable(false);
     sgKod->horizontalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    paintPause.reset(); // one paint of the filled grid
     // Rows that got no answer, of a failed block or never asked for after the user
     // stopped, keep an empty status: say which.
     if (!out.unchecked.isEmpty())

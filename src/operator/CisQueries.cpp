@@ -61,11 +61,11 @@ TrueApiAnswer post(const QString& path, const QByteArray* body, int keepAlive, c
                    (body ? QStringLiteral("Document: ") + QString::fromUtf8(*body) + kCrLf : QString()) +
                    QStringLiteral("Headers: ") + http.HeadersText();
     http.HTTPMethod(QStringLiteral("POST"), url);
-    return {http.ResultCode, http.ResponseText()};
+    return {http.ResultCode, http.ResponseText(), http.ResponseBody};
 }
 
 // The elements of an answer that is a list; nullopt for anything else.
-std::optional<json> answerList(const QString& answer)
+std::optional<json> answerList(const QByteArray& answer)
 {
     json j = platform::jsontext::parseOrDiscarded(answer);
     if (!j.is_array())
@@ -203,9 +203,9 @@ void InfoStatusAllCIS(Grids grids, int first, int last, const QString& token, bo
         codes << grids.sgKod.Cells(1, row);
     const QByteArray body = SUZ_Unit::CodeArray(codes) + "\r\n";
     const TrueApiAnswer a = post(QStringLiteral("short/list"), &body, 300, token, log);
-    if (a.code != 200 || a.answer.isEmpty())
+    if (a.code != 200 || a.bytes.isEmpty())
         return;
-    const auto list = answerList(a.answer);
+    const auto list = answerList(a.bytes);
     if (!list)
         return;
     for (platform::StringGrid* g : {&grids.sgKod, &grids.sgKodZ})
@@ -242,11 +242,11 @@ bool InfoRangeCISTrueApi(Grids grids, int first, int last, bool marketplace, int
         return false;
 
     if (a.code == 200) {
-        if (a.answer.isEmpty()) {
+        if (a.bytes.isEmpty()) {
             code = 998;
             return false;
         }
-        const auto list = answerList(a.answer);
+        const auto list = answerList(a.bytes);
         rangeTimes().parseMs += clock.restart();
         if (!list || list->empty()) {
             code = 999;
@@ -271,7 +271,7 @@ bool InfoRangeCISTrueApi(Grids grids, int first, int last, bool marketplace, int
                                        QStringLiteral("): ") + error);
         return false;
     }
-    const auto list = answerList(a.answer);
+    const auto list = answerList(a.bytes);
     if (!list || list->empty())
         return false;
     for (platform::StringGrid* grid : {&grids.sgKod, &grids.sgKodZ})

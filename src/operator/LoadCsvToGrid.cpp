@@ -2,6 +2,7 @@
 
 #include "operator/SessionHelpers.h"
 #include "platform/Cp1251.h"
+#include "platform/DelimitedText.h"
 #include "platform/Prompt.h"
 #include "platform/StringGrid.h"
 
@@ -11,47 +12,16 @@ using namespace Qt::StringLiterals;
 
 namespace SUZ_Unit {
 
-QStringList SplitCsvLine(const QString& line)
-{
-    QStringList fields;
-    QString field;
-    qsizetype i = 0;
-    const qsizetype n = line.size();
-    for (;;) {
-        field.clear();
-        if (i < n && line[i] == u'"') {
-            ++i;
-            while (i < n) {
-                if (line[i] == u'"') {
-                    if (i + 1 < n && line[i + 1] == u'"') {
-                        field += u'"';
-                        i += 2;
-                        continue;
-                    }
-                    ++i;
-                    break;
-                }
-                field += line[i++];
-            }
-        }
-        // Unquoted text, or whatever follows a closing quote, up to the comma.
-        while (i < n && line[i] != u',')
-            field += line[i++];
-        fields << field;
-        if (i >= n)
-            break;
-        ++i; // the comma
-    }
-    return fields;
-}
-
 void LoadCsvToGrid(platform::StringGrid& sgZakaz, const QString& fileName)
 {
+    // An unload is a table of codes: beyond what an unpacked archive entry may hold
+    // it is no unload, and reading it whole would only exhaust memory.
+    constexpr qint64 kMaxUnloadBytes = qint64(1) << 30;
     QFile file(fileName);
     QByteArray data;
-    if (file.open(QIODevice::ReadOnly))
-        data = file.readAll();
-    if (!file.isOpen() || file.error() != QFileDevice::NoError) {
+    if (file.open(QIODevice::ReadOnly) && file.size() <= kMaxUnloadBytes)
+        data = file.read(kMaxUnloadBytes);
+    if (!file.isOpen() || file.size() > kMaxUnloadBytes || file.error() != QFileDevice::NoError) {
         platform::prompt().showMessage(u"Не удалось прочитать данные из файла"_s);
         return;
     }
@@ -75,8 +45,7 @@ void LoadCsvToGrid(platform::StringGrid& sgZakaz, const QString& fileName)
     sgZakaz.setRowCount(int(lines.size()));
     sgZakaz.setColCount(50);
     for (int r = 0; r < int(lines.size()); ++r) {
-        const QString line = QString::fromUtf8(lines[r]);
-        sgZakaz.setRows(r, SplitCsvLine(u","_s + line));
+        platform::SetDelimitedRow(sgZakaz, r, u","_s + QString::fromUtf8(lines[r]), u',');
     }
     if (lines.isEmpty())
         sgZakaz.setRows(0, {});

@@ -1,5 +1,6 @@
 #include "orders/OrderTableFiles.h"
 
+#include "platform/DelimitedText.h"
 #include "platform/StringGrid.h"
 #include "platform/Xlsx.h"
 
@@ -62,50 +63,6 @@ enum SheetCol
 };
 
 } // namespace
-
-QStringList SplitDelimitedRow(const QString& text, QChar delimiter, QChar quote)
-{
-    QStringList fields;
-    const qsizetype n = text.size();
-    qsizetype i = 0;
-    const auto skipBlanks = [&] {
-        while (i < n && isBlankOrControl(text[i]))
-            ++i;
-    };
-    skipBlanks();
-    while (i < n) {
-        QString field;
-        if (text[i] == quote) {
-            ++i;
-            while (i < n) {
-                if (text[i] == quote) {
-                    if (i + 1 < n && text[i + 1] == quote) {
-                        field += quote;
-                        i += 2;
-                        continue;
-                    }
-                    ++i;
-                    break;
-                }
-                field += text[i++];
-            }
-        } else {
-            const qsizetype start = i;
-            while (i < n && !isBlankOrControl(text[i]) && text[i] != delimiter)
-                ++i;
-            field = text.mid(start, i - start);
-        }
-        fields << field;
-        skipBlanks();
-        if (i < n && text[i] == delimiter) {
-            if (i + 1 == n)
-                fields << QString();
-            ++i;
-            skipBlanks();
-        }
-    }
-    return fields;
-}
 
 int ListColumns(ListKind kind)
 {
@@ -172,7 +129,8 @@ QList<QStringList> OrderRowsFromText(const QStringList& lines, const QString& me
     QList<QStringList> rows;
     columns = std::max(columns, 5);
     for (int i = 0; i < lines.size(); ++i) {
-        const QStringList fields = SplitDelimitedRow(QString::number(i + 1) + u';' + lines[i], u';');
+        const QStringList fields =
+            platform::SplitDelimitedRow(QString::number(i + 1) + u';' + lines[i], u';');
         QStringList row(columns);
         for (int c = 0; c < std::min<int>(columns, int(fields.size())); ++c)
             row[c] = cellText(fields[c]);

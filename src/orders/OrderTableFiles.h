@@ -16,13 +16,6 @@ struct XlsxSheet;
 // order grid.
 namespace OrderTableFiles {
 
-// Grid row read from delimited text: a field that starts with the quote runs to the
-// closing quote (a doubled quote inside stands for one); any other field ends at
-// the delimiter or at the first character at or below the blank; blanks and control
-// characters around fields are skipped; a delimiter at the very end adds one empty
-// field. The fields come back as read (empty ones empty).
-QStringList SplitDelimitedRow(const QString& text, QChar delimiter, QChar quote = u'"');
-
 // ---- order lists
 
 // The three shapes of an imported list: the standard one (6 columns), the card-owner

@@ -4,10 +4,14 @@
 #include "platform/Cp1251.h"
 
 #include <QPainter>
+#include <QThread>
 #include <ZXing/ReadBarcode.h>
 #include <algorithm>
+#include <atomic>
 #include <cstring>
 #include <poppler-qt6.h>
+#include <thread>
+#include <vector>
 
 using namespace Qt::StringLiterals;
 
@@ -130,22 +134,44 @@ ReadResult readPdf(const QString& path, int dpi, const std::atomic_bool* cancel)
         result.error = QString::fromLatin1(kUnreadable);
         return result;
     }
-    // Smoothed edges: a module a few pixels wide sits too close to the pixel grid
-    // for the decoder when the rasteriser does not smooth it.
-    doc->setRenderHint(Poppler::Document::Antialiasing);
     result.pages = doc->numPages();
-    for (int p = 0; p < result.pages; ++p) {
-        if (cancel && cancel->load())
-            break;
-        std::unique_ptr<Poppler::Page> page = doc->page(p);
-        if (!page)
-            continue;
-        const QImage image = page->renderToImage(dpi, dpi);
-        if (image.isNull())
-            continue;
-        for (const Found& f : decodePage(image, dpi))
-            result.texts << f.text;
-    }
+    doc.reset();
+
+    // Pages are independent: each worker opens the file itself (a document is not to
+    // be shared between threads) and takes the next page not yet taken; the codes are
+    // gathered per page and joined in page order.
+    std::vector<QStringList> perPage(size_t(std::max(0, result.pages)));
+    std::vector<char> read(perPage.size(), 0);
+    std::atomic_int next{0};
+    const auto work = [&] {
+        std::unique_ptr<Poppler::Document> own = Poppler::Document::load(path);
+        if (!own || own->isLocked())
+            return;
+        // Smoothed edges: a module a few pixels wide sits too close to the pixel grid
+        // for the decoder when the rasteriser does not smooth it.
+        own->setRenderHint(Poppler::Document::Antialiasing);
+        for (int p = next++; p < result.pages; p = next++) {
+            if (cancel && cancel->load())
+                return;
+            if (std::unique_ptr<Poppler::Page> page = own->page(p)) {
+                const QImage image = page->renderToImage(dpi, dpi);
+                if (!image.isNull())
+                    for (const Found& f : decodePage(image, dpi))
+                        perPage[size_t(p)] << f.text;
+            }
+            read[size_t(p)] = 1;
+        }
+    };
+    const int workers = std::clamp(QThread::idealThreadCount(), 1, std::max(1, result.pages));
+    std::vector<std::thread> threads;
+    for (int i = 1; i < workers; ++i)
+        threads.emplace_back(work);
+    work();
+    for (std::thread& t : threads)
+        t.join();
+    // A cancelled read keeps the pages before the first one not read.
+    for (size_t p = 0; p < perPage.size() && read[p]; ++p)
+        result.texts << perPage[p];
     result.ok = true;
     return result;
 }

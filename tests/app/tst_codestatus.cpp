@@ -7,6 +7,7 @@
 #include "operator/OperatorToken.h"
 #include "operator/Vocabularies.h"
 #include "platform/Cp1251.h"
+#include "platform/PaintPause.h"
 #include "platform/StringGrid.h"
 #include "printing/OpisanieGtin.h"
 #include "support/FakeOperator.h"
@@ -22,6 +23,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QProgressBar>
+#include <QScopeGuard>
 #include <QTextEdit>
 #include <QTimer>
 #include <QToolBar>
@@ -132,6 +134,40 @@ private slots:
         QVERIFY(Markirovka->CoolBar1->isEnabled());
         QVERIFY(!Markirovka->sgKod->Editable());
         QVERIFY(prompt->texts().isEmpty());
+    }
+
+    // A long check paints the shown grid a handful of times, not inside every block's
+    // wait: 2,500 codes in three blocks, the grid repainted once at the end.
+    void repaintsOfALongCheck()
+    {
+        QStringList codes;
+        for (int i = 0; i < 2500; ++i)
+            codes << code(i);
+        fill(codes);
+        QWidget* view = Markirovka->sgKod->viewport();
+        QVERIFY(view->isVisible());
+        struct PaintCounter : QObject
+        {
+            int paints = 0;
+            bool eventFilter(QObject*, QEvent* e) override
+            {
+                paints += e->type() == QEvent::Paint;
+                return false;
+            }
+        } counter;
+        QCoreApplication::processEvents(); // the fill's own paint
+        // No paint on the way through the blocks, however slow the machine.
+        const int interval = platform::PaintPause::defaultInterval();
+        platform::PaintPause::setDefaultInterval(60000);
+        const auto restoreInterval =
+            qScopeGuard([interval] { platform::PaintPause::setDefaultInterval(interval); });
+        view->installEventFilter(&counter);
+        Markirovka->btnCheck->trigger();
+        QCoreApplication::processEvents();
+        view->removeEventFilter(&counter);
+        QCOMPARE(requestSizes(), (QList<int>{1000, 1000, 500}));
+        QCOMPARE(column(3), QStringList(2500, Vocab::StatusKM(u"INTRODUCED"_s)));
+        QVERIFY2(counter.paints >= 1 && counter.paints <= 2, qPrintable(QString::number(counter.paints)));
     }
 
     void commandsLeaveActNames_data()

@@ -138,12 +138,13 @@ private slots:
     }
 
     // The archive is saved, unpacked inside TASK/<id>/ (an entry climbing out is
-    // refused), its table shown and moved into the code grid.
+    // refused), its table shown and moved into the code grid. Text with blanks comes
+    // quoted in an unload, as an unquoted field ends at a blank.
     void downloadsUnpacksAndTransfers()
     {
         data->tasks.push_back(task("b2", "AVAILABLE"));
         QString csv = u"file-b2.csv=Код,Статус,Дата,Тип,Пусто1,Пусто2,Владелец,КИ"_s;
-        csv += u"\n0104600000000001,INTRODUCED,2024-03-01,LOCAL,,,ООО Ромашка,0104600000000001ABC"_s;
+        csv += u"\n0104600000000001,INTRODUCED,2024-03-01,LOCAL,,,\"ООО Ромашка\",0104600000000001ABC"_s;
         data->archives.insert(u"b2"_s, zipOf({csv}));
         QVERIFY(!data->archives.value(u"b2"_s).isEmpty());
         SUZ_Form->sbAllTaskClick();

@@ -67,34 +67,6 @@ class TestOrderTableFiles : public QObject
 {
     Q_OBJECT
 private slots:
-    void splitDelimitedRow_data()
-    {
-        QTest::addColumn<QString>("text");
-        QTest::addColumn<QString>("delimiter");
-        QTest::addColumn<QStringList>("fields");
-        QTest::newRow("plain") << u"1;4601234567890;10"_s << u";"_s
-                               << QStringList{u"1"_s, u"4601234567890"_s, u"10"_s};
-        QTest::newRow("a blank ends an unquoted field")
-            << u"a b;c"_s << u";"_s << QStringList{u"a"_s, u"b"_s, u"c"_s};
-        QTest::newRow("blanks around fields") << u"  a ;  b  "_s << u";"_s << QStringList{u"a"_s, u"b"_s};
-        QTest::newRow("quoted keeps blanks and delimiters")
-            << u"\"a b;c\";d"_s << u";"_s << QStringList{u"a b;c"_s, u"d"_s};
-        QTest::newRow("doubled quote")
-            << u"\"say \"\"hi\"\"\";x"_s << u";"_s << QStringList{u"say \"hi\""_s, u"x"_s};
-        QTest::newRow("delimiter at the end") << u"a;"_s << u";"_s << QStringList{u"a"_s, QString()};
-        QTest::newRow("empty field inside") << u"a;;b"_s << u";"_s << QStringList{u"a"_s, QString(), u"b"_s};
-        QTest::newRow("byte 135") << u"\"x\"\u2021\"y z\"\u2021\"\""_s << u"\u2021"_s
-                                  << QStringList{u"x"_s, u"y z"_s, QString()};
-        QTest::newRow("nothing") << QString() << u";"_s << QStringList();
-    }
-    void splitDelimitedRow()
-    {
-        QFETCH(QString, text);
-        QFETCH(QString, delimiter);
-        QFETCH(QStringList, fields);
-        QCOMPARE(SplitDelimitedRow(text, delimiter[0]), fields);
-    }
-
     // One 30-column sheet read as each kind of list: the GTIN and quantity are the
     // first word of their cells, names keep their quotes, rows without a quantity are
     // skipped, empty cells become a blank.

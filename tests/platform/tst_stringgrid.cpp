@@ -1,3 +1,4 @@
+#include "platform/DelimitedText.h"
 #include "platform/StringGrid.h"
 #include "support/TestMain.h"
 
@@ -7,6 +8,7 @@
 #include <QRandomGenerator>
 #include <memory>
 
+using namespace Qt::StringLiterals;
 using platform::CellComparer;
 using platform::StringGrid;
 
@@ -652,6 +654,50 @@ private slots:
                          qPrintable(QString("rows %1 and %2 out of order").arg(r - 1).arg(r)));
             }
         }
+    }
+
+    void splitDelimitedRow_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("delimiter");
+        QTest::addColumn<QStringList>("fields");
+        QTest::newRow("plain") << u"1;4601234567890;10"_s << u";"_s
+                               << QStringList{u"1"_s, u"4601234567890"_s, u"10"_s};
+        QTest::newRow("a blank ends an unquoted field")
+            << u"a b;c"_s << u";"_s << QStringList{u"a"_s, u"b"_s, u"c"_s};
+        QTest::newRow("blanks around fields") << u"  a ;  b  "_s << u";"_s << QStringList{u"a"_s, u"b"_s};
+        QTest::newRow("quoted keeps blanks and delimiters")
+            << u"\"a b;c\";d"_s << u";"_s << QStringList{u"a b;c"_s, u"d"_s};
+        QTest::newRow("doubled quote")
+            << u"\"say \"\"hi\"\"\";x"_s << u";"_s << QStringList{u"say \"hi\""_s, u"x"_s};
+        QTest::newRow("delimiter at the end") << u"a;"_s << u";"_s << QStringList{u"a"_s, QString()};
+        QTest::newRow("empty field inside") << u"a;;b"_s << u";"_s << QStringList{u"a"_s, QString(), u"b"_s};
+        QTest::newRow("byte 135") << u"\"x\"\u2021\"y z\"\u2021\"\""_s << u"\u2021"_s
+                                  << QStringList{u"x"_s, u"y z"_s, QString()};
+        QTest::newRow("nothing") << QString() << u";"_s << QStringList();
+    }
+    void splitDelimitedRow()
+    {
+        QFETCH(QString, text);
+        QFETCH(QString, delimiter);
+        QFETCH(QStringList, fields);
+        QCOMPARE(platform::SplitDelimitedRow(text, delimiter[0]), fields);
+    }
+
+    // A row filled from delimited text: empty fields become a blank, fields past the
+    // last column are dropped, cells past the last field are emptied.
+    void setDelimitedRow()
+    {
+        StringGrid grid;
+        grid.setColCount(4);
+        grid.setRowCount(2);
+        grid.setRows(1, {u"a"_s, u"b"_s, u"c"_s, u"keep"_s});
+        platform::SetDelimitedRow(grid, 1, u",x y,,"_s, u',');
+        QCOMPARE(grid.Rows(1), (QStringList{u" "_s, u"x"_s, u"y"_s, u" "_s}));
+        platform::SetDelimitedRow(grid, 0, u"1;2"_s, u';');
+        QCOMPARE(grid.Rows(0), (QStringList{u"1"_s, u"2"_s, QString(), QString()}));
+        platform::SetDelimitedRow(grid, 1, u"\"p q\""_s, u';');
+        QCOMPARE(grid.Rows(1), (QStringList{u"p q"_s, QString(), QString(), QString()}));
     }
 };
 
