@@ -23,6 +23,7 @@ void runCodeDownloadBench();
 void runStartupBench();
 void runReceiptBench();
 void runUpdBench();
+void runAggregationBench();
 } // namespace bench
 
 namespace {
@@ -47,6 +48,8 @@ const Mode kModes[] = {
     {"startup", "the program's windows created and the main window shown", bench::runStartupBench},
     {"receipt", "a 30,000-code report's receipt matched and its statuses asked for", bench::runReceiptBench},
     {"upd", "UPD files of 100,000 codes in 1,000 lines and of 10,000 package lines", bench::runUpdBench},
+    {"aggregation", "a 100,000-row aggregation workbook, its documents, 100,000 SSCCs",
+     bench::runAggregationBench},
 };
 
 void usage(FILE* out)

@@ -5,14 +5,18 @@
 
 class QCheckBox;
 class QComboBox;
+class QLabel;
+class QLineEdit;
 class QPushButton;
 class QTabWidget;
 class QWidget;
 
-// The package tab ("Формирование упаковки") and the ATK tab, with the controls that
-// the command enabling and the direct-exchange switches set by name: the action
-// list, the send, request, print and distribution buttons. Their work comes with
-// the packages' own windows.
+// The package tab ("Формирование упаковки") and the ATK tab of the main window:
+// aggregation, transformation and disaggregation documents for the codes of the
+// grid or a mass-aggregation workbook, SSCC generation and the SSCC label, and the
+// ATK documents. The handlers of each tab live in their own file (PackageTab.cpp,
+// SsccTab.cpp, AtkTab.cpp); the documents and codes are built by the window-free
+// AggregationDocs, Sscc and Atk.
 class TAggregationPart : public virtual TMainParts
 {
 public:
@@ -24,27 +28,147 @@ public:
     void fillPackageTypes(const QStringList& types);
     // Position of the action list; 0 is "Создание единичной упаковки".
     int actionSsccPosition() const;
+
+    // ---- documents of the package tab (PackageTab.cpp)
+    void cbAgregatChange();
+    void cbTypeUpakChange();
     // The package operation: "Изъятие" offers to empty every package of the table,
     // "Добавление" withdraws that offer.
     void cbTipOperazChange();
+    void sbManyAgrClick();
+    // Reads the workbook's sheets into CBAgr and loads the first (the chosen file).
+    void openAggregationBook(const QString& path);
+    void CBAgrSelect();
+    bool CheckAgregat();
+    void btnAgregatClick();
+    bool GetUpakContent();
+    bool CheckStatusUpak();
+    void RemoveFromUpak();
+    void ClearMassKitu();
+    // Number of distinct package codes of the aggregation table.
+    int CountPackages() const;
+    void JsonAgregat();
+    void JsonAgregatMany();
+    void SendAgregatEach();
+    void JsonReagregat();
+    void JsonDisagregat();
 
+    // ---- SSCC codes (SsccTab.cpp)
+    void btnSSCCRndClick();
+    void sbGenerateClick();
+    // True when the parameters were valid and stored.
+    bool btnSaveSSCCClick();
+    void cbClearSSCCClick();
+    void sbPrintSSCCClick();
+    // The SSCC label template beside the settings, written from the built-in one
+    // when it is missing; false, with the reason shown, when it cannot be written.
+    bool CheckSSCC();
+    void sbCheckSSCCClick();
+    void btnSSCCGetClick();
+    void cbKillAllClick();
+    void cbActionSSCCSelect();
+    void cbHelpAgregationClick();
+    void edGCPChange();
+    void edNmSSCCChange();
+    // The label template file of SSCC labels.
+    static QString ssccTemplateFile();
+
+    // ---- ATK (AtkTab.cpp)
+    void cBoxATKChange();
+    bool CheckATK();
+    void SaveAtkXml();
+    void sbATK_XMLClick();
+    void btnATKClick();
+    void sbAtkGetClick();
+    void cbATK_AChange();
+    void cbATK_AKeyPress();
+    void JsonAtkAggregation();
+    void JsonAtkTransformation();
+    void JsonAtkDisaggregation();
+
+    // ---- package tab
     QWidget* TabSheet6 = nullptr;
-    QWidget* TabSheet9 = nullptr;
     QWidget* pActionSSCC = nullptr;
     QComboBox* cbActionSSCC = nullptr;
+    QPushButton* cbHelpAgregation = nullptr;
+    QWidget* pVidAgregat = nullptr;
+    QComboBox* cbAgregat = nullptr;
+    QWidget* pTipUpak = nullptr;
     // Package type; the group switch rebuilds it.
     QComboBox* cbTypeUpak = nullptr;
-    QPushButton* btnAgregat = nullptr;
+    QWidget* pSSCC = nullptr;
+    QLabel* lbSsCc = nullptr;
+    QLineEdit* edSSCC = nullptr;
+    QPushButton* btnSSCCRnd = nullptr;
+    QPushButton* sbPrintSSCC = nullptr;
+    QPushButton* cbClearSSCC = nullptr;
+    QWidget* pSSccCreate = nullptr;
+    QLineEdit* edGCP = nullptr;
+    QComboBox* cbRSScc = nullptr;
+    QLineEdit* edNmSSCC = nullptr;
+    QPushButton* btnSaveSSCC = nullptr;
+    QWidget* pKITU = nullptr;
+    QComboBox* cbATK = nullptr;
     QPushButton* btnSSCCGet = nullptr;
-    QPushButton* bDivSScc = nullptr;
-    QPushButton* bDivKitu = nullptr;
-    QPushButton* sbPrintAllSSCC = nullptr;
-    QPushButton* sbSaveSsccExcel = nullptr;
+    QWidget* pTipAgregat = nullptr;
     QComboBox* cbTipOperaz = nullptr;
     QWidget* pKillAll = nullptr;
     QCheckBox* cbKillAll = nullptr;
+    QWidget* pOpenXlsTsd = nullptr;
+    QPushButton* sbManyAgr = nullptr;
+    QPushButton* sbTsdAgr = nullptr;
+    QComboBox* CBAgr = nullptr;
+    QWidget* pOpenCsvAgr = nullptr;
+    QWidget* pSSCCxxx = nullptr;
+    QWidget* pGenerateSSCC = nullptr;
+    QPushButton* sbGenerate = nullptr;
     QPushButton* sbCheckSSCC = nullptr;
+    QLineEdit* edKolSSCC = nullptr;
+    QWidget* pDivide = nullptr;
+    QPushButton* bDivSScc = nullptr;
+    QWidget* pPrintSSCC = nullptr;
+    QPushButton* sbPrintAllSSCC = nullptr;
+    QWidget* pSaveXlsx = nullptr;
+    QPushButton* sbSaveSsccExcel = nullptr;
+    QWidget* pMassKitu = nullptr;
+    QLabel* pColKITU = nullptr;
+    platform::StringGrid* sgKitu = nullptr;
+    QWidget* pKituAll = nullptr;
+    QWidget* pDivKitu = nullptr;
+    QPushButton* bDivKitu = nullptr;
+    QWidget* pSaveKiguXls = nullptr;
+    QWidget* pParamPrint = nullptr;
+    QPushButton* sbStartPrint = nullptr;
+    QPushButton* btnAgregat = nullptr;
+
+    // ---- ATK tab
+    QWidget* TabSheet9 = nullptr;
+    QComboBox* cBoxATK = nullptr;
     QPushButton* sbATK_XML = nullptr;
     QPushButton* btnATK = nullptr;
+    QWidget* pKodATK = nullptr;
+    QComboBox* cbATK_A = nullptr;
     QPushButton* sbAtkGet = nullptr;
+    QWidget* pTipATK = nullptr;
+    QComboBox* cbTipATK = nullptr;
+
+private:
+    // Gives a panel of the tab the height the layout asks for. A panel cut down to a
+    // strip (one pixel when collapsed) keeps its controls where they stood, so the
+    // strip clips them instead of squeezing them.
+    static void setPanelHeight(QWidget* panel, int height);
+    // A button of the width the layout asks for, or wider when its caption needs it.
+    static void setButtonWidth(QPushButton* button, int width);
+    void connectPackageTab();
+    void connectSsccControls();
+    // Fills edGCP, cbRSScc and edNmSSCC from the stored parameters (INN given).
+    void showStoredSsccParams();
+    // The GCP check of the generators; false after its message.
+    bool checkTypedGcp();
+    // Shows pKillAll at the top of its panel with the caption.
+    void showKillAll(const QString& caption);
+    // The codes of column 1 of every grid row, trimmed or as they stand.
+    QStringList gridCodes(bool trimmed) const;
+    bool isAggregationGrid() const;
+    void sendDocument(const QByteArray& document, const QString& type);
 };

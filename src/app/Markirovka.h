@@ -172,7 +172,7 @@ public:
     // "Заполнить таблицу данными из ГС1".
     void btnCheckGSClick();
     // "Просмотр КМ в упаковках": the packages' contents replace the grid.
-    void nViwAgregatClick();
+    void nViwAgregatClick() override;
     // "Просмотр документа": the receipt of the selected row, to the exchange log.
     void nShowDocClick();
     // "Открыть файл с дополнительными реквизитами": label columns from a csv file.

@@ -61,6 +61,13 @@ public:
     virtual void SortKode(platform::StringGrid* grid, int col, bool ask, int& count) = 0;
     // Removes one row (0-based) of any string grid.
     virtual void DeleteARow(platform::StringGrid* grid, int row) = 0;
+    // "Просмотр КМ в упаковках": the packages' contents replace the grid.
+    virtual void nViwAgregatClick() = 0;
+    // The label of one SSCC (20 digits) through the label template file, in the
+    // preview: the user-template report in its SSCC mode.
+    virtual void showSsccLabel(const QString& templateFile, const QString& sscc) = 0;
+    // The first label number of the print tab.
+    virtual void setFirstLabelNumber(const QString& number) = 0;
 
     // Participant panel.
     QComboBox* cbGrupp = nullptr;

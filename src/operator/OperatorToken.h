@@ -16,9 +16,9 @@ namespace SUZ_Unit {
 
 struct TrueApiAnswer
 {
-    int code = 0;     // HTTP status; 0 when no answer came (500 for auth/cert, see below)
-    QString answer;   // body decoded from UTF-8
-    QByteArray bytes; // the body as received, where the caller parses it (large answers)
+    int code = 0;          // HTTP status; 0 when no answer came (500 for auth/cert, see below)
+    QString answer;        // body decoded from UTF-8
+    QByteArray bytes = {}; // the body as received, where the caller parses it (large answers)
 };
 
 // GET /api/v3/true-api/auth/key (no Authorization). Logs when GridLog.txt exists.

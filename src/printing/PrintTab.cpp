@@ -399,12 +399,13 @@ LabelFields::LabelInputs TPrintTab::labelInputs(int layout, int record)
     LabelFields::LabelInputs in;
     in.layout = Layout(layout);
     in.number = sgKod->Cells(0, record);
-    in.code = sgKod->Cells(1, record);
-    in.tail = sgKod->Cells(2, record);
-    // The one-label mode reads its extra columns from the copy of the row.
+    // The one-label mode reads the label's code and its extra columns from the
+    // one-label grid: a copy of the row, or an SSCC of the package tab.
     const bool one = Shoes::PrintSSCC;
     platform::StringGrid* rowGrid = one ? sgKodData : sgKod;
     const int dataRow = one ? 0 : record;
+    in.code = rowGrid->Cells(1, dataRow);
+    in.tail = rowGrid->ColCount() > 2 ? rowGrid->Cells(2, dataRow) : QString();
     in.columnCount = rowGrid->ColCount();
     in.cell = [rowGrid, dataRow](int column) {
         return column < rowGrid->ColCount() && dataRow < rowGrid->RowCount() ? rowGrid->Cells(column, dataRow)
@@ -869,6 +870,32 @@ void TPrintTab::N2Click()
     QString error;
     if (!report.print(&error) && !error.isEmpty())
         platform::prompt().showMessage(error);
+}
+
+void TPrintTab::showSsccLabel(const QString& templateFile, const QString& sscc)
+{
+    Shoes::PrintSSCC = true;
+    const int eanMode = std::exchange(Shoes::PriznakEAN, 4);
+    sgKodData->clear();
+    sgKodData->setColCount(3);
+    sgKodData->setRowCount(1);
+    sgKodData->setCells(1, 0, sscc);
+    labels::LabelReport& report = labelReport(kUserPosition);
+    report.firstRecord = std::max(0, sgKod->Row());
+    report.recordCount = 1;
+    report.showPrintDialog = true;
+    QString error;
+    if (report.loadFromFile(templateFile, &error))
+        report.showReport(mainForm());
+    else
+        platform::showException(error);
+    Shoes::PriznakEAN = eanMode;
+    Shoes::PrintSSCC = false;
+}
+
+void TPrintTab::setFirstLabelNumber(const QString& number)
+{
+    edFirstNMB->setText(number);
 }
 
 bool TPrintTab::loadPreviewTemplate(labels::LabelReport& report)

@@ -57,6 +57,10 @@ public:
     // The grid pop-up's "Распечатать", also the scanners' print mode: the label of
     // the selected row alone, in the one-label mode.
     void N2Click();
+    // The label of one SSCC through the template file, in the preview: the one-label
+    // mode with the SSCC in the one-label grid and the EAN-13 mode 4 while it runs.
+    void showSsccLabel(const QString& templateFile, const QString& sscc) override;
+    void setFirstLabelNumber(const QString& number) override;
     void sbPrintPdfClick();
     // The whole code grid through the label template file into a PDF, without any
     // dialog. NotLoaded when the template cannot be loaded, Failed (with the reason)

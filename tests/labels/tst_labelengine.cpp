@@ -501,7 +501,7 @@ void TestLabelEngine::templateRoundTrip()
 void TestLabelEngine::builtinTemplatesRoundTrip()
 {
     const QStringList files = QDir(QStringLiteral(LABEL_LAYOUT_DIR)).entryList(QDir::Files);
-    QCOMPARE(files.size(), 9);
+    QCOMPARE(files.size(), 10); // the eight layouts, the user template and the SSCC label
     for (const QString& file : files) {
         const LabelTemplate t = builtin(file);
         QVERIFY2(!t.objects.empty(), qPrintable(file));

@@ -160,6 +160,8 @@ FakeHttpService::FakeHttpService(int port) : m_server(std::make_unique<httplib::
     // A client that gives up (a time-out test) must not kill the test with SIGPIPE when
     // the answer is written to its closed connection.
     std::signal(SIGPIPE, SIG_IGN);
+    // Small answers go out at once, not held back for the client's acknowledgement.
+    m_server->set_tcp_nodelay(true);
 
     const httplib::Server::Handler serve = [this](const httplib::Request& req, httplib::Response& res) {
         RecordedRequest request = toRecord(req);

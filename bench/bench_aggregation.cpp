@@ -1,0 +1,176 @@
+#include "BenchMemory.h"
+#include "aggregation/AggregationDocs.h"
+#include "aggregation/Sscc.h"
+#include "common/ExchangeLog.h"
+#include "operator/DocSubmission.h"
+#include "platform/AtomicFile.h"
+#include "platform/CadesSigner.h"
+#include "platform/CertificateStore.h"
+#include "platform/StringGrid.h"
+#include "platform/Xlsx.h"
+#include "support/FakeHttpService.h"
+#include "support/ThrowawaySigner.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <cstdio>
+
+// Aggregation: a mass-aggregation workbook of 100,000 rows (10,000 packages of 10)
+// into the code grid; its one common document built, signed and posted to a fake
+// operator; one document per package for 1,000 packages; 100,000 SSCCs generated and
+// written to their list file.
+namespace bench {
+
+namespace {
+
+constexpr int kPackages = 10000;
+constexpr int kPerPackage = 10;
+
+void report(const char* what, const QElapsedTimer& watch, const char* target)
+{
+    std::printf("  %-48s %8lld ms%s\n", what, static_cast<long long>(watch.elapsed()), target);
+}
+
+} // namespace
+
+void runAggregationBench()
+{
+    std::printf("aggregation\n");
+    QTemporaryDir home;
+    const QByteArray oldHome = qgetenv("TEXTORIAN_HOME");
+    qputenv("TEXTORIAN_HOME", home.path().toLocal8Bit());
+    SUZ_Unit::setLogEnabled(false);
+
+    testsupport::FakeHttpService fake;
+    fake.on(QStringLiteral("POST"), QStringLiteral("/api/v3/true-api/lk/documents/create"),
+            [](const testsupport::RecordedRequest&) {
+                testsupport::FakeResponse ok;
+                ok.status = 201;
+                ok.contentType = QStringLiteral("text/plain");
+                ok.body = "00000000-0000-0000-0000-000000000001";
+                return ok;
+            });
+    QFile ini(home.filePath(QStringLiteral("Textorian.ini")));
+    if (ini.open(QIODevice::WriteOnly))
+        ini.write("[Hosts]\r\nTrueApi=" + fake.baseUrl().toLatin1() + "\r\n");
+    ini.close();
+
+    testsupport::ThrowawaySigner signer(home.filePath(QStringLiteral("keys")));
+    signer.installInto(home.filePath(QStringLiteral("Certificates")));
+    const platform::CertificateStore store(home.filePath(QStringLiteral("Certificates")));
+    if (store.certificates().isEmpty()) {
+        std::printf("  no certificate: %s\n", qPrintable(signer.error()));
+        return;
+    }
+    const platform::Certificate& certificate = store.certificates().first();
+
+    // The workbook: tails spelled "_x001D_" as exported tables carry them.
+    const QString book = home.filePath(QStringLiteral("mass.xlsx"));
+    {
+        platform::XlsxWriter writer;
+        writer.addSheet(QStringLiteral("Агрегация"));
+        writer.appendRow({QStringLiteral("КИ"), QStringLiteral("Упаковка")});
+        for (int p = 0; p < kPackages; ++p) {
+            const QString package = Sscc::build(QStringLiteral("4601234567"), 0, p + 1);
+            for (int u = 0; u < kPerPackage; ++u) {
+                const QString serial = QString::number(p * kPerPackage + u).rightJustified(13, u'0');
+                writer.appendRow({QStringLiteral("0104601234567890") + QStringLiteral("21") + serial +
+                                      QStringLiteral("_x001D_91EE06_x001D_92") + serial + serial,
+                                  package});
+            }
+        }
+        QString error;
+        if (!writer.save(book, &error)) {
+            std::printf("  workbook not written: %s\n", qPrintable(error));
+            return;
+        }
+    }
+
+    resetPeak();
+    const long rssBefore = statusKb("VmRSS");
+    QElapsedTimer watch;
+    watch.start();
+    platform::StringGrid grid;
+    {
+        platform::XlsxBook read;
+        platform::readXlsx(book, read);
+        const QList<AggregationDocs::SheetRow> rows = AggregationDocs::readSheet(read.sheets.value(0));
+        grid.beginUpdate();
+        grid.setColCount(5);
+        grid.setRowCount(int(rows.size()));
+        for (int r = 0; r < rows.size(); ++r)
+            grid.setRows(r, {QString::number(r + 1), rows[r].content, rows[r].package, rows[r].contentTail,
+                             rows[r].packageTail});
+        grid.endUpdate();
+    }
+    report("workbook of 100,000 rows into the grid", watch, "   (target < 3000 ms)");
+
+    watch.restart();
+    {
+        const QStringList codes = grid.Cols(1);
+        QList<AggregationDocs::Unit> units;
+        for (const AggregationDocs::Package& package : AggregationDocs::listPackages(grid.Cols(2))) {
+            AggregationDocs::Unit unit{package.code, {}};
+            for (int row : package.rows)
+                unit.codes << codes[row].trimmed();
+            units << unit;
+        }
+        const QByteArray document =
+            AggregationDocs::aggregation(QStringLiteral("7707083893"), QStringLiteral("BOX"), units);
+        const QString signature = platform::signCades(certificate, document, true);
+        const QByteArray body =
+            DocSubmission::SubmissionBody(document, signature, QStringLiteral("AGGREGATION_DOCUMENT"));
+        const auto answer =
+            DocSubmission::PostDocument(document, body, QStringLiteral("lp"), QStringLiteral("token"), false);
+        if (answer.code != 201)
+            std::printf("  the common document was not taken (%d)\n", answer.code);
+    }
+    report("one common document built, signed, posted", watch, "   (target < 2000 ms)");
+    std::printf("  %-48s %8ld MB   (target < 400 MB)\n", "peak resident size", statusKb("VmHWM") / 1024);
+    std::printf("  %-48s %8ld MB\n", "resident before the workbook", rssBefore / 1024);
+
+    watch.restart();
+    qint64 signingMs = 0;
+    {
+        const QStringList codes = grid.Cols(1);
+        const QList<AggregationDocs::Package> packages = AggregationDocs::listPackages(grid.Cols(2));
+        QElapsedTimer signing;
+        for (int p = 0; p < 1000 && p < packages.size(); ++p) {
+            AggregationDocs::Unit unit{packages[p].code, {}};
+            for (int row : packages[p].rows)
+                unit.codes << codes[row].trimmed();
+            const QByteArray document =
+                AggregationDocs::aggregation(QStringLiteral("7707083893"), QStringLiteral("BOX"), {unit});
+            signing.start();
+            const QString signature = platform::signCades(certificate, document, true);
+            signingMs += signing.elapsed();
+            const QByteArray body =
+                DocSubmission::SubmissionBody(document, signature, QStringLiteral("AGGREGATION_DOCUMENT"));
+            DocSubmission::PostDocument(document, body, QStringLiteral("lp"), QStringLiteral("token"), false);
+        }
+    }
+    report("1,000 documents, one per package", watch, "   (target < 10000 ms)");
+    std::printf("  %-48s %8lld ms\n", "  of which signing", static_cast<long long>(signingMs));
+
+    watch.restart();
+    {
+        QStringList codes;
+        codes.reserve(100000);
+        const QString gcp = Sscc::widenGcp(QStringLiteral("46012345"));
+        for (int serial = 1; serial <= 100000; ++serial)
+            codes << Sscc::build(gcp, 0, serial);
+        QDir().mkpath(home.filePath(QStringLiteral("SSCC")));
+        platform::writeFileAtomically(
+            QDir(home.filePath(QStringLiteral("SSCC")))
+                .filePath(Sscc::listFileName(int(codes.size()), QDateTime::currentDateTime())),
+            Sscc::listFileBytes(codes));
+    }
+    report("100,000 SSCCs generated and written", watch, "   (target < 500 ms)");
+    qputenv("TEXTORIAN_HOME", oldHome);
+}
+
+} // namespace bench
