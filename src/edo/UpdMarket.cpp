@@ -96,6 +96,46 @@ QString dateId(const UpdDocument& doc)
     return doc.dpDateSF.toString(u"yyyyMMdd"_s);
 }
 
+// Marks the codes of a line while the document is serialised (a private-use character
+// no document of ours holds).
+const QChar kMark(0xE000);
+
+// The serialised document with every marked code list written out as the code
+// elements the document model writes: each on a line of its own, one indent deeper
+// than its list, the list's end tag back at the list's indent.
+QString expandCodeLists(const QString& text)
+{
+    const QString open = u"<НомСредИдентТов>"_s + kMark;
+    const QString close = kMark + u"</НомСредИдентТов>"_s;
+    QString out;
+    out.reserve(text.size() + text.size() / 2);
+    qsizetype from = 0;
+    while (true) {
+        const qsizetype at = text.indexOf(open, from);
+        if (at < 0)
+            break;
+        const qsizetype end = text.indexOf(close, at + open.size());
+        if (end < 0)
+            break;
+        const qsizetype lineStart = text.lastIndexOf(u'\n', at) + 1;
+        const QString indent(at - lineStart, u' ');
+        out += QStringView(text).mid(from, at - from);
+        out += u"<НомСредИдентТов>\n"_s;
+        const QStringView codes = QStringView(text).mid(at + open.size(), end - at - open.size());
+        for (const QStringView code : codes.split(u'\n')) {
+            out += indent;
+            out += u"    <КИЗ>"_s;
+            out += code;
+            out += u"</КИЗ>\n"_s;
+        }
+        out += indent;
+        out += u"</НомСредИдентТов>"_s;
+        from = end + close.size();
+    }
+    out += QStringView(text).mid(from);
+    return out;
+}
+
 } // namespace
 
 UpdResult TextXmlEdoOZ(UpdDocument& doc, const QString& source)
@@ -285,6 +325,10 @@ UpdResult PrepareMarketUpdXml(UpdDocument& doc, const QString& source, const QSt
     root.setAttribute(u"ИдФайл"_s, id);
     result.fileName = id + u".xml"_s;
 
+    // A hundred thousand code elements cost the document model most of its time: the
+    // codes of a line go in as one marked text instead, unless the source itself holds
+    // the mark.
+    const bool marked = !source.contains(kMark);
     const QDomElement table = root.firstChildElement(u"Документ"_s).firstChildElement(u"ТаблСчФакт"_s);
     for (QDomElement line = table.firstChildElement(u"СведТов"_s); !line.isNull();
          line = line.nextSiblingElement(u"СведТов"_s)) {
@@ -302,14 +346,23 @@ UpdResult PrepareMarketUpdXml(UpdDocument& doc, const QString& source, const QSt
             continue;
         QDomElement ids = dom.createElement(u"НомСредИдентТов"_s);
         details.appendChild(ids);
-        for (qsizetype i = codes->second.size() - 1; i >= 0; --i) {
+        QStringList newestFirst(codes->second.crbegin(), codes->second.crend());
+        codes->second.clear();
+        if (marked) {
+            // One text node per line, escaped by the document itself, written out as
+            // the code elements after serialising.
+            ids.appendChild(dom.createTextNode(kMark + newestFirst.join(u'\n') + kMark));
+            continue;
+        }
+        for (const QString& code : newestFirst) {
             QDomElement kiz = dom.createElement(u"КИЗ"_s);
-            kiz.appendChild(dom.createTextNode(codes->second[i]));
+            kiz.appendChild(dom.createTextNode(code));
             ids.appendChild(kiz);
         }
-        codes->second.clear();
     }
     result.text = dom.toString(4);
+    if (marked)
+        result.text = expandCodeLists(result.text);
     return result;
 }
 

@@ -6,6 +6,7 @@
 #include "support/TempHome.h"
 #include "support/TestMain.h"
 
+#include <QDomDocument>
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QTemporaryDir>
@@ -214,6 +215,37 @@ private slots:
         QCOMPARE(broken.text, u"<Файл><Документ>"_s);
         QCOMPARE(broken.fileName, QString());
         QCOMPARE(broken.error, u"ОШИБКА!\r\nЗагружен xml-документ с некорректной структурой"_s);
+    }
+
+    // The code lists come out exactly as the document model writes code elements: the
+    // output read and written again by the model is the same text, and every code,
+    // with the characters XML escapes, comes back newest first under its line.
+    void codeListsAsTheModelWritesThem()
+    {
+        const QString gtin1 = u"04601234567890"_s, gtin2 = u"04607654321098"_s;
+        QStringList grid;
+        for (const QString& serial : {u"A&B<C>D'E\"F]]>G"_s, u"plain12345678"_s, u"%&'()*+,-./:;"_s})
+            grid << u"01"_s + gtin1 + u"21"_s + serial;
+        grid << u"01"_s + gtin2 + u"21ZZZZZZZZZZZZZ"_s;
+        const QHash<QString, QString> ids{{gtin1, u"111"_s}, {gtin2, u"222"_s}};
+        UpdDocument doc = opened(u"src_ozon_503_nocodes.xml"_s);
+        const UpdResult r = EDO_OUT::PrepareMarketUpdXml(
+            doc, platform::fromCp1251(readFile(dataFile(u"src_ozon_503_nocodes.xml"_s))), grid, ids);
+        QVERIFY2(r.error.isEmpty(), qPrintable(r.error));
+        QDomDocument again;
+        QVERIFY(again.setContent(r.text));
+        QCOMPARE(again.toString(4), r.text);
+        QStringList byLine;
+        const QDomNodeList lists = again.elementsByTagName(u"НомСредИдентТов"_s);
+        for (int i = 0; i < lists.size(); ++i) {
+            QStringList codes;
+            const QDomNodeList kiz = lists.at(i).toElement().elementsByTagName(u"КИЗ"_s);
+            for (int k = 0; k < kiz.size(); ++k)
+                codes << kiz.at(k).toElement().text();
+            byLine << codes.join(u'|');
+        }
+        // The line of the second product id has no goods details: it gets no list.
+        QCOMPARE(byLine, (QStringList{grid[2] + u'|' + grid[1] + u'|' + grid[0]}));
     }
 
     // New prices and rates from the table: a former "без НДС" line with a rate gets a sum,
