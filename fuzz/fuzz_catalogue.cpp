@@ -13,10 +13,19 @@
 #include <cstddef>
 #include <cstdint>
 
+// fontconfig keeps a block of its own configuration to the end of the process.
+extern "C" const char* __lsan_default_suppressions()
+{
+    return "leak:libfontconfig.so\n";
+}
+
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
-    static QApplication app(*argc, *argv);
+    // Kept to the end of the process and never destroyed: the fonts the grids measure
+    // with stay reachable, so the leak check at exit sees only what the readers lose.
+    static QApplication* app = new QApplication(*argc, *argv);
+    (void)app;
     return 0;
 }
 
@@ -30,7 +39,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     (void)NK_ALL::FeedStatusMessage(200, answer);
     (void)NK_ALL::ResultErrorsText(answer);
 
-    static platform::StringGrid sgKod, sgKodZ, sgRd;
+    static platform::StringGrid& sgKod = *new platform::StringGrid;
+    static platform::StringGrid& sgKodZ = *new platform::StringGrid;
+    static platform::StringGrid& sgRd = *new platform::StringGrid;
     sgKod.setColCount(12);
     sgKod.setRowCount(2);
     sgKodZ.setColCount(12);
