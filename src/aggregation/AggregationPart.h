@@ -65,6 +65,9 @@ public:
     bool CheckSSCC();
     void sbCheckSSCCClick();
     void btnSSCCGetClick();
+    // The operator's packages of `type` into `box`, the first chosen; false, with the
+    // message said, when there are none (`none`) or the request failed.
+    bool fillPackageList(const QString& type, const QString& none, QComboBox* box);
     void cbKillAllClick();
     void cbActionSSCCSelect();
     void cbHelpAgregationClick();

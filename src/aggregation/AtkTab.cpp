@@ -210,37 +210,8 @@ void TAggregationPart::JsonAtkDisaggregation()
 
 void TAggregationPart::sbAtkGetClick()
 {
-    if (!SUZ_Form)
+    if (!fillPackageList(u"ATK"_s, u"Не найдено ни одного агрегированного таможенного кода"_s, cbATK_A))
         return;
-    QString answer;
-    const int code = SUZ_Form->GetOnlyAgregat(Shoes::TokenCRPT, answer);
-    auto& prompt = platform::prompt();
-    if (code == 0) {
-        prompt.showMessage(u"Сервер честного знака не отвечает или отсутствует интернет"_s);
-        return;
-    }
-    if (code != 200) {
-        prompt.showMessage(u"Ошибка ("_s + QString::number(code) + u") "_s +
-                           AggregationDocs::errorMessage(answer));
-        return;
-    }
-    const AggregationDocs::PackageSearch search = AggregationDocs::packagesOfType(answer, u"ATK"_s);
-    if (search.found < 0) {
-        prompt.showMessage(u"Сервер вернул пустой ответ. Повторите запрос позже"_s);
-        return;
-    }
-    const QString none = u"Не найдено ни одного агрегированного таможенного кода"_s;
-    if (search.found == 0) {
-        prompt.showMessage(none);
-        return;
-    }
-    cbATK_A->clear();
-    cbATK_A->addItems(search.codes);
-    if (search.codes.isEmpty()) {
-        prompt.showMessage(none);
-        return;
-    }
-    cbATK_A->setCurrentIndex(0);
     cbATK_AChange();
     platform::paintNormal(cbATK_A);
 }

@@ -346,37 +346,44 @@ void TAggregationPart::sbCheckSSCCClick()
 
 void TAggregationPart::btnSSCCGetClick()
 {
-    if (!SUZ_Form)
+    if (!fillPackageList(u"BOX"_s, u"Не найдено ни одной транспортной упаковки"_s, cbATK))
         return;
+    platform::paintNormal(cbATK);
+    Shoes::TipGrid = u"CZ"_s;
+}
+
+bool TAggregationPart::fillPackageList(const QString& type, const QString& none, QComboBox* box)
+{
+    if (!SUZ_Form)
+        return false;
     QString answer;
     const int code = SUZ_Form->GetOnlyAgregat(Shoes::TokenCRPT, answer);
     auto& prompt = platform::prompt();
     if (code == 0) {
         prompt.showMessage(u"Сервер честного знака не отвечает или отсутствует интернет"_s);
-        return;
+        return false;
     }
     if (code != 200) {
         prompt.showMessage(u"Ошибка ("_s + QString::number(code) + u") "_s + Docs::errorMessage(answer));
-        return;
+        return false;
     }
-    const Docs::PackageSearch search = Docs::packagesOfType(answer, u"BOX"_s);
-    if (search.found == 0) {
-        prompt.showMessage(u"Не найдено ни одной транспортной упаковки"_s);
-        return;
-    }
+    const Docs::PackageSearch search = Docs::packagesOfType(answer, type);
     if (search.found < 0) {
         prompt.showMessage(u"Сервер вернул пустой ответ. Повторите запрос позже"_s);
-        return;
+        return false;
     }
-    cbATK->clear();
-    cbATK->addItems(search.codes);
+    if (search.found == 0) {
+        prompt.showMessage(none);
+        return false;
+    }
+    box->clear();
+    box->addItems(search.codes);
     if (search.codes.isEmpty()) {
-        prompt.showMessage(u"Не найдено ни одной транспортной упаковки"_s);
-        return;
+        prompt.showMessage(none);
+        return false;
     }
-    cbATK->setCurrentIndex(0);
-    platform::paintNormal(cbATK);
-    Shoes::TipGrid = u"CZ"_s;
+    box->setCurrentIndex(0);
+    return true;
 }
 
 void TAggregationPart::cbKillAllClick()

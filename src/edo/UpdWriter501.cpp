@@ -5,17 +5,13 @@
 #include "platform/Cp1251.h"
 
 using namespace Qt::StringLiterals;
+using updxml::kInvoiceAndShipment;
+using updxml::kOzonInn;
+using updxml::kShipment;
 using updxml::Tag;
 
 namespace EDO_OUT {
 namespace {
-
-const QString kShipment = u"Документ об отгрузке товаров (выполнении работ), передаче имущественных прав "
-                          u"(документ об оказании услуг)"_s;
-const QString kInvoiceAndShipment =
-    u"Счет-фактура и документ об отгрузке товаров (выполнении работ), передаче "
-    u"имущественных прав (документ об оказании услуг)"_s;
-const QString kOzonInn = u"7704217370"_s;
 
 // ОбстФормСЧФ of the operations 1..6 of the 5.01 list.
 constexpr const char16_t* kOperations501[] = {u"4", u"5", u"6", u"7", u"8", u"10"};

@@ -4,17 +4,14 @@
 #include "edo/UpdXml.h"
 
 using namespace Qt::StringLiterals;
+using updxml::kInvoiceAndShipment;
+using updxml::kOzonInn;
+using updxml::kShipment;
 using updxml::Tag;
 
 namespace EDO_OUT {
 namespace {
 
-const QString kShipment = u"Документ об отгрузке товаров (выполнении работ), передаче имущественных прав "
-                          u"(документ об оказании услуг)"_s;
-const QString kInvoiceAndShipment =
-    u"Счет-фактура и документ об отгрузке товаров (выполнении работ), передаче "
-    u"имущественных прав (документ об оказании услуг)"_s;
-const QString kOzonInn = u"7704217370"_s;
 const QString kVikup = u"vikupWB"_s;
 
 // СпОбстФДОП of the operations 1..7 of the 5.03 list.

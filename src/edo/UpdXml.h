@@ -11,6 +11,15 @@
 // The pieces both UPD writers build their text from.
 namespace updxml {
 
+// The document names both formats write, and OZON's INN, which changes what they write
+// for that buyer.
+inline const QString kShipment = QStringLiteral("Документ об отгрузке товаров (выполнении работ), передаче "
+                                                "имущественных прав (документ об оказании услуг)");
+inline const QString kInvoiceAndShipment = QStringLiteral(
+    "Счет-фактура и документ об отгрузке товаров (выполнении работ), передаче имущественных прав "
+    "(документ об оказании услуг)");
+inline const QString kOzonInn = QStringLiteral("7704217370");
+
 // A value for an attribute or element text: escaped, and the control characters that
 // XML cannot carry left out (a tab, line feed or carriage return as a character
 // reference, so the parser gives it back instead of a blank).

@@ -5,6 +5,7 @@
 #include "platform/Cp1251.h"
 #include "platform/Guarded.h"
 #include "platform/Prompt.h"
+#include "platform/Widgets.h"
 
 #include <QFile>
 #include <QFrame>
@@ -21,17 +22,6 @@ using namespace Qt::StringLiterals;
 
 TInfoRD* InfoRD = nullptr;
 
-namespace {
-
-template <class W> W* named(QWidget* parent, const QString& name)
-{
-    auto* w = new W(parent);
-    w->setObjectName(name);
-    return w;
-}
-
-} // namespace
-
 TInfoRD::TInfoRD(QWidget* parent) : platform::TForm(parent)
 {
     setObjectName(u"InfoRD"_s);
@@ -40,14 +30,14 @@ TInfoRD::TInfoRD(QWidget* parent) : platform::TForm(parent)
     resize(760, 560);
     auto* v = new QVBoxLayout(this);
     v->setContentsMargins(0, 0, 0, 0);
-    Panel1 = named<QFrame>(this, u"Panel1"_s);
+    Panel1 = platform::make<QFrame>(this, "Panel1");
     auto* buttons = new QHBoxLayout(Panel1);
     buttons->setContentsMargins(6, 4, 6, 4);
-    SpeedButton1 = named<QPushButton>(Panel1, u"SpeedButton1"_s);
+    SpeedButton1 = platform::make<QPushButton>(Panel1, "SpeedButton1");
     SpeedButton1->setText(u"Распечатать"_s);
-    SpeedButton3 = named<QPushButton>(Panel1, u"SpeedButton3"_s);
+    SpeedButton3 = platform::make<QPushButton>(Panel1, "SpeedButton3");
     SpeedButton3->setText(u"Сохранить"_s);
-    SpeedButton2 = named<QPushButton>(Panel1, u"SpeedButton2"_s);
+    SpeedButton2 = platform::make<QPushButton>(Panel1, "SpeedButton2");
     SpeedButton2->setText(u"Закрыть"_s);
     buttons->addWidget(SpeedButton1);
     buttons->addWidget(SpeedButton3);
@@ -55,7 +45,7 @@ TInfoRD::TInfoRD(QWidget* parent) : platform::TForm(parent)
     buttons->addWidget(SpeedButton2);
     v->addWidget(Panel1);
 
-    reRd = named<QTextEdit>(this, u"reRd"_s);
+    reRd = platform::make<QTextEdit>(this, "reRd");
     reRd->setReadOnly(true);
     reRd->setFont(QFont(u"Courier New"_s, 10));
     reRd->setContextMenuPolicy(Qt::CustomContextMenu);
