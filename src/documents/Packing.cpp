@@ -80,11 +80,6 @@ std::optional<Refusal> checkValue(Kind kind, const QString& value)
     return std::nullopt;
 }
 
-QString withElement(Kind kind, const QString& tail, const QString& value)
-{
-    return Shoes::CutFasovka(tail) + element(kind, value);
-}
-
 bool applyTableValue(Kind kind, QString& value, QString& tail)
 {
     if (validValue(kind, value)) {
@@ -98,11 +93,38 @@ bool applyTableValue(Kind kind, QString& value, QString& tail)
     return true;
 }
 
+qsizetype elementStart(QStringView tail)
+{
+    // The positions of the first four separators: one pass, without copies.
+    qsizetype at[4];
+    int found = 0;
+    for (qsizetype i = 0; i < tail.size() && found < 4; ++i)
+        if (tail[i] == kGS)
+            at[found++] = i;
+    if (found == 3)
+        return at[2];
+    if (found == 2 && tail.size() >= 3 && tail[1] == u'9' && tail[2] == u'3')
+        return at[1];
+    // No separator, one, or four and more: there is no element to tell apart.
+    return tail.size();
+}
+
+QString withElement(Kind kind, const QString& tail, const QString& value)
+{
+    return Shoes::CutFasovka(tail) + element(kind, value);
+}
+
 void applyToAll(Kind kind, const QString& value, QStringList& tails)
 {
     const QString e = element(kind, value);
-    for (QString& tail : tails)
-        tail = Shoes::CutFasovka(tail) + e;
+    for (QString& tail : tails) {
+        const qsizetype keep = elementStart(tail);
+        QString out;
+        out.reserve(keep + e.size());
+        out.append(QStringView(tail).left(keep));
+        out.append(e);
+        tail = std::move(out);
+    }
 }
 
 } // namespace Packing
@@ -126,18 +148,7 @@ int NthPos(const QString& sub, const QString& text, int n)
 
 QString CutFasovka(const QString& tail)
 {
-    const QString gs(kGS);
-    switch (tail.count(kGS)) {
-    case 2:
-        if (tail.mid(1, 2) == u"93"_s)
-            return tail.left(NthPos(gs, tail, 2) - 1);
-        return tail;
-    case 3:
-        return tail.left(NthPos(gs, tail, 3) - 1);
-    default:
-        // No separator, one, or four and more: there is no element to tell apart.
-        return tail;
-    }
+    return tail.left(Packing::elementStart(tail));
 }
 
 } // namespace Shoes

@@ -51,6 +51,10 @@ struct Refusal
 };
 std::optional<Refusal> checkValue(Kind kind, const QString& trimmedValue);
 
+// Where a tail's characteristic element starts (the tail's length when it holds
+// none); see Shoes::CutFasovka.
+qsizetype elementStart(QStringView tail);
+
 // Rewrites a tail with the element of `value` in place of any old one.
 QString withElement(Kind kind, const QString& tail, const QString& value);
 

@@ -187,7 +187,7 @@ void TUtilisationTabs::startPackingMode()
     sgKod->setEditable(true);
     sgKod->setSelectionBehavior(QAbstractItemView::SelectItems);
     sgKod->horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
-    if (sgKod->isVisible())
+    if (sgKod->isVisible() && sgKod->currentIndex().isValid())
         sgKod->edit(sgKod->currentIndex());
 }
 
