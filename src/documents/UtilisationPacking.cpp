@@ -47,12 +47,17 @@ enum Action
 class DigitEditors : public QObject
 {
 public:
+    static constexpr const char* kFiltered = "digitsOnly";
     explicit DigitEditors(QWidget* viewport) : QObject(viewport) { viewport->installEventFilter(this); }
     bool eventFilter(QObject*, QEvent* e) override
     {
-        if (e->type() == QEvent::ChildAdded)
+        // A child is whole only once polished (it is not yet a line edit when added).
+        if (e->type() == QEvent::ChildPolished)
             if (auto* editor = qobject_cast<QLineEdit*>(static_cast<QChildEvent*>(e)->child()))
-                platform::filterTypedKeys(editor, platform::isDigitOrBackspace);
+                if (!editor->property(kFiltered).toBool()) {
+                    editor->setProperty(kFiltered, true);
+                    platform::filterTypedKeys(editor, platform::isDigitOrBackspace);
+                }
         return false;
     }
 };
@@ -284,10 +289,12 @@ void TUtilisationTabs::sgKodSelectCell(int col, int row)
 
 void TUtilisationTabs::sgKodExit()
 {
-    if (pages->currentWidget() != tsFasovka || Shoes::TipGrid != u"Scale"_s || EditRow < 0)
+    if (pages->currentWidget() != tsFasovka || Shoes::TipGrid != u"Scale"_s)
         return;
+    // What is typed in an open editor counts as edited.
     sgKod->closeCellEditor();
-    SetFasovkaRow(std::exchange(EditRow, -1));
+    if (EditRow >= 0)
+        SetFasovkaRow(std::exchange(EditRow, -1));
 }
 
 // ---------------------------------------------------------------------------

@@ -223,6 +223,33 @@ private slots:
         QCOMPARE(m->lbVolumeUtil->text(), u"ШТ"_s);
     }
 
+    // Typed keys: the value field and the grid's cells take digits only.
+    void typedKeys()
+    {
+        startWindows(u"ОБУВНЫЕ ТОВАРЫ"_s);
+        m->edVolumeUtil->clear();
+        QTest::keyClicks(m->edVolumeUtil, u"1a2,3 "_s);
+        QCOMPARE(m->edVolumeUtil->text(), u"123"_s);
+
+        fillGrid({code(kGtin1, 1)}, {kTail});
+        m->show();
+        QVERIFY(QTest::qWaitForWindowExposed(m));
+        m->cbAddFasovka->setChecked(true);
+        m->cbActionPX->setCurrentIndex(1);
+        m->cbActionPXSelect();
+        m->sgKod->setCurrentIndex(m->sgKod->model()->index(0, 3));
+        m->sgKod->setFocus();
+        QTest::keyClick(m->sgKod, Qt::Key_A);
+        QCOMPARE(m->sgKod->indexWidget(m->sgKod->currentIndex()), nullptr);
+        QTest::keyClick(m->sgKod, Qt::Key_4);
+        QWidget* editor = m->sgKod->indexWidget(m->sgKod->currentIndex());
+        QVERIFY(editor);
+        QTest::keyClicks(editor, u"x2"_s);
+        m->sgKodExit();
+        QCOMPARE(m->sgKod->Cells(3, 0), u"42"_s);
+        QCOMPARE(m->sgKod->Cells(2, 0), kTail + GS + u"3042"_s);
+    }
+
     // Typed by hand: a value applies when another cell becomes current (or the grid is
     // left); an emptied cell removes the element.
     void manualEntry()
@@ -514,6 +541,13 @@ private slots:
         QVERIFY(!m->pBigKode->isHidden());
         QVERIFY(m->pScale->isHidden());
         screenshot(m, u"packing-tab.png"_s);
+        // The divided goods' code file: its folder is remembered, the file is not read.
+        QDir().mkpath(home->file(u"codes"_s));
+        prompt->expectFile(home->file(u"codes/big.csv"_s));
+        m->sbAddBigCodeClick();
+        QCOMPARE(AppSettings::read(u"Application"_s, u"PathPX"_s, QString()), home->file(u"codes"_s));
+        QCOMPARE(prompt->requests().last().caption, u"Открыть файл с кодом маркировки"_s);
+        QVERIFY(m->edBigCode->text().isEmpty());
         m->cbDivCode->setChecked(false);
         QVERIFY(m->pBigKode->isHidden());
         m->cbAddFasovka->setChecked(false);
