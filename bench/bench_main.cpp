@@ -24,6 +24,7 @@ void runStartupBench();
 void runReceiptBench();
 void runUpdBench();
 void runAggregationBench();
+void runPackingBench();
 } // namespace bench
 
 namespace {
@@ -50,6 +51,8 @@ const Mode kModes[] = {
     {"upd", "UPD files of 100,000 codes in 1,000 lines and of 10,000 package lines", bench::runUpdBench},
     {"aggregation", "a 100,000-row aggregation workbook, its documents, 100,000 SSCCs",
      bench::runAggregationBench},
+    {"packing", "one characteristic on 100,000 codes, the template of 1,000 GTINs put into them",
+     bench::runPackingBench},
 };
 
 void usage(FILE* out)

@@ -52,6 +52,11 @@ public:
     void SendAgregatEach();
     void JsonReagregat();
     void JsonDisagregat();
+    // The package code field under "Трансформация": a package code of 18 or 20
+    // characters replaces the grid by its contents. Entering, leaving and selecting run
+    // it unless that package was just listed; the Enter key (cbATKKeyPress) always.
+    void cbATKEnter();
+    void cbATKKeyPress();
 
     // ---- SSCC codes (SsccTab.cpp)
     void btnSSCCRndClick();
@@ -173,5 +178,7 @@ private:
     // The codes of column 1 of every grid row, trimmed or as they stand.
     QStringList gridCodes(bool trimmed) const;
     bool isAggregationGrid() const;
+    // The package code cbATKEnter listed last.
+    QString m_atkListed;
     void sendDocument(const QByteArray& document, const QString& type);
 };

@@ -19,7 +19,9 @@
 #include <QColor>
 #include <QComboBox>
 #include <QFileInfo>
+#include <QFocusEvent>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLayout>
 #include <QLineEdit>
@@ -66,6 +68,36 @@ platform::XlsxBook& aggregationBook()
     static platform::XlsxBook book;
     return book;
 }
+
+// The package code field's focus and Enter key: entering or leaving it for another
+// control runs `enter` (a window switch does not), Enter runs `keyPress`.
+class AtkFieldEvents : public QObject
+{
+public:
+    AtkFieldEvents(QWidget* field, std::function<void()> enter, std::function<void()> keyPress)
+        : QObject(field), m_enter(platform::guarded(std::move(enter))),
+          m_keyPress(platform::guarded(std::move(keyPress)))
+    {
+        field->installEventFilter(this);
+    }
+    bool eventFilter(QObject*, QEvent* e) override
+    {
+        if (e->type() == QEvent::FocusIn || e->type() == QEvent::FocusOut) {
+            const Qt::FocusReason reason = static_cast<QFocusEvent*>(e)->reason();
+            if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason)
+                m_enter();
+        } else if (e->type() == QEvent::KeyPress) {
+            const int key = static_cast<QKeyEvent*>(e)->key();
+            if (key == Qt::Key_Return || key == Qt::Key_Enter)
+                m_keyPress();
+        }
+        return false;
+    }
+
+private:
+    std::function<void()> m_enter;
+    std::function<void()> m_keyPress;
+};
 
 } // namespace
 
@@ -297,6 +329,32 @@ void TAggregationPart::connectPackageTab()
     QObject::connect(CBAgr, &QComboBox::activated, page, platform::guarded([this] { CBAgrSelect(); }));
     QObject::connect(btnAgregat, &QPushButton::clicked, page,
                      platform::guarded([this] { btnAgregatClick(); }));
+    QObject::connect(cbATK, &QComboBox::activated, page, platform::guarded([this] { cbATKEnter(); }));
+    new AtkFieldEvents(
+        cbATK, [this] { cbATKEnter(); }, [this] { cbATKKeyPress(); });
+}
+
+void TAggregationPart::cbATKEnter()
+{
+    const QString package = cbATK->currentText().trimmed();
+    if (cbAgregat->currentText() != u"Трансформация"_s || (package.size() != 18 && package.size() != 20))
+        return;
+    // Every focus change would otherwise ask the operator for the same package again.
+    if (package == m_atkListed)
+        return;
+    m_atkListed = package;
+    platform::paintNormal(cbATK);
+    btnClearClick();
+    sgKod->setCells(0, 0, u"1"_s);
+    sgKod->setCells(1, 0, package);
+    nViwAgregatClick();
+    refreshCommandState();
+}
+
+void TAggregationPart::cbATKKeyPress()
+{
+    m_atkListed.clear();
+    cbATKEnter();
 }
 
 void TAggregationPart::fillPackageTypes(const QStringList& types)

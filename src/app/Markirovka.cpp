@@ -299,6 +299,7 @@ void TMarkirovka::buildDocumentArea()
     lbItog = platform::make<QLabel>(left, "lbItog");
     cbTail = check(left, "cbTail", S("Обрезать криптохвост"));
     cbAddFullCode = check(left, "cbAddFullCode", S("Добавить колонку с полным кодом маркировки"));
+    cbAddFullCode->setToolTip(S("Добавить колонку с полным кодом маркировки"));
     lv->addWidget(imgBarcode, 0, Qt::AlignHCenter);
     lv->addWidget(SpeedButton5, 0, Qt::AlignHCenter);
     lv->addWidget(lbItog);
@@ -340,6 +341,7 @@ void TMarkirovka::buildGrid()
 
     // Scrolling, title clicks, row colours and the row tools of the tool bar.
     connectCodeGrid();
+    connectPackingGrid();
     InitGrid();
 }
 

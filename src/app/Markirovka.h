@@ -152,6 +152,8 @@ public:
     QVariant sgKodDrawCell(int col, int row, int role) const;
     // Connects the code grid, its header and the row tools; buildGrid() calls it.
     void connectCodeGrid();
+    // The full-code column: column 3 holds code and tail joined while it is ticked.
+    void cbAddFullCodeClick();
     // ---- end of code grid mechanics ----
 
     // ---- Code file import (Markirovka_Import.cpp) ----
@@ -224,9 +226,9 @@ public:
     // ---- end of scanners ----
     // ---- Grid exchange with spreadsheets, TSD and UPD files (Markirovka_Exchange.cpp) ----
     // "Сохранить таблицу в Excel": the whole grid with its titles as an xlsx workbook.
-    void sbSaveXlsxClick();
+    void sbSaveXlsxClick() override;
     // "Импорт таблицы из Excel": a column of codes or a table into the grid.
-    void Excel1Click();
+    void Excel1Click() override;
     // "Просмотр файла выгрузки из ТСД": the codes of a terminal's unload file.
     void nTSDClick();
     // "Изменить налоговую ставку в xml УПД": a UPD file into the outgoing UPD window.

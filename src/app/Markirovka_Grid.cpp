@@ -120,6 +120,8 @@ void TMarkirovka::connectCodeGrid()
 
     connect(sgKod, &platform::StringGrid::cellClicked, this,
             platform::guarded(this, &TMarkirovka::sgKodClick));
+    connect(cbAddFullCode, &QCheckBox::toggled, this,
+            platform::guarded(this, &TMarkirovka::cbAddFullCodeClick));
     connect(sgKod->selectionModel(), &QItemSelectionModel::currentRowChanged, this, platform::guarded([this] {
                 // The current row's colours move with it.
                 sgKod->viewport()->update();
@@ -342,6 +344,32 @@ void TMarkirovka::sgKodClick()
 
     const bool packing = PageControl1->currentWidget() == tsFasovka && Shoes::TipGrid == u"Scale"_s;
     sgKod->setEditable(packing && sgKod->Col() == 3);
+}
+
+void TMarkirovka::cbAddFullCodeClick()
+{
+    static const QString title = QStringLiteral("Полный код маркировки");
+    if (sgKod->Cells(1, 0).isEmpty())
+        return;
+    const int rows = sgKod->RowCount();
+    if (cbAddFullCode->isChecked()) {
+        for (platform::StringGrid* g : {sgKod, sgKodZ})
+            if (g->ColCount() < 4)
+                g->setColCount(4);
+        sgKodZ->setCells(3, 0, title);
+        sgKod->beginUpdate();
+        for (int r = 0; r < rows; ++r)
+            sgKod->setCells(3, r, sgKod->Cells(1, r) + sgKod->Cells(2, r));
+        sgKod->endUpdate();
+        CorrektColumn();
+    } else if (sgKodZ->ColCount() > 3 && sgKodZ->Cells(3, 0) == title) {
+        sgKod->beginUpdate();
+        for (int r = 0; r < rows; ++r)
+            sgKod->setCells(3, r, QString());
+        sgKod->endUpdate();
+        sgKodZ->setCells(3, 0, QString());
+        CorrektColumn();
+    }
 }
 
 // ---------------------------------------------------------------------------

@@ -68,6 +68,10 @@ public:
     virtual void showSsccLabel(const QString& templateFile, const QString& sscc) = 0;
     // The first label number of the print tab.
     virtual void setFirstLabelNumber(const QString& number) = 0;
+    // "Сохранить таблицу в Excel": the whole grid with its titles as an xlsx workbook.
+    virtual void sbSaveXlsxClick() = 0;
+    // "Импорт таблицы из Excel": a column of codes or a table into the grid.
+    virtual void Excel1Click() = 0;
 
     // Participant panel.
     QComboBox* cbGrupp = nullptr;

@@ -4,7 +4,7 @@
 #include "platform/IniFile.h"
 
 // The settings keys of the circulation documents: the last choices of the receipt and
-// shipment tabs.
+// shipment tabs and the folders of the utilisation tabs.
 namespace DocumentsSettings {
 
 // [RECEIPT]
@@ -15,6 +15,10 @@ inline constexpr AppSettings::Key INN_Cross{"RECEIPT", "INN_Cross", ""};
 // The default is defaultPrice(), which follows the system's decimal separator: read
 // it through readPrice.
 inline constexpr AppSettings::Key Price{"RECEIPT", "Price", ""};
+// [Application] the folders last chosen: of the utilisation template read, and of the
+// divided goods' code file.
+inline constexpr AppSettings::Key PathUtilXls{"Application", "PathUtilXls", ""};
+inline constexpr AppSettings::Key PathPX{"Application", "PathPX", ""};
 // [Shipment]
 inline constexpr AppSettings::Key Recipient{"Shipment", "Recipient", ""};
 inline constexpr AppSettings::Key Recipient_INN{"Shipment", "Recipient_INN", ""};

@@ -89,7 +89,7 @@ void TUtilisationTabs::sbOtchetClick()
             sendSingle(false);
         return;
     }
-    // STAND-IN(the utilisation template, TitleSgUtil): the grid's columns 4 to 7 are taken as they stand.
+    TitleSgUtil();
     platform::pumpEvents();
     if (ask().confirmCenter(u"Вы уверены, что хотите отправить отчеты о нанесении? "_s))
         SendUtilReports();
@@ -238,9 +238,13 @@ bool TUtilisationTabs::CheckUtil()
     }
     const Expiry kind = expiryKind();
     const bool dropout = cbOtchet->currentIndex() == 1;
-    // STAND-IN(the utilisation template, TitleSgUtil and CheckShablonUtil): the template passes.
-    if (dropout || cbTipKod->currentIndex() != 0 ||
-        (cbVidSrok->currentIndex() >= 0 && kind == Expiry::Template))
+    const bool fromTemplate = cbVidSrok->currentIndex() >= 0 && kind == Expiry::Template;
+    if (!dropout && fromTemplate) {
+        TitleSgUtil();
+        if (!CheckShablonUtil())
+            return false;
+    }
+    if (dropout || cbTipKod->currentIndex() != 0 || fromTemplate)
         return true;
 
     const QString group = Shoes::KodTG;
@@ -522,7 +526,7 @@ void TUtilisationTabs::cbVidSrokSelect()
         dtpSrokGodn->hide();
         DocumentTabKit::setTabShown(tsShablon, true);
         pages->setCurrentWidget(tsShablon);
-        // STAND-IN(the utilisation template, FillSgUtil): the template grid is not filled.
+        FillSgUtil();
         if (chemistry) {
             pAlk->hide();
             dtpProduce->hide();
@@ -567,6 +571,50 @@ void TUtilisationTabs::edSrokDayKeyPress(QChar& key)
 void TUtilisationTabs::dtpProduceChange()
 {
     edSrokDayExit();
+}
+
+void TUtilisationTabs::dtpProduceCloseUp()
+{
+    const QDate today = QDate::currentDate();
+    if (dtpProduce->date() <= today.addDays(1))
+        return;
+    ask().showMessage(u"Дата производства не может быть позднее текущей даты + 1 день"_s);
+    dtpProduce->setDate(today);
+    edSrokDayExit();
+}
+
+// ---------------------------------------------------------------------------
+// Code type and the packing switch
+
+void TUtilisationTabs::cbTipKodSelect()
+{
+    if (cbTipKod->currentIndex() == 0) {
+        cbTipKod->setFixedWidth(129);
+        dtpProduce->show();
+        lbProduce->show();
+        // The group's layout of the tab comes back with the group switch.
+        cbGruppSelect();
+        return;
+    }
+    for (QWidget* w : {static_cast<QWidget*>(pSrokGodn), static_cast<QWidget*>(dtpProduce),
+                       static_cast<QWidget*>(lbProduce), pAlk, pNambers})
+        w->hide();
+    cbTipKod->setFixedWidth(345);
+    pFiasUtil->setVisible(Shoes::KodTG == u"softdrinks"_s);
+    if (Shoes::KodTG == u"radio"_s)
+        pAddFasovka->hide();
+}
+
+void TUtilisationTabs::cbAddFasovkaClick()
+{
+    if (!cbAddFasovka->isChecked()) {
+        DocumentTabKit::setTabShown(tsFasovka, false);
+        return;
+    }
+    DocumentTabKit::setTabShown(tsFasovka, true);
+    pages->setCurrentWidget(tsFasovka);
+    if (edVolumeUtil->isVisible())
+        edVolumeUtil->setFocus();
 }
 
 void TUtilisationTabs::ReadUtilIni()

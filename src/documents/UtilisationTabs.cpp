@@ -8,6 +8,7 @@
 #include "platform/Widgets.h"
 
 #include <QBoxLayout>
+#include <QCalendarWidget>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
@@ -55,6 +56,8 @@ void TUtilisationTabs::buildUtilisationTabs(QTabWidget* tabs)
         pAddFasovka = platform::make<QWidget>(tsUtilisation, "pAddFasovka");
         new QHBoxLayout(pAddFasovka);
         pAddFasovka->layout()->setContentsMargins(0, 0, 0, 0);
+        cbAddFasovka = check(pAddFasovka, "cbAddFasovka", u"Добавить переменные характеристики к кодам"_s);
+        pAddFasovka->layout()->addWidget(cbAddFasovka);
         pAddFasovka->hide();
 
         cbOtchet = list(tsUtilisation, "cbOtchet", {u"Нанесение"_s, u"Отбраковка"_s});
@@ -220,15 +223,10 @@ void TUtilisationTabs::buildUtilisationTabs(QTabWidget* tabs)
         appendToTab(tsUtilisation, row);
     }
     tsShablon = tab(pages, "tsShablon", u"Шаблон Excel"_s);
+    buildTemplateTab();
+    setTabShown(tsShablon, false);
     tsFasovka = tab(pages, "tsFasovka", u"Фасовка"_s);
-    cbAddFasovka = check(tsFasovka, "cbAddFasovka", u"Добавить переменные характеристики к кодам"_s);
-    cbAddFasovka->hide();
-    appendToTab(tsFasovka, cbAddFasovka);
-    cbDivCode = check(tsFasovka, "cbDivCode", u"Добавить код для операции разделения товаров"_s);
-    edBigCode = edit(nullptr, "edBigCode");
-    pBigKode = panel(tsFasovka, "pBigKode", {edBigCode});
-    appendToTab(tsFasovka, cbDivCode);
-    appendToTab(tsFasovka, pBigKode);
+    buildPackingTab();
 
     using T = TUtilisationTabs;
     QObject::connect(cbVidSrok, qOverload<int>(&QComboBox::activated), form,
@@ -241,6 +239,14 @@ void TUtilisationTabs::buildUtilisationTabs(QTabWidget* tabs)
                      platform::guarded(this, &T::edSrokDayExit));
     QObject::connect(dtpProduce, &QDateEdit::dateChanged, form,
                      platform::guarded(this, &T::dtpProduceChange));
+    // The date picked in the calendar is the editor's once the pop-up has closed.
+    QObject::connect(dtpProduce->calendarWidget(), &QCalendarWidget::clicked, form,
+                     platform::guarded(this, &T::dtpProduceCloseUp), Qt::QueuedConnection);
+    QObject::connect(dtpProduce, &QDateEdit::editingFinished, form,
+                     platform::guarded(this, &T::dtpProduceCloseUp));
+    QObject::connect(cbTipKod, qOverload<int>(&QComboBox::activated), form,
+                     platform::guarded(this, &T::cbTipKodSelect));
+    QObject::connect(cbAddFasovka, &QCheckBox::toggled, form, platform::guarded(this, &T::cbAddFasovkaClick));
     QObject::connect(tmOtchet, &QTimer::timeout, form, platform::guarded(this, &T::tmOtchetTimer));
     QObject::connect(sbStatusReport, &QPushButton::clicked, form,
                      platform::guarded(this, &T::sbStatusReportClick));

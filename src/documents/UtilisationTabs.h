@@ -16,6 +16,9 @@ class QPushButton;
 class QTabWidget;
 class QTimer;
 class QWidget;
+namespace platform {
+class StringGrid;
+}
 
 // The tabs of applying codes: "Нанесение" (the utilisation and dropout reports with
 // their expiry, place-of-activity and alcohol fields, the list of sent reports, their
@@ -68,6 +71,42 @@ public:
     void startPolling();
     // The buttons polling disables, enabled again.
     void endPolling();
+
+    // ---- small handlers of the tab (UtilisationSend.cpp)
+    // The production date: a day after tomorrow is refused and reset to today.
+    void dtpProduceCloseUp();
+    void cbTipKodSelect();
+    void cbAddFasovkaClick();
+
+    // ---- packing characteristics, tab "Фасовка" (UtilisationPacking.cpp)
+    void sbStartPXClick();
+    void cbActionPXSelect();
+    void cbTipCharaktSelect();
+    void sbShablonSaveClick();
+    void sbShablonOpenClick();
+    void edVolumeUtilKeyPress(QChar& key);
+    void cbDivCodeClick();
+    void sbAddBigCodeClick();
+    // Manual entry into column 3 of the code grid in packing mode.
+    void sgKodSetEditText(int col, int row);
+    void sgKodSelectCell(int col, int row);
+    void sgKodExit();
+    // Column 3 of one row applied to its tail.
+    void SetFasovkaRow(int row);
+    // The cell last edited in packing mode; -1 when none waits to be applied.
+    int EditRow = -1;
+    int EditCol = -1;
+    // The code grid's connections of packing mode; called once the grid exists.
+    void connectPackingGrid();
+
+    // ---- the utilisation template, tab "Шаблон Excel" (UtilisationTemplate.cpp)
+    void FillSgUtil();
+    void SaveShablonUtil();
+    void SpeedButton1Click();
+    void SpeedButton3Click();
+    bool LoadShablonUtil(const QString& fileName);
+    void TitleSgUtil();
+    bool CheckShablonUtil();
 
     // ---- places of activity (UtilisationPlaces.cpp)
     void bbMyModUtilClick();
@@ -139,11 +178,39 @@ public:
     QPushButton* sbOtchet = nullptr;
     QCheckBox* cbCheckUtil = nullptr;
 
-    // Tab "Фасовка".
+    // Tab "Шаблон Excel".
+    platform::StringGrid* sgUtil = nullptr;
+    QPushButton* SpeedButton1 = nullptr;
+    QPushButton* SpeedButton3 = nullptr;
+
+    // Tab "Нанесение": the switch of the packing characteristics.
     QCheckBox* cbAddFasovka = nullptr;
+    // Tab "Фасовка".
+    QComboBox* cbTipCharakt = nullptr;
+    QLineEdit* edVolumeUtil = nullptr;
+    QLabel* lbVolumeUtil = nullptr;
+    QComboBox* cbActionPX = nullptr;
+    QPushButton* sbStartPX = nullptr;
+    QPushButton* sbShablonSave = nullptr;
+    QPushButton* sbShablonOpen = nullptr;
     QCheckBox* cbDivCode = nullptr;
     QWidget* pBigKode = nullptr;
     QLineEdit* edBigCode = nullptr;
+    QPushButton* sbAddBigCode = nullptr;
+    // The scales: built, hidden and without handlers.
+    QWidget* pScale = nullptr;
+    QPushButton* sbGetWeight = nullptr;
+    QPushButton* sbNil = nullptr;
+    QPushButton* sbTara = nullptr;
+    QPushButton* sbScaleEdit = nullptr;
+    QLabel* lbWeight = nullptr;
+    QCheckBox* cbAvtoObmen = nullptr;
+    QComboBox* cbScaleName = nullptr;
+    QComboBox* ScaleCOM = nullptr;
+    QPushButton* bbOpen = nullptr;
+    QPushButton* bbClose = nullptr;
+    QLineEdit* edRealW = nullptr;
+    QCheckBox* cbNoPrint = nullptr;
 
 protected:
     // The codes of the grid (columns 1 and 2).
@@ -155,4 +222,14 @@ protected:
     void askForReceipt(bool dropout, const QString& reportId, const QString& status);
 
     ReportList::Polling m_polling;
+
+private:
+    void buildPackingTab();
+    void buildTemplateTab();
+    // The characteristic chosen in cbTipCharakt.
+    int packingKind() const;
+    // Both code grids get at least `count` columns.
+    void widenGrids(int count);
+    // Packing mode: the code grid holds characteristics and column 3 is edited.
+    void startPackingMode();
 };

@@ -16,6 +16,7 @@
 #include "support/FakeOrderStation.h"
 #include "support/FakePlaces.h"
 #include "support/FakeSuggestions.h"
+#include "support/Python.h"
 #include "support/RecordingTray.h"
 #include "support/SessionFixture.h"
 #include "support/TestMain.h"
@@ -220,27 +221,33 @@ private slots:
         QVERIFY(!QFile::exists(home->file(u"reports.ini"_s)));
     }
 
-    // A template of two production dates: two reports, two lines in reports.ini and
-    // one closing message with the counts; the list of sent reports is untouched.
+    // A template filled in Excel for two GTINs of different production dates: read
+    // into the grid, then two reports, two lines in reports.ini and one closing message
+    // with the counts; the list of sent reports is untouched.
     void templateOfTwoDates()
     {
         startWindows(kOrg, u"ИГРЫ И ИГРУШКИ ДЛЯ ДЕТЕЙ"_s);
-        fillGrid({code(31, 1), code(31, 2), code(31, 3)});
-        m->sgKod->setColCount(6);
-        const QString dates[][2] = {{u"15.03.2026"_s, u"15.03.2027"_s},
-                                    {u"01.02.2026"_s, QString()},
-                                    {u"15.03.2026"_s, u"15.03.2027"_s}};
-        for (int row = 0; row < 3; ++row) {
-            m->sgKod->setCells(4, row, dates[row][0]);
-            m->sgKod->setCells(5, row, dates[row][1]);
-        }
+        QString other = code(31, 2);
+        other.replace(2, 14, u"04600000000024"_s);
+        fillGrid({code(31, 1), other, code(31, 3)});
         m->cbVidSrok->setCurrentIndex(5);
         m->cbVidSrokSelect();
         QCOMPARE(m->PageControl1->currentWidget(), m->tsShablon);
+        QCOMPARE(m->sgUtil->RowCount(), 3);
+        const QString book = home->file(u"filled.xlsx"_s);
+        QString error;
+        testsupport::runPython(u"xlsx/write_util_template.py"_s,
+                               {book, u"04600000000017"_s, u"04600000000024"_s}, &error);
+        QVERIFY2(error.isEmpty(), qPrintable(error));
+        prompt->expectFile(book);
+        m->SpeedButton3Click();
         prompt->expectAnswer(ModalResult::OK);
         m->sbOtchetClick();
         QCOMPARE(station->reports().size(), 2);
+        QVERIFY(station->reports().at(0).contains(other.toLatin1()));
         QVERIFY(station->reports().at(0).contains("\"productionDate\":\"2026-02-01\"}"));
+        QVERIFY(station->reports().at(1).contains(code(31, 1).toLatin1()));
+        QVERIFY(station->reports().at(1).contains(code(31, 3).toLatin1()));
         QVERIFY(station->reports().at(1).contains(
             "\"productionDate\":\"2026-03-15\",\"expirationDate\":\"2027-03-15\""));
         QCOMPARE(reportLines().size(), 3);
