@@ -1,5 +1,6 @@
 #include "BenchMemory.h"
 #include "aggregation/AggregationDocs.h"
+#include "aggregation/PackageFiles.h"
 #include "aggregation/Sscc.h"
 #include "common/ExchangeLog.h"
 #include "operator/DocSubmission.h"
@@ -170,6 +171,63 @@ void runAggregationBench()
             Sscc::listFileBytes(codes));
     }
     report("100,000 SSCCs generated and written", watch, "   (target < 500 ms)");
+
+    // A terminal unload of 10,000 packages of 10 units, each unit with its tail.
+    {
+        QByteArray unload = "\xEF\xBB\xBF";
+        const QString gcp = Sscc::widenGcp(QStringLiteral("46012345"));
+        for (int p = 0; p < kPackages; ++p) {
+            unload += Sscc::build(gcp, 0, p + 1).toLatin1() + "\r\n";
+            for (int u = 0; u < kPerPackage; ++u)
+                unload += "\xE8" + QByteArray("0104600000000012215") +
+                          QByteArray::number(1000000 + p * kPerPackage + u) +
+                          "\x1D"
+                          "93abcd\r\n";
+        }
+        watch.restart();
+        QList<PackageFiles::UnloadRow> rows;
+        PackageFiles::readTerminalUnload(unload, rows);
+        report("terminal unload of 110,000 lines read", watch, "   (target < 1000 ms)");
+        if (rows.size() != kPackages * kPerPackage)
+            std::printf("  the unload gave %lld rows\n", static_cast<long long>(rows.size()));
+    }
+
+    // 100,005 units over 10,001 package codes, 10 each: the grid filled, the last
+    // package code and the 5 units left over written to their files.
+    {
+        platform::StringGrid units;
+        units.setColCount(5);
+        const int unitCount = kPackages * kPerPackage + 5;
+        units.setRowCount(unitCount);
+        for (int r = 0; r < unitCount; ++r)
+            units.setRows(r, {QString::number(r + 1), QStringLiteral("0104600000000012215u%1").arg(r),
+                              QStringLiteral("\x1D"
+                                             "93abcd")});
+        QStringList packageCodes;
+        for (int p = 0; p <= kPackages; ++p)
+            packageCodes << QStringLiteral("0104600000000029215p%1").arg(p);
+        watch.restart();
+        const PackageFiles::Distribution plan =
+            PackageFiles::distribute(kPerPackage, unitCount, int(packageCodes.size()));
+        const QDateTime moment = QDateTime::currentDateTime();
+        const QDir folder(home.filePath(QStringLiteral("SSCC")));
+        platform::writeFileAtomically(folder.filePath(PackageFiles::leftoverPackagesFileName(1, moment)),
+                                      Sscc::listFileBytes(packageCodes.mid(plan.packages)));
+        QStringList left;
+        for (int r = plan.units; r < unitCount; ++r)
+            left << units.Cells(1, r) + units.Cells(2, r);
+        platform::writeFileAtomically(
+            folder.filePath(PackageFiles::leftoverUnitsFileName(int(left.size()), moment)),
+            Sscc::listFileBytes(left));
+        units.setRowCount(plan.units);
+        units.beginUpdate();
+        for (int r = 0; r < plan.units; ++r) {
+            units.setCells(3, r, units.Cells(2, r));
+            units.setCells(2, r, packageCodes[r / kPerPackage]);
+        }
+        units.endUpdate();
+        report("100,000 units over 10,000 package codes", watch, "   (target < 1000 ms)");
+    }
     qputenv("TEXTORIAN_HOME", oldHome);
 }
 

@@ -81,6 +81,21 @@ public:
     // The label template file of SSCC labels.
     static QString ssccTemplateFile();
 
+    // ---- package files and code distribution (PackageFilesTab.cpp)
+    void sbOpenUpakClick();
+    void bDivKituClick();
+    void bDivSSccClick();
+    void sbTsdAgrClick();
+    void sbSaveSsccExcelClick();
+    void sbSaveKiguXlsClick();
+
+    // ---- package label printing (PrintJobTab.cpp)
+    // "Подготовить для распечатки" asks for the order and makes the print list;
+    // "Распечатать все этикетки" checks and prepares the whole job.
+    void sbStartPrintClick();
+    void sbPrintAllSSCCClick();
+    void sbStopPrintClick();
+
     // ---- ATK (AtkTab.cpp)
     void cBoxATKChange();
     bool CheckATK();
@@ -134,6 +149,7 @@ public:
     QLineEdit* edKolSSCC = nullptr;
     QWidget* pDivide = nullptr;
     QPushButton* bDivSScc = nullptr;
+    QLineEdit* edDivSScc = nullptr;
     QWidget* pPrintSSCC = nullptr;
     QPushButton* sbPrintAllSSCC = nullptr;
     QWidget* pSaveXlsx = nullptr;
@@ -144,9 +160,14 @@ public:
     QWidget* pKituAll = nullptr;
     QWidget* pDivKitu = nullptr;
     QPushButton* bDivKitu = nullptr;
+    QLineEdit* edDivKitu = nullptr;
     QWidget* pSaveKiguXls = nullptr;
+    QPushButton* sbSaveKiguXls = nullptr;
+    QPushButton* sbOpenUpak = nullptr;
     QWidget* pParamPrint = nullptr;
     QPushButton* sbStartPrint = nullptr;
+    QWidget* pStopPrint = nullptr;
+    QPushButton* sbStopPrint = nullptr;
     QPushButton* btnAgregat = nullptr;
 
     // ---- ATK tab
@@ -175,6 +196,16 @@ private:
     bool checkTypedGcp();
     // Shows pKillAll at the top of its panel with the caption.
     void showKillAll(const QString& caption);
+    void connectPackageFiles();
+    void connectPrintJob();
+    // Writes generated SSCCs to their list file in the folder "SSCC" and says where.
+    void saveSsccList(const QStringList& codes);
+    // Writes a file of leftover codes into the folder "SSCC"; its full path, or empty
+    // (with the failure said) when it could not be written.
+    QString saveLeftovers(const QString& fileName, const QStringList& lines, const QString& saved,
+                          const QString& failed);
+    // The package table of the grid's columns 1 to 3, under a proposed name.
+    bool savePackageTable(const QString& proposedName, bool hourglass);
     // The codes of column 1 of every grid row, trimmed or as they stand.
     QStringList gridCodes(bool trimmed) const;
     bool isAggregationGrid() const;

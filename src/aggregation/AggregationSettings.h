@@ -10,6 +10,12 @@ namespace AggregationSettings {
 
 // [Application]
 inline constexpr AppSettings::Key PathAgr{"Application", "PathAgr", ""};
+// The last folders of the package-code files, the terminal unloads and the package
+// tables; the tables' default is the folder "SSCC" of the home (empty here, the
+// reader fills it in).
+inline constexpr AppSettings::Key PathUpak{"Application", "PathUpak", ""};
+inline constexpr AppSettings::Key PathTSD{"Application", "PathTSD", ""};
+inline constexpr AppSettings::Key PathSSCC{"Application", "PathSSCC", ""};
 
 // The participant's SSCC parameters live in the section "Agregation <INN>" (the
 // trimmed INN): the company prefix, the extension digit (the position in the list)

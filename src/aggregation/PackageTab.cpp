@@ -232,15 +232,17 @@ void TAggregationPart::buildPackageTab(QTabWidget* pages)
     pOpenXlsTsd = rowPanel(page, "pOpenXlsTsd", v, &h);
     sbManyAgr = button(pOpenXlsTsd, "sbManyAgr", u"Открыть xlsx файл  для агрегации"_s);
     setButtonWidth(sbManyAgr, 211);
-    // STAND-IN(terminal unload opener of the package contents files): no handler yet.
     sbTsdAgr = button(pOpenXlsTsd, "sbTsdAgr", u"ТСД"_s);
+    sbTsdAgr->setToolTip(u"Открыть файл выгрузки из терминала сбора данных"_s);
     CBAgr = platform::controls::list(pOpenXlsTsd, "CBAgr");
     h->addWidget(sbManyAgr);
     h->addWidget(sbTsdAgr);
     h->addWidget(CBAgr, 1);
 
-    // STAND-IN(csv opener of the package contents files): an empty panel.
-    pOpenCsvAgr = rowPanel(page, "pOpenCsvAgr", v);
+    pOpenCsvAgr = rowPanel(page, "pOpenCsvAgr", v, &h);
+    sbOpenUpak = button(pOpenCsvAgr, "sbOpenUpak", u"Открыть файл с кодами упаковок"_s);
+    h->addWidget(sbOpenUpak);
+    h->addStretch(1);
     pOpenCsvAgr->hide();
 
     pSSCCxxx = platform::make<QWidget>(page, "pSSCCxxx");
@@ -261,17 +263,20 @@ void TAggregationPart::buildPackageTab(QTabWidget* pages)
         h->addWidget(sbCheckSSCC);
         h->addStretch(1);
         pDivide = rowPanel(pSSCCxxx, "pDivide", box, &h);
-        // STAND-IN(distribution of codes over packages): the button has no handler yet.
-        bDivSScc = button(pDivide, "bDivSScc", u"Распределить по SSCC"_s);
+        bDivSScc = button(pDivide, "bDivSScc", u"Распределить по"_s);
+        edDivSScc = platform::controls::edit(pDivide, "edDivSScc");
+        edDivSScc->setMaxLength(6);
+        edDivSScc->setText(u"10"_s);
+        edDivSScc->setFixedWidth(60);
         h->addWidget(bDivSScc);
+        h->addWidget(edDivSScc);
+        h->addWidget(new QLabel(u"шт. в упаковку"_s, pDivide));
         h->addStretch(1);
         pPrintSSCC = rowPanel(pSSCCxxx, "pPrintSSCC", box, &h);
-        // STAND-IN(package label printing): the button has no handler yet.
         sbPrintAllSSCC = button(pPrintSSCC, "sbPrintAllSSCC", u"Распечатать все SSCC"_s);
         h->addWidget(sbPrintAllSSCC);
         h->addStretch(1);
         pSaveXlsx = rowPanel(pSSCCxxx, "pSaveXlsx", box, &h);
-        // STAND-IN(package contents files): the button has no handler yet.
         sbSaveSsccExcel = button(pSaveXlsx, "sbSaveSsccExcel", u"Сохранить для распечатки"_s);
         h->addWidget(sbSaveSsccExcel);
         h->addStretch(1);
@@ -285,28 +290,45 @@ void TAggregationPart::buildPackageTab(QTabWidget* pages)
         box->setContentsMargins(0, 0, 0, 0);
         pColKITU = platform::make<QLabel>(pMassKitu, "pColKITU");
         box->addWidget(pColKITU);
-        sgKitu = platform::make<platform::StringGrid>(pMassKitu, "sgKitu");
+        pKituAll = platform::make<QWidget>(pMassKitu, "pKituAll");
+        auto* kitu = new QVBoxLayout(pKituAll);
+        kitu->setContentsMargins(0, 0, 0, 0);
+        sgKitu = platform::make<platform::StringGrid>(pKituAll, "sgKitu");
         sgKitu->setColCount(2);
         sgKitu->setRowCount(1);
         sgKitu->setMinimumHeight(80);
-        box->addWidget(sgKitu, 1);
-        pKituAll = rowPanel(pMassKitu, "pKituAll", box);
+        kitu->addWidget(sgKitu);
+        box->addWidget(pKituAll, 1);
+        pKituAll->hide();
         pDivKitu = rowPanel(pMassKitu, "pDivKitu", box, &h);
-        // STAND-IN(distribution of codes over packages): the button has no handler yet.
-        bDivKitu = button(pDivKitu, "bDivKitu", u"Распределить по КИТУ"_s);
+        bDivKitu = button(pDivKitu, "bDivKitu", u"Распределить по"_s);
+        edDivKitu = platform::controls::edit(pDivKitu, "edDivKitu");
+        edDivKitu->setMaxLength(6);
+        edDivKitu->setText(u"10"_s);
+        edDivKitu->setFixedWidth(60);
         h->addWidget(bDivKitu);
+        h->addWidget(edDivKitu);
+        h->addWidget(new QLabel(u"шт. в упаковку"_s, pDivKitu));
         h->addStretch(1);
-        pSaveKiguXls = rowPanel(pMassKitu, "pSaveKiguXls", box);
+        pSaveKiguXls = rowPanel(pMassKitu, "pSaveKiguXls", box, &h);
+        sbSaveKiguXls = button(pSaveKiguXls, "sbSaveKiguXls", u"Сохранить для дальнейшей агрегации"_s);
+        h->addWidget(sbSaveKiguXls);
+        h->addStretch(1);
     }
     pMassKitu->hide();
     v->addWidget(pMassKitu);
 
     pParamPrint = rowPanel(page, "pParamPrint", v, &h);
-    // STAND-IN(package label printing): the print preparation has no handler yet.
     sbStartPrint = button(pParamPrint, "sbStartPrint", u"Подготовить для распечатки"_s);
     h->addWidget(sbStartPrint);
     h->addStretch(1);
     pParamPrint->hide();
+
+    pStopPrint = rowPanel(page, "pStopPrint", v, &h);
+    sbStopPrint = button(pStopPrint, "sbStopPrint", u"Отменить печать этикеток"_s);
+    h->addWidget(sbStopPrint);
+    h->addStretch(1);
+    pStopPrint->hide();
 
     btnAgregat = button(page, "btnAgregat", u"Отправить в ГИС МТ"_s);
     v->addWidget(btnAgregat);
@@ -314,6 +336,8 @@ void TAggregationPart::buildPackageTab(QTabWidget* pages)
 
     connectPackageTab();
     connectSsccControls();
+    connectPackageFiles();
+    connectPrintJob();
 }
 
 void TAggregationPart::connectPackageTab()

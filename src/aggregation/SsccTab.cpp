@@ -226,20 +226,7 @@ void TAggregationPart::sbGenerateClick()
         sgKod->setRows(r, {QString::number(r + 1), codes[r]});
     sgKod->endUpdate();
 
-    const QString folder = platform::homePath(u"SSCC"_s);
-    if (!QDir().mkpath(folder)) {
-        prompt.showMessage(u"У Вас не достаточно прав для сохранения кодов в папке с программой\r\n"
-                           u"Сохраните их самостоятельно в другом месте"_s);
-    } else {
-        const QString file =
-            QDir(folder).filePath(Sscc::listFileName(int(codes.size()), QDateTime::currentDateTime()));
-        if (platform::writeFileAtomically(file, Sscc::listFileBytes(codes)))
-            prompt.showMessage(u"Сгенерированные SSCC-коды успешно сохранены в файл:\r\n"_s +
-                               QDir::toNativeSeparators(file));
-        else
-            prompt.showMessage(
-                u"Сгенерированные SSCC-коды не удалось сохранить\r\nСохраните их самостоятельно"_s);
-    }
+    saveSsccList(codes);
     sgKodZ->setCells(1, 0, u"КИТУ (SSCC)"_s);
     Shoes::TipGrid = u"CZ"_s;
     CorrektColumn();

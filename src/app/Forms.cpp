@@ -1,5 +1,6 @@
 #include "app/Forms.h"
 
+#include "aggregation/AgregatForm.h"
 #include "app/AdminForm.h"
 #include "app/AndroidFRM.h"
 #include "app/CodeStatus.h"

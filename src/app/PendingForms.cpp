@@ -180,12 +180,6 @@ TNC_chemistry_frm::TNC_chemistry_frm(QWidget* parent) : platform::TForm(parent)
     setObjectName(QStringLiteral("NC_chemistry_frm"));
 }
 
-TAgregatForm* AgregatForm = nullptr;
-TAgregatForm::TAgregatForm(QWidget* parent) : platform::TForm(parent)
-{
-    setObjectName(QStringLiteral("AgregatForm"));
-}
-
 Tchemistry_OpisanieFRM* chemistry_OpisanieFRM = nullptr;
 Tchemistry_OpisanieFRM::Tchemistry_OpisanieFRM(QWidget* parent) : platform::TForm(parent)
 {

@@ -279,15 +279,6 @@ public:
 };
 extern TNC_chemistry_frm* NC_chemistry_frm;
 
-// STAND-IN(the package print-order window, src/aggregation): an empty hidden window.
-class TAgregatForm : public platform::TForm
-{
-    Q_OBJECT
-public:
-    explicit TAgregatForm(QWidget* parent = nullptr);
-};
-extern TAgregatForm* AgregatForm;
-
 // STAND-IN(the household-chemicals TN VED picker, src/catalogue/chemistry): an empty hidden window.
 class Tchemistry_OpisanieFRM : public platform::TForm
 {

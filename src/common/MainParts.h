@@ -72,6 +72,14 @@ public:
     virtual void sbSaveXlsxClick() = 0;
     // "Импорт таблицы из Excel": a column of codes or a table into the grid.
     virtual void Excel1Click() = 0;
+    // The pre-print check of a package print list: marks the faulty rows in column 3;
+    // false when printing must not go on.
+    virtual bool CheckAgregatPrint() = 0;
+    // The ordinary label print of the print tab over the code grid.
+    virtual void sbPrintCsvClick() = 0;
+    // One SSCC label per code (each in its 20-digit form) through the label template
+    // file, in the preview.
+    virtual void showSsccLabels(const QString& templateFile, const QStringList& ssccs) = 0;
 
     // Participant panel.
     QComboBox* cbGrupp = nullptr;

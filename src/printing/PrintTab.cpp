@@ -893,6 +893,29 @@ void TPrintTab::showSsccLabel(const QString& templateFile, const QString& sscc)
     Shoes::PrintSSCC = false;
 }
 
+void TPrintTab::showSsccLabels(const QString& templateFile, const QStringList& ssccs)
+{
+    labels::LabelReport& report = labelReport(kUserPosition);
+    QString error;
+    if (!report.loadFromFile(templateFile, &error)) {
+        platform::prompt().showMessage(
+            u"Не удалось открыть макет SSCC-этикетки. Попробуйте его отредактировать"_s);
+        return;
+    }
+    Shoes::PrintSSCC = false;
+    const int eanMode = std::exchange(Shoes::PriznakEAN, 4);
+    sgKodData->clear();
+    sgKodData->setColCount(3);
+    sgKodData->setRowCount(int(ssccs.size()));
+    for (int r = 0; r < ssccs.size(); ++r)
+        sgKodData->setCells(1, r, ssccs[r]);
+    report.firstRecord = 0;
+    report.recordCount = int(ssccs.size());
+    report.showPrintDialog = true;
+    report.showReport(mainForm());
+    Shoes::PriznakEAN = eanMode;
+}
+
 void TPrintTab::setFirstLabelNumber(const QString& number)
 {
     edFirstNMB->setText(number);

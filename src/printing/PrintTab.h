@@ -53,7 +53,7 @@ public:
     // The grid was cleared: the PDF export proposes no name of a loaded file.
     void forgetPdfName() { m_pdfFileName.clear(); }
 
-    void sbPrintCsvClick();
+    void sbPrintCsvClick() override;
     // The grid pop-up's "Распечатать", also the scanners' print mode: the label of
     // the selected row alone, in the one-label mode.
     void N2Click();
@@ -61,6 +61,9 @@ public:
     // mode with the SSCC in the one-label grid and the EAN-13 mode 4 while it runs.
     void showSsccLabel(const QString& templateFile, const QString& sscc) override;
     void setFirstLabelNumber(const QString& number) override;
+    // One SSCC label per code through the template file, in the preview: the user
+    // template's SSCC mode over the one-label grid, the EAN-13 mode 4 while it runs.
+    void showSsccLabels(const QString& templateFile, const QStringList& ssccs) override;
     void sbPrintPdfClick();
     // The whole code grid through the label template file into a PDF, without any
     // dialog. NotLoaded when the template cannot be loaded, Failed (with the reason)
@@ -76,7 +79,7 @@ public:
     // True when the grid's codes may be printed; marks faulty rows otherwise.
     bool CheckBeforePrint();
     // The same for a package print job (grid kind "AgregatPrint").
-    bool CheckAgregatPrint();
+    bool CheckAgregatPrint() override;
     void cbRazmChange();
     void cbEAN13Click();
     void sbEANParamClick();
