@@ -24,6 +24,7 @@ void runStartupBench();
 void runReceiptBench();
 void runUpdBench();
 void runAggregationBench();
+void runCardListBench();
 } // namespace bench
 
 namespace {
@@ -50,6 +51,7 @@ const Mode kModes[] = {
     {"upd", "UPD files of 100,000 codes in 1,000 lines and of 10,000 package lines", bench::runUpdBench},
     {"aggregation", "a 100,000-row aggregation workbook, its documents, 100,000 SSCCs",
      bench::runAggregationBench},
+    {"cardlist", "a card form's list of 20,000 cards sorted, filtered and searched", bench::runCardListBench},
 };
 
 void usage(FILE* out)
