@@ -25,6 +25,7 @@ void runReceiptBench();
 void runUpdBench();
 void runAggregationBench();
 void runPackingBench();
+void runCardListBench();
 } // namespace bench
 
 namespace {
@@ -53,6 +54,7 @@ const Mode kModes[] = {
      bench::runAggregationBench},
     {"packing", "one characteristic on 100,000 codes, the template of 1,000 GTINs put into them",
      bench::runPackingBench},
+    {"cardlist", "a card form's list of 20,000 cards sorted, filtered and searched", bench::runCardListBench},
 };
 
 void usage(FILE* out)

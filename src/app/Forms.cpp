@@ -11,7 +11,9 @@
 #include "app/frmDrop.h"
 #include "catalogue/core/InfoRD.h"
 #include "catalogue/core/SuzCatalogue.h"
+#include "catalogue/lp/NC_lp_frm.h"
 #include "common/ExchangeLog.h"
+#include "documents/GroupTables.h"
 #include "documents/ModFrm.h"
 #include "edo/EDO_OutForm.h"
 #include "operator/DoverForm.h"
@@ -54,6 +56,14 @@ template <class T> void create(T*& instance)
 {
     make(instance)->hide();
 }
+
+// A group's card form into its group's slot, by the caption its profile names.
+void installCardForm(TNkCardForm& form)
+{
+    const int row = GroupTables::indexOf(form.profile().groupCaption);
+    if (row >= 0 && row < GroupForms::kSlots)
+        GroupForms::groupSlots[size_t(row)].card = &form;
+}
 } // namespace
 
 void createForms()
@@ -93,6 +103,7 @@ void createForms()
     create(FastPdfForm);
     create(ConvertForm);
     create(NC_lp_frm);
+    installCardForm(*NC_lp_frm);
     create(NC_shoes_frm);
     create(PodborTNVED);
     create(NC_perfum_frm);

@@ -30,12 +30,6 @@ TSignForm::TSignForm(QWidget* parent) : platform::TForm(parent)
     setObjectName(QStringLiteral("SignForm"));
 }
 
-TNC_lp_frm* NC_lp_frm = nullptr;
-TNC_lp_frm::TNC_lp_frm(QWidget* parent) : platform::TForm(parent)
-{
-    setObjectName(QStringLiteral("NC_lp_frm"));
-}
-
 TNC_shoes_frm* NC_shoes_frm = nullptr;
 TNC_shoes_frm::TNC_shoes_frm(QWidget* parent) : platform::TForm(parent)
 {

@@ -54,15 +54,6 @@ public:
 };
 extern TSignForm* SignForm;
 
-// STAND-IN(the clothing card form, src/catalogue/lp): an empty hidden window.
-class TNC_lp_frm : public platform::TForm
-{
-    Q_OBJECT
-public:
-    explicit TNC_lp_frm(QWidget* parent = nullptr);
-};
-extern TNC_lp_frm* NC_lp_frm;
-
 // STAND-IN(the footwear card form, src/catalogue/shoes): an empty hidden window.
 class TNC_shoes_frm : public platform::TForm
 {

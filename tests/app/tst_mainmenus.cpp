@@ -181,7 +181,7 @@ private slots:
             fillGrid();
         }
         // Stand-ins of later subsystems open nothing yet: the Wildberries documents
-        // (WildBerriz1, sbWB), the group's card form (nNK, sbNkGS), the assembly tasks
+        // (WildBerriz1, sbWB), the assembly tasks
         // (mmFBS, sbFBS, hidden). btnCheck and btnCheckGS wait for direct exchange but run.
         const QMap<QString, QStringList> expected = {
             {u"mFile"_s, {}},
@@ -198,7 +198,7 @@ private slots:
             {u"OZON1"_s, {u"file: Выбор файла отчета, акта или УПД от OZON"_s}},
             {u"N4"_s, {u"window SUZ_Form"_s}},
             {u"mmFBS"_s, {}},
-            {u"nNK"_s, {}},
+            {u"nNK"_s, {u"window NC_lp_frm"_s}},
             {u"mOptions"_s, {}},
             {u"nDuble"_s, {u"message: Повторов не обнаружено"_s}},
             {u"nRusEng"_s, {}},
@@ -224,7 +224,7 @@ private slots:
              {u"message: Для Вашего ИНН нет сохраненных GTIN. Хотите запросить их сейчас?"_s}},
             {u"btnCheckGS"_s, {}},
             {u"sbChZ"_s, {u"window SUZ_Form"_s}},
-            {u"sbNkGS"_s, {}},
+            {u"sbNkGS"_s, {u"window NC_lp_frm"_s}},
             {u"sbSkaner"_s, {u"window frmSkan"_s}},
             {u"sbFullTovar"_s, {u"window Gtin_Frm"_s}},
             {u"sbWB"_s, {}},

@@ -5,6 +5,17 @@
 
 namespace CatalogueSettings {
 
+const Key* cardKey(const QString& name)
+{
+    static const Key* const keys[] = {&apikeyGS,   &CountNK,   &dateStartGS, &dateStopGS, &techgtin,
+                                      &PolNK,      &BrandNK,   &ColorNK,     &SizeNK,     &ArtikulNK,
+                                      &MaterialNK, &CountryNK, &RostNK};
+    for (const Key* k : keys)
+        if (name == QLatin1String(k->name))
+            return k;
+    return nullptr;
+}
+
 bool WriteFeedKey(const QString& key, const QString& feedId)
 {
     MyIniFiles::TIniFile ini(platform::homePath(QString::fromLatin1(FeedFile)));

@@ -13,6 +13,26 @@ inline constexpr Key apikeyGS{"", "apikeyGS", ""};
 // The number of GTINs asked in one card request of the permit-document fill.
 inline constexpr Key CountNK{"", "CountNK", "25"};
 
+// The card forms' keys (a group's profile names those it keeps and may give them
+// defaults of its own): the creation-date window of card-list requests, technical
+// cards first, and the name-part switches (stored "1" and "0").
+inline constexpr Key dateStartGS{"", "dateStartGS", "01.01.2020"};
+inline constexpr Key dateStopGS{"", "dateStopGS", ""}; // empty: today
+inline constexpr Key techgtin{"", "techgtin", "0"};
+inline constexpr Key PolNK{"", "PolNK", "1"};
+inline constexpr Key BrandNK{"", "BrandNK", "1"};
+inline constexpr Key ColorNK{"", "ColorNK", "1"};
+inline constexpr Key SizeNK{"", "SizeNK", "1"};
+inline constexpr Key ArtikulNK{"", "ArtikulNK", "1"};
+inline constexpr Key MaterialNK{"", "MaterialNK", "0"};
+inline constexpr Key CountryNK{"", "CountryNK", "0"};
+inline constexpr Key RostNK{"", "RostNK", "0"};
+// [Application]: the folder of the last opened card table.
+inline constexpr Key PathNC{"Application", "PathNC", ""};
+
+// The card-form key of that name; null for a name the table does not hold.
+const Key* cardKey(const QString& name);
+
 // "feed.ini" in the home folder: one key per accepted feed in the section
 // "active feed", the key the local time of writing + "__feed_id", the value the id.
 inline constexpr const char* FeedFile = "feed.ini";

@@ -1,0 +1,890 @@
+#include "catalogue/core/NkCardForm.h"
+
+#include "catalogue/core/CatalogueSettings.h"
+#include "catalogue/core/NkCardKit.h"
+#include "common/AppSettings.h"
+#include "common/Hosts.h"
+#include "common/MainHelpers.h"
+#include "common/MainParts.h"
+#include "common/Shoes.h"
+#include "platform/Guarded.h"
+#include "platform/Home.h"
+#include "platform/IniFile.h"
+#include "platform/KeyFilter.h"
+#include "platform/StringGrid.h"
+#include "platform/Widgets.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QDateEdit>
+#include <QFrame>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPlainTextEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QStyle>
+#include <QTabWidget>
+#include <QTimeEdit>
+#include <QVBoxLayout>
+
+using namespace Qt::StringLiterals;
+using platform::guarded;
+
+void NkDropDownBox::showPopup()
+{
+    if (onDropDown)
+        onDropDown();
+    QComboBox::showPopup();
+}
+
+namespace {
+
+const QDate kFirstDay(2020, 1, 1);
+
+QFrame* panel(QWidget* parent, const char* name)
+{
+    auto* f = platform::make<QFrame>(parent, name);
+    f->setFrameShape(QFrame::NoFrame);
+    return f;
+}
+
+QLabel* header(QWidget* parent, const char* name)
+{
+    auto* l = platform::make<QLabel>(parent, name);
+    l->setFrameShape(QFrame::Panel);
+    l->setFrameShadow(QFrame::Sunken);
+    l->setMinimumHeight(22);
+    return l;
+}
+
+QLabel* wrapped(const QString& text, QWidget* parent)
+{
+    auto* l = new QLabel(text, parent);
+    l->setWordWrap(true);
+    return l;
+}
+
+} // namespace
+
+TNkCardForm::TNkCardForm(NkProfile::Profile profile, QWidget* parent)
+    : platform::TForm(parent), m_profile(std::move(profile))
+{
+    setObjectName(m_profile.objectName);
+    setWindowTitle(m_profile.caption);
+    host.inn = [] { return MainParts && MainParts->INN_CZ ? MainParts->INN_CZ->text() : QString(); };
+    host.groupCaption = [] {
+        return MainParts && MainParts->cbGrupp ? MainParts->cbGrupp->currentText() : QString();
+    };
+    host.userName = [] { return MainParts && MainParts->edPolz ? MainParts->edPolz->text() : QString(); };
+    host.mainGeometry = [] {
+        return MainParts && MainParts->mainForm() ? MainParts->mainForm()->geometry() : QRect();
+    };
+    host.markInnWrong = [] {
+        if (MainParts && MainParts->INN_CZ) {
+            platform::paintBase(MainParts->INN_CZ, QColor(0xFF, 0xDD, 0xDD));
+            MainParts->INN_CZ->setFocus();
+        }
+    };
+    host.token = [] { return Shoes::TokenCRPT; };
+    buildFrame();
+    buildEditorFrame();
+    buildSettingsTab();
+}
+
+TNkCardForm::~TNkCardForm()
+{
+    FormDestroy();
+    for (GroupForms::Slot& slot : GroupForms::groupSlots)
+        if (slot.card == this)
+            slot.card = nullptr;
+}
+
+std::unique_ptr<TNkCardForm> TNkCardForm::make(NkProfile::Profile profile, QWidget* parent)
+{
+    auto form = std::make_unique<TNkCardForm>(std::move(profile), parent);
+    form->finishBuild();
+    return form;
+}
+
+void TNkCardForm::finishBuild()
+{
+    buildPages();
+    connectHandlers();
+    FormCreate();
+}
+
+void TNkCardForm::buildPages()
+{
+    auto* v = new QVBoxLayout(TabSheet1);
+    auto* card = new QGridLayout(gbKart);
+    card->addWidget(new QLabel(u"Товар:"_s, gbKart), 0, 0);
+    card->addWidget(cbTovarGtin, 0, 1);
+    card->addWidget(lbGtin, 1, 0);
+    card->addWidget(acGtinBox, 1, 1);
+    card->addWidget(new QLabel(u"Наименование: "_s, gbKart), 2, 0);
+    card->addWidget(mmNK, 2, 1);
+    card->addWidget(ckbMy, 3, 1);
+    v->addWidget(gbKart);
+    auto* g = new QGridLayout(pGrupp);
+    g->setContentsMargins(0, 0, 0, 0);
+    const QList<QPair<QString, QWidget*>> rows = {
+        {u"Группа ТН ВЭД : "_s, cbTnved_G}, {u"ТН ВЭД ЕАС:"_s, edTNVED},   {u"Вид изделия: "_s, ACcbVid},
+        {u"Свой вид:"_s, ACcbVidMy},        {u"Брэнд: "_s, ACcbBrand},     {u"Цвет: "_s, ACcbColor},
+        {u"Регламент: "_s, cbStandart},     {u"Страна : "_s, ACcbCountry}, {u"Категория: "_s, cbKategoriya}};
+    int r = 0;
+    for (const auto& [caption, w] : rows) {
+        g->addWidget(w == ACcbVidMy ? static_cast<QWidget*>(lbMyVid) : new QLabel(caption, pGrupp), r, 0);
+        g->addWidget(w, r++, 1);
+    }
+    g->addWidget(SpeedButton3, 1, 2);
+    g->addWidget(cbContry, 7, 2);
+    v->addWidget(pGrupp);
+    auto* optional = new QVBoxLayout(gbOptional);
+    optional->addWidget(cbNotMandat);
+    v->addWidget(gbOptional);
+    v->addWidget(pNabor);
+    auto* knopki = new QHBoxLayout(pKnopki);
+    knopki->addWidget(sbSaveGtin);
+    knopki->addWidget(sbCorrect);
+    v->addWidget(pKnopki);
+    v->addStretch(1);
+    auto* d = new QVBoxLayout(tsDop);
+    auto* permit = new QGridLayout(gbPermit);
+    permit->addWidget(cbNoSert, 0, 0, 1, 3);
+    permit->addWidget(Label33, 1, 0);
+    permit->addWidget(edSGR, 1, 1, 1, 2);
+    permit->addWidget(edOtkP, 2, 1, 1, 2);
+    permit->addWidget(lbDS, 3, 0);
+    permit->addWidget(edDS, 3, 1);
+    permit->addWidget(tDS, 3, 2);
+    permit->addWidget(lbSS, 4, 0);
+    permit->addWidget(edSS, 4, 1);
+    permit->addWidget(tSS, 4, 2);
+    d->addWidget(gbPermit);
+    auto* parties = new QGridLayout;
+    parties->addWidget(new QLabel(u"Производитель: "_s, tsDop), 0, 0);
+    parties->addWidget(edProduser, 0, 1);
+    parties->addWidget(new QLabel(u"Импортер: "_s, tsDop), 1, 0);
+    parties->addWidget(edImporter, 1, 1);
+    parties->addWidget(new QLabel(u"Код товара поставщика: "_s, tsDop), 2, 0);
+    parties->addWidget(edKodProd, 2, 1);
+    d->addLayout(parties);
+    d->addStretch(1);
+}
+
+// ---------------------------------------------------------------- the frame
+
+void TNkCardForm::buildFrame()
+{
+    resize(1240, 900);
+    auto* v = new QVBoxLayout(this);
+    v->setContentsMargins(2, 2, 2, 2);
+    v->setSpacing(2);
+
+    auto* head = new QHBoxLayout;
+    pGruppNk = header(this, "pGruppNk");
+    pINN = header(this, "pINN");
+    pNameUOT = header(this, "pNameUOT");
+    head->addWidget(pGruppNk, 3);
+    head->addWidget(pINN, 1);
+    head->addWidget(pNameUOT, 2);
+    v->addLayout(head);
+
+    auto* body = new QHBoxLayout;
+    PageControl1 = platform::make<QTabWidget>(this, "PageControl1");
+    PageControl1->setFixedWidth(500);
+    TabSheet1 = platform::make<QWidget>(PageControl1, "TabSheet1");
+    tsDop = platform::make<QWidget>(PageControl1, "tsDop");
+    tsSettings = platform::make<QWidget>(PageControl1, "tsSettings");
+    PageControl1->addTab(TabSheet1, u"Обязательные реквизиты"_s);
+    PageControl1->addTab(tsDop, u"Дополнительные реквизиты"_s);
+    PageControl1->addTab(tsSettings, u"Настройки"_s);
+    PageControl1->setTabVisible(1, false);
+    PageControl1->setTabVisible(2, false);
+    body->addWidget(PageControl1);
+
+    auto* table = new QVBoxLayout;
+    auto* tools = new QHBoxLayout;
+    const auto tool = [this](const char* name, QStyle::StandardPixmap icon, const QString& hint) {
+        QPushButton* b = platform::controls::button(this, name, QString());
+        b->setIcon(style()->standardIcon(icon));
+        b->setToolTip(hint);
+        return b;
+    };
+    cbClearNK = tool("cbClearNK", QStyle::SP_DialogResetButton, u"Очистить таблицу"_s);
+    sbDelOne = tool("sbDelOne", QStyle::SP_TrashIcon, u"Удалить выделенную строку"_s);
+    sbSaveXlsx = tool("sbSaveXlsx", QStyle::SP_DialogSaveButton, u"Сохранить таблицу в xlsx"_s);
+    sbOpenXLSX = tool("sbOpenXLSX", QStyle::SP_DialogOpenButton, u"Открыть таблицу из xlsx"_s);
+    sbRek = platform::controls::button(this, "sbRek", u"РЕКВИЗИТЫ"_s);
+    sbRek->setToolTip(u"Запросить все реквизиты карточек"_s);
+    sbRek->setVisible(m_profile.flags.rekvizity);
+    pSearsh = panel(this, "pSearsh");
+    {
+        auto* h = new QHBoxLayout(pSearsh);
+        h->setContentsMargins(0, 0, 0, 0);
+        h->addWidget(new QLabel(u"Поиск: "_s, pSearsh));
+        edSearch = platform::controls::edit(pSearsh, "edSearch");
+        edSearch->setToolTip(u"Поиск в таблице"_s);
+        sbSearch = platform::controls::button(pSearsh, "sbSearch", u"Найти"_s);
+        h->addWidget(edSearch);
+        h->addWidget(sbSearch);
+    }
+    pStatNK = panel(this, "pStatNK");
+    {
+        auto* h = new QHBoxLayout(pStatNK);
+        h->setContentsMargins(0, 0, 0, 0);
+        h->addWidget(new QLabel(u"Отбор: "_s, pStatNK));
+        cbStatOtbor = platform::controls::list(pStatNK, "cbStatOtbor", m_profile.filterItems);
+        h->addWidget(cbStatOtbor);
+    }
+    for (QWidget* w :
+         {static_cast<QWidget*>(cbClearNK), static_cast<QWidget*>(sbDelOne),
+          static_cast<QWidget*>(sbSaveXlsx), static_cast<QWidget*>(sbOpenXLSX), static_cast<QWidget*>(sbRek)})
+        tools->addWidget(w);
+    tools->addWidget(pSearsh, 1);
+    tools->addWidget(pStatNK);
+    tools->addStretch(0);
+    table->addLayout(tools);
+
+    sgNK = platform::make<platform::StringGrid>(this, "sgNK");
+    sgNK->setSelectionBehavior(QAbstractItemView::SelectRows);
+    sgNK->setContextMenuPolicy(Qt::CustomContextMenu);
+    table->addWidget(sgNK, 1);
+    sgNkShad = platform::make<platform::StringGrid>(this, "sgNkShad");
+    sgNkShad->hide();
+    pErr = panel(this, "pErr");
+    {
+        auto* h = new QVBoxLayout(pErr);
+        h->setContentsMargins(0, 0, 0, 0);
+        mmErr = platform::make<QPlainTextEdit>(pErr, "mmErr");
+        mmErr->setReadOnly(true);
+        mmErr->setMaximumHeight(90);
+        h->addWidget(mmErr);
+    }
+    pErr->hide();
+    table->addWidget(pErr);
+    body->addLayout(table, 1);
+    v->addLayout(body, 1);
+
+    pmNK = new QMenu(sgNK);
+    pmNK->setObjectName(u"pmNK"_s);
+    N1 = platform::controls::menuItem(pmNK, "N1", u"Просмотр"_s);
+    N4 = platform::controls::menuItem(pmNK, "N4", u"Подписать"_s);
+    N2 = platform::controls::menuItem(pmNK, "N2", u"На модерацию"_s);
+    nDelKart = platform::controls::menuItem(pmNK, "nDelKart", u"Удалить из таблицы"_s);
+    nAddNabor = platform::controls::menuItem(pmNK, "nAddNabor", u"Добавить в набор"_s);
+    for (QAction* a : {N1, N2, N4, nDelKart, nAddNabor})
+        a->setVisible(false);
+
+    auto* bottom = new QHBoxLayout;
+    sbGetAll = platform::controls::button(this, "sbGetAll", u"Получить список карточек"_s);
+    cbStatusNK = platform::controls::list(this, "cbStatusNK", m_profile.requestItems);
+    cbStatusNK->setCurrentIndex(m_profile.requestSelected < cbStatusNK->count() ? m_profile.requestSelected
+                                                                                : 0);
+    bottom->addWidget(sbGetAll);
+    bottom->addWidget(cbStatusNK);
+    const auto buttonPanel = [&](const char* name, const char* button, const QString& caption) {
+        QFrame* p = panel(this, name);
+        auto* h = new QHBoxLayout(p);
+        h->setContentsMargins(0, 0, 0, 0);
+        h->addWidget(platform::controls::button(p, button, caption));
+        bottom->addWidget(p);
+        p->hide();
+        return p;
+    };
+    pDraft = buttonPanel("pDraft", "sbDraftAll", u"Сохранить все в черновиках"_s);
+    pModerat = buttonPanel("pModerat", "sbModeratAll", u"Отправить все на модерацию"_s);
+    pSignAll = buttonPanel("pSignAll", "sbSignAll", u"Подписать все карточки"_s);
+    bottom->addStretch(1);
+    pSettings = panel(this, "pSettings");
+    {
+        auto* h = new QHBoxLayout(pSettings);
+        h->setContentsMargins(0, 0, 0, 0);
+        lbItog = platform::make<QLabel>(pSettings, "lbItog");
+        lbItog->setMinimumWidth(60);
+        sbSettingsGS = platform::controls::button(pSettings, "sbSettingsGS", QString());
+        sbSettingsGS->setIcon(style()->standardIcon(QStyle::SP_FileDialogDetailedView));
+        sbSettingsGS->setToolTip(u"Настройки"_s);
+        h->addWidget(lbItog);
+        h->addWidget(sbSettingsGS);
+    }
+    bottom->addWidget(pSettings);
+    v->addLayout(bottom);
+    for (QComboBox* box : {cbStatOtbor, cbStatusNK}) {
+        box->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+        box->setMinimumContentsLength(12);
+    }
+    pb1 = platform::make<QProgressBar>(this, "pb1");
+    pb1->hide();
+    v->addWidget(pb1);
+}
+
+void TNkCardForm::buildEditorFrame()
+{
+    const NkProfile::Profile& p = m_profile;
+    QWidget* page = TabSheet1;
+    pGrupp = panel(page, "pGrupp");
+    gbKart = platform::make<QGroupBox>(page, "gbKart");
+    gbKart->setTitle(u"Карточка товара"_s);
+    cbTovarGtin = platform::controls::list(page, "cbTovarGtin", p.list(u"cardTypes"_s));
+    lbGtin = new QLabel(u"Код (GTIN):"_s, page);
+    lbGtin->setObjectName(u"lbGtin"_s);
+    acGtinBox = platform::controls::list(page, "acGtinBox", {}, true);
+    mmNK = platform::make<QPlainTextEdit>(page, "mmNK");
+    ckbMy = platform::controls::check(page, "ckbMy", u"Собственное наименование"_s);
+    ACcbBrand = platform::controls::list(page, "ACcbBrand", {}, true);
+    ACcbBrand->setEditText(u"Без товарного знака"_s);
+    cbTnved_G = platform::controls::list(page, "cbTnved_G");
+    for (const NkProfile::Heading& h : p.headings)
+        cbTnved_G->addItem(h.text);
+    edTNVED = platform::controls::list(page, "edTNVED", {}, true);
+    SpeedButton3 = platform::controls::button(page, "SpeedButton3", u"?"_s);
+    SpeedButton3->setToolTip(u"Выбор из справочника ТН ВЭД ЕАЭС"_s);
+    ACcbVid = platform::make<NkDropDownBox>(page, "ACcbVid");
+    ACcbVid->setEditable(true);
+    lbMyVid = new QLabel(u"Свой вид:"_s, page);
+    lbMyVid->setObjectName(u"lbMyVid"_s);
+    ACcbVidMy = platform::controls::list(page, "ACcbVidMy", {}, true);
+    lbMyVid->hide();
+    ACcbVidMy->hide();
+    ACcbColor = platform::make<NkDropDownBox>(page, "ACcbColor");
+    ACcbColor->setEditable(true);
+    ACcbColor->addItems(p.list(u"colourBox"_s));
+    ACcbCountry = platform::controls::list(page, "ACcbCountry", NkProfile::countries(), true);
+    ACcbCountry->setMaxVisibleItems(10);
+    ACcbCountry->setCurrentIndex(-1);
+    cbContry = platform::controls::button(page, "cbContry", u"Заполнить   "_s);
+    cbContry->setToolTip(u"Заполнить страну во всех строках таблицы"_s);
+    cbKategoriya = platform::controls::list(page, "cbKategoriya");
+    cbStandart = platform::controls::list(page, "cbStandart", p.list(u"standards"_s));
+    cbStandart->setCurrentIndex(cbStandart->count() > 1 ? 1 : 0);
+    cbNotMandat = platform::controls::check(page, "cbNotMandat", u"Описывать не обязательные реквизиты"_s);
+
+    QWidget* dop = tsDop;
+    gbPermit = platform::make<QGroupBox>(dop, "gbPermit");
+    gbPermit->setTitle(u"Разрешительные документы"_s);
+    cbNoSert =
+        platform::controls::check(dop, "cbNoSert", u"Требования подтверждения соответствия отсутствуют"_s);
+    Label33 = new QLabel(u"Свидетельство о ГР: "_s, dop);
+    Label33->setObjectName(u"Label33"_s);
+    edOtkP = platform::controls::list(dop, "edOtkP", p.list(u"reasons"_s));
+    edOtkP->hide();
+    lbDS = new QLabel(u"Декларация о соответствии: "_s, dop);
+    lbSS = new QLabel(u"Сертификат соответствия : "_s, dop);
+    edSGR = platform::controls::edit(dop, "edSGR");
+    edDS = platform::controls::edit(dop, "edDS");
+    tDS = platform::make<QDateEdit>(dop, "tDS");
+    edSS = platform::controls::edit(dop, "edSS");
+    tSS = platform::make<QDateEdit>(dop, "tSS");
+    for (QDateEdit* d : {tDS, tSS}) {
+        d->setDisplayFormat(u"dd.MM.yyyy"_s);
+        d->setCalendarPopup(true);
+    }
+    edProduser = platform::controls::edit(dop, "edProduser");
+    edImporter = platform::controls::edit(dop, "edImporter");
+    edKodProd = platform::controls::edit(dop, "edKodProd");
+    edGoodId = platform::controls::edit(this, "edGoodId");
+    edGoodId->hide();
+    pKnopki = panel(page, "pKnopki");
+    sbSaveGtin = platform::controls::button(pKnopki, "sbSaveGtin", u"Добавить в таблицу"_s);
+    sbCorrect = platform::controls::button(pKnopki, "sbCorrect", u"Обновить"_s);
+    sbCorrect->setToolTip(u"Обновить данные в выбранной строке таблице"_s);
+    sbCorrect->hide();
+    gbOptional = platform::make<QGroupBox>(page, "gbOptional");
+    gbOptional->setTitle(u"Реквизиты, заполнение которых не обязательно"_s);
+    pNabor = panel(page, "pNabor");
+    sgNabor = platform::make<platform::StringGrid>(pNabor, "sgNabor");
+    auto* nabor = new QVBoxLayout(pNabor);
+    nabor->setContentsMargins(0, 0, 0, 0);
+    nabor->addWidget(new QLabel(u"Состав набора"_s, pNabor));
+    nabor->addWidget(sgNabor);
+    edKolNabor = platform::controls::edit(pNabor, "edKolNabor");
+    mmSostavNabor = platform::make<QPlainTextEdit>(pNabor, "mmSostavNabor");
+    mmSostavNabor->setFixedHeight(40);
+    auto* naborRow = new QHBoxLayout;
+    naborRow->addWidget(new QLabel(u"Количество:"_s, pNabor));
+    naborRow->addWidget(edKolNabor);
+    nabor->addLayout(naborRow);
+    nabor->addWidget(mmSostavNabor);
+    pNabor->hide();
+}
+
+void TNkCardForm::buildSettingsTab()
+{
+    auto* v = new QVBoxLayout(tsSettings);
+    auto* warn = new QGroupBox(u"ВНИМАНИЕ!"_s, tsSettings);
+    auto* wl = new QVBoxLayout(warn);
+    mmSettings = platform::make<QPlainTextEdit>(warn, "mmSettings");
+    mmSettings->setReadOnly(true);
+    // The support service is named in words: its address may change, and a stale one
+    // in the program would send the request nowhere.
+    mmSettings->setPlainText(
+        u"Меняйте настройки на этой вкладке, только если Вы действительно знаете, что \n"
+        "делаете!!!\n"
+        "\n"
+        "API KEY производителя можно получить, написав письменный запрос на \n"
+        "адрес электронной почты службы поддержки Национального каталога. После получения ключа Вы сможете \n"
+        "сохранить его в программе и работать с Национальным каталогом без \n"
+        "электронной цифровой подписи (ЭЦП) руководителя.\n"
+        "\n"
+        "Если у Вас много карточек товаров, то Вы можете задать начальную и конечную \n"
+        "дату их создания, так как ограничение в запросе не позволяет получить больше \n"
+        "1000 карточек.\n"
+        "\n"
+        "По умолчанию запрашиваются карточки с момента старта маркировки (01.01.2020) \n"
+        "по текущую дату.\n"
+        "\n"
+        "После изменения настроек нажмите кнопку \"Сохранить\".\n"
+        "Чтобы вернуться к начальным настройкам, нажмите кнопку \"Сбросить\"."_s);
+    wl->addWidget(mmSettings);
+    v->addWidget(warn, 1);
+
+    auto* work = new QGroupBox(u"Настройки работы с национальным каталогом"_s, tsSettings);
+    auto* g = new QGridLayout(work);
+    cboxApiKey = platform::controls::check(work, "cboxApiKey", u"Использовать API KEY производителя"_s);
+    edApiKey = platform::controls::edit(work, "edApiKey");
+    // The key is a secret of the participant: shown masked.
+    edApiKey->setEchoMode(QLineEdit::Password);
+    edApiKey->hide();
+    g->addWidget(cboxApiKey, 0, 0, 1, 3);
+    g->addWidget(edApiKey, 1, 0, 1, 3);
+    dtpStartGS = platform::make<QDateEdit>(work, "dtpStartGS");
+    dtpStopGS = platform::make<QDateEdit>(work, "dtpStopGS");
+    dtpStartTime = platform::make<QTimeEdit>(work, "dtpStartTime");
+    dtpStopTime = platform::make<QTimeEdit>(work, "dtpStopTime");
+    for (QDateEdit* d : {dtpStartGS, dtpStopGS}) {
+        d->setDisplayFormat(u"dd.MM.yyyy"_s);
+        d->setCalendarPopup(true);
+    }
+    dtpStartTime->setDisplayFormat(u"HH:mm:ss"_s);
+    dtpStopTime->setDisplayFormat(u"HH:mm:ss"_s);
+    dtpStartTime->setTime(QTime(0, 0, 0));
+    dtpStopTime->setTime(QTime(23, 59, 59));
+    dtpStartGS->setDate(kFirstDay);
+    g->addWidget(wrapped(u"Начальная дата создания карточек в запросах:"_s, work), 2, 0);
+    g->addWidget(dtpStartGS, 2, 1);
+    g->addWidget(dtpStartTime, 2, 2);
+    g->addWidget(wrapped(u"Конечная дата создания карточек в запросах: "_s, work), 3, 0);
+    g->addWidget(dtpStopGS, 3, 1);
+    g->addWidget(dtpStopTime, 3, 2);
+    udKolGs = platform::make<QSpinBox>(work, "udKolGs");
+    udKolGs->setRange(1, m_profile.settings.countMax);
+    udKolGs->setValue(m_profile.settings.countMax);
+    g->addWidget(wrapped(u"Количество карточек в запросе реквизитов:"_s, work), 4, 0);
+    g->addWidget(udKolGs, 4, 1);
+    v->addWidget(work);
+
+    auto* names = new QGroupBox(u"Использовать при создании наименования"_s, tsSettings);
+    auto* ng = new QGridLayout(names);
+    int i = 0;
+    for (const NkProfile::Switch& s : m_profile.settings.switches) {
+        auto* box = new QCheckBox(s.caption, names);
+        box->setObjectName(s.control);
+        box->setChecked(s.def);
+        switches.insert(s.control, box);
+        ng->addWidget(box, i / 4, i % 4);
+        ++i;
+    }
+    v->addWidget(names);
+
+    auto* buttons = new QHBoxLayout;
+    sbSaveGS = platform::controls::button(tsSettings, "sbSaveGS", u"Сохранить настройки"_s);
+    sbDefaultGS = platform::controls::button(tsSettings, "sbDefaultGS", u"Стандартные настройки"_s);
+    buttons->addWidget(sbSaveGS);
+    buttons->addWidget(sbDefaultGS);
+    v->addLayout(buttons);
+    auto* feed = new QHBoxLayout;
+    feed->addWidget(new QLabel(u"Feed ID: "_s, tsSettings));
+    edFeed = platform::controls::edit(tsSettings, "edFeed");
+    sbStatusFeed = platform::controls::button(tsSettings, "sbStatusFeed", u"Поиск фида"_s);
+    feed->addWidget(edFeed, 1);
+    feed->addWidget(sbStatusFeed);
+    v->addLayout(feed);
+}
+
+void TNkCardForm::connectHandlers()
+{
+    connect(PageControl1, &QTabWidget::currentChanged, this, guarded([this](int) { PageControl1Change(); }));
+    connect(sbSettingsGS, &QPushButton::clicked, this, guarded([this] { sbSettingsGSClick(); }));
+    connect(cboxApiKey, &QCheckBox::clicked, this, guarded([this] { cboxApiKeyClick(); }));
+    connect(sbDefaultGS, &QPushButton::clicked, this, guarded([this] { sbDefaultGSClick(); }));
+    connect(sbSaveGS, &QPushButton::clicked, this, guarded([this] { sbSaveGSClick(); }));
+    connect(cbStatOtbor, &QComboBox::activated, this, guarded([this](int) { cbStatOtborSelect(); }));
+    connect(sbSearch, &QPushButton::clicked, this, guarded([this] { sbSearchClick(); }));
+    connect(cbContry, &QPushButton::clicked, this, guarded([this] { cbContryClick(); }));
+    connect(sbCorrect, &QPushButton::clicked, this, guarded([this] { sbCorrectClick(); }));
+    connect(cbTnved_G, &QComboBox::currentIndexChanged, this, guarded([this](int) { cbTnved_GChange(); }));
+    connect(ACcbVid, &QComboBox::activated, this, guarded([this](int) { ACcbVidSelect(); }));
+    connect(cbNotMandat, &QCheckBox::clicked, this, guarded([this] { cbNotMandatClick(); }));
+    connect(cbNoSert, &QCheckBox::clicked, this, guarded([this] { cbNoSertClick(); }));
+    connect(edOtkP, &QComboBox::activated, this, guarded([this](int) { edOtkPSelect(); }));
+    connect(edTNVED, &QComboBox::editTextChanged, this, guarded([this](const QString&) { edTNVEDChange(); }));
+    connect(SpeedButton3, &QPushButton::clicked, this, guarded([this] { SpeedButton3Click(); }));
+    connect(cbTovarGtin, &QComboBox::activated, this, guarded([this](int) { cbTovarGtinSelect(); }));
+    connect(sgNK, &QWidget::customContextMenuRequested, this,
+            guarded([this](const QPoint& at) { pmNK->exec(sgNK->viewport()->mapToGlobal(at)); }));
+    platform::filterTypedKeys(edTNVED, [this](QChar key) { return edTNVEDKeyPress(key); });
+    pGrupp->setMouseTracking(true);
+    pGrupp->installEventFilter(this);
+    ACcbVid->onDropDown = [this] { ACcbVidDropDown(); };
+    ACcbColor->onDropDown = [this] { ACcbColorDropDown(); };
+    // The name follows every editor that takes part in it.
+    for (const NkProfile::NamePart& part : m_profile.nameParts)
+        for (const QString& name : {part.editor, part.own, part.kindEditor}) {
+            QWidget* w = control(name);
+            if (auto* box = qobject_cast<QComboBox*>(w))
+                connect(box, &QComboBox::currentTextChanged, this,
+                        guarded([this](const QString&) { UpdateMemo(); }));
+            else if (auto* edit = qobject_cast<QLineEdit*>(w))
+                connect(edit, &QLineEdit::textChanged, this,
+                        guarded([this](const QString&) { UpdateMemo(); }));
+            else if (auto* memo = qobject_cast<QPlainTextEdit*>(w); memo && memo != mmNK)
+                connect(memo, &QPlainTextEdit::textChanged, this, guarded([this] { UpdateMemo(); }));
+        }
+}
+
+// ---------------------------------------------------------------- controls by name
+
+QWidget* TNkCardForm::control(const QString& name) const
+{
+    if (name.isEmpty())
+        return nullptr;
+    if (QCheckBox* s = switches.value(name))
+        return s;
+    return findChild<QWidget*>(name);
+}
+
+QString TNkCardForm::textOf(const QString& name) const
+{
+    QWidget* w = control(name);
+    if (auto* box = qobject_cast<QComboBox*>(w))
+        return box->currentText();
+    if (auto* edit = qobject_cast<QLineEdit*>(w))
+        return edit->text();
+    if (auto* memo = qobject_cast<QPlainTextEdit*>(w))
+        return memo->toPlainText();
+    if (auto* date = qobject_cast<QDateEdit*>(w))
+        return date->date().toString(u"dd.MM.yyyy"_s);
+    return {};
+}
+
+void TNkCardForm::setTextOf(const QString& name, const QString& value)
+{
+    QWidget* w = control(name);
+    if (auto* box = qobject_cast<QComboBox*>(w)) {
+        if (box->isEditable())
+            box->setEditText(value);
+        else
+            box->setCurrentIndex(box->findText(value));
+    } else if (auto* edit = qobject_cast<QLineEdit*>(w)) {
+        edit->setText(value);
+    } else if (auto* memo = qobject_cast<QPlainTextEdit*>(w)) {
+        memo->setPlainText(value);
+    }
+}
+
+// ---------------------------------------------------------------- lifecycle
+
+void TNkCardForm::FormCreate()
+{
+    tDS->setDate(QDate::currentDate());
+    tSS->setDate(QDate::currentDate());
+    dtpStopGS->setDate(QDate::currentDate());
+    // The table starts empty: one invisible cell, nothing to send.
+    ClearSgNk();
+    ModeNK = u"AL"_s;
+    PageControl1->setCurrentIndex(0);
+    FirstShow = true;
+}
+
+void TNkCardForm::FormActivate()
+{
+    if (host.mainGeometry) {
+        const QRect main = host.mainGeometry();
+        if (main.isValid())
+            setGeometry(main);
+    }
+    PageControl1->setCurrentIndex(0);
+    SearchRow = 0;
+    readSettingsInto(true);
+    if (QWidget* first = control(u"edArtikul"_s))
+        first->setFocus();
+}
+
+void TNkCardForm::FormDestroy()
+{
+    unitLists.clear();
+}
+
+void TNkCardForm::FormClose()
+{
+    PageControl1->setTabVisible(PageControl1->indexOf(tsSettings), false);
+}
+
+void TNkCardForm::TitleSgKod()
+{
+    // STAND-IN(the code grid's product titles of the card-form views): nothing is titled.
+}
+
+bool TNkCardForm::NewTechKart(const QString& gtin)
+{
+    Q_UNUSED(gtin);
+    // STAND-IN(a technical card like the one of the GTIN, from the catalogue): none is started.
+    return false;
+}
+
+void TNkCardForm::FormShow()
+{
+    pGruppNk->setText(u"   "_s + (host.groupCaption ? host.groupCaption() : QString()));
+    const QString inn = host.inn ? host.inn() : QString();
+    pINN->setText(u" ИНН: "_s + inn);
+    pNameUOT->setText(host.userName ? host.userName() : QString());
+    if (!inn.trimmed().isEmpty() && hasKey(u"techgtin"_s)) {
+        MyIniFiles::TIniFile ini(platform::settingsFile());
+        const bool tech = ini.ReadInteger(settingsSection(), AppSettings::nameOf(CatalogueSettings::techgtin),
+                                          settingDefault(u"techgtin"_s).toInt()) != 0;
+        const int item = tech ? cbTovarGtin->findText(u"Техническая карточка"_s) : 0;
+        cbTovarGtin->setCurrentIndex(item);
+        cbTovarGtinSelect();
+    }
+    PageControl1->setCurrentIndex(0);
+    if (!FirstShow)
+        return;
+    FirstShow = false;
+    ModeNK = u"TK"_s;
+    for (auto it = m_profile.lists.constBegin(); it != m_profile.lists.constEnd(); ++it)
+        if (it.key().startsWith("List"_L1))
+            unitLists.insert(it.key(), it.value());
+    if (m_profile.defaultHeading < cbTnved_G->count()) {
+        const QSignalBlocker quiet(cbTnved_G);
+        cbTnved_G->setCurrentIndex(m_profile.defaultHeading);
+    }
+    cbTnved_GChange();
+    UpdateMemo();
+}
+
+// ---------------------------------------------------------------- texts, requests
+
+QString TNkCardForm::CardStatusText(const QString& word) const
+{
+    return NkCardKit::CardStatusText(m_profile, word);
+}
+
+QString TNkCardForm::CardStatusesText(const QString& text) const
+{
+    return NkCardKit::CardStatusesText(m_profile, text);
+}
+
+QString TNkCardForm::KindToCategoryId(const QString& name) const
+{
+    return NkCardKit::KindToCategoryId(m_profile, name);
+}
+
+QString TNkCardForm::HttpResultText(int code) const
+{
+    return NkCardKit::HttpResultText(m_profile, code);
+}
+
+NK_ALL::Answer TNkCardForm::GenerateGtin(int quantity) const
+{
+    const NkProfile::Request how = m_profile.request(u"generateGtins"_s);
+    NK_ALL::Request r;
+    r.method = u"POST"_s;
+    r.url = Hosts::NationalCatalogue() + u"/v3/generate-gtins?quantity="_s + QString::number(quantity);
+    r.auth = how.auth == "bearer"_L1            ? NK_ALL::Auth::Bearer
+             : how.auth == "apiKeyAndBearer"_L1 ? NK_ALL::Auth::ApiKeyAndBearer
+                                                : NK_ALL::Auth::ApiKeyElseBearer;
+    r.log = how.log == "none"_L1 ? NK_ALL::LogRecord::None : NK_ALL::LogRecord::Catalogue;
+    r.token = host.token ? host.token() : QString();
+    r.apikey = ApiKeyGS;
+    r.keepAliveTimeout = how.timeout;
+    return NK_ALL::Send(r);
+}
+
+platform::ModalResult TNkCardForm::MessageDlgCenter(const QString& text, platform::MsgType type,
+                                                    platform::Buttons buttons) const
+{
+    return NkCardKit::MessageDlgCenter(text, type, buttons);
+}
+
+// ---------------------------------------------------------------- settings
+
+QString TNkCardForm::settingsSection() const
+{
+    if (m_profile.settings.section == "group"_L1)
+        return m_profile.groupCode;
+    return host.inn ? host.inn().trimmed() : QString();
+}
+
+bool TNkCardForm::hasKey(const QString& key) const
+{
+    return m_profile.settings.keys.contains(key);
+}
+
+QString TNkCardForm::settingDefault(const QString& key) const
+{
+    if (m_profile.settings.defaults.contains(key))
+        return m_profile.settings.defaults.value(key);
+    const CatalogueSettings::Key* k = CatalogueSettings::cardKey(key);
+    return k ? AppSettings::defaultOf(*k) : QString();
+}
+
+void TNkCardForm::setDefaultDates()
+{
+    const QDate start = QDate::fromString(settingDefault(u"dateStartGS"_s), Shoes::FS.shortDateFormat);
+    dtpStartGS->setDate(start.isValid() ? start : kFirstDay);
+    dtpStopGS->setDate(QDate::currentDate());
+}
+
+void TNkCardForm::readSettingsInto(bool all)
+{
+    const bool noInn = !host.inn || host.inn().trimmed().isEmpty();
+    if (noInn) {
+        setDefaultDates();
+        edApiKey->clear();
+        edApiKey->hide();
+        cboxApiKey->setChecked(false);
+        if (all)
+            ApiKeyGS.clear();
+        return;
+    }
+    MyIniFiles::TIniFile ini(platform::settingsFile());
+    const QString section = settingsSection();
+    const auto read = [&](const CatalogueSettings::Key& key) {
+        return ini.ReadString(section, AppSettings::nameOf(key), QString()).trimmed();
+    };
+    if (hasKey(u"dateStartGS"_s)) {
+        QString text = read(CatalogueSettings::dateStartGS);
+        if (text.isEmpty())
+            text = settingDefault(u"dateStartGS"_s);
+        const QDate d = QDate::fromString(text, Shoes::FS.shortDateFormat);
+        const QDate fallback = QDate::fromString(settingDefault(u"dateStartGS"_s), Shoes::FS.shortDateFormat);
+        dtpStartGS->setDate(d.isValid() ? d : (fallback.isValid() ? fallback : kFirstDay));
+    }
+    if (hasKey(u"dateStopGS"_s)) {
+        const QDate d = QDate::fromString(read(CatalogueSettings::dateStopGS), Shoes::FS.shortDateFormat);
+        dtpStopGS->setDate(d.isValid() ? d : QDate::currentDate());
+    }
+    if (all && hasKey(u"CountNK"_s)) {
+        const int def = settingDefault(u"CountNK"_s).toInt();
+        bool ok = false;
+        int count = read(CatalogueSettings::CountNK).toInt(&ok);
+        if (!ok)
+            count = def;
+        udKolGs->setValue(std::min(count, m_profile.settings.countMax));
+    }
+    if (all)
+        for (const NkProfile::Switch& s : m_profile.settings.switches) {
+            bool ok = false;
+            const int value = ini.ReadString(section, s.key, QString()).trimmed().toInt(&ok);
+            switches.value(s.control)->setChecked(ok ? value != 0 : s.def);
+        }
+    if (hasKey(u"apikeyGS"_s)) {
+        edApiKey->setText(
+            ini.ReadString(section, AppSettings::nameOf(CatalogueSettings::apikeyGS), QString()));
+        const bool key = !edApiKey->text().trimmed().isEmpty();
+        cboxApiKey->setChecked(key);
+        edApiKey->setVisible(key);
+        if (!key)
+            edApiKey->clear();
+        if (all)
+            ApiKeyGS = key ? edApiKey->text() : QString();
+    }
+}
+
+void TNkCardForm::sbSettingsGSClick()
+{
+    const int page = PageControl1->indexOf(tsSettings);
+    PageControl1->setTabVisible(page, true);
+    PageControl1->setCurrentIndex(page);
+    readSettingsInto(false);
+}
+
+void TNkCardForm::cboxApiKeyClick()
+{
+    edApiKey->setVisible(cboxApiKey->isChecked());
+}
+
+void TNkCardForm::sbDefaultGSClick()
+{
+    setDefaultDates();
+    dtpStopGS->setDateTime(QDateTime::currentDateTime());
+    cboxApiKey->setChecked(false);
+    edApiKey->clear();
+    edApiKey->hide();
+    for (const NkProfile::Switch& s : m_profile.settings.switches)
+        switches.value(s.control)->setChecked(s.def);
+    udKolGs->setValue(std::min(settingDefault(u"CountNK"_s).toInt(), m_profile.settings.countMax));
+    if (platform::prompt().messageBox(u"Вы уверены, что хотите установить стандартные настройки?"_s,
+                                      u"Сохранение настроек"_s,
+                                      platform::Buttons(platform::Button::Yes) | platform::Button::No,
+                                      platform::MsgType::Confirmation) == platform::ModalResult::Yes)
+        sbSaveGSClick();
+}
+
+bool TNkCardForm::writeSettings()
+{
+    MyIniFiles::TIniFile ini(platform::settingsFile());
+    const QString section = settingsSection();
+    QList<std::pair<QString, QString>> values;
+    const auto put = [&](const CatalogueSettings::Key& key, const QString& value) {
+        if (hasKey(QLatin1String(key.name)))
+            values.append({AppSettings::nameOf(key), value});
+    };
+    put(CatalogueSettings::apikeyGS, edApiKey->text());
+    put(CatalogueSettings::dateStartGS, dtpStartGS->date().toString(u"dd.MM.yyyy"_s));
+    put(CatalogueSettings::dateStopGS, dtpStopGS->date().toString(u"dd.MM.yyyy"_s));
+    put(CatalogueSettings::CountNK, QString::number(udKolGs->value()));
+    for (const NkProfile::Switch& s : m_profile.settings.switches)
+        values.append({s.key, switches.value(s.control)->isChecked() ? u"1"_s : u"0"_s});
+    return ini.WriteStrings(section, values);
+}
+
+void TNkCardForm::sbSaveGSClick()
+{
+    const QString inn = host.inn ? host.inn().trimmed() : QString();
+    QString refusal;
+    if (inn.isEmpty())
+        refusal = u"Вы не указали ИНН участника оборота!"_s;
+    else if (!Shoes::CheckINN(inn))
+        refusal = u"Введен некорректный ИНН участника оборота"_s;
+    if (!refusal.isEmpty()) {
+        MessageDlgCenter(refusal, platform::MsgType::Error, platform::Button::OK);
+        if (host.markInnWrong)
+            host.markInnWrong();
+        close();
+        return;
+    }
+    if (hasKey(u"apikeyGS"_s))
+        ApiKeyGS = edApiKey->text();
+    writeSettings();
+    PageControl1->setTabVisible(PageControl1->indexOf(tsSettings), false);
+    PageControl1->setCurrentIndex(0);
+}
+
+void TNkCardForm::PageControl1Change()
+{
+    QWidget* now = PageControl1->currentWidget();
+    if (now == tsSettings)
+        return;
+    PageControl1->setTabVisible(PageControl1->indexOf(tsSettings), false);
+    if (pKnopki && now && pKnopki->parentWidget() != now) {
+        // The buttons go with the page the user works on.
+        pKnopki->setParent(now);
+        if (now->layout())
+            now->layout()->addWidget(pKnopki);
+        pKnopki->show();
+    }
+    QFont f = sbSaveGtin->font();
+    f.setBold(true);
+    sbSaveGtin->setFont(f);
+    QPalette pal = sbSaveGtin->palette();
+    pal.setColor(QPalette::ButtonText, QColor(0, 0, 0x80));
+    sbSaveGtin->setPalette(pal);
+}

@@ -1,0 +1,304 @@
+#pragma once
+#include "catalogue/core/NK_ALL.h"
+#include "catalogue/core/NkProfile.h"
+#include "common/GroupForms.h"
+#include "platform/Form.h"
+#include "platform/Prompt.h"
+
+#include <QComboBox>
+#include <QHash>
+#include <QRect>
+
+#include <functional>
+#include <memory>
+
+class QCheckBox;
+class QDateEdit;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QMenu;
+class QAction;
+class QPlainTextEdit;
+class QProgressBar;
+class QPushButton;
+class QSpinBox;
+class QTabWidget;
+class QTimeEdit;
+class QFrame;
+
+namespace platform {
+class StringGrid;
+}
+
+// A list box that tells when its list is about to drop down, so the form can refill
+// its items from a unit list first.
+class NkDropDownBox : public QComboBox
+{
+    Q_OBJECT
+public:
+    explicit NkDropDownBox(QWidget* parent = nullptr) : QComboBox(parent) {}
+    std::function<void()> onDropDown;
+    void showPopup() override;
+};
+
+// The card form of the national catalogue that every product group's form is: the
+// window frame (header, pages, the card table and its panels), the settings tab, the
+// form state, the table routines, the name composition, the TN VED group switch and
+// the reference lists, all driven by the group's profile (NkProfile). A group's class
+// derives from it, builds its own editors onto the pages and overrides only what its
+// profile cannot say (the hooks below).
+class TNkCardForm : public platform::TForm, public GroupForms::CardForm
+{
+    Q_OBJECT
+public:
+    // What the form reads of the main window; by default the main window's shared
+    // controls (MainParts), empty while it does not exist.
+    struct Host
+    {
+        std::function<QString()> inn;          // the participant INN edit's text
+        std::function<QString()> groupCaption; // the product group's caption
+        std::function<QString()> userName;
+        std::function<QRect()> mainGeometry; // empty: the form keeps its own
+        // Tints the INN edit $DDDDFF and gives it the focus.
+        std::function<void()> markInnWrong;
+        std::function<QString()> token; // the operator token
+    };
+
+    explicit TNkCardForm(NkProfile::Profile profile, QWidget* parent = nullptr);
+    ~TNkCardForm() override;
+    // A card form of a group that differs from the others by its profile alone: the
+    // frame's editors laid out in the kit's own way.
+    static std::unique_ptr<TNkCardForm> make(NkProfile::Profile profile, QWidget* parent = nullptr);
+
+    const NkProfile::Profile& profile() const { return m_profile; }
+    Host host;
+
+    // ---- the main window's calls (GroupForms::CardForm)
+    void TitleSgKod() override;
+    void FormShow() override;
+    bool NewTechKart(const QString& gtin) override;
+    int ShowModal() override { return platform::TForm::ShowModal(); }
+
+    // ---- lifecycle
+    void FormCreate();
+    void FormActivate() override;
+    void FormDestroy();
+    void FormClose() override;
+
+    // ---- the card table
+    void ClearSgNk();
+    void AutoSizeSgNK(int firstCol);
+    void TitleSgNK(); // the titles of the working table, in the group's layout variant
+    void TitleRekNK();
+    void cbStatOtborSelect();
+    void sbSearchClick();
+    void cbContryClick();
+    void sbCorrectClick();
+
+    // ---- texts and requests by the profile
+    QString CardStatusText(const QString& word) const;
+    QString CardStatusesText(const QString& text) const;
+    QString KindToCategoryId(const QString& name) const;
+    QString HttpResultText(int code) const;
+    // The catalogue's new GTINs, with the form's apikey (ApiKeyGS) rather than a
+    // fresh read of the settings. No answer: code 0 and an empty answer.
+    NK_ALL::Answer GenerateGtin(int quantity) const;
+    // A modal dialog centred on the main window; the button pressed.
+    platform::ModalResult MessageDlgCenter(const QString& text, platform::MsgType type,
+                                           platform::Buttons buttons) const;
+
+    // ---- settings tab
+    void sbSettingsGSClick();
+    void cboxApiKeyClick();
+    void sbDefaultGSClick();
+    void sbSaveGSClick();
+    void PageControl1Change();
+
+    // ---- editors
+    void UpdateMemo();
+    void cbTnved_GChange();
+    // Categories, codes, kinds, gender or age choices and, in mode "TK", the sample
+    // values of the heading.
+    void FillTnvedGroup(int group);
+    // The unit list ListVid refilled with a vocabulary of the profile.
+    void FillVid(const QString& listName);
+    void ACcbVidDropDown();
+    void ACcbColorDropDown();
+    void ACcbVidSelect();
+    void cbNotMandatClick();
+    void cbNoSertClick();
+    void edOtkPSelect();
+    void pGruppMouseMove();
+    void edTNVEDChange();
+    // Whether a typed key reaches the TN VED box: the digits and backspace only.
+    bool edTNVEDKeyPress(QChar key) const;
+    void SpeedButton3Click();
+    // Shows the panels of the chosen card type.
+    void cbTovarGtinSelect();
+
+    // ---- form state
+    QString ModeNK = QStringLiteral("AL");
+    QString ApiKeyGS;
+    int SearchRow = 0;
+    bool FirstShow = true;
+    int TotalNK = 0;
+    // The unit lists (ListVid, ListColor, ...): the profile's lists named "List...",
+    // made by the first showing, freed by FormDestroy.
+    QHash<QString, QStringList> unitLists;
+    QStringList& unitList(const QString& name) { return unitLists[name]; }
+
+    // ---- the frame
+    QLabel* pGruppNk = nullptr;
+    QLabel* pINN = nullptr;
+    QLabel* pNameUOT = nullptr;
+    QTabWidget* PageControl1 = nullptr;
+    QWidget* TabSheet1 = nullptr; // "Обязательные реквизиты"
+    QWidget* tsDop = nullptr;     // "Дополнительные реквизиты"
+    QWidget* tsSettings = nullptr;
+    platform::StringGrid* sgNK = nullptr;
+    platform::StringGrid* sgNkShad = nullptr;
+    QFrame* pErr = nullptr;
+    QPlainTextEdit* mmErr = nullptr;
+    QProgressBar* pb1 = nullptr;
+    QLabel* lbItog = nullptr;
+    QFrame* pSearsh = nullptr;
+    QLineEdit* edSearch = nullptr;
+    QPushButton* sbSearch = nullptr;
+    QFrame* pStatNK = nullptr;
+    QComboBox* cbStatOtbor = nullptr;
+    QPushButton* cbClearNK = nullptr;
+    QPushButton* sbDelOne = nullptr;
+    QPushButton* sbSaveXlsx = nullptr;
+    QPushButton* sbOpenXLSX = nullptr;
+    QPushButton* sbRek = nullptr;
+    QFrame* pModerat = nullptr;
+    QFrame* pDraft = nullptr;
+    QFrame* pSignAll = nullptr;
+    QFrame* pSettings = nullptr;
+    QPushButton* sbSettingsGS = nullptr;
+    QPushButton* sbGetAll = nullptr;
+    QComboBox* cbStatusNK = nullptr;
+    QMenu* pmNK = nullptr;
+    QAction* N1 = nullptr;
+    QAction* N2 = nullptr;
+    QAction* N4 = nullptr;
+    QAction* nDelKart = nullptr;
+    QAction* nAddNabor = nullptr;
+
+    // ---- settings tab
+    QPlainTextEdit* mmSettings = nullptr;
+    QCheckBox* cboxApiKey = nullptr;
+    QLineEdit* edApiKey = nullptr;
+    QDateEdit* dtpStartGS = nullptr;
+    QDateEdit* dtpStopGS = nullptr;
+    QTimeEdit* dtpStartTime = nullptr;
+    QTimeEdit* dtpStopTime = nullptr;
+    QSpinBox* udKolGs = nullptr; // with its read-only edit edKolGs
+    QPushButton* sbSaveGS = nullptr;
+    QPushButton* sbDefaultGS = nullptr;
+    QPushButton* sbStatusFeed = nullptr;
+    QLineEdit* edFeed = nullptr;
+    QHash<QString, QCheckBox*> switches; // the name-part switches by control name
+
+    // ---- the editor frame every group has
+    QFrame* pGrupp = nullptr;
+    QGroupBox* gbKart = nullptr; // the card group box
+    QComboBox* cbTovarGtin = nullptr;
+    QLabel* lbGtin = nullptr;
+    QComboBox* acGtinBox = nullptr;
+    QPlainTextEdit* mmNK = nullptr;
+    QCheckBox* ckbMy = nullptr;
+    QComboBox* ACcbBrand = nullptr;
+    QComboBox* cbTnved_G = nullptr;
+    QComboBox* edTNVED = nullptr;
+    QPushButton* SpeedButton3 = nullptr;
+    NkDropDownBox* ACcbVid = nullptr;
+    QLabel* lbMyVid = nullptr;
+    QComboBox* ACcbVidMy = nullptr;
+    NkDropDownBox* ACcbColor = nullptr;
+    QComboBox* ACcbCountry = nullptr;
+    QPushButton* cbContry = nullptr; // "Заполнить   "
+    QComboBox* cbKategoriya = nullptr;
+    QComboBox* cbStandart = nullptr;
+    QCheckBox* cbNotMandat = nullptr;
+    QGroupBox* gbPermit = nullptr;
+    QCheckBox* cbNoSert = nullptr;
+    QLabel* Label33 = nullptr;
+    QComboBox* edOtkP = nullptr;
+    QLabel* lbDS = nullptr;
+    QLabel* lbSS = nullptr;
+    QLineEdit* edSGR = nullptr;
+    QLineEdit* edDS = nullptr;
+    QDateEdit* tDS = nullptr;
+    QLineEdit* edSS = nullptr;
+    QDateEdit* tSS = nullptr;
+    QLineEdit* edProduser = nullptr;
+    QLineEdit* edImporter = nullptr;
+    QLineEdit* edKodProd = nullptr;
+    QLineEdit* edGoodId = nullptr;
+    QFrame* pKnopki = nullptr;
+    QPushButton* sbSaveGtin = nullptr;
+    QPushButton* sbCorrect = nullptr;
+    QFrame* pNabor = nullptr; // the set panel with sgNabor
+    platform::StringGrid* sgNabor = nullptr;
+    QLineEdit* edKolNabor = nullptr;         // the set's quantity
+    QPlainTextEdit* mmSostavNabor = nullptr; // the set's composition
+    QGroupBox* gbOptional = nullptr; // "Реквизиты, заполнение которых не обязательно"
+
+    // A control of the form by its name (the profile names controls); null when the
+    // form has none of that name.
+    QWidget* control(const QString& name) const;
+    // The text a control shows: a list's current text, an edit's or memo's text, a
+    // date as dd.mm.yyyy.
+    QString textOf(const QString& name) const;
+    // Puts a value into a control: a fixed list chooses the item of that text (none
+    // when it has none), an open list, edit or memo takes the text.
+    void setTextOf(const QString& name, const QString& value);
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+    // ---- what a group says in code
+    // The layout variant of the working table now ("" the default one).
+    virtual QString layoutVariant() const { return {}; }
+    // The layout variant of a table filled from the catalogue's attributes (by its
+    // rows rather than the editors).
+    virtual QString rekVariant() const { return {}; }
+    // The gender word for the kind (as composed) and the gender list's item; empty
+    // for none.
+    virtual QString genderWord(const QString& kind, int item) const;
+    // The heading's sample card into the editors (mode "TK" only).
+    virtual void applySample(const NkProfile::Heading& heading);
+    // The editors' layout for the heading chosen (null: none of the profile's).
+    virtual void applyHeadingLayout(const NkProfile::Heading* heading);
+    // Runs before the heading's lists are filled: the editors the heading's layout
+    // resets (null: none of the profile's headings).
+    virtual void beforeFillHeading(const NkProfile::Heading* heading);
+    // Shows or collapses the rows a set card does without (article, size, ...).
+    virtual void showUnitRows(bool shown);
+
+    // Lays the pages out: a group builds its editors onto TabSheet1 and tsDop; the
+    // kit's own layout holds the frame's editors only.
+    virtual void buildPages();
+    // Lays out the pages, connects the handlers and runs the creation handler; a
+    // group's constructor calls it last, once its editors exist.
+    void finishBuild();
+    void writeTitles(const QString& layout, const QString& variant);
+
+private:
+    void connectHandlers();
+    void buildFrame();
+    void buildSettingsTab();
+    void buildEditorFrame();
+    void readSettingsInto(bool all);
+    void setDefaultDates();
+    QString settingsSection() const;
+    QString settingDefault(const QString& key) const;
+    bool hasKey(const QString& key) const;
+    bool writeSettings();
+    QString cellValue(const NkProfile::Cell& cell, bool& write) const;
+    void setTableButtons();
+
+    NkProfile::Profile m_profile;
+};

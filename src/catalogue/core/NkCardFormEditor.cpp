@@ -1,0 +1,273 @@
+// The card editor's share of the card form: the composed name, the TN VED heading
+// switch with its lists and sample card, the card types and the small handlers.
+#include "catalogue/core/NkCardForm.h"
+#include "catalogue/core/NkCardKit.h"
+#include "platform/KeyFilter.h"
+#include "platform/StringGrid.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QFrame>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTabWidget>
+
+using namespace Qt::StringLiterals;
+
+QString TNkCardForm::genderWord(const QString& kind, int item) const
+{
+    Q_UNUSED(kind);
+    Q_UNUSED(item);
+    return {};
+}
+
+void TNkCardForm::applySample(const NkProfile::Heading& heading)
+{
+    for (const auto& [name, value] : heading.sample)
+        setTextOf(name, value);
+}
+
+void TNkCardForm::applyHeadingLayout(const NkProfile::Heading* heading)
+{
+    Q_UNUSED(heading);
+}
+
+void TNkCardForm::beforeFillHeading(const NkProfile::Heading* heading)
+{
+    Q_UNUSED(heading);
+}
+
+void TNkCardForm::showUnitRows(bool shown)
+{
+    Q_UNUSED(shown);
+}
+
+void TNkCardForm::UpdateMemo()
+{
+    if (ckbMy->isChecked())
+        return;
+    NkCardKit::NameSource source;
+    source.text = [this](const QString& name) { return textOf(name); };
+    source.item = [this](const QString& name) {
+        auto* box = qobject_cast<QComboBox*>(control(name));
+        return box ? box->currentIndex() : -1;
+    };
+    source.ticked = [this](const QString& name) {
+        auto* box = qobject_cast<QCheckBox*>(control(name));
+        return box && box->isChecked();
+    };
+    source.gender = [this](const QString& kind, int item) { return genderWord(kind, item); };
+    mmNK->setPlainText(NkCardKit::ComposeName(m_profile.nameParts, source));
+}
+
+void TNkCardForm::FillVid(const QString& listName)
+{
+    unitList(u"ListVid"_s) = m_profile.list(listName);
+}
+
+void TNkCardForm::FillTnvedGroup(int group)
+{
+    const NkProfile::Heading* heading = m_profile.heading(QString::number(group));
+    const bool working = ModeNK == "TK"_L1;
+    beforeFillHeading(heading);
+    const QString listsName = heading ? heading->lists : m_profile.fallbackLists;
+    const NkProfile::HeadingLists lists =
+        m_profile.headingLists.value(listsName, m_profile.headingLists.value(m_profile.fallbackLists));
+    FillVid(lists.kinds);
+    if (auto* pol = qobject_cast<QComboBox*>(control(u"cbPol"_s))) {
+        const QSignalBlocker quiet(pol);
+        pol->clear();
+        pol->addItems(m_profile.list(lists.genders));
+        pol->setCurrentIndex(-1);
+    }
+    {
+        const QSignalBlocker quiet(cbKategoriya);
+        cbKategoriya->clear();
+        cbKategoriya->addItems(m_profile.list(lists.categories));
+        cbKategoriya->setCurrentIndex(lists.selected < cbKategoriya->count() ? lists.selected : 0);
+    }
+    {
+        const QSignalBlocker quiet(edTNVED);
+        edTNVED->clear();
+        if (heading)
+            edTNVED->addItems(heading->codes);
+    }
+    if (heading && working)
+        applySample(*heading);
+    if (heading && !heading->subtypes.isEmpty()) {
+        auto* subtype = qobject_cast<QComboBox*>(control(u"cbTip6302"_s));
+        const int chosen = subtype ? subtype->currentIndex() : -1;
+        if (chosen >= 0 && chosen < heading->subtypes.size()) {
+            const NkProfile::Subtype& s = heading->subtypes.at(chosen);
+            const QSignalBlocker quiet(edTNVED);
+            edTNVED->addItems(s.codes);
+            if (working)
+                for (const auto& [name, value] : s.sample)
+                    setTextOf(name, value);
+        }
+    }
+}
+
+void TNkCardForm::cbTnved_GChange()
+{
+    cbTnved_G->setToolTip(cbTnved_G->currentText());
+    applyHeadingLayout(nullptr);
+    QApplication::processEvents();
+    bool ok = false;
+    const int group = cbTnved_G->currentText().left(4).toInt(&ok);
+    FillTnvedGroup(ok ? group : 0);
+    if (cbTovarGtin->currentText() == u"Набор"_s) {
+        cbTovarGtinSelect();
+        return;
+    }
+    applyHeadingLayout(m_profile.heading(cbTnved_G->currentText().left(4)));
+    if (edTNVED->count() > 0)
+        edTNVED->setCurrentIndex(0);
+    edTNVED->lineEdit()->setCursorPosition(0);
+    edTNVED->setToolTip(edTNVED->currentText());
+    UpdateMemo();
+}
+
+void TNkCardForm::cbTovarGtinSelect()
+{
+    lbGtin->show();
+    acGtinBox->show();
+    acGtinBox->setEnabled(true);
+    acGtinBox->setEditText(QString());
+    pNabor->hide();
+    sbSaveGtin->show();
+    ckbMy->show();
+    nAddNabor->setVisible(false);
+    gbOptional->show();
+    cbNotMandat->show();
+    applyHeadingLayout(m_profile.heading(cbTnved_G->currentText().left(4)));
+    showUnitRows(true);
+    edGoodId->clear();
+    switch (cbTovarGtin->currentIndex()) {
+    case 1:
+        gbKart->setTitle(u"Карточка комплекта"_s);
+        break;
+    case 2:
+        gbKart->setTitle(u"Карточка набора"_s);
+        pNabor->show();
+        ckbMy->setChecked(true);
+        ckbMy->hide();
+        mmNK->clear();
+        sgNabor->setColCount(3);
+        sgNabor->setRowCount(1);
+        sgNabor->setRows(0, {u"ГТИН"_s, u"Кол-во"_s, u"Название"_s});
+        sgNabor->setColWidths(0, 90);
+        sgNabor->setColWidths(1, 50);
+        sgNabor->setColWidths(2, 307);
+        sbSaveGtin->hide();
+        PageControl1->setTabVisible(PageControl1->indexOf(tsDop), false);
+        showUnitRows(false);
+        gbOptional->hide();
+        cbNotMandat->hide();
+        nAddNabor->setVisible(true);
+        break;
+    case 3:
+        gbKart->setTitle(u"Техническая карточка"_s);
+        acGtinBox->setEditText(QString());
+        acGtinBox->hide();
+        lbGtin->hide();
+        break;
+    default:
+        gbKart->setTitle(u"Карточка товара"_s);
+        break;
+    }
+}
+
+void TNkCardForm::ACcbVidDropDown()
+{
+    const QString text = ACcbVid->currentText();
+    const QSignalBlocker quiet(ACcbVid);
+    ACcbVid->clear();
+    ACcbVid->addItems(unitList(u"ListVid"_s));
+    ACcbVid->setEditText(text);
+}
+
+void TNkCardForm::ACcbColorDropDown()
+{
+    const QString text = ACcbColor->currentText();
+    const QSignalBlocker quiet(ACcbColor);
+    ACcbColor->clear();
+    ACcbColor->addItems(unitList(u"ListColor"_s));
+    ACcbColor->setEditText(text);
+}
+
+void TNkCardForm::ACcbVidSelect()
+{
+    const bool own = ACcbVid->currentText() == u"НЕТ В СПРАВОЧНИКЕ"_s;
+    ACcbVid->setFixedWidth(own ? 150 : 345);
+    lbMyVid->setVisible(own);
+    ACcbVidMy->setVisible(own);
+    UpdateMemo();
+}
+
+void TNkCardForm::cbNotMandatClick()
+{
+    const int page = PageControl1->indexOf(tsDop);
+    PageControl1->setTabVisible(page, cbNotMandat->isChecked());
+    PageControl1->setCurrentIndex(cbNotMandat->isChecked() ? page : 0);
+}
+
+void TNkCardForm::cbNoSertClick()
+{
+    const bool none = cbNoSert->isChecked();
+    Label33->setText(none ? u"Основание для отсутствия: "_s : u"Свидетельство о ГР: "_s);
+    for (QWidget* w : {static_cast<QWidget*>(lbDS), static_cast<QWidget*>(lbSS), static_cast<QWidget*>(edDS),
+                       static_cast<QWidget*>(edSS), static_cast<QWidget*>(edSGR), static_cast<QWidget*>(tDS),
+                       static_cast<QWidget*>(tSS)})
+        w->setVisible(!none);
+    edOtkP->setVisible(none);
+    if (none)
+        edOtkPSelect();
+    else
+        edOtkP->setToolTip(QString());
+}
+
+void TNkCardForm::edOtkPSelect()
+{
+    const qsizetype at = m_profile.list(u"reasons"_s).indexOf(edOtkP->currentText());
+    const QStringList& hints = m_profile.list(u"reasonHints"_s);
+    edOtkP->setToolTip(at >= 0 && at < hints.size() ? hints.at(at) : QString());
+}
+
+void TNkCardForm::pGruppMouseMove()
+{
+    pGrupp->setToolTip(cbTnved_G->currentText());
+}
+
+void TNkCardForm::edTNVEDChange()
+{
+    edTNVED->setToolTip(edTNVED->currentText());
+}
+
+bool TNkCardForm::edTNVEDKeyPress(QChar key) const
+{
+    return platform::isDigitOrBackspace(key);
+}
+
+bool TNkCardForm::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == pGrupp && event->type() == QEvent::MouseMove)
+        pGruppMouseMove();
+    return platform::TForm::eventFilter(watched, event);
+}
+
+void TNkCardForm::SpeedButton3Click()
+{
+    // The picker of the group whose slot holds this form.
+    for (const GroupForms::Slot& slot : GroupForms::groupSlots)
+        if (slot.card == this && slot.picker) {
+            slot.picker->ShowModal();
+            return;
+        }
+}

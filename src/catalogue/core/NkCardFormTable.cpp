@@ -1,0 +1,257 @@
+// The card table of the card form: emptying, fitting, titles, the status filter, the
+// search, the country of every row and the editors written into a row.
+#include "catalogue/core/NkCardForm.h"
+#include "catalogue/core/NkCardKit.h"
+#include "platform/StringGrid.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFrame>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// The caption of a status word of the profile's several-words table.
+QString captionOf(const NkProfile::Profile& p, const char* word)
+{
+    for (const auto& [status, caption] : p.multi.words)
+        if (status == QLatin1String(word))
+            return caption;
+    return {};
+}
+
+} // namespace
+
+void TNkCardForm::ClearSgNk()
+{
+    sgNK->beginUpdate();
+    sgNK->clearCells();
+    sgNK->setFixedRows(0);
+    sgNK->setFixedCols(0);
+    sgNK->setRowCount(1);
+    sgNK->setColCount(1);
+    sgNK->endUpdate();
+    sgNK->setShowGrid(false);
+    for (QWidget* w :
+         {static_cast<QWidget*>(pSignAll), static_cast<QWidget*>(pModerat), static_cast<QWidget*>(pDraft),
+          static_cast<QWidget*>(pSearsh), static_cast<QWidget*>(pStatNK), static_cast<QWidget*>(sbDelOne),
+          static_cast<QWidget*>(sbSaveXlsx), static_cast<QWidget*>(cbClearNK), static_cast<QWidget*>(sbRek)})
+        w->hide();
+    for (QAction* a : {N1, N2, nDelKart, N4})
+        a->setVisible(false);
+    AutoSizeSgNK(0);
+    lbItog->clear();
+    ModeNK = u"TK"_s;
+}
+
+void TNkCardForm::AutoSizeSgNK(int firstCol)
+{
+    const NkProfile::Sizes& s = m_profile.sizes;
+    NkCardKit::FitColumns(*sgNK, firstCol, s.hideBelow);
+    const bool list = ModeNK == "AL"_L1;
+    if (sgNK->RowCount() < 2) {
+        for (QWidget* w : {static_cast<QWidget*>(sbSaveXlsx), static_cast<QWidget*>(cbClearNK),
+                           static_cast<QWidget*>(sbDelOne), static_cast<QWidget*>(pDraft),
+                           static_cast<QWidget*>(sbCorrect)})
+            w->hide();
+        sgNK->setFixedRows(0);
+        // No visible row: the one empty cell of an empty table is not drawn.
+        sgNK->verticalHeader()->setMinimumSectionSize(0);
+        sgNK->setDefaultRowHeight(0);
+        ACcbCountry->setFixedWidth(s.countryBoxWide);
+        sbSaveGtin->setFixedWidth(s.addButtonWide);
+        return;
+    }
+    sgNK->setFixedRows(1);
+    sgNK->setDefaultRowHeight(s.rowHeight);
+    sbSaveXlsx->show();
+    for (QWidget* w :
+         {static_cast<QWidget*>(cbClearNK), static_cast<QWidget*>(sbDelOne), static_cast<QWidget*>(pDraft),
+          static_cast<QWidget*>(pModerat), static_cast<QWidget*>(sbCorrect)})
+        w->setVisible(!list);
+    ACcbCountry->setFixedWidth(list ? s.countryBoxWide : s.countryBoxNarrow);
+    sbSaveGtin->setFixedWidth(list ? s.addButtonWide : s.addButtonNarrow);
+}
+
+void TNkCardForm::writeTitles(const QString& layoutName, const QString& variant)
+{
+    const NkProfile::Layout layout = m_profile.layouts.value(layoutName);
+    if (sgNK->ColCount() < layout.titles.size())
+        sgNK->setColCount(int(layout.titles.size()));
+    const QMap<int, QString> replaced = layout.variants.value(variant);
+    for (int c = 0; c < layout.titles.size(); ++c)
+        sgNK->setCells(c, 0, replaced.value(c, layout.titles.at(c)));
+}
+
+void TNkCardForm::TitleSgNK()
+{
+    writeTitles(u"TK"_s, layoutVariant());
+}
+
+void TNkCardForm::TitleRekNK()
+{
+    writeTitles(u"REK"_s, rekVariant());
+}
+
+void TNkCardForm::cbStatOtborSelect()
+{
+    const int col = m_profile.statusColumn;
+    sgNK->beginUpdate();
+    if (cbStatOtbor->currentIndex() <= 0) {
+        sgNK->setColCount(sgNkShad->ColCount());
+        sgNK->setRowCount(sgNkShad->RowCount());
+        for (int r = 0; r < sgNkShad->RowCount(); ++r)
+            sgNK->setRows(r, sgNkShad->Rows(r));
+    } else {
+        // The matching rows are copied cell by cell: a name holding a quote, "@" or an
+        // entity arrives as it was.
+        const QString chosen = cbStatOtbor->currentText();
+        QList<int> rows;
+        for (int r = 1; r < sgNkShad->RowCount(); ++r)
+            if (sgNkShad->Cells(col, r).contains(chosen))
+                rows << r;
+        sgNK->setColCount(std::max(sgNK->ColCount(), sgNkShad->ColCount()));
+        sgNK->setRowCount(int(rows.size()) + 1);
+        sgNK->setRows(0, sgNkShad->Rows(0));
+        for (int i = 0; i < rows.size(); ++i)
+            sgNK->setRows(i + 1, sgNkShad->Rows(rows.at(i)));
+    }
+    for (int r = 1; r < sgNK->RowCount(); ++r) {
+        sgNK->setCells(0, r, QString::number(r));
+        sgNK->setCells(2, r, NkCardKit::XmlUnescape(sgNK->Cells(2, r)));
+        sgNK->setCells(3, r, NkCardKit::XmlUnescape(sgNK->Cells(3, r)));
+    }
+    sgNK->endUpdate();
+    const QString waiting = captionOf(m_profile, "notsigned");
+    const QString draft = captionOf(m_profile, "draft");
+    const QString archived = captionOf(m_profile, "archived");
+    bool sign = false;
+    bool moderate = false;
+    for (int r = 1; r < sgNK->RowCount(); ++r) {
+        const QString status = sgNK->Cells(col, r);
+        const bool live = sgNK->Cells(col - 1, r) != archived;
+        sign = sign || (live && !waiting.isEmpty() && status.contains(waiting));
+        moderate = moderate || (live && !draft.isEmpty() && status.contains(draft));
+    }
+    pSignAll->setVisible(sign);
+    pModerat->setVisible(moderate);
+    lbItog->setText(QString::number(sgNK->RowCount() - 1));
+}
+
+void TNkCardForm::sbSearchClick()
+{
+    const QString wanted = edSearch->text().trimmed().toLower();
+    if (wanted.isEmpty())
+        return;
+    const int rows = sgNK->RowCount();
+    int start = SearchRow >= rows ? 0 : SearchRow;
+    start = std::max(start, sgNK->FixedRows());
+    for (int r = start; r < rows; ++r)
+        for (int c = 1; c < sgNK->ColCount(); ++c)
+            if (sgNK->Cells(c, r).toLower().contains(wanted)) {
+                sgNK->setRow(r);
+                SearchRow = r + 1 >= rows ? 0 : r + 1;
+                return;
+            }
+    SearchRow = 0;
+}
+
+void TNkCardForm::cbContryClick()
+{
+    int col = -1;
+    for (const NkProfile::Cell& cell : m_profile.row.cells)
+        if (cell.take == "alpha2"_L1)
+            col = cell.col;
+    if (col < 0)
+        return;
+    QString country = ACcbCountry->currentText().trimmed();
+    bool ok = false;
+    if (!country.isEmpty()) {
+        if (!country.contains(u'|')) {
+            platform::prompt().showMessage(
+                u"ВНИМАНИЕ! Страна в карточке не будет указана, так как ее нужно выбирать из списка"_s);
+            return;
+        }
+        country = NkCardKit::CountryCode(country);
+        ok = MessageDlgCenter(u"ВНИМАНИЕ! Страна производства будет изменена во всех строках таблицы\r\n\r\n"
+                              "    Вы уверены, что хотите заполнить таблицу выбранной страной?"_s,
+                              platform::MsgType::Warning,
+                              platform::Buttons(platform::Button::OK) | platform::Button::Cancel) ==
+             platform::ModalResult::OK;
+    } else {
+        ok = MessageDlgCenter(u"Вы не выбрали страну производства и она будет удалена во всей таблице\r\n\r\n"
+                              "  Вы уверены, что хотите очистить данные о стране производства ?"_s,
+                              platform::MsgType::Warning,
+                              platform::Buttons(platform::Button::OK) | platform::Button::Cancel) ==
+             platform::ModalResult::OK;
+    }
+    if (!ok)
+        return;
+    if (col >= sgNK->ColCount())
+        return;
+    for (int r = 1; r < sgNK->RowCount(); ++r)
+        sgNK->setCells(col, r, country);
+}
+
+QString TNkCardForm::cellValue(const NkProfile::Cell& cell, bool& write) const
+{
+    write = true;
+    const QString text = textOf(cell.editor);
+    QString value;
+    if (cell.take == "asShown"_L1)
+        value = text;
+    else if (cell.take == "first4"_L1)
+        value = text.trimmed().left(4);
+    else if (cell.take == "first10IfLonger9"_L1) {
+        if (text.size() <= 9)
+            write = false;
+        value = text.left(10);
+    } else if (cell.take == "alpha2"_L1) {
+        value = text.trimmed();
+        if (value.contains(u'|'))
+            value = NkCardKit::CountryCode(value);
+    } else {
+        value = text.trimmed();
+    }
+    if (!cell.onlyIf.isEmpty()) {
+        QWidget* condition = control(cell.onlyIf);
+        const bool met = qobject_cast<QCheckBox*>(condition)
+                             ? qobject_cast<QCheckBox*>(condition)->isChecked()
+                             : !textOf(cell.onlyIf).trimmed().isEmpty();
+        if (!met)
+            value.clear();
+    }
+    return value;
+}
+
+void TNkCardForm::sbCorrectClick()
+{
+    const int row = sgNK->Row();
+    if (row < 1 || row >= sgNK->RowCount())
+        return;
+    QList<NkProfile::Cell> cells = m_profile.row.cells;
+    cells += m_profile.row.variants.value(layoutVariant());
+    if (!m_profile.row.optionalSwitch.isEmpty()) {
+        auto* on = qobject_cast<QCheckBox*>(control(m_profile.row.optionalSwitch));
+        if (on && on->isChecked())
+            cells += m_profile.row.optional;
+    }
+    for (const NkProfile::Cell& cell : cells) {
+        bool write = true;
+        const QString value = cellValue(cell, write);
+        if (!write)
+            continue;
+        if (cell.col >= sgNK->ColCount())
+            sgNK->setColCount(cell.col + 1);
+        sgNK->setCells(cell.col, row, value);
+    }
+    NkCardKit::FitColumns(*sgNK, 1, m_profile.sizes.hideBelow);
+    TitleRekNK();
+    AutoSizeSgNK(0);
+}

@@ -1,0 +1,71 @@
+#pragma once
+#include "catalogue/core/NkProfile.h"
+#include "platform/Prompt.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+
+namespace platform {
+class StringGrid;
+}
+
+// The card forms' text and table routines, driven by the group's profile. Every
+// card form calls these; none holds state of its own.
+namespace NkCardKit {
+
+// The text of one status word by the profile's single-word table.
+QString CardStatusText(const NkProfile::Profile& profile, const QString& word);
+// The texts of the status words a text holds (the catalogue's status array as JSON
+// text), in the table's order, joined by its joiner; its "none" text for none.
+QString CardStatusesText(const NkProfile::Profile& profile, const QString& text);
+// The catalogue category id of a category name (exact, case-sensitive); empty for
+// an unknown name.
+QString KindToCategoryId(const NkProfile::Profile& profile, const QString& name);
+// The fixed text of a result code; the profile may name its own text of code 0.
+QString HttpResultText(const NkProfile::Profile& profile, int code);
+
+// A modal dialog of that type and buttons, centred on the main window; the button
+// pressed. Questions ask OK and Cancel (OK means yes), refusals OK alone.
+platform::ModalResult MessageDlgCenter(const QString& text, platform::MsgType type,
+                                       platform::Buttons buttons);
+
+// True when every character is "0".."9"; true for the empty text.
+bool OnlyDigits(const QString& text);
+// The first character upper-case, the rest lower-case.
+QString FirstUpper(const QString& text);
+// "&lt;", "&gt;", "&amp;", "&apos;" and "&quot;" turned back into their characters,
+// each replacement once over the whole text, in that order.
+QString XmlUnescape(const QString& text);
+// Every double quote as "&quot;".
+QString QuotToEntity(const QString& text);
+
+// The alpha-2 code of a country entry ("643: РОССИЯ (RU|RUS)" gives "RU"): the two
+// characters before its first "|"; the text itself when it holds no "|".
+QString CountryCode(const QString& text);
+// The country's name for a card name: without the numeric code in front and the
+// letter codes behind, first letter upper-case; empty for 5 characters or fewer.
+QString CountryName(const QString& text);
+
+// Rows 1 to the last in ascending windows-1251 byte order of the column's text,
+// rows of equal text by the byte order of their cells in column order. Row 0 stays.
+void SortGridByColumn(platform::StringGrid& grid, int col);
+// Fits each column from `first` on to its widest text (+ the grid line + 10 pixels),
+// hides the empty ones, then hides those narrower than `hideBelow`.
+void FitColumns(platform::StringGrid& grid, int first, int hideBelow);
+
+// What the name composition reads of the form.
+struct NameSource
+{
+    std::function<QString(const QString& control)> text; // the text a control shows
+    std::function<int(const QString& control)> item;     // a list's chosen item, -1 none
+    std::function<bool(const QString& control)> ticked;  // a switch
+    // The gender word for the kind as composed and the chosen item of the gender list
+    // (a blank and the word, or empty); null: no gender part.
+    std::function<QString(const QString& kind, int item)> gender;
+};
+// The card name by the profile's name parts; empty when the kind is empty.
+QString ComposeName(const QList<NkProfile::NamePart>& parts, const NameSource& source);
+
+} // namespace NkCardKit

@@ -1,0 +1,1004 @@
+#include "catalogue/core/NkCardForm.h"
+#include "catalogue/core/NkCardKit.h"
+#include "catalogue/core/NkProfile.h"
+#include "catalogue/lp/LpProfile.h"
+#include "catalogue/lp/NC_lp_frm.h"
+#include "catalogue/lp/NkLpUnit.h"
+#include "common/GroupForms.h"
+#include "platform/IniFile.h"
+#include "platform/StringGrid.h"
+#include "support/FakeCatalogue.h"
+#include "support/PromptFixture.h"
+#include "support/TestMain.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QFrame>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QTabWidget>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+const QString kInn = u"7707083893"_s; // passes the INN check
+const QString kTestProfile = QStringLiteral(TEST_DATA_DIR) + u"/catalogue/testgroup_profile.json"_s;
+
+NkProfile::Profile testProfile()
+{
+    NkProfile::Profile p;
+    QString error;
+    if (!NkProfile::readFiles({kTestProfile}, p, &error))
+        qFatal("test profile: %s", qPrintable(error));
+    return p;
+}
+
+int codesOf(const NkProfile::Profile& p)
+{
+    int n = 0;
+    for (const NkProfile::Heading& h : p.headings) {
+        n += int(h.codes.size());
+        for (const NkProfile::Subtype& s : h.subtypes)
+            n += int(s.codes.size());
+    }
+    return n;
+}
+
+} // namespace
+
+// The card-form kit: the profile files and their reader, the texts and the table
+// routines, and the form itself driven by two profiles (the clothing one and a small
+// probe group that differs by its data alone), against the settings file and the
+// fake catalogue.
+class TestCardKit : public QObject, protected testsupport::PromptFixture
+{
+    Q_OBJECT
+
+    QString inn;
+    bool innMarked = false;
+
+    std::unique_ptr<TNkCardForm> makeForm(const QString& which)
+    {
+        std::unique_ptr<TNkCardForm> form;
+        if (which == "lp"_L1)
+            form = std::make_unique<TNC_lp_frm>();
+        else
+            form = TNkCardForm::make(testProfile());
+        form->host.inn = [this] { return inn; };
+        form->host.groupCaption = [form = form.get()] { return form->profile().groupCaption; };
+        form->host.userName = [] { return u"Иванов"_s; };
+        form->host.mainGeometry = [] { return QRect(); };
+        form->host.markInnWrong = [this] { innMarked = true; };
+        form->host.token = [] { return u"operator-token"_s; };
+        return form;
+    }
+    QString section(const TNkCardForm& form) const
+    {
+        return form.profile().settings.section == "group"_L1 ? form.profile().groupCode : kInn;
+    }
+    void store(const QString& sectionName, const QString& key, const QString& value)
+    {
+        MyIniFiles::TIniFile ini(home->file(u"Textorian.ini"_s));
+        ini.WriteString(sectionName, key, value);
+    }
+    QString stored(const QString& sectionName, const QString& key)
+    {
+        MyIniFiles::TIniFile ini(home->file(u"Textorian.ini"_s));
+        return ini.ReadString(sectionName, key, u"<none>"_s);
+    }
+    // A card list as the catalogue's list fills the shadow grid.
+    static void fillList(TNkCardForm& form, const QList<QStringList>& rows)
+    {
+        platform::StringGrid& shad = *form.sgNkShad;
+        shad.setColCount(9);
+        shad.setRowCount(int(rows.size()) + 1);
+        shad.setRows(0, form.profile().layouts.value(u"AL"_s).titles);
+        for (int r = 0; r < rows.size(); ++r)
+            shad.setRows(r + 1, rows.at(r));
+        form.ModeNK = u"AL"_s;
+    }
+
+private slots:
+    void init()
+    {
+        startSession();
+        inn = kInn;
+        innMarked = false;
+    }
+    void cleanup()
+    {
+        NC_lp_frm = nullptr;
+        endSession();
+    }
+
+    // ---- the profile files
+
+    void clothingProfileHoldsItsVocabularies_data()
+    {
+        QTest::addColumn<QString>("list");
+        QTest::addColumn<int>("count");
+        QTest::newRow("initial kinds") << u"ListVid"_s << 41;
+        QTest::newRow("colours") << u"ListColor"_s << 75;
+        QTest::newRow("textiles") << u"ListTextil"_s << 97;
+        QTest::newRow("size types") << u"ListSizeType"_s << 43;
+        QTest::newRow("colour box, 77 and 40 empty") << u"colourBox"_s << 117;
+        QTest::newRow("reasons") << u"reasons"_s << 9;
+        QTest::newRow("reason hints") << u"reasonHints"_s << 9;
+        QTest::newRow("clothing kinds") << u"kindsClothing"_s << 232;
+        QTest::newRow("accessory kinds") << u"kindsAccessory"_s << 59;
+        QTest::newRow("linen kinds") << u"kindsLinen"_s << 41;
+        QTest::newRow("clothing categories") << u"categoriesClothing"_s << 19;
+        QTest::newRow("accessory categories") << u"categoriesAccessory"_s << 4;
+        QTest::newRow("linen categories") << u"categoriesLinen"_s << 16;
+        QTest::newRow("standards") << u"standards"_s << 8;
+        QTest::newRow("consumer ages with the empty first") << u"consumerAges"_s << 9;
+    }
+    void clothingProfileHoldsItsVocabularies()
+    {
+        QFETCH(QString, list);
+        QFETCH(int, count);
+        const NkProfile::Profile& p = LpProfile::shared();
+        QCOMPARE(p.list(list).size(), count);
+        QStringList distinct = p.list(list);
+        QCOMPARE(distinct.removeDuplicates(), list == "colourBox"_L1 ? 39 : 0);
+    }
+    void clothingProfileHoldsItsTables()
+    {
+        const NkProfile::Profile& p = LpProfile::shared();
+        QCOMPARE(p.headings.size(), 22);
+        QCOMPARE(codesOf(p), 279);
+        QCOMPARE(p.categories.size(), 57);
+        QCOMPARE(p.layouts.value(u"TK"_s).titles.size(), 31);
+        QCOMPARE(p.layouts.value(u"AL"_s).titles.size(), 9);
+        QCOMPARE(p.layouts.value(u"NABOR"_s).titles.size(), 7);
+        const QStringList& countries = NkProfile::countries();
+        QCOMPARE(countries.size(), 251);
+        for (const QString& entry :
+             {u"643: РОССИЯ (RU|RUS)"_s, u"156: КИТАЙ (CN|CHN)"_s, u"840: СОЕДИНЕННЫЕ ШТАТЫ (US|USA)"_s,
+              u"826: СОЕДИНЕННОЕ КОРОЛЕВСТВО (GB|GBR)"_s})
+            QVERIFY2(countries.contains(entry), qPrintable(entry));
+        // Every entry keeps its alpha-2 code where the grid takes it from.
+        for (const QString& entry : countries)
+            QVERIFY2(
+                QRegularExpression(u"^\\d{3}: [^|()]+ \\([A-Z]{2}\\|[A-Z]{3}\\)$"_s).match(entry).hasMatch(),
+                qPrintable(entry));
+        QCOMPARE(p.list(u"standards"_s).last(),
+                 u"\"Действие технических регламентов не распространяется\""_s);
+    }
+
+    void profileFileIsTakenOrRefusedWhole_data()
+    {
+        QTest::addColumn<QByteArray>("file");
+        QTest::addColumn<bool>("taken");
+        QTest::newRow("small") << QByteArray("{\"sizes\":{\"hideBelow\":17},\"lists\":{\"a\":[\"x\",\"y\"]}}")
+                               << true;
+        QTest::newRow("no JSON") << QByteArray("{\"sizes\":") << false;
+        QTest::newRow("array at the top") << QByteArray("[1,2]") << false;
+        QTest::newRow("nested too deep")
+            << QByteArray("{\"lists\":{\"a\":[[[[[[[[[\"x\"]]]]]]]]]}}") << false;
+        QTest::newRow("a number for a list") << QByteArray("{\"lists\":{\"a\":5}}") << false;
+        QTest::newRow("threshold out of bounds") << QByteArray("{\"sizes\":{\"hideBelow\":-3}}") << false;
+        QTest::newRow("unknown match")
+            << QByteArray("{\"statuses\":{\"single\":{\"match\":\"regex\"}}}") << false;
+        QTest::newRow("variant beyond the titles")
+            << QByteArray("{\"layouts\":{\"TK\":{\"titles\":[\"a\"],\"variants\":{\"x\":{\"4\":\"b\"}}}}}")
+            << false;
+        QTest::newRow("text too long")
+            << QByteArray("{\"lists\":{\"a\":[\"" + QByteArray(NkProfile::kMaxText + 1, 'x') + "\"]}}")
+            << false;
+        QByteArray many = "{\"lists\":{\"a\":[";
+        for (int i = 0; i <= NkProfile::kMaxItems; ++i)
+            many += i ? ",\"x\"" : "\"x\"";
+        QTest::newRow("too many items") << many + "]}}" << false;
+        QTest::newRow("file too large")
+            << QByteArray("{\"httpNoAnswer\":\"") + QByteArray(NkProfile::kMaxFileBytes, ' ') + "\"}"
+            << false;
+    }
+    void profileFileIsTakenOrRefusedWhole()
+    {
+        QFETCH(QByteArray, file);
+        QFETCH(bool, taken);
+        NkProfile::Profile p = testProfile();
+        const int threshold = p.sizes.hideBelow;
+        QString error;
+        // A refused file changes nothing, not even the members it read before failing.
+        const QByteArray withThreshold = file.startsWith("{") && file.size() > 2
+                                             ? QByteArray("{\"sizes\":{\"hideBelow\":3},") + file.mid(1)
+                                             : file;
+        QCOMPARE(NkProfile::read(withThreshold, p, &error), taken);
+        QCOMPARE(error.isEmpty(), taken);
+        QCOMPARE(p.sizes.hideBelow, taken ? (file.contains("hideBelow") ? 17 : 3) : threshold);
+    }
+
+    // ---- texts and table routines
+
+    void statusTexts_data()
+    {
+        QTest::addColumn<QString>("group");
+        QTest::addColumn<QString>("word");
+        QTest::addColumn<QString>("single");
+        QTest::addColumn<QString>("several");
+        QTest::newRow("lp draft") << u"lp"_s << u"draft"_s << u"Черновик"_s << u"Черновик"_s;
+        QTest::newRow("lp archived has no single text")
+            << u"lp"_s << u"archived"_s << u"Не известно"_s << u"В архиве"_s;
+        QTest::newRow("lp array of two")
+            << u"lp"_s << u"[\"draft\",\"errors\"]"_s << u"Не известно"_s << u"Черновик, Требует изменений"_s;
+        QTest::newRow("lp empty") << u"lp"_s << QString() << u"Не известно"_s << u"Неизвестный статус"_s;
+        QTest::newRow("lp substring in a longer word")
+            << u"lp"_s << u"unarchivedx"_s << u"Не известно"_s << u"В архиве"_s;
+        QTest::newRow("lp fixed order") << u"lp"_s << u"[\"archived\",\"published\",\"moderation\"]"_s
+                                        << u"Не известно"_s << u"На модерации, Опубликована, В архиве"_s;
+        QTest::newRow("probe single ignores case")
+            << u"probe"_s << u"DRAFT"_s << u"Черновик"_s << u"Нет статуса"_s;
+        QTest::newRow("probe several by the whole word")
+            << u"probe"_s << u"[\"draft\"]"_s << u"Черновик"_s << u"Нет статуса"_s;
+        QTest::newRow("probe exact word")
+            << u"probe"_s << u"notsigned"_s << u"Не известно"_s << u"Ожидает подписания"_s;
+    }
+    void statusTexts()
+    {
+        QFETCH(QString, group);
+        QFETCH(QString, word);
+        QFETCH(QString, single);
+        QFETCH(QString, several);
+        const NkProfile::Profile p = group == "lp"_L1 ? LpProfile::shared() : testProfile();
+        QCOMPARE(NkCardKit::CardStatusText(p, word), single);
+        QCOMPARE(NkCardKit::CardStatusesText(p, word), several);
+    }
+
+    void smallTexts()
+    {
+        QCOMPARE(NkLpUnit::KindToCategoryId(u"Платья"_s), u"30684"_s);
+        QCOMPARE(NkLpUnit::KindToCategoryId(u"платья"_s), QString());
+        QCOMPARE(NkLpUnit::KindToCategoryId(u"Кухонные принадлежности"_s), u"234237"_s);
+        QCOMPARE(NkLpUnit::XmlUnescape(u"a &amp;lt; b"_s), u"a &lt; b"_s);
+        // A name that holds the letters of the entity keeps them.
+        QCOMPARE(NkLpUnit::XmlUnescape(u"Camp; Co &amp; &quot;Ли&quot; &apos;x&apos;"_s),
+                 u"Camp; Co & \"Ли\" 'x'"_s);
+        QCOMPARE(NkLpUnit::QuotToEntity(u"\"Лето\""_s), u"&quot;Лето&quot;"_s);
+        QCOMPARE(NkLpUnit::FirstUpper(u"пЛАТЬЕ"_s), u"Платье"_s);
+        QCOMPARE(NkLpUnit::FirstUpper(QString()), QString());
+        QVERIFY(NkLpUnit::OnlyDigits(QString()));
+        QVERIFY(!NkLpUnit::OnlyDigits(u"12a"_s));
+        QCOMPARE(NkLpUnit::HttpResultText(0), NK_ALL::HttpResultText(0));
+        QCOMPARE(NkCardKit::HttpResultText(testProfile(), 0),
+                 u"Сервер Национального Каталога не доступен. Попробуйте позже"_s);
+        QCOMPARE(NkCardKit::HttpResultText(testProfile(), 429), u"Превышен лимит запросов к API"_s);
+        QCOMPARE(NkLpUnit::LinenSubtype(u"6302399000"_s), 0);
+        QCOMPARE(NkLpUnit::LinenSubtype(u"6302510001"_s), 1);
+        QCOMPARE(NkLpUnit::LinenSubtype(u"6302910000"_s), 2);
+        QCOMPARE(NkLpUnit::LinenSubtype(u"6204110000"_s), -1);
+    }
+
+    void sortOrder_data()
+    {
+        QTest::addColumn<QStringList>("keys");
+        QTest::addColumn<QStringList>("sorted");
+        QTest::newRow("numbers as text")
+            << QStringList{u"10"_s, u"9"_s, u"100"_s} << QStringList{u"10"_s, u"100"_s, u"9"_s};
+        // windows-1251: Ё A8, ё B8, № B9, А C0, Я DF, а E0.
+        QTest::newRow("by windows-1251 bytes") << QStringList{u"а"_s, u"№"_s, u"ё"_s, u"Я"_s, u"Ё"_s, u"1"_s}
+                                               << QStringList{u"1"_s, u"Ё"_s, u"ё"_s, u"№"_s, u"Я"_s, u"а"_s};
+        QTest::newRow("upper case first")
+            << QStringList{u"b"_s, u"B"_s, u"a"_s} << QStringList{u"B"_s, u"a"_s, u"b"_s};
+    }
+    void sortOrder()
+    {
+        QFETCH(QStringList, keys);
+        QFETCH(QStringList, sorted);
+        platform::StringGrid grid;
+        grid.setColCount(3);
+        grid.setRowCount(int(keys.size()) + 1);
+        grid.setRows(0, {u"№"_s, u"Ключ"_s, u"Прочее"_s});
+        for (int r = 0; r < keys.size(); ++r)
+            grid.setRows(r + 1, {QString::number(r + 1), keys.at(r), u"x"_s + keys.at(r)});
+        NkLpUnit::SortGridByColumn(grid, 1);
+        QCOMPARE(grid.Rows(0), (QStringList{u"№"_s, u"Ключ"_s, u"Прочее"_s}));
+        QCOMPARE(grid.Cols(1).mid(1), sorted);
+        for (int r = 1; r < grid.RowCount(); ++r) // every row moved whole
+            QCOMPARE(grid.Cells(2, r), u"x"_s + grid.Cells(1, r));
+    }
+    void sortTiesGoByTheWholeRow()
+    {
+        platform::StringGrid grid;
+        grid.setColCount(3);
+        grid.setRowCount(4);
+        grid.setRows(1, {u"1"_s, u"ПЛАТЬЕ"_s, u"в"_s});
+        grid.setRows(2, {u"2"_s, u"ПЛАТЬЕ"_s, u"а"_s});
+        grid.setRows(3, {u"0"_s, u"ПЛАТЬЕ"_s, u"б"_s});
+        NkLpUnit::SortGridByColumn(grid, 1);
+        QCOMPARE(grid.Cols(0).mid(1), (QStringList{u"0"_s, u"1"_s, u"2"_s}));
+        NkLpUnit::SortGridByColumn(grid, 2);
+        QCOMPARE(grid.Cols(2).mid(1), (QStringList{u"а"_s, u"б"_s, u"в"_s}));
+    }
+
+    // ---- the form over both profiles
+
+    void tableStatesOverBothProfiles_data()
+    {
+        QTest::addColumn<QString>("group");
+        QTest::addColumn<int>("hideBelow");
+        QTest::newRow("clothing") << u"lp"_s << 20;
+        QTest::newRow("probe") << u"probe"_s << 17;
+    }
+    void tableStatesOverBothProfiles()
+    {
+        QFETCH(QString, group);
+        QFETCH(int, hideBelow);
+        auto form = makeForm(group);
+        QCOMPARE(form->ModeNK, u"AL"_s);
+        QVERIFY(form->FirstShow);
+        form->FormShow();
+        QCOMPARE(form->ModeNK, u"TK"_s);
+        QVERIFY(!form->FirstShow);
+        QCOMPARE(form->pINN->text(), u" ИНН: "_s + kInn);
+        QCOMPARE(form->pGruppNk->text(), u"   "_s + form->profile().groupCaption);
+        QCOMPARE(form->unitList(u"ListColor"_s), form->profile().list(u"ListColor"_s));
+
+        // An empty table: no row shown, no table button.
+        form->ClearSgNk();
+        QCOMPARE(form->sgNK->RowCount(), 1);
+        QCOMPARE(form->sgNK->ColCount(), 1);
+        QCOMPARE(form->sgNK->FixedRows(), 0);
+        QCOMPARE(form->sgNK->DefaultRowHeight(), 0);
+        for (QWidget* w : {static_cast<QWidget*>(form->sbSaveXlsx), static_cast<QWidget*>(form->cbClearNK),
+                           static_cast<QWidget*>(form->sbDelOne), static_cast<QWidget*>(form->pDraft),
+                           static_cast<QWidget*>(form->sbCorrect), static_cast<QWidget*>(form->pSearsh)})
+            QVERIFY2(w->isHidden(), qPrintable(w->objectName()));
+        QCOMPARE(form->lbItog->text(), QString());
+
+        // A narrow column is hidden below the group's threshold only.
+        const QFontMetrics metrics(form->sgNK->font());
+        QString narrow;
+        for (const QString& candidate :
+             {u"."_s, u"i"_s, u"1"_s, u"l"_s, u"r"_s, u"f"_s, u"j"_s, u"t"_s, u"I"_s})
+            if (const int width = metrics.horizontalAdvance(candidate) + 11; width >= 17 && width < 20)
+                narrow = candidate;
+        QVERIFY2(!narrow.isEmpty(), "no text of a width between the two thresholds in this font");
+        form->TitleSgNK();
+        form->sgNK->setRowCount(2);
+        form->sgNK->setCells(1, 1, u"ПЛАТЬЕ ЖЕНСКОЕ ДЛИННОЕ"_s);
+        for (int r = 0; r < 2; ++r)
+            form->sgNK->setCells(0, r, narrow);
+        form->AutoSizeSgNK(0);
+        QCOMPARE(form->sgNK->ColWidths(0) == -1, hideBelow == 20);
+        QVERIFY(form->sgNK->ColWidths(1) > 0);
+        QCOMPARE(form->sgNK->FixedRows(), 1);
+        QCOMPARE(form->sgNK->DefaultRowHeight(), form->profile().sizes.rowHeight);
+        QVERIFY(!form->sbCorrect->isHidden());
+        QCOMPARE(form->ACcbCountry->width(), form->profile().sizes.countryBoxNarrow);
+    }
+
+    void settingsRoundTrip_data()
+    {
+        QTest::addColumn<QString>("group");
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<QString>("value");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("lp count 40") << u"lp"_s << u"CountNK"_s << u"40"_s << u"25"_s;
+        QTest::newRow("lp count letters") << u"lp"_s << u"CountNK"_s << u"abc"_s << u"25"_s;
+        QTest::newRow("lp count 7") << u"lp"_s << u"CountNK"_s << u"7"_s << u"7"_s;
+        QTest::newRow("lp start 31.02.2024")
+            << u"lp"_s << u"dateStartGS"_s << u"31.02.2024"_s << u"01.01.2020"_s;
+        QTest::newRow("lp start year first")
+            << u"lp"_s << u"dateStartGS"_s << u"2024-01-01"_s << u"01.01.2020"_s;
+        QTest::newRow("lp start kept") << u"lp"_s << u"dateStartGS"_s << u" 15.03.2023 "_s << u"15.03.2023"_s;
+        QTest::newRow("lp stop wrong is today")
+            << u"lp"_s << u"dateStopGS"_s << u"x"_s << QDate::currentDate().toString(u"dd.MM.yyyy"_s);
+        QTest::newRow("probe count 40") << u"probe"_s << u"CountNK"_s << u"40"_s << u"10"_s;
+        QTest::newRow("probe count letters") << u"probe"_s << u"CountNK"_s << u"abc"_s << u"7"_s;
+        QTest::newRow("probe start wrong")
+            << u"probe"_s << u"dateStartGS"_s << u"31.02.2024"_s << u"01.06.2021"_s;
+    }
+    void settingsRoundTrip()
+    {
+        QFETCH(QString, group);
+        QFETCH(QString, key);
+        QFETCH(QString, value);
+        QFETCH(QString, shown);
+        auto form = makeForm(group);
+        store(section(*form), key, value);
+        form->FormActivate();
+        const QString seen = key == "CountNK"_L1       ? QString::number(form->udKolGs->value())
+                             : key == "dateStartGS"_L1 ? form->dtpStartGS->date().toString(u"dd.MM.yyyy"_s)
+                                                       : form->dtpStopGS->date().toString(u"dd.MM.yyyy"_s);
+        QCOMPARE(seen, shown);
+        // Saved and read back by a new form: what the tab showed.
+        form->sbSaveGSClick();
+        QCOMPARE(stored(section(*form), key), shown);
+        auto again = makeForm(group);
+        again->FormActivate();
+        QCOMPARE(again->udKolGs->value(), form->udKolGs->value());
+        QCOMPARE(again->dtpStartGS->date(), form->dtpStartGS->date());
+    }
+
+    void settingsKeepTheKeyAndTheSwitches()
+    {
+        auto form = makeForm(u"lp"_s);
+        store(kInn, u"apikeyGS"_s, u"key-42"_s);
+        store(kInn, u"PolNK"_s, u"0"_s);
+        store(kInn, u"MaterialNK"_s, u"2"_s);
+        form->FormActivate();
+        QCOMPARE(form->ApiKeyGS, u"key-42"_s);
+        QVERIFY(form->cboxApiKey->isChecked());
+        QVERIFY(!form->edApiKey->isHidden());
+        QCOMPARE(form->edApiKey->echoMode(), QLineEdit::Password);
+        QVERIFY(!form->switches.value(u"cbZPol"_s)->isChecked());
+        QVERIFY(form->switches.value(u"cbMaterial"_s)->isChecked());
+        QVERIFY(form->switches.value(u"cbBrand"_s)->isChecked()); // default on
+        QVERIFY(!form->switches.value(u"cbRost"_s)->isChecked()); // default off
+        // Unticking the box keeps the key: the hidden edit's text is saved.
+        form->cboxApiKey->setChecked(false);
+        form->cboxApiKeyClick();
+        QVERIFY(form->edApiKey->isHidden());
+        form->sbSaveGSClick();
+        QCOMPARE(stored(kInn, u"apikeyGS"_s), u"key-42"_s);
+        QCOMPARE(stored(kInn, u"PolNK"_s), u"0"_s);
+        QCOMPARE(stored(kInn, u"MaterialNK"_s), u"1"_s);
+        QCOMPARE(stored(kInn, u"RostNK"_s), u"0"_s);
+
+        // "Стандартные настройки" answered No: the tab shows the standard values, the
+        // file keeps the old ones, and reopening the tab reloads the dates and key only.
+        store(kInn, u"dateStartGS"_s, u"15.03.2023"_s);
+        form->FormActivate();
+        prompt->expectAnswer(platform::ModalResult::No);
+        form->sbDefaultGSClick();
+        QCOMPARE(form->dtpStartGS->date(), QDate(2020, 1, 1));
+        QVERIFY(form->switches.value(u"cbZPol"_s)->isChecked());
+        QVERIFY(form->edApiKey->text().isEmpty());
+        QCOMPARE(stored(kInn, u"dateStartGS"_s), u"15.03.2023"_s);
+        QCOMPARE(stored(kInn, u"PolNK"_s), u"0"_s);
+        form->sbSettingsGSClick();
+        QCOMPARE(form->dtpStartGS->date(), QDate(2023, 3, 15));
+        QCOMPARE(form->edApiKey->text(), u"key-42"_s);
+        QVERIFY(form->switches.value(u"cbZPol"_s)->isChecked()); // not reloaded
+        QCOMPARE(form->PageControl1->currentWidget(), form->tsSettings);
+        // Leaving the page hides it.
+        form->PageControl1->setCurrentIndex(0);
+        QVERIFY(!form->PageControl1->isTabVisible(form->PageControl1->indexOf(form->tsSettings)));
+    }
+
+    void settingsWithoutAValidInn_data()
+    {
+        QTest::addColumn<QString>("innText");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("blank") << u"   "_s << u"Вы не указали ИНН участника оборота!"_s;
+        QTest::newRow("wrong check digit")
+            << u"7707083894"_s << u"Введен некорректный ИНН участника оборота"_s;
+    }
+    void settingsWithoutAValidInn()
+    {
+        QFETCH(QString, innText);
+        QFETCH(QString, message);
+        auto form = makeForm(u"lp"_s);
+        store(innText.trimmed().isEmpty() ? kInn : innText, u"apikeyGS"_s, u"key-42"_s);
+        inn = innText;
+        form->FormActivate();
+        if (innText.trimmed().isEmpty()) {
+            // Nothing is read: the start date is the first day and no key is used.
+            QCOMPARE(form->dtpStartGS->date(), QDate(2020, 1, 1));
+            QVERIFY(form->ApiKeyGS.isEmpty());
+        }
+        const QByteArray before = [&] {
+            QFile f(home->file(u"Textorian.ini"_s));
+            return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+        }();
+        form->show();
+        form->edApiKey->setText(u"other"_s);
+        form->sbSaveGSClick();
+        QCOMPARE(prompt->lastText(), message);
+        QVERIFY(prompt->requests().last().centred);
+        QCOMPARE(prompt->requests().last().type, platform::MsgType::Error);
+        QVERIFY(innMarked);
+        QVERIFY(!form->isVisible());
+        QFile f(home->file(u"Textorian.ini"_s));
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        QCOMPARE(f.readAll(), before);
+    }
+
+    // ---- TN VED headings
+
+    void headingLists_data()
+    {
+        QTest::addColumn<QString>("heading");
+        QTest::addColumn<int>("subtype");
+        QTest::addColumn<int>("codes");
+        QTest::addColumn<int>("categories");
+        QTest::addColumn<QString>("category");
+        QTest::addColumn<int>("kinds");
+        QTest::addColumn<QString>("polCaption");
+        QTest::newRow("6214") << u"6214"_s << 0 << 5 << 4
+                              << u"Шали, галстуки и прочие принадлежности к одежде"_s << 59
+                              << u"Целевой пол:"_s;
+        QTest::newRow("4203") << u"4203"_s << 0 << 2 << 19 << u"Одежда второго и третьего слоя"_s << 232
+                              << u"Целевой пол:"_s;
+        QTest::newRow("6302 bed") << u"6302"_s << 0 << 14 << 16
+                                  << u"Белье постельное, столовое, туалетное и кухонное"_s << 41
+                                  << u"Возраст:"_s;
+        QTest::newRow("6302 table") << u"6302"_s << 1 << 7 << 16
+                                    << u"Белье постельное, столовое, туалетное и кухонное"_s << 41
+                                    << u"Возраст:"_s;
+        QTest::newRow("6302 toilet") << u"6302"_s << 2 << 6 << 16
+                                     << u"Белье постельное, столовое, туалетное и кухонное"_s << 41
+                                     << u"Возраст:"_s;
+    }
+    void headingLists()
+    {
+        QFETCH(QString, heading);
+        QFETCH(int, subtype);
+        QFETCH(int, codes);
+        QFETCH(int, categories);
+        QFETCH(QString, category);
+        QFETCH(int, kinds);
+        QFETCH(QString, polCaption);
+        TNC_lp_frm form;
+        form.FormShow();
+        form.cbTip6302->setCurrentIndex(subtype);
+        form.cbTnved_G->setCurrentIndex(form.cbTnved_G->findText(heading, Qt::MatchStartsWith));
+        QCOMPARE(form.edTNVED->count(), codes);
+        QVERIFY(form.edTNVED->currentText().startsWith(heading));
+        QCOMPARE(form.cbKategoriya->count(), categories);
+        QCOMPARE(form.cbKategoriya->currentText(), category);
+        QCOMPARE(form.unitList(u"ListVid"_s).size(), kinds);
+        QCOMPARE(form.lbPol->text(), polCaption);
+        QCOMPARE(form.rowTip6302->isHidden(), heading != "6302"_L1);
+        QCOMPARE(form.rowTextil->isHidden(), heading != "6302"_L1);
+        QCOMPARE(form.acCbSizeType->isHidden(), heading == "6302"_L1);
+        QCOMPARE(form.TabSheet1->findChild<QLabel*>(u"lbSize"_s)->text(),
+                 heading == "6302"_L1 ? u"Размер: "_s : u"Размер        тип: "_s);
+    }
+
+    void linenSubtypeChangesCodesAndKind()
+    {
+        TNC_lp_frm form;
+        form.FormShow();
+        form.cbTnved_G->setCurrentIndex(21);
+        QCOMPARE(form.ACcbVid->currentText(), u"ПРОСТЫНЯ"_s);
+        QCOMPARE(form.ACcbTextil->currentText(), u"ХЛОПКОВАЯ ТКАНЬ"_s);
+        QCOMPARE(form.cbPol->currentText(), u"ЛЮБОЙ ВОЗРАСТ"_s);
+        form.cbTip6302->setCurrentIndex(1);
+        QCOMPARE(form.edTNVED->count(), 7);
+        QCOMPARE(form.ACcbVid->currentText(), u"СКАТЕРТЬ (МНОГОРАЗОВАЯ)"_s);
+        // Another heading: the subtype box changes nothing.
+        form.cbTnved_G->setCurrentIndex(0);
+        const int codes = form.edTNVED->count();
+        form.cbTip6302->setCurrentIndex(2);
+        QCOMPARE(form.edTNVED->count(), codes);
+        QCOMPARE(form.ACcbVid->currentText(), u"ПЛАЩ"_s);
+    }
+
+    void eachHeadingsSampleInWorkingMode_data()
+    {
+        QTest::addColumn<int>("index");
+        for (const NkProfile::Heading& h : LpProfile::shared().headings)
+            if (h.code != "6302"_L1)
+                QTest::newRow(qPrintable(h.code)) << int(&h - LpProfile::shared().headings.data());
+    }
+    void eachHeadingsSampleInWorkingMode()
+    {
+        QFETCH(int, index);
+        const NkProfile::Heading& h = LpProfile::shared().headings.at(index);
+        TNC_lp_frm form;
+        form.FormShow();
+        form.cbTnved_G->setCurrentIndex(index);
+        for (const auto& [control, value] : h.sample)
+            QCOMPARE(form.textOf(control), value);
+        // The list view keeps what the editors hold: no sample there.
+        form.ModeNK = u"AL"_s;
+        form.ACcbVid->setEditText(u"СВОЙ"_s);
+        form.ACcbColor->setEditText(u"СИНИЙ"_s);
+        form.cbTnved_G->setCurrentIndex(index == 0 ? 1 : 0);
+        QCOMPARE(form.ACcbVid->currentText(), u"СВОЙ"_s);
+        QCOMPARE(form.ACcbColor->currentText(), u"СИНИЙ"_s);
+        QCOMPARE(form.cbPol->currentIndex(), -1);
+        QCOMPARE(form.ACcbSize->currentText(), u"38"_s);
+        QVERIFY(form.mmSostav->toPlainText().isEmpty());
+    }
+
+    void setLayoutIsKeptAfterAHeadingChange()
+    {
+        TNC_lp_frm form;
+        form.FormShow();
+        form.cbTovarGtin->setCurrentIndex(2);
+        form.cbTovarGtinSelect();
+        QCOMPARE(form.gbKart->title(), u"Карточка набора"_s);
+        // The heading change ends in the set layout again, which empties the GTIN box
+        // and the name.
+        form.acGtinBox->setEditText(u"4601234567890"_s);
+        form.mmNK->setPlainText(u"Набор"_s);
+        form.cbTnved_G->setCurrentIndex(13);
+        QVERIFY(form.acGtinBox->currentText().isEmpty());
+        QVERIFY(form.mmNK->toPlainText().isEmpty());
+        QCOMPARE(form.edTNVED->count(), 42);
+        QVERIFY(!form.pNabor->isHidden());
+        QVERIFY(form.rowArtikul->isHidden());
+        QVERIFY(form.sbSaveGtin->isHidden());
+        QVERIFY(form.ckbMy->isChecked());
+        QVERIFY(form.nAddNabor->isVisible());
+        QCOMPARE(form.sgNabor->Rows(0), (QStringList{u"ГТИН"_s, u"Кол-во"_s, u"Название"_s}));
+    }
+
+    void probeHeadingsVaryByData()
+    {
+        auto form = makeForm(u"probe"_s);
+        form->FormShow();
+        // The probe's default heading, its sample and its category choice.
+        QCOMPARE(form->cbTnved_G->currentText(), u"3304: Косметика"_s);
+        QCOMPARE(form->ACcbVid->currentText(), u"ОДЕКОЛОН"_s);
+        QCOMPARE(form->cbKategoriya->currentText(), u"Вода туалетная"_s);
+        QCOMPARE(form->unitList(u"ListVid"_s).size(), 3);
+        QCOMPARE(form->mmNK->toPlainText(), u"Одеколон, "_s);
+        form->cbTnved_G->setCurrentIndex(0);
+        QCOMPARE(form->edTNVED->count(), 2);
+        QCOMPARE(form->mmNK->toPlainText(), u"Духи, бесцветный"_s);
+        QVERIFY(form->findChild<QWidget*>(u"cbPol"_s) == nullptr);
+    }
+
+    void editorHandlers()
+    {
+        TNC_lp_frm form;
+        form.FormShow();
+        form.ACcbVid->setEditText(u"НЕТ В СПРАВОЧНИКЕ"_s);
+        form.ACcbVidSelect();
+        QCOMPARE(form.ACcbVid->currentText(), u"НЕТ В СПРАВОЧНИКЕ"_s);
+        QCOMPARE(form.ACcbVid->maximumWidth(), 150);
+        QVERIFY(!form.ACcbVidMy->isHidden());
+        QVERIFY(!form.lbMyVid->isHidden());
+        form.ACcbVid->setEditText(u"ПЛАТЬЕ"_s);
+        form.ACcbVidSelect();
+        QCOMPARE(form.ACcbVid->maximumWidth(), 345);
+        QVERIFY(form.ACcbVidMy->isHidden());
+        // The lists drop down with the unit lists of the heading, the text kept.
+        form.ACcbVidDropDown();
+        QCOMPARE(form.ACcbVid->count(), 232);
+        QCOMPARE(form.ACcbVid->currentText(), u"ПЛАТЬЕ"_s);
+        form.ACcbColorDropDown();
+        QCOMPARE(form.ACcbColor->count(), 75);
+
+        form.cbNoSert->setChecked(true);
+        form.cbNoSertClick();
+        QCOMPARE(form.Label33->text(), u"Основание для отсутствия: "_s);
+        QVERIFY(form.edDS->isHidden() && form.tSS->isHidden() && form.edSGR->isHidden());
+        QVERIFY(!form.edOtkP->isHidden());
+        QVERIFY(form.edOtkP->toolTip().startsWith(
+            u"Форменная одежда, головные уборы, постельное бельё\r\nдля"_s));
+        form.edOtkP->setCurrentIndex(6);
+        form.edOtkPSelect();
+        QCOMPARE(form.edOtkP->toolTip(), u"Например, подтяжки, детские галстуки/галстуки-бабочки"_s);
+        form.cbNoSert->setChecked(false);
+        form.cbNoSertClick();
+        QCOMPARE(form.Label33->text(), u"Свидетельство о ГР: "_s);
+        QVERIFY(form.edOtkP->isHidden() && form.edOtkP->toolTip().isEmpty() && !form.edDS->isHidden());
+
+        QVERIFY(form.edTNVEDKeyPress(u'7'));
+        QVERIFY(form.edTNVEDKeyPress(QChar(8)));
+        QVERIFY(!form.edTNVEDKeyPress(u'a'));
+        form.edTNVED->setEditText(u"6101209000"_s);
+        QCOMPARE(form.edTNVED->toolTip(), u"6101209000"_s);
+        form.pGruppMouseMove();
+        QCOMPARE(form.pGrupp->toolTip(), form.cbTnved_G->currentText());
+
+        const int dop = form.PageControl1->indexOf(form.tsDop);
+        form.cbNotMandat->setChecked(true);
+        form.cbNotMandatClick();
+        QVERIFY(form.PageControl1->isTabVisible(dop));
+        QCOMPARE(form.PageControl1->currentIndex(), dop);
+        form.cbNotMandat->setChecked(false);
+        form.cbNotMandatClick();
+        QVERIFY(!form.PageControl1->isTabVisible(dop));
+        QCOMPARE(form.PageControl1->currentIndex(), 0);
+
+        // "?" opens the picker of the form's own group.
+        struct Picker : GroupForms::TnVedPicker
+        {
+            int shown = 0;
+            int ShowModal() override { return ++shown; }
+            QStringList nodeTexts() const override { return {}; }
+        } picker, other;
+        GroupForms::groupSlots[3] = {nullptr, &other};
+        GroupForms::groupSlots[5] = {&form, &picker};
+        form.SpeedButton3Click();
+        GroupForms::groupSlots = {};
+        QCOMPARE(picker.shown, 1);
+        QCOMPARE(other.shown, 0);
+
+        form.sbSettingsGSClick();
+        form.FormClose();
+        QVERIFY(!form.PageControl1->isTabVisible(form.PageControl1->indexOf(form.tsSettings)));
+        form.FormDestroy();
+        QVERIFY(form.unitLists.isEmpty());
+    }
+
+    // ---- the composed name
+
+    void composedName_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<int>("pol");
+        QTest::addColumn<QString>("brand");
+        QTest::addColumn<QString>("heading");
+        QTest::addColumn<bool>("country");
+        QTest::addColumn<QString>("name");
+        QTest::newRow("whole example") << u"ПЛАТЬЕ"_s << 0 << u"Без товарного знака"_s << u"6204"_s << true
+                                       << u"Платье женское, цвет красный, размер 44, артикул A-77, Россия"_s;
+        QTest::newRow("trousers") << u"БРЮКИ"_s << 1 << u"нет"_s << u"6204"_s << false
+                                  << u"Брюки мужские, цвет красный, размер 44, артикул A-77"_s;
+        QTest::newRow("jacket") << u"КУРТКА"_s << 0 << u"НЕТ"_s << u"6204"_s << false
+                                << u"Куртка женская, цвет красный, размер 44, артикул A-77"_s;
+        QTest::newRow("blazer") << u"ПИДЖАК"_s << 1 << u"Нетто"_s << u"6204"_s << false
+                                << u"Пиджак мужской Нетто, цвет красный, размер 44, артикул A-77"_s;
+        QTest::newRow("unisex") << u"ХУДИ"_s << 3 << u"Лето"_s << u"6204"_s << false
+                                << u"Худи унисекс Лето, цвет красный, размер 44, артикул A-77"_s;
+        QTest::newRow("no gender word") << u"ПАЛЬТО"_s << 2 << u"Лето"_s << u"6204"_s << false
+                                        << u"Пальто Лето, цвет красный, размер 44, артикул A-77"_s;
+        QTest::newRow("linen has no gender") << u"ПРОСТЫНЯ"_s << 0 << u"нет"_s << u"6302"_s << false
+                                             << u"Простыня, цвет красный, размер 44, артикул A-77"_s;
+        QTest::newRow("empty kind") << QString() << 0 << u"Лето"_s << u"6204"_s << true << QString();
+    }
+    void composedName()
+    {
+        QFETCH(QString, kind);
+        QFETCH(int, pol);
+        QFETCH(QString, brand);
+        QFETCH(QString, heading);
+        QFETCH(bool, country);
+        QFETCH(QString, name);
+        TNC_lp_frm form;
+        form.FormShow();
+        form.switches.value(u"cbCountry"_s)->setChecked(country);
+        form.cbTnved_G->setCurrentIndex(form.cbTnved_G->findText(heading, Qt::MatchStartsWith));
+        form.ACcbVid->setEditText(kind);
+        form.cbPol->setCurrentIndex(pol);
+        form.ACcbBrand->setEditText(brand);
+        form.ACcbColor->setEditText(u"КРАСНЫЙ"_s);
+        form.ACcbSize->setEditText(u"44"_s);
+        form.cbArtikul->setCurrentIndex(1);
+        form.edArtikul->setText(u"A-77"_s);
+        form.ACcbCountry->setEditText(u"643: РОССИЯ (RU|RUS)"_s);
+        form.UpdateMemo();
+        QCOMPARE(form.mmNK->toPlainText(), name);
+    }
+    void ownNameIsNotRecomposed()
+    {
+        TNC_lp_frm form;
+        form.FormShow();
+        form.ckbMy->setChecked(true);
+        form.mmNK->setPlainText(u"Моё название"_s);
+        form.ACcbVid->setEditText(u"ПЛАТЬЕ"_s);
+        form.ACcbColor->setEditText(u"СИНИЙ"_s);
+        QCOMPARE(form.mmNK->toPlainText(), u"Моё название"_s);
+        // The own kind stands in for a kind that is not listed; its other parts follow.
+        form.ckbMy->setChecked(false);
+        form.switches.value(u"cbRost"_s)->setChecked(true);
+        form.switches.value(u"cbMaterial"_s)->setChecked(true);
+        form.ACcbVid->setEditText(u"НЕТ В СПРАВОЧНИКЕ"_s);
+        form.ACcbVidMy->setEditText(u"ТОГА"_s);
+        form.edRost->setText(u"170"_s);
+        form.mmSostav->setPlainText(u"Лён 100%"_s);
+        QVERIFY2(form.mmNK->toPlainText().startsWith(u"Тога"_s), qPrintable(form.mmNK->toPlainText()));
+        QVERIFY(form.mmNK->toPlainText().contains(u", рост 170, состав: лён 100%, "_s));
+    }
+
+    // ---- the table: filter, search, country, row update
+
+    void statusFilter()
+    {
+        auto form = makeForm(u"lp"_s);
+        form->FormShow();
+        fillList(*form,
+                 {
+                     {u"1"_s, u"4601"_s, u"Платье \"Лето\" @ сад"_s, u"A&amp;B"_s, u"Ожидает подписания"_s,
+                      u"Ожидает подписания"_s, u"11"_s, u"01.01.2024"_s, u"10:00:00"_s},
+                     {u"2"_s, u"4602"_s, u"Юбка"_s, u"Бренд"_s, u"В архиве"_s, u"Ожидает подписания"_s,
+                      u"12"_s, u"02.01.2024"_s, u"11:00:00"_s},
+                     {u"3"_s, u"4603"_s, u"Блуза"_s, u"Бренд"_s, u"Черновик"_s, u"Черновик"_s, u"13"_s,
+                      u"03.01.2024"_s, u"12:00:00"_s},
+                 });
+        form->cbStatOtbor->setCurrentIndex(form->cbStatOtbor->findText(u"Ожидает подписания"_s));
+        form->cbStatOtborSelect();
+        QCOMPARE(form->sgNK->RowCount(), 3);
+        QCOMPARE(form->sgNK->Cells(2, 1), u"Платье \"Лето\" @ сад"_s);
+        QCOMPARE(form->sgNK->Cells(3, 1), u"A&B"_s);
+        QCOMPARE(form->sgNK->Cells(0, 2), u"2"_s);
+        QCOMPARE(form->sgNK->Cells(6, 2), u"12"_s);
+        QVERIFY(form->pSignAll->isVisibleTo(form.get()));
+        QCOMPARE(form->lbItog->text(), u"2"_s);
+        // Only archived rows wait for signing: the sign panel stays hidden.
+        form->sgNkShad->deleteRow(1);
+        form->cbStatOtborSelect();
+        QCOMPARE(form->sgNK->RowCount(), 2);
+        QVERIFY(!form->pSignAll->isVisibleTo(form.get()));
+        form->cbStatOtbor->setCurrentIndex(0);
+        form->cbStatOtborSelect();
+        QCOMPARE(form->sgNK->RowCount(), 3);
+        QVERIFY(form->pModerat->isVisibleTo(form.get()));
+        QCOMPARE(form->sgNK->Cells(0, 2), u"2"_s);
+    }
+
+    void searchWrapsAround()
+    {
+        auto form = makeForm(u"lp"_s);
+        platform::StringGrid& g = *form->sgNK;
+        g.setColCount(3);
+        g.setRowCount(5);
+        g.setFixedRows(1);
+        g.setRows(1, {u"платье"_s, u"ЮБКА"_s, u"x"_s});
+        g.setRows(2, {u"2"_s, u"ПЛАТЬЕ"_s, u"x"_s});
+        g.setRows(3, {u"3"_s, u"БЛУЗА"_s, u"x"_s});
+        g.setRows(4, {u"4"_s, u"x"_s, u"Платье-рубашка"_s});
+        form->edSearch->setText(u"  платье "_s);
+        const QList<int> expected = {2, 4, 2};
+        for (int row : expected) {
+            form->sbSearchClick();
+            QCOMPARE(g.Row(), row);
+        }
+        form->edSearch->setText(u"пальто"_s);
+        form->sbSearchClick();
+        QCOMPARE(form->SearchRow, 0);
+        QCOMPARE(g.Row(), 2);
+    }
+
+    void countryIntoEveryRow()
+    {
+        auto form = makeForm(u"lp"_s);
+        platform::StringGrid& g = *form->sgNK;
+        g.setColCount(31);
+        g.setRowCount(3);
+        g.setCells(16, 1, u"CN"_s);
+        form->ACcbCountry->setEditText(u"643: РОССИЯ (RU|RUS)"_s);
+        prompt->expectAnswer(platform::ModalResult::Cancel);
+        form->cbContryClick();
+        QCOMPARE(g.Cells(16, 1), u"CN"_s);
+        prompt->expectAnswer(platform::ModalResult::OK);
+        form->cbContryClick();
+        QCOMPARE(g.Cols(16), (QStringList{QString(), u"RU"_s, u"RU"_s}));
+        QVERIFY(prompt->lastText().startsWith(u"ВНИМАНИЕ! Страна производства будет изменена"_s));
+        form->ACcbCountry->setEditText(QString());
+        prompt->expectAnswer(platform::ModalResult::OK);
+        form->cbContryClick();
+        QCOMPARE(g.Cols(16), (QStringList{QString(), QString(), QString()}));
+        QVERIFY(prompt->lastText().startsWith(u"Вы не выбрали страну производства"_s));
+        form->ACcbCountry->setEditText(u"РОССИЯ"_s);
+        form->cbContryClick();
+        QCOMPARE(prompt->lastText(),
+                 u"ВНИМАНИЕ! Страна в карточке не будет указана, так как ее нужно выбирать из списка"_s);
+    }
+
+    void editorsIntoTheRow_data()
+    {
+        QTest::addColumn<int>("heading");
+        QTest::addColumn<QString>("tnved");
+        QTest::addColumn<QStringList>("cols8to11");
+        QTest::newRow("clothing") << 14 << u"6204110000: костюмы"_s
+                                  << QStringList{u"РОССИЯ"_s, u"46"_s, u"Шерсть 100%"_s, u"6204110000"_s};
+        QTest::newRow("linen") << 21 << u"6302100001"_s
+                               << QStringList{u"ХЛОПКОВАЯ ТКАНЬ"_s, u"Хлопок 100%"_s, u"150х200"_s,
+                                              u"6302100001"_s};
+        QTest::newRow("picker node text")
+            << 2 << u"6101201000: пальто, полупальто, накидки, плащи и аналогичные изделия"_s
+            << QStringList{u"РОССИЯ"_s, u"52"_s, u"Хлопчатобумажная ткань 100%"_s, u"6101201000"_s};
+        QTest::newRow("nine characters keep the cell")
+            << 2 << u"610120100"_s
+            << QStringList{u"РОССИЯ"_s, u"52"_s, u"Хлопчатобумажная ткань 100%"_s, u"old"_s};
+    }
+    void editorsIntoTheRow()
+    {
+        QFETCH(int, heading);
+        QFETCH(QString, tnved);
+        QFETCH(QStringList, cols8to11);
+        TNC_lp_frm form;
+        form.FormShow();
+        form.cbTnved_G->setCurrentIndex(heading);
+        if (heading == 21) {
+            form.mmSostav->setPlainText(u"Хлопок 100%"_s);
+            form.ACcbSize->setEditText(u"150х200"_s);
+        }
+        form.edTNVED->setEditText(tnved);
+        form.ACcbCountry->setEditText(u"  156: КИТАЙ (CN|CHN) "_s);
+        form.acGtinBox->setEditText(u" 4601234567890 "_s);
+        form.cbNotMandat->setChecked(true);
+        form.cbNoSert->setChecked(true);
+        form.edOtkP->setCurrentIndex(2);
+        form.edDS->setText(u"  "_s);
+        form.tDS->setDate(QDate(2024, 5, 6));
+        form.edSS->setText(u"СС-1"_s);
+        form.tSS->setDate(QDate(2024, 5, 7));
+        form.edProduser->setText(u" ООО Ромашка "_s);
+        platform::StringGrid& g = *form.sgNK;
+        g.setColCount(31);
+        g.setRowCount(3);
+        g.setCells(11, 1, u"old"_s);
+        g.setFixedRows(1);
+        g.setRow(1);
+        form.sbCorrectClick();
+        QCOMPARE(g.Cells(0, 1), form.cbTnved_G->currentText().left(4));
+        QCOMPARE(g.Cells(1, 1), form.mmNK->toPlainText().trimmed());
+        QCOMPARE((QStringList{g.Cells(8, 1), g.Cells(9, 1), g.Cells(10, 1), g.Cells(11, 1)}), cols8to11);
+        QCOMPARE(g.Cells(14, 1), u"4601234567890"_s);
+        QCOMPARE(g.Cells(15, 1), u"Единица товара"_s);
+        QCOMPARE(g.Cells(16, 1), u"CN"_s);
+        QCOMPARE(g.Cells(18, 1), form.edOtkP->currentText());
+        QCOMPARE(g.Cells(21, 1), QString()); // no declaration number: no date
+        QCOMPARE(g.Cells(23, 1), u"07.05.2024"_s);
+        QCOMPARE(g.Cells(24, 1), u"ООО Ромашка"_s);
+        QVERIFY(g.Rows(2).join(QString()).isEmpty()); // other rows untouched
+        QCOMPARE(g.Cells(7, 0), heading == 21 ? u"Возраст потребителя"_s : u"Целевой пол"_s);
+        QCOMPARE(g.Cells(0, 0), u"Код ТНВЭД"_s);
+    }
+
+    // ---- the catalogue over loopback
+
+    void gtinsAreAskedWithTheFormsKey_data()
+    {
+        QTest::addColumn<QString>("apikey");
+        QTest::addColumn<QString>("query");
+        QTest::addColumn<QByteArray>("authorization");
+        QTest::newRow("form's key") << u"key-42"_s << u"quantity=2&apikey=key-42"_s << QByteArray();
+        QTest::newRow("no key") << QString() << u"quantity=2"_s << QByteArray("Bearer operator-token");
+    }
+    void gtinsAreAskedWithTheFormsKey()
+    {
+        QFETCH(QString, apikey);
+        QFETCH(QString, query);
+        QFETCH(QByteArray, authorization);
+        testsupport::FakeHttpService http;
+        testsupport::FakeCatalogue catalogue(http);
+        catalogue.setApiKey(u"key-42"_s);
+        catalogue.setDrafts({u"4601234567890"_s, u"4601234567906"_s});
+        home->pointHostAt(u"NationalCatalog"_s, http);
+        // The settings file holds another key: the form's own is sent.
+        store(kInn, u"apikeyGS"_s, u"stale"_s);
+        auto form = makeForm(u"lp"_s);
+        NC_lp_frm = static_cast<TNC_lp_frm*>(form.get());
+        NC_lp_frm->host.token = [] { return u"operator-token"_s; };
+        form->ApiKeyGS = apikey;
+        const NK_ALL::Answer answer = NkLpUnit::GenerateGtin(2);
+        QCOMPARE(answer.code, 200);
+        QVERIFY(answer.text.contains(u"4601234567906"_s));
+        const testsupport::RecordedRequest r = http.last();
+        QCOMPARE(r.method, u"POST"_s);
+        QCOMPARE(r.path, u"/v3/generate-gtins"_s);
+        QCOMPARE(r.query, query);
+        QCOMPARE(r.header("Authorization"), authorization);
+    }
+
+    // ---- the form on screen
+
+    void formFitsTheScreen()
+    {
+        auto owner = makeForm(u"lp"_s);
+        TNC_lp_frm& form = static_cast<TNC_lp_frm&>(*owner);
+        form.FormShow();
+        form.FormActivate();
+        form.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&form));
+        const QSize hint = form.minimumSizeHint();
+        QVERIFY2(hint.width() <= 1280 && hint.height() <= 1024,
+                 qPrintable(u"%1x%2"_s.arg(hint.width()).arg(hint.height())));
+        const auto save = [&](const char* name) {
+            if (qEnvironmentVariableIsSet("TEXTORIAN_SCREENSHOTS"))
+                form.grab().save(
+                    QDir(qEnvironmentVariable("TEXTORIAN_SCREENSHOTS")).filePath(QLatin1String(name)));
+        };
+        save("NC_lp_frm_clothing.png");
+        form.cbTnved_G->setCurrentIndex(21);
+        form.cbNotMandat->setChecked(false);
+        save("NC_lp_frm_linen.png");
+        form.cbNotMandat->setChecked(true);
+        form.cbNotMandatClick();
+        QCOMPARE(form.PageControl1->currentWidget(), form.tsDop);
+        save("NC_lp_frm_dop.png");
+        form.sbSettingsGSClick();
+        save("NC_lp_frm_settings.png");
+        form.hide();
+    }
+};
+
+TEXTORIAN_TEST_MAIN(TestCardKit)
+#include "tst_cardkit.moc"
