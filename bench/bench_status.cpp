@@ -2,6 +2,7 @@
 #include "app/CodeStatus.h"
 #include "common/ExchangeLog.h"
 #include "operator/CisQueries.h"
+#include "platform/PaintPause.h"
 #include "platform/StringGrid.h"
 #include "support/FakeHttpService.h"
 #include "support/FakeOperatorCodes.h"
@@ -17,6 +18,7 @@
 
 #include <atomic>
 #include <cstdio>
+#include <optional>
 
 // The status check of 100,000 codes against a fake operator that answers at once:
 // the blocks of 1,000 codes requested, their answers parsed and written into the
@@ -84,9 +86,17 @@ void runStatusBench()
     hooks.continueAfterError = [](int) { return true; };
     QElapsedTimer timer;
     timer.start();
+    // As the main window's check does: the shown grid paints every few hundred
+    // milliseconds while the blocks are asked, and once at the end.
+    std::optional<platform::PaintPause> paintPause(std::in_place, sgKod);
+    hooks.blockDone = [&](int nextRow) {
+        sgKod.setRow(nextRow);
+        paintPause->tick();
+    };
     const CodeStatus::Outcome out = CodeStatus::checkBlocks(kCodes, hooks);
     CodeStatus::markNotFound(sgKod);
     CodeStatus::setStatusTitles(sgKodZ, false);
+    paintPause.reset();
     QCoreApplication::processEvents(); // the grid's change notice and a paint
     const qint64 totalMs = timer.elapsed();
     const CisQueries::RangeTimes times = CisQueries::rangeTimes();

@@ -145,15 +145,19 @@ std::shared_ptr<VectorSymbol> BarcodeEncoder::encodeNow(const BarcodeRequest& re
             z->height = float(request.barHeight);
     }
 
-    const int rc = ZBarcode_Encode_and_Buffer_Vector(
-        z, reinterpret_cast<const unsigned char*>(input.constData()), int(input.size()), 0);
+    // A matrix symbol is read from its module grid: the library's vector output would
+    // cost twice the encoding itself and give the same squares.
+    const bool matrix = isMatrix(request.symbology);
+    const auto* data = reinterpret_cast<const unsigned char*>(input.constData());
+    const int rc = matrix ? ZBarcode_Encode(z, data, int(input.size()))
+                          : ZBarcode_Encode_and_Buffer_Vector(z, data, int(input.size()), 0);
     if (rc >= ZINT_ERROR) {
         auto failed = std::make_shared<VectorSymbol>();
         failed->error = QString::fromLatin1(z->errtxt);
         return failed;
     }
-    auto symbol = VectorSymbol::fromZint(z);
-    if (isMatrix(request.symbology)) {
+    auto symbol = matrix ? VectorSymbol::fromModules(z) : VectorSymbol::fromZint(z);
+    if (matrix) {
         symbol->rows = z->rows;
         symbol->columns = z->width;
     } else {

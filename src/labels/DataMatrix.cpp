@@ -76,6 +76,32 @@ std::shared_ptr<VectorSymbol> VectorSymbol::fromZint(zint_symbol* symbol)
     return out;
 }
 
+std::shared_ptr<VectorSymbol> VectorSymbol::fromModules(const zint_symbol* symbol)
+{
+    auto out = std::make_shared<VectorSymbol>();
+    const int rows = std::clamp(symbol->rows, 0, int(std::size(symbol->encoded_data)));
+    const int columns = std::clamp(symbol->width, 0, int(sizeof symbol->encoded_data[0]) * 8);
+    constexpr double kModule = 2;
+    const auto dark = [symbol](int row, int column) {
+        return (symbol->encoded_data[row][column >> 3] >> (column & 7)) & 1;
+    };
+    for (int row = 0; row < rows; ++row) {
+        for (int column = 0; column < columns;) {
+            if (!dark(row, column)) {
+                ++column;
+                continue;
+            }
+            const int start = column;
+            while (column < columns && dark(row, column))
+                ++column;
+            out->bars.emplace_back(start * kModule, row * kModule, (column - start) * kModule, kModule);
+            out->extent |= out->bars.back();
+        }
+    }
+    out->size = QSizeF(columns * kModule, rows * kModule);
+    return out;
+}
+
 void VectorSymbol::paint(QPainter& painter, const QRectF& box, Fit fit, const QString& fontFamily) const
 {
     if (isNull() || size.width() <= 0 || size.height() <= 0 || box.isEmpty())

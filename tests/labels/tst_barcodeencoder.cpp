@@ -6,6 +6,7 @@
 
 #include <QPainter>
 #include <ZXing/ReadBarcode.h>
+#include <zint.h>
 
 using namespace Qt::StringLiterals;
 using labels::BarcodeEncoder;
@@ -43,6 +44,18 @@ BarcodeRequest request(Symbology symbology, const QByteArray& data, bool showTex
     return r;
 }
 
+// The area a symbol's bars cover, one pixel per library unit.
+QImage coverage(const labels::VectorSymbol& symbol)
+{
+    QImage image(symbol.size.toSize(), QImage::Format_Grayscale8);
+    image.fill(255);
+    QPainter painter(&image);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(Qt::black);
+    painter.drawRects(symbol.bars.data(), int(symbol.bars.size()));
+    return image;
+}
+
 } // namespace
 
 class TestBarcodeEncoder : public QObject
@@ -53,6 +66,8 @@ private slots:
     void symbolsDecodeBack_data();
     void symbolsDecodeBack();
     void oneCacheServesRendererAndEntryPoints();
+    void matrixSymbolsMatchTheLibrarysVectorOutput_data();
+    void matrixSymbolsMatchTheLibrarysVectorOutput();
 };
 
 void TestBarcodeEncoder::symbolsDecodeBack_data()
@@ -148,6 +163,54 @@ void TestBarcodeEncoder::oneCacheServesRendererAndEntryPoints()
     plainEan.showText = false;
     QVERIFY(shared.encode(plainEan).get() != drawnEan.get());
     QVERIFY(shared.encode(plainEan)->texts.empty());
+}
+
+void TestBarcodeEncoder::matrixSymbolsMatchTheLibrarysVectorOutput_data()
+{
+    QTest::addColumn<int>("symbology");
+    QTest::addColumn<QByteArray>("data");
+    const QByteArray gs = "\x1d";
+    QTest::newRow("GS1 DataMatrix of a marking code")
+        << int(Symbology::DataMatrix)
+        << labels::gs1DataMatrixPayload("0104601234567893215abcdefghijkl",
+                                        gs + "91ABCD" + gs + "92" + QByteArray(44, 'Q'));
+    QTest::newRow("DataMatrix of plain bytes") << int(Symbology::DataMatrix) << QByteArray(300, 'x');
+    QTest::newRow("QR") << int(Symbology::Qr) << QByteArray("https://example.org/?a=1&b=2");
+}
+
+// Matrix symbols are built from the module grid, not from the library's vector
+// output: the same size and exactly the same dark area.
+void TestBarcodeEncoder::matrixSymbolsMatchTheLibrarysVectorOutput()
+{
+    QFETCH(int, symbology);
+    QFETCH(QByteArray, data);
+    BarcodeEncoder encoder;
+    const auto symbol = encoder.encode(request(Symbology(symbology), data));
+    QVERIFY2(symbol->error.isEmpty(), qPrintable(symbol->error));
+
+    labels::ZintSymbol z;
+    QByteArray input = data;
+    if (Symbology(symbology) == Symbology::Qr) {
+        z->symbology = BARCODE_QRCODE;
+        z->input_mode = UNICODE_MODE;
+    } else {
+        z->symbology = BARCODE_DATAMATRIX;
+        z->option_3 = DM_SQUARE;
+        z->input_mode = DATA_MODE;
+        if (data.startsWith(labels::kDataMatrixFnc1)) {
+            input = labels::gs1BracketedInput(data.mid(1));
+            z->input_mode = GS1_MODE | GS1NOCHECK_MODE;
+            z->output_options = GS1_GS_SEPARATOR;
+        }
+    }
+    z->show_hrt = 0;
+    QVERIFY(ZBarcode_Encode_and_Buffer_Vector(z.get(),
+                                              reinterpret_cast<const unsigned char*>(input.constData()),
+                                              int(input.size()), 0) < ZINT_ERROR);
+    const auto library = labels::VectorSymbol::fromZint(z.get());
+    QCOMPARE(symbol->size, library->size);
+    QCOMPARE(symbol->extent, library->extent);
+    QCOMPARE(coverage(*symbol), coverage(*library));
 }
 
 TEXTORIAN_TEST_MAIN(TestBarcodeEncoder)

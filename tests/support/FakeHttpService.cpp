@@ -162,6 +162,9 @@ FakeHttpService::FakeHttpService(int port) : m_server(std::make_unique<httplib::
     std::signal(SIGPIPE, SIG_IGN);
     // Small answers go out at once, not held back for the client's acknowledgement.
     m_server->set_tcp_nodelay(true);
+    // A connection serves as many requests as the operator's own front servers let it,
+    // not the library's five, so that a long walk of requests keeps one connection.
+    m_server->set_keep_alive_max_count(1000);
 
     const httplib::Server::Handler serve = [this](const httplib::Request& req, httplib::Response& res) {
         RecordedRequest request = toRecord(req);
