@@ -809,6 +809,17 @@ private slots:
         QCOMPARE(form->sgNK->Cells(6, 2), u"12"_s);
         QVERIFY(form->pSignAll->isVisibleTo(form.get()));
         QCOMPARE(form->lbItog->text(), u"2"_s);
+        // Rows take the colours of their detailed status, from column 1 on.
+        form->sgNK->setFixedRows(1);
+        const auto colour = [&](int col, int row, int role) {
+            return form->sgNK->gridModel()
+                ->data(form->sgNK->gridModel()->index(row - 1, col), role)
+                .value<QColor>();
+        };
+        QCOMPARE(colour(2, 1, Qt::BackgroundRole), QColor(0xCC, 0xFF, 0xCC));
+        QCOMPARE(colour(2, 1, Qt::ForegroundRole), QColor(Qt::black));
+        QVERIFY(!colour(0, 1, Qt::BackgroundRole).isValid() ||
+                colour(0, 1, Qt::BackgroundRole) != QColor(0xCC, 0xFF, 0xCC));
         // Only archived rows wait for signing: the sign panel stays hidden.
         form->sgNkShad->deleteRow(1);
         form->cbStatOtborSelect();
@@ -818,6 +829,7 @@ private slots:
         form->cbStatOtborSelect();
         QCOMPARE(form->sgNK->RowCount(), 3);
         QVERIFY(form->pModerat->isVisibleTo(form.get()));
+        QCOMPARE(colour(4, 2, Qt::BackgroundRole), QColor(0xFF, 0xFF, 0xAA));
         QCOMPARE(form->sgNK->Cells(0, 2), u"2"_s);
     }
 
@@ -996,6 +1008,22 @@ private slots:
         save("NC_lp_frm_dop.png");
         form.sbSettingsGSClick();
         save("NC_lp_frm_settings.png");
+        form.PageControl1->setCurrentIndex(0);
+        fillList(form, {{u"1"_s, u"04601234567890"_s, u"Платье женское, цвет красный"_s, u"Лето"_s,
+                         u"Опубликована"_s, u"Опубликована"_s, u"101"_s, u"01.02.2024"_s, u"10:00:00"_s},
+                        {u"2"_s, u"04601234567906"_s, u"Брюки мужские"_s, u"Лето"_s, u"Черновик"_s,
+                         u"Черновик"_s, u"102"_s, u"02.02.2024"_s, u"11:00:00"_s},
+                        {u"3"_s, u"04601234567913"_s, u"Куртка женская"_s, u"Зима"_s, u"Ожидает подписания"_s,
+                         u"Ожидает подписания"_s, u"103"_s, u"03.02.2024"_s, u"12:00:00"_s},
+                        {u"4"_s, u"04601234567920"_s, u"Шарф"_s, u"Зима"_s, u"Требует изменений"_s,
+                         u"Требует изменений"_s, u"104"_s, u"04.02.2024"_s, u"13:00:00"_s}});
+        form.cbStatOtbor->setCurrentIndex(0);
+        form.cbStatOtborSelect();
+        form.sgNK->setShowGrid(true);
+        form.AutoSizeSgNK(0);
+        form.pStatNK->show();
+        form.pSearsh->show();
+        save("NC_lp_frm_list.png");
         form.hide();
     }
 };

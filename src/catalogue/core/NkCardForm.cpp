@@ -256,6 +256,27 @@ void TNkCardForm::buildFrame()
     sgNK->setSelectionBehavior(QAbstractItemView::SelectRows);
     sgNK->setContextMenuPolicy(Qt::CustomContextMenu);
     table->addWidget(sgNK, 1);
+    // Card-list rows in the colours of their detailed status, titles in navy.
+    sgNK->setCellStyle([this](int col, int row, int role) -> QVariant {
+        if (row == 0)
+            return role == Qt::ForegroundRole ? QVariant(QColor(0, 0, 0x80)) : QVariant();
+        if (col < 1 || (role != Qt::BackgroundRole && role != Qt::ForegroundRole))
+            return {};
+        const QString status = sgNK->Cells(m_profile.statusColumn, row);
+        const NkProfile::StatusColour* chosen = nullptr;
+        for (const NkProfile::StatusColour& c : m_profile.colours)
+            if (c.texts.contains(status))
+                chosen = &c; // a later rule overrides an earlier one
+        if (!chosen)
+            return {};
+        const QString& name = role == Qt::BackgroundRole ? chosen->back : chosen->text;
+        if (name == "buttonShadow"_L1)
+            return palette().color(QPalette::Dark);
+        if (name == "buttonFace"_L1)
+            return palette().color(QPalette::Button);
+        const QColor colour(name);
+        return colour.isValid() ? QVariant(colour) : QVariant();
+    });
     sgNkShad = platform::make<platform::StringGrid>(this, "sgNkShad");
     sgNkShad->hide();
     pErr = panel(this, "pErr");

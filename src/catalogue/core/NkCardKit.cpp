@@ -7,7 +7,7 @@
 #include <QFontMetrics>
 
 #include <algorithm>
-#include <cstring>
+#include <array>
 #include <numeric>
 #include <vector>
 
@@ -17,12 +17,36 @@ namespace NkCardKit {
 
 namespace {
 
-// Byte order of windows-1251 texts: unsigned bytes, a shorter text before a longer
-// one it begins.
-bool bytesLess(const QByteArray& a, const QByteArray& b)
+// The windows-1251 byte of every UTF-16 unit, as the conversion writes it (a
+// character the code page lacks becomes its replacement byte), made once.
+const std::array<quint8, 65536>& cp1251Bytes()
 {
-    const int c = std::memcmp(a.constData(), b.constData(), size_t(std::min(a.size(), b.size())));
-    return c != 0 ? c < 0 : a.size() < b.size();
+    static const std::array<quint8, 65536> table = [] {
+        std::array<quint8, 65536> t{};
+        QString all(65536, Qt::Uninitialized);
+        for (int u = 0; u < 65536; ++u)
+            all[u] = (u >= 0xD800 && u < 0xE000) ? QChar(u'?') : QChar(char16_t(u));
+        const QByteArray bytes = platform::toCp1251(all);
+        for (int u = 0; u < 65536; ++u)
+            t[size_t(u)] = u < bytes.size() ? quint8(bytes[u]) : quint8('?');
+        return t;
+    }();
+    return table;
+}
+
+// Byte order of the texts in windows-1251: unsigned bytes, a shorter text before a
+// longer one it begins.
+int compareCp1251(const QString& a, const QString& b)
+{
+    const auto& bytes = cp1251Bytes();
+    const qsizetype n = std::min(a.size(), b.size());
+    for (qsizetype i = 0; i < n; ++i) {
+        const quint8 x = bytes[a.at(i).unicode()];
+        const quint8 y = bytes[b.at(i).unicode()];
+        if (x != y)
+            return x < y ? -1 : 1;
+    }
+    return a.size() < b.size() ? -1 : a.size() > b.size() ? 1 : 0;
 }
 
 bool matches(NkProfile::Match how, const QString& text, const QString& word)
@@ -145,30 +169,20 @@ void SortGridByColumn(platform::StringGrid& grid, int col)
     const int cols = grid.ColCount();
     if (rows < 3 || col < 0 || col >= cols)
         return;
-    // Each row's cells as windows-1251 bytes, once; the rows are then ordered by
-    // index and moved in one pass.
     std::vector<QStringList> texts(size_t(rows - 1));
-    std::vector<std::vector<QByteArray>> bytes(size_t(rows - 1));
-    for (int r = 1; r < rows; ++r) {
+    for (int r = 1; r < rows; ++r)
         texts[size_t(r - 1)] = grid.Rows(r);
-        auto& b = bytes[size_t(r - 1)];
-        b.reserve(size_t(cols));
-        for (const QString& cell : std::as_const(texts[size_t(r - 1)]))
-            b.push_back(platform::toCp1251(cell));
-        b.resize(size_t(cols));
-    }
     std::vector<int> order(size_t(rows - 1));
     std::iota(order.begin(), order.end(), 0);
     std::stable_sort(order.begin(), order.end(), [&](int a, int b) {
-        const auto& ra = bytes[size_t(a)];
-        const auto& rb = bytes[size_t(b)];
-        const QByteArray& ka = ra[size_t(col)];
-        const QByteArray& kb = rb[size_t(col)];
-        if (bytesLess(ka, kb))
-            return true;
-        if (bytesLess(kb, ka))
-            return false;
-        return std::lexicographical_compare(ra.begin(), ra.end(), rb.begin(), rb.end(), bytesLess);
+        const QStringList& ra = texts[size_t(a)];
+        const QStringList& rb = texts[size_t(b)];
+        if (const int c = compareCp1251(ra.value(col), rb.value(col)); c != 0)
+            return c < 0;
+        for (int i = 0; i < cols; ++i)
+            if (const int c = compareCp1251(ra.value(i), rb.value(i)); c != 0)
+                return c < 0;
+        return false;
     });
     grid.beginUpdate();
     for (int r = 1; r < rows; ++r)

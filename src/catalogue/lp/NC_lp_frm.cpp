@@ -37,7 +37,7 @@ QWidget* row(QWidget* parent, QLabel* caption, const QList<QWidget*>& controls)
     h->setContentsMargins(0, 0, 0, 0);
     h->setSpacing(4);
     caption->setParent(w);
-    caption->setFixedWidth(kCaptionWidth);
+    caption->setMinimumWidth(kCaptionWidth);
     h->addWidget(caption);
     for (QWidget* c : controls) {
         c->setParent(w);
