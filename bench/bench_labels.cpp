@@ -59,7 +59,7 @@ std::vector<Row> makeRows(int count)
     return rows;
 }
 
-void run(const labels::LabelTemplate& layout, int count, const QString& path, const char* target)
+void run(const labels::LabelTemplate& layout, int count, int threads, const QString& path, const char* target)
 {
     const std::vector<Row> rows = makeRows(count);
     auto inputsOf = [&](int row) {
@@ -84,13 +84,15 @@ void run(const labels::LabelTemplate& layout, int count, const QString& path, co
     timer.start();
     labels::LabelRenderer renderer(layout, count, value, prepare);
     QString error;
-    const bool ok = renderer.exportPdf(path, pdfOptions(), {}, &error);
+    labels::LabelPdfOptions options = pdfOptions();
+    options.threads = threads;
+    const bool ok = renderer.exportPdf(path, options, {}, &error);
     const double ms = double(timer.nsecsElapsed()) / 1e6;
     // The memory figures leave out the generated rows: before is taken when they exist.
-    std::printf("labels: %6d labels 58x40 to PDF %9.1f ms (%.2f ms/label)%s, %.1f MB file, "
+    std::printf("labels: %6d labels 58x40 to PDF on %-9s %9.1f ms (%.2f ms/label)%s, %.1f MB file, "
                 "RSS before %ld kB, peak while rendering %ld kB (+%ld kB)%s\n",
-                count, ms, ms / count, target, double(QFileInfo(path).size()) / 1e6, before,
-                statusKb("VmHWM"), statusKb("VmHWM") - before,
+                count, threads == 1 ? "one core" : "all cores", ms, ms / count, target,
+                double(QFileInfo(path).size()) / 1e6, before, statusKb("VmHWM"), statusKb("VmHWM") - before,
                 ok ? "" : qPrintable(QStringLiteral(" FAILED: ") + error));
 }
 
@@ -98,7 +100,14 @@ void run(const labels::LabelTemplate& layout, int count, const QString& path, co
 
 namespace {
 
-void runCounts(std::initializer_list<std::pair<int, const char*>> runs)
+struct Job
+{
+    int count;
+    int threads; // 0: all cores
+    const char* target;
+};
+
+void runCounts(std::initializer_list<Job> jobs)
 {
     labels::LabelTemplate layout;
     QString error;
@@ -107,20 +116,23 @@ void runCounts(std::initializer_list<std::pair<int, const char*>> runs)
         return;
     }
     QTemporaryDir dir;
-    for (const auto& [count, target] : runs)
-        run(layout, count, dir.filePath(QStringLiteral("labels%1.pdf").arg(count)), target);
+    for (const Job& job : jobs)
+        run(layout, job.count, job.threads, dir.filePath(QStringLiteral("labels%1.pdf").arg(job.count)),
+            job.target);
 }
 
 } // namespace
 
 void runLabelBench()
 {
-    runCounts({{1000, " (target < 2000 ms)"}, {10000, " (target < 20000 ms)"}});
+    runCounts({{1000, 0, " (target < 2000 ms)"},
+               {10000, 1, " (target < 20000 ms)"},
+               {10000, 0, " (target < 1500 ms)"}});
 }
 
 void runLabel100kBench()
 {
-    runCounts({{100000, " (target < 15000 ms)"}});
+    runCounts({{100000, 0, " (target < 15000 ms, 200 MB)"}});
 }
 
 } // namespace bench

@@ -1,6 +1,7 @@
 #include "labels/LabelRender.h"
 
 #include "labels/BarcodeEncoder.h"
+#include "labels/PdfJoin.h"
 #include "platform/AtomicFile.h"
 
 #include "platform/Cp1251.h"
@@ -11,9 +12,16 @@
 #include <QPainter>
 #include <QPdfWriter>
 #include <QPrinter>
+#include <QTemporaryDir>
 #include <QTextOption>
+#include <QThread>
 #include <algorithm>
+#include <chrono>
 #include <cmath>
+#include <condition_variable>
+#include <deque>
+#include <mutex>
+#include <thread>
 
 namespace labels {
 
@@ -34,6 +42,14 @@ void ensureFontSubstitutes()
         return true;
     }();
     (void)installed;
+}
+
+BarcodeRequest dataMatrixRequest(const QByteArray& payload)
+{
+    BarcodeRequest request;
+    request.symbology = Symbology::DataMatrix;
+    request.data = payload;
+    return request;
 }
 
 QPageSize pageSizeOf(const LabelTemplate& t)
@@ -175,28 +191,66 @@ void LabelRenderer::renderPage(QPainter& painter, int page, double dotsPerMm, Ou
 
 void LabelRenderer::renderLabel(QPainter& painter, int label, double k, Output output)
 {
-    m_overrides.clear();
-    if (m_prepare)
-        m_prepare(label, m_overrides);
+    captureLabel(label, output, m_data);
+    drawLabel(painter, label, k, output, m_data, BarcodeEncoder::shared());
+}
 
+bool LabelRenderer::objectDrawn(const LabelObject& object, const LabelOverrides::Entry* entry,
+                                Output output) const
+{
+    const bool visible = entry && entry->visible >= 0 ? entry->visible == 1 : object.visible;
+    return visible && (output != Output::Print || object.printable);
+}
+
+void LabelRenderer::captureLabel(int label, Output output, LabelData& data)
+{
+    data.overrides.clear();
+    if (m_prepare)
+        m_prepare(label, data.overrides);
+    data.texts.assign(m_template.objects.size(), QString());
+    // The fields are asked for exactly as drawing asks for them: only for objects
+    // drawn, and not where the program set the symbol or its text itself.
     for (size_t i = 0; i < m_template.objects.size(); ++i) {
         const LabelObject& object = m_template.objects[i];
-        const LabelOverrides::Entry* entry = m_overrides.find(object.name);
-        const bool visible = entry && entry->visible >= 0 ? entry->visible == 1 : object.visible;
-        if (!visible || (output == Output::Print && !object.printable))
+        const LabelOverrides::Entry* entry = data.overrides.find(object.name);
+        if (!objectDrawn(object, entry, output))
+            continue;
+        switch (object.kind) {
+        case LabelObjectKind::Memo:
+            data.texts[i] = expandFields(object.text, label);
+            break;
+        case LabelObjectKind::Barcode:
+        case LabelObjectKind::Barcode2D:
+            if (object.barcodeType == LabelBarcodeType::DataMatrix && entry && entry->hasPayload)
+                break;
+            data.texts[i] = entry && entry->hasText ? entry->text : expandFields(object.text, label);
+            break;
+        default:
+            break;
+        }
+    }
+}
+
+void LabelRenderer::drawLabel(QPainter& painter, int label, double k, Output output, const LabelData& data,
+                              BarcodeEncoder& encoder) const
+{
+    for (size_t i = 0; i < m_template.objects.size(); ++i) {
+        const LabelObject& object = m_template.objects[i];
+        const LabelOverrides::Entry* entry = data.overrides.find(object.name);
+        if (!objectDrawn(object, entry, output))
             continue;
         const QRectF mm = m_layout.objectRect(object, label);
         const QRectF box(mm.left() * k, mm.top() * k, mm.width() * k, mm.height() * k);
         switch (object.kind) {
         case LabelObjectKind::Memo:
-            drawMemo(painter, object, box, label, k);
+            drawMemo(painter, object, box, data.texts[i], k);
             break;
         case LabelObjectKind::Picture:
-            drawPicture(painter, i, box, entry, k);
+            drawPicture(painter, i, box, entry, k, encoder);
             break;
         case LabelObjectKind::Barcode:
         case LabelObjectKind::Barcode2D:
-            drawBarcode(painter, object, box, entry, label);
+            drawBarcode(painter, object, box, entry, data.texts[i], encoder);
             break;
         case LabelObjectKind::Line: {
             QPen pen(object.lineColor, object.lineWidth / kPxPerMm * k);
@@ -239,10 +293,9 @@ QRectF rotateInto(QPainter& painter, const QRectF& box, int rotation)
 
 } // namespace
 
-void LabelRenderer::drawMemo(QPainter& painter, const LabelObject& object, const QRectF& box, int row,
-                             double k)
+void LabelRenderer::drawMemo(QPainter& painter, const LabelObject& object, const QRectF& box,
+                             const QString& text, double k) const
 {
-    const QString text = expandFields(object.text, row);
     if (text.isEmpty())
         return;
     painter.save();
@@ -267,13 +320,13 @@ void LabelRenderer::drawMemo(QPainter& painter, const LabelObject& object, const
 }
 
 void LabelRenderer::drawPicture(QPainter& painter, size_t index, const QRectF& box,
-                                const LabelOverrides::Entry* entry, double k)
+                                const LabelOverrides::Entry* entry, double k, BarcodeEncoder& encoder) const
 {
     const LabelObject& object = m_template.objects[index];
     if (entry && entry->emptyPicture)
         return;
     if (entry && entry->hasPayload) {
-        const auto symbol = DataMatrixEncoder().encode(entry->payload);
+        const auto symbol = encoder.encode(dataMatrixRequest(entry->payload));
         symbol->paint(painter, box,
                       object.keepAspectRatio || !object.stretched ? VectorSymbol::Fit::KeepAspect
                                                                   : VectorSymbol::Fit::Stretch);
@@ -300,7 +353,8 @@ void LabelRenderer::drawPicture(QPainter& painter, size_t index, const QRectF& b
 }
 
 std::shared_ptr<const VectorSymbol> LabelRenderer::linearSymbol(const LabelObject& object,
-                                                                const QString& text, double aspect)
+                                                                const QString& text, double aspect,
+                                                                BarcodeEncoder& encoder)
 {
     BarcodeRequest request;
     request.showText = object.showText;
@@ -324,7 +378,6 @@ std::shared_ptr<const VectorSymbol> LabelRenderer::linearSymbol(const LabelObjec
         break;
     }
 
-    BarcodeEncoder& encoder = BarcodeEncoder::shared();
     std::shared_ptr<const VectorSymbol> symbol = encoder.encode(request);
     // Give a linear symbol the shape of its box, so that the whole symbol (an
     // EAN-13's leading digit and the text under the bars included) spanning the
@@ -336,20 +389,17 @@ std::shared_ptr<const VectorSymbol> LabelRenderer::linearSymbol(const LabelObjec
 }
 
 void LabelRenderer::drawBarcode(QPainter& painter, const LabelObject& object, const QRectF& box,
-                                const LabelOverrides::Entry* entry, int row)
+                                const LabelOverrides::Entry* entry, const QString& text,
+                                BarcodeEncoder& encoder) const
 {
     painter.save();
     const QRectF turned = rotateInto(painter, box, object.rotation);
     if (object.barcodeType == LabelBarcodeType::DataMatrix) {
-        const QByteArray payload =
-            entry && entry->hasPayload
-                ? entry->payload
-                : toCp1251(entry && entry->hasText ? entry->text : expandFields(object.text, row));
-        DataMatrixEncoder().encode(payload)->paint(painter, turned);
+        const QByteArray payload = entry && entry->hasPayload ? entry->payload : toCp1251(text);
+        encoder.encode(dataMatrixRequest(payload))->paint(painter, turned);
     } else {
-        const QString text = entry && entry->hasText ? entry->text : expandFields(object.text, row);
         if (object.barcodeType == LabelBarcodeType::Qr) {
-            linearSymbol(object, text, 0)->paint(painter, turned);
+            linearSymbol(object, text, 0, encoder)->paint(painter, turned);
         } else {
             // The whole symbol lies in the box. The text's baseline is the symbol's
             // bottom edge, so a strip of a hundredth of the width (about a module of
@@ -357,7 +407,7 @@ void LabelRenderer::drawBarcode(QPainter& painter, const LabelObject& object, co
             const double strip = turned.width() / 100;
             const QRectF inner = turned.adjusted(0, 0, 0, -strip);
             const double aspect = inner.width() > 0 ? inner.height() / inner.width() : 0;
-            linearSymbol(object, text, aspect)
+            linearSymbol(object, text, aspect, encoder)
                 ->paint(painter, inner, VectorSymbol::Fit::KeepAspect, object.font.name);
         }
     }
@@ -472,17 +522,189 @@ QByteArray xmpMetadata(const LabelPdfOptions& o)
 
 } // namespace
 
-bool LabelRenderer::exportPdf(QIODevice& device, const LabelPdfOptions& options, const LabelPageList& pages,
-                              QString* error, const LabelProgress& progress)
+void LabelRenderer::setUpPdf(QPdfWriter& writer, const LabelPdfOptions& options) const
 {
-    QPdfWriter writer(&device);
     writer.setResolution(options.resolution);
     writer.setTitle(options.title);
     writer.setCreator(options.creator);
     if (!options.author.isEmpty() || !options.subject.isEmpty())
         writer.setDocumentXmpMetadata(xmpMetadata(options));
     writer.setPageLayout(QPageLayout(pageSizeOf(m_template), QPageLayout::Portrait, QMarginsF()));
+}
+
+bool LabelRenderer::exportPdf(QIODevice& device, const LabelPdfOptions& options, const LabelPageList& pages,
+                              QString* error, const LabelProgress& progress)
+{
+    LabelPageList valid;
+    for (int page : pages)
+        if (page >= 1 && page <= pageCount())
+            valid.push_back(page);
+    const int threads = options.threads > 0 ? options.threads : QThread::idealThreadCount();
+    // Runs of a few hundred pages: enough of them to keep every thread busy to the
+    // end, few enough that joining them costs little.
+    const int runPages = options.chunkPages > 0
+                             ? options.chunkPages
+                             : std::clamp(int(valid.size()) / std::max(1, threads * 4), 64, 256);
+    if (threads > 1 && int(valid.size()) > runPages)
+        return exportPdfInRuns(device, options, valid, threads, runPages, error, progress);
+
+    QPdfWriter writer(&device);
+    setUpPdf(writer, options);
     return outputPages(writer, writer, options.resolution / 25.4, pages, 1, progress, error);
+}
+
+struct LabelRenderer::PdfRun
+{
+    QString file;
+    std::vector<int> pages;        // counted from 1
+    std::vector<LabelData> labels; // of the pages, in order
+    bool ok = false;
+};
+
+// Each run of pages is drawn by a worker into a PDF file of its own (the page
+// contents are produced and compressed there, on every core at once) and the files
+// are joined in order at the end. The labels' data is taken here, on the calling
+// thread, a few runs ahead of the workers, so the callbacks stay on this thread and
+// memory holds only the runs in flight.
+bool LabelRenderer::exportPdfInRuns(QIODevice& device, const LabelPdfOptions& options,
+                                    const LabelPageList& pages, int threads, int runPages, QString* error,
+                                    const LabelProgress& progress)
+{
+    QTemporaryDir dir;
+    if (!dir.isValid()) {
+        if (error)
+            *error = QStringLiteral("Не удалось создать временную папку для PDF");
+        return false;
+    }
+    const double k = options.resolution / 25.4;
+    const int perPage = m_layout.labelsPerPage();
+    const int total = int(pages.size());
+    const size_t runCount = (pages.size() + size_t(runPages) - 1) / size_t(runPages);
+    std::vector<std::unique_ptr<PdfRun>> runs(runCount);
+
+    std::mutex mutex;
+    std::condition_variable wake;
+    std::deque<PdfRun*> queue;
+    bool closed = false;
+    bool cancelled = false;
+    int inFlight = 0;
+    int pagesDone = 0;
+
+    const auto draw = [&](PdfRun& run) {
+        QPdfWriter writer(run.file);
+        setUpPdf(writer, options);
+        QPainter painter;
+        if (!painter.begin(&writer))
+            return false;
+        BarcodeEncoder encoder(256);
+        size_t next = 0;
+        for (size_t i = 0; i < run.pages.size(); ++i) {
+            if (i > 0)
+                writer.newPage();
+            const int first = (run.pages[i] - 1) * perPage;
+            for (int label = first; label < std::min(m_count, first + perPage); ++label)
+                drawLabel(painter, label, k, Output::Print, run.labels[next++], encoder);
+        }
+        return painter.end();
+    };
+    const auto work = [&] {
+        for (;;) {
+            PdfRun* run = nullptr;
+            {
+                std::unique_lock lock(mutex);
+                wake.wait(lock, [&] { return !queue.empty() || closed; });
+                if (queue.empty())
+                    return;
+                run = queue.front();
+                queue.pop_front();
+                if (cancelled) {
+                    --inFlight;
+                    wake.notify_all();
+                    continue;
+                }
+            }
+            const bool ok = draw(*run);
+            std::lock_guard lock(mutex);
+            run->ok = ok;
+            run->labels = {};
+            --inFlight;
+            pagesDone += int(run->pages.size());
+            wake.notify_all();
+        }
+    };
+    std::vector<std::thread> workers;
+    for (int i = 0; i < threads; ++i)
+        workers.emplace_back(work);
+
+    // Waits until `ready` holds, telling the caller of the pages done meanwhile;
+    // false when the caller stops the output.
+    int reported = 0;
+    const auto waitFor = [&](const auto& ready) {
+        std::unique_lock lock(mutex);
+        for (;;) {
+            if (pagesDone > reported) {
+                reported = pagesDone;
+                lock.unlock();
+                if (progress && !progress(reported, total)) {
+                    lock.lock();
+                    cancelled = true;
+                    return false;
+                }
+                lock.lock();
+                continue;
+            }
+            if (ready())
+                return true;
+            wake.wait_for(lock, std::chrono::milliseconds(100));
+        }
+    };
+
+    bool going = true;
+    for (size_t r = 0; r < runCount && going; ++r) {
+        auto run = std::make_unique<PdfRun>();
+        run->file = dir.filePath(QStringLiteral("%1.pdf").arg(r));
+        const size_t from = r * size_t(runPages);
+        run->pages.assign(pages.begin() + qsizetype(from),
+                          pages.begin() + qsizetype(std::min(pages.size(), from + size_t(runPages))));
+        for (int page : run->pages) {
+            const int first = (page - 1) * perPage;
+            for (int label = first; label < std::min(m_count, first + perPage); ++label)
+                captureLabel(label, Output::Print, run->labels.emplace_back());
+        }
+        going = waitFor([&] { return inFlight < threads + 2; });
+        if (going) {
+            std::lock_guard lock(mutex);
+            ++inFlight;
+            queue.push_back(run.get());
+            wake.notify_all();
+        }
+        runs[r] = std::move(run);
+    }
+    if (going)
+        going = waitFor([&] { return inFlight == 0; });
+    {
+        std::lock_guard lock(mutex);
+        closed = true;
+        cancelled = cancelled || !going;
+        wake.notify_all();
+    }
+    for (std::thread& t : workers)
+        t.join();
+    if (!going) {
+        if (error)
+            *error = QStringLiteral("Вывод прерван");
+        return false;
+    }
+    QStringList files;
+    for (const auto& run : runs) {
+        if (!run || !run->ok) {
+            if (error)
+                *error = QStringLiteral("Не удалось начать вывод страниц");
+            return false;
+        }
+        files << run->file;
+    }
+    return joinPdfFiles(files, device, error);
 }
 
 bool LabelRenderer::exportPdf(const QString& path, const LabelPdfOptions& options, LabelPageRange range,

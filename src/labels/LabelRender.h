@@ -12,12 +12,15 @@
 #include <vector>
 
 class QIODevice;
+class QPdfWriter;
 class QPagedPaintDevice;
 class QPaintDevice;
 class QPainter;
 class QPrinter;
 
 namespace labels {
+
+class BarcodeEncoder;
 
 // Where the labels of a template go on its pages, by arithmetic alone: label n is
 // on page n / labelsPerPage, in the slot n % labelsPerPage, and slots are filled
@@ -101,6 +104,11 @@ struct LabelPdfOptions
     QString author;
     QString subject;
     int resolution = 1200;
+    // Long jobs are drawn on this many threads (0: one per core), in runs of this
+    // many pages each (0: chosen from the job's size), and the runs joined into one
+    // document; one thread or a job of one run draws straight into the document.
+    int threads = 0;
+    int chunkPages = 0;
 };
 
 // Called after each page is output with the pages done and the total; false stops.
@@ -155,24 +163,43 @@ public:
     QString expandFields(const QString& text, int row) const;
 
 private:
+    // What one label shows: the program's settings for it and the texts of the
+    // objects it draws (fields replaced), taken on the calling thread so that the
+    // drawing may happen on another.
+    struct LabelData
+    {
+        LabelOverrides overrides;
+        std::vector<QString> texts; // by object index; empty for objects not drawn
+    };
+    // The pages of one run drawn in parallel: their labels' data in page order.
+    struct PdfRun;
+
     bool pagesInRange(LabelPageRange range, int& first, int& last, QString* error) const;
     bool outputPages(QPaintDevice& device, QPagedPaintDevice& paged, double dotsPerMm,
                      const LabelPageList& pages, int copies, const LabelProgress& progress, QString* error);
     void renderLabel(QPainter& painter, int label, double k, Output output);
-    void drawMemo(QPainter& painter, const LabelObject& object, const QRectF& box, int row, double k);
+    bool objectDrawn(const LabelObject& object, const LabelOverrides::Entry* entry, Output output) const;
+    void captureLabel(int label, Output output, LabelData& data);
+    void drawLabel(QPainter& painter, int label, double k, Output output, const LabelData& data,
+                   BarcodeEncoder& encoder) const;
+    void drawMemo(QPainter& painter, const LabelObject& object, const QRectF& box, const QString& text,
+                  double k) const;
     void drawPicture(QPainter& painter, size_t index, const QRectF& box, const LabelOverrides::Entry* entry,
-                     double k);
+                     double k, BarcodeEncoder& encoder) const;
     void drawBarcode(QPainter& painter, const LabelObject& object, const QRectF& box,
-                     const LabelOverrides::Entry* entry, int row);
-    std::shared_ptr<const VectorSymbol> linearSymbol(const LabelObject& object, const QString& text,
-                                                     double aspect);
+                     const LabelOverrides::Entry* entry, const QString& text, BarcodeEncoder& encoder) const;
+    static std::shared_ptr<const VectorSymbol> linearSymbol(const LabelObject& object, const QString& text,
+                                                            double aspect, BarcodeEncoder& encoder);
+    bool exportPdfInRuns(QIODevice& device, const LabelPdfOptions& options, const LabelPageList& pages,
+                         int threads, int runPages, QString* error, const LabelProgress& progress);
+    void setUpPdf(QPdfWriter& writer, const LabelPdfOptions& options) const;
 
     LabelTemplate m_template;
     LabelLayout m_layout;
     int m_count;
     LabelFieldValue m_value;
     LabelPrepare m_prepare;
-    LabelOverrides m_overrides;
+    LabelData m_data;             // of the label drawn on the calling thread
     std::vector<QImage> m_images; // decoded pictures, by object index
 };
 

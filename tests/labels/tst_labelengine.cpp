@@ -63,6 +63,35 @@ LabelTemplate builtin(const QString& file)
     return t;
 }
 
+// Every object the cross-reference table names starts where the table says: a
+// reader that repairs a broken table would hide a fault of the writer.
+bool crossReferenceHolds(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+    const QByteArray b = file.readAll();
+    const qsizetype start = b.lastIndexOf("startxref");
+    const qsizetype xref = start < 0 ? -1 : b.mid(start + 9, 24).trimmed().split('\n').value(0).toLongLong();
+    if (xref <= 0 || !b.mid(xref).startsWith("xref\n0 "))
+        return false;
+    const qsizetype headEnd = b.indexOf('\n', xref + 5);
+    const int count = b.mid(xref + 7, headEnd - xref - 7).trimmed().toInt();
+    int found = 0;
+    for (int n = 1; n < count; ++n) {
+        const QByteArray entry = b.mid(headEnd + 1 + qsizetype(n) * 20, 20);
+        if (entry.size() != 20)
+            return false;
+        if (entry[17] != 'n')
+            continue;
+        const qsizetype offset = entry.left(10).toLongLong();
+        if (!b.mid(offset).startsWith(QByteArray::number(n) + " 0 obj"))
+            return false;
+        ++found;
+    }
+    return found > 0 && b.mid(headEnd + 1 + qsizetype(count) * 20).startsWith("trailer");
+}
+
 LabelObject memo(const QString& name, const QRectF& rect, const QString& text)
 {
     LabelObject o;
@@ -118,6 +147,7 @@ private slots:
     void pageNumbers_data();
     void pageNumbers();
     void fieldsExpanded();
+    void runsMatchOneWriter();
 };
 
 void TestLabelEngine::pdfRoundTrip_data()
@@ -126,13 +156,17 @@ void TestLabelEngine::pdfRoundTrip_data()
     QTest::addColumn<int>("labels");
     QTest::addColumn<int>("firstPage");
     QTest::addColumn<int>("lastPage");
+    QTest::addColumn<int>("runPages"); // 0: one writer; otherwise runs of so many pages on 3 threads
 
-    QTest::newRow("58x40, all pages") << "mark58x40.fr3" << 3 << 1 << 0;
-    QTest::newRow("58x40, pages 2 to 3 of 5") << "mark58x40.fr3" << 5 << 2 << 3;
-    QTest::newRow("A4 sheet, 4 columns") << "markA4x36.fr3" << 6 << 1 << 0;
-    QTest::newRow("58x40 with EAN-13") << "mark58x40ean13.fr3" << 2 << 1 << 0;
-    QTest::newRow("43x25 vertical") << "mark43x25v.fr3" << 2 << 1 << 0;
-    QTest::newRow("15x15") << "mark15x15.fr3" << 2 << 1 << 0;
+    QTest::newRow("58x40, all pages") << "mark58x40.fr3" << 3 << 1 << 0 << 0;
+    QTest::newRow("58x40, pages 2 to 3 of 5") << "mark58x40.fr3" << 5 << 2 << 3 << 0;
+    QTest::newRow("A4 sheet, 4 columns") << "markA4x36.fr3" << 6 << 1 << 0 << 0;
+    QTest::newRow("58x40 with EAN-13") << "mark58x40ean13.fr3" << 2 << 1 << 0 << 0;
+    QTest::newRow("43x25 vertical") << "mark43x25v.fr3" << 2 << 1 << 0 << 0;
+    QTest::newRow("15x15") << "mark15x15.fr3" << 2 << 1 << 0 << 0;
+    QTest::newRow("58x40 in runs of 2 pages") << "mark58x40.fr3" << 7 << 1 << 0 << 2;
+    QTest::newRow("58x40 with EAN-13, pages 2 to 6 in runs") << "mark58x40ean13.fr3" << 8 << 2 << 6 << 2;
+    QTest::newRow("A4 sheets in runs of one page") << "markA4x36.fr3" << 80 << 1 << 0 << 1;
 }
 
 // Labels exported to a vector PDF, rendered back by an independent reader, give
@@ -145,6 +179,7 @@ void TestLabelEngine::pdfRoundTrip()
     QFETCH(int, labels);
     QFETCH(int, firstPage);
     QFETCH(int, lastPage);
+    QFETCH(int, runPages);
 
     const std::vector<Label> data = makeLabels(labels);
     auto value = [&](const QString& field, int row) -> QString {
@@ -168,7 +203,13 @@ void TestLabelEngine::pdfRoundTrip()
     QTemporaryDir dir;
     const QString pdf = dir.filePath(QStringLiteral("labels.pdf"));
     QString error;
-    QVERIFY2(renderer.exportPdf(pdf, pdfOptions(), {firstPage, lastPage}, &error), qPrintable(error));
+    labels::LabelPdfOptions options = pdfOptions();
+    if (runPages > 0) {
+        options.threads = 3;
+        options.chunkPages = runPages;
+    }
+    QVERIFY2(renderer.exportPdf(pdf, options, {firstPage, lastPage}, &error), qPrintable(error));
+    QVERIFY(crossReferenceHolds(pdf));
 
     std::unique_ptr<Poppler::Document> doc = Poppler::Document::load(pdf);
     QVERIFY(doc);
@@ -733,4 +774,75 @@ void TestLabelEngine::pageNumbers()
 }
 
 TEXTORIAN_TEST_MAIN(TestLabelEngine)
+// A job drawn in parallel runs and joined gives the pages one writer gives: the same
+// texts at the same places (within a tenth of a millimetre), the same page sizes;
+// and a job stopped by the caller says so.
+void TestLabelEngine::runsMatchOneWriter()
+{
+    const std::vector<Label> data = makeLabels(9);
+    auto value = [&](const QString& field, int row) -> QString {
+        if (field == QLatin1String("GTIN"))
+            return QString::fromLatin1(data[row].code.mid(2, 14));
+        if (field == QLatin1String("KM"))
+            return QString::fromLatin1(data[row].code.mid(18));
+        if (field == QLatin1String("Nm"))
+            return QString::number(row + 1);
+        return {};
+    };
+    auto prepare = [&](int row, LabelOverrides& o) {
+        o.setDataMatrix(QStringLiteral("Picture1"),
+                        labels::gs1DataMatrixPayload(data[row].code, data[row].tail));
+    };
+    LabelRenderer renderer(builtin(QStringLiteral("mark58x40.fr3")), 9, value, prepare);
+    QTemporaryDir dir;
+    auto texts = [](const QString& path) {
+        QStringList out;
+        std::unique_ptr<Poppler::Document> doc = Poppler::Document::load(path);
+        if (!doc)
+            return out;
+        for (int p = 0; p < doc->numPages(); ++p) {
+            std::unique_ptr<Poppler::Page> page = doc->page(p);
+            out << QStringLiteral("page %1x%2")
+                       .arg(page->pageSizeF().width())
+                       .arg(page->pageSizeF().height());
+            for (const auto& box : page->textList()) {
+                // Points to tenths of a millimetre.
+                const QRectF r = box->boundingBox();
+                auto tenth = [](double points) { return std::lround(points * 254 / 72); };
+                out << box->text() + QStringLiteral(" %1 %2 %3 %4")
+                                         .arg(tenth(r.left()))
+                                         .arg(tenth(r.top()))
+                                         .arg(tenth(r.right()))
+                                         .arg(tenth(r.bottom()));
+            }
+        }
+        return out;
+    };
+    labels::LabelPdfOptions one = pdfOptions();
+    one.threads = 1;
+    labels::LabelPdfOptions runs = pdfOptions();
+    runs.threads = 3;
+    runs.chunkPages = 2;
+    QString error;
+    const QString onePath = dir.filePath(QStringLiteral("one.pdf"));
+    const QString runsPath = dir.filePath(QStringLiteral("runs.pdf"));
+    QVERIFY2(renderer.exportPdf(onePath, one, {}, &error), qPrintable(error));
+    QVERIFY2(renderer.exportPdf(runsPath, runs, {}, &error), qPrintable(error));
+    const QStringList expected = texts(onePath);
+    QVERIFY(expected.size() > 9 * 3);
+    QCOMPARE(texts(runsPath), expected);
+
+    // Stopped after the first pages come.
+    QFile device(dir.filePath(QStringLiteral("stopped.pdf")));
+    QVERIFY(device.open(QIODevice::WriteOnly));
+    int calls = 0;
+    const bool written =
+        renderer.exportPdf(device, runs, renderer.pagesOf({}), &error, [&](int done, int total) {
+            ++calls;
+            return done < total && calls < 2;
+        });
+    QVERIFY(!written);
+    QCOMPARE(error, QStringLiteral("Вывод прерван"));
+}
+
 #include "tst_labelengine.moc"
