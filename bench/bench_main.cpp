@@ -24,6 +24,7 @@ void runStartupBench();
 void runReceiptBench();
 void runUpdBench();
 void runAggregationBench();
+void runIntroductionBench();
 } // namespace bench
 
 namespace {
@@ -50,6 +51,8 @@ const Mode kModes[] = {
     {"upd", "UPD files of 100,000 codes in 1,000 lines and of 10,000 package lines", bench::runUpdBench},
     {"aggregation", "a 100,000-row aggregation workbook, its documents, 100,000 SSCCs",
      bench::runAggregationBench},
+    {"introduction", "a 150,000-code introduction document, its file and its permit-table GTINs",
+     bench::runIntroductionBench},
 };
 
 void usage(FILE* out)
