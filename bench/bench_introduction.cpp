@@ -83,9 +83,12 @@ void runIntroductionBench()
     watch.start();
     {
         const QByteArray document = Shoes::JsonVvodRF(f, rows, clock);
+        report("  of which the document built", watch, "");
         const QString signature = platform::signCades(certificate, document, true);
+        report("  of which signed", watch, "");
         const QByteArray body =
             DocSubmission::SubmissionBody(document, signature, QStringLiteral("LP_INTRODUCE_GOODS"));
+        report("  of which wrapped", watch, "");
         const auto answer =
             DocSubmission::PostDocument(document, body, QStringLiteral("lp"), QStringLiteral("token"), false);
         if (answer.code != 201)

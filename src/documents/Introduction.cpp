@@ -19,7 +19,6 @@ namespace Introduction {
 
 namespace {
 
-const QString kIso = u"yyyy-MM-dd"_s;
 const QString kShort = u"dd.MM.yyyy"_s;
 
 std::string str(const QString& text)
@@ -29,7 +28,7 @@ std::string str(const QString& text)
 
 QString iso(const QDate& d)
 {
-    return d.toString(kIso);
+    return d.toString(Qt::ISODate);
 }
 
 // A document object written member by member, every key and value through the JSON
@@ -65,6 +64,14 @@ public:
             m_out += ',';
         m_first = false;
         m_out += e.dump();
+    }
+    // The text of the next element, written by the caller.
+    std::string& nextElement()
+    {
+        if (!m_first)
+            m_out += ',';
+        m_first = false;
+        return m_out;
     }
     void endList()
     {
@@ -141,7 +148,7 @@ std::optional<Permit> rowPermit(const Fields& f, const Row& r, const std::option
     if (cell.isEmpty()) {
         date = iso(today);
     } else {
-        const QDate d = QDate::fromString(cell, kShort);
+        const QDate d = shortDate(cell);
         date = d.isValid() ? iso(d) : r.sertDate;
     }
     return Permit{Shoes::SertCode(kind), r.sertNumber, date};
@@ -156,6 +163,43 @@ json certificateBlock(const Permit& p)
     return json::array({o});
 }
 
+// A string value as the JSON writer writes it. A text with nothing to escape (no
+// quote, backslash or control character) is the writer's output as it stands, in
+// quotes; any other goes through the writer.
+std::string quoted(const QString& text)
+{
+    for (const QChar ch : text)
+        if (ch == u'"' || ch == u'\\' || ch.unicode() < 0x20 || ch.isSurrogate())
+            return json(str(text)).dump();
+    std::string out;
+    out.reserve(size_t(text.size()) + 2);
+    out += '"';
+    out += str(text);
+    out += '"';
+    return out;
+}
+
+// The last value written and its JSON text: neighbouring rows mostly share their
+// TN VED and permit document, which are then written once.
+template <class Key> class Memo
+{
+public:
+    template <class Make> const std::string& get(const Key& key, Make make)
+    {
+        if (!m_valid || !(key == m_key)) {
+            m_key = key;
+            m_text = make();
+            m_valid = true;
+        }
+        return m_text;
+    }
+
+private:
+    Key m_key{};
+    std::string m_text;
+    bool m_valid = false;
+};
+
 QString tnvedOf(const Fields& f, const Row& r)
 {
     return f.tnvedFromCards ? r.tnved : f.tnved;
@@ -169,33 +213,40 @@ enum class Tnved
     OnlyTen, // unchanged, only with exactly 10 characters
 };
 
+// One product member: the key (a fixed name) and the value's JSON text.
+void member(std::string& out, bool& first, const char* key, const std::string& value)
+{
+    out += first ? '{' : ',';
+    first = false;
+    out += '"';
+    out += key;
+    out += "\":";
+    out += value;
+}
+
 void describedProducts(Document& d, const char* listKey, const Fields& f, Rows rows, const Clock& c,
                        Keys keys, bool productionDate, Tnved tnved)
 {
     const auto tab = tabPermit(f);
-    const std::string produced = str(iso(f.dateVvod));
+    const std::string produced = quoted(iso(f.dateVvod));
+    Memo<QString> tnText;
+    Memo<Permit> permitText;
     d.beginList(listKey, rows.size());
     for (const Row& r : rows) {
-        json e;
-        e[codeKey(keys, r.code)] = str(r.code);
+        std::string& out = d.nextElement();
+        bool first = true;
+        member(out, first, codeKey(keys, r.code), quoted(r.code));
         if (productionDate)
-            e["production_date"] = produced;
-        const QString tn = tnvedOf(f, r);
-        switch (tnved) {
-        case Tnved::Trimmed:
-            e["tnved_code"] = str(tn.trimmed());
-            break;
-        case Tnved::AsIs:
-            e["tnved_code"] = str(tn);
-            break;
-        case Tnved::OnlyTen:
-            if (tn.size() == 10)
-                e["tnved_code"] = str(tn);
-            break;
-        }
+            member(out, first, "production_date", produced);
+        QString tn = tnvedOf(f, r);
+        if (tnved == Tnved::Trimmed)
+            tn = tn.trimmed();
+        if (tnved != Tnved::OnlyTen || tn.size() == 10)
+            member(out, first, "tnved_code", tnText.get(tn, [&] { return quoted(tn); }));
         if (const auto p = rowPermit(f, r, tab, c.today))
-            e["certificate_document_data"] = certificateBlock(*p);
-        d.element(e);
+            member(out, first, "certificate_document_data",
+                   permitText.get(*p, [&] { return certificateBlock(*p).dump(); }));
+        out += '}';
     }
     d.endList();
 }
@@ -212,6 +263,23 @@ void codeOnlyProducts(Document& d, const char* listKey, Rows rows, Keys keys)
 }
 
 } // namespace
+
+QDate shortDate(const QString& text)
+{
+    if (text.size() != 10 || text.at(2) != u'.' || text.at(5) != u'.')
+        return {};
+    int parts[3] = {0, 0, 0};
+    const int from[3] = {0, 3, 6};
+    const int length[3] = {2, 2, 4};
+    for (int i = 0; i < 3; ++i)
+        for (int k = 0; k < length[i]; ++k) {
+            const QChar ch = text.at(from[i] + k);
+            if (ch < u'0' || ch > u'9')
+                return {};
+            parts[i] = parts[i] * 10 + (ch.unicode() - u'0');
+        }
+    return QDate(parts[2], parts[1], parts[0]);
+}
 
 const std::vector<Kind>& kinds()
 {

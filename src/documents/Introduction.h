@@ -108,6 +108,9 @@ int reasonIndexOf(const QString& group);
 // The kinds that write an introduction file.
 bool hasXmlLayout(const QString& kind);
 
+// A date written "dd.mm.yyyy"; invalid for any other text.
+QDate shortDate(const QString& text);
+
 // The GTINs of the permit-document table: characters 3 to 16 of the codes, without
 // codes of 18 or 20 characters, 25-character codes holding `inn`, and codes shorter
 // than 16 characters; each once, in ascending order.

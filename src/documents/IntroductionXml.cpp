@@ -9,31 +9,56 @@ namespace IntroductionXml {
 
 namespace {
 
-const QString kCrlf = u"\r\n"_s;
-const QString kIso = u"yyyy-MM-dd"_s;
 const QString kShort = u"dd.MM.yyyy"_s;
 
-QString escaped(const QString& text)
+// The file as it is written: UTF-8 bytes, one element per line.
+class Out
 {
-    return text.toHtmlEscaped();
-}
+public:
+    explicit Out(qsizetype reserve) { m_bytes.reserve(reserve); }
 
-// CDATA cannot hold "]]>": the text is split there into two sections.
-QString cdata(QString text)
-{
-    text.replace(u"]]>"_s, u"]]]]><![CDATA[>"_s);
-    return u"<![CDATA["_s + text + u"]]>"_s;
-}
+    // A line of its own: the indent, the text and CR LF.
+    void tag(int indent, const char* text)
+    {
+        m_bytes.append(indent, ' ');
+        m_bytes.append(text);
+        m_bytes.append("\r\n");
+    }
+    // "<name>value</name>" on a line, the value escaped.
+    void line(int indent, const char* name, const QString& value)
+    {
+        m_bytes.append(indent, ' ');
+        m_bytes.append('<').append(name).append('>');
+        text(value);
+        m_bytes.append("</").append(name).append(">\r\n");
+    }
+    // "<name><![CDATA[code]]></name>" on a line; CDATA cannot hold "]]>", so the code
+    // is split there into two sections.
+    void code(int indent, const char* name, const QString& code)
+    {
+        m_bytes.append(indent, ' ');
+        m_bytes.append('<').append(name).append("><![CDATA[");
+        if (code.contains(u"]]>"_s))
+            m_bytes.append(QString(code).replace(u"]]>"_s, u"]]]]><![CDATA[>"_s).toUtf8());
+        else
+            m_bytes.append(code.toUtf8());
+        m_bytes.append("]]></").append(name).append(">\r\n");
+    }
+    QByteArray take() { return std::move(m_bytes); }
 
-void line(QString& out, int indent, const QString& name, const QString& value)
-{
-    out += QString(indent, u' ') + u"<"_s + name + u">"_s + escaped(value) + u"</"_s + name + u">"_s + kCrlf;
-}
+private:
+    void text(const QString& value)
+    {
+        for (const QChar ch : value)
+            if (ch == u'&' || ch == u'<' || ch == u'>' || ch == u'"') {
+                m_bytes.append(value.toHtmlEscaped().toUtf8());
+                return;
+            }
+        m_bytes.append(value.toUtf8());
+    }
 
-void tag(QString& out, int indent, const QString& text)
-{
-    out += QString(indent, u' ') + text + kCrlf;
-}
+    QByteArray m_bytes;
+};
 
 struct Permit
 {
@@ -52,14 +77,14 @@ std::optional<Permit> permitOf(const Fields& f, Row& r, const QDate& today)
             return std::nullopt;
         if (r.sertDate.trimmed().isEmpty())
             r.sertDate = today.toString(kShort);
-        const QDate d = QDate::fromString(r.sertDate.trimmed(), kShort);
+        const QDate d = shortDate(r.sertDate.trimmed());
         if (!d.isValid())
             return std::nullopt;
-        return Permit{Shoes::SertCode(kind), r.sertNumber.trimmed(), d.toString(kIso)};
+        return Permit{Shoes::SertCode(kind), r.sertNumber.trimmed(), d.toString(Qt::ISODate)};
     }
     if (f.sertNumber.trimmed().isEmpty())
         return std::nullopt;
-    return Permit{Shoes::SertCode(f.sertKind), f.sertNumber.trimmed(), f.sertDate.toString(kIso)};
+    return Permit{Shoes::SertCode(f.sertKind), f.sertNumber.trimmed(), f.sertDate.toString(Qt::ISODate)};
 }
 
 } // namespace
@@ -71,74 +96,74 @@ QByteArray introductionFile(const Fields& f, std::vector<Row>& rows, const QDate
     const bool rf = f.kind == kRF;
     const bool contract = f.kind == kContract;
     const bool indi = f.kind == kIndi;
-    const QString produced = f.dateVvod.toString(kIso);
+    const QString produced = f.dateVvod.toString(Qt::ISODate);
     const QString received = f.dateVvod.toString(kShort);
     const QString producer = f.hu == 0 ? f.inn : f.huInn;
     const QString owner = f.hu == 0 ? f.huInn : f.inn;
+    const QString tabTnved = f.tnved.trimmed();
 
-    QString out;
-    out.reserve(qsizetype(rows.size()) * 120 + 512);
-    out += u"<?xml version=\"1.0\" encoding=\"UTF-8\"?>"_s + kCrlf;
-    QString root;
+    Out out(qsizetype(rows.size()) * 160 + 512);
+    out.tag(0, "<?xml version=\"1.0\" encoding=\"UTF-8\"?>");
+    const char* root = nullptr;
     if (rf) {
-        root = u"introduce_rf"_s;
-        tag(out, 0, u"<introduce_rf version=\"9\">"_s);
-        line(out, 2, u"trade_participant_inn"_s, f.inn);
-        line(out, 2, u"producer_inn"_s, f.inn);
-        line(out, 2, u"owner_inn"_s, f.inn);
+        root = "</introduce_rf>";
+        out.tag(0, "<introduce_rf version=\"9\">");
+        out.line(2, "trade_participant_inn", f.inn);
+        out.line(2, "producer_inn", f.inn);
+        out.line(2, "owner_inn", f.inn);
         if (f.dateProd)
-            line(out, 2, u"production_date"_s, produced);
-        line(out, 2, u"production_order"_s, u"OWN_PRODUCTION"_s);
+            out.line(2, "production_date", produced);
+        out.line(2, "production_order", u"OWN_PRODUCTION"_s);
     } else if (contract) {
-        root = u"introduce_contract"_s;
-        tag(out, 0, u"<introduce_contract version=\"7\">"_s);
-        line(out, 2, u"producer_inn"_s, producer);
-        line(out, 2, u"owner_inn"_s, owner);
-        line(out, 2, u"production_date"_s, produced);
-        line(out, 2, u"production_order"_s, u"CONTRACT_PRODUCTION"_s);
+        root = "</introduce_contract>";
+        out.tag(0, "<introduce_contract version=\"7\">");
+        out.line(2, "producer_inn", producer);
+        out.line(2, "owner_inn", owner);
+        out.line(2, "production_date", produced);
+        out.line(2, "production_order", u"CONTRACT_PRODUCTION"_s);
     } else if (indi) {
-        root = u"vvod_individuals"_s;
-        tag(out, 0, u"<vvod_individuals action_id=\"5.3\" version=\"3\">"_s);
-        line(out, 2, u"trade_participant_inn"_s, f.inn);
-        line(out, 2, u"product_receiving_date"_s, received);
+        root = "</vvod_individuals>";
+        out.tag(0, "<vvod_individuals action_id=\"5.3\" version=\"3\">");
+        out.line(2, "trade_participant_inn", f.inn);
+        out.line(2, "product_receiving_date", received);
     } else {
-        root = u"introduce_import_fts"_s;
-        tag(out, 0, u"<introduce_import_fts version=\"3\">"_s);
-        line(out, 2, u"trade_participant_inn"_s, f.inn);
-        line(out, 2, u"declaration_number"_s, f.fts);
-        line(out, 2, u"declaration_date"_s, f.ftsDate.toString(kIso));
+        root = "</introduce_import_fts>";
+        out.tag(0, "<introduce_import_fts version=\"3\">");
+        out.line(2, "trade_participant_inn", f.inn);
+        out.line(2, "declaration_number", f.fts);
+        out.line(2, "declaration_date", f.ftsDate.toString(Qt::ISODate));
     }
-    tag(out, 2, u"<products_list>"_s);
+    out.tag(2, "<products_list>");
     for (Row& r : rows) {
-        tag(out, 4, u"<product>"_s);
+        out.tag(4, "<product>");
         const qsizetype n = r.code.size();
         if (n == 18 || n == 20) {
-            tag(out, 6, u"<kitu>"_s + cdata(r.code) + u"</kitu>"_s);
+            out.code(6, "kitu", r.code);
         } else if (indi) {
-            tag(out, 6, u"<kit>"_s + cdata(r.code) + u"</kit>"_s);
-            line(out, 6, u"product_receiving_date"_s, received);
+            out.code(6, "kit", r.code);
+            out.line(6, "product_receiving_date", received);
         } else {
-            tag(out, 6, u"<ki>"_s + cdata(r.code) + u"</ki>"_s);
+            out.code(6, "ki", r.code);
         }
         if (rf || contract) {
             if (f.dateProd)
-                line(out, 6, u"production_date"_s, produced);
-            line(out, 6, u"tnved_code"_s, f.tnvedFromCards ? r.tnved : f.tnved.trimmed());
+                out.line(6, "production_date", produced);
+            out.line(6, "tnved_code", f.tnvedFromCards ? r.tnved : tabTnved);
             if (const auto p = permitOf(f, r, today)) {
-                tag(out, 6, u"<certificate_document_data>"_s);
-                tag(out, 6, u"<product>"_s);
-                line(out, 6, u"certificate_type"_s, p->type);
-                line(out, 6, u"certificate_number"_s, p->number);
-                line(out, 6, u"certificate_date"_s, p->date);
-                tag(out, 6, u"</product>"_s);
-                tag(out, 6, u"</certificate_document_data>"_s);
+                out.tag(6, "<certificate_document_data>");
+                out.tag(6, "<product>");
+                out.line(6, "certificate_type", p->type);
+                out.line(6, "certificate_number", p->number);
+                out.line(6, "certificate_date", p->date);
+                out.tag(6, "</product>");
+                out.tag(6, "</certificate_document_data>");
             }
         }
-        tag(out, 4, u"</product>"_s);
+        out.tag(4, "</product>");
     }
-    tag(out, 2, u"</products_list>"_s);
-    tag(out, 0, u"</"_s + root + u">"_s);
-    return out.toUtf8();
+    out.tag(2, "</products_list>");
+    out.tag(0, root);
+    return out.take();
 }
 
 } // namespace IntroductionXml
