@@ -26,6 +26,7 @@ void runUpdBench();
 void runAggregationBench();
 void runPackingBench();
 void runCardListBench();
+void runIntroductionBench();
 } // namespace bench
 
 namespace {
@@ -55,6 +56,8 @@ const Mode kModes[] = {
     {"packing", "one characteristic on 100,000 codes, the template of 1,000 GTINs put into them",
      bench::runPackingBench},
     {"cardlist", "a card form's list of 20,000 cards sorted, filtered and searched", bench::runCardListBench},
+    {"introduction", "a 150,000-code introduction document, its file and its permit-table GTINs",
+     bench::runIntroductionBench},
 };
 
 void usage(FILE* out)

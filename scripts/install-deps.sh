@@ -25,6 +25,8 @@ PACKAGES=(
   libxtst-dev
   # metric-compatible stand-ins of the Windows fonts the labels name
   fonts-liberation fonts-crosextra-carlito fonts-dejavu-core
+  # the country list's source (scripts/make-oksm.py regenerates resources/vocabularies/oksm.json)
+  iso-codes
 )
 
 missing=()

@@ -393,7 +393,8 @@ void TMarkirovka::buildStatus()
 
 QList<QDateEdit*> TMarkirovka::documentDates() const
 {
-    return {dtpProduce, dtpSrokGodn, dtpVvod, dtpShipment, DateSpisan, DateKill, DateReturn, dtpDateSertKorr};
+    return {dtpProduce, dtpSrokGodn, DateVvod,   dtpShipment,
+            DateSpisan, DateKill,    DateReturn, dtpDateSertKorr};
 }
 
 // ---------------------------------------------------------------------------

@@ -68,7 +68,7 @@ void TMarkirovka::cbGruppSelect()
     cbOstatki->setChecked(extras);
     cbOstatkiClick();
 
-    // STAND-IN(the introduction settings of the group, src/documents): nothing is loaded.
+    ReadVvodIni();
     cbPrichinaChange();
     cbVidSrokSelect();
     ChangeYUL_FL();

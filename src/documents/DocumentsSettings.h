@@ -3,8 +3,8 @@
 #include "platform/FormatSettings.h"
 #include "platform/IniFile.h"
 
-// The settings keys of the circulation documents: the last choices of the receipt and
-// shipment tabs and the folders of the utilisation tabs.
+// The settings keys of the circulation documents: the last choices of the receipt,
+// shipment and introduction tabs and the folders of the utilisation tabs.
 namespace DocumentsSettings {
 
 // [RECEIPT]
@@ -22,6 +22,21 @@ inline constexpr AppSettings::Key PathPX{"Application", "PathPX", ""};
 // [Shipment]
 inline constexpr AppSettings::Key Recipient{"Shipment", "Recipient", ""};
 inline constexpr AppSettings::Key Recipient_INN{"Shipment", "Recipient_INN", ""};
+
+// [Entering]: the introduction tab, the same for every group and participant.
+inline constexpr AppSettings::Key VidVvod{"Entering", "VidVvod", "0"};
+inline constexpr AppSettings::Key VidS{"Entering", "VidS", ""};
+inline constexpr AppSettings::Key TNVED{"Entering", "TNVED", ""};
+inline constexpr AppSettings::Key INN_Contract{"Entering", "INN_Contract", ""};
+inline constexpr AppSettings::Key Name_Contract{"Entering", "Name_Contract", "ИНН собственника"};
+inline constexpr AppSettings::Key Tip_Contrakt{"Entering", "Tip_Contrakt", "0"};
+inline constexpr AppSettings::Key Sert_N{"Entering", "Sert_N", ""};
+inline constexpr AppSettings::Key Sert_D{"Entering", "Sert_D", ""};
+inline constexpr AppSettings::Key Sert_T{"Entering", "Sert_T", "1"};
+inline constexpr AppSettings::Key INN_CrossVvod{"Entering", "INN_Cross", ""};
+inline constexpr AppSettings::Key Name_Cross{"Entering", "Name_Cross", ""};
+inline constexpr AppSettings::Key TNVED_Cross{"Entering", "TNVED_Cross", ""};
+inline constexpr AppSettings::Key Country_Cross{"Entering", "Country_Cross", "0"};
 
 // The file of sent reports in the home folder: one section, the report id as key and
 // the sending time as value.

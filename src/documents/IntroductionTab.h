@@ -1,18 +1,23 @@
 #pragma once
 #include "common/MainParts.h"
 #include "documents/GroupTables.h"
+#include "documents/Introduction.h"
+
+#include <vector>
 
 class QCheckBox;
 class QComboBox;
 class QDateEdit;
+class QLabel;
 class QLineEdit;
 class QPushButton;
 class QTabWidget;
 class QWidget;
 
-// The tab "Ввод в оборот": the kind of introduction, its date, the description with
-// the TN VED picker and the permit document, and the rows that create the document
-// file and send it to the operator.
+// The tab "Ввод в оборот": the kind of introduction and the fields of each kind, the
+// TN VED and the permit document typed or taken from the product cards, the checks,
+// the document sent to the operator and the introduction file, and the tab's
+// settings in [Entering].
 class TIntroductionTab : public virtual TMainParts
 {
 public:
@@ -20,7 +25,7 @@ public:
     void buildIntroductionTab(QTabWidget* pages);
     // The group switch: the group's kinds of introduction and permit documents.
     void applyIntroductionGroup(const GroupTables::Layout& layout);
-    // The kind of introduction sets the tab's fields.
+    // The kind of introduction lays out the tab's fields.
     void cbVvodVidChange();
     // Leaving a declaration number sets its date picker from the number.
     void edFTSExit();
@@ -28,20 +33,106 @@ public:
     // TN VED from the product cards instead of the field.
     void cbTnvedGSClick();
 
+    // Checks, confirms and sends the document of the chosen kind.
+    void btnGisSendVvodClick();
+    // Writes the introduction file of the chosen kind.
+    void btnVvodOborotXMLClick();
+    // [Entering]: loaded after every group switch, saved after every send and file.
+    void ReadVvodIni();
+    void WriteVvodIni();
+    // The grid's GTINs into the permit-document table; rows that hold a permit
+    // document already are kept.
+    void FillRdGtins();
+    // The fill of the permit documents from the product cards into the code grid's
+    // columns 17 to 19; true when every GTIN row of the table is ready.
+    bool fillPermitsFromCards();
+    // A column's width: its widest text, the grid's line width and 15.
+    void FitColumn(platform::StringGrid* grid, int col);
+
+    // Input handlers.
+    void cbAddRDClick();
+    void cbSertSootvSelect();
+    void cbHuChange();
+    void edHuChange();
+    void sbSertGSClick();
+    void cbDateProdClick();
+    void cbSplitFileClick();
+
+    // The tab's values and the code grid's rows as the documents read them.
+    Introduction::Fields introductionFields() const;
+    std::vector<Introduction::Row> introductionRows() const;
+
     QWidget* tsIntroduse = nullptr;
     QComboBox* cbVvodVid = nullptr;
-    QLineEdit* eOpisan = nullptr;
-    QDateEdit* dtpVvod = nullptr;
-    QWidget* pSertVvod = nullptr;
-    QComboBox* cbSertSootv = nullptr;
+    // The date and TN VED panel.
+    QWidget* pDateVvod = nullptr;
+    QWidget* pDatePart = nullptr;
+    QLabel* lbDateVvod = nullptr;
+    QCheckBox* cbDateProd = nullptr;
+    QDateEdit* DateVvod = nullptr;
+    QWidget* pTnVed = nullptr;
     QPushButton* btnTNVED = nullptr;
     QLineEdit* edTnVED = nullptr;
     QCheckBox* cbTnvedGS = nullptr;
+    // The owner or producer of a contract.
+    QWidget* pHuyes = nullptr;
+    QComboBox* cbHu = nullptr;
+    QLabel* lbHu = nullptr;
+    QLineEdit* edHu = nullptr;
+    // Cross-border trade.
+    QWidget* pTrans = nullptr;
+    QComboBox* cbTrans = nullptr;
+    QWidget* pExport = nullptr;
+    QLineEdit* eExportInn = nullptr;
+    QLineEdit* eNameInn = nullptr;
+    QWidget* pPD = nullptr;
+    QLineEdit* edPDNamber = nullptr;
+    QDateEdit* PDDate = nullptr;
+    // Declarations and customs.
+    QWidget* pFtsVvod = nullptr;
     QLineEdit* edFTS = nullptr;
     QDateEdit* dtFTS = nullptr;
+    QWidget* pImp = nullptr;
+    QComboBox* cbReshTamog = nullptr;
+    QLineEdit* edKodTo = nullptr;
+    QWidget* pCustomProd = nullptr;
+    QWidget* pCountry = nullptr;
+    QComboBox* ACcbCountry = nullptr;
+    QWidget* pCustomDecl = nullptr;
     QLineEdit* edCustom = nullptr;
     QDateEdit* dtCustom = nullptr;
+    QCheckBox* cbAddRD = nullptr;
+    // Goods received from individuals.
+    QWidget* pNameTovarVvod = nullptr;
+    QLineEdit* edNameTovar = nullptr;
+    // The reason of an introduction with a reason.
+    QWidget* pReason = nullptr;
+    QComboBox* cbReasonEnt = nullptr;
+    // The split of the remains document, which no layout shows.
+    QWidget* pSplitFile = nullptr;
+    QCheckBox* cbSplitFile = nullptr;
+    QLineEdit* edSplitFile = nullptr;
+    // The permit document.
+    QWidget* pDopVvod = nullptr;
+    QWidget* pSertVvod = nullptr;
+    QLabel* lbSertSootv = nullptr;
+    QComboBox* cbSertSootv = nullptr;
+    QLabel* lbSertNumber = nullptr;
+    QLineEdit* edSertSootv = nullptr;
+    QLabel* lbSertDate = nullptr;
+    QDateEdit* DateSertSootv = nullptr;
+    QPushButton* sbRdInfo = nullptr;
     QCheckBox* sbSertGS = nullptr;
+    // The permit-document table.
+    QWidget* pTabGtin = nullptr;
+    platform::StringGrid* sgRd = nullptr;
+    // The description field, shown by no layout of this tab.
+    QLineEdit* eOpisan = nullptr;
     QPushButton* btnVvodOborotXML = nullptr;
     QPushButton* btnGisSendVvod = nullptr;
+
+private:
+    // Puts what the check changed back into the controls and points at the field.
+    void applyCheck(const Introduction::Fields& f, const Introduction::CheckResult& r);
+    bool runCheckVvod();
 };

@@ -58,6 +58,8 @@ void TUtilisationTabs::buildUtilisationTabs(QTabWidget* tabs)
         pAddFasovka->layout()->setContentsMargins(0, 0, 0, 0);
         cbAddFasovka = check(pAddFasovka, "cbAddFasovka", u"Добавить переменные характеристики к кодам"_s);
         pAddFasovka->layout()->addWidget(cbAddFasovka);
+        // A crowded tab squeezes the rows it can: the switch keeps its line.
+        pAddFasovka->setMinimumHeight(cbAddFasovka->sizeHint().height());
         pAddFasovka->hide();
 
         cbOtchet = list(tsUtilisation, "cbOtchet", {u"Нанесение"_s, u"Отбраковка"_s});

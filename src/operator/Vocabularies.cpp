@@ -301,6 +301,20 @@ QString TovarGruppa(const QString& code)
     return lookupOr(productGroups().names, code, u"Не определена"_s);
 }
 
+QStringList OksmCountries()
+{
+    static const QStringList items = [] {
+        QStringList list;
+        for (const QJsonValue& row : loadArray(u"oksm.json"_s)) {
+            const QJsonObject o = row.toObject();
+            list << o.value(u"code"_s).toString() + u": "_s + o.value(u"name"_s).toString() + u" ("_s +
+                        o.value(u"alpha2"_s).toString() + u"|"_s + o.value(u"alpha3"_s).toString() + u")"_s;
+        }
+        return list;
+    }();
+    return items;
+}
+
 } // namespace Vocab
 
 namespace SUZ_Unit {

@@ -63,6 +63,11 @@ QString GruppaIdParam(const QString& kodTG);
 // Product group code → Russian name; unknown: "Не определена".
 QString TovarGruppa(const QString& code);
 
+// The countries of the OKSM classifier in the order of their numeric codes, each as
+// the three-digit code, ": ", the name in capitals and, in brackets, the alpha-2 and
+// alpha-3 codes joined by "|": "112: БЕЛАРУСЬ (BY|BLR)".
+QStringList OksmCountries();
+
 } // namespace Vocab
 
 namespace SUZ_Unit {

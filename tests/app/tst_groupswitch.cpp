@@ -2,6 +2,7 @@
 #include "app/Markirovka.h"
 #include "common/GroupForms.h"
 #include "common/Shoes.h"
+#include "documents/GroupTables.h"
 #include "platform/StringGrid.h"
 #include "platform/Wait.h"
 #include "support/SessionFixture.h"
@@ -326,15 +327,16 @@ private slots:
         QCOMPARE(pages->currentWidget()->objectName(), next);
     }
 
-    // The switch enables the withdrawal file button; the command enabling that runs
-    // after it decides again.
+    // The switch enables the withdrawal file button and ends with the introduction
+    // tab's layout, whose command enabling decides again: the empty grid leaves the
+    // file buttons disabled.
     void whicheverRunsLastDecides()
     {
         Markirovka->EnableButton();
         QVERIFY(!Markirovka->sbVivodXml->isEnabled());
-        Markirovka->cbGruppSelect();
+        Markirovka->applyWithdrawalGroup(GroupTables::layoutOf(u"lp"_s));
         QVERIFY(Markirovka->sbVivodXml->isEnabled());
-        Markirovka->EnableButton();
+        Markirovka->cbGruppSelect();
         QVERIFY(!Markirovka->sbVivodXml->isEnabled());
     }
 

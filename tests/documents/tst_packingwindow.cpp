@@ -532,6 +532,11 @@ private slots:
         startWindows(u"РАДИОЭЛЕКТРОННАЯ ПРОДУКЦИЯ"_s);
         fillGrid({code(kGtin1, 1)}, {});
         QVERIFY(!m->pAddFasovka->isHidden());
+        m->PageControl1->setCurrentWidget(m->tsUtilisation);
+        screenshot(m, u"packing-switch.png"_s);
+        // The switch keeps its line on a crowded tab (grabbing lays the window out).
+        m->grab();
+        QVERIFY(m->pAddFasovka->height() > 0);
         const int tab = m->PageControl1->indexOf(m->tsFasovka);
         QVERIFY(!m->PageControl1->isTabVisible(tab));
         m->cbAddFasovka->setChecked(true);

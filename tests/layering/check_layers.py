@@ -95,6 +95,8 @@ ALLOWED = {
     # The app shell composes the subsystems' parts of the main window.
     "app": _SUBSYSTEMS + _BASE,
     **{name: [name, "operator"] + _BASE for name in _LATER},
+    # The introduction tab fills its permit documents from the catalogue's cards.
+    "documents": ["documents", "operator", "catalogue/core"] + _BASE,
     "catalogue/core": ["catalogue/core", "operator"] + _BASE,
     "catalogue/*": ["catalogue/core", "operator"] + _BASE,  # plus the group itself, below
     "main.cpp": ["app"] + _BASE,

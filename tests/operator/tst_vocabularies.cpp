@@ -72,6 +72,7 @@ private slots:
         QTest::newRow("card statuses") << u"card_statuses.json"_s << 6 << code;
         QTest::newRow("package levels") << u"package_levels.json"_s << 7 << code;
         QTest::newRow("identifier kinds") << u"identifier_kinds.json"_s << 5 << code;
+        QTest::newRow("OKSM countries") << u"oksm.json"_s << 249 << code;
     }
 
     void dataFiles()
@@ -107,13 +108,15 @@ private slots:
     void noUncheckedFiles()
     {
         const QStringList present = QDir(u":/vocabularies"_s).entryList(QDir::Files, QDir::Name);
-        const QStringList expected{
-            u"buffer_statuses.json"_s,   u"card_statuses.json"_s,     u"code_statuses.json"_s,
-            u"code_statuses_ext.json"_s, u"document_statuses.json"_s, u"document_types.json"_s,
-            u"dropout_reasons.json"_s,   u"emission_types.json"_s,    u"identifier_kinds.json"_s,
-            u"package_levels.json"_s,    u"package_types.json"_s,     u"permit_documents.json"_s,
-            u"product_groups.json"_s,    u"receipt_results.json"_s,   u"release_methods.json"_s,
-            u"report_statuses.json"_s,   u"withdrawal_reasons.json"_s};
+        const QStringList expected{u"buffer_statuses.json"_s,   u"card_statuses.json"_s,
+                                   u"code_statuses.json"_s,     u"code_statuses_ext.json"_s,
+                                   u"document_statuses.json"_s, u"document_types.json"_s,
+                                   u"dropout_reasons.json"_s,   u"emission_types.json"_s,
+                                   u"identifier_kinds.json"_s,  u"oksm.json"_s,
+                                   u"package_levels.json"_s,    u"package_types.json"_s,
+                                   u"permit_documents.json"_s,  u"product_groups.json"_s,
+                                   u"receipt_results.json"_s,   u"release_methods.json"_s,
+                                   u"report_statuses.json"_s,   u"withdrawal_reasons.json"_s};
         QCOMPARE(present, expected);
     }
 

@@ -129,6 +129,18 @@ QStringList FakeOperator::refusals() const
     return m_refusals;
 }
 
+QList<FakeOperator::TakenDocument> FakeOperator::takenDocuments() const
+{
+    std::lock_guard lock(m_mutex);
+    return m_taken;
+}
+
+void FakeOperator::recordDocument(const TakenDocument& taken)
+{
+    std::lock_guard lock(m_mutex);
+    m_taken.append(taken);
+}
+
 void FakeOperator::setEdoId(const QString& inn, const QString& id)
 {
     std::lock_guard lock(m_mutex);

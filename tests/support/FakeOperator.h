@@ -47,6 +47,18 @@ public:
     // Reasons of the refused sign-ins, in order.
     QStringList refusals() const;
 
+    // A signed document the fake took: its bytes as decoded from "product_document",
+    // its "type" and the product group of the query ("pg").
+    struct TakenDocument
+    {
+        QByteArray document;
+        QString type;
+        QString group;
+        QString id;
+    };
+    QList<TakenDocument> takenDocuments() const;
+    void recordDocument(const TakenDocument& taken);
+
     void setEdoId(const QString& inn, const QString& id);
     void setBalance(const QString& contractId, qint64 kopecks);
 
@@ -68,6 +80,7 @@ private:
     bool m_requireInn = false;
     QList<QPair<QString, QString>> m_organisations;
     QMap<QString, QString> m_edoIds;
+    QList<TakenDocument> m_taken;
     QString m_contractId = QStringLiteral("1000000001");
     qint64 m_balance = 0;
 };

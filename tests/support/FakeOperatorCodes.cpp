@@ -113,6 +113,8 @@ void addCodeRoutes(FakeOperator& op)
                     std::lock_guard lock(documents->mutex);
                     documents->ids.insert(id);
                 }
+                op.recordDocument({document, QString::fromStdString(body.value("type", "")),
+                                   r.param(QStringLiteral("pg")), QString::fromStdString(id)});
                 FakeResponse created;
                 created.status = 201;
                 created.body = QByteArray::fromStdString(id);

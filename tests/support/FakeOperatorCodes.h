@@ -13,7 +13,8 @@ class FakeOperator;
 // The fake operator's routes for signed documents and code queries:
 //   POST /api/v3/true-api/lk/documents/create?pg=   201 with a new document id for a
 //        submission object whose detached signature verifies over its decoded
-//        "product_document"; 400 with "error_message" otherwise
+//        "product_document", kept decoded with its type and group (takenDocuments);
+//        400 with "error_message" otherwise
 //   GET  /api/v4/true-api/doc/<id>/info, /api/v4/true-api/receipt/<id>/info (any id, also empty)
 //        [{"number","status":"CHECKED_OK","type"}] for a document it took, 404
 //        "Документ не найден в ГИС МТ" for any other id
