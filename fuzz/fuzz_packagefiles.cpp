@@ -1,7 +1,7 @@
 // The readers of mass packaging: a package-code file and a terminal unload, as the
 // bytes of a file. Every line of a package-code file splits into a code and a tail
-// that put together give the line back (but for the separators put in); every row of an unload has a unit
-// that is no SSCC and no longer than its line.
+// that put together give the line back (but for the separators put in); every row
+// of an unload has a unit no longer than its input and a package that is an SSCC.
 #include "aggregation/PackageFiles.h"
 
 #include <QByteArray>
@@ -31,7 +31,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (fault != PackageFiles::UnloadFault::None && !rows.isEmpty())
         __builtin_trap();
     for (const PackageFiles::UnloadRow& row : rows) {
-        if (PackageFiles::isCheckedSscc(row.unit) || qsizetype(row.unit.size()) > qsizetype(size))
+        // A unit may read like an SSCC once its tail is cut: the SSCC test comes first.
+        if (qsizetype(row.unit.size()) > qsizetype(size))
             __builtin_trap();
         if (!row.package.isEmpty() && !PackageFiles::isCheckedSscc(row.package))
             __builtin_trap();

@@ -58,8 +58,17 @@ void TAggregationPart::sbStartPrintClick()
     }
     if (sbStartPrint->text() != kPrintAll || !CheckAgregatPrint())
         return;
-    // STAND-IN(the mixed package and contents report of the print tab): the list is
-    // checked and marked, nothing is prepared yet.
+    // The package template comes with the program and is written when missing.
+    if (!CheckSSCC())
+        return;
+    for (QPushButton* b : {sbStartPrint, sbManyAgr, sbTsdAgr})
+        b->setEnabled(false);
+    pStopPrint->show();
+    platform::pumpEvents();
+    PrepareAgregatPrint();
+    for (QPushButton* b : {sbStartPrint, sbManyAgr, sbTsdAgr})
+        b->setEnabled(true);
+    pStopPrint->hide();
 }
 
 void TAggregationPart::sbStopPrintClick()

@@ -80,6 +80,10 @@ public:
     // One SSCC label per code (each in its 20-digit form) through the label template
     // file, in the preview.
     virtual void showSsccLabels(const QString& templateFile, const QStringList& ssccs) = 0;
+    // The labels of a package print list as one report in the preview: the SSCC
+    // template for each package, the chosen layout for the contents between them. A
+    // stop request ends it at the next package.
+    virtual void PrepareAgregatPrint() = 0;
 
     // Participant panel.
     QComboBox* cbGrupp = nullptr;

@@ -181,8 +181,44 @@ QString LabelRenderer::expandFields(const QString& text, int row) const
     return out;
 }
 
+void LabelRenderer::append(std::unique_ptr<LabelRenderer> next)
+{
+    if (!next)
+        return;
+    // Its own appended renderers come along in order.
+    std::vector<std::unique_ptr<LabelRenderer>> chain;
+    chain.push_back(std::move(next));
+    for (auto& inner : chain.front()->m_appended)
+        chain.push_back(std::move(inner));
+    chain.front()->m_appended.clear();
+    chain.front()->m_appendedStarts.clear();
+    chain.front()->m_appendedPages = 0;
+    for (auto& r : chain) {
+        m_appendedStarts.push_back(m_layout.pageCount(m_count) + m_appendedPages);
+        m_appendedPages += r->pageCount();
+        m_appended.push_back(std::move(r));
+    }
+}
+
+LabelRenderer& LabelRenderer::ownerOf(int page, int& localPage)
+{
+    localPage = page;
+    if (m_appended.empty() || page < m_layout.pageCount(m_count))
+        return *this;
+    const auto it = std::upper_bound(m_appendedStarts.begin(), m_appendedStarts.end(), page);
+    const size_t index = size_t(std::distance(m_appendedStarts.begin(), it)) - 1;
+    localPage = page - m_appendedStarts[index];
+    return *m_appended[index];
+}
+
 void LabelRenderer::renderPage(QPainter& painter, int page, double dotsPerMm, Output output)
 {
+    int local = page;
+    LabelRenderer& owner = ownerOf(page, local);
+    if (&owner != this) {
+        owner.renderPage(painter, local, dotsPerMm, output);
+        return;
+    }
     const int perPage = m_layout.labelsPerPage();
     const int first = page * perPage;
     for (int label = first; label < std::min(m_count, first + perPage); ++label)
@@ -453,6 +489,11 @@ bool LabelRenderer::outputPages(QPaintDevice& device, QPagedPaintDevice& paged, 
             *error = QStringLiteral("Нет страниц для вывода");
         return false;
     }
+    if (!m_appended.empty()) {
+        int local = 0;
+        paged.setPageLayout(QPageLayout(pageSizeOf(ownerOf(valid.front() - 1, local).m_template),
+                                        QPageLayout::Portrait, QMarginsF()));
+    }
     QPainter painter;
     if (!painter.begin(&device)) {
         if (error)
@@ -463,8 +504,15 @@ bool LabelRenderer::outputPages(QPaintDevice& device, QPagedPaintDevice& paged, 
     int done = 0;
     for (int copy = 0; copy < std::max(1, copies); ++copy) {
         for (int page : valid) {
-            if (done > 0)
+            if (done > 0) {
+                // A job of several templates changes the paper with the template.
+                if (!m_appended.empty()) {
+                    int local = 0;
+                    paged.setPageLayout(QPageLayout(pageSizeOf(ownerOf(page - 1, local).m_template),
+                                                    QPageLayout::Portrait, QMarginsF()));
+                }
                 paged.newPage();
+            }
             renderPage(painter, page - 1, dotsPerMm, Output::Print);
             ++done;
             if (progress && !progress(done, total)) {
@@ -737,6 +785,10 @@ bool LabelRenderer::print(QPrinter& printer, const LabelPageList& pages, QString
 
 QImage LabelRenderer::renderImage(int page, double dpi, Output output)
 {
+    int local = page;
+    LabelRenderer& owner = ownerOf(page, local);
+    if (&owner != this)
+        return owner.renderImage(local, dpi, output);
     const double k = dpi / 25.4;
     const QSize size(int(std::lround(m_template.pageWidth * k)), int(std::lround(m_template.pageHeight * k)));
     QImage image(size, QImage::Format_RGB32);

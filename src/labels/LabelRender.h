@@ -134,7 +134,12 @@ public:
     const LabelTemplate& labelTemplate() const { return m_template; }
     const LabelLayout& layout() const { return m_layout; }
     int labelCount() const { return m_count; }
-    int pageCount() const { return m_layout.pageCount(m_count); }
+    // Its own pages and those of the renderers appended to it.
+    int pageCount() const { return m_layout.pageCount(m_count) + m_appendedPages; }
+
+    // Puts the pages of another renderer after these: one prepared job of several
+    // templates, each page drawn and sized by its own template.
+    void append(std::unique_ptr<LabelRenderer> next);
 
     // Draws page `page` (from 0) with the painter's origin at the page's top left;
     // `dotsPerMm` device units make one millimetre.
@@ -175,6 +180,8 @@ private:
     struct PdfRun;
 
     bool pagesInRange(LabelPageRange range, int& first, int& last, QString* error) const;
+    // The renderer that draws page `page` (from 0) of the job, and the page there.
+    LabelRenderer& ownerOf(int page, int& localPage);
     bool outputPages(QPaintDevice& device, QPagedPaintDevice& paged, double dotsPerMm,
                      const LabelPageList& pages, int copies, const LabelProgress& progress, QString* error);
     void renderLabel(QPainter& painter, int label, double k, Output output);
@@ -201,6 +208,10 @@ private:
     LabelPrepare m_prepare;
     LabelData m_data;             // of the label drawn on the calling thread
     std::vector<QImage> m_images; // decoded pictures, by object index
+    // Renderers appended, with the first page (from 0) of each in the job.
+    std::vector<std::unique_ptr<LabelRenderer>> m_appended;
+    std::vector<int> m_appendedStarts;
+    int m_appendedPages = 0;
 };
 
 } // namespace labels

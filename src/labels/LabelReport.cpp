@@ -53,20 +53,31 @@ LabelReport::LabelReport(QString name, LabelTemplate labelTemplate)
 
 LabelReport::~LabelReport() = default;
 
-void LabelReport::setTemplate(LabelTemplate labelTemplate)
+void LabelReport::setTemplate(LabelTemplate labelTemplate, bool keepPrepared)
 {
     m_template = std::move(labelTemplate);
-    m_prepared.reset();
+    if (!keepPrepared)
+        m_prepared.reset();
 }
 
-bool LabelReport::loadFromFile(const QString& path, QString* error)
+bool LabelReport::loadFromFile(const QString& path, QString* error, bool keepPrepared)
 {
     LabelTemplate loaded;
     if (!LabelTemplate::loadFile(path, loaded, error))
         return false;
-    setTemplate(std::move(loaded));
+    setTemplate(std::move(loaded), keepPrepared);
     m_fileName = path;
     return true;
+}
+
+void LabelReport::prepareAppending()
+{
+    std::unique_ptr<LabelRenderer> earlier = std::move(m_prepared);
+    prepare();
+    if (earlier) {
+        earlier->append(std::move(m_prepared));
+        m_prepared = std::move(earlier);
+    }
 }
 
 void LabelReport::prepare()

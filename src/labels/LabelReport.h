@@ -29,9 +29,11 @@ public:
     const QString& name() const { return m_name; }
     LabelTemplate& labelTemplate() { return m_template; }
     const LabelTemplate& labelTemplate() const { return m_template; }
-    void setTemplate(LabelTemplate labelTemplate);
+    // A new template drops the prepared labels unless `keepPrepared`: a job of several
+    // templates prepares one after another into the same pages.
+    void setTemplate(LabelTemplate labelTemplate, bool keepPrepared = false);
     // Reads a template file; on failure the report keeps what it held.
-    bool loadFromFile(const QString& path, QString* error = nullptr);
+    bool loadFromFile(const QString& path, QString* error = nullptr, bool keepPrepared = false);
     // The file last loaded (empty for a template given by the program).
     const QString& fileName() const { return m_fileName; }
 
@@ -65,6 +67,10 @@ public:
 
     // Builds the labels of the records anew (the previous result is dropped).
     void prepare();
+    // Builds the labels of the records with the current template and puts their pages
+    // after those prepared before (as prepare() when there are none). The values are
+    // asked when the pages are drawn, so the value handlers must still answer then.
+    void prepareAppending();
     // The prepared labels; null before prepare().
     LabelRenderer* prepared() const { return m_prepared.get(); }
     int pageCount() const { return m_prepared ? m_prepared->pageCount() : 0; }
@@ -77,6 +83,8 @@ public:
     bool exportPdf(const QString& path, const LabelPdfOptions& options, QString* error = nullptr);
     // Prepares and shows the report in the modal preview window.
     void showReport(QWidget* parent);
+    // Shows the prepared report as it stands (prepares it when nothing is).
+    void showPrepared(QWidget* parent);
     // The modal designer on this report's template; `fields` are offered for insertion.
     void designReport(QWidget* parent, const QStringList& fields);
 

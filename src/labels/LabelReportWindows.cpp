@@ -28,6 +28,13 @@ bool LabelReport::choosePrintSettings(QWidget* parent, int currentPage)
 void LabelReport::showReport(QWidget* parent)
 {
     prepare();
+    showPrepared(parent);
+}
+
+void LabelReport::showPrepared(QWidget* parent)
+{
+    if (!m_prepared)
+        prepare();
     LabelPreviewWindow window(*m_prepared, parent);
     window.setWindowTitle(QStringLiteral("Просмотр"));
     window.onPrint = [this, &window] {

@@ -295,6 +295,68 @@ bool hidesExtraLines(const LabelInputs& in)
     return layoutHidesLines(in.layout) && in.columnCount >= 6;
 }
 
+QString packageJobValue(const QString& field, const LabelInputs& in)
+{
+    const QString& code = in.code;
+    if (field.startsWith(QLatin1String("Pr")) && field != QLatin1String("Prz")) {
+        const int column = prColumn(field);
+        return column < in.columnCount && in.cell ? in.cell(column) : QString();
+    }
+    if (field == QLatin1String("SSCC"))
+        return code.size() == 20 ? code.mid(2, 18) : code;
+    if (field == QLatin1String("GTIN"))
+        return code.mid(2, 14);
+    if (field == QLatin1String("GTINW"))
+        return code.mid(2, 14) + code.mid(18, 2);
+    if (field == QLatin1String("KM"))
+        return code.mid(18, 13);
+    if (field == QLatin1String("KMW"))
+        return code.mid(20, 9);
+    if (field == QLatin1String("KW"))
+        return code.mid(29, 2);
+    if (field == QLatin1String("Nm"))
+        return in.numbering ? in.number : QString();
+    if (field == QLatin1String("Vid"))
+        return in.vid;
+    if (field == QLatin1String("Prz"))
+        return in.prz;
+    if (field == QLatin1String("INN"))
+        return in.inn;
+    if (field == QLatin1String("User"))
+        return in.user;
+    if (field == QLatin1String("Ost"))
+        return QString();
+    return QString();
+}
+
+void preparePackageJobLabel(const LabelInputs& in, labels::LabelOverrides& overrides)
+{
+    const bool sscc = in.eanMode == 4;
+    overrides.setDataMatrix(
+        QStringLiteral("Picture1"),
+        sscc ? platform::toCp1251(withSsccIdentifier(in.code))
+             : labels::gs1DataMatrixPayload(platform::toCp1251(in.code), platform::toCp1251(in.tail)));
+    overrides.setVisible(QStringLiteral("Picture2"), in.logo);
+    QString bars;
+    switch (in.eanMode) {
+    case 0:
+        bars = in.code.mid(3, 13);
+        break;
+    case 1:
+    case 2:
+        bars = in.ean13;
+        break;
+    case 3:
+        bars = in.eanColumnCell;
+        break;
+    default:
+        bars =
+            in.code.size() == 18 || in.code.size() == 20 ? withSsccIdentifier(in.code) : QStringLiteral("0");
+        break;
+    }
+    overrides.setBarcodeText(QStringLiteral("BarCode1"), bars);
+}
+
 void prepareLabel(const LabelInputs& in, labels::LabelOverrides& overrides)
 {
     if (layoutHidesLines(in.layout)) {

@@ -109,4 +109,11 @@ bool hidesExtraLines(const LabelInputs& in);
 // shown only with `logo`, the text of "BarCode1" and the lines Memo3 and Memo5.
 void prepareLabel(const LabelInputs& in, labels::LabelOverrides& overrides);
 
+// The labels of a packaging job (package labels and their contents, one report): the
+// value of a field, and the objects of a label. In the SSCC mode (eanMode 4) the code
+// is the package's SSCC: its symbol carries the code alone, without FNC1; otherwise
+// FNC1, the code and its tail. "KM" is the 13 characters from the 19th.
+QString packageJobValue(const QString& field, const LabelInputs& in);
+void preparePackageJobLabel(const LabelInputs& in, labels::LabelOverrides& overrides);
+
 } // namespace LabelFields

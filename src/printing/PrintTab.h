@@ -80,6 +80,9 @@ public:
     bool CheckBeforePrint();
     // The same for a package print job (grid kind "AgregatPrint").
     bool CheckAgregatPrint() override;
+    void PrepareAgregatPrint() override;
+    // Empties the one-label grid, leaving one row.
+    void ClearSgKodData();
     void cbRazmChange();
     void cbEAN13Click();
     void sbEANParamClick();
@@ -152,6 +155,9 @@ private:
     // The user template before a print with preview: the file Shoes::PathMaket, or
     // one the user picks when it is missing. False when the print is not to go on.
     bool loadPreviewTemplate(labels::LabelReport& report);
+    // One batch of the package job: the rows of sgKodData through the template file,
+    // put after the pages prepared before (or starting the report anew).
+    bool addPackageJobPages(const QString& templateFile, bool clearFirst);
     // The user template before a direct print: the file Shoes::PathMaket when it
     // exists; otherwise the report prints the template it holds.
     bool loadPrintTemplate(labels::LabelReport& report);

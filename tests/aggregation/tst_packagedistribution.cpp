@@ -10,6 +10,7 @@
 #include "platform/Home.h"
 #include "platform/IniFile.h"
 #include "platform/StringGrid.h"
+#include "printing/LabelFields.h"
 #include "support/LabelDecode.h"
 #include "support/SessionFixture.h"
 #include "support/TestMain.h"
@@ -372,6 +373,84 @@ private slots:
         m()->sbPrintAllSSCCClick();
         QCOMPARE(prompt->lastText(),
                  u"В таблице нет ни одного кода SSCC транспортной упаковки\r\nРаспечатывать нечего!"_s);
+    }
+
+    // A print list of packages and contents: P1, U1, U2, P2, U3 (packages first) or
+    // U1, U2, P1, U3, P2. The job's pages decode back in that order: a package label
+    // carries its SSCC without FNC1, a unit label its code and tail as GS1. In EAN
+    // mode 2 each unit label takes the next EAN-13 once. A stop ends the job at the
+    // next package, with the pages made so far.
+    void printsTheWholeJob_data()
+    {
+        QTest::addColumn<QString>("order");
+        QTest::addColumn<bool>("stop");
+        QTest::addColumn<int>("pages");
+        QTest::newRow("packages first") << u"P1 U1 U2 P2 U3"_s << false << 5;
+        QTest::newRow("contents first") << u"U1 U2 P1 U3 P2"_s << false << 5;
+        QTest::newRow("stopped") << u"U1 U2 P1 U3 P2"_s << true << 2;
+    }
+    void printsTheWholeJob()
+    {
+        QFETCH(QString, order);
+        QFETCH(bool, stop);
+        QFETCH(int, pages);
+        start();
+        const auto codes = testsupport::makeLabelCodes(3);
+        QMap<QString, QPair<QString, QString>> entries; // name -> code, tail
+        entries[u"P1"_s] = {Sscc::build(u"4601234567"_s, 0, 1), {}};
+        entries[u"P2"_s] = {Sscc::build(u"4601234567"_s, 0, 2).mid(2), {}};
+        for (int i = 0; i < 3; ++i)
+            entries[u"U"_s + QString::number(i + 1)] = {QString::fromLatin1(codes[size_t(i)].code),
+                                                        QString::fromLatin1(codes[size_t(i)].tail)};
+        const QStringList names = order.split(u' ');
+        m()->btnClearClick();
+        m()->sgKod->setRowCount(int(names.size()));
+        for (int r = 0; r < names.size(); ++r)
+            m()->sgKod->setRows(r,
+                                {QString::number(r + 1), entries[names[r]].first, entries[names[r]].second});
+        Shoes::TipGrid = u"AgregatPrint"_s;
+        m()->cbRazm->setCurrentIndex(int(LabelFields::Layout::Mark58x40Ean13));
+        Shoes::PriznakEAN = 2;
+        const QString firstEan = u"2000000000008"_s;
+        m()->edEan13->setText(firstEan);
+        m()->sbStartPrint->setText(u"Распечатать все этикетки"_s);
+        Shoes::StopPrint = stop;
+
+        const QString prints = home->file(u"prints"_s);
+        QDir().mkpath(prints);
+        labels::testing::setPrintToDirectory(prints);
+        whenModal<labels::LabelPreviewWindow>([](labels::LabelPreviewWindow* preview) {
+            whenModal<labels::LabelPrintDialog>([](labels::LabelPrintDialog* dialog) { dialog->accept(); });
+            preview->onPrint();
+            preview->reject();
+        });
+        m()->sbStartPrintClick();
+        QVERIFY(!Shoes::StopPrint);
+        QVERIFY(m()->sbStartPrint->isEnabled());
+        QCOMPARE(Shoes::PriznakEAN, 2);
+        QCOMPARE(labels::testing::printRecords().size(), size_t(1));
+        const auto images = testsupport::renderPdf(labels::testing::printRecords()[0].file, 300);
+        QCOMPARE(int(images.size()), pages);
+        QString ean = firstEan;
+        for (int p = 0; p < pages; ++p) {
+            const QImage& page = images[size_t(p)];
+            const auto matrix =
+                testsupport::decodeSymbols(page, page.rect(), ZXing::BarcodeFormat::DataMatrix);
+            QCOMPARE(matrix.size(), size_t(1));
+            const QString name = names[p];
+            if (name.startsWith(u'P')) {
+                QCOMPARE(matrix[0].bytes, Sscc::withIdentifier(entries[name].first).toLatin1());
+                QCOMPARE(matrix[0].symbology, QByteArray("]d1"));
+                continue;
+            }
+            QCOMPARE(matrix[0].bytes, (entries[name].first + entries[name].second).toLatin1());
+            QCOMPARE(matrix[0].symbology, QByteArray("]d2"));
+            ean = LabelFields::nextEan13(ean);
+            const auto bars = testsupport::decodeSymbols(page, page.rect(), ZXing::BarcodeFormat::EAN13);
+            QCOMPARE(bars.size(), size_t(1));
+            QCOMPARE(QString::fromLatin1(bars[0].bytes), ean);
+        }
+        QCOMPARE(m()->edEan13->text(), ean);
     }
 
     void readsTerminalUnloads()
