@@ -604,7 +604,10 @@ bool LabelRenderer::exportPdf(QIODevice& device, const LabelPdfOptions& options,
 struct LabelRenderer::PdfRun
 {
     QString file;
-    std::vector<int> pages;        // counted from 1
+    std::vector<int> pages; // counted from 1
+    // For each page the renderer that draws it (this one or one appended) and the
+    // page there, counted from 0.
+    std::vector<std::pair<LabelRenderer*, int>> owners;
     std::vector<LabelData> labels; // of the pages, in order
     bool ok = false;
 };
@@ -625,7 +628,6 @@ bool LabelRenderer::exportPdfInRuns(QIODevice& device, const LabelPdfOptions& op
         return false;
     }
     const double k = options.resolution / 25.4;
-    const int perPage = m_layout.labelsPerPage();
     const int total = int(pages.size());
     const size_t runCount = (pages.size() + size_t(runPages) - 1) / size_t(runPages);
     std::vector<std::unique_ptr<PdfRun>> runs(runCount);
@@ -638,20 +640,31 @@ bool LabelRenderer::exportPdfInRuns(QIODevice& device, const LabelPdfOptions& op
     int inFlight = 0;
     int pagesDone = 0;
 
+    // A job of several templates changes the paper with the template.
+    const auto paperOf = [](const LabelRenderer& owner) {
+        return QPageLayout(pageSizeOf(owner.m_template), QPageLayout::Portrait, QMarginsF());
+    };
     const auto draw = [&](PdfRun& run) {
         QPdfWriter writer(run.file);
         setUpPdf(writer, options);
+        if (!run.owners.empty())
+            writer.setPageLayout(paperOf(*run.owners.front().first));
         QPainter painter;
         if (!painter.begin(&writer))
             return false;
         BarcodeEncoder encoder(256);
         size_t next = 0;
-        for (size_t i = 0; i < run.pages.size(); ++i) {
-            if (i > 0)
+        for (size_t i = 0; i < run.owners.size(); ++i) {
+            const LabelRenderer& owner = *run.owners[i].first;
+            if (i > 0) {
+                if (!m_appended.empty())
+                    writer.setPageLayout(paperOf(owner));
                 writer.newPage();
-            const int first = (run.pages[i] - 1) * perPage;
-            for (int label = first; label < std::min(m_count, first + perPage); ++label)
-                drawLabel(painter, label, k, Output::Print, run.labels[next++], encoder);
+            }
+            const int perPage = owner.m_layout.labelsPerPage();
+            const int first = run.owners[i].second * perPage;
+            for (int label = first; label < std::min(owner.m_count, first + perPage); ++label)
+                owner.drawLabel(painter, label, k, Output::Print, run.labels[next++], encoder);
         }
         return painter.end();
     };
@@ -715,9 +728,13 @@ bool LabelRenderer::exportPdfInRuns(QIODevice& device, const LabelPdfOptions& op
         run->pages.assign(pages.begin() + qsizetype(from),
                           pages.begin() + qsizetype(std::min(pages.size(), from + size_t(runPages))));
         for (int page : run->pages) {
-            const int first = (page - 1) * perPage;
-            for (int label = first; label < std::min(m_count, first + perPage); ++label)
-                captureLabel(label, Output::Print, run->labels.emplace_back());
+            int local = 0;
+            LabelRenderer& owner = ownerOf(page - 1, local);
+            run->owners.emplace_back(&owner, local);
+            const int perPage = owner.m_layout.labelsPerPage();
+            const int first = local * perPage;
+            for (int label = first; label < std::min(owner.m_count, first + perPage); ++label)
+                owner.captureLabel(label, Output::Print, run->labels.emplace_back());
         }
         going = waitFor([&] { return inFlight < threads + 2; });
         if (going) {

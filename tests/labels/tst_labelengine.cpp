@@ -779,7 +779,7 @@ TEXTORIAN_TEST_MAIN(TestLabelEngine)
 // and a job stopped by the caller says so.
 void TestLabelEngine::runsMatchOneWriter()
 {
-    const std::vector<Label> data = makeLabels(9);
+    const std::vector<Label> data = makeLabels(40);
     auto value = [&](const QString& field, int row) -> QString {
         if (field == QLatin1String("GTIN"))
             return QString::fromLatin1(data[row].code.mid(2, 14));
@@ -831,6 +831,18 @@ void TestLabelEngine::runsMatchOneWriter()
     const QStringList expected = texts(onePath);
     QVERIFY(expected.size() > 9 * 3);
     QCOMPARE(texts(runsPath), expected);
+
+    // A job of two templates: each page on its own paper, in runs as with one writer.
+    auto sheets =
+        std::make_unique<LabelRenderer>(builtin(QStringLiteral("markA4x36.fr3")), 40, value, prepare);
+    renderer.append(std::move(sheets));
+    QCOMPARE(renderer.pageCount(), 9 + 2);
+    QVERIFY2(renderer.exportPdf(onePath, one, {}, &error), qPrintable(error));
+    QVERIFY2(renderer.exportPdf(runsPath, runs, {}, &error), qPrintable(error));
+    const QStringList mixed = texts(onePath);
+    QVERIFY(mixed.contains(QStringLiteral("page 595x842")));
+    QCOMPARE(texts(runsPath), mixed);
+    QVERIFY(crossReferenceHolds(runsPath));
 
     // Stopped after the first pages come.
     QFile device(dir.filePath(QStringLiteral("stopped.pdf")));
