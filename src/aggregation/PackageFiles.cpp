@@ -1,5 +1,7 @@
 #include "aggregation/PackageFiles.h"
 
+#include "platform/DelimitedText.h"
+
 #include "common/MainHelpers.h"
 #include "platform/Cp1251.h"
 #include "platform/Xlsx.h"
@@ -29,31 +31,6 @@ bool splitKeyTail(const QString& line, qsizetype codeLength, CodeTail& out)
     out.code = line.left(codeLength);
     out.tail = kGS + rest.left(6) + kGS + rest.mid(6);
     return true;
-}
-
-// Delphi's Trim over bytes: every byte at or below the blank at either end.
-QByteArray trimmedBytes(const QByteArray& line)
-{
-    qsizetype b = 0;
-    qsizetype e = line.size();
-    while (b < e && quint8(line[b]) <= 0x20)
-        ++b;
-    while (e > b && quint8(line[e - 1]) <= 0x20)
-        --e;
-    return line.mid(b, e - b);
-}
-
-// The same over a text: the blank and every control character, the group separator
-// too, at either end.
-QString trimmedText(const QString& line)
-{
-    qsizetype b = 0;
-    qsizetype e = line.size();
-    while (b < e && line[b].unicode() <= 0x20)
-        ++b;
-    while (e > b && line[e - 1].unicode() <= 0x20)
-        --e;
-    return line.mid(b, e - b);
 }
 
 QString momentText(const QDateTime& moment)
@@ -93,7 +70,7 @@ QStringList packageCodeLines(const QStringList& lines)
 {
     QStringList taken;
     for (const QString& line : lines) {
-        const QString t = trimmedText(line);
+        const QString t = platform::TrimControls(line);
         if (t.size() > 17)
             taken << t;
     }
@@ -235,7 +212,7 @@ UnloadFault readTerminalUnload(const QByteArray& bytes, QList<UnloadRow>& rows)
         qsizetype end = start;
         while (end < bytes.size() && bytes[end] != '\n' && bytes[end] != '\r')
             ++end;
-        QByteArray line = trimmedBytes(bytes.mid(start, end - start));
+        QByteArray line = platform::TrimControls(bytes.mid(start, end - start));
         start = end + 1;
         if (line.size() <= 17)
             continue;

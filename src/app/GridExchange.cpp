@@ -1,5 +1,7 @@
 #include "app/GridExchange.h"
 
+#include "platform/DelimitedText.h"
+
 #include "app/CodeImport.h"
 #include "common/MainHelpers.h"
 #include "common/MainParts.h"
@@ -28,29 +30,6 @@ bool at(const QString& text, int pos, QStringView what)
 bool hasGS(const QString& text)
 {
     return text.contains(GS) || text.contains(kEscapedGS);
-}
-
-// Trims blanks and control characters from both ends, as the file readers do.
-QByteArray trimmedLine(const QByteArray& line)
-{
-    qsizetype b = 0;
-    qsizetype e = line.size();
-    while (b < e && quint8(line[b]) <= 0x20)
-        ++b;
-    while (e > b && quint8(line[e - 1]) <= 0x20)
-        --e;
-    return line.mid(b, e - b);
-}
-
-QString trimmedText(const QString& text)
-{
-    qsizetype b = 0;
-    qsizetype e = text.size();
-    while (b < e && text[b].unicode() <= 0x20)
-        ++b;
-    while (e > b && text[e - 1].unicode() <= 0x20)
-        --e;
-    return text.mid(b, e - b);
 }
 
 } // namespace
@@ -100,16 +79,16 @@ SheetImport importSheet(const QList<QStringList>& cells)
 
     // A column of codes: from row 1 on every non-empty cell of column 0 is one code
     // of the same length, longer than any title would be.
-    const int length = int(trimmedText(col0(1)).size());
+    const int length = int(platform::TrimControls(col0(1)).size());
     bool codes = length > 23;
     for (int r = 2; codes && r < cells.size(); ++r) {
-        const QString cell = trimmedText(col0(r));
+        const QString cell = platform::TrimControls(col0(r));
         codes = cell.isEmpty() || cell.size() == length;
     }
     if (codes) {
         QStringList list;
         for (int r = 0; r < cells.size(); ++r) {
-            const QString cell = trimmedText(col0(r));
+            const QString cell = platform::TrimControls(col0(r));
             if (cell.isEmpty() || (r == 0 && cell.size() != length))
                 continue;
             QString code = cell;
@@ -181,7 +160,7 @@ QStringList tsdEntries(const QByteArray& fileBytes)
         qsizetype end = start;
         while (end < bytes.size() && bytes[end] != '\r' && bytes[end] != '\n')
             ++end;
-        QByteArray line = trimmedLine(bytes.mid(start, end - start));
+        QByteArray line = platform::TrimControls(bytes.mid(start, end - start));
         start = end + (end + 1 < bytes.size() && bytes[end] == '\r' && bytes[end + 1] == '\n' ? 2 : 1);
         if (line.size() <= 17)
             continue;

@@ -71,4 +71,26 @@ void SetDelimitedRow(StringGrid& grid, int row, const QString& text, QChar delim
     grid.setRows(row, cells);
 }
 
+QByteArray TrimControls(const QByteArray& line)
+{
+    qsizetype b = 0;
+    qsizetype e = line.size();
+    while (b < e && quint8(line[b]) <= 0x20)
+        ++b;
+    while (e > b && quint8(line[e - 1]) <= 0x20)
+        --e;
+    return line.mid(b, e - b);
+}
+
+QString TrimControls(const QString& line)
+{
+    qsizetype b = 0;
+    qsizetype e = line.size();
+    while (b < e && line[b].unicode() <= 0x20)
+        ++b;
+    while (e > b && line[e - 1].unicode() <= 0x20)
+        --e;
+    return line.mid(b, e - b);
+}
+
 } // namespace platform

@@ -1,4 +1,5 @@
 #pragma once
+#include <QByteArray>
 #include <QChar>
 #include <QString>
 #include <QStringList>
@@ -19,5 +20,10 @@ QStringList SplitDelimitedRow(const QString& text, QChar delimiter, QChar quote 
 // the last column dropped, an empty field stored as a single blank. Cells past the
 // last field keep what they held.
 void SetDelimitedRow(StringGrid& grid, int row, const QString& text, QChar delimiter, QChar quote = u'"');
+
+// The line with the blank and every control character (the group separator too) cut
+// off at either end, as the code-file readers trim their lines.
+QByteArray TrimControls(const QByteArray& line);
+QString TrimControls(const QString& line);
 
 } // namespace platform
