@@ -84,6 +84,7 @@ void runIntroductionBench()
     {
         const QByteArray document = Shoes::JsonVvodRF(f, rows, clock);
         report("  of which the document built", watch, "");
+        std::printf("  %-48s %8lld MB\n", "  document size", static_cast<long long>(document.size() >> 20));
         const QString signature = platform::signCades(certificate, document, true);
         report("  of which signed", watch, "");
         const QByteArray body =

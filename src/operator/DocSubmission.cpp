@@ -34,16 +34,56 @@ json parseObject(const QString& text)
     return j.is_object() ? j : json::object();
 }
 
+// Standard base64 with padding, written into `out`, which has room for it; a second
+// whole copy of a large document is not made.
+void base64Into(const QByteArray& data, char* out)
+{
+    static constexpr char kAlphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+    const auto* in = reinterpret_cast<const unsigned char*>(data.constData());
+    const qsizetype n = data.size();
+    qsizetype i = 0;
+    for (; i + 3 <= n; i += 3) {
+        const unsigned v = (unsigned(in[i]) << 16) | (unsigned(in[i + 1]) << 8) | in[i + 2];
+        *out++ = kAlphabet[v >> 18];
+        *out++ = kAlphabet[(v >> 12) & 63];
+        *out++ = kAlphabet[(v >> 6) & 63];
+        *out++ = kAlphabet[v & 63];
+    }
+    if (i < n) {
+        const bool two = i + 1 < n;
+        const unsigned v = (unsigned(in[i]) << 16) | (two ? unsigned(in[i + 1]) << 8 : 0u);
+        *out++ = kAlphabet[v >> 18];
+        *out++ = kAlphabet[(v >> 12) & 63];
+        *out++ = two ? kAlphabet[(v >> 6) & 63] : '=';
+        *out++ = '=';
+    }
+}
+
 } // namespace
 
 QByteArray SubmissionBody(const QByteArray& document, const QString& signature, const QString& type)
 {
-    nlohmann::ordered_json body;
-    body["document_format"] = "MANUAL";
-    body["product_document"] = document.toBase64().toStdString();
-    body["signature"] = signature.toStdString();
-    body["type"] = type.toStdString();
-    return QByteArray::fromStdString(body.dump());
+    // The document can run to tens of megabytes: its base64 is written straight into the
+    // body (base64 needs no JSON escaping) instead of passing through a JSON tree and
+    // several whole copies. The two short members still go through the JSON writer.
+    const auto quoted = [](const QString& text) {
+        return QByteArray::fromStdString(nlohmann::json(text.toStdString()).dump());
+    };
+    const QByteArray signatureJson = quoted(signature);
+    const QByteArray typeJson = quoted(type);
+    static constexpr char kHead[] = R"({"document_format":"MANUAL","product_document":")";
+    static constexpr char kSignature[] = R"(","signature":)";
+    static constexpr char kType[] = R"(,"type":)";
+    const qsizetype head = qsizetype(sizeof kHead) - 1;
+    const qsizetype encoded = (document.size() + 2) / 3 * 4;
+    QByteArray body;
+    body.reserve(head + encoded + qsizetype(sizeof kSignature) + signatureJson.size() +
+                 qsizetype(sizeof kType) + typeJson.size() + 1);
+    body.append(kHead);
+    body.resize(head + encoded);
+    base64Into(document, body.data() + head);
+    body.append(kSignature).append(signatureJson).append(kType).append(typeJson).append('}');
+    return body;
 }
 
 SUZ_Unit::TrueApiAnswer PostDocument(const QByteArray& document, const QByteArray& body, const QString& group,
@@ -55,11 +95,13 @@ SUZ_Unit::TrueApiAnswer PostDocument(const QByteArray& document, const QByteArra
     http.Headers << QStringLiteral("Authorization: Bearer ") + token;
     http.Document = body;
     const QString url = Hosts::TrueApi() + QStringLiteral("/api/v3/true-api/lk/documents/create?pg=") + group;
-    http.LogText = QStringLiteral("Method: POST") + kCrLf + QStringLiteral("Request: ") + url + kCrLf +
-                   QStringLiteral("Content-Type: ") + http.MimeType + kCrLf +
-                   QStringLiteral("Connection: keep-alive") + kCrLf + QStringLiteral("JSON: ") +
-                   documentText(document) + kCrLf + QStringLiteral("Headers: ") + http.HeadersText() +
-                   QStringLiteral("Document: ") + QString::fromUtf8(body) + kCrLf;
+    // The record holds the document twice as text: it is only made when it is written.
+    if (log)
+        http.LogText = QStringLiteral("Method: POST") + kCrLf + QStringLiteral("Request: ") + url + kCrLf +
+                       QStringLiteral("Content-Type: ") + http.MimeType + kCrLf +
+                       QStringLiteral("Connection: keep-alive") + kCrLf + QStringLiteral("JSON: ") +
+                       documentText(document) + kCrLf + QStringLiteral("Headers: ") + http.HeadersText() +
+                       QStringLiteral("Document: ") + QString::fromUtf8(body) + kCrLf;
     http.HTTPMethod(QStringLiteral("POST"), url);
     return {http.ResultCode, http.ResponseText(), http.ResponseBody};
 }

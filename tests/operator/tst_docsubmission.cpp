@@ -92,6 +92,35 @@ private slots:
         QVERIFY(shown[1].endsWith(u" успешно обработан"_s));
     }
 
+    // The submission object is the JSON of its parts whatever the document's length and
+    // bytes (base64 padding of none, one or two) and whatever the type holds.
+    void submissionBodyIsTheJsonOfItsParts_data()
+    {
+        QTest::addColumn<QByteArray>("document");
+        QTest::addColumn<QString>("type");
+        QByteArray every;
+        for (int b = 0; b < 256; ++b)
+            every += char(b);
+        QTest::newRow("empty") << QByteArray() << u"LP_INTRODUCE_GOODS"_s;
+        QTest::newRow("one byte") << QByteArray("\xff") << u"LP_INTRODUCE_GOODS"_s;
+        QTest::newRow("two bytes") << QByteArray("{}") << u"LP_INTRODUCE_GOODS"_s;
+        QTest::newRow("three bytes") << QByteArray("{ }") << u"LP_INTRODUCE_GOODS"_s;
+        QTest::newRow("every byte, a quoted type") << every + every.left(1) << u"A\"B\\C"_s;
+    }
+    void submissionBodyIsTheJsonOfItsParts()
+    {
+        QFETCH(QByteArray, document);
+        QFETCH(QString, type);
+        const QByteArray body = DocSubmission::SubmissionBody(document, u"c2ln"_s, type);
+        const json parsed = json::parse(body.toStdString());
+        QCOMPARE(QByteArray::fromStdString(parsed.at("product_document").get<std::string>()),
+                 document.toBase64());
+        QCOMPARE(QString::fromStdString(parsed.at("type").get<std::string>()), type);
+        QCOMPARE(parsed.at("signature").get<std::string>(), std::string("c2ln"));
+        QCOMPARE(parsed.begin().key(), std::string("document_format"));
+        QCOMPARE(parsed.size(), size_t(4));
+    }
+
     // The exchange log's "JSON:" line shows the document's letters, whether its bytes
     // are UTF-8 or single-byte text.
     void exchangeLogShowsTheDocument_data()
