@@ -2,16 +2,13 @@
 
 #include "platform/PunyCode.h"
 
+#include "platform/Http1Exchange.h"
+
 #include <QCoreApplication>
-#include <QEventLoop>
-#include <QNetworkAccessManager>
-#include <QNetworkReply>
-#include <QNetworkRequest>
 #include <QThread>
-#include <QThreadStorage>
-#include <QTimer>
 #include <QUrl>
 
+#include <algorithm>
 #include <mutex>
 
 namespace platform {
@@ -36,15 +33,14 @@ bool onMainThread()
 
 const QString kCrLf = QStringLiteral("\r\n");
 
-// One access manager per thread, made on the thread's first request and deleted when
-// the thread ends (the main thread's with the application object): the requests of a
-// loop then keep their connections open between them instead of connecting anew.
-QNetworkAccessManager& threadManager()
+bool namesHeader(const QStringList& headers, const char* name)
 {
-    static QThreadStorage<QNetworkAccessManager*> managers;
-    if (!managers.hasLocalData())
-        managers.setLocalData(new QNetworkAccessManager);
-    return *managers.localData();
+    for (const QString& line : headers) {
+        const qsizetype colon = line.indexOf(u':');
+        if (colon > 0 && line.left(colon).trimmed().compare(QLatin1String(name), Qt::CaseInsensitive) == 0)
+            return true;
+    }
+    return false;
 }
 
 } // namespace
@@ -171,111 +167,41 @@ bool HttpRequest::HTTPMethod(const QString& method, const QString& url)
     const QUrl target(asciiUrl(url), QUrl::StrictMode);
     const QString scheme = target.scheme().toLower();
     if (!target.isValid() || target.host().isEmpty() ||
-        (scheme != QLatin1String("http") && scheme != QLatin1String("https")))
+        (scheme != QLatin1String("http") && scheme != QLatin1String("https"))) {
+        ErrorText = QStringLiteral("Неверный адрес: ") + url;
         return false;
-
-    QNetworkRequest request(target);
-    request.setAttribute(QNetworkRequest::Http2AllowedAttribute, false);
-    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
-    request.setAttribute(QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::AlwaysNetwork);
-    request.setAttribute(QNetworkRequest::CacheSaveControlAttribute, false);
-    request.setAttribute(QNetworkRequest::CookieLoadControlAttribute, QNetworkRequest::Manual);
-    request.setAttribute(QNetworkRequest::CookieSaveControlAttribute, QNetworkRequest::Manual);
-    request.setAttribute(QNetworkRequest::AuthenticationReuseAttribute, QNetworkRequest::Manual);
-    request.setTransferTimeout(qMax(0, Timeout));
-
-    if (!MimeType.isEmpty())
-        request.setRawHeader("Content-Type", MimeType.toUtf8());
-    // Qt would name the machine's language (often "en"); the services' messages are
-    // shown to the user as they come, so they are asked for in Russian.
-    request.setRawHeader("Accept-Language", "ru-RU,ru");
-    if (KeepAlive) {
-        request.setRawHeader("Connection", "keep-alive");
-        if (KeepAliveTimeout > 0)
-            request.setRawHeader("Keep-Alive", QByteArray::number(KeepAliveTimeout));
-    } else {
-        request.setRawHeader("Connection", "close");
-    }
-    for (const QString& line : Headers) {
-        const qsizetype colon = line.indexOf(u':');
-        if (colon <= 0)
-            continue;
-        const QByteArray name = line.left(colon).trimmed().toUtf8();
-        if (name.isEmpty())
-            continue;
-        request.setRawHeader(name, line.mid(colon + 1).trimmed().toUtf8());
     }
 
-    QNetworkAccessManager& nam = threadManager();
     const QByteArray verb = method.toUpper().toLatin1();
+    if (verb.isEmpty() ||
+        !std::all_of(verb.begin(), verb.end(), [](char c) { return c >= 'A' && c <= 'Z'; })) {
+        ErrorText = QStringLiteral("Неверный метод запроса: ") + method;
+        return false;
+    }
     const bool sendBody = !Document.isEmpty() || (verb != "GET" && verb != "HEAD" && verb != "DELETE");
-    QNetworkReply* reply =
-        sendBody ? nam.sendCustomRequest(request, verb, Document) : nam.sendCustomRequest(request, verb);
     const Limits defaults = (Deadline < 0 || MaxAnswerBytes < 0) ? limits() : Limits{};
-    const int deadlineMs = Deadline >= 0 ? Deadline : defaults.deadlineMs;
-    const qint64 maxBytes = MaxAnswerBytes >= 0 ? MaxAnswerBytes : defaults.maxAnswerBytes;
 
-    // The body is taken as it arrives, so that its size is known before it is all held.
-    QByteArray body;
-    QString failure;
-    auto take = [&] {
-        if (!failure.isEmpty())
-            return;
-        body += reply->readAll();
-        if (body.size() > maxBytes) {
-            failure = QStringLiteral("Ответ сервера больше %1 байт").arg(maxBytes);
-            reply->abort();
-        }
-    };
-    // A bounded read buffer makes the network thread wait for this one instead of
-    // queuing the whole answer ahead of it, so the size cap acts while bytes arrive.
-    reply->setReadBufferSize(qint64(4) << 20);
-    QObject::connect(reply, &QNetworkReply::readyRead, reply, take);
-    if (!reply->isFinished()) {
-        QEventLoop loop;
-        QTimer deadline;
-        deadline.setSingleShot(true);
-        QObject::connect(&deadline, &QTimer::timeout, &loop, [&] {
-            failure = QStringLiteral("Сервер не ответил полностью за %1 с").arg(deadlineMs / 1000.0);
-            reply->abort();
-        });
-        QObject::connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
-        deadline.start(std::max(0, deadlineMs));
-        if (!reply->isFinished())
-            loop.exec(QEventLoop::ExcludeUserInputEvents);
-    }
-    take();
+    http1::Request request;
+    request.tls = scheme == QLatin1String("https");
+    request.host = target.host(QUrl::FullyEncoded);
+    request.port = quint16(target.port(request.tls ? 443 : 80));
+    request.verb = verb;
+    request.head = requestHead(verb, target, request, sendBody);
+    request.body = sendBody ? Document : QByteArray();
+    request.keepAlive = KeepAlive;
+    request.idleMs = qMax(0, Timeout);
+    request.deadlineMs = std::max(0, Deadline >= 0 ? Deadline : defaults.deadlineMs);
+    request.maxBytes = MaxAnswerBytes >= 0 ? MaxAnswerBytes : defaults.maxAnswerBytes;
+    request.decompress = !namesHeader(Headers, "Accept-Encoding");
 
-    const QNetworkReply::NetworkError error = reply->error();
-    // Errors of the connection, not of an HTTP status: the answer did not come whole.
-    const bool broken = (error > QNetworkReply::NoError && error < QNetworkReply::ContentAccessDenied) ||
-                        error == QNetworkReply::ProtocolUnknownError ||
-                        error == QNetworkReply::ProtocolFailure;
-    ResultCode = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-    if (ResultCode != 0) {
-        ResultString = reply->attribute(QNetworkRequest::HttpReasonPhraseAttribute).toString();
-        for (const auto& [name, value] : reply->rawHeaderPairs())
-            ResultHeaders << QString::fromLatin1(name) + QStringLiteral(": ") + QString::fromUtf8(value);
-        ResponseBody = std::move(body);
-    }
-    // A body shorter than it said it would be (when it came as sent, not compressed).
-    const QString encoding = ResultHeader(QStringLiteral("Content-Encoding"));
-    bool lengthOk = false;
-    const qint64 announced = ResultHeader(QStringLiteral("Content-Length")).toLongLong(&lengthOk);
-    const bool shortBody =
-        ResultCode != 0 && lengthOk && ResponseBody.size() < announced &&
-        (encoding.isEmpty() || encoding.compare(QLatin1String("identity"), Qt::CaseInsensitive) == 0) &&
-        verb != "HEAD" && ResultCode != 204 && ResultCode != 304;
-    const QString errorString = reply->errorString();
-    if (failure.isEmpty() && (broken || shortBody))
-        failure = QStringLiteral("Соединение с сервером прервано до конца ответа (%1)").arg(errorString);
-    delete reply;
-    if (ResultCode != 0 && !failure.isEmpty()) {
-        const QString why = failure;
-        clearResults();
-        ErrorText = why;
-    } else if (ResultCode == 0) {
-        ErrorText = failure.isEmpty() ? errorString : failure;
+    const http1::Answer answer = http1::exchange(request);
+    if (answer.code != 0 && answer.failure.isEmpty()) {
+        ResultCode = answer.code;
+        ResultString = answer.reason;
+        ResultHeaders = answer.headers;
+        ResponseBody = answer.body;
+    } else {
+        ErrorText = answer.failure;
     }
 
     if (ResultCode != 0 && log.write) {
@@ -283,6 +209,67 @@ bool HttpRequest::HTTPMethod(const QString& method, const QString& url)
         log.write(ResponseText(), false);
     }
     return ResultCode != 0;
+}
+
+QByteArray HttpRequest::requestHead(const QByteArray& verb, const QUrl& target, const http1::Request& request,
+                                    bool sendBody) const
+{
+    // The header lines in the order they go out; a caller's line replaces one of the
+    // same name above it.
+    QList<QPair<QByteArray, QByteArray>> lines;
+    const auto set = [&lines](const QByteArray& name, const QByteArray& value) {
+        for (auto& line : lines)
+            if (line.first.compare(name, Qt::CaseInsensitive) == 0) {
+                line = {name, value};
+                return;
+            }
+        lines.append({name, value});
+    };
+    const bool defaultPort = target.port() < 0 || target.port() == (request.tls ? 443 : 80);
+    QByteArray host =
+        request.host.contains(u':') ? "[" + request.host.toLatin1() + "]" : request.host.toLatin1();
+    if (!defaultPort)
+        host += ':' + QByteArray::number(target.port());
+    set("Host", host);
+    if (!MimeType.isEmpty())
+        set("Content-Type", MimeType.toUtf8());
+    // The services' messages are shown to the user as they come, so they are asked
+    // for in Russian rather than in the machine's language.
+    set("Accept-Language", "ru-RU,ru");
+    set("Accept-Encoding", "gzip, deflate");
+    set("User-Agent", "Mozilla/5.0");
+    if (KeepAlive) {
+        set("Connection", "keep-alive");
+        if (KeepAliveTimeout > 0)
+            set("Keep-Alive", QByteArray::number(KeepAliveTimeout));
+    } else {
+        set("Connection", "close");
+    }
+    for (const QString& line : Headers) {
+        const qsizetype colon = line.indexOf(u':');
+        if (colon <= 0)
+            continue;
+        const QByteArray name = line.left(colon).trimmed().toUtf8();
+        const QByteArray value = line.mid(colon + 1).trimmed().toUtf8();
+        // A line break in a name or value would start a header or a request of its own.
+        if (name.isEmpty() || name.contains('\r') || name.contains('\n') || name.contains(' ') ||
+            value.contains('\r') || value.contains('\n'))
+            continue;
+        set(name, value);
+    }
+    if (sendBody)
+        set("Content-Length", QByteArray::number(Document.size()));
+
+    QByteArray path = target.path(QUrl::FullyEncoded).toLatin1();
+    if (path.isEmpty())
+        path = "/";
+    if (target.hasQuery())
+        path += '?' + target.query(QUrl::FullyEncoded).toLatin1();
+    QByteArray head = verb + ' ' + path + " HTTP/1.1\r\n";
+    for (const auto& [name, value] : lines)
+        head += name + ": " + value + "\r\n";
+    head += "\r\n";
+    return head;
 }
 
 } // namespace platform

@@ -6,7 +6,13 @@
 #include <functional>
 #include <memory>
 
+class QUrl;
+
 namespace platform {
+
+namespace http1 {
+struct Request;
+}
 
 // One synchronous HTTP exchange, in the shape of the client object every request
 // routine of the system creates, fills, runs and releases:
@@ -21,8 +27,10 @@ namespace platform {
 // HTTPMethod waits on a local event loop that leaves out user input, so the windows
 // keep painting while the keyboard and mouse wait their turn. It may be used on any
 // thread that has no event loop of its own running the exchange. The requests of one
-// thread share its connections (one access manager per thread, kept until the thread
-// ends), so a loop of requests to one service reuses a kept-alive connection.
+// thread share its connections (kept until the thread ends), so a loop of requests to
+// one service reuses a kept-alive connection. A connection sends at once (no-delay) and
+// each request goes out in one piece, so no request waits on the peer's delayed
+// acknowledgement.
 //
 // What is sent:
 // - HTTP/1.1 only (Protocol is informational; no HTTP/2, no upgrade).
@@ -35,7 +43,7 @@ namespace platform {
 // Redirects are not followed: a 3xx answer is the result. No cookies are kept or sent,
 // no cache is used. A host name outside ASCII is sent in its Punycode form (asciiUrl).
 // Unless Headers name an Accept-Encoding of their own, the answer may come compressed
-// (gzip, deflate, br); ResponseBody is then already decompressed while ResultHeaders
+// (gzip, deflate); ResponseBody is then already decompressed while ResultHeaders
 // still show the Content-Encoding received.
 //
 // Limits. Timeout ends an exchange in which no byte moved for that long; Deadline ends
@@ -128,6 +136,8 @@ public:
 
 private:
     void clearResults();
+    QByteArray requestHead(const QByteArray& verb, const QUrl& target, const http1::Request& request,
+                           bool sendBody) const;
 };
 
 } // namespace platform

@@ -210,10 +210,8 @@ RAW_CONNECT_ALLOWLIST = [
      "the grid's own header sizing after its model changes; runs no handler of a window"),
     ("src/platform/QtPrompt.cpp", "connect(&dialog, &QFileDialog::filterSelected, &dialog, *setDefaultSuffix*",
      "the file dialog's own suffix following its filter; runs no handler of a window"),
-    ("src/platform/HttpRequest.cpp", "connect(reply, &QNetworkReply::readyRead, reply, take)",
-     "the request's own reading of its answer inside its wait; runs no handler of a window"),
-    ("src/platform/HttpRequest.cpp", "connect(&deadline, &QTimer::timeout, &loop, *",
-     "the request's own deadline inside its wait; runs no handler of a window"),
+    ("src/platform/Http1Exchange.cpp", "connect(*, &loop, *",
+     "the exchange's own sending, reading and timers inside its wait; runs no handler of a window"),
 ]
 
 # Window files whose handlers are being moved into parts by work in progress, which

@@ -3,7 +3,14 @@
 #include "support/FakeHttpService.h"
 #include "support/TestMain.h"
 
+#include <QProcess>
+#include <QSslConfiguration>
+#include <QTemporaryDir>
 #include <QThread>
+
+#include <httplib.h>
+
+#include <thread>
 
 using namespace Qt::StringLiterals;
 using platform::HttpRequest;
@@ -300,6 +307,59 @@ private slots:
         quiet.Log = false;
         QVERIFY(quiet.HTTPMethod(u"GET"_s, svc.baseUrl() + u"/x"_s));
         QVERIFY(log.records.isEmpty());
+    }
+
+    // Over TLS: an answer from a server whose certificate the machine trusts, two
+    // requests on one kept connection; no answer, with the reason, from one it does not
+    // trust or that names another host.
+    void httpsTrustsOnlyTheRightCertificate()
+    {
+        QTemporaryDir dir;
+        const QString key = dir.filePath(u"key.pem"_s), cert = dir.filePath(u"cert.pem"_s);
+        QProcess openssl;
+        openssl.start(u"openssl"_s, {u"req"_s, u"-x509"_s, u"-newkey"_s, u"rsa:2048"_s, u"-nodes"_s,
+                                     u"-days"_s, u"2"_s, u"-subj"_s, u"/CN=localhost"_s, u"-addext"_s,
+                                     u"subjectAltName=DNS:localhost"_s, u"-keyout"_s, key, u"-out"_s, cert});
+        QVERIFY(openssl.waitForFinished(60000) && openssl.exitCode() == 0);
+
+        httplib::SSLServer server(cert.toLocal8Bit().constData(), key.toLocal8Bit().constData());
+        QVERIFY(server.is_valid());
+        std::atomic<int> served{0};
+        server.Get("/x", [&](const httplib::Request&, httplib::Response& res) {
+            ++served;
+            res.set_content("{\"tls\":true}", "application/json");
+        });
+        const int port = server.bind_to_any_port("127.0.0.1");
+        std::thread serving([&] { server.listen_after_bind(); });
+        const auto stop = qScopeGuard([&] {
+            server.stop();
+            serving.join();
+        });
+
+        const QSslConfiguration before = QSslConfiguration::defaultConfiguration();
+        const auto restore = qScopeGuard([&] { QSslConfiguration::setDefaultConfiguration(before); });
+        {
+            HttpRequest untrusted;
+            untrusted.Timeout = 10000;
+            QVERIFY(!untrusted.HTTPMethod(u"GET"_s, u"https://localhost:%1/x"_s.arg(port)));
+            QCOMPARE(untrusted.ResultCode, 0);
+            QVERIFY(!untrusted.ErrorText.isEmpty());
+        }
+        QSslConfiguration trusting = before;
+        trusting.addCaCertificates(cert);
+        QSslConfiguration::setDefaultConfiguration(trusting);
+        for (int i = 0; i < 2; ++i) {
+            HttpRequest http;
+            QVERIFY2(http.HTTPMethod(u"GET"_s, u"https://localhost:%1/x"_s.arg(port)),
+                     qPrintable(http.ErrorText));
+            QCOMPARE(http.ResultCode, 200);
+            QCOMPARE(http.ResponseBody, QByteArray("{\"tls\":true}"));
+        }
+        QCOMPARE(served.load(), 2);
+        HttpRequest otherName;
+        QVERIFY(!otherName.HTTPMethod(u"GET"_s, u"https://127.0.0.1:%1/x"_s.arg(port)));
+        QVERIFY(!otherName.ErrorText.isEmpty());
+        QCOMPARE(served.load(), 2);
     }
 
     void asciiUrl_data()
