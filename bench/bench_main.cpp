@@ -27,6 +27,7 @@ void runAggregationBench();
 void runPackingBench();
 void runCardListBench();
 void runIntroductionBench();
+void runCardBookBench();
 } // namespace bench
 
 namespace {
@@ -58,6 +59,8 @@ const Mode kModes[] = {
     {"cardlist", "a card form's list of 20,000 cards sorted, filtered and searched", bench::runCardListBench},
     {"introduction", "a 150,000-code introduction document, its file and its permit-table GTINs",
      bench::runIntroductionBench},
+    {"cardbook", "a 10,000-row, 32-column card workbook opened into the card table and saved",
+     bench::runCardBookBench},
 };
 
 void usage(FILE* out)

@@ -12,6 +12,7 @@
 #include "catalogue/core/InfoRD.h"
 #include "catalogue/core/SuzCatalogue.h"
 #include "catalogue/lp/NC_lp_frm.h"
+#include "catalogue/lp/lp_OpisanieFRM.h"
 #include "common/ExchangeLog.h"
 #include "documents/GroupTables.h"
 #include "documents/ModFrm.h"
@@ -64,6 +65,14 @@ void installCardForm(TNkCardForm& form)
     if (row >= 0 && row < GroupForms::kSlots)
         GroupForms::groupSlots[size_t(row)].card = &form;
 }
+
+// A group's TN VED picker into the slot of its card form's group.
+void installPicker(TNkTnVedPicker& picker, const TNkCardForm& form)
+{
+    const int row = GroupTables::indexOf(form.profile().groupCaption);
+    if (row >= 0 && row < GroupForms::kSlots)
+        GroupForms::groupSlots[size_t(row)].picker = &picker;
+}
 } // namespace
 
 void createForms()
@@ -104,6 +113,7 @@ void createForms()
     create(ConvertForm);
     create(NC_lp_frm);
     installCardForm(*NC_lp_frm);
+    installPicker(*lp_OpisanieFRM, *NC_lp_frm);
     create(NC_shoes_frm);
     create(PodborTNVED);
     create(NC_perfum_frm);

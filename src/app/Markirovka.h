@@ -76,6 +76,7 @@ public:
     void btnTNVEDClick();
     // True when the code stands in the current group's TN VED picker.
     bool CheckTNVED(const QString& code) const;
+    void setPickedTnVed(const QString& code, const QString& hint) override;
     void nAnalogAddClick();
     void connectGroupCommands();
     // Grid pop-up "Создать аналогичный товар".

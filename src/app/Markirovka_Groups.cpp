@@ -15,6 +15,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
+#include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
 
@@ -114,6 +115,12 @@ bool TMarkirovka::CheckTNVED(const QString& code) const
         return false;
     const GroupForms::TnVedPicker* picker = GroupForms::groupSlots[size_t(row)].picker;
     return picker && GroupTables::CheckTNVED(picker->nodeTexts(), code);
+}
+
+void TMarkirovka::setPickedTnVed(const QString& code, const QString& hint)
+{
+    edTnVED->setText(code);
+    edTnVED->setToolTip(hint);
 }
 
 void TMarkirovka::nAnalogAddClick()

@@ -6,12 +6,6 @@ TfrmDoc_info::TfrmDoc_info(QWidget* parent) : platform::TForm(parent)
     setObjectName(QStringLiteral("frmDoc_info"));
 }
 
-Tlp_OpisanieFRM* lp_OpisanieFRM = nullptr;
-Tlp_OpisanieFRM::Tlp_OpisanieFRM(QWidget* parent) : platform::TForm(parent)
-{
-    setObjectName(QStringLiteral("lp_OpisanieFRM"));
-}
-
 TCrpt_Form* Crpt_Form = nullptr;
 TCrpt_Form::TCrpt_Form(QWidget* parent) : platform::TForm(parent)
 {

@@ -18,15 +18,6 @@ public:
 };
 extern TfrmDoc_info* frmDoc_info;
 
-// STAND-IN(the clothing TN VED picker, src/catalogue/lp): an empty hidden window.
-class Tlp_OpisanieFRM : public platform::TForm
-{
-    Q_OBJECT
-public:
-    explicit Tlp_OpisanieFRM(QWidget* parent = nullptr);
-};
-extern Tlp_OpisanieFRM* lp_OpisanieFRM;
-
 // STAND-IN(the fiscal archive viewer, src/fiscal): an empty hidden window.
 class TCrpt_Form : public platform::TForm
 {

@@ -84,6 +84,9 @@ public:
     // template for each package, the chosen layout for the contents between them. A
     // stop request ends it at the next package.
     virtual void PrepareAgregatPrint() = 0;
+    // A code picked in a product group's TN VED picker: into the main window's TN VED
+    // edits, each with the hint (the parent node's text, two blanks, the node's text).
+    virtual void setPickedTnVed(const QString& code, const QString& hint) = 0;
 
     // Participant panel.
     QComboBox* cbGrupp = nullptr;

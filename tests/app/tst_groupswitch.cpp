@@ -1,5 +1,6 @@
 #include "app/Forms.h"
 #include "app/Markirovka.h"
+#include "catalogue/lp/lp_OpisanieFRM.h"
 #include "common/GroupForms.h"
 #include "common/Shoes.h"
 #include "documents/GroupTables.h"
@@ -280,6 +281,27 @@ private slots:
         GroupForms::groupSlots[0].picker = &clothing;
         selectGroup(u"КОСМЕТИКА, БЫТОВАЯ ХИМИЯ"_s);
         QCOMPARE(Markirovka->CheckTNVED(code), found);
+    }
+
+    void clothingPickerServesTheMainWindow()
+    {
+        selectGroup(u"ПРЕДМЕТЫ ОДЕЖДЫ, БЕЛЬЕ"_s);
+        QVERIFY(Markirovka->CheckTNVED(u"6101201000"_s));
+        QVERIFY(!Markirovka->CheckTNVED(u"3304990000"_s));
+        const QStringList nodes = lp_OpisanieFRM->nodeTexts();
+        const auto at = [&](const QString& code) {
+            for (int i = 0; i < nodes.size(); ++i)
+                if (nodes.at(i).startsWith(code + u':'))
+                    return i;
+            return -1;
+        };
+        lp_OpisanieFRM->show();
+        lp_OpisanieFRM->selectNode(at(u"6101201000"_s));
+        lp_OpisanieFRM->TreeView1DblClick();
+        QCOMPARE(Markirovka->edTnVED->text(), u"6101201000"_s);
+        QCOMPARE(Markirovka->edTnVED->toolTip(),
+                 nodes.at(at(u"61012"_s)) + u"  "_s + nodes.at(at(u"6101201000"_s)));
+        QVERIFY(!lp_OpisanieFRM->isVisible());
     }
 
     void toysKeepsBaseReasons()

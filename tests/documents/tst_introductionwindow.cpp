@@ -398,7 +398,7 @@ private slots:
 
         m->sbSertGS->setChecked(false);
         m->cbTnvedGS->setChecked(false);
-        m->edTnVED->setText(u"6204430000"_s);
+        m->edTnVED->setText(u"6204439999"_s);
         prompt->clearRecord();
         prompt->expectAnswer(ModalResult::OK); // keep the code not in the directory
         prompt->expectFile(home->file(u"vvod.xml"_s));

@@ -126,6 +126,12 @@ FakeCatalogue::FakeCatalogue(FakeHttpService& http, std::shared_ptr<CardStore> s
         if (hasKey ? r.param(QStringLiteral("apikey")) != m_apikey : !bearer(r))
             return errors(401, "Не авторизован");
         json drafts = json::array();
+        if (r.param(QStringLiteral("exist")) == QStringLiteral("1")) {
+            // The participant's GTINs generated before and not yet described.
+            for (const QString& gtin : m_free)
+                drafts.push_back(json{{"gtin", text(gtin)}});
+            return FakeResponse::json(json{{"result", json{{"drafts", drafts}}}});
+        }
         const int quantity = r.param(QStringLiteral("quantity")).toInt();
         for (int i = 0; i < quantity && i < m_drafts.size(); ++i)
             drafts.push_back(json{{"gtin", text(m_drafts[i])}});
@@ -215,6 +221,12 @@ void FakeCatalogue::setDrafts(const QStringList& gtins, const QString& error)
     m_drafts = gtins;
     if (!error.isEmpty())
         m_draftError = error;
+}
+
+void FakeCatalogue::setFree(const QStringList& gtins)
+{
+    std::lock_guard lock(m_mutex);
+    m_free = gtins;
 }
 
 int FakeCatalogue::generateCalls() const

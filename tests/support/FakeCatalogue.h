@@ -51,6 +51,7 @@ struct CardStore
 // A fake of the national catalogue's API on a FakeHttpService, over a card store:
 //   POST /v3/generate-gtins?quantity=n  {"result":{"drafts":[{"gtin"}…]}} or {"result":
 //        {"drafts":[],"error"}}; authorised by a bearer token xor "apikey" (both: 400)
+//   POST /v3/generate-gtins?exist=1     the free GTINs: {"result":{"drafts":[{"gtin"}…]}}
 //   POST /v3/feed                      {"result":{"feed_id"}}; the raw bodies are kept
 //   GET  /v3/feed-status?feed_id       {"result":{"status"[,"error_details"]}}; 404 unknown
 //   GET  /v3/product?gtin= | ?gtins=a;b   {"result":[cards]} or "{}" when none is known
@@ -70,6 +71,8 @@ public:
 
     // The GTINs the next generation hands out; none: it answers with an "error".
     void setDrafts(const QStringList& gtins, const QString& error = {});
+    // The participant's free GTINs the query "exist=1" lists.
+    void setFree(const QStringList& gtins);
     int generateCalls() const;
     // The apikey the generation accepts.
     void setApiKey(const QString& apikey);
@@ -92,6 +95,7 @@ private:
     std::shared_ptr<CardStore> m_store;
     mutable std::mutex m_mutex;
     QStringList m_drafts;
+    QStringList m_free;
     QString m_draftError = QStringLiteral("Превышен лимит генерации GTIN");
     int m_generateCalls = 0;
     QString m_apikey;

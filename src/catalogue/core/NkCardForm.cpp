@@ -127,9 +127,11 @@ void TNkCardForm::buildPages()
     card->addWidget(cbTovarGtin, 0, 1);
     card->addWidget(lbGtin, 1, 0);
     card->addWidget(acGtinBox, 1, 1);
-    card->addWidget(new QLabel(u"Наименование: "_s, gbKart), 2, 0);
-    card->addWidget(mmNK, 2, 1);
-    card->addWidget(ckbMy, 3, 1);
+    card->addWidget(sbGenerateGTIN, 2, 1);
+    card->addWidget(sbMyGtin, 3, 1);
+    card->addWidget(new QLabel(u"Наименование: "_s, gbKart), 4, 0);
+    card->addWidget(mmNK, 4, 1);
+    card->addWidget(ckbMy, 5, 1);
     v->addWidget(gbKart);
     auto* g = new QGridLayout(pGrupp);
     g->setContentsMargins(0, 0, 0, 0);
@@ -198,7 +200,7 @@ void TNkCardForm::buildFrame()
 
     auto* body = new QHBoxLayout;
     PageControl1 = platform::make<QTabWidget>(this, "PageControl1");
-    PageControl1->setFixedWidth(500);
+    PageControl1->setFixedWidth(m_profile.sizes.pageWidth);
     TabSheet1 = platform::make<QWidget>(PageControl1, "TabSheet1");
     tsDop = platform::make<QWidget>(PageControl1, "tsDop");
     tsSettings = platform::make<QWidget>(PageControl1, "tsSettings");
@@ -419,20 +421,58 @@ void TNkCardForm::buildEditorFrame()
     sbCorrect->hide();
     gbOptional = platform::make<QGroupBox>(page, "gbOptional");
     gbOptional->setTitle(u"Реквизиты, заполнение которых не обязательно"_s);
+    sbGenerateGTIN =
+        platform::controls::button(page, "sbGenerateGTIN", u"Сгенерировать новый код товара      (ГТИН)"_s);
+    sbMyGtin = platform::controls::button(page, "sbMyGtin", u"Заполнить доступными "_s);
+    sbMyGtin->setToolTip(u"Заполнить таблицу свободными кодами товаров (ГТИН)"_s);
     pNabor = panel(page, "pNabor");
-    sgNabor = platform::make<platform::StringGrid>(pNabor, "sgNabor");
     auto* nabor = new QVBoxLayout(pNabor);
     nabor->setContentsMargins(0, 0, 0, 0);
-    nabor->addWidget(new QLabel(u"Состав набора"_s, pNabor));
-    nabor->addWidget(sgNabor);
-    edKolNabor = platform::controls::edit(pNabor, "edKolNabor");
-    mmSostavNabor = platform::make<QPlainTextEdit>(pNabor, "mmSostavNabor");
-    mmSostavNabor->setFixedHeight(40);
-    auto* naborRow = new QHBoxLayout;
-    naborRow->addWidget(new QLabel(u"Количество:"_s, pNabor));
-    naborRow->addWidget(edKolNabor);
-    nabor->addLayout(naborRow);
-    nabor->addWidget(mmSostavNabor);
+    nabor->setSpacing(2);
+    auto* naborHead = new QHBoxLayout;
+    naborHead->addWidget(new QLabel(u"Состав набора"_s, pNabor));
+    naborHead->addStretch(1);
+    const auto naborTool = [&](const char* name, QStyle::StandardPixmap icon, const QString& hint) {
+        QPushButton* b = platform::controls::button(pNabor, name, QString());
+        b->setIcon(style()->standardIcon(icon));
+        b->setToolTip(hint);
+        naborHead->addWidget(b);
+        return b;
+    };
+    sbAddTovarNabor =
+        naborTool("sbAddTovarNabor", QStyle::SP_FileDialogNewFolder, u"Добавить товар в набор"_s);
+    sbDelTovarNabor = naborTool("sbDelTovarNabor", QStyle::SP_TrashIcon, u"Удалить строку"_s);
+    sbClearNabor = naborTool("sbClearNabor", QStyle::SP_DialogResetButton, u"Очистить набор"_s);
+    sbSaveTabNabor = naborTool("sbSaveTabNabor", QStyle::SP_DialogSaveButton,
+                               u"Сохранить шаблон для формирования наборов"_s);
+    nabor->addLayout(naborHead);
+    sgNabor = platform::make<platform::StringGrid>(pNabor, "sgNabor");
+    sgNabor->setColCount(3);
+    sgNabor->setRowCount(2);
+    sgNabor->setFixedCols(0);
+    sgNabor->setFixedRows(1);
+    sgNabor->setEditable(true);
+    sgNabor->setMinimumHeight(110);
+    nabor->addWidget(sgNabor, 1);
+    pSostavNabor = panel(pNabor, "pSostavNabor");
+    {
+        auto* h = new QHBoxLayout(pSostavNabor);
+        h->setContentsMargins(0, 0, 0, 0);
+        h->addWidget(new QLabel(u"Состав набора:"_s, pSostavNabor));
+        mmSostavNabor = platform::make<QPlainTextEdit>(pSostavNabor, "mmSostavNabor");
+        mmSostavNabor->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        h->addWidget(mmSostavNabor, 1);
+        h->addWidget(new QLabel(u"Кол-во:"_s, pSostavNabor));
+        edKolNabor = platform::controls::edit(pSostavNabor, "edKolNabor");
+        edKolNabor->setFixedWidth(50);
+        h->addWidget(edKolNabor);
+    }
+    pSostavNabor->setFixedHeight(24);
+    nabor->addWidget(pSostavNabor);
+    for (QPushButton* b : {sbDelTovarNabor, sbClearNabor, sbSaveTabNabor})
+        b->hide();
+    sgTabNabor = platform::make<platform::StringGrid>(this, "sgTabNabor");
+    sgTabNabor->hide();
     pNabor->hide();
 }
 
@@ -548,6 +588,34 @@ void TNkCardForm::connectHandlers()
     connect(edTNVED, &QComboBox::editTextChanged, this, guarded([this](const QString&) { edTNVEDChange(); }));
     connect(SpeedButton3, &QPushButton::clicked, this, guarded([this] { SpeedButton3Click(); }));
     connect(cbTovarGtin, &QComboBox::activated, this, guarded([this](int) { cbTovarGtinSelect(); }));
+    connect(sbSaveGtin, &QPushButton::clicked, this, guarded([this] { sbSaveGtinClick(); }));
+    connect(sbGenerateGTIN, &QPushButton::clicked, this, guarded([this] { sbGenerateGTINClick(); }));
+    connect(sbMyGtin, &QPushButton::clicked, this, guarded([this] { sbMyGtinClick(); }));
+    connect(sgNK, &platform::StringGrid::cellClicked, this, guarded([this](int col, int row) {
+                sgNKClick();
+                sgNKMouseUp(col, row);
+            }));
+    connect(sgNK, &platform::StringGrid::headerClicked, this,
+            guarded([this](int col) { sgNKMouseUp(col, 0); }));
+    connect(sbDelOne, &QPushButton::clicked, this, guarded([this] { sbDelOneClick(); }));
+    connect(nDelKart, &QAction::triggered, this, guarded([this] { nDelKartClick(); }));
+    connect(cbClearNK, &QPushButton::clicked, this, guarded([this] { cbClearNKClick(); }));
+    connect(sbOpenXLSX, &QPushButton::clicked, this, guarded([this] { sbOpenXLSXClick(); }));
+    connect(sbSaveXlsx, &QPushButton::clicked, this, guarded([this] { sbSaveXlsxClick(); }));
+    connect(sbAddTovarNabor, &QPushButton::clicked, this, guarded([this] { sbAddTovarNaborClick(); }));
+    connect(sbDelTovarNabor, &QPushButton::clicked, this, guarded([this] { sbDelTovarNaborClick(); }));
+    connect(sbClearNabor, &QPushButton::clicked, this, guarded([this] { sbClearNaborClick(); }));
+    connect(sbSaveTabNabor, &QPushButton::clicked, this, guarded([this] { sbSaveTabNaborClick(); }));
+    connect(nAddNabor, &QAction::triggered, this, guarded([this] { nAddNaborClick(); }));
+    // Typed GTINs: digits, at most 13 of them.
+    platform::filterTypedKeys(acGtinBox, [this](QChar key) {
+        const QLineEdit* edit = acGtinBox->lineEdit();
+        const bool room = key == QChar(8) || edit->text().size() < 13 || edit->hasSelectedText();
+        return acGtinBoxKeyPress(key) && room;
+    });
+    platform::filterTypedKeys(edKolNabor, [this](QChar key) { return edKolNaborKeyPress(key); });
+    mmSostavNabor->viewport()->installEventFilter(this);
+    platform::onLeave(mmSostavNabor, [this] { mmSostavNaborExit(); });
     connect(sgNK, &QWidget::customContextMenuRequested, this,
             guarded([this](const QPoint& at) { pmNK->exec(sgNK->viewport()->mapToGlobal(at)); }));
     platform::filterTypedKeys(edTNVED, [this](QChar key) { return edTNVEDKeyPress(key); });

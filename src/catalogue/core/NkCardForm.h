@@ -1,6 +1,7 @@
 #pragma once
 #include "catalogue/core/NK_ALL.h"
 #include "catalogue/core/NkProfile.h"
+#include "catalogue/core/NkWorkbooks.h"
 #include "common/GroupForms.h"
 #include "platform/Form.h"
 #include "platform/Prompt.h"
@@ -137,6 +138,37 @@ public:
     // Shows the panels of the chosen card type.
     void cbTovarGtinSelect();
 
+    // ---- one card: check, add, load back, the table's rows
+    bool CheckKartNK();
+    void sbSaveGtinClick();
+    void sgNKClick();
+    // A click at a cell: one in the title row (or a fixed column) sorts by its column.
+    void sgNKMouseUp(int col, int row);
+    void sbDelOneClick();
+    void nDelKartClick();
+    void cbClearNKClick();
+    void DeleteARow(platform::StringGrid* grid, int row);
+    void ClearKartNK();
+    // Whether a typed key reaches the GTIN box: the digits and backspace only.
+    bool acGtinBoxKeyPress(QChar key) const;
+    void sbGenerateGTINClick();
+    void sbMyGtinClick();
+
+    // ---- the set editor
+    void sbAddTovarNaborClick();
+    void sbDelTovarNaborClick();
+    void sbClearNaborClick();
+    void nAddNaborClick();
+    void sbSaveTabNaborClick();
+    bool edKolNaborKeyPress(QChar key) const;
+    void mmSostavNaborMouseUp();
+    void mmSostavNaborExit();
+
+    // ---- workbooks
+    bool LoadTemplateXlsx();
+    void sbOpenXLSXClick();
+    void sbSaveXlsxClick();
+
     // ---- form state
     QString ModeNK = QStringLiteral("AL");
     QString ApiKeyGS;
@@ -239,11 +271,19 @@ public:
     QLineEdit* edGoodId = nullptr;
     QFrame* pKnopki = nullptr;
     QPushButton* sbSaveGtin = nullptr;
+    QPushButton* sbGenerateGTIN = nullptr; // "Сгенерировать новый код товара      (ГТИН)"
+    QPushButton* sbMyGtin = nullptr; // "Заполнить доступными "
     QPushButton* sbCorrect = nullptr;
     QFrame* pNabor = nullptr; // the set panel with sgNabor
     platform::StringGrid* sgNabor = nullptr;
     QLineEdit* edKolNabor = nullptr;         // the set's quantity
     QPlainTextEdit* mmSostavNabor = nullptr; // the set's composition
+    QFrame* pSostavNabor = nullptr;          // the composition memo and the quantity
+    QPushButton* sbAddTovarNabor = nullptr;
+    QPushButton* sbDelTovarNabor = nullptr;
+    QPushButton* sbClearNabor = nullptr;
+    QPushButton* sbSaveTabNabor = nullptr;
+    platform::StringGrid* sgTabNabor = nullptr; // hidden: the set template before writing
     QGroupBox* gbOptional = nullptr; // "Реквизиты, заполнение которых не обязательно"
 
     // A control of the form by its name (the profile names controls); null when the
@@ -288,6 +328,12 @@ protected:
 
 private:
     void connectHandlers();
+    void showNaborButtons(bool shown);
+    void fitNaborWidth();
+    void setPageWidth(int width);
+    void loadCell(const NkProfile::LoadCell& cell, const QString& value);
+    void writeTechGtin(bool on);
+    QString showSaveDialog(const QString& fileName);
     void buildFrame();
     void buildSettingsTab();
     void buildEditorFrame();
@@ -301,4 +347,5 @@ private:
     void setTableButtons();
 
     NkProfile::Profile m_profile;
+    NkWorkbooks::Opened m_opened; // the workbook last read, until its table is laid out
 };

@@ -140,6 +140,8 @@ void TNkCardForm::cbTovarGtinSelect()
     acGtinBox->show();
     acGtinBox->setEnabled(true);
     acGtinBox->setEditText(QString());
+    sbGenerateGTIN->show();
+    sbMyGtin->show();
     pNabor->hide();
     sbSaveGtin->show();
     ckbMy->show();
@@ -160,7 +162,8 @@ void TNkCardForm::cbTovarGtinSelect()
         ckbMy->hide();
         mmNK->clear();
         sgNabor->setColCount(3);
-        sgNabor->setRowCount(1);
+        if (sgNabor->RowCount() < 2)
+            sgNabor->setRowCount(2);
         sgNabor->setRows(0, {u"ГТИН"_s, u"Кол-во"_s, u"Название"_s});
         sgNabor->setColWidths(0, 90);
         sgNabor->setColWidths(1, 50);
@@ -177,6 +180,8 @@ void TNkCardForm::cbTovarGtinSelect()
         acGtinBox->setEditText(QString());
         acGtinBox->hide();
         lbGtin->hide();
+        sbGenerateGTIN->hide();
+        sbMyGtin->hide();
         break;
     default:
         gbKart->setTitle(u"Карточка товара"_s);
@@ -259,6 +264,8 @@ bool TNkCardForm::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched == pGrupp && event->type() == QEvent::MouseMove)
         pGruppMouseMove();
+    if (mmSostavNabor && watched == mmSostavNabor->viewport() && event->type() == QEvent::MouseButtonRelease)
+        mmSostavNaborMouseUp();
     return platform::TForm::eventFilter(watched, event);
 }
 

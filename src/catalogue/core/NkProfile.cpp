@@ -180,6 +180,34 @@ QList<Cell> cells(const json& v)
     return out;
 }
 
+Required required(const json& v, const char* what)
+{
+    const json& o = object(v, what);
+    Required r;
+    r.control = text(o.value("control", json()), "control");
+    r.message = text(o.value("message", json()), "message");
+    return r;
+}
+
+QList<LoadCell> loadCells(const json& v)
+{
+    QList<LoadCell> out;
+    for (const json& item : array(v, "load")) {
+        const json& o = object(item, "loadCell");
+        LoadCell c;
+        c.col = integer(o.value("col", json()), "col", 0, 500);
+        c.editor = text(o.value("editor", json()), "editor");
+        if (has(o, "how"))
+            c.how = text(o["how"], "how");
+        if (has(o, "items"))
+            c.items = texts(o["items"], "items");
+        if (has(o, "otherwise"))
+            c.otherwise = integer(o["otherwise"], "otherwise", -1, kMaxItems);
+        out << c;
+    }
+    return out;
+}
+
 void readInto(const json& root, Profile& p)
 {
     object(root, "profile");
@@ -295,6 +323,44 @@ void readInto(const json& root, Profile& p)
             r.optional = cells(o["optional"]);
         p.row = r;
     }
+    if (has(root, "load")) {
+        const json& o = object(root["load"], "load");
+        RowToEditors r;
+        if (has(o, "cells"))
+            r.cells = loadCells(o["cells"]);
+        if (has(o, "variants"))
+            for (auto it = object(o["variants"], "variants").begin(); it != o["variants"].end(); ++it)
+                r.variants.insert(QString::fromStdString(it.key()), loadCells(it.value()));
+        if (has(o, "after"))
+            r.after = loadCells(o["after"]);
+        if (has(o, "optionalWhenAny"))
+            r.optionalWhenAny = texts(o["optionalWhenAny"], "optionalWhenAny");
+        p.load = r;
+    }
+    if (has(root, "check")) {
+        const json& o = object(root["check"], "check");
+        CardCheck c;
+        c.kindControl = text(o.value("kindControl", json("")), "kindControl");
+        c.notListed = text(o.value("notListed", json("")), "notListed");
+        if (has(o, "ownKind"))
+            c.ownKind = required(o["ownKind"], "ownKind");
+        if (has(o, "name"))
+            c.name = required(o["name"], "name");
+        if (has(o, "brand"))
+            c.brand = required(o["brand"], "brand");
+        if (has(o, "gtinNouns"))
+            c.gtinNouns = pairs(o["gtinNouns"], "gtinNouns");
+        if (has(o, "unitFields"))
+            for (const json& item : array(o["unitFields"], "unitFields"))
+                c.unitFields << required(item, "unitField");
+        if (has(o, "apartHeadings"))
+            c.apartHeadings = texts(o["apartHeadings"], "apartHeadings");
+        if (has(o, "apartMessage"))
+            c.apartMessage = text(o["apartMessage"], "apartMessage");
+        p.check = c;
+    }
+    if (has(root, "maxSheetColumns"))
+        p.maxSheetColumns = integer(root["maxSheetColumns"], "maxSheetColumns", 1, 1000);
     if (has(root, "requests"))
         for (auto it = object(root["requests"], "requests").begin(); it != root["requests"].end(); ++it) {
             const json& o = object(it.value(), "request");
@@ -321,6 +387,7 @@ void readInto(const json& root, Profile& p)
         field("countryBoxNarrow", p.sizes.countryBoxNarrow);
         field("addButtonWide", p.sizes.addButtonWide);
         field("addButtonNarrow", p.sizes.addButtonNarrow);
+        field("pageWidth", p.sizes.pageWidth);
     }
     if (has(root, "flags")) {
         const json& o = object(root["flags"], "flags");

@@ -104,6 +104,57 @@ struct RowFromEditors
     QList<Cell> optional;
 };
 
+// A refusal of the card check: the control whose trimmed text must not be empty,
+// the message shown and, there, the focus.
+struct Required
+{
+    QString control;
+    QString message;
+};
+
+// The check of the card held in the editors, as data: the steps the kit runs in
+// order (own kind, name, brand, GTIN, then the fields a unit card needs).
+struct CardCheck
+{
+    QString kindControl;                      // the kind; `notListed` there asks for the own kind
+    QString notListed;                        // the kind's entry "not in the list"
+    Required ownKind;                         // the own kind's control and message
+    Required name;                            // cleaned of line breaks and backslashes first
+    Required brand;                           // the same
+    QList<QPair<QString, QString>> gtinNouns; // card type -> the noun of the GTIN question
+    QList<Required> unitFields;               // asked of every card but a set, in this order
+    // Headings whose cards never share a working table with the others' (the
+    // table's column 0 holds the heading), and the refusal.
+    QStringList apartHeadings;
+    QString apartMessage;
+};
+
+// One editor filled back from a cell of a working-table row.
+struct LoadCell
+{
+    int col = 0;
+    QString editor;
+    // "text" the trimmed cell; "group" the first heading item beginning with it, then
+    // the heading switch; "tnved" the code box (and the linen subtype); "prefix" the
+    // first item beginning with it ("prefixUpper": with the cell upper-cased), none
+    // when none; "item" the item of that text among `items` (all when empty), else
+    // item `otherwise`; "type" as "item", then the card type's layout; "kind" the
+    // kind and its own-kind row; "country" the first country entry holding
+    // "(" + cell + "|"; "reason" the reason and the no-permit switch; "date" a
+    // dd.mm.yyyy date (today when it does not convert), only for a non-blank cell.
+    QString how = QStringLiteral("text");
+    QStringList items;
+    int otherwise = -1;
+};
+
+struct RowToEditors
+{
+    QList<LoadCell> cells;                    // in the order they are put back
+    QHash<QString, QList<LoadCell>> variants; // by the layout variant, after `cells`
+    QList<LoadCell> after;                    // after the variant's cells
+    QStringList optionalWhenAny;              // any of these filled ticks the optional page
+};
+
 struct Request
 {
     QString auth = QStringLiteral("apiKeyElseBearer");
@@ -120,6 +171,7 @@ struct Sizes
     int countryBoxNarrow = 249;
     int addButtonWide = 448;
     int addButtonNarrow = 412;
+    int pageWidth = 468; // the editor pages; the set members may widen them
 };
 
 struct Flags
@@ -172,6 +224,9 @@ struct Profile
     Settings settings;
     QList<NamePart> nameParts;
     RowFromEditors row;
+    RowToEditors load;
+    CardCheck check;
+    int maxSheetColumns = 32; // of a workbook opened into the card table
     QHash<QString, Request> requests;
     Sizes sizes;
     Flags flags;

@@ -110,13 +110,15 @@ void TNC_lp_frm::buildPages()
     auto* card = new QGridLayout(gbKart);
     card->setVerticalSpacing(3);
     card->addWidget(new QLabel(u"Товар:"_s), 0, 0);
-    card->addWidget(cbTovarGtin, 0, 1);
-    card->addWidget(lbGtin, 0, 2);
-    card->addWidget(acGtinBox, 0, 3);
-    card->addWidget(new QLabel(u"Наименование: "_s), 1, 0);
+    card->addWidget(cbTovarGtin, 0, 1, 1, 3);
+    card->addWidget(lbGtin, 1, 0);
+    card->addWidget(acGtinBox, 1, 1, 1, 2);
+    card->addWidget(sbMyGtin, 1, 3);
+    card->addWidget(sbGenerateGTIN, 2, 1, 1, 3);
+    card->addWidget(new QLabel(u"Наименование: "_s), 3, 0);
     mmNK->setFixedHeight(52);
-    card->addWidget(mmNK, 1, 1, 1, 3);
-    card->addWidget(ckbMy, 2, 1, 1, 3);
+    card->addWidget(mmNK, 3, 1, 1, 3);
+    card->addWidget(ckbMy, 4, 1, 1, 3);
     v->addWidget(gbKart);
 
     auto* self = new QGroupBox(u"Реквизиты, которые нужно заполнить самостоятельно"_s, TabSheet1);

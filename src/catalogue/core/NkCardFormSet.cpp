@@ -1,0 +1,312 @@
+// The set editor of the card form (the members of a set card and its template) and
+// the card form's workbooks: a card or set table opened into the table, the table
+// saved as a card table or as the GTIN list for code orders.
+#include "catalogue/core/CatalogueSettings.h"
+#include "catalogue/core/NkCardForm.h"
+#include "catalogue/core/NkCardKit.h"
+#include "catalogue/core/NkWorkbooks.h"
+#include "common/AppSettings.h"
+#include "common/MainParts.h"
+#include "platform/KeyFilter.h"
+#include "platform/StringGrid.h"
+#include "platform/Wait.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFileInfo>
+#include <QFrame>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTabWidget>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// A column as wide as its widest text, as the main window fits its grids; hidden
+// when the column holds none.
+void fitColumn(platform::StringGrid& grid, int col)
+{
+    if (MainParts) {
+        MainParts->AutoSizeGridColumn(&grid, col);
+        return;
+    }
+    const QFontMetrics fm(grid.font());
+    int widest = 0;
+    for (int r = 0; r < grid.RowCount(); ++r)
+        widest = std::max(widest, fm.horizontalAdvance(grid.Cells(col, r)));
+    grid.setColWidths(col, widest > 0 ? widest + (grid.showGrid() ? 1 : 0) + 10 : -1);
+}
+
+const QString kXlsxFilter = u"Таблица в формате Excel (*.xlsx)|*.xlsx"_s;
+
+} // namespace
+
+// ---------------------------------------------------------------- the set editor
+
+void TNkCardForm::setPageWidth(int width)
+{
+    PageControl1->setFixedWidth(std::max(width, m_profile.sizes.pageWidth));
+}
+
+void TNkCardForm::showNaborButtons(bool shown)
+{
+    sbDelTovarNabor->setVisible(shown);
+    sbClearNabor->setVisible(shown);
+    sbSaveTabNabor->setVisible(shown);
+}
+
+void TNkCardForm::fitNaborWidth()
+{
+    int sum = 0;
+    for (int c = 0; c < 3; ++c) {
+        fitColumn(*sgNabor, c);
+        sum += std::max(0, sgNabor->ColWidths(c));
+    }
+    setPageWidth(sum + 20);
+}
+
+void TNkCardForm::sbAddTovarNaborClick()
+{
+    sgNabor->setRowCount(sgNabor->RowCount() + 1);
+    sgNabor->setRow(sgNabor->RowCount() - 1);
+    showNaborButtons(true);
+}
+
+void TNkCardForm::sbDelTovarNaborClick()
+{
+    const int row = sgNabor->Row();
+    if (row >= 1 && row < sgNabor->RowCount()) {
+        sgNabor->setRows(row, {QString(), QString(), QString()});
+        if (sgNabor->RowCount() > 2)
+            DeleteARow(sgNabor, row);
+    }
+    if (sgNabor->RowCount() <= 2 && sgNabor->Cells(0, 1).isEmpty()) {
+        showNaborButtons(false);
+        pSostavNabor->show();
+        setPageWidth(0);
+        return;
+    }
+    fitNaborWidth();
+}
+
+void TNkCardForm::sbClearNaborClick()
+{
+    for (int r = sgNabor->RowCount() - 1; r >= 2; --r)
+        DeleteARow(sgNabor, r);
+    if (sgNabor->RowCount() < 2)
+        sgNabor->setRowCount(2);
+    sgNabor->setRows(1, {QString(), QString(), QString()});
+    setPageWidth(0);
+    showNaborButtons(false);
+    pSostavNabor->show();
+}
+
+void TNkCardForm::nAddNaborClick()
+{
+    if (cbTovarGtin->currentText() != u"Набор"_s)
+        return;
+    const bool empty = sgNabor->RowCount() < 2;
+    showNaborButtons(!empty);
+    pSostavNabor->setVisible(empty);
+    const int cardRow = sgNK->Row();
+    const QString gtin = sgNK->Cells(1, cardRow);
+    for (int r = 1; r < sgNabor->RowCount(); ++r)
+        if (sgNabor->Cells(0, r) == gtin && !sgNabor->Cells(1, r).isEmpty()) {
+            bool ok = false;
+            const int count = sgNabor->Cells(1, r).trimmed().toInt(&ok);
+            sgNabor->setCells(1, r, QString::number((ok ? count : 0) + 1));
+            return;
+        }
+    int row = 1;
+    if (!(sgNabor->RowCount() == 2 && sgNabor->Cells(0, 1).isEmpty())) {
+        row = std::max(sgNabor->RowCount(), 1);
+        sgNabor->setRowCount(row + 1);
+    }
+    sgNabor->setRows(row, {gtin, u"1"_s, sgNK->Cells(2, cardRow)});
+    showNaborButtons(true);
+    pSostavNabor->hide();
+    fitNaborWidth();
+}
+
+void TNkCardForm::sbSaveTabNaborClick()
+{
+    const QString name = mmNK->toPlainText().trimmed();
+    if (name.isEmpty()) {
+        platform::prompt().showMessage(u"Вы не указали название набора"_s);
+        return;
+    }
+    const QString brand = ACcbBrand->currentText().trimmed();
+    if (brand.isEmpty()) {
+        platform::prompt().showMessage(u"Вы не указали товарный знак набора"_s);
+        return;
+    }
+    const QStringList titles = m_profile.layouts.value(u"NABOR"_s).titles;
+    sgTabNabor->beginUpdate();
+    sgTabNabor->clearCells();
+    sgTabNabor->setRowCount(sgNabor->RowCount());
+    sgTabNabor->setColCount(7);
+    for (int r = 0; r < sgNabor->RowCount(); ++r) {
+        sgTabNabor->setCells(5, r, sgNabor->Cells(0, r));
+        sgTabNabor->setCells(6, r, sgNabor->Cells(1, r));
+    }
+    if (sgTabNabor->RowCount() > 1) {
+        sgTabNabor->setCells(0, 1, acGtinBox->currentText());
+        sgTabNabor->setCells(1, 1, name);
+        sgTabNabor->setCells(2, 1, brand);
+        sgTabNabor->setCells(3, 1, edTNVED->currentText().left(10));
+    }
+    for (int c = 0; c < 7 && c < titles.size(); ++c)
+        sgTabNabor->setCells(c, 0, titles.at(c));
+    sgTabNabor->endUpdate();
+    for (int c = 0; c < 7; ++c)
+        fitColumn(*sgTabNabor, c);
+    const QString inn = host.inn ? host.inn() : QString();
+    const QString path = showSaveDialog(u"Описание наборов для НК Textorian ИНН "_s + inn);
+    if (path.isEmpty())
+        return;
+    NkWorkbooks::Sheet sheet;
+    sheet.name = u"Описания наборов"_s;
+    for (int r = 0; r < sgTabNabor->RowCount(); ++r)
+        sheet.rows.append(sgTabNabor->Rows(r));
+    for (int c = 0; c < 7; ++c)
+        sheet.widths.append(sgNK->ColWidths(c));
+    sheet.firstColumnWidth = 60;
+    sheet.borderedTitles = true;
+    QString error;
+    {
+        platform::ScopedHourglass busy;
+        if (!NkWorkbooks::write(path, sheet, &error))
+            platform::prompt().showMessage(u"Ошибка: "_s + error);
+    }
+    setPageWidth(0);
+}
+
+bool TNkCardForm::edKolNaborKeyPress(QChar key) const
+{
+    return platform::isDigitOrBackspace(key);
+}
+
+void TNkCardForm::mmSostavNaborMouseUp()
+{
+    if (pSostavNabor->height() == 60)
+        return;
+    pSostavNabor->setFixedHeight(60);
+    mmSostavNabor->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+}
+
+void TNkCardForm::mmSostavNaborExit()
+{
+    if (pSostavNabor->height() == 24)
+        return;
+    pSostavNabor->setFixedHeight(24);
+    mmSostavNabor->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+}
+
+// ---------------------------------------------------------------- workbooks
+
+QString TNkCardForm::showSaveDialog(const QString& fileName)
+{
+    const QString chosen = platform::prompt().saveFile(QString(), kXlsxFilter, QString(), fileName);
+    return chosen.isEmpty() ? QString() : platform::withExtension(chosen, u".xlsx"_s);
+}
+
+bool TNkCardForm::LoadTemplateXlsx()
+{
+    const QString path =
+        platform::prompt().openFile(u"Выбор файла шаблона для Национального каталога"_s,
+                                    u"Файлы шаблонов для Национального каталога(*.xlsx)|*.xlsx"_s,
+                                    AppSettings::read(CatalogueSettings::PathNC));
+    if (path.isEmpty())
+        return false;
+    // The folder is remembered before the file is read, even when it then fails.
+    AppSettings::write(CatalogueSettings::PathNC, QFileInfo(path).absolutePath());
+    platform::ScopedHourglass busy;
+    QApplication::processEvents();
+    NkWorkbooks::Opened opened;
+    if (!NkWorkbooks::open(path, m_profile.maxSheetColumns, opened)) {
+        platform::prompt().showMessage(u"Не удалось прочитать xlsx-файл"_s);
+        return false;
+    }
+    m_opened = std::move(opened);
+    ClearSgNk();
+    sgNK->beginUpdate();
+    sgNK->setColCount(std::max(1, m_opened.columns));
+    sgNK->setRowCount(std::max(1, int(m_opened.rows.size())));
+    for (int r = 0; r < m_opened.rows.size(); ++r)
+        sgNK->setRows(r, m_opened.rows.at(r));
+    sgNK->endUpdate();
+    sgNK->setShowGrid(true);
+    m_opened.rows.clear();
+    return true;
+}
+
+void TNkCardForm::sbOpenXLSXClick()
+{
+    if (!LoadTemplateXlsx())
+        return;
+    if (m_opened.kind == NkWorkbooks::Kind::Sets) {
+        ModeNK = u"NABOR"_s;
+        sgNK->setColCount(7);
+        sgNK->setFixedRows(sgNK->RowCount() > 1 ? 1 : 0);
+        sgNK->setDefaultRowHeight(18);
+        for (int c = 0; c < 7; ++c)
+            fitColumn(*sgNK, c);
+        pSearsh->show();
+        int sets = 0;
+        for (int r = 1; r < sgNK->RowCount(); ++r)
+            if (!sgNK->Cells(1, r).trimmed().isEmpty())
+                ++sets;
+        lbItog->setText(QString::number(sets));
+        pDraft->show();
+        pModerat->show();
+        AutoSizeSgNK(0);
+        return;
+    }
+    ModeNK = u"TK"_s;
+    if (m_opened.kind == NkWorkbooks::Kind::SiteTemplate) {
+        platform::prompt().showMessage(
+            u"Вы открыли шаблон, предназначенный для загрузки на сайте честного знака\r\n"
+            "Работа с этим файлом не поддерживается. Сделайте шаблон из программы"_s);
+        ClearSgNk();
+        return;
+    }
+    AutoSizeSgNK(0);
+    ckbMy->setChecked(true);
+    lbItog->setText(QString::number(sgNK->RowCount() - 1));
+    pSearsh->show();
+    sgNKClick();
+}
+
+void TNkCardForm::sbSaveXlsxClick()
+{
+    const bool cards = ModeNK == "TK"_L1;
+    const QString inn = host.inn ? host.inn() : QString();
+    const QString path = showSaveDialog((cards ? u"Описание товаров для НК Textorian ИНН "_s
+                                               : u"Описание Gtin для заказов Textorian ИНН "_s) +
+                                        inn);
+    if (path.isEmpty())
+        return;
+    NkWorkbooks::Sheet sheet;
+    QList<QStringList> grid;
+    for (int r = 0; r < sgNK->RowCount(); ++r)
+        grid.append(sgNK->Rows(r));
+    if (cards) {
+        sheet.name = u"Описания товаров"_s;
+        sheet.rows = std::move(grid);
+    } else {
+        sheet.name = u"Gtin для заказов"_s;
+        sheet.rows = NkWorkbooks::orderList(grid);
+        sheet.firstColumnWidth = 40;
+    }
+    for (int c = 0; c < sgNK->ColCount(); ++c)
+        sheet.widths.append(sgNK->ColWidths(c));
+    QString error;
+    platform::ScopedHourglass busy;
+    if (!NkWorkbooks::write(path, sheet, &error))
+        platform::prompt().showMessage(u"Ошибка: "_s + error);
+}

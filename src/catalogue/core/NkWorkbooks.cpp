@@ -1,0 +1,148 @@
+#include "catalogue/core/NkWorkbooks.h"
+
+using namespace Qt::StringLiterals;
+
+namespace NkWorkbooks {
+
+namespace {
+
+QString at(const QStringList& row, int col)
+{
+    return col < row.size() ? row.at(col) : QString();
+}
+
+bool blank(const QStringList& row, std::initializer_list<int> cols)
+{
+    for (int c : cols)
+        if (!at(row, c).trimmed().isEmpty())
+            return false;
+    return true;
+}
+
+} // namespace
+
+QList<QStringList> rowsOf(const platform::XlsxSheet& sheet, int maxColumns)
+{
+    const int columns = std::min(std::max(maxColumns, 0), sheet.columnCount);
+    // Rows hold their cells up to the last one present: a sheet of a million mostly
+    // empty rows costs a million empty lists, not a million full ones.
+    QList<QStringList> rows(sheet.rowCount);
+    for (const platform::XlsxCell& cell : sheet.cells)
+        if (cell.col < columns && cell.row < rows.size()) {
+            QStringList& row = rows[cell.row];
+            if (row.size() <= cell.col)
+                row.resize(cell.col + 1);
+            row[cell.col] = cell.text;
+        }
+    return rows;
+}
+
+bool isSetTable(const QList<QStringList>& rows)
+{
+    return !rows.isEmpty() && at(rows.at(0), 0) == u"ГТИН набора"_s &&
+           at(rows.at(0), 1) == u"Название набора"_s;
+}
+
+bool isSiteTemplate(const QList<QStringList>& rows)
+{
+    return rows.size() > 2 && at(rows.at(1), 0) == "Tnved"_L1 && at(rows.at(2), 0) == "value"_L1;
+}
+
+void dropEmptySetRows(QList<QStringList>& rows)
+{
+    for (qsizetype r = rows.size() - 1; r >= 0; --r)
+        if (blank(rows.at(r), {5, 6}))
+            rows.removeAt(r);
+}
+
+void dropEmptyCardRows(QList<QStringList>& rows)
+{
+    for (qsizetype r = rows.size() - 1; r >= 0; --r)
+        if (blank(rows.at(r), {0, 1, 2}))
+            rows.removeAt(r);
+}
+
+void rewriteDates(QList<QStringList>& rows)
+{
+    for (qsizetype r = 1; r < rows.size(); ++r) {
+        QStringList& row = rows[r];
+        if (blank(row, {21, 23}))
+            continue;
+        for (int c : {21, 23}) {
+            if (c >= row.size())
+                continue;
+            const QString t = row.at(c).trimmed();
+            if (t.size() == 19)
+                row[c] = t.mid(8, 2) + u'.' + t.mid(5, 2) + u'.' + t.left(4);
+        }
+    }
+}
+
+bool open(const QString& path, int maxColumns, Opened& out, QString* error)
+{
+    platform::XlsxSheet sheet;
+    if (!platform::readXlsxFirstSheet(path, sheet, error))
+        return false;
+    Opened o;
+    o.rows = rowsOf(sheet, maxColumns);
+    o.columns = std::min(maxColumns, sheet.columnCount);
+    if (isSetTable(o.rows)) {
+        o.kind = Kind::Sets;
+        dropEmptySetRows(o.rows);
+    } else {
+        dropEmptyCardRows(o.rows);
+        if (isSiteTemplate(o.rows)) {
+            o.kind = Kind::SiteTemplate;
+        } else {
+            o.kind = Kind::Cards;
+            rewriteDates(o.rows);
+        }
+    }
+    out = std::move(o);
+    return true;
+}
+
+bool write(const QString& path, const Sheet& sheet, QString* error)
+{
+    platform::XlsxWriter book;
+    platform::XlsxStyle title;
+    title.bold = true;
+    title.centred = true;
+    title.thinBorder = sheet.borderedTitles;
+    platform::XlsxStyle data;
+    data.thinBorder = true;
+    const int titleStyle = book.addStyle(title);
+    const int dataStyle = book.addStyle(data);
+    book.addSheet(sheet.name);
+    int columns = 0;
+    for (const QStringList& row : sheet.rows)
+        columns = std::max(columns, int(row.size()));
+    for (int c = 0; c < columns && c < sheet.widths.size(); ++c)
+        book.setColumnWidthPixels(c, std::max(0, sheet.widths.at(c)));
+    if (sheet.firstColumnWidth >= 0)
+        book.setColumnWidthPixels(0, sheet.firstColumnWidth);
+    book.setPaperSize(9);
+    book.setLandscape();
+    book.setCompany(QString::fromLatin1(kCompany));
+    for (qsizetype r = 0; r < sheet.rows.size(); ++r) {
+        const QStringList& row = sheet.rows.at(r);
+        for (int c = 0; c < columns; ++c)
+            book.setCell(int(r), c, at(row, c), r == 0 ? titleStyle : dataStyle);
+    }
+    return book.save(path, error);
+}
+
+QList<QStringList> orderList(const QList<QStringList>& grid)
+{
+    QList<QStringList> out;
+    for (qsizetype r = 0; r < grid.size(); ++r) {
+        const QStringList& row = grid.at(r);
+        if (r == 0)
+            out.append({u"Кол-во"_s, at(row, 1), at(row, 2)});
+        else
+            out.append({QString(), u"0"_s + at(row, 1), at(row, 2)});
+    }
+    return out;
+}
+
+} // namespace NkWorkbooks

@@ -1,0 +1,68 @@
+#pragma once
+#include "platform/Xlsx.h"
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+// The card form's workbooks, without a window: what an opened first sheet is (a card
+// table, a set table or the operator site's upload template), the rows it keeps, and
+// the three layouts the form writes (card table, set table, GTINs for code orders).
+namespace NkWorkbooks {
+
+enum class Kind
+{
+    Cards,
+    Sets,
+    SiteTemplate, // refused
+};
+
+// The sheet's rows cut to `maxColumns` columns; a row holds its texts up to its last
+// cell present, so shorter rows stand for empty cells.
+QList<QStringList> rowsOf(const platform::XlsxSheet& sheet, int maxColumns);
+
+// A set table by A1 and B1 (exact, case-sensitive); anything else is a card table.
+bool isSetTable(const QList<QStringList>& rows);
+// The operator site's template by A2 and A3, once empty rows are dropped.
+bool isSiteTemplate(const QList<QStringList>& rows);
+
+// Set table: the rows whose member GTIN and quantity (columns 5 and 6) are both blank
+// go; the title row stays by its own texts.
+void dropEmptySetRows(QList<QStringList>& rows);
+// Card table: the rows whose columns 0, 1 and 2 are all blank go.
+void dropEmptyCardRows(QList<QStringList>& rows);
+// Card table: in each data row with a declaration or certificate date (columns 21,
+// 23), a date cell of exactly 19 characters (yyyy-mm-ddThh:nn:ss) becomes dd.mm.yyyy.
+void rewriteDates(QList<QStringList>& rows);
+
+// Reads and sorts out a workbook: its first sheet's rows cut to `maxColumns`, its kind
+// and the rows kept. False when the file cannot be read or has no sheet.
+struct Opened
+{
+    Kind kind = Kind::Cards;
+    QList<QStringList> rows;
+    int columns = 0;
+};
+bool open(const QString& path, int maxColumns, Opened& out, QString* error = nullptr);
+
+// One sheet to write: titles in row 0, every cell a text cell.
+struct Sheet
+{
+    QString name;
+    QList<QStringList> rows;
+    QList<int> widths;           // pixels per column; 0 hides, beyond the columns dropped
+    int firstColumnWidth = -1;   // replaces column A's width when set
+    bool borderedTitles = false; // the title style with the thin borders too
+};
+
+// The title row bold and centred, data cells in thin borders, A4 landscape, the
+// company property; the file replaced only when it was written whole.
+bool write(const QString& path, const Sheet& sheet, QString* error = nullptr);
+
+// The list for code orders: A "Кол-во" (empty cells), B "0" + column 1, C column 2.
+QList<QStringList> orderList(const QList<QStringList>& grid);
+
+// The company property of every workbook the form writes: the program's name.
+inline constexpr const char* kCompany = "Textorian";
+
+} // namespace NkWorkbooks
