@@ -27,6 +27,7 @@ void runAggregationBench();
 void runPackingBench();
 void runCardListBench();
 void runIntroductionBench();
+void runWithdrawalBench();
 } // namespace bench
 
 namespace {
@@ -58,6 +59,7 @@ const Mode kModes[] = {
     {"cardlist", "a card form's list of 20,000 cards sorted, filtered and searched", bench::runCardListBench},
     {"introduction", "a 150,000-code introduction document, its file and its permit-table GTINs",
      bench::runIntroductionBench},
+    {"withdrawal", "a 150,000-code priced withdrawal document and its file", bench::runWithdrawalBench},
 };
 
 void usage(FILE* out)
