@@ -28,6 +28,7 @@ void runPackingBench();
 void runCardListBench();
 void runIntroductionBench();
 void runCardBookBench();
+void runWithdrawalBench();
 } // namespace bench
 
 namespace {
@@ -61,6 +62,7 @@ const Mode kModes[] = {
      bench::runIntroductionBench},
     {"cardbook", "a 10,000-row, 32-column card workbook opened into the card table and saved",
      bench::runCardBookBench},
+    {"withdrawal", "a 150,000-code priced withdrawal document and its file", bench::runWithdrawalBench},
 };
 
 void usage(FILE* out)

@@ -624,11 +624,13 @@ void TMarkirovka::readReceiptStartup()
 {
     MyIniFiles::TIniFile ini(platform::settingsFile());
     selectPosition(cbPrichina, AppSettings::readInt(ini, DocumentsSettings::VidReceipt));
-    selectPosition(cbVidDoc, AppSettings::readInt(ini, DocumentsSettings::VidDok));
     edPriceWB->setText(DocumentsSettings::readPrice(ini));
     selectPosition(cbOKSM, AppSettings::readInt(ini, DocumentsSettings::Country));
     edINNexp->setText(AppSettings::read(ini, DocumentsSettings::INN_Cross));
     cbPrichinaChange();
+    // The reason fills the kinds first, so the kind kept comes back among them.
+    selectPosition(cbVidDoc, AppSettings::readInt(ini, DocumentsSettings::VidDok));
+    cbVidDocChange();
     static const int lengths[4] = {9, 14, 12, 8};
     const int pos = cbOKSM->currentIndex();
     if (pos >= 0 && pos < 4 && edINNexp->text().size() == lengths[pos])

@@ -160,6 +160,10 @@ public:
     // ---- Code file import (Markirovka_Import.cpp) ----
     // "Открыть файл с кодами маркировки": the open dialog, then OpenCodeFiles.
     void OpenFileExecute();
+    // The marketplace assembly-task window, from the menu and the tool bar (both
+    // hidden at start).
+    void mmFBSClick();
+    void sbFBSClick();
     // Reads the chosen files as the dialog's filter (1 to 7) says into the grid.
     void OpenCodeFiles(const QStringList& files, int filterIndex);
     QString AddGS(const QString& code) const;
@@ -331,6 +335,8 @@ private:
     void buildParticipantPanel();
     void buildDocumentArea();
     void buildTabs();
+    // The withdrawal tab's links to the marketplace panel and the assembly-task openers.
+    void connectWithdrawal();
     void buildGrid();
     void buildStatus();
     void buildMenu();

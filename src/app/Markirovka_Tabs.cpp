@@ -38,6 +38,7 @@ void TMarkirovka::buildTabs()
     buildShipmentTab(PageControl1);
     buildWithdrawalTab(PageControl1, [this](QWidget* page) { return buildMarketplacePanel(page); });
     connectPlaces();
+    connectWithdrawal();
     buildWriteoffTab(PageControl1);
     buildAcceptanceTab(PageControl1);
     buildSetsTab(PageControl1);

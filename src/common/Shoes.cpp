@@ -128,6 +128,7 @@ QString PrichinaToCode(const QString& caption)
         {u"Демонстрационные образцы"_s, u"BY_SAMPLES"_s},
         {u"Безвозмездная передача"_s, u"DONATION"_s},
         {u"Продажа по государственному контракту"_s, u"STATE_CONTRACT"_s},
+        {u"Продажа по государственному (муниципальному) контракту"_s, u"STATE_CONTRACT"_s},
         {u"Продажа по сделке с государственной тайной"_s, u"STATE_SECRET"_s},
         {u"Аннулирование неиспользованных КМ"_s, u"AUTO_CANCELLATION"_s},
         {u"Корректировка остатков (ОСУ)"_s, u"BALANCE_CORRECTION"_s},

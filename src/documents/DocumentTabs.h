@@ -40,7 +40,7 @@ public:
 
     // The withdrawal tab's places: listed (the fields of both tabs emptied first),
     // a new one registered, and the three fields kept on one place.
-    void bbMyModClick();
+    void bbMyModClick() override;
     void bbAddModClick();
     void acbAdresReceiptSelect(int position);
     void acbKppReceiptSelect(int position);

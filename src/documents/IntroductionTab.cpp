@@ -226,9 +226,6 @@ void TIntroductionTab::buildIntroductionTab(QTabWidget* pages)
     for (QWidget* w : {pNameTovarVvod, pReason, pSplitFile})
         left->addWidget(w);
 
-    // The description of the shipment's contract, kept here until its tab takes it.
-    eOpisan = edit(t, "eOpisan");
-    eOpisan->hide();
     left->addStretch(1);
 
     const CommandRow r = commandRow(t, "btnVvodOborotXML", u"Создать файл для ввода в оборот"_s,

@@ -126,8 +126,6 @@ public:
     // The permit-document table.
     QWidget* pTabGtin = nullptr;
     platform::StringGrid* sgRd = nullptr;
-    // The description field, shown by no layout of this tab.
-    QLineEdit* eOpisan = nullptr;
     QPushButton* btnVvodOborotXML = nullptr;
     QPushButton* btnGisSendVvod = nullptr;
 

@@ -2,16 +2,26 @@
 
 #include "documents/PlaceFields.h"
 
+#include "common/AppSettings.h"
 #include "common/Shoes.h"
 #include "documents/DocumentFields.h"
 #include "documents/DocumentTabKit.h"
+#include "documents/DocumentsSettings.h"
+#include "operator/SUZ_Form.h"
 #include "platform/Guarded.h"
+#include "platform/Home.h"
+#include "platform/IniFile.h"
 #include "platform/KeyFilter.h"
+#include "platform/Prompt.h"
+#include "platform/StringGrid.h"
+#include "platform/Wait.h"
 #include "platform/Widgets.h"
 
 #include <QBoxLayout>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
+#include <QFile>
 #include <QFormLayout>
 #include <QGridLayout>
 #include <QLabel>
@@ -23,46 +33,104 @@ using namespace Qt::StringLiterals;
 using namespace platform::controls;
 using namespace DocumentTabKit;
 
+namespace {
+
+// A panel of labelled controls, one pair a row, so the tab stays narrow.
+QWidget* rows(QWidget* parent, const char* name, std::initializer_list<std::pair<QWidget*, QWidget*>> pairs)
+{
+    auto* p = platform::make<QWidget>(parent, name);
+    auto* g = new QGridLayout(p);
+    g->setContentsMargins(0, 0, 0, 0);
+    int r = 0;
+    for (const auto& [label, field] : pairs) {
+        label->setParent(p);
+        field->setParent(p);
+        g->addWidget(label, r, 0);
+        g->addWidget(field, r, 1);
+        ++r;
+    }
+    g->setColumnStretch(2, 1);
+    return p;
+}
+
+} // namespace
+
 void TWithdrawalTab::buildWithdrawalTab(QTabWidget* pages,
                                         const std::function<QWidget*(QWidget* page)>& sidePanel)
 {
     QWidget* main = mainForm();
     tsReceipt = tab(pages, "tsReceipt", u"Вывод из оборота"_s);
     auto* receipt = new QHBoxLayout(tsReceipt);
-    auto* f = new QFormLayout();
-    receipt->addLayout(f, 1);
+    // The fields in panels, each shown as the reason and the kind ask.
+    auto* fields = new QVBoxLayout();
+    receipt->addLayout(fields, 1);
     // The side column: the place of activity, the marketplace panel, then the tab's
     // commands.
     auto* side = new QVBoxLayout();
     receipt->addLayout(side);
     cbPrichina = list(tsReceipt, "cbPrichina", GroupTables::basePrichina());
-    cbVidDoc = list(tsReceipt, "cbVidDoc", {u"Кассовый чек"_s, u"Товарный чек"_s, u"Прочее"_s}, true);
-    DocVivod = edit(tsReceipt, "DocVivod");
-    DateSpisan = date(tsReceipt, "DateSpisan");
-    edPriceWB = edit(tsReceipt, "edPriceWB");
+    fields->addWidget(panel(tsReceipt, "pPrichina", {new QLabel(u"Причина вывода:"_s), cbPrichina}));
+
+    lbVidDoc = new QLabel(u"Вид документа:"_s);
+    lbVidDoc->setObjectName(u"lbVidDoc"_s);
+    cbVidDoc = list(nullptr, "cbVidDoc", {}, true);
+    lbDateReceipt = new QLabel(u"Дата вывода:"_s);
+    lbDateReceipt->setObjectName(u"lbDateReceipt"_s);
+    DateReceipt = date(nullptr, "DateReceipt");
+    DateReceipt->setDate(QDate::currentDate());
+    pVivod = rows(tsReceipt, "pVivod", {{lbVidDoc, cbVidDoc}, {lbDateReceipt, DateReceipt}});
+    fields->addWidget(pVivod);
+
+    DocVivod = edit(nullptr, "DocVivod");
+    DateSpisan = date(nullptr, "DateSpisan");
+    pDtNm =
+        rows(tsReceipt, "pDtNm",
+             {{new QLabel(u"Номер документа:"_s), DocVivod}, {new QLabel(u"Дата документа:"_s), DateSpisan}});
+    fields->addWidget(pDtNm);
+
+    cbOKSM = list(nullptr, "cbOKSM", {u"Беларусь"_s, u"Киргизия"_s, u"Казахстан"_s, u"Армения"_s});
+    edINNexp = edit(nullptr, "edINNexp");
+    pContry =
+        rows(tsReceipt, "pContry",
+             {{new QLabel(u"Страна:"_s), cbOKSM}, {new QLabel(u"ИНН (или аналог) экспортера:"_s), edINNexp}});
+    fields->addWidget(pContry);
+
+    // The container of the name, price, buyer and description panels.
+    pDopVivod = platform::make<QWidget>(tsReceipt, "pDopVivod");
+    auto* dop = new QVBoxLayout(pDopVivod);
+    dop->setContentsMargins(0, 0, 0, 0);
+    edNameDoc = edit(nullptr, "edNameDoc");
+    pNameDocVivod = panel(pDopVivod, "pNameDocVivod", {new QLabel(u"Наименование документа:"_s), edNameDoc});
+    dop->addWidget(pNameDocVivod);
+    edPriceWB = edit(nullptr, "edPriceWB");
     edPriceWB->setText(u"0.00"_s);
     edPriceWB->setToolTip(u"Введите любую цену или оставьте 0.00 (проверка не осуществляется)"_s);
-    cbOKSM = list(tsReceipt, "cbOKSM", {u"Беларусь"_s, u"Киргизия"_s, u"Казахстан"_s, u"Армения"_s});
-    edINNexp = edit(tsReceipt, "edINNexp");
-    edNameDoc = edit(tsReceipt, "edNameDoc");
-    edPokINN = edit(tsReceipt, "edPokINN");
+    ckbTabPrice = check(nullptr, "ckbTabPrice", u"Подставлять из таблицы"_s);
+    cbPriceKol = list(nullptr, "cbPriceKol");
+    cbPriceKol->hide();
+    pDopKKT = panel(pDopVivod, "pDopKKT", {new QLabel(u"Цена:"_s), edPriceWB, cbPriceKol, ckbTabPrice});
+    dop->addWidget(pDopKKT);
+    edPokINN = edit(nullptr, "edPokINN");
     edPokINN->setMaxLength(12);
-    edPokName = edit(tsReceipt, "edPokName");
+    edPokName = edit(nullptr, "edPokName");
+    pPok = rows(pDopVivod, "pPok",
+                {{new QLabel(u"ИНН покупателя:"_s), edPokINN}, {new QLabel(u"Покупатель:"_s), edPokName}});
+    dop->addWidget(pPok);
+    lOpisan = new QLabel(u"Описание причин"_s);
+    lOpisan->setObjectName(u"lOpisan"_s);
+    eOpisan = edit(nullptr, "eOpisan");
+    pOpisan = panel(pDopVivod, "pOpisan", {lOpisan, eOpisan});
+    dop->addWidget(pOpisan);
+    fields->addWidget(pDopVivod);
+    fields->addStretch(1);
+    for (QWidget* p : {pDopVivod, pDopKKT, pContry, pPok, pOpisan, pNameDocVivod})
+        p->hide();
+
     // The tab's commands share its width: long reasons do not widen the lists.
-    for (QComboBox* c : {cbPrichina, cbVidDoc, cbOKSM}) {
+    for (QComboBox* c : {cbPrichina, cbVidDoc, cbOKSM, cbPriceKol}) {
         c->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
         c->setMinimumContentsLength(12);
     }
-    f->addRow(u"Причина вывода:"_s, cbPrichina);
-    f->addRow(u"Вид документа:"_s, cbVidDoc);
-    f->addRow(u"Номер документа:"_s, DocVivod);
-    f->addRow(u"Дата документа:"_s, DateSpisan);
-    f->addRow(u"Наименование документа:"_s, edNameDoc);
-    f->addRow(u"Цена:"_s, edPriceWB);
-    f->addRow(u"Страна:"_s, cbOKSM);
-    f->addRow(u"ИНН экспортера"_s, edINNexp);
-    f->addRow(u"ИНН покупателя (обязателен)"_s, edPokINN);
-    f->addRow(u"Покупатель:"_s, edPokName);
     // The place of activity, at the top of the side column: the FIAS id on a line
     // of its own, then the KPP (organisations only) and the address.
     acbFiasReceipt = list(nullptr, "acbFiasReceipt", {}, true);
@@ -91,15 +159,8 @@ void TWithdrawalTab::buildWithdrawalTab(QTabWidget* pages,
     place->setColumnStretch(1, 1);
     pFiasAdr->hide();
     side->addWidget(pFiasAdr);
-    pOpisan = panel(tsReceipt, "pOpisan", {});
-    side->addWidget(pOpisan);
     side->addWidget(sidePanel(tsReceipt), 1);
 
-    pNameDocVivod = platform::make<QWidget>(tsReceipt, "pNameDocVivod");
-    pDopVivod = platform::make<QWidget>(tsReceipt, "pDopVivod");
-    pDopKKT = platform::make<QWidget>(tsReceipt, "pDopKKT");
-    for (QWidget* p : {pNameDocVivod, pDopVivod, pDopKKT})
-        p->hide();
     appendToTab(tsReceipt, buildVolumeSortSwitch(tsReceipt));
     const CommandRow r = commandRow(tsReceipt, "sbVivodXml", u"Создать файл вывода из оборота"_s, "sbVivod");
     sbVivodXml = r.file;
@@ -138,6 +199,20 @@ void TWithdrawalTab::buildWithdrawalTab(QTabWidget* pages,
     platform::onLeave(edPriceWB, platform::guarded([this] { edPriceWBExit(); }));
     QObject::connect(cbPrichina, qOverload<int>(&QComboBox::activated), main,
                      platform::guarded(this, &TWithdrawalTab::cbPrichinaChange));
+    QObject::connect(cbVidDoc, qOverload<int>(&QComboBox::activated), main,
+                     platform::guarded(this, &TWithdrawalTab::cbVidDocChange));
+    QObject::connect(DocVivod, &QLineEdit::textChanged, main,
+                     platform::guarded([this] { DocVivodChange(); }));
+    QObject::connect(eOpisan, &QLineEdit::textChanged, main, platform::guarded([this] { eOpisanChange(); }));
+    platform::routeTypedKeys(eOpisan, [this](QChar& key) { eOpisanKeyPress(key); });
+    QObject::connect(ckbTabPrice, &QCheckBox::toggled, main,
+                     platform::guarded([this] { ckbTabPriceClick(); }));
+    // The volume-sort switch changes what the reasons withdraw.
+    QObject::connect(cboxOSU, &QCheckBox::toggled, main, platform::guarded([this] { cbPrichinaChange(); }));
+    QObject::connect(sbVivod, &QPushButton::clicked, main,
+                     platform::guarded(this, &TWithdrawalTab::sbVivodClick));
+    QObject::connect(sbVivodXml, &QPushButton::clicked, main,
+                     platform::guarded(this, &TWithdrawalTab::sbVivodXmlClick));
 }
 
 void TWithdrawalTab::applyWithdrawalGroup(const GroupTables::Layout& g)
@@ -153,8 +228,162 @@ void TWithdrawalTab::sizeWithdrawalPlace(bool organisation)
     pKpp->setVisible(organisation);
 }
 
-// STAND-IN(the withdrawal tab's layout and place of activity per reason, src/documents): does nothing.
-void TWithdrawalTab::cbPrichinaChange() {}
+namespace {
+
+QVBoxLayout* containerLayout(QWidget* container)
+{
+    return qobject_cast<QVBoxLayout*>(container->layout());
+}
+
+} // namespace
+
+void TWithdrawalTab::cbPrichinaChange()
+{
+    const Withdrawal::Reason* r = Withdrawal::reasonOf(cbPrichina->currentText());
+    cbVidDoc->clear();
+    cbVidDoc->setEnabled(true);
+    cbVidDoc->show();
+    lbVidDoc->show();
+    for (QWidget* p : {pDopKKT, pContry, pPok, pOpisan})
+        p->hide();
+    pDtNm->show();
+    pVivod->show();
+    eOpisan->clear();
+    eOpisan->setMaxLength(32767);
+    Shoes::PaintRequired(eOpisan, true);
+    // The description goes back under the other panels of its container.
+    QVBoxLayout* dop = containerLayout(pDopVivod);
+    dop->removeWidget(pOpisan);
+    dop->addWidget(pOpisan);
+    if (r) {
+        cbVidDoc->addItems(r->kinds);
+        cbVidDoc->setEnabled(!r->locked);
+        if (r->price != Withdrawal::Price::None)
+            pDopKKT->show();
+        if (r->price == Withdrawal::Price::Full)
+            pDopVivod->show();
+        if (r->buyer != Withdrawal::Buyer::None) {
+            const bool required = r->buyer == Withdrawal::Buyer::Required;
+            pPok->show();
+            Shoes::PaintRequired(edPokINN, required);
+            edPokINN->setToolTip(required ? u"ИНН покупателя (обязателен)"_s
+                                          : u"Обязателен при продаже не участнику оборота ЧЗ"_s);
+        }
+        if (r->opisan == Withdrawal::Opisan::Contract) {
+            lOpisan->setText(u"ID контракта"_s);
+            eOpisan->setMaxLength(25);
+            eOpisan->setToolTip(
+                u"Идентификатор государственного контракта (25 цифр, 13 символ должен быть 1, 2 или 3)"_s);
+            pOpisan->show();
+        } else if (r->opisan == Withdrawal::Opisan::Description) {
+            lOpisan->setText(u"Описание причин"_s);
+            eOpisan->setToolTip(u"Любая информация о причине вывода"_s);
+            pOpisan->show();
+        }
+        if (r->country) {
+            pContry->show();
+            cbOKSMChange();
+        }
+        if (r->action == u"OTHER"_s) {
+            dop->removeWidget(pOpisan);
+            dop->insertWidget(0, pOpisan);
+        }
+        // A panel of the container is seen only with the container: the buyer, the
+        // description and the price alone would otherwise stay out of reach.
+        if (!pDopKKT->isHidden() || !pPok->isHidden() || !pOpisan->isHidden())
+            pDopVivod->show();
+    }
+    if (cbVidDoc->count() > 0)
+        cbVidDoc->setCurrentIndex(0);
+    cbVidDocChange();
+    if (r && r->place) {
+        if (Withdrawal::placeShown(Shoes::KodTG)) {
+            if (Shoes::TipGrid == u"CZ"_s) {
+                pFiasAdr->show();
+                ClearModFields();
+                ReadModIni();
+            }
+        } else {
+            pFiasAdr->hide();
+            ClearModFields();
+        }
+    } else {
+        pFiasAdr->hide();
+    }
+    refreshCommandState();
+}
+
+void TWithdrawalTab::cbVidDocChange()
+{
+    const QString kind = cbVidDoc->currentText();
+    if (kind == Withdrawal::kOther) {
+        pDopVivod->show();
+        pNameDocVivod->show();
+    } else {
+        pNameDocVivod->hide();
+    }
+    pDtNm->setHidden(kind == Withdrawal::kNotGiven || kind == Withdrawal::kNotStated);
+}
+
+void TWithdrawalTab::DocVivodChange()
+{
+    Shoes::PaintRequired(DocVivod, DocVivod->text().trimmed().isEmpty());
+}
+
+void TWithdrawalTab::eOpisanChange()
+{
+    const Withdrawal::Reason* r = Withdrawal::reasonOf(cbPrichina->currentText());
+    const bool contract = r && r->opisan == Withdrawal::Opisan::Contract;
+    const QString text = eOpisan->text();
+    if (text.trimmed().isEmpty())
+        Shoes::PaintRequired(eOpisan, true);
+    else
+        Shoes::PaintRequired(eOpisan, contract && text.size() != 25);
+}
+
+void TWithdrawalTab::eOpisanKeyPress(QChar& key)
+{
+    const Withdrawal::Reason* r = Withdrawal::reasonOf(cbPrichina->currentText());
+    if (!r || r->opisan != Withdrawal::Opisan::Contract)
+        return;
+    if ((key >= u'0' && key <= u'9') || key == kBackspace || key == kCopy || key == kPaste)
+        return;
+    key = QChar();
+}
+
+void TWithdrawalTab::ckbTabPriceClick()
+{
+    if (!ckbTabPrice->isChecked()) {
+        cbPriceKol->hide();
+        edPriceWB->show();
+        ckbTabPrice->setText(u"Подставлять из таблицы"_s);
+        return;
+    }
+    edPriceWB->hide();
+    ckbTabPrice->setText(u"из колонки в таблице"_s);
+    cbPriceKol->clear();
+    for (int c = 0; c < sgKodZ->ColCount(); ++c)
+        cbPriceKol->addItem(sgKodZ->Cells(c, 0));
+    // No column is chosen until the user picks one.
+    cbPriceKol->setCurrentIndex(-1);
+    cbPriceKol->show();
+    if (cbPriceKol->isVisible())
+        cbPriceKol->showPopup();
+}
+
+void TWithdrawalTab::rgPriceClick(int unit)
+{
+    constexpr int kPrice = 8;
+    sgKod->beginUpdate();
+    for (int r = 0; r < sgKod->RowCount(); ++r) {
+        const QString price = sgKod->Cells(kPrice, r);
+        const QString changed =
+            unit == 1 ? Withdrawal::reportPriceToKopecks(price) : Withdrawal::reportPriceToRubles(price);
+        if (changed != price)
+            sgKod->setCells(kPrice, r, changed);
+    }
+    sgKod->endUpdate();
+}
 
 void TWithdrawalTab::cbOKSMChange()
 {
@@ -171,5 +400,187 @@ void TWithdrawalTab::cbOKSMChange()
 
 void TWithdrawalTab::edPriceWBExit()
 {
-    edPriceWB->setText(DocumentFields::priceOnLeave(edPriceWB->text(), Shoes::FS.decimalSeparator));
+    // Read and written by the same whole-number rule as the prices of the grid.
+    edPriceWB->setText(Withdrawal::normalisePrice(edPriceWB->text(), Shoes::FS.decimalSeparator));
+}
+
+Withdrawal::Fields TWithdrawalTab::withdrawalFields() const
+{
+    Withdrawal::Fields f;
+    f.reason = cbPrichina->currentText();
+    f.kind = cbVidDoc->currentText();
+    f.kindIndex = cbVidDoc->currentIndex();
+    f.inn = INN_CZ->text();
+    f.group = Shoes::KodTG;
+    f.tipGrid = Shoes::TipGrid;
+    f.actionDate = DateReceipt->date();
+    f.docNumber = DocVivod->text();
+    f.docDate = DateSpisan->date();
+    f.docName = edNameDoc->text();
+    f.price = edPriceWB->text();
+    f.tablePrice = ckbTabPrice->isChecked();
+    f.priceColumn = cbPriceKol->currentIndex();
+    f.country = cbOKSM->currentIndex();
+    f.exporter = edINNexp->text();
+    f.buyer = edPokINN->text();
+    f.description = eOpisan->text();
+    f.fias = acbFiasReceipt->currentText();
+    f.kpp = acbKppReceipt->currentText();
+    f.cisWB = cisWB ? cisWB->text() : QString();
+    f.volumeSort = cboxOSU->isChecked();
+    return f;
+}
+
+std::vector<Withdrawal::Row> TWithdrawalTab::withdrawalRows(const Withdrawal::Fields& f) const
+{
+    std::vector<Withdrawal::Row> rows;
+    rows.reserve(size_t(sgKod->RowCount()));
+    for (int r = 0; r < sgKod->RowCount(); ++r)
+        rows.push_back({sgKod->Cells(1, r), f.tablePrice ? sgKod->Cells(f.priceColumn, r) : QString()});
+    return rows;
+}
+
+std::vector<Withdrawal::QuantityRow> TWithdrawalTab::quantityRows() const
+{
+    std::vector<Withdrawal::QuantityRow> rows;
+    if (!cboxOSU->isChecked())
+        return rows;
+    for (int r = 1; r < sgOSU->RowCount(); ++r)
+        rows.push_back({sgOSU->Cells(1, r), sgOSU->Cells(2, r)});
+    return rows;
+}
+
+bool TWithdrawalTab::CheckVivod()
+{
+    // The places are fetched into the tab's fields, which the check then reads.
+    struct Host : Withdrawal::CheckHost
+    {
+        TWithdrawalTab& tab;
+        explicit Host(TWithdrawalTab& t) : tab(t) {}
+        Places requestPlaces() override
+        {
+            platform::pumpEvents();
+            tab.bbMyModClick();
+            platform::pumpEvents();
+            return {tab.acbFiasReceipt->currentText(), tab.acbKppReceipt->currentText(),
+                    tab.acbFiasReceipt->count(), tab.acbKppReceipt->count()};
+        }
+    } host(*this);
+    const Withdrawal::Fields f = withdrawalFields();
+    const auto quantities = quantityRows();
+    const Withdrawal::CheckResult r =
+        Withdrawal::CheckVivod(f, *sgKod, quantities, Shoes::FS.decimalSeparator, host);
+    if (r.ok)
+        return true;
+    QWidget* focus = nullptr;
+    switch (r.focus) {
+    case Withdrawal::Field::None:
+        break;
+    case Withdrawal::Field::INN_CZ:
+        focus = INN_CZ;
+        break;
+    case Withdrawal::Field::DocVivod:
+        focus = DocVivod;
+        break;
+    case Withdrawal::Field::edINNexp:
+        focus = edINNexp;
+        break;
+    case Withdrawal::Field::edNameDoc:
+        focus = edNameDoc;
+        break;
+    case Withdrawal::Field::edPokINN:
+        focus = edPokINN;
+        break;
+    case Withdrawal::Field::cbPriceKol:
+        focus = cbPriceKol;
+        break;
+    }
+    if (focus) {
+        if (r.pale)
+            Shoes::PaintRequired(focus, true);
+        focus->setFocus();
+    }
+    if (r.dropDown && cbPriceKol->isVisible())
+        cbPriceKol->showPopup();
+    return false;
+}
+
+void TWithdrawalTab::sbVivodClick()
+{
+    edPriceWBExit();
+    if (!CheckVivod())
+        return;
+    if (!platform::prompt().confirmCenter(
+            u"ВНИМАНИЕ! Все коды из таблицы будут выведены из оборота\r\n\r\n    Вы "
+            u"уверены, что хотите отправить документ в ГИС МТ?"_s))
+        return;
+    platform::ScopedHourglass hourglass;
+    platform::pumpEvents();
+    const Withdrawal::Fields f = withdrawalFields();
+    if (SUZ_Form) {
+        const auto rows = withdrawalRows(f);
+        const auto quantities = quantityRows();
+        SUZ_Form->CreateDocTrueApi(Withdrawal::JsonVivod(f, rows, quantities), Withdrawal::documentType(f),
+                                   Shoes::TokenCRPT);
+    }
+    // Kept whatever the sending's outcome.
+    SaveVivodParams();
+}
+
+void TWithdrawalTab::sbVivodXmlClick()
+{
+    edPriceWBExit();
+    if (!CheckVivod())
+        return;
+    if (cbPrichina->currentText() == Withdrawal::kEas) {
+        platform::prompt().showMessage(
+            u"Документ \"Трансграничная продажа в страны ЕАЭС\" в xml формате не поддерживается ЧЗ"_s);
+        return;
+    }
+    const QString chosen = platform::prompt().saveFile(
+        u"Сохранение файла вывода из оборота КМ (кодов маркировки)"_s,
+        u"Файлы вывода КМ из оборота (*.xml)|*.xml"_s, QString(), u"Вывод из оборота"_s);
+    if (chosen.isEmpty())
+        return;
+    // The save dialog adds the extension already; a name that has it keeps it once.
+    const QString name = platform::withExtension(chosen, u".xml"_s);
+    const Withdrawal::Fields f = withdrawalFields();
+    const QByteArray text = Withdrawal::VivodXml(f, withdrawalRows(f));
+    QFile file(name);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+        platform::prompt().showMessage(u"Ошибка создания файла"_s);
+        return;
+    }
+    if (file.write(text) != text.size() || !file.flush()) {
+        file.close();
+        platform::prompt().showMessage(u"Ошибка записи файла "_s + name);
+        return;
+    }
+    file.close();
+    SaveVivodParams();
+    platform::prompt().showMessage(u"Документ вывода из оборота успешно записан в файл  "_s + name);
+}
+
+void TWithdrawalTab::SaveVivodParams()
+{
+    MyIniFiles::TIniFile ini(platform::settingsFile());
+    AppSettings::write(ini, DocumentsSettings::VidReceipt, QString::number(cbPrichina->currentIndex()));
+    const QString reason = cbPrichina->currentText();
+    if (reason == Withdrawal::kEas) {
+        AppSettings::write(ini, DocumentsSettings::INN_Cross, edINNexp->text());
+        AppSettings::write(ini, DocumentsSettings::Country, QString::number(cbOKSM->currentIndex()));
+    }
+    AppSettings::write(ini, DocumentsSettings::VidDok, QString::number(cbVidDoc->currentIndex()));
+    const Withdrawal::Reason* r = Withdrawal::reasonOf(reason);
+    const QString inn = INN_CZ->text().trimmed();
+    if (!r || !r->place || inn.isEmpty())
+        return;
+    using DocumentsSettings::PlaceKey;
+    const std::pair<PlaceKey, QComboBox*> fields[] = {
+        {PlaceKey::Fias, acbFiasReceipt}, {PlaceKey::Kpp, acbKppReceipt}, {PlaceKey::Adres, acbAdresReceipt}};
+    for (const auto& [key, field] : fields) {
+        const QString value = field->currentText().trimmed();
+        if (!value.isEmpty())
+            DocumentsSettings::writePlace(ini, inn, key, Shoes::KodTG, value);
+    }
 }

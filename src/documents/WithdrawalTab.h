@@ -2,10 +2,13 @@
 #include "common/MainParts.h"
 #include "documents/GroupTables.h"
 #include "documents/VolumeSortPart.h"
+#include "documents/Withdrawal.h"
 
 #include <functional>
 
+class QCheckBox;
 class QComboBox;
+class QLabel;
 class QDateEdit;
 class QLineEdit;
 class QPushButton;
@@ -28,24 +31,62 @@ public:
     // beside a narrower FIAS list.
     void sizeWithdrawalPlace(bool organisation);
 
-    // The reason sets the tab's fields.
+    // The reason sets the tab's fields: the kinds of document, the panels, the
+    // place of activity.
     void cbPrichinaChange();
+    // The kind of document: the name panel for "Прочее", no number and date for the
+    // kinds that need none.
+    void cbVidDocChange();
+    // The document number and the description are marked while they are empty (the
+    // contract id until it has its 25 digits).
+    void DocVivodChange();
+    void eOpisanChange();
+    // The contract id takes digits, backspace, copy and paste only.
+    void eOpisanKeyPress(QChar& key);
+    // One price for every code, or the prices of a column of the code grid.
+    void ckbTabPriceClick();
+    // The prices of a marketplace report (column 8) in rubles (0) or kopecks (1).
+    void rgPriceClick(int unit);
     // The importer country sets the exporter INN's length.
     void cbOKSMChange();
     // The withdrawal price keeps two decimals.
     void edPriceWBExit();
+    // The checks before the document is sent or written; true when it may be.
+    bool CheckVivod();
+    // "Отправить в ГИС МТ": check, confirm, build and send, keep the settings.
+    void sbVivodClick();
+    // "Создать файл вывода из оборота": check, ask for the name, write, keep the settings.
+    void sbVivodXmlClick();
+    // The reason, the kind, the cross-border country and exporter, and for the sales
+    // the place of activity.
+    void SaveVivodParams();
+
+    // The place of activity: fetched from the operator into the fields, emptied, and
+    // read from the settings; the document tabs implement them.
+    virtual void bbMyModClick() = 0;
+    virtual void ClearModFields() = 0;
+    virtual void ReadModIni() = 0;
 
     QWidget* tsReceipt = nullptr;
     QComboBox* cbPrichina = nullptr;
+    QWidget* pVivod = nullptr;
+    QLabel* lbVidDoc = nullptr;
     QComboBox* cbVidDoc = nullptr;
+    QLabel* lbDateReceipt = nullptr;
+    QDateEdit* DateReceipt = nullptr;
+    QWidget* pDtNm = nullptr;
     QLineEdit* DocVivod = nullptr;
     QDateEdit* DateSpisan = nullptr;
     QLineEdit* edPriceWB = nullptr;
+    QCheckBox* ckbTabPrice = nullptr;
+    QComboBox* cbPriceKol = nullptr;
+    QWidget* pContry = nullptr;
     QComboBox* cbOKSM = nullptr;
     QLineEdit* edINNexp = nullptr;
     QLineEdit* edNameDoc = nullptr;
     QLineEdit* edPokINN = nullptr;
     QLineEdit* edPokName = nullptr;
+    QWidget* pPok = nullptr;
     QWidget* pFiasAdr = nullptr;
     QComboBox* acbFiasReceipt = nullptr;
     QWidget* pKpp = nullptr;
@@ -54,9 +95,21 @@ public:
     QPushButton* bbMyMod = nullptr;
     QPushButton* bbAddMod = nullptr;
     QWidget* pOpisan = nullptr;
+    QLabel* lOpisan = nullptr;
+    QLineEdit* eOpisan = nullptr;
     QWidget* pNameDocVivod = nullptr;
     QWidget* pDopVivod = nullptr;
     QWidget* pDopKKT = nullptr;
     QPushButton* sbVivodXml = nullptr;
     QPushButton* sbVivod = nullptr;
+    // The marketplace panel's code of the report row clicked last (set by the main
+    // window, whose marketplace part owns the field).
+    QLineEdit* cisWB = nullptr;
+
+private:
+    // The tab's values, the code grid's codes (with the chosen price column) and the
+    // volume-sort grid's rows while the mode is on.
+    Withdrawal::Fields withdrawalFields() const;
+    std::vector<Withdrawal::Row> withdrawalRows(const Withdrawal::Fields& f) const;
+    std::vector<Withdrawal::QuantityRow> quantityRows() const;
 };

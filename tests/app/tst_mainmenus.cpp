@@ -181,8 +181,8 @@ private slots:
             fillGrid();
         }
         // Stand-ins of later subsystems open nothing yet: the Wildberries documents
-        // (WildBerriz1, sbWB), the assembly tasks
-        // (mmFBS, sbFBS, hidden). btnCheck and btnCheckGS wait for direct exchange but run.
+        // (WildBerriz1, sbWB). The assembly tasks (mmFBS, sbFBS) are hidden but open
+        // their window. btnCheck and btnCheckGS wait for direct exchange but run.
         const QMap<QString, QStringList> expected = {
             {u"mFile"_s, {}},
             {u"nFileOpen"_s, {u"file: Файл с кодами маркировки"_s}},
@@ -197,7 +197,7 @@ private slots:
             {u"WildBerriz1"_s, {}},
             {u"OZON1"_s, {u"file: Выбор файла отчета, акта или УПД от OZON"_s}},
             {u"N4"_s, {u"window SUZ_Form"_s}},
-            {u"mmFBS"_s, {}},
+            {u"mmFBS"_s, {u"window FbsForm"_s}},
             {u"nNK"_s, {u"window NC_lp_frm"_s}},
             {u"mOptions"_s, {}},
             {u"nDuble"_s, {u"message: Повторов не обнаружено"_s}},
@@ -230,7 +230,7 @@ private slots:
             {u"sbWB"_s, {}},
             {u"sbOzon"_s, {u"file: Выбор файла отчета, акта или УПД от OZON"_s}},
             {u"sbSaveXlsx"_s, {u"file: "_s}},
-            {u"sbFBS"_s, {}},
+            {u"sbFBS"_s, {u"window FbsForm"_s}},
         };
         for (const QString& name : names)
             QVERIFY2(expected.contains(name), qPrintable(name + u": "_s + seen[name].join(u" | "_s)));
