@@ -27,6 +27,7 @@ void runAggregationBench();
 void runPackingBench();
 void runCardListBench();
 void runIntroductionBench();
+void runShipmentBench();
 } // namespace bench
 
 namespace {
@@ -58,6 +59,8 @@ const Mode kModes[] = {
     {"cardlist", "a card form's list of 20,000 cards sorted, filtered and searched", bench::runCardListBench},
     {"introduction", "a 150,000-code introduction document, its file and its permit-table GTINs",
      bench::runIntroductionBench},
+    {"shipment", "the code check of 30,000 codes for a Wildberries buyer against a fake operator",
+     bench::runShipmentBench},
 };
 
 void usage(FILE* out)
