@@ -29,6 +29,7 @@ void runCardListBench();
 void runIntroductionBench();
 void runCardBookBench();
 void runWithdrawalBench();
+void runShipmentBench();
 } // namespace bench
 
 namespace {
@@ -63,6 +64,8 @@ const Mode kModes[] = {
     {"cardbook", "a 10,000-row, 32-column card workbook opened into the card table and saved",
      bench::runCardBookBench},
     {"withdrawal", "a 150,000-code priced withdrawal document and its file", bench::runWithdrawalBench},
+    {"shipment", "the code check of 30,000 codes for a Wildberries buyer against a fake operator",
+     bench::runShipmentBench},
 };
 
 void usage(FILE* out)

@@ -17,6 +17,7 @@
 #include "documents/GroupTables.h"
 #include "documents/ModFrm.h"
 #include "edo/EDO_OutForm.h"
+#include "edo/MessageForm.h"
 #include "operator/DoverForm.h"
 #include "operator/InfoKM.h"
 #include "operator/SUZ_Form.h"

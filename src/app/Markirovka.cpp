@@ -393,7 +393,7 @@ void TMarkirovka::buildStatus()
 
 QList<QDateEdit*> TMarkirovka::documentDates() const
 {
-    return {dtpProduce, dtpSrokGodn, DateVvod,   dtpShipment,
+    return {dtpProduce, dtpSrokGodn, DateVvod,   DateDoc,        DateOtgr,
             DateSpisan, DateKill,    DateReturn, dtpDateSertKorr};
 }
 

@@ -299,7 +299,6 @@ public:
 
     // Document area.
     QWidget* pViborDoc;
-    QLabel* lbItog;
     QCheckBox* cbAddFullCode;
     QTabWidget* PageControl1;
 

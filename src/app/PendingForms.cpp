@@ -192,12 +192,6 @@ Tlp4v_OpisanieFRM::Tlp4v_OpisanieFRM(QWidget* parent) : platform::TForm(parent)
     setObjectName(QStringLiteral("lp4v_OpisanieFRM"));
 }
 
-TMessageForm* MessageForm = nullptr;
-TMessageForm::TMessageForm(QWidget* parent) : platform::TForm(parent)
-{
-    setObjectName(QStringLiteral("MessageForm"));
-}
-
 TNC_furslp_frm* NC_furslp_frm = nullptr;
 TNC_furslp_frm::TNC_furslp_frm(QWidget* parent) : platform::TForm(parent)
 {

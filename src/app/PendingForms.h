@@ -297,15 +297,6 @@ public:
 };
 extern Tlp4v_OpisanieFRM* lp4v_OpisanieFRM;
 
-// STAND-IN(the UPD notice dialog, src/edo): an empty hidden window.
-class TMessageForm : public platform::TForm
-{
-    Q_OBJECT
-public:
-    explicit TMessageForm(QWidget* parent = nullptr);
-};
-extern TMessageForm* MessageForm;
-
 // STAND-IN(the fur card form, src/catalogue/furslp): an empty hidden window.
 class TNC_furslp_frm : public platform::TForm
 {

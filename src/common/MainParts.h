@@ -100,6 +100,8 @@ public:
     // Code grid and its header.
     platform::StringGrid* sgKodZ = nullptr;
     platform::StringGrid* sgKod = nullptr;
+    // The number of codes in the grid.
+    QLabel* lbItog = nullptr;
 
     // Status and progress.
     QStatusBar* sBar = nullptr;

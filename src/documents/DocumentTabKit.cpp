@@ -2,6 +2,7 @@
 
 #include "common/MainHelpers.h"
 #include "common/Shoes.h"
+#include "documents/Shipment.h"
 #include "platform/Guarded.h"
 #include "platform/KeyFilter.h"
 #include "platform/Widgets.h"
@@ -129,7 +130,7 @@ void markEmptyOnChange(QLineEdit* field, QObject* context)
 
 bool marketplaceInn(const QString& inn)
 {
-    return inn == u"9714053621"_s || inn == u"7721546864"_s;
+    return Shipment::wildberriesInn(inn);
 }
 
 QString innKeyPress(QLineEdit* field, QLineEdit* name, QChar& key,

@@ -22,6 +22,12 @@ inline constexpr AppSettings::Key PathPX{"Application", "PathPX", ""};
 // [Shipment]
 inline constexpr AppSettings::Key Recipient{"Shipment", "Recipient", ""};
 inline constexpr AppSettings::Key Recipient_INN{"Shipment", "Recipient_INN", ""};
+inline constexpr AppSettings::Key NumberDok{"Shipment", "NumberDok", ""};
+// [ShipEAES]: the last EAEU shipment's country (its position), GLN and buyer id.
+inline constexpr AppSettings::Key EaesCountry{"ShipEAES", "Country", "0"};
+inline constexpr AppSettings::Key EaesGLN{"ShipEAES", "GLN", ""};
+inline constexpr AppSettings::Key EaesINN_Resiver{"ShipEAES", "INN_Resiver", ""};
+inline constexpr AppSettings::Key EaesEAES{"ShipEAES", "EAES", ""};
 
 // [Entering]: the introduction tab, the same for every group and participant.
 inline constexpr AppSettings::Key VidVvod{"Entering", "VidVvod", "0"};

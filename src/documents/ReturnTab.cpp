@@ -2,6 +2,7 @@
 
 #include "common/Shoes.h"
 #include "documents/DocumentTabKit.h"
+#include "documents/Return.h"
 #include "operator/SUZ_Form.h"
 #include "platform/Guarded.h"
 #include "platform/Widgets.h"
@@ -29,7 +30,8 @@ void TReturnTab::buildReturnTab(QTabWidget* pages)
                            u"Возврат выведенного в целях, не связанных с продажей"_s,
                            u"Возврат от покупателя, приобретавшего не для продажи"_s,
                            u"Возврат выведенного по сделке с гос. тайной"_s});
-    cbVidDokReturn = list(nullptr, "cbVidDokReturn", {u"Кассовый чек"_s, u"Товарный чек"_s, u"Прочее"_s});
+    cbVidDokReturn = list(nullptr, "cbVidDokReturn", Return::kDocKinds, true);
+    cbVidDokReturn->setCurrentIndex(0);
     pVidRet = panel(tsReturn, "pVidRet", {new QLabel(u"Вид документа:"_s), cbVidDokReturn});
     lbNameDocRet = platform::make<QLabel>(nullptr, "lbNameDocRet");
     lbNameDocRet->setText(u"Наименование документа: "_s);
@@ -40,7 +42,7 @@ void TReturnTab::buildReturnTab(QTabWidget* pages)
     pDokRet =
         panel(tsReturn, "pDokRet",
               {new QLabel(u"Номер документа:"_s), edDokNumberReturn, new QLabel(u"Дата:"_s), DateReturn});
-    cbCostRet = check(nullptr, "cbCostRet", u"Оплаченный товар"_s);
+    cbCostRet = check(nullptr, "cbCostRet", u"Товар был оплачен покупателем"_s);
     pCostRet = panel(tsReturn, "pCostRet", {cbCostRet});
     pCostRet->hide();
     pDopRet->hide();
@@ -65,8 +67,16 @@ void TReturnTab::buildReturnTab(QTabWidget* pages)
     markEmptyOnTyping(edNameDokRet);
     QObject::connect(cbTipDokReturn, qOverload<int>(&QComboBox::activated), main,
                      platform::guarded([this] { cbTipDokReturnChange(); }));
-    QObject::connect(cbVidDokReturn, qOverload<int>(&QComboBox::activated), main,
-                     platform::guarded([this] { cbTipDokReturnChange(); }));
+    QObject::connect(cbVidDokReturn, &QComboBox::currentTextChanged, main,
+                     platform::guarded([this] { cbVidDokReturnChange(); }));
+    QObject::connect(cbCostRet, &QCheckBox::toggled, main, platform::guarded([this] { cbCostRetClick(); }));
+    QObject::connect(sbReturn, &QPushButton::clicked, main, platform::guarded([this] { sbReturnClick(); }));
+    QObject::connect(sbReturnXML, &QPushButton::clicked, main,
+                     platform::guarded([this] { sbReturnXMLClick(); }));
+    QObject::connect(pages, &QTabWidget::currentChanged, main, platform::guarded([this, pages](int index) {
+                         if (pages->widget(index) == tsReturn)
+                             tsReturnShow();
+                     }));
 }
 
 void TReturnTab::applyReturnGroup(const GroupTables::Layout& g)
@@ -91,9 +101,9 @@ void TReturnTab::cbTipDokReturnChange()
         break;
     case 1: // of a distance sale
         pCostRet->show();
-        // STAND-IN(the paid-goods switch of the return, src/documents): its own handler does nothing yet.
         pVidRet->hide();
         pDokRet->hide();
+        cbCostRetClick();
         break;
     case 2: // withdrawn for purposes other than sale
         noCost();

@@ -27,6 +27,19 @@ public:
     // "Выбывшие по чекам": the codes sold through the participant's own receipts, by
     // the return's sale kind and up to its date, into the code grid.
     void sbSaleClick();
+    // The paid switch of a distance-sale return: the document panels with it.
+    void cbCostRetClick();
+    // The name panel only for the document kind "Прочее".
+    void cbVidDokReturnChange();
+    // Showing the tab: a marketplace report keeps only its return rows.
+    void tsReturnShow();
+    // The checks before sending or writing.
+    bool CheckReturn();
+    // Sends the return document of the grid's codes after the user confirms it.
+    void sbReturnClick();
+    void JsonReturn();
+    // Writes the return file of the grid's codes.
+    void sbReturnXMLClick();
 
     QWidget* tsReturn = nullptr;
     QComboBox* cbTipDokReturn = nullptr;

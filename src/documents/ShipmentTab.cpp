@@ -29,32 +29,49 @@ void TShipmentTab::buildShipmentTab(QTabWidget* pages)
     edName_Resiv = edit(tsShipment, "edName_Resiv");
     INN_Resiv = edit(tsShipment, "INN_Resiv");
     INN_Resiv->setMaxLength(12);
+    lbINN_Resiv = platform::make<QLabel>(tsShipment, "lbINN_Resiv");
+    lbINN_Resiv->setText(u"ИНН получателя:"_s);
     DocNamber = edit(tsShipment, "DocNamber");
-    dtpShipment = date(tsShipment, "dtpShipment");
+    DateDoc = date(tsShipment, "DateDoc");
     cbNameWB = check(tsShipment, "cbNameWB", u"Наименования из акта"_s);
     cbNameWB->hide();
     cbEDO = check(tsShipment, "cbEDO", u"Отгрузка по ЭДО (УПД)"_s);
     cbEDO->setChecked(true);
     cbEDO->hide();
     ckbEaES = check(nullptr, "ckbEaES", u"Отгрузка (ЕАЭС)"_s);
-    cbContryEAES = list(nullptr, "cbContryEAES");
-    pEAES = panel(tsShipment, "pEAES", {new QLabel(u"Страна:"_s), cbContryEAES});
-    pEaEsShip = panel(tsShipment, "pEaEsShip", {ckbEaES, pEAES});
+    cbContryEAES = list(nullptr, "cbContryEAES", {u"Беларусь"_s, u"Казахстан"_s});
+    cbContryEAES->setCurrentIndex(0);
+    DateOtgr = date(nullptr, "DateOtgr");
+    lGln = platform::make<QLabel>(nullptr, "lGln");
+    lGln->setText(u"GLN:"_s);
+    edGln = edit(nullptr, "edGln");
+    edGln->setMaxLength(14);
+    edGln->setToolTip(u"Глобальный номер места нахождения предприятия"_s);
+    pEAES = panel(tsShipment, "pEAES",
+                  {new QLabel(u"Страна отгрузки:"_s), cbContryEAES, new QLabel(u"Дата отгрузки: "_s),
+                   DateOtgr, lGln, edGln});
+    pEAES->hide();
+    pEaEsShip = panel(tsShipment, "pEaEsShip", {ckbEaES});
     cbOSU = check(nullptr, "cbOSU", u"Объемно-сортовой учет"_s);
     pOsuShip = panel(tsShipment, "pOsuShip", {cbOSU});
     f->addRow(u"Получатель:"_s, edName_Resiv);
-    f->addRow(u"ИНН получателя:"_s, INN_Resiv);
-    f->addRow(u"Номер документа:"_s, DocNamber);
-    f->addRow(u"Дата документа:"_s, dtpShipment);
+    f->addRow(lbINN_Resiv, INN_Resiv);
+    f->addRow(u"Документ №"_s, DocNamber);
+    f->addRow(u"Дата документа:"_s, DateDoc);
     f->addRow(cbNameWB);
     f->addRow(pEaEsShip);
+    f->addRow(pEAES);
     f->addRow(pOsuShip);
-    QObject::connect(ckbEaES, &QCheckBox::toggled, cbEDO,
-                     platform::guarded([this](bool on) { cbEDO->setChecked(!on); }));
+    QObject::connect(ckbEaES, &QCheckBox::toggled, main, platform::guarded([this](bool) { ckbEaESClick(); }));
     QObject::connect(cbOSU, &QCheckBox::clicked, main, platform::guarded([this] { cbOSUClick(); }));
+    QObject::connect(cbContryEAES, qOverload<int>(&QComboBox::activated), main,
+                     platform::guarded([this](int) { cbContryEAESSelect(); }));
+    QObject::connect(edGln, &QLineEdit::textEdited, main, platform::guarded([this] { edGlnKeyUp(); }));
 
     btnSheepGoods = button(tsShipment, "btnSheepGoods", u"Отправить в ГИС МТ"_s);
     appendToTab(tsShipment, btnSheepGoods);
+    QObject::connect(btnSheepGoods, &QPushButton::clicked, main,
+                     platform::guarded([this] { btnSheepGoodsClick(); }));
 
     platform::routeTypedKeys(INN_Resiv, [this](QChar& key) {
         if (ckbEaES->isChecked())
@@ -72,11 +89,12 @@ void TShipmentTab::buildShipmentTab(QTabWidget* pages)
 void TShipmentTab::applyShipmentGroup(const GroupTables::Layout& g)
 {
     using GroupTables::Eaes;
-    // The base state.
+    // The base state. The EAEU mode goes first: leaving it shows the volume-sort panel,
+    // which the group decides on below.
+    ckbEaES->setChecked(false);
     cbOSU->setChecked(false);
     cbOSU->hide();
     pOsuShip->hide();
-    ckbEaES->setChecked(false);
     ckbEaES->hide();
     pEaEsShip->hide();
     pEAES->hide();

@@ -6,6 +6,7 @@
 class QCheckBox;
 class QComboBox;
 class QDateEdit;
+class QLabel;
 class QLineEdit;
 class QPushButton;
 class QTabWidget;
@@ -13,7 +14,9 @@ class QWidget;
 
 // The tab "Отгрузка": the recipient, the document, the EAEU and EDO switches, the
 // volume-sort switch and the send button. It shares the volume-sort mode with the
-// withdrawal tab.
+// withdrawal tab. A shipment inside Russia opens the UPD editor (after the code check
+// for a Wildberries warehouse); one to an EAEU country is sent as the operator's
+// document.
 class TShipmentTab : public virtual TMainParts, public virtual TVolumeSortPart
 {
 public:
@@ -29,17 +32,41 @@ public:
     // Leaving the recipient INN: its colour and the recipient's name.
     void INN_ResivExit();
 
+    // The action: the checks, then the UPD editor or the EAEU document.
+    void btnSheepGoodsClick();
+    // The checks of a shipment inside Russia; saves the recipient and the number.
+    bool CheckShipment();
+    // The checks of an EAEU shipment; sorts the grid by the code.
+    bool CheckShipEaes();
+    // Builds and sends the EAEU document of the grid's codes.
+    void JsonShipEaes();
+    void SaveShipEaesParams();
+    // The tab between the domestic and the EAEU mode.
+    void ckbEaESClick();
+    // The GLN only for Belarus.
+    void cbContryEAESSelect();
+    // The GLN's colour: 13 characters or not.
+    void edGlnKeyUp();
+    // The code check before a UPD to a Wildberries warehouse: marks every row, lets
+    // the user confirm the summary and removes the codes the UPD may not carry; true
+    // when codes remain.
+    bool CheckKodShipment();
+
     QWidget* tsShipment = nullptr;
     QLineEdit* edName_Resiv = nullptr;
     QLineEdit* INN_Resiv = nullptr;
     QLineEdit* DocNamber = nullptr;
-    QDateEdit* dtpShipment = nullptr;
+    QLabel* lbINN_Resiv = nullptr;
+    QDateEdit* DateDoc = nullptr;
     QCheckBox* cbNameWB = nullptr;
     QCheckBox* cbEDO = nullptr;
     QWidget* pEaEsShip = nullptr;
     QCheckBox* ckbEaES = nullptr;
     QWidget* pEAES = nullptr;
     QComboBox* cbContryEAES = nullptr;
+    QDateEdit* DateOtgr = nullptr;
+    QLabel* lGln = nullptr;
+    QLineEdit* edGln = nullptr;
     QWidget* pOsuShip = nullptr;
     QCheckBox* cbOSU = nullptr;
     QPushButton* btnSheepGoods = nullptr;

@@ -1,8 +1,15 @@
 #include "documents/WriteoffTab.h"
 
+#include "common/Shoes.h"
 #include "documents/DocumentTabKit.h"
+#include "documents/WriteOff.h"
+#include "operator/SUZ_Form.h"
+#include "platform/Guarded.h"
+#include "platform/StringGrid.h"
+#include "platform/Wait.h"
 #include "platform/Widgets.h"
 
+#include <QComboBox>
 #include <QDateEdit>
 #include <QFormLayout>
 #include <QLineEdit>
@@ -14,19 +21,86 @@ using namespace DocumentTabKit;
 
 void TWriteoffTab::buildWriteoffTab(QTabWidget* pages)
 {
+    QWidget* main = mainForm();
     tsWriteoff = tab(pages, "tsWriteoff", u"Списание"_s);
     auto* f = new QFormLayout(tsWriteoff);
     DocKill = platform::controls::edit(tsWriteoff, "DocKill");
+    DocKill->setToolTip(u"Номер первичного документа в Вашей товароучетной системе"_s);
     DateKill = date(tsWriteoff, "DateKill");
-    f->addRow(u"Номер документа:"_s, DocKill);
-    f->addRow(u"Дата документа:"_s, DateKill);
-    const CommandRow r = commandRow(tsWriteoff, "sbKillXml", u"Создать файл списания"_s, "sbKill");
+    cbReason = platform::controls::list(
+        tsWriteoff, "cbReason",
+        {u"Выбытие до обязательности маркировки"_s, u"Повреждение / брак"_s, u"Уничтожение"_s, u"Утрата"_s});
+    cbReason->setCurrentIndex(1);
+    cbVidAkt = platform::controls::list(tsWriteoff, "cbVidAkt", {WriteOff::kActKind, WriteOff::kOtherKind});
+    cbVidAkt->setToolTip(u"Вид первичного документа"_s);
+    cbVidAkt->setCurrentIndex(0);
+    edNamePD = platform::controls::edit(tsWriteoff, "edNamePD");
+    edNamePD->setToolTip(u"Наименование первичного документа "_s);
+    edNamePD->hide();
+    f->addRow(u"Причина списания:"_s, cbReason);
+    f->addRow(u"Документ №"_s, DocKill);
+    f->addRow(u"Дата док."_s, DateKill);
+    f->addRow(u"Вид документа:"_s, cbVidAkt);
+    f->addRow(edNamePD);
+    const CommandRow r = commandRow(tsWriteoff, "sbKillXml", u"Отправить в ГИС МТ"_s, "sbKill");
     sbKillXml = r.file;
     sbKill = r.send;
     appendToTab(tsWriteoff, r.row);
+
+    QObject::connect(sbKill, &QPushButton::clicked, main, platform::guarded([this] { sbKillClick(); }));
+    QObject::connect(DocKill, &QLineEdit::textChanged, main, platform::guarded([this] { DocKillChange(); }));
+    QObject::connect(cbVidAkt, qOverload<int>(&QComboBox::activated), main,
+                     platform::guarded([this] { cbVidAktSelect(); }));
 }
 
 void TWriteoffTab::applyWriteoffGroup(const GroupTables::Layout& g)
 {
     setTabShown(tsWriteoff, !g.hideWriteoff);
+}
+
+void TWriteoffTab::sbKillClick()
+{
+    if (!CheckKill())
+        return;
+    if (!platform::prompt().confirmCenter(u"Вы уверены, что хотите отправить документ в ГИС МТ?"_s,
+                                          platform::MsgType::Warning))
+        return;
+    platform::ScopedHourglass busy;
+    platform::pumpEvents();
+    const WriteOff::Fields f{INN_CZ->text(),   cbReason->currentText(), cbVidAkt->currentText(),
+                             edNamePD->text(), DateKill->date(),        DocKill->text()};
+    QStringList codes;
+    codes.reserve(sgKod->RowCount());
+    for (int r = 0; r < sgKod->RowCount(); ++r)
+        codes << sgKod->Cells(1, r);
+    if (SUZ_Form)
+        SUZ_Form->CreateDocTrueApi(Shoes::JsonKill(f, codes), u"WRITE_OFF"_s, Shoes::TokenCRPT);
+}
+
+bool TWriteoffTab::CheckKill()
+{
+    using WriteOff::Field;
+    const WriteOff::Fields f{INN_CZ->text(),   cbReason->currentText(), cbVidAkt->currentText(),
+                             edNamePD->text(), DateKill->date(),        DocKill->text()};
+    const WriteOff::CheckResult r = WriteOff::CheckKill(f);
+    QWidget* field = r.focus == Field::INN_CZ     ? static_cast<QWidget*>(INN_CZ)
+                     : r.focus == Field::DocKill  ? DocKill
+                     : r.focus == Field::edNamePD ? edNamePD
+                                                  : nullptr;
+    if (field) {
+        if (r.pale)
+            Shoes::PaintRequired(field, true);
+        field->setFocus();
+    }
+    return r.ok;
+}
+
+void TWriteoffTab::DocKillChange()
+{
+    Shoes::PaintRequired(DocKill, DocKill->text().isEmpty());
+}
+
+void TWriteoffTab::cbVidAktSelect()
+{
+    edNamePD->setVisible(cbVidAkt->currentText() == WriteOff::kOtherKind);
 }

@@ -2,14 +2,15 @@
 #include "common/MainParts.h"
 #include "documents/GroupTables.h"
 
+class QComboBox;
 class QDateEdit;
 class QLineEdit;
 class QPushButton;
 class QTabWidget;
 class QWidget;
 
-// The tab "Списание": the document's number and date and the rows that create the
-// write-off file and send it to the operator.
+// The tab "Списание": the reason, the participant's primary document and the send
+// button of the write-off.
 class TWriteoffTab : public virtual TMainParts
 {
 public:
@@ -18,9 +19,20 @@ public:
     // The group switch: the tab is hidden for the groups without write-offs.
     void applyWriteoffGroup(const GroupTables::Layout& layout);
 
+    // Checks, asks and sends the write-off of the grid's codes.
+    void sbKillClick();
+    bool CheckKill();
+    // The number's colour: light pink while empty.
+    void DocKillChange();
+    // The document's name only for the kind "Прочее".
+    void cbVidAktSelect();
+
     QWidget* tsWriteoff = nullptr;
     QLineEdit* DocKill = nullptr;
     QDateEdit* DateKill = nullptr;
+    QComboBox* cbReason = nullptr;
+    QComboBox* cbVidAkt = nullptr;
+    QLineEdit* edNamePD = nullptr;
     QPushButton* sbKillXml = nullptr;
     QPushButton* sbKill = nullptr;
 };

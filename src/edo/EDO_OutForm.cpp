@@ -1,13 +1,19 @@
 #include "edo/EDO_OutForm.h"
 
+#include "common/MainParts.h"
 #include "common/Shoes.h"
 #include "edo/EdoTables.h"
 #include "edo/UpdWriter503.h"
+#include "platform/StringGrid.h"
 #include "platform/Widgets.h"
 
+#include <QCheckBox>
 #include <QDialogButtonBox>
+#include <QHBoxLayout>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QPushButton>
 #include <QVBoxLayout>
 
 using namespace Qt::StringLiterals;
@@ -24,11 +30,29 @@ TEDO_OutForm::TEDO_OutForm(QWidget* parent) : platform::TForm(parent)
     edEDO_id->setVisible(false);
     edEdoStatus = platform::make<QLineEdit>(this, "edEdoStatus");
     edEdoStatus->setReadOnly(true);
-    v->addWidget(edEdoStatus);
+    cbOsu = platform::controls::check(this, "cbOsu", u"ОСУ"_s);
+    cbOsu->setToolTip(u"Отгружать по ОСУ (объемно-сортовой учет) "_s);
+    cbOsu->setEnabled(false);
+    cbOsu->hide();
+    cbNameWB = platform::controls::check(this, "cbNameWB", u"Наименования из акта"_s);
+    cbNameWB->hide();
+    cbMono = platform::controls::check(this, "cbMono", QString());
+    cbMono->hide();
+    sbPrice = platform::controls::button(this, "sbPrice", u"Загрузка цен из  файла"_s);
+    sbPrice->setToolTip(u"Загрузка цен из  файла"_s);
+    auto* top = new QHBoxLayout;
+    top->addWidget(edEdoStatus, 1);
+    top->addWidget(sbPrice);
+    v->addLayout(top);
     m_source = new QPlainTextEdit(this);
     m_source->setReadOnly(true);
     m_source->setLineWrapMode(QPlainTextEdit::NoWrap);
     v->addWidget(m_source, 1);
+    v->addWidget(new QLabel(u"Коды маркировки:"_s, this));
+    m_codes = platform::make<QPlainTextEdit>(this, "mCodes");
+    m_codes->setReadOnly(true);
+    m_codes->setLineWrapMode(QPlainTextEdit::NoWrap);
+    v->addWidget(m_codes, 1);
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Close, this);
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
     v->addWidget(buttons);
@@ -37,6 +61,19 @@ TEDO_OutForm::TEDO_OutForm(QWidget* parent) : platform::TForm(parent)
 void TEDO_OutForm::FormShow()
 {
     m_source->setPlainText(Shoes::DataText);
+    QStringList codes;
+    if (MainParts && MainParts->sgKod) {
+        const platform::StringGrid& g = *MainParts->sgKod;
+        for (int r = g.FixedRows(); r < g.RowCount(); ++r)
+            if (!g.Cells(1, r).isEmpty())
+                codes << g.Cells(1, r);
+    }
+    m_codes->setPlainText(codes.join(u'\n'));
+}
+
+QStringList TEDO_OutForm::shownCodes() const
+{
+    return m_codes->toPlainText().split(u'\n', Qt::SkipEmptyParts);
 }
 
 namespace {

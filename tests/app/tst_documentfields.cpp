@@ -261,7 +261,8 @@ private slots:
         QTest::addColumn<QString>("shown");
         QTest::addColumn<QString>("label");
         QTest::newRow("retail") << 0 << u"VD"_s << u"Наименование документа: "_s;
-        QTest::newRow("distance") << 1 << u"C"_s << u"Наименование документа: "_s;
+        // Paid: the paid switch shows the document panels.
+        QTest::newRow("distance") << 1 << u"CVD"_s << u"Наименование документа: "_s;
         QTest::newRow("not for sale") << 2 << u""_s << u"Наименование документа: "_s;
         QTest::newRow("bought not for sale") << 3 << u"VDE"_s << u"Наименование документа: "_s;
         QTest::newRow("state secret") << 4 << u"E"_s << u"Идентификатор контракта: "_s;
@@ -319,7 +320,8 @@ private slots:
         TMarkirovka* m = Markirovka;
         m->btnSheepGoods->setText(u"как было"_s);
         m->ckbEaES->setChecked(true);
-        QCOMPARE(m->btnSheepGoods->text(), u"как было"_s); // empty grid: unchanged
+        // The mode switch names the action itself, also over an empty grid.
+        QCOMPARE(m->btnSheepGoods->text(), u"Отправить в ГИС МТ"_s);
         m->sgKod->setCells(1, 0, u"0104600000000001215abc"_s);
         m->ckbEaES->setChecked(false);
         QCOMPARE(m->btnSheepGoods->text(), u"Создать УПД на отгрузку"_s);

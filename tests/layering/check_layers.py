@@ -95,8 +95,9 @@ ALLOWED = {
     # The app shell composes the subsystems' parts of the main window.
     "app": _SUBSYSTEMS + _BASE,
     **{name: [name, "operator"] + _BASE for name in _LATER},
-    # The introduction tab fills its permit documents from the catalogue's cards.
-    "documents": ["documents", "operator", "catalogue/core"] + _BASE,
+    # The introduction tab fills its permit documents from the catalogue's cards; the
+    # shipment tab opens the UPD editor and its notice dialog.
+    "documents": ["documents", "operator", "catalogue/core", "edo"] + _BASE,
     "catalogue/core": ["catalogue/core", "operator"] + _BASE,
     "catalogue/*": ["catalogue/core", "operator"] + _BASE,  # plus the group itself, below
     "main.cpp": ["app"] + _BASE,

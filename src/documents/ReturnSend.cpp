@@ -1,0 +1,162 @@
+#include "common/MainHelpers.h"
+#include "common/Shoes.h"
+#include "documents/Return.h"
+#include "documents/ReturnTab.h"
+#include "operator/SUZ_Form.h"
+#include "platform/StringGrid.h"
+#include "platform/Wait.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QFile>
+#include <QFormLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+QStringList gridCodes(const platform::StringGrid& g)
+{
+    QStringList codes;
+    codes.reserve(g.RowCount());
+    for (int r = 0; r < g.RowCount(); ++r)
+        codes << g.Cells(1, r);
+    return codes;
+}
+
+// The paid switch's panel above the document panels (unpaid) or below them.
+void placeCostPanel(QWidget* pCostRet, bool bottom)
+{
+    auto* form = qobject_cast<QFormLayout*>(pCostRet->parentWidget()->layout());
+    if (!form)
+        return;
+    form->takeRow(pCostRet);
+    form->insertRow(bottom ? 4 : 1, pCostRet);
+}
+
+} // namespace
+
+void TReturnTab::cbCostRetClick()
+{
+    if (cbTipDokReturn->currentText() != Return::kRemote)
+        return;
+    if (cbCostRet->isChecked()) {
+        pVidRet->show();
+        pDokRet->show();
+        placeCostPanel(pCostRet, true);
+        pDopRet->setVisible(cbVidDokReturn->currentText() == Return::kOther);
+    } else {
+        pVidRet->hide();
+        pDokRet->hide();
+        pDopRet->hide();
+        placeCostPanel(pCostRet, false);
+    }
+    pCostRet->show();
+}
+
+void TReturnTab::cbVidDokReturnChange()
+{
+    pDopRet->setVisible(cbVidDokReturn->currentText() == Return::kOther);
+}
+
+void TReturnTab::tsReturnShow()
+{
+    if (Shoes::TipGrid != u"WB"_s)
+        return;
+    cbTipDokReturn->setCurrentIndex(1);
+    cbTipDokReturnChange();
+    if (!Return::keepReturnRows(*sgKod)) {
+        platform::prompt().showMessage(u"КИЗ для возврата отсутствуют в отчете"_s);
+        return;
+    }
+    refreshCommandState();
+}
+
+bool TReturnTab::CheckReturn()
+{
+    using Return::Field;
+    const Return::Fields f{INN_CZ->text(),
+                           cbTipDokReturn->currentText(),
+                           cbVidDokReturn->currentText(),
+                           edDokNumberReturn->text(),
+                           DateReturn->date(),
+                           edNameDokRet->text(),
+                           cbCostRet->isChecked()};
+    const bool noCodes = sgKod->RowCount() == 1 && sgKod->Cells(1, 0).isEmpty();
+    const Return::CheckResult r = Return::CheckReturn(f, noCodes);
+    QWidget* field = r.focus == Field::INN_CZ              ? static_cast<QWidget*>(INN_CZ)
+                     : r.focus == Field::edDokNumberReturn ? edDokNumberReturn
+                     : r.focus == Field::edNameDokRet      ? edNameDokRet
+                                                           : nullptr;
+    if (field) {
+        if (r.pale)
+            Shoes::PaintRequired(field, true);
+        field->setFocus();
+    }
+    return r.ok;
+}
+
+void TReturnTab::sbReturnClick()
+{
+    if (!CheckReturn())
+        return;
+    if (!platform::prompt().confirmCenter(
+            u"ВНИМАНИЕ! Все коды из таблицы будут возвращены в оборот\r\n    Вы "
+            u"уверены, что хотите отправить документ в ГИС МT?"_s,
+            platform::MsgType::Warning))
+        return;
+    platform::ScopedHourglass busy;
+    platform::pumpEvents();
+    JsonReturn();
+}
+
+void TReturnTab::JsonReturn()
+{
+    const Return::Fields f{INN_CZ->text(),
+                           cbTipDokReturn->currentText(),
+                           cbVidDokReturn->currentText(),
+                           edDokNumberReturn->text(),
+                           DateReturn->date(),
+                           edNameDokRet->text(),
+                           cbCostRet->isChecked()};
+    if (SUZ_Form)
+        SUZ_Form->CreateDocTrueApi(Shoes::JsonReturn(f, gridCodes(*sgKod)), u"LP_RETURN"_s, Shoes::TokenCRPT);
+}
+
+void TReturnTab::sbReturnXMLClick()
+{
+    if (!CheckReturn())
+        return;
+    const QString chosen = platform::prompt().saveFile(u"Сохранение файла для возврата в оборот"_s,
+                                                       u"Файлы возврата товаров в оборот (*.xml)|*.xml"_s,
+                                                       QString(), u"Возврат в оборот "_s);
+    if (chosen.isEmpty())
+        return;
+    // The dialog adds the extension already; a second one would only confuse.
+    const QString name = platform::withExtension(chosen, u".xml"_s);
+    const Return::Fields f{INN_CZ->text(),
+                           cbTipDokReturn->currentText(),
+                           cbVidDokReturn->currentText(),
+                           edDokNumberReturn->text(),
+                           DateReturn->date(),
+                           edNameDokRet->text(),
+                           cbCostRet->isChecked()};
+    const QByteArray text = Return::returnFile(f, gridCodes(*sgKod));
+    QFile file(name);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+        platform::prompt().showMessage(u"Ошибка создания файла"_s);
+        return;
+    }
+    if (file.write(text) != text.size() || !file.flush()) {
+        file.close();
+        file.remove();
+        platform::prompt().showMessage(u"Ошибка создания файла"_s);
+        return;
+    }
+    file.close();
+    platform::prompt().showMessage(u"Возврат товаров в оборот успешно записан в файл  "_s + name);
+}
