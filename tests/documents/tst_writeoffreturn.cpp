@@ -206,7 +206,8 @@ private slots:
         const QByteArray ki = "        <product>\r\n"
                               "            <ki><![CDATA[0104601234567890215a\"b]]]]><![CDATA[>]]></ki>\r\n";
         const QByteArray document =
-            "            <primary_document_number>Ч-&quot;1&quot; &amp; &lt;2&gt;</primary_document_number>\r\n"
+            "            <primary_document_number>Ч-&quot;1&quot; &amp; "
+            "&lt;2&gt;</primary_document_number>\r\n"
             "            <primary_document_date>05.12.2026</primary_document_date>\r\n";
         const QByteArray tail = "        </product>\r\n    </products_list>\r\n</return>\r\n";
         QTest::newRow("retail, other document")
