@@ -27,6 +27,7 @@ void runAggregationBench();
 void runPackingBench();
 void runCardListBench();
 void runIntroductionBench();
+void runDocViewerBench();
 } // namespace bench
 
 namespace {
@@ -58,6 +59,8 @@ const Mode kModes[] = {
     {"cardlist", "a card form's list of 20,000 cards sorted, filtered and searched", bench::runCardListBench},
     {"introduction", "a 150,000-code introduction document, its file and its permit-table GTINs",
      bench::runIntroductionBench},
+    {"docviewer", "a 100,000-code withdrawal shown in the document viewer and moved to the grid",
+     bench::runDocViewerBench},
 };
 
 void usage(FILE* out)

@@ -15,6 +15,7 @@
 #include "common/ExchangeLog.h"
 #include "documents/GroupTables.h"
 #include "documents/ModFrm.h"
+#include "documents/frmDoc_info.h"
 #include "edo/EDO_OutForm.h"
 #include "operator/DoverForm.h"
 #include "operator/InfoKM.h"
@@ -80,6 +81,7 @@ void createForms()
     create(frmDrop);
     create(frmDoc_info);
     create(SUZ_Form);
+    installDocumentViewer();
     installSuzOrders(*SUZ_Form);
     installSuzCatalogue(*SUZ_Form, orderTab()->entry->cbGtin);
     CodeStatus::InfoTovarGS_sgKod = [](const QString& gtin, int row) {

@@ -1,11 +1,5 @@
 #include "app/PendingForms.h"
 
-TfrmDoc_info* frmDoc_info = nullptr;
-TfrmDoc_info::TfrmDoc_info(QWidget* parent) : platform::TForm(parent)
-{
-    setObjectName(QStringLiteral("frmDoc_info"));
-}
-
 Tlp_OpisanieFRM* lp_OpisanieFRM = nullptr;
 Tlp_OpisanieFRM::Tlp_OpisanieFRM(QWidget* parent) : platform::TForm(parent)
 {
