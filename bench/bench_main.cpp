@@ -30,6 +30,7 @@ void runIntroductionBench();
 void runCardBookBench();
 void runWithdrawalBench();
 void runShipmentBench();
+void runDocViewerBench();
 } // namespace bench
 
 namespace {
@@ -66,6 +67,8 @@ const Mode kModes[] = {
     {"withdrawal", "a 150,000-code priced withdrawal document and its file", bench::runWithdrawalBench},
     {"shipment", "the code check of 30,000 codes for a Wildberries buyer against a fake operator",
      bench::runShipmentBench},
+    {"docviewer", "a 100,000-code withdrawal shown in the document viewer and moved to the grid",
+     bench::runDocViewerBench},
 };
 
 void usage(FILE* out)

@@ -16,6 +16,7 @@
 #include "common/ExchangeLog.h"
 #include "documents/GroupTables.h"
 #include "documents/ModFrm.h"
+#include "documents/frmDoc_info.h"
 #include "edo/EDO_OutForm.h"
 #include "edo/MessageForm.h"
 #include "operator/DoverForm.h"
@@ -90,6 +91,7 @@ void createForms()
     create(frmDrop);
     create(frmDoc_info);
     create(SUZ_Form);
+    installDocumentViewer();
     installSuzOrders(*SUZ_Form);
     installSuzCatalogue(*SUZ_Form, orderTab()->entry->cbGtin);
     CodeStatus::InfoTovarGS_sgKod = [](const QString& gtin, int row) {

@@ -86,7 +86,7 @@ public:
     // Cancels the withdrawal of the given receipt: the cancellation document goes to the
     // operator through the session window, which reports the result itself
     // (Markirovka_Documents.cpp).
-    void LK_GTIN_RECEIPT_CANCEL(const QString& receiptId);
+    void LK_GTIN_RECEIPT_CANCEL(const QString& receiptId) override;
     // Grid pop-up "Проверить в ГИС МТ": the information and history of the selected
     // row's code from the operator, in the code information window.
     void N9Click();

@@ -4,6 +4,7 @@
 #include "app/CodeStatus.h"
 #include "common/MainHelpers.h"
 #include "common/Shoes.h"
+#include "documents/Remark.h"
 #include "labels/DataMatrix.h"
 #include "operator/SUZ_Form.h"
 #include "platform/Cp1251.h"
@@ -322,8 +323,7 @@ void TMarkirovka::btnCheckGSClick()
             continue;
         const QString gtin = (n == 13 || n == 14) ? code : code.mid(3, 13);
         if (gtin == lastGtin && lookedUpRow >= 0) {
-            for (int col = 3; col < sgKod->ColCount(); ++col)
-                sgKod->setCells(col, row, sgKod->Cells(col, lookedUpRow));
+            Shoes::CopyKodRow(*sgKod, lookedUpRow, row);
             continue;
         }
         int result = CodeStatus::InfoTovarGS_sgKod(gtin, row);

@@ -1,11 +1,5 @@
 #include "app/PendingForms.h"
 
-TfrmDoc_info* frmDoc_info = nullptr;
-TfrmDoc_info::TfrmDoc_info(QWidget* parent) : platform::TForm(parent)
-{
-    setObjectName(QStringLiteral("frmDoc_info"));
-}
-
 TCrpt_Form* Crpt_Form = nullptr;
 TCrpt_Form::TCrpt_Form(QWidget* parent) : platform::TForm(parent)
 {

@@ -9,15 +9,6 @@
 // real caller moves it into its subsystem's folder as its own file (named after the
 // class without the T), and the caller adds the members there.
 
-// STAND-IN(the document-information window, src/documents): an empty hidden window.
-class TfrmDoc_info : public platform::TForm
-{
-    Q_OBJECT
-public:
-    explicit TfrmDoc_info(QWidget* parent = nullptr);
-};
-extern TfrmDoc_info* frmDoc_info;
-
 // STAND-IN(the fiscal archive viewer, src/fiscal): an empty hidden window.
 class TCrpt_Form : public platform::TForm
 {

@@ -77,6 +77,8 @@ public:
     virtual bool CheckAgregatPrint() = 0;
     // The ordinary label print of the print tab over the code grid.
     virtual void sbPrintCsvClick() = 0;
+    // Cancels the GTIN withdrawal of the receipt through the session window.
+    virtual void LK_GTIN_RECEIPT_CANCEL(const QString& receiptId) = 0;
     // One SSCC label per code (each in its 20-digit form) through the label template
     // file, in the preview.
     virtual void showSsccLabels(const QString& templateFile, const QStringList& ssccs) = 0;

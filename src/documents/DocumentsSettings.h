@@ -19,6 +19,8 @@ inline constexpr AppSettings::Key Price{"RECEIPT", "Price", ""};
 // divided goods' code file.
 inline constexpr AppSettings::Key PathUtilXls{"Application", "PathUtilXls", ""};
 inline constexpr AppSettings::Key PathPX{"Application", "PathPX", ""};
+// [Application] the folder of the last file of previous codes of the re-marking.
+inline constexpr AppSettings::Key PathRemark{"Application", "PathRemark", ""};
 // [Shipment]
 inline constexpr AppSettings::Key Recipient{"Shipment", "Recipient", ""};
 inline constexpr AppSettings::Key Recipient_INN{"Shipment", "Recipient_INN", ""};

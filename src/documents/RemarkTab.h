@@ -1,15 +1,22 @@
 #pragma once
 #include "common/MainParts.h"
 #include "documents/GroupTables.h"
+#include "documents/Remark.h"
+
+#include <vector>
 
 class QCheckBox;
 class QComboBox;
+class QDateEdit;
+class QLabel;
+class QLineEdit;
 class QPushButton;
 class QTabWidget;
 class QWidget;
 
-// The tab "Перемаркировка": the reason, the permit document, the grid of previous
-// codes and the rows that create the re-marking file and send it to the operator.
+// The tab "Перемаркировка": the reason, the date, the TN VED of the new codes, the
+// permit document, the grid of previous codes and the rows that create the
+// re-marking file and send it to the operator.
 class TRemarkTab : public virtual TMainParts
 {
 public:
@@ -18,16 +25,52 @@ public:
     // The group switch: the group's reasons and permit documents, and whether the
     // previous code is required.
     void applyRemarkGroup(const GroupTables::Layout& layout);
-    // The permit-document switch.
+
+    // Field handlers.
     void cbSertDocClick();
+    void cbReasonRemarkChange();
+    void cbTnTabClick();
+    void edTnVedRemarkKeyPress(QChar& key);
+    void cbVidSertSelect();
+
+    // The old-code grid.
+    void sgOldKodKeyPress();
+    void sbAddRemClick();
+    void sbDelRemClick();
+    void sbClearRemClick();
+    void sbOpenRemClick();
+
+    // Checks, confirms and sends the re-marking document.
+    void cbRemarkClick();
+    // Checks and writes the re-marking file.
+    void sbRemarkXMLClick();
+    bool CheckRemark();
+
+    // The tab's values and the code grid's rows with their old codes.
+    Remark::Fields remarkFields() const;
+    std::vector<Remark::Row> remarkRows() const;
 
     QWidget* tsRemark = nullptr;
-    platform::StringGrid* sgOldKod = nullptr;
     QComboBox* cbReasonRemark = nullptr;
+    QDateEdit* DateRemark = nullptr;
+    QLineEdit* edTnVedRemark = nullptr;
+    QPushButton* sbTnVedRemafk = nullptr;
+    QCheckBox* cbTnTab = nullptr;
     QCheckBox* cbSertDoc = nullptr;
     QWidget* pSertDoc = nullptr;
     QComboBox* cbVidSert = nullptr;
-    QPushButton* sbTnVedRemafk = nullptr;
+    QLineEdit* edSgrRemark = nullptr;
+    QLabel* lbSgrRemark = nullptr;
+    QDateEdit* dtpSgrRemark = nullptr;
+    platform::StringGrid* sgOldKod = nullptr;
+    QPushButton* sbOpenRem = nullptr;
+    QPushButton* sbClearRem = nullptr;
+    QPushButton* sbAddRem = nullptr;
+    QPushButton* sbDelRem = nullptr;
     QPushButton* sbRemarkXML = nullptr;
     QPushButton* cbRemark = nullptr;
+
+private:
+    void renumberOldKod();
+    bool m_requiresOldCode = false; // the group requires the previous code
 };

@@ -2,6 +2,7 @@
 #include "operator/CertificateChoice.h"
 #include "operator/SessionData.h"
 #include "platform/Form.h"
+#include <functional>
 
 #include <QPointer>
 #include <QString>
@@ -37,7 +38,13 @@ class StringGrid;
 namespace SUZ_Unit {
 extern bool StopFlag; // true while no long listing runs
 extern int SortMode;  // title sort of the order grid: 0 none, 1 ascending, 2 descending
-// STAND-IN(document window, src/documents): the text of the document or receipt last
+// Shows the JSON text of a document or receipt in the document viewer, modally. The
+// viewer sits above the operator: the documents part installs it at start-up, and
+// nothing is shown before.
+inline std::function<void(const QString& text)> ShowDocument;
+// The largest document file the viewer opens (bytes).
+inline constexpr qint64 kMaxDocumentFile = 256LL * 1024 * 1024;
+// STAND-IN(UPD viewer, src/edo): the "content" of the universal transfer document last
 // opened from the journal, which that window will show.
 extern QString ViewedDocument;
 

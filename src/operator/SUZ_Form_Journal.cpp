@@ -271,13 +271,13 @@ void TSUZ_Form::openDocumentFile()
     if (name.isEmpty())
         return;
     QFile file(name);
-    if (!file.open(QIODevice::ReadOnly | QIODevice::Text)) {
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Text) || file.size() > SUZ_Unit::kMaxDocumentFile) {
         platform::prompt().showMessage(u"Не удалось загрузить документ из выбранного файла"_s);
         return;
     }
-    // STAND-IN(document window, src/documents): the text goes to frmDoc_info's reDoc,
-    // which shows modally and lays the document out; now it is only kept here.
-    SUZ_Unit::ViewedDocument = QString::fromUtf8(file.readAll());
+    const QString text = QString::fromUtf8(file.read(SUZ_Unit::kMaxDocumentFile));
+    if (SUZ_Unit::ShowDocument)
+        SUZ_Unit::ShowDocument(text);
 }
 
 void TSUZ_Form::nViewDocClick()
@@ -297,14 +297,16 @@ void TSUZ_Form::nViewDocClick()
     }
     if (answer.startsWith(u'['))
         answer = answer.mid(1, answer.size() - 2);
-    // STAND-IN(document window, src/documents; UPD viewer, src/edo): a document goes to
-    // frmDoc_info's reDoc, a UNIVERSAL_TRANSFER_DOCUMENT's "content" to frm_EDO's
-    // ReadEDOString, each shown modally; now the text is only kept here.
-    SUZ_Unit::ViewedDocument = answer;
     try {
         const auto doc = platform::jsontext::parseOrThrow(answer);
-        if (doc.is_object() && doc.value("type", std::string()) == "UNIVERSAL_TRANSFER_DOCUMENT")
+        if (doc.is_object() && doc.value("type", std::string()) == "UNIVERSAL_TRANSFER_DOCUMENT") {
+            // STAND-IN(UPD viewer, src/edo): the "content" goes to frm_EDO's ReadEDOString,
+            // shown modally; now it is only kept here.
             SUZ_Unit::ViewedDocument = QString::fromStdString(doc.value("content", std::string()));
+            return;
+        }
     } catch (const nlohmann::json::exception&) {
     }
+    if (SUZ_Unit::ShowDocument)
+        SUZ_Unit::ShowDocument(answer);
 }

@@ -57,6 +57,7 @@ class TestJournal : public QObject, protected testsupport::JournalSessionFixture
         SUZ_Form->cbTipDocSelect();
     }
 
+    QString viewed; // the text the session window handed the viewer
     QStringList column(int col) const
     {
         QStringList out;
@@ -69,6 +70,9 @@ private slots:
     void init()
     {
         startJournalSession();
+        // The viewer is a modal window: record what the session window hands it.
+        viewed.clear();
+        SUZ_Unit::ShowDocument = [this](const QString& text) { viewed = text; };
         SUZ_Form->dtDokN->setDate(QDate(2024, 3, 1));
         SUZ_Form->dtDokE->setDate(QDate(2024, 3, 31));
     }
@@ -147,8 +151,7 @@ private slots:
         SUZ_Form->nViewDocClick();
         QCOMPARE(fake.http().last().path, u"/api/v4/true-api/receipt/did-3/info"_s);
         QCOMPARE(fake.http().last().param(u"body"_s), u"true"_s);
-        QCOMPARE(QString::fromStdString(json::parse(SUZ_Unit::ViewedDocument.toStdString())["id"]),
-                 u"did-3"_s);
+        QCOMPARE(QString::fromStdString(json::parse(viewed.toStdString())["id"]), u"did-3"_s);
     }
 
     // A page that fails ends the listing with its message; the pages read stay.
@@ -271,7 +274,7 @@ private slots:
         QCOMPARE(fake.http().last().path, u"/api/v4/true-api/doc/doc-1/info"_s);
         QCOMPARE(fake.http().last().param(u"body"_s), u"true"_s);
         QCOMPARE(fake.http().last().param(u"content"_s), u"true"_s);
-        QVERIFY(SUZ_Unit::ViewedDocument.contains(u"LP_SHIP_GOODS"_s));
+        QVERIFY(viewed.contains(u"LP_SHIP_GOODS"_s));
     }
 
     void refusalsAndNoAnswer()
@@ -298,7 +301,7 @@ private slots:
         const QString path = home->write(u"doc.json"_s, R"({"type":"LP_SHIP_GOODS"})");
         prompt->expectFile(path);
         SUZ_Form->sbAllDokClick();
-        QCOMPARE(SUZ_Unit::ViewedDocument, u"{\"type\":\"LP_SHIP_GOODS\"}"_s);
+        QCOMPARE(viewed, u"{\"type\":\"LP_SHIP_GOODS\"}"_s);
         QCOMPARE(fake.http().count(), 0);
 
         prompt->expectFile(home->file(u"missing.json"_s));

@@ -1,6 +1,8 @@
 #include "support/FakeOperatorJournal.h"
 
 #include <QDateTime>
+#include <QDir>
+#include <QFile>
 
 namespace testsupport {
 
@@ -168,6 +170,23 @@ void addJournalRoutes(FakeOperator& fake, std::shared_ptr<JournalData> data)
                 answer.contentType = QStringLiteral("application/zip");
                 return answer;
             });
+}
+
+json sampleDocuments()
+{
+    json out = json::array();
+    const QDir dir(QStringLiteral(TEST_DATA_DIR "/documents"));
+    for (const QString& name : dir.entryList({QStringLiteral("*.json")}, QDir::Files, QDir::Name)) {
+        QFile f(dir.filePath(name));
+        if (!f.open(QIODevice::ReadOnly))
+            continue;
+        json doc = json::parse(f.readAll().toStdString(), nullptr, false);
+        if (doc.is_array() && doc.size() == 1)
+            doc = doc.front();
+        if (doc.is_object() && doc.contains("number"))
+            out.push_back(std::move(doc));
+    }
+    return out;
 }
 
 } // namespace testsupport

@@ -41,4 +41,8 @@ struct JournalData
 // Adds the routes to the fake; the data stays shared with the caller.
 void addJournalRoutes(FakeOperator& fake, std::shared_ptr<JournalData> data);
 
+// The sample documents of TEST_DATA_DIR "/documents", one small document per type the
+// document viewer shows, each listed and answered by its "number".
+nlohmann::ordered_json sampleDocuments();
+
 } // namespace testsupport

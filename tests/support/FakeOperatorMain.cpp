@@ -49,7 +49,11 @@ int main(int argc, char** argv)
     // orders it took.
     testsupport::FakeOrderStation orders(fake.http());
     testsupport::addOrderCreateRoutes(orders, fake.http(), std::make_shared<testsupport::OrderCreation>());
-    testsupport::addJournalRoutes(fake, std::make_shared<testsupport::JournalData>());
+    // The journal lists the sample documents of every type the document viewer shows
+    // and answers each by its number.
+    auto journal = std::make_shared<testsupport::JournalData>();
+    journal->documents = testsupport::sampleDocuments();
+    testsupport::addJournalRoutes(fake, journal);
     testsupport::addOrderCodeRoutes(orders, fake.http(), std::make_shared<testsupport::OrderCodesData>());
     // The national catalogue's sample cards (the dress with its permit certificate, a
     // refusal letter, a set and another producer's jacket), and the operator's product
