@@ -119,8 +119,14 @@ bool TMarkirovka::CheckTNVED(const QString& code) const
 
 void TMarkirovka::setPickedTnVed(const QString& code, const QString& hint)
 {
-    edTnVED->setText(code);
-    edTnVED->setToolTip(hint);
+    // The introduction, re-marking and correction tabs all take the picked code; the
+    // last two had been marked as wrong and are plain again.
+    for (QLineEdit* e : {edTnVED, edTnVedRemark, edTnVedKorr}) {
+        e->setText(code);
+        e->setToolTip(hint);
+    }
+    Shoes::PaintRequired(edTnVedRemark, false);
+    Shoes::PaintRequired(edTnVedKorr, false);
 }
 
 void TMarkirovka::nAnalogAddClick()

@@ -297,10 +297,14 @@ private slots:
         };
         lp_OpisanieFRM->show();
         lp_OpisanieFRM->selectNode(at(u"6101201000"_s));
+        Shoes::PaintRequired(Markirovka->edTnVedRemark, true);
+        const QPalette marked = Markirovka->edTnVedRemark->palette();
         lp_OpisanieFRM->TreeView1DblClick();
-        QCOMPARE(Markirovka->edTnVED->text(), u"6101201000"_s);
-        QCOMPARE(Markirovka->edTnVED->toolTip(),
-                 nodes.at(at(u"61012"_s)) + u"  "_s + nodes.at(at(u"6101201000"_s)));
+        for (QLineEdit* e : {Markirovka->edTnVED, Markirovka->edTnVedRemark, Markirovka->edTnVedKorr}) {
+            QCOMPARE(e->text(), u"6101201000"_s);
+            QCOMPARE(e->toolTip(), nodes.at(at(u"61012"_s)) + u"  "_s + nodes.at(at(u"6101201000"_s)));
+        }
+        QVERIFY(Markirovka->edTnVedRemark->palette() != marked);
         QVERIFY(!lp_OpisanieFRM->isVisible());
     }
 

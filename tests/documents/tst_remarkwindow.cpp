@@ -172,7 +172,7 @@ private slots:
         QTest::newRow("spoiled, no old codes")
             << lp << Fill([](TMarkirovka*) {}) << tnvedKept
             << head +
-                   u"\"KM_SPOILED\",\"products\":[{\"new_uin\":\"0104601234567890215newcode0001\",\"remarking_date\":\"2026-12-10\",\"tnved_10\":\"6204430000\"},{\"new_uin\":\"0104601234567890215newcode0002\",\"remarking_date\":\"2026-12-10\",\"tnved_10\":\"6204430000\"},{\"new_uin\":\"0104601234567890215newcode0003\",\"remarking_date\":\"2026-12-10\",\"tnved_10\":\"6204430000\"}]}"_s;
+                   u"\"KM_SPOILED\",\"products\":[{\"new_uin\":\"0104601234567890215newcode0001\",\"remarking_date\":\"2026-12-10\",\"tnved_10\":\"6204439999\"},{\"new_uin\":\"0104601234567890215newcode0002\",\"remarking_date\":\"2026-12-10\",\"tnved_10\":\"6204439999\"},{\"new_uin\":\"0104601234567890215newcode0003\",\"remarking_date\":\"2026-12-10\",\"tnved_10\":\"6204439999\"}]}"_s;
         QTest::newRow("description errors, 3 and 3")
             << lp << Fill([](TMarkirovka* w) {
                    w->cbReasonRemark->setCurrentIndex(1);
@@ -183,7 +183,7 @@ private slots:
                })
             << tnvedKept
             << head +
-                   u"\"DESCRIPTION_ERRORS\",\"products\":[{\"last_uin\":\"0104601234567890215oldcode0001\",\"new_uin\":\"0104601234567890215newcode0001\",\"remarking_date\":\"2026-12-10\",\"tnved_10\":\"6204430000\"},{\"last_uin\":\"0104601234567890215oldcode0002\",\"new_uin\":\"0104601234567890215newcode0002\",\"remarking_date\":\"2026-12-10\",\"tnved_10\":\"6204430000\"},{\"last_uin\":\"0104601234567890215oldcode0003\",\"new_uin\":\"0104601234567890215newcode0003\",\"remarking_date\":\"2026-12-10\",\"tnved_10\":\"6204430000\"}]}"_s;
+                   u"\"DESCRIPTION_ERRORS\",\"products\":[{\"last_uin\":\"0104601234567890215oldcode0001\",\"new_uin\":\"0104601234567890215newcode0001\",\"remarking_date\":\"2026-12-10\",\"tnved_10\":\"6204439999\"},{\"last_uin\":\"0104601234567890215oldcode0002\",\"new_uin\":\"0104601234567890215newcode0002\",\"remarking_date\":\"2026-12-10\",\"tnved_10\":\"6204439999\"},{\"last_uin\":\"0104601234567890215oldcode0003\",\"new_uin\":\"0104601234567890215newcode0003\",\"remarking_date\":\"2026-12-10\",\"tnved_10\":\"6204439999\"}]}"_s;
         // Food supplements: an old code for every new one, and no permit document even
         // when its box was ticked before the group switch.
         QTest::newRow("food supplements")
@@ -194,7 +194,7 @@ private slots:
                })
             << tnvedKept
             << head +
-                   u"\"KM_SPOILED\",\"products\":[{\"last_uin\":\"0104601234567890215oldcode0001\",\"new_uin\":\"0104601234567890215newcode0001\",\"remarking_date\":\"2026-12-10\",\"tnved_10\":\"6204430000\"},{\"new_uin\":\"0104601234567890215newcode0002\",\"remarking_date\":\"2026-12-10\",\"tnved_10\":\"6204430000\"},{\"last_uin\":\"0104601234567890215oldcode0003\",\"new_uin\":\"0104601234567890215newcode0003\",\"remarking_date\":\"2026-12-10\",\"tnved_10\":\"6204430000\"}]}"_s;
+                   u"\"KM_SPOILED\",\"products\":[{\"last_uin\":\"0104601234567890215oldcode0001\",\"new_uin\":\"0104601234567890215newcode0001\",\"remarking_date\":\"2026-12-10\",\"tnved_10\":\"6204439999\"},{\"new_uin\":\"0104601234567890215newcode0002\",\"remarking_date\":\"2026-12-10\",\"tnved_10\":\"6204439999\"},{\"last_uin\":\"0104601234567890215oldcode0003\",\"new_uin\":\"0104601234567890215newcode0003\",\"remarking_date\":\"2026-12-10\",\"tnved_10\":\"6204439999\"}]}"_s;
         QTest::newRow("permit ticked with an empty number")
             << lp << Fill([](TMarkirovka* w) {
                    w->cbSertDoc->setChecked(true);
@@ -202,7 +202,7 @@ private slots:
                })
             << tnvedKept
             << head +
-                   u"\"KM_SPOILED\",\"products\":[{\"new_uin\":\"0104601234567890215newcode0001\",\"remarking_date\":\"2026-12-10\",\"tnved_10\":\"6204430000\"},{\"new_uin\":\"0104601234567890215newcode0002\",\"remarking_date\":\"2026-12-10\",\"tnved_10\":\"6204430000\"},{\"new_uin\":\"0104601234567890215newcode0003\",\"remarking_date\":\"2026-12-10\",\"tnved_10\":\"6204430000\"}]}"_s;
+                   u"\"KM_SPOILED\",\"products\":[{\"new_uin\":\"0104601234567890215newcode0001\",\"remarking_date\":\"2026-12-10\",\"tnved_10\":\"6204439999\"},{\"new_uin\":\"0104601234567890215newcode0002\",\"remarking_date\":\"2026-12-10\",\"tnved_10\":\"6204439999\"},{\"new_uin\":\"0104601234567890215newcode0003\",\"remarking_date\":\"2026-12-10\",\"tnved_10\":\"6204439999\"}]}"_s;
         QTest::newRow("TN VED from the cards, a permit")
             << lp << Fill([](TMarkirovka* w) {
                    w->cbTnTab->setChecked(true);
@@ -229,7 +229,7 @@ private slots:
             m->cbSertDoc->setChecked(false);
         statuses();
         fillGrid({N1, N2, N3});
-        m->edTnVedRemark->setText(u"6204430000"_s);
+        m->edTnVedRemark->setText(u"6204439999"_s);
         fill(m);
         for (ModalResult a : answers)
             prompt->expectAnswer(a);
@@ -281,7 +281,7 @@ private slots:
             faults.insert(N2, json::parse(fault.toStdString()));
         statuses(faults);
         fillGrid({N1, N2, N3});
-        m->edTnVedRemark->setText(u"6204430000"_s);
+        m->edTnVedRemark->setText(u"6204439999"_s);
         if (!fault.isEmpty()) {
             m->cbTnTab->setChecked(true);
             prompt->expectAnswer(ModalResult::OK); // fill from the cards?
@@ -375,7 +375,7 @@ private slots:
         QDir(home->path()).mkpath(u"out"_s);
         fillGrid({N1, N2});
         oldCodes({O1});
-        m->edTnVedRemark->setText(u"6204430000"_s);
+        m->edTnVedRemark->setText(u"6204439999"_s);
         prompt->expectAnswer(ModalResult::OK); // keep the unknown TN VED
         prompt->expectFile(home->file(chosen));
         m->sbRemarkXMLClick();
@@ -401,7 +401,7 @@ private slots:
         fillGrid({N1, u"0104601234567890215quote\"02"_s});
         m->cbTnvedKor->setChecked(true);
         QVERIFY(m->edTnVedKorr->isVisibleTo(m));
-        m->edTnVedKorr->setText(u"6204430000"_s);
+        m->edTnVedKorr->setText(u"6204439999"_s);
         m->ckbTipEmicKor->setChecked(true);
         m->cbTipEmisKor->setCurrentIndex(1);
         m->cbDatePrKor->setChecked(true);
@@ -427,11 +427,11 @@ private slots:
         QCOMPARE(
             QString::fromUtf8(documents[0].document),
             u"{\"participantInn\":\"7707083893\",\"codes\":[{\"code\":[\"0104601234567890215newcode0001\","
-            u"\"0104601234567890215quote\\\"02\"],\"tnved\":\"6204430000\",\"productionDate\":\"2026-03-01\","
+            u"\"0104601234567890215quote\\\"02\"],\"tnved\":\"6204439999\",\"productionDate\":\"2026-03-01\","
             u"\"emissionType\":2,\"permitDocsOperation\":1,\"permitDocs\":[{\"permitDocNumber\":\"С-1\","
             u"\"permitDocDate\":\"01.02.2026\",\"permitDocType\":1},{\"permitDocNumber\":\"СГР \\\"7\\\"\","
             u"\"permitDocDate\":\"----------\",\"permitDocType\":4}]}]}"_s);
-        QCOMPARE(m->edTnVedKorr->text(), u"6204430000"_s);
+        QCOMPARE(m->edTnVedKorr->text(), u"6204439999"_s);
         screenshot(m, u"correction-tab.png"_s);
     }
 
