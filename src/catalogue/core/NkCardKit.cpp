@@ -5,6 +5,7 @@
 #include "platform/StringGrid.h"
 
 #include <QFontMetrics>
+#include <QHash>
 
 #include <algorithm>
 #include <array>
@@ -195,12 +196,19 @@ void FitColumns(platform::StringGrid& grid, int first, int hideBelow)
     const QFontMetrics metrics(grid.font());
     const int line = grid.showGrid() ? 1 : 0;
     const int rows = grid.RowCount();
+    // A card table repeats most of its values (sizes, colours, countries, codes of a
+    // kind): each text is measured once.
+    QHash<QString, int> measured;
     for (int c = std::max(0, first); c < grid.ColCount(); ++c) {
         int widest = 0;
         for (int r = 0; r < rows; ++r) {
             const QString cell = grid.Cells(c, r);
-            if (!cell.isEmpty())
-                widest = std::max(widest, metrics.horizontalAdvance(cell));
+            if (cell.isEmpty())
+                continue;
+            auto it = measured.constFind(cell);
+            if (it == measured.constEnd())
+                it = measured.insert(cell, metrics.horizontalAdvance(cell));
+            widest = std::max(widest, *it);
         }
         grid.setColWidths(c, widest <= 0 ? -1 : widest + line + 10);
     }
