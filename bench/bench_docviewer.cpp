@@ -57,7 +57,7 @@ void runDocViewerBench()
     const long before = statusKb("VmRSS");
     QElapsedTimer timer;
     timer.start();
-    frmDoc_info->reDoc->setPlainText(text);
+    frmDoc_info->setDocumentText(text);
     frmDoc_info->FormShow();
     const qint64 shown = timer.elapsed();
     timer.restart();

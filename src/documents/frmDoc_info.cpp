@@ -210,9 +210,30 @@ void TfrmDoc_info::AutoSizeCol(int col)
     sgKode->setColWidths(col, width < 22 ? -1 : width);
 }
 
+void TfrmDoc_info::setDocumentText(const QString& text)
+{
+    m_text = text;
+    m_rawFilled = false;
+    reDoc->clear();
+}
+
+QString TfrmDoc_info::documentText() const
+{
+    return m_rawFilled ? reDoc->toPlainText() : m_text;
+}
+
+void TfrmDoc_info::fillRawView()
+{
+    if (m_rawFilled)
+        return;
+    reDoc->setPlainText(m_text);
+    m_rawFilled = true;
+}
+
 void TfrmDoc_info::showRaw()
 {
     sgKode->hide();
+    fillRawView();
     reDoc->show();
 }
 
@@ -237,7 +258,7 @@ void TfrmDoc_info::FormShow()
     Label5->clear();
     Label6->setText(Doc_info::kKituCaption);
 
-    m_view = Doc_info::build(reDoc->toPlainText(), MainParts ? MainParts->INN_CZ->text() : QString());
+    m_view = Doc_info::build(documentText(), MainParts ? MainParts->INN_CZ->text() : QString());
     const Doc_info::View& v = m_view;
     Edit1->setText(v.edit1);
     lbNumberDok->setText(v.number);
@@ -296,6 +317,8 @@ void TfrmDoc_info::SpeedButton1Click()
 void TfrmDoc_info::SpeedButton2Click()
 {
     const bool table = !sgKode->isHidden();
+    if (table)
+        fillRawView();
     sgKode->setVisible(!table);
     reDoc->setVisible(table);
 }
@@ -381,7 +404,7 @@ void TfrmDoc_info::FileSaveAs1Accept()
     if (chosen.isEmpty())
         return;
     const QString name = platform::withExtension(chosen, u".json"_s);
-    const QByteArray bytes = Doc_info::savedText(reDoc->toPlainText());
+    const QByteArray bytes = Doc_info::savedText(documentText());
     QFile file(name);
     if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(bytes) != bytes.size()) {
         platform::prompt().showMessage(u"Ошибка создания файла"_s);
@@ -394,7 +417,7 @@ void installDocumentViewer()
     SUZ_Unit::ShowDocument = [](const QString& text) {
         if (!frmDoc_info)
             return;
-        frmDoc_info->reDoc->setPlainText(text);
+        frmDoc_info->setDocumentText(text);
         frmDoc_info->ShowModal();
     };
 }

@@ -17,8 +17,11 @@ class StringGrid;
 // "Информация о документе": one operator document with its header, its codes or
 // products in a table chosen by its type, details in a memo and the raw JSON on
 // request; moves the codes to the main grid, accepts a cross-border delivery,
-// cancels a withdrawal and saves the JSON. The opener puts the text into reDoc and
-// shows the window modally; the show builds everything from that text.
+// cancels a withdrawal and saves the JSON. The opener hands the text over with
+// setDocumentText and shows the window modally; the show builds everything from that
+// text. The raw view reDoc gets the text only when it is first shown: an operator
+// document is one line of up to many megabytes, whose layout in a text view would
+// cost seconds and hundreds of megabytes while nobody looks at it.
 class TfrmDoc_info : public platform::TForm
 {
     Q_OBJECT
@@ -33,6 +36,11 @@ public:
     void SpeedButton1Click();
     void SpeedButton2Click();
     void FileSaveAs1Accept();
+
+    void setDocumentText(const QString& text);
+    // The document: the raw view's text once it has been shown (it can be edited
+    // there), else the text handed over.
+    QString documentText() const;
 
     // The view last built.
     const Doc_info::View& view() const { return m_view; }
@@ -68,8 +76,11 @@ private:
     void ClearSgKode();
     void AutoSizeCol(int col);
     void showRaw();
+    void fillRawView();
     void reDocMenu(const QPoint& at);
     Doc_info::View m_view;
+    QString m_text;
+    bool m_rawFilled = false;
 };
 extern TfrmDoc_info* frmDoc_info;
 

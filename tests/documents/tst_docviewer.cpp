@@ -73,7 +73,7 @@ class TestDocViewer : public QObject, protected testsupport::SignedSessionFixtur
     }
     void open(const QString& name)
     {
-        v->reDoc->setPlainText(fixture(name));
+        v->setDocumentText(fixture(name));
         // Showing runs the show handler; a window shown already is laid out again.
         if (v->isVisible())
             v->FormShow();
@@ -191,11 +191,14 @@ private slots:
         open(u"not_json"_s);
         QVERIFY(v->sgKode->isHidden());
         QVERIFY(!v->reDoc->isHidden());
+        QCOMPARE(v->reDoc->toPlainText(), fixture(u"not_json"_s));
         QVERIFY(!v->sbSaveKode->isEnabled());
-        // The toggle shows the table again and back.
+        // The toggle shows the table again and back; the raw view shows the document
+        // handed over, not the one before it.
         open(u"remark"_s);
         v->SpeedButton2Click();
         QVERIFY(v->sgKode->isHidden() && !v->reDoc->isHidden());
+        QCOMPARE(v->reDoc->toPlainText(), fixture(u"remark"_s));
         v->SpeedButton2Click();
         QVERIFY(!v->sgKode->isHidden() && v->reDoc->isHidden());
         QCOMPARE(v->sgKode->Rows(0).mid(0, 3), (QStringList{u"№"_s, u"КИ (новый)"_s, u"КИ (старый)"_s}));
@@ -232,7 +235,7 @@ private slots:
             u"\"0104601234567890215codeAAAA002\",\"accepted\":\"true\",\"product_cost\":0,\"product_tax\":0}]"_s);
         QVERIFY(v->isVisible());
         // Another status offers no acceptance.
-        v->reDoc->setPlainText(fixture(u"eas_crossborder"_s).replace(u"WAIT_ACCEPTANCE"_s, u"ACCEPTED"_s));
+        v->setDocumentText(fixture(u"eas_crossborder"_s).replace(u"WAIT_ACCEPTANCE"_s, u"ACCEPTED"_s));
         v->FormShow();
         QVERIFY(v->pSign->isHidden());
     }
@@ -286,7 +289,7 @@ private slots:
     {
         start();
         open(u"crossborder"_s);
-        const QString text = v->reDoc->toPlainText();
+        const QString text = v->documentText();
         QVERIFY(text.contains(u"ОАО Экспорт"_s));
         prompt->expectFile(home->file(u"saved"_s));
         v->FileSaveAs1Accept();
@@ -305,7 +308,7 @@ private slots:
         });
         SUZ_Form->sbAllDokClick();
         QCOMPARE(shown, u"Экспортер: ОАО Экспорт"_s);
-        QCOMPARE(v->reDoc->toPlainText(), text);
+        QCOMPARE(v->documentText(), text);
     }
 };
 
