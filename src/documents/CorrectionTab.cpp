@@ -25,6 +25,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScrollArea>
 #include <QTabWidget>
 
 using namespace Qt::StringLiterals;
@@ -58,7 +59,17 @@ private:
 void TCorrectionTab::buildCorrectionTab(QTabWidget* pages)
 {
     tsKorrekt = tab(pages, "tsKorrekt", u"Корректировка"_s);
-    auto* f = new QFormLayout(tsKorrekt);
+    // The permit table and its tools are taller than the tab area the grid leaves:
+    // the page scrolls instead of squeezing them.
+    auto* scroll = platform::make<QScrollArea>(tsKorrekt, "sbKorrekt");
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    auto* outer = new QVBoxLayout(tsKorrekt);
+    outer->setContentsMargins(0, 0, 0, 0);
+    outer->addWidget(scroll);
+    QWidget* page = platform::make<QWidget>(nullptr, "pKorrekt");
+    scroll->setWidget(page);
+    auto* f = new QFormLayout(page);
 
     cbTnvedKor = check(nullptr, "cbTnvedKor", u"ТН ВЭД"_s);
     edTnVedKorr = edit(nullptr, "edTnVedKorr");
@@ -66,26 +77,26 @@ void TCorrectionTab::buildCorrectionTab(QTabWidget* pages)
     edTnVedKorr->setFixedWidth(110);
     edTnVedKorr->setToolTip(u"Код ТН ВЭД ЕАЭС"_s);
     sbSpravTNVed = tnVedButton(nullptr, "sbSpravTNVed", u"Выбрать код"_s);
-    f->addRow(panel(tsKorrekt, "pTnVedKor", {cbTnvedKor, edTnVedKorr, sbSpravTNVed}));
+    f->addRow(panel(page, "pTnVedKor", {cbTnvedKor, edTnVedKorr, sbSpravTNVed}));
 
     ckbTipEmicKor = check(nullptr, "ckbTipEmicKor", u"Эмиссия:"_s);
     cbTipEmisKor = list(nullptr, "cbTipEmisKor", {u"Произведен в РФ"_s, u"Ввезен в РФ"_s});
     cbTipEmisKor->setCurrentIndex(0);
-    f->addRow(panel(tsKorrekt, "pEmisKor", {ckbTipEmicKor, cbTipEmisKor}));
+    f->addRow(panel(page, "pEmisKor", {ckbTipEmicKor, cbTipEmisKor}));
 
     cbDatePrKor = check(nullptr, "cbDatePrKor", u"Дата производства"_s);
     dtpDatePrKor = date(nullptr, "dtpDatePrKor");
     dtpDatePrKor->setDate(QDate::currentDate());
-    f->addRow(panel(tsKorrekt, "pDatePrKor", {cbDatePrKor, dtpDatePrKor}));
+    f->addRow(panel(page, "pDatePrKor", {cbDatePrKor, dtpDatePrKor}));
 
     cbSrokGodnKor = check(nullptr, "cbSrokGodnKor", u"Срок годности: "_s);
     dtpSrokGodnKor = date(nullptr, "dtpSrokGodnKor");
     dtpSrokGodnKor->setDate(QDate::currentDate());
-    pSrokGodnKor = panel(tsKorrekt, "pSrokGodnKor", {cbSrokGodnKor, dtpSrokGodnKor});
+    pSrokGodnKor = panel(page, "pSrokGodnKor", {cbSrokGodnKor, dtpSrokGodnKor});
     f->addRow(pSrokGodnKor);
 
     TntEdit1 = edit(nullptr, "TntEdit1");
-    pVsdKor = panel(tsKorrekt, "pVsdKor", {new QLabel(u"Идентификатор ВСД:"_s), TntEdit1});
+    pVsdKor = panel(page, "pVsdKor", {new QLabel(u"Идентификатор ВСД:"_s), TntEdit1});
     pVsdKor->setFixedHeight(1);
     f->addRow(pVsdKor);
 
@@ -104,7 +115,7 @@ void TCorrectionTab::buildCorrectionTab(QTabWidget* pages)
     // STAND-IN(the permit-register lookup of the volume-sort work, src/documents): the button has no handler
     // yet.
     // Two lines, so that the tab stays as narrow as the others.
-    pDeclaration = platform::make<QWidget>(tsKorrekt, "pDeclaration");
+    pDeclaration = platform::make<QWidget>(page, "pDeclaration");
     {
         auto* lines = new QVBoxLayout(pDeclaration);
         lines->setContentsMargins(0, 0, 0, 0);
@@ -126,7 +137,7 @@ void TCorrectionTab::buildCorrectionTab(QTabWidget* pages)
     sbDelSgr = button(nullptr, "sbDelSgr", u"−"_s);
     sbDelSgr->setToolTip(u"Удалить строку из таблицы"_s);
     sbDelSgr->setFixedWidth(28);
-    pTabSert = platform::make<QWidget>(tsKorrekt, "pTabSert");
+    pTabSert = platform::make<QWidget>(page, "pTabSert");
     {
         auto* h = new QHBoxLayout(pTabSert);
         h->setContentsMargins(0, 0, 0, 0);
@@ -143,7 +154,7 @@ void TCorrectionTab::buildCorrectionTab(QTabWidget* pages)
     pTabSert->hide();
     f->addRow(pTabSert);
 
-    rgSert = platform::make<QGroupBox>(tsKorrekt, "rgSert");
+    rgSert = platform::make<QGroupBox>(page, "rgSert");
     rgSert->setTitle(u"Действия с документами в таблице"_s);
     {
         auto* h = new QHBoxLayout(rgSert);
@@ -156,8 +167,8 @@ void TCorrectionTab::buildCorrectionTab(QTabWidget* pages)
     }
     f->addRow(rgSert);
 
-    cbCisChange = button(tsKorrekt, "cbCisChange", u"Отправить в ГИС МТ"_s);
-    appendToTab(tsKorrekt, cbCisChange);
+    cbCisChange = button(page, "cbCisChange", u"Отправить в ГИС МТ"_s);
+    appendToTab(page, cbCisChange);
 
     for (QWidget* w : {static_cast<QWidget*>(edTnVedKorr), static_cast<QWidget*>(sbSpravTNVed),
                        static_cast<QWidget*>(cbTipEmisKor), static_cast<QWidget*>(dtpDatePrKor),

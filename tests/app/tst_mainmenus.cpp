@@ -22,6 +22,7 @@
 #include <QLineEdit>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QStatusBar>
 #include <QTabWidget>
 #include <QTimer>
@@ -268,6 +269,12 @@ private slots:
             for (QWidget* w : page->findChildren<QWidget*>()) {
                 if (w->objectName().isEmpty() || !w->isVisibleTo(page) ||
                     qobject_cast<QLineEdit*>(w->parent()))
+                    continue;
+                // What lies in a scrolling area is reached by scrolling; the area itself must fit.
+                bool scrolled = false;
+                for (QWidget* p = w->parentWidget(); p && p != page && !scrolled; p = p->parentWidget())
+                    scrolled = qobject_cast<QScrollArea*>(p) != nullptr;
+                if (scrolled)
                     continue;
                 const QRect at(w->mapTo(page, QPoint(0, 0)), w->size());
                 QVERIFY2(page->rect().contains(at),
