@@ -1,16 +1,12 @@
 #include "BenchMemory.h"
+#include "BenchSubmission.h"
 #include "common/ExchangeLog.h"
 #include "documents/Withdrawal.h"
 #include "operator/DocSubmission.h"
 #include "platform/CadesSigner.h"
-#include "platform/CertificateStore.h"
 #include "platform/StringGrid.h"
-#include "support/FakeHttpService.h"
-#include "support/ThrowawaySigner.h"
 
 #include <QElapsedTimer>
-#include <QFile>
-#include <QTemporaryDir>
 
 #include <cstdio>
 
@@ -39,31 +35,12 @@ struct NoPlaces : Withdrawal::CheckHost
 void runWithdrawalBench()
 {
     std::printf("withdrawal\n");
-    QTemporaryDir home;
-    qputenv("TEXTORIAN_HOME", home.path().toLocal8Bit());
+    SubmissionHome home;
     SUZ_Unit::setLogEnabled(false);
-
-    testsupport::FakeHttpService fake;
-    fake.on(QStringLiteral("POST"), QStringLiteral("/api/v3/true-api/lk/documents/create"),
-            [](const testsupport::RecordedRequest&) {
-                testsupport::FakeResponse ok;
-                ok.status = 201;
-                ok.contentType = QStringLiteral("text/plain");
-                ok.body = "00000000-0000-0000-0000-000000000001";
-                return ok;
-            });
-    QFile ini(home.filePath(QStringLiteral("Textorian.ini")));
-    if (ini.open(QIODevice::WriteOnly))
-        ini.write("[Hosts]\r\nTrueApi=" + fake.baseUrl().toLatin1() + "\r\n");
-    ini.close();
-    testsupport::ThrowawaySigner signer(home.filePath(QStringLiteral("keys")));
-    signer.installInto(home.filePath(QStringLiteral("Certificates")));
-    const platform::CertificateStore store(home.filePath(QStringLiteral("Certificates")));
-    if (store.certificates().isEmpty()) {
-        std::printf("  no certificate: %s\n", qPrintable(signer.error()));
+    const platform::Certificate* signing = home.certificate();
+    if (!signing)
         return;
-    }
-    const platform::Certificate& certificate = store.certificates().first();
+    const platform::Certificate& certificate = *signing;
 
     platform::StringGrid grid;
     grid.setColCount(4);
