@@ -21,6 +21,8 @@ void runPdfReadBench();
 void runXlsxBench();
 void runCodeDownloadBench();
 void runStartupBench();
+void runStartupMainBench();
+void runEmptyAppBench();
 void runReceiptBench();
 void runUpdBench();
 void runAggregationBench();
@@ -52,7 +54,10 @@ const Mode kModes[] = {
     {"pdfread", "the codes read back from a 1,000-label PDF", bench::runPdfReadBench},
     {"xlsx", "workbooks written and read", bench::runXlsxBench},
     {"codedownload", "codes downloaded from a fake order station", bench::runCodeDownloadBench},
-    {"startup", "the program's windows created and the main window shown", bench::runStartupBench},
+    {"startup", "the main window shown and painted, then the other windows created", bench::runStartupBench},
+    {"startupmain", "only the main window shown and painted (for whole-process timing)",
+     bench::runStartupMainBench},
+    {"emptyapp", "nothing but Qt started: the floor of the whole-process start", bench::runEmptyAppBench},
     {"receipt", "a 30,000-code report's receipt matched and its statuses asked for", bench::runReceiptBench},
     {"upd", "UPD files of 100,000 codes in 1,000 lines and of 10,000 package lines", bench::runUpdBench},
     {"aggregation", "a 100,000-row aggregation workbook, its documents, 100,000 SSCCs",

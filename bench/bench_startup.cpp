@@ -6,13 +6,16 @@
 #include <QWidget>
 #include <cstdio>
 
-// The program's start inside the process: every window created as the program
-// creates them, the main window shown and painted once, on a fresh home folder. The
-// whole-process start (with the libraries' loading) is measured from outside against
-// an empty Qt application.
+// The program's start inside the process. The whole-process start (with the
+// libraries' loading) is measured from outside: the mode that only shows the main
+// window against the mode that does nothing but start Qt.
 namespace bench {
 
-void runStartupBench()
+namespace {
+
+// Runs the start on a fresh home folder: the main window created, shown and painted
+// once, then (when `all`) every other window as the program creates them.
+void runStart(bool all)
 {
     QTemporaryDir home;
     const QByteArray oldHome = qgetenv("TEXTORIAN_HOME");
@@ -20,14 +23,17 @@ void runStartupBench()
 
     QElapsedTimer timer;
     timer.start();
-    createForms();
-    const qint64 createdMs = timer.elapsed();
+    createMainForm();
     QWidget* main = createdForms().empty() ? nullptr : createdForms().front();
     if (main)
         main->grab(); // the first paint of the shown window
     const qint64 shownMs = timer.elapsed();
-    std::printf("startup: %zu windows created in %lld ms, main window painted at %lld ms\n",
-                createdForms().size(), static_cast<long long>(createdMs), static_cast<long long>(shownMs));
+    std::printf("startup: main window painted at %lld ms\n", static_cast<long long>(shownMs));
+    if (all) {
+        createOtherForms();
+        std::printf("startup: the other %zu windows created by %lld ms\n", createdForms().size() - 1,
+                    static_cast<long long>(timer.elapsed()));
+    }
     destroyForms();
 
     if (oldHome.isEmpty())
@@ -35,5 +41,19 @@ void runStartupBench()
     else
         qputenv("TEXTORIAN_HOME", oldHome);
 }
+
+} // namespace
+
+void runStartupBench()
+{
+    runStart(true);
+}
+
+void runStartupMainBench()
+{
+    runStart(false);
+}
+
+void runEmptyAppBench() {}
 
 } // namespace bench

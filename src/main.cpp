@@ -15,7 +15,7 @@ int main(int argc, char** argv)
     // What killed runs left behind: their temporary folders, and a settings write cut short.
     platform::removeStaleTempFolders();
     platform::removeWriteLeftovers(platform::settingsFile());
-    createForms();
+    createFormsOnceShown();
     const int rc = QApplication::exec();
     destroyForms();
     return rc;

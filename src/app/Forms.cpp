@@ -28,10 +28,15 @@
 #include "orders/OrderEntryPart.h"
 #include "orders/SuzOrders.h"
 #include "platform/Fonts.h"
+#include "platform/Guarded.h"
 #include "printing/ConvertForm.h"
 #include "printing/EANForm.h"
 #include "printing/FastPdfForm.h"
 #include "printing/Gtin_Frm.h"
+
+#include <QPointer>
+#include <QTimer>
+#include <QWindow>
 
 #include <functional>
 
@@ -75,9 +80,33 @@ void installPicker(TNkTnVedPicker& picker, const TNkCardForm& form)
     if (row >= 0 && row < GroupForms::kSlots)
         GroupForms::groupSlots[size_t(row)].picker = &picker;
 }
+// Starts the fallback timer at once when its window is first exposed.
+class ExposeWatch : public QObject
+{
+public:
+    ExposeWatch(QWindow* window, QTimer* fallback) : QObject(window), m_window(window), m_fallback(fallback)
+    {
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* e) override
+    {
+        if (watched == m_window && e->type() == QEvent::Expose && m_window->isExposed()) {
+            if (m_fallback)
+                m_fallback->start(0);
+            m_window->removeEventFilter(this);
+            deleteLater();
+        }
+        return false;
+    }
+
+private:
+    QWindow* m_window;
+    QPointer<QTimer> m_fallback;
+};
 } // namespace
 
-void createForms()
+void createMainForm()
 {
     platform::installFontSubstitutes();
     // The main window first, shown at once: its creation, show and first activation
@@ -85,7 +114,12 @@ void createForms()
     // main window's show has put in place).
     MainParts = make(Markirovka);
     Markirovka->show();
+}
 
+void createOtherForms()
+{
+    if (g_created.size() != 1)
+        return;
     create(Diapazon_frm);
     create(frmSkan);
     create(frmDrop);
@@ -160,6 +194,34 @@ void createForms()
     create(FbsForm);
     // The exchange log is on from the start when its file exists.
     SUZ_Unit::initLogOption();
+}
+
+void createForms()
+{
+    createMainForm();
+    createOtherForms();
+}
+
+void createFormsOnceShown()
+{
+    createMainForm();
+    // The first expose paints the window; the others follow in the next turn of the
+    // event loop, ahead of any input (the window could take none before it showed)
+    // and of the main window's own timers, the first of which waits a second. A window
+    // manager that never exposes it (a start minimised) still gets them within the
+    // fallback's time.
+    auto* fallback = new QTimer(Markirovka);
+    fallback->setSingleShot(true);
+    QObject::connect(fallback, &QTimer::timeout, fallback, platform::guarded([fallback] {
+                         fallback->deleteLater();
+                         createOtherForms();
+                     }));
+    fallback->start(300);
+    QWindow* window = Markirovka->windowHandle();
+    if (window && window->isExposed())
+        fallback->start(0);
+    else if (window)
+        window->installEventFilter(new ExposeWatch(window, fallback));
 }
 
 void destroyForms()

@@ -1,4 +1,6 @@
+#include "platform/Parallel.h"
 #include "platform/Xlsx.h"
+#include "platform/XlsxPieces.h"
 #include "platform/ZipReader.h"
 
 #include <QBuffer>
@@ -6,12 +8,14 @@
 #include <QDir>
 #include <QHash>
 #include <QSet>
+#include <QThread>
 #include <QXmlStreamReader>
 
 #include <QFile>
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 
 namespace platform {
 
@@ -111,7 +115,7 @@ private:
 };
 
 // Shared strings: the concatenated <t> texts of each <si>, phonetic runs left out.
-QStringList readSharedStrings(const QByteArray& bytes)
+QStringList readSharedRun(const QByteArray& bytes, bool* broken)
 {
     QStringList out;
     XmlBytes source(bytes);
@@ -136,6 +140,8 @@ QStringList readSharedStrings(const QByteArray& bytes)
                 --phonetic;
         }
     }
+    if (broken)
+        *broken = xml.hasError();
     return out;
 }
 
@@ -293,26 +299,39 @@ struct SheetContext
     bool date1904 = false;
 };
 
-// Reads the cells of one sheet part; false (with why) for a reference beyond Excel's
-// limits. Damaged XML ends the sheet where it breaks, as before.
-bool readSheet(const QByteArray& bytes, const SheetContext& ctx, XlsxSheet& sheet, QString& why)
+// Parts below this size are read whole: starting a thread costs more than it saves.
+constexpr qsizetype kPieceBytes = 1 << 20;
+
+// How a run of cells was read.
+enum class RunResult
+{
+    Done,
+    Beyond,   // a reference beyond Excel's limits; why says which
+    Irregular // (a piece only) the piece cannot be read alone
+};
+
+// Reads the cells of a sheet part, or of one piece of it. A whole part reads damaged
+// XML up to where it breaks; a piece is irregular when its XML breaks or when a row or
+// cell without a reference needs the rows before it.
+RunResult readSheetRun(const QByteArray& bytes, const SheetContext& ctx, std::vector<XlsxCell>& cells,
+                       QString& why, bool piece)
 {
     XmlBytes source(bytes);
     QXmlStreamReader& xml = source.reader;
     qint64 row = -1;
     qint64 col = -1;
-    std::vector<XlsxCell>& cells = sheet.cells;
     auto beyond = [&] {
         why = QStringLiteral("ячейка за пределами листа (строка %1, столбец %2)").arg(row + 1).arg(col + 1);
-        return false;
+        return RunResult::Beyond;
     };
-    bool sorted = true;
     while (!xml.atEnd()) {
         if (xml.readNext() != QXmlStreamReader::StartElement)
             continue;
         const auto name = xml.name();
         if (name == QLatin1String("row")) {
             const qint64 r = rowNumber(xml.attributes().value(QLatin1String("r")));
+            if (r <= 0 && piece)
+                return RunResult::Irregular;
             row = r > 0 ? r - 1 : row + 1;
             col = -1;
             if (row >= XlsxSheet::kMaxRows)
@@ -331,6 +350,8 @@ bool readSheet(const QByteArray& bytes, const SheetContext& ctx, XlsxSheet& shee
                 col = XlsxSheet::kMaxColumns;
                 return beyond();
             case Reference::Missing:
+                if (piece)
+                    return RunResult::Irregular;
                 row = std::max<qint64>(row, 0);
                 ++col;
                 if (col >= XlsxSheet::kMaxColumns)
@@ -387,12 +408,141 @@ bool readSheet(const QByteArray& bytes, const SheetContext& ctx, XlsxSheet& shee
             }
             if (text.isEmpty())
                 continue;
-            if (!cells.empty() &&
-                (cells.back().row > row || (cells.back().row == row && cells.back().col >= col)))
-                sorted = false;
             cells.push_back(XlsxCell{int(row), int(col), std::move(text)});
         }
     }
+    return piece && xml.hasError() ? RunResult::Irregular : RunResult::Done;
+}
+
+// The pieces of a large part, each a whole document: the part's text up to the start
+// tag of its container element, a run of the container's items, and the closing tags.
+// Pieces are at least pieceBytes long. Empty when the part is small or holds anything that could make a cut
+// fall inside an item (a DOCTYPE, comment, CDATA or processing instruction, an encoding other than UTF-8), so
+// the caller reads it whole.
+QList<QByteArray> splitRun(const QByteArray& bytes, QByteArrayView container, QByteArrayView item, int pieces,
+                           qsizetype pieceBytes)
+{
+    pieces = int(std::min<qsizetype>(pieces, bytes.size() / std::max<qsizetype>(1, pieceBytes)));
+    if (pieces < 2)
+        return {};
+    auto isNameChar = [](char c) {
+        return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' ||
+               c == '-' || c == '.' || c == ':';
+    };
+    auto endsName = [&](qsizetype at) {
+        return at < bytes.size() && !isNameChar(bytes.at(at)) && bytes.at(at) != '=';
+    };
+    // The container's start tag and its prefix ("x:" or none).
+    qsizetype open = -1;
+    QByteArray prefix;
+    for (qsizetype at = bytes.indexOf(container); at > 0; at = bytes.indexOf(container, at + 1)) {
+        qsizetype lt = at - 1;
+        while (lt >= 0 && bytes.at(lt) != '<' && isNameChar(bytes.at(lt)))
+            --lt;
+        if (lt < 0 || bytes.at(lt) != '<' || !endsName(at + container.size()))
+            continue;
+        prefix = bytes.mid(lt + 1, at - lt - 1);
+        if (!prefix.isEmpty() && !prefix.endsWith(':'))
+            continue;
+        open = lt;
+        break;
+    }
+    if (open < 0)
+        return {};
+    const qsizetype headEnd = bytes.indexOf('>', open) + 1;
+    if (headEnd <= 0 || bytes.at(headEnd - 2) == '/')
+        return {};
+    const QByteArray head = bytes.left(headEnd);
+    if (head.contains("<!") || (head.contains("encoding=") && !head.contains("encoding=\"UTF-8\"") &&
+                                !head.contains("encoding=\"utf-8\"")))
+        return {};
+    const QByteArray closing = "</" + prefix + container.toByteArray() + '>';
+    const qsizetype end = bytes.lastIndexOf(closing);
+    if (end < headEnd)
+        return {};
+    const QByteArrayView inner = QByteArrayView(bytes).sliced(headEnd, end - headEnd);
+    if (inner.contains("<!") || inner.contains("<?"))
+        return {};
+    // The root element's name, closed after the container unless the container is the root.
+    qsizetype rootAt = 0;
+    while ((rootAt = head.indexOf('<', rootAt)) >= 0 && rootAt + 1 < head.size() &&
+           (head.at(rootAt + 1) == '?' || head.at(rootAt + 1) == '!'))
+        ++rootAt;
+    if (rootAt < 0)
+        return {};
+    qsizetype rootEnd = rootAt + 1;
+    while (rootEnd < head.size() && isNameChar(head.at(rootEnd)))
+        ++rootEnd;
+    const QByteArray root = head.mid(rootAt + 1, rootEnd - rootAt - 1);
+    QByteArray tail = closing;
+    if (rootAt != open)
+        tail += "</" + root + '>';
+
+    const QByteArray tag = '<' + prefix + item.toByteArray();
+    QList<qsizetype> cuts{headEnd};
+    for (int k = 1; k < pieces; ++k) {
+        qsizetype at = headEnd + (end - headEnd) * k / pieces;
+        while ((at = bytes.indexOf(tag, at)) >= 0 && at < end && !endsName(at + tag.size()))
+            at += tag.size();
+        if (at < 0 || at >= end)
+            break;
+        if (at > cuts.last())
+            cuts.append(at);
+    }
+    cuts.append(end);
+    if (cuts.size() < 3)
+        return {};
+    QList<QByteArray> out;
+    for (qsizetype i = 0; i + 1 < cuts.size(); ++i) {
+        QByteArray doc;
+        doc.reserve(head.size() + (cuts[i + 1] - cuts[i]) + tail.size());
+        doc += head;
+        doc += QByteArrayView(bytes).sliced(cuts[i], cuts[i + 1] - cuts[i]);
+        doc += tail;
+        out.append(std::move(doc));
+    }
+    return out;
+}
+
+// Reads the cells of one sheet part, large ones in pieces side by side; false (with
+// why) for a reference beyond Excel's limits.
+bool readSheet(const QByteArray& bytes, const SheetContext& ctx, XlsxSheet& sheet, QString& why, int pieces,
+               qsizetype pieceBytes = kPieceBytes)
+{
+    std::vector<XlsxCell>& cells = sheet.cells;
+    const QList<QByteArray> docs = splitRun(bytes, "sheetData", "row", pieces, pieceBytes);
+    bool whole = docs.isEmpty();
+    if (!whole) {
+        std::vector<std::vector<XlsxCell>> parts(size_t(docs.size()));
+        std::vector<RunResult> results(size_t(docs.size()), RunResult::Done);
+        QStringList whys(docs.size());
+        parallelFor(int(docs.size()), [&](int i) {
+            results[size_t(i)] = readSheetRun(docs[i], ctx, parts[size_t(i)], whys[i], true);
+        });
+        whole = std::find(results.begin(), results.end(), RunResult::Irregular) != results.end();
+        if (!whole) {
+            const auto first = std::find(results.begin(), results.end(), RunResult::Beyond);
+            if (first != results.end()) {
+                why = whys[first - results.begin()];
+                return false;
+            }
+            size_t total = 0;
+            for (const auto& p : parts)
+                total += p.size();
+            cells.reserve(total);
+            for (auto& p : parts)
+                std::move(p.begin(), p.end(), std::back_inserter(cells));
+        }
+    }
+    if (whole) {
+        cells.clear();
+        if (readSheetRun(bytes, ctx, cells, why, false) == RunResult::Beyond)
+            return false;
+    }
+    const bool sorted =
+        std::adjacent_find(cells.begin(), cells.end(), [](const XlsxCell& a, const XlsxCell& b) {
+            return a.row > b.row || (a.row == b.row && a.col >= b.col);
+        }) == cells.end();
     if (!sorted) {
         // The file's order is kept among cells of one place, so the last one wins.
         std::stable_sort(cells.begin(), cells.end(), [](const XlsxCell& a, const XlsxCell& b) {
@@ -413,6 +563,32 @@ bool readSheet(const QByteArray& bytes, const SheetContext& ctx, XlsxSheet& shee
         sheet.columnCount = std::max(sheet.columnCount, c.col + 1);
     }
     return true;
+}
+
+// The shared strings, a large table in pieces side by side.
+QStringList readSharedStrings(const QByteArray& bytes, int pieces, qsizetype pieceBytes = kPieceBytes)
+{
+    const QList<QByteArray> docs = splitRun(bytes, "sst", "si", pieces, pieceBytes);
+    if (!docs.isEmpty()) {
+        std::vector<QStringList> parts(size_t(docs.size()));
+        std::vector<char> broken(size_t(docs.size()), 0);
+        parallelFor(int(docs.size()), [&](int i) {
+            bool bad = false;
+            parts[size_t(i)] = readSharedRun(docs[i], &bad);
+            broken[size_t(i)] = bad;
+        });
+        if (std::find(broken.begin(), broken.end(), 1) == broken.end()) {
+            QStringList out;
+            qsizetype total = 0;
+            for (const QStringList& p : parts)
+                total += p.size();
+            out.reserve(total);
+            for (QStringList& p : parts)
+                out.append(std::move(p));
+            return out;
+        }
+    }
+    return readSharedRun(bytes, nullptr);
 }
 
 } // namespace
@@ -489,7 +665,7 @@ bool readXlsx(const QString& path, XlsxBook& book, QString* error)
     QSet<int> dateStyles;
     for (const auto& rel : relations) {
         if (rel.type.endsWith(QLatin1String("/sharedStrings")))
-            shared = readSharedStrings(package.part(rel.target));
+            shared = readSharedStrings(package.part(rel.target), QThread::idealThreadCount());
         else if (rel.type.endsWith(QLatin1String("/styles")))
             dateStyles = readDateStyles(package.part(rel.target));
     }
@@ -532,7 +708,7 @@ bool readXlsx(const QString& path, XlsxBook& book, QString* error)
         XlsxSheet sheet;
         sheet.name = entry.name;
         QString why;
-        if (found && !readSheet(bytes, ctx, sheet, why))
+        if (found && !readSheet(bytes, ctx, sheet, why, QThread::idealThreadCount()))
             return fail(QStringLiteral("Лист \"%1\" книги %2 не прочитан: %3").arg(entry.name, path, why));
         book.sheets.append(std::move(sheet));
     }
@@ -552,5 +728,21 @@ bool readXlsxFirstSheet(const QString& path, XlsxSheet& sheet, QString* error)
     sheet = std::move(book.sheets.first());
     return true;
 }
+
+namespace xlsxpieces {
+
+bool readSheetCells(const QByteArray& bytes, const QStringList& shared, const QSet<int>& dateStyles,
+                    bool date1904, XlsxSheet& sheet, QString& why, int pieces)
+{
+    const SheetContext ctx{shared, dateStyles, date1904};
+    return readSheet(bytes, ctx, sheet, why, pieces, 1);
+}
+
+QStringList readSharedStrings(const QByteArray& bytes, int pieces)
+{
+    return platform::readSharedStrings(bytes, pieces, 1);
+}
+
+} // namespace xlsxpieces
 
 } // namespace platform

@@ -124,6 +124,28 @@ const QList<QPair<const char*, const char*>> kForms = {
 
 } // namespace
 
+// Calls back once, at the main window's first paint.
+class FirstPaintWatch : public QObject
+{
+public:
+    explicit FirstPaintWatch(std::function<void()> onPaint) : m_onPaint(std::move(onPaint)) {}
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* e) override
+    {
+        auto* w = qobject_cast<QWidget*>(watched);
+        if (m_onPaint && e->type() == QEvent::Paint && w && Markirovka &&
+            (w == Markirovka || Markirovka->isAncestorOf(w))) {
+            m_onPaint();
+            m_onPaint = nullptr;
+        }
+        return false;
+    }
+
+private:
+    std::function<void()> m_onPaint;
+};
+
 class TestMarkirovka : public QObject, protected testsupport::SessionFixture
 {
     Q_OBJECT
@@ -194,6 +216,26 @@ private slots:
         QVERIFY(!EANForm);
         QVERIFY(!SUZ_Form);
         QVERIFY(!FbsForm);
+    }
+
+    // The program's start paints the main window before it creates the others, and
+    // creates them before the event loop hands it anything else.
+    void startShowsTheMainWindowBeforeTheOthers()
+    {
+        int formsAtFirstPaint = -1;
+        FirstPaintWatch watch([&] { formsAtFirstPaint = int(createdForms().size()); });
+        qApp->installEventFilter(&watch);
+        createFormsOnceShown();
+        QVERIFY(Markirovka);
+        QVERIFY(!SUZ_Form);
+        QTRY_COMPARE(int(createdForms().size()), int(kForms.size()));
+        qApp->removeEventFilter(&watch);
+        QCOMPARE(formsAtFirstPaint, 1);
+        QVERIFY(SUZ_Form && FbsForm);
+        createOtherForms(); // a second call creates nothing more
+        QCOMPARE(int(createdForms().size()), int(kForms.size()));
+        destroyForms();
+        QVERIFY(!Markirovka && !SUZ_Form);
     }
 
     void startsWithoutSettingsFile()

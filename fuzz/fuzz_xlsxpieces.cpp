@@ -1,0 +1,43 @@
+// The xlsx reader's sheet and shared-strings parts read in pieces side by side must
+// give what the part read whole gives, for any text.
+#include "platform/XlsxPieces.h"
+
+#include <cstddef>
+#include <cstdint>
+
+namespace {
+
+bool sameSheets(const platform::XlsxSheet& a, const platform::XlsxSheet& b)
+{
+    if (a.rowCount != b.rowCount || a.columnCount != b.columnCount || a.cells.size() != b.cells.size())
+        return false;
+    for (size_t i = 0; i < a.cells.size(); ++i)
+        if (a.cells[i].row != b.cells[i].row || a.cells[i].col != b.cells[i].col ||
+            a.cells[i].text != b.cells[i].text)
+            return false;
+    return true;
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    if (size > (1 << 20))
+        return 0;
+    const QByteArray part(reinterpret_cast<const char*>(data), qsizetype(size));
+    const QStringList shared{QStringLiteral("a"), QStringLiteral("b")};
+    platform::XlsxSheet whole;
+    QString whyWhole;
+    const bool okWhole = platform::xlsxpieces::readSheetCells(part, shared, {}, false, whole, whyWhole, 1);
+    for (int pieces : {2, 5}) {
+        platform::XlsxSheet split;
+        QString why;
+        const bool ok = platform::xlsxpieces::readSheetCells(part, shared, {}, false, split, why, pieces);
+        if (ok != okWhole || why != whyWhole || (ok && !sameSheets(split, whole)))
+            __builtin_trap();
+        if (platform::xlsxpieces::readSharedStrings(part, pieces) !=
+            platform::xlsxpieces::readSharedStrings(part, 1))
+            __builtin_trap();
+    }
+    return 0;
+}
