@@ -36,6 +36,8 @@ public:
     }
 
     QString filePath(const QString& name) const { return m_home.filePath(name); }
+    // The fake operator, for the routes a benchmark adds.
+    testsupport::FakeHttpService& fake() { return m_fake; }
 
     // The installed certificate; null (with the reason printed) when there is none.
     const platform::Certificate* certificate() const

@@ -33,6 +33,7 @@ void runCardBookBench();
 void runWithdrawalBench();
 void runShipmentBench();
 void runDocViewerBench();
+void runVolumeSortBench();
 } // namespace bench
 
 namespace {
@@ -74,6 +75,8 @@ const Mode kModes[] = {
      bench::runShipmentBench},
     {"docviewer", "a 100,000-code withdrawal shown in the document viewer and moved to the grid",
      bench::runDocViewerBench},
+    {"volumesort", "150,000 codes counted by GTIN, 10,000 warehouse balances merged with their products",
+     bench::runVolumeSortBench},
 };
 
 void usage(FILE* out)

@@ -61,6 +61,8 @@ void TMarkirovka::buildMainCommands()
     connect(WildBerriz1, &QAction::triggered, this, platform::guarded(this, &TMarkirovka::WildBerriz1Click));
     OZON1 = menuItem(mFile, "OZON1", u"Работа с документами от OZON"_s);
     connect(OZON1, &QAction::triggered, this, platform::guarded(this, &TMarkirovka::OZON1Click));
+    Lamoda1 = menuItem(mFile, "Lamoda1", u"Преобразовать акт расхождения Lamoda"_s);
+    connect(Lamoda1, &QAction::triggered, this, platform::guarded(this, &TMarkirovka::Lamoda1Click));
     crpt1 = menuItem(mOptions, "crpt1", u"Просмотр файла выгрузки из ККТ *.crpt"_s);
     connect(crpt1, &QAction::triggered, this, platform::guarded(this, &TMarkirovka::crpt1Click));
     connect(sbWB, &QAction::triggered, this, platform::guarded(this, &TMarkirovka::sbWBClick));

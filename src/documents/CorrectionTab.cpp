@@ -112,8 +112,6 @@ void TCorrectionTab::buildCorrectionTab(QTabWidget* pages)
     sbSearchRD = button(nullptr, "sbSearchRD", u"?"_s);
     sbSearchRD->setToolTip(u"Проверить наличия в базе ЧЗ"_s);
     sbSearchRD->setFixedWidth(28);
-    // STAND-IN(the permit-register lookup of the volume-sort work, src/documents): the button has no handler
-    // yet.
     // Two lines, so that the tab stays as narrow as the others.
     pDeclaration = platform::make<QWidget>(page, "pDeclaration");
     {
@@ -183,6 +181,7 @@ void TCorrectionTab::buildCorrectionTab(QTabWidget* pages)
     on(cbDatePrKor, &QCheckBox::toggled, &TCorrectionTab::cbDatePrKorClick);
     on(cbSrokGodnKor, &QCheckBox::toggled, &TCorrectionTab::cbSrokGodnKorClick);
     on(sbAddSert, &QPushButton::clicked, &TCorrectionTab::sbAddSertClick);
+    on(sbSearchRD, &QPushButton::clicked, &TCorrectionTab::sbSearchRDClick);
     on(cbClearSgr, &QPushButton::clicked, &TCorrectionTab::cbClearSgrClick);
     on(sbDelSgr, &QPushButton::clicked, &TCorrectionTab::sbDelSgrClick);
     on(cbCisChange, &QPushButton::clicked, &TCorrectionTab::cbCisChangeClick);
@@ -366,4 +365,9 @@ void TCorrectionTab::cbCisChangeClick()
     if (SUZ_Form)
         SUZ_Form->CreateDocTrueApi(Correction::JsonCisChange(correctionFields(), codes),
                                    u"CIS_INFORMATION_CHANGE"_s, Shoes::TokenCRPT);
+}
+
+void TCorrectionTab::sbSearchRDClick()
+{
+    DocumentTabKit::lookUpPermit(edNameDokKorr, cbVidDocKorr->currentText(), dtpDateSertKorr->date());
 }

@@ -34,6 +34,8 @@ public:
 
     // The permit-document table.
     void sbAddSertClick();
+    // The permit document of the tab looked up in the operator's register.
+    void sbSearchRDClick();
     void cbClearSgrClick();
     void sbDelSgrClick();
     // Adds the entered permit document without a message unless its number is empty

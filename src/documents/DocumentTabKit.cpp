@@ -5,11 +5,13 @@
 #include "documents/Shipment.h"
 #include "platform/Guarded.h"
 #include "platform/KeyFilter.h"
+#include "platform/StringGrid.h"
 #include "platform/Widgets.h"
 
 #include <QBoxLayout>
 #include <QComboBox>
 #include <QDateEdit>
+#include <QFontMetrics>
 #include <QFormLayout>
 #include <QLineEdit>
 #include <QPushButton>
@@ -162,6 +164,17 @@ QString innKeyPress(QLineEdit* field, QLineEdit* name, QChar& key,
     Shoes::PaintRequired(field, false);
     name->setText(nameOf(inn));
     return inn;
+}
+
+void fitColumn(platform::StringGrid* grid, int col)
+{
+    const QFontMetrics fm(grid->font());
+    int widest = 0;
+    for (int r = 0; r < grid->RowCount(); ++r)
+        widest = std::max(widest, fm.horizontalAdvance(grid->Cells(col, r)));
+    // The grid draws lines one pixel wide while it shows them.
+    const int lineWidth = grid->showGrid() ? 1 : 0;
+    grid->setColWidths(col, widest + lineWidth + 15);
 }
 
 } // namespace DocumentTabKit

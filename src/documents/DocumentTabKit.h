@@ -7,12 +7,17 @@
 #include <initializer_list>
 
 class QComboBox;
+class QDate;
 class QDateEdit;
 class QLineEdit;
 class QObject;
 class QPushButton;
 class QTabWidget;
 class QWidget;
+
+namespace platform {
+class StringGrid;
+}
 
 // The pieces the document tabs are built from: the tab itself, panels of
 // labelled controls, date pickers, the rows of file and send buttons, and the
@@ -67,5 +72,14 @@ bool marketplaceInn(const QString& inn);
 // field and keeps the focus there. Returns the completed valid INN, else empty.
 QString innKeyPress(QLineEdit* field, QLineEdit* name, QChar& key,
                     const std::function<QString(const QString&)>& nameOf);
+
+// Fits a column of a document grid: the widest text of its cells in the grid's font,
+// plus the grid line width and 15 pixels (an empty column comes out at 16 or 15).
+void fitColumn(platform::StringGrid* grid, int col);
+
+// Looks a permit document of that kind (its caption), number and issue date up in
+// the operator's register: a blank number is marked and asked for; the register's
+// answer goes to the report window, a refusal or no answer to a message.
+void lookUpPermit(QLineEdit* number, const QString& kind, const QDate& issued);
 
 } // namespace DocumentTabKit

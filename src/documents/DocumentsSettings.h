@@ -21,6 +21,11 @@ inline constexpr AppSettings::Key PathUtilXls{"Application", "PathUtilXls", ""};
 inline constexpr AppSettings::Key PathPX{"Application", "PathPX", ""};
 // [Application] the folder of the last file of previous codes of the re-marking.
 inline constexpr AppSettings::Key PathRemark{"Application", "PathRemark", ""};
+// [Application] the folders last chosen: of the volume-sort workbook, of the permit
+// document template and of the marketplace's discrepancy act.
+inline constexpr AppSettings::Key PathOSU{"Application", "PathOSU", ""};
+inline constexpr AppSettings::Key PathRD{"Application", "PathRD", ""};
+inline constexpr AppSettings::Key PathLamoda{"Application", "PathLamoda", ""};
 // [Shipment]
 inline constexpr AppSettings::Key Recipient{"Shipment", "Recipient", ""};
 inline constexpr AppSettings::Key Recipient_INN{"Shipment", "Recipient_INN", ""};

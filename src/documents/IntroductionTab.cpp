@@ -246,8 +246,7 @@ void TIntroductionTab::buildIntroductionTab(QTabWidget* pages)
     DateSertSootv = date(nullptr, "DateSertSootv");
     DateSertSootv->setToolTip(u"Дата разрешительного документа"_s);
     sbRdInfo = button(nullptr, "sbRdInfo", u"Проверить"_s);
-    sbRdInfo->setToolTip(u"Проверить разрешительный документ"_s);
-    // STAND-IN(the permit-document lookup of the tab): the button has no handler yet.
+    sbRdInfo->setToolTip(u"Проверить наличия в базе ЧЗ"_s);
     sbSertGS = check(nullptr, "sbSertGS", u"Заполнение из карточек"_s);
     sbSertGS->hide();
     pSertVvod =
@@ -265,7 +264,18 @@ void TIntroductionTab::buildIntroductionTab(QTabWidget* pages)
     sgRd->setFixedRows(1);
     sgRd->setFixedCols(0);
     sgRd->setEditable(true);
-    pTabGtin = column(t, "pTabGtin", {sgRd});
+    sbOpenShablonRD = button(nullptr, "sbOpenShablonRD", u"Открыть"_s);
+    sbOpenShablonRD->setToolTip(u"Открыть файл с данными о разрешительной документации"_s);
+    // The button carries no command.
+    sbClearRd = button(nullptr, "sbClearRd", u"Очистить"_s);
+    sbClearRd->setToolTip(u"Очистить таблицу"_s);
+    sbSaveShablonRD = button(nullptr, "sbSaveShablonRD", u"Шаблон Excel"_s);
+    sbSaveShablonRD->setToolTip(u"Сохранить шаблон в Excel для заполнения РД"_s);
+    sbCloseTabGtin = button(nullptr, "sbCloseTabGtin", u"Закрыть"_s);
+    sbCloseTabGtin->setToolTip(u"Закрыть таблицу со списком разрешительных документов"_s);
+    pTabGtin = column(
+        t, "pTabGtin",
+        {row(nullptr, "pRdTools", {sbOpenShablonRD, sbClearRd, sbSaveShablonRD, sbCloseTabGtin}), sgRd});
     pTabGtin->hide();
     right->addWidget(pTabGtin, 1);
     right->addStretch(0);
@@ -289,6 +299,10 @@ void TIntroductionTab::buildIntroductionTab(QTabWidget* pages)
     on(cbSplitFile, &QCheckBox::toggled, &TIntroductionTab::cbSplitFileClick);
     on(btnGisSendVvod, &QPushButton::clicked, &TIntroductionTab::btnGisSendVvodClick);
     on(btnVvodOborotXML, &QPushButton::clicked, &TIntroductionTab::btnVvodOborotXMLClick);
+    on(sbRdInfo, &QPushButton::clicked, &TIntroductionTab::sbRdInfoClick);
+    on(sbOpenShablonRD, &QPushButton::clicked, &TIntroductionTab::sbOpenShablonRDClick);
+    on(sbSaveShablonRD, &QPushButton::clicked, &TIntroductionTab::sbSaveShablonRDClick);
+    on(sbCloseTabGtin, &QPushButton::clicked, &TIntroductionTab::sbCloseTabGtinClick);
 
     // Key filters: declaration numbers take digits and "/", INNs, TN VED codes and
     // the split size digits.
@@ -676,13 +690,7 @@ bool TIntroductionTab::fillPermitsFromCards()
 
 void TIntroductionTab::FitColumn(platform::StringGrid* grid, int col)
 {
-    const QFontMetrics fm(grid->font());
-    int widest = 0;
-    for (int r = 0; r < grid->RowCount(); ++r)
-        widest = std::max(widest, fm.horizontalAdvance(grid->Cells(col, r)));
-    // The grid draws lines one pixel wide while it shows them.
-    const int lineWidth = grid->showGrid() ? 1 : 0;
-    grid->setColWidths(col, widest + lineWidth + 15);
+    DocumentTabKit::fitColumn(grid, col);
 }
 
 // ---------------------------------------------------------------------------

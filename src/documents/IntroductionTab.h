@@ -49,6 +49,19 @@ public:
     // A column's width: its widest text, the grid's line width and 15.
     void FitColumn(platform::StringGrid* grid, int col);
 
+    // The permit-document table's commands.
+    // Every cell emptied, two rows left.
+    void ClearSgRd();
+    // The table as an xlsx template for the user to fill.
+    void sbSaveShablonRDClick();
+    // A filled template into the table; true when one was loaded.
+    bool OpenShablonRD();
+    void sbOpenShablonRDClick();
+    // The table closed, the manual permit inputs back.
+    void sbCloseTabGtinClick();
+    // The permit document of the tab looked up in the operator's register.
+    void sbRdInfoClick();
+
     // Input handlers.
     void cbAddRDClick();
     void cbSertSootvSelect();
@@ -126,6 +139,10 @@ public:
     // The permit-document table.
     QWidget* pTabGtin = nullptr;
     platform::StringGrid* sgRd = nullptr;
+    QPushButton* sbOpenShablonRD = nullptr;
+    QPushButton* sbClearRd = nullptr;
+    QPushButton* sbSaveShablonRD = nullptr;
+    QPushButton* sbCloseTabGtin = nullptr;
     QPushButton* btnVvodOborotXML = nullptr;
     QPushButton* btnGisSendVvod = nullptr;
 

@@ -119,6 +119,12 @@ void TShipmentTab::cbOSUClick()
     pEaEsShip->setVisible(!on);
 }
 
+void TShipmentTab::setShipmentVolumeSort(bool on)
+{
+    cbOSU->setChecked(on);
+    cbOSUClick();
+}
+
 void TShipmentTab::cbEDOClick()
 {
     if (sgKod->RowCount() <= 1 && sgKod->Cells(1, 0).trimmed().isEmpty())

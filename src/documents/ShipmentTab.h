@@ -71,6 +71,9 @@ public:
     QCheckBox* cbOSU = nullptr;
     QPushButton* btnSheepGoods = nullptr;
 
+protected:
+    void setShipmentVolumeSort(bool on) override;
+
 private:
     // A recipient INN of neither marketplace names no goods from an act.
     void recipientChanged(const QString& inn);

@@ -1,6 +1,8 @@
 #pragma once
 #include "common/MainParts.h"
 
+#include <functional>
+
 class QCheckBox;
 class QLabel;
 class QLineEdit;
@@ -31,6 +33,29 @@ public:
     // The mode is on and the volume-sort grid holds a GTIN in row 1, column 2.
     bool volumeSortHasValue() const;
 
+    // The panel's commands.
+    // The grid from the operator's virtual warehouse with the product information of
+    // the current group.
+    void sbSkladOSUClick();
+    // The grid from the participant's GTIN list "Gtin_<group>_<INN>.txt".
+    void sbMyGtinClick();
+    // The grid from a workbook of quantities (column A) and GTINs (column B).
+    void sbOpenXlsClick();
+    // Reads the workbook into the grid; false when it cannot be read.
+    bool LoadXlsxOsu(const QString& path);
+    // The codes of the code grid as GTIN and count rows.
+    void sbKmOsuClick();
+    // The grid as a workbook, or the empty template while it is empty.
+    void sbSaveGtinXlsClick();
+    void sbClearZClick();
+    void sbDelStringClick();
+
+    // The request of the published cards that writes the GTIN list file, run when the
+    // file is missing.
+    // STAND-IN(the published-card request TSUZ_Form::sbGetGtinClick of the catalogue part): not
+    // installed yet, so a missing list stays missing.
+    inline static std::function<void()> requestGtinList;
+
     // The withdrawal tab's switch.
     QWidget* pSposobOSU = nullptr;
     QCheckBox* cboxOSU = nullptr;
@@ -49,6 +74,21 @@ public:
     QPushButton* sbKmOsu = nullptr;
     QPushButton* sbSkladOSU = nullptr;
 
+protected:
+    // The withdrawal tab's file command, which the mode keeps disabled.
+    virtual void enableWithdrawalFile(bool enabled) = 0;
+    // The shipment tab's switch "Объемно-сортовой учет", kept in step with cboxOSU.
+    virtual void setShipmentVolumeSort(bool on) = 0;
+    // The file of the participant's GTIN list beside the program; empty for an INN
+    // that is not all digits, so that a typed text cannot name a file elsewhere.
+    QString gtinListFile() const;
+
 private:
     void emptyVolumeSortGrid();
+    // Fits every column of the grid.
+    void fitVolumeSortGrid();
+    // The row tools and the search shown for a filled grid.
+    void showVolumeSortTools();
+    // The commands updated; the withdrawal file command off while the mode is on.
+    void volumeSortCommands();
 };

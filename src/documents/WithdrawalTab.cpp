@@ -7,6 +7,8 @@
 #include "documents/DocumentFields.h"
 #include "documents/DocumentTabKit.h"
 #include "documents/DocumentsSettings.h"
+#include "documents/LamodaAct.h"
+#include "documents/VolumeSort.h"
 #include "operator/SUZ_Form.h"
 #include "platform/Guarded.h"
 #include "platform/Home.h"
@@ -22,6 +24,7 @@
 #include <QComboBox>
 #include <QDateEdit>
 #include <QFile>
+#include <QFileInfo>
 #include <QFormLayout>
 #include <QGridLayout>
 #include <QLabel>
@@ -208,7 +211,8 @@ void TWithdrawalTab::buildWithdrawalTab(QTabWidget* pages,
     QObject::connect(ckbTabPrice, &QCheckBox::toggled, main,
                      platform::guarded([this] { ckbTabPriceClick(); }));
     // The volume-sort switch changes what the reasons withdraw.
-    QObject::connect(cboxOSU, &QCheckBox::toggled, main, platform::guarded([this] { cbPrichinaChange(); }));
+    QObject::connect(cboxOSU, &QCheckBox::toggled, main,
+                     platform::guarded(this, &TWithdrawalTab::cboxOSUClick));
     QObject::connect(sbVivod, &QPushButton::clicked, main,
                      platform::guarded(this, &TWithdrawalTab::sbVivodClick));
     QObject::connect(sbVivodXml, &QPushButton::clicked, main,
@@ -220,6 +224,39 @@ void TWithdrawalTab::applyWithdrawalGroup(const GroupTables::Layout& g)
     sbVivodXml->setEnabled(true);
     resetVolumeSort();
     setList(cbPrichina, GroupTables::basePrichina() + g.prichina, 0);
+}
+
+void TWithdrawalTab::cboxOSUClick()
+{
+    if (cbPrichina->currentIndex() < 0 && cbPrichina->count() > 0)
+        cbPrichina->setCurrentIndex(0);
+    if (!cboxOSU->isChecked()) {
+        cbGruppSelect();
+        return;
+    }
+    setShipmentVolumeSort(true);
+    enableWithdrawalFile(false);
+    showVolumeSort(true);
+    setList(cbPrichina, VolumeSort::reasonsOf(Shoes::KodTG), 0);
+    cbPrichinaChange();
+    refreshCommandState();
+}
+
+void TWithdrawalTab::enableWithdrawalFile(bool enabled)
+{
+    sbVivodXml->setEnabled(enabled);
+}
+
+void TWithdrawalTab::Lamoda1Click()
+{
+    MyIniFiles::TIniFile ini(platform::settingsFile());
+    const QString name = platform::prompt().openFile(u"Файл акта расхождения Lamoda"_s,
+                                                     u"Файлы полученные по ЭДО (*.xml)|*.xml"_s,
+                                                     AppSettings::read(ini, DocumentsSettings::PathLamoda));
+    if (name.isEmpty())
+        return;
+    AppSettings::write(ini, DocumentsSettings::PathLamoda, QFileInfo(name).absolutePath());
+    platform::prompt().showMessage(LamodaAct::Convert(name).message);
 }
 
 void TWithdrawalTab::sizeWithdrawalPlace(bool organisation)

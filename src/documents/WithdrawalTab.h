@@ -6,6 +6,7 @@
 
 #include <functional>
 
+class QAction;
 class QCheckBox;
 class QComboBox;
 class QLabel;
@@ -34,6 +35,12 @@ public:
     // The reason sets the tab's fields: the kinds of document, the panels, the
     // place of activity.
     void cbPrichinaChange();
+    // The volume-sort mode on (the group's volume-sort reasons, the shipment tab's
+    // switch ticked, no withdrawal file) or off (the group switch puts the tab back).
+    void cboxOSUClick();
+    // "Преобразовать акт расхождения Lamoda": a discrepancy act into a text file
+    // beside it.
+    void Lamoda1Click();
     // The kind of document: the name panel for "Прочее", no number and date for the
     // kinds that need none.
     void cbVidDocChange();
@@ -105,6 +112,11 @@ public:
     // The marketplace panel's code of the report row clicked last (set by the main
     // window, whose marketplace part owns the field).
     QLineEdit* cisWB = nullptr;
+    // The menu item of the act conversion (created in the main window's file menu).
+    QAction* Lamoda1 = nullptr;
+
+protected:
+    void enableWithdrawalFile(bool enabled) override;
 
 private:
     // The tab's values, the code grid's codes (with the chosen price column) and the

@@ -197,6 +197,7 @@ private slots:
             {u"nSaveCSV"_s, {u"file: "_s}},
             {u"WildBerriz1"_s, {}},
             {u"OZON1"_s, {u"file: Выбор файла отчета, акта или УПД от OZON"_s}},
+            {u"Lamoda1"_s, {u"file: Файл акта расхождения Lamoda"_s}},
             {u"N4"_s, {u"window SUZ_Form"_s}},
             {u"mmFBS"_s, {u"window FbsForm"_s}},
             {u"nNK"_s, {u"window NC_lp_frm"_s}},

@@ -359,10 +359,19 @@ void addProductRoutes(FakeOperator& op, std::shared_ptr<ProductData> data)
                 if (!body.is_object() || !body.contains("gtins") || !body["gtins"].is_array())
                     return FakeResponse::json(json{{"error_message", "Неверный запрос"}}, 400);
                 json results = json::array();
-                for (const json& g : body["gtins"])
-                    if (g.is_string())
-                        if (const auto c = data->store->find(QString::fromStdString(g.get<std::string>())))
-                            results.push_back(briefOf(c->card));
+                for (const json& g : body["gtins"]) {
+                    if (!g.is_string())
+                        continue;
+                    const QString gtin = QString::fromStdString(g.get<std::string>());
+                    std::unique_lock lock(data->mutex);
+                    if (data->infos.contains(gtin)) {
+                        results.push_back(data->infos.value(gtin));
+                        continue;
+                    }
+                    lock.unlock();
+                    if (const auto c = data->store ? data->store->find(gtin) : std::nullopt)
+                        results.push_back(briefOf(c->card));
+                }
                 return FakeResponse::json(json{{"results", results}, {"total", results.size()}});
             });
     http.on(

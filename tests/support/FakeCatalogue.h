@@ -108,7 +108,8 @@ private:
 // The operator's product routes on the fake operator, over a card store (own cards):
 //   GET  /api/v3/product/search?limit&offset&page&pg  {"results":[…],"total"}
 //   GET  /api/v4/true-api/product/gtin?includeSubaccount&limit&page&pg  {"results":[{"gtin"}],"total"}
-//   POST /api/v4/true-api/product/info  {"gtins":[…]} → {"results":[cards]}
+//   POST /api/v4/true-api/product/info  {"gtins":[…]} → {"results":[…]}: the product
+//        information of `infos` for its GTINs, of the cards for the others
 //   POST /api/v4/true-api/rd/list       {"documents":[{"type","number","dateFrom"}]} →
 //        {"result":{"documents":[…]}} of the permit documents set, or {"result":{"errors":[…]}}
 // Each asks for a bearer token the fake operator issued or one added to `tokens`.
@@ -119,6 +120,8 @@ struct ProductData
     QStringList tokens;
     // Permit documents of the register by number.
     QMap<QString, nlohmann::ordered_json> permits;
+    // Product information by GTIN, answered by product/info as it stands.
+    QMap<QString, nlohmann::ordered_json> infos;
     QList<QByteArray> bodies; // bodies of product/info and rd/list, as received
 };
 void addProductRoutes(FakeOperator& op, std::shared_ptr<ProductData> data);

@@ -12,6 +12,7 @@
 #include "support/FakeOrderStationCreate.h"
 #include "support/FakePlaces.h"
 #include "support/FakeSuggestions.h"
+#include "support/FakeWarehouse.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
@@ -64,6 +65,11 @@ int main(int argc, char** argv)
     products->permits.insert(QStringLiteral("ЕАЭС RU С-RU.АБ12.В.00123/24"),
                              testsupport::CardStore::fixture(QStringLiteral("permit")));
     testsupport::addProductRoutes(fake, products);
+    // The virtual warehouse holds balances of three groups, whose product information
+    // product/info answers.
+    auto warehouse = std::make_shared<testsupport::WarehouseData>();
+    testsupport::addWarehouseSamples(*warehouse, *products);
+    testsupport::addWarehouseRoutes(fake, warehouse);
     // The places of activity take the operator's tokens; the suggestion service (point
     // [Hosts] DaData here) takes the token given, set as [Hosts] DaDataToken.
     testsupport::FakePlaces places(
