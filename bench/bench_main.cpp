@@ -31,6 +31,7 @@ void runCardBookBench();
 void runWithdrawalBench();
 void runShipmentBench();
 void runDocViewerBench();
+void runSetsBench();
 } // namespace bench
 
 namespace {
@@ -69,6 +70,8 @@ const Mode kModes[] = {
      bench::runShipmentBench},
     {"docviewer", "a 100,000-code withdrawal shown in the document viewer and moved to the grid",
      bench::runDocViewerBench},
+    {"sets", "10,000 sets of 5 units assigned from a pool of 50,000 codes, their print list",
+     bench::runSetsBench},
 };
 
 void usage(FILE* out)
