@@ -34,6 +34,7 @@ void runWithdrawalBench();
 void runShipmentBench();
 void runDocViewerBench();
 void runVolumeSortBench();
+void runSetsBench();
 } // namespace bench
 
 namespace {
@@ -77,6 +78,8 @@ const Mode kModes[] = {
      bench::runDocViewerBench},
     {"volumesort", "150,000 codes counted by GTIN, 10,000 warehouse balances merged with their products",
      bench::runVolumeSortBench},
+    {"sets", "10,000 sets of 5 units assigned from a pool of 50,000 codes, their print list",
+     bench::runSetsBench},
 };
 
 void usage(FILE* out)

@@ -16,6 +16,10 @@ inline constexpr AppSettings::Key PathAgr{"Application", "PathAgr", ""};
 inline constexpr AppSettings::Key PathUpak{"Application", "PathUpak", ""};
 inline constexpr AppSettings::Key PathTSD{"Application", "PathTSD", ""};
 inline constexpr AppSettings::Key PathSSCC{"Application", "PathSSCC", ""};
+// The folder of the last set-code file; it is also written as the folder the code
+// import starts in (the same key, PathCis, as the import's own table names).
+inline constexpr AppSettings::Key PathSet{"Application", "PathSet", ""};
+inline constexpr AppSettings::Key PathCis{"Application", "PathCis", ""};
 
 // The participant's SSCC parameters live in the section "Agregation <INN>" (the
 // trimmed INN): the company prefix, the extension digit (the position in the list)

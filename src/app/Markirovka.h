@@ -1,5 +1,6 @@
 #pragma once
 #include "aggregation/AggregationPart.h"
+#include "aggregation/SetsTab.h"
 #include "app/ScannerPart.h"
 #include "common/MainParts.h"
 #include "documents/DocumentTabs.h"
@@ -43,6 +44,7 @@ class TMarkirovka : public QMainWindow,
                     public TMarketplacesPart,
                     public TDocumentTabs,
                     public TAggregationPart,
+                    public TSetsTab,
                     public TScannerPart
 {
     Q_OBJECT
@@ -100,8 +102,11 @@ public:
     void EnableButton();
     // EnableButton, then GoodToken while an operator token is held.
     void refreshCommandState() override;
-    void GoodToken();
-    void BadToken();
+    void GoodToken() override;
+    void BadToken() override;
+    // The sets tab's ways to the introduction and print tabs (Markirovka_Tabs.cpp).
+    void showIntroductionOfRemains() override;
+    void showPrintTab() override;
     // Signatures with the stored certificate ([CRPT] ThumbPrint) over the text's
     // single-byte bytes. CreateSignTrueApi (attached, for the token renewal) reports a
     // missing certificate only through its result (OperatorToken::kNoStoredCertificate)
@@ -159,7 +164,7 @@ public:
 
     // ---- Code file import (Markirovka_Import.cpp) ----
     // "Открыть файл с кодами маркировки": the open dialog, then OpenCodeFiles.
-    void OpenFileExecute();
+    void OpenFileExecute() override;
     // The marketplace assembly-task window, from the menu and the tool bar (both
     // hidden at start).
     void mmFBSClick();

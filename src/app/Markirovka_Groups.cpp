@@ -50,7 +50,7 @@ void TMarkirovka::cbGruppSelect()
     applyIntroductionGroup(*layout);
     applyShipmentGroup(*layout);
     applyWithdrawalGroup(*layout);
-    applySetsGroup(*layout);
+    applySetsGroup(layout->hideNabor);
     applyWriteoffGroup(*layout);
     fillPackageTypes(GroupTables::packagesOf(*layout));
     applyReturnGroup(*layout);

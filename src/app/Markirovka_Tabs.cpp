@@ -2,6 +2,7 @@
 
 #include "platform/Wait.h"
 
+#include <QComboBox>
 #include <QEvent>
 #include <QTabBar>
 #include <QTabWidget>
@@ -53,4 +54,23 @@ void TMarkirovka::buildTabs()
 bool TMarkirovka::PageControl1Changing()
 {
     return !platform::isBusy();
+}
+
+void TMarkirovka::showIntroductionOfRemains()
+{
+    PageControl1->setCurrentWidget(tsIntroduse);
+    const QString remains = QStringLiteral("Маркировка остатков");
+    if (cbGrupp->currentText() != QStringLiteral("ОДЕЖДА ( 1 СЛОЙ, ДЕТСКАЯ)") ||
+        cbVvodVid->currentText() == remains)
+        return;
+    const int position = cbVvodVid->findText(remains);
+    if (position < 0)
+        return;
+    cbVvodVid->setCurrentIndex(position);
+    cbVvodVidChange();
+}
+
+void TMarkirovka::showPrintTab()
+{
+    PageControl1->setCurrentWidget(tsPrint);
 }

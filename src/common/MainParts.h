@@ -86,6 +86,17 @@ public:
     // template for each package, the chosen layout for the contents between them. A
     // stop request ends it at the next package.
     virtual void PrepareAgregatPrint() = 0;
+    // The code-file import of "Открыть файл с кодами" into the code grid.
+    virtual void OpenFileExecute() = 0;
+    // The commands of direct exchange with the operator shown (a token is held) or
+    // hidden with the token dropped.
+    virtual void GoodToken() = 0;
+    virtual void BadToken() = 0;
+    // The tab "Ввод в оборот" shown for codes that are still to be introduced: in the
+    // children's clothing group with the kind "Маркировка остатков".
+    virtual void showIntroductionOfRemains() = 0;
+    // The tab "Печать кодов" shown.
+    virtual void showPrintTab() = 0;
     // A code picked in a product group's TN VED picker: into the main window's TN VED
     // edits, each with the hint (the parent node's text, two blanks, the node's text).
     virtual void setPickedTnVed(const QString& code, const QString& hint) = 0;
@@ -120,6 +131,6 @@ public:
 inline TMainParts* MainParts = nullptr;
 
 // Puts set codes (code lines with their tails) into the sets grid of the tab "Наборы",
-// shows that tab and checks the sets; installed by the part that owns that grid.
-// STAND-IN(sets part, sgNabor): not installed yet, so downloaded set codes stay in their files.
+// shows that tab and checks the sets; installed by the part that owns that grid while
+// it exists.
 inline std::function<void(const QStringList& codeLines)> ShowSetCodes;

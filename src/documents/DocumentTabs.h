@@ -4,7 +4,6 @@
 #include "documents/IntroductionTab.h"
 #include "documents/RemarkTab.h"
 #include "documents/ReturnTab.h"
-#include "documents/SetsTab.h"
 #include "documents/ShipmentTab.h"
 #include "documents/UtilisationTabs.h"
 #include "documents/VolumeSortPart.h"
@@ -21,7 +20,6 @@ class TDocumentTabs : public TUtilisationTabs,
                       public TWithdrawalTab,
                       public TWriteoffTab,
                       public TAcceptanceTab,
-                      public TSetsTab,
                       public TReturnTab,
                       public TRemarkTab,
                       public TCorrectionTab

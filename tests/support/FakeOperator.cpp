@@ -141,6 +141,18 @@ void FakeOperator::recordDocument(const TakenDocument& taken)
     m_taken.append(taken);
 }
 
+void FakeOperator::setSetGtins(const QStringList& gtins)
+{
+    std::lock_guard lock(m_mutex);
+    m_setGtins = gtins;
+}
+
+bool FakeOperator::isSetGtin(const QString& gtin) const
+{
+    std::lock_guard lock(m_mutex);
+    return m_setGtins.contains(gtin);
+}
+
 void FakeOperator::setEdoId(const QString& inn, const QString& id)
 {
     std::lock_guard lock(m_mutex);

@@ -59,6 +59,10 @@ public:
     QList<TakenDocument> takenDocuments() const;
     void recordDocument(const TakenDocument& taken);
 
+    // Codes of these GTINs (14 digits) are set codes to cises/info (setCisInfo).
+    void setSetGtins(const QStringList& gtins);
+    bool isSetGtin(const QString& gtin) const;
+
     void setEdoId(const QString& inn, const QString& id);
     void setBalance(const QString& contractId, qint64 kopecks);
 
@@ -80,6 +84,7 @@ private:
     bool m_requireInn = false;
     QList<QPair<QString, QString>> m_organisations;
     QMap<QString, QString> m_edoIds;
+    QStringList m_setGtins;
     QList<TakenDocument> m_taken;
     QString m_contractId = QStringLiteral("1000000001");
     qint64 m_balance = 0;

@@ -77,6 +77,21 @@ json defaultCisInfo(const QString& code)
                 {"errorMessage", ""}};
 }
 
+json setCisInfo(const QString& code, const QString& status, const QStringList& children)
+{
+    json element = defaultCisInfo(code);
+    json& info = element["cisInfo"];
+    info["packageType"] = "SET";
+    info["status"] = status.toStdString();
+    if (!children.isEmpty()) {
+        json child = json::array();
+        for (const QString& c : children)
+            child.push_back(c.toStdString());
+        info["child"] = child;
+    }
+    return element;
+}
+
 QByteArray cisesFixture(const QString& name)
 {
     QFile f(QStringLiteral(TEST_DATA_DIR "/cises/") + name);
@@ -149,7 +164,10 @@ void addCodeRoutes(FakeOperator& op)
         };
     };
     http.on(QStringLiteral("POST"), QStringLiteral("/api/v3/true-api/cises/info"),
-            perCode([](const std::string& code) { return defaultCisInfo(QString::fromStdString(code)); }));
+            perCode([&op](const std::string& code) {
+                const QString cis = QString::fromStdString(code);
+                return op.isSetGtin(cis.mid(2, 14)) ? setCisInfo(cis) : defaultCisInfo(cis);
+            }));
     http.on(QStringLiteral("POST"), QStringLiteral("/api/v3/true-api/cises/short/list"),
             perCode([](const std::string& code) {
                 return json{{"result", {{"cis", code}, {"status", "INTRODUCED"}}}};

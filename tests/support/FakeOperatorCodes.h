@@ -3,6 +3,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
 
 #include <nlohmann/json_fwd.hpp>
 
@@ -18,7 +19,8 @@ class FakeOperator;
 //   GET  /api/v4/true-api/doc/<id>/info, /api/v4/true-api/receipt/<id>/info (any id, also empty)
 //        [{"number","status":"CHECKED_OK","type"}] for a document it took, 404
 //        "Документ не найден в ГИС МТ" for any other id
-//   POST /api/v3/true-api/cises/info         one element per code of the JSON array
+//   POST /api/v3/true-api/cises/info         one element per code of the JSON array (a set
+//        code, one of a GTIN given to setSetGtins, as setCisInfo)
 //   POST /api/v3/true-api/cises/short/list   one {"result":{"cis","status"}} per code
 //   POST /api/v3/true-api/cises/history      [] (no history)
 // Every route asks for a token the fake issued. A test replaces a route's answer
@@ -29,6 +31,12 @@ void addCodeRoutes(FakeOperator& op);
 // The element cises/info gives for a code without a fixture: status "INTRODUCED",
 // the GTIN of characters 3 to 16, a product name, owner and producer.
 nlohmann::ordered_json defaultCisInfo(const QString& code);
+
+// The element cises/info gives for a set code: "packageType" "SET", the status given
+// ("APPLIED" for a set not formed yet) and, for a set already formed, its units as
+// "child".
+nlohmann::ordered_json setCisInfo(const QString& code, const QString& status = QStringLiteral("APPLIED"),
+                                  const QStringList& children = {});
 
 // The operator's answer to too many requests: 429, "Retry-After: 1" and an
 // "error_message".

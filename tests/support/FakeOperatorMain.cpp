@@ -60,6 +60,15 @@ int main(int argc, char** argv)
     // refusal letter, a set and another producer's jacket), and the operator's product
     // and permit-register routes over them.
     orders.catalogue().addSamples();
+    // The set holds two dresses and the product of the letter: its codes downloaded
+    // from the order station are set codes to the code information, not formed yet.
+    const QString setGtin = QStringLiteral("04602222222226");
+    if (auto card = orders.catalogue().store().find(setGtin)) {
+        card->card["set_gtins"] = nlohmann::ordered_json::array(
+            {{{"gtin", "04601234567890"}, {"quantity", 2}}, {{"gtin", "04601111111118"}, {"quantity", 1}}});
+        orders.catalogue().store().add(card->card);
+    }
+    fake.setSetGtins({setGtin});
     auto products = std::make_shared<testsupport::ProductData>();
     products->store = orders.catalogue().sharedStore();
     products->permits.insert(QStringLiteral("ЕАЭС RU С-RU.АБ12.В.00123/24"),
