@@ -1,9 +1,10 @@
 // The readers of the national catalogue's and the permit register's answers over
 // arbitrary answers: the card report, the card data of a code-grid row, the permit
 // fill and report, the feed status and the error lines. None may write beyond the
-// grid it is handed.
+// grid it is handed, and a card lookup read within its bounds.
 #include "catalogue/core/CardReport.h"
 #include "catalogue/core/NK_ALL.h"
+#include "catalogue/core/NkCardAnswers.h"
 #include "catalogue/core/PermitDocuments.h"
 #include "catalogue/core/PermitReport.h"
 #include "platform/StringGrid.h"
@@ -38,6 +39,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     (void)PermitReport::Build(answer);
     (void)NK_ALL::FeedStatusMessage(200, answer);
     (void)NK_ALL::ResultErrorsText(answer);
+    QList<NkCardAnswers::Card> cards;
+    if (NkCardAnswers::ReadCards(answer, cards) &&
+        (cards.isEmpty() || cards.size() > NkCardAnswers::kMaxCards))
+        __builtin_trap();
+    (void)NkCardAnswers::FeedIdOf(answer);
+    (void)NkCardAnswers::ModeratedOf(answer);
+    (void)NkCardAnswers::DraftGtins(answer);
 
     static platform::StringGrid& sgKod = *new platform::StringGrid;
     static platform::StringGrid& sgKodZ = *new platform::StringGrid;

@@ -133,6 +133,7 @@ FakeCatalogue::FakeCatalogue(FakeHttpService& http, std::shared_ptr<CardStore> s
             return FakeResponse::json(json{{"result", json{{"drafts", drafts}}}});
         }
         const int quantity = r.param(QStringLiteral("quantity")).toInt();
+        m_generateQuantities << quantity;
         for (int i = 0; i < quantity && i < m_drafts.size(); ++i)
             drafts.push_back(json{{"gtin", text(m_drafts[i])}});
         json result{{"drafts", drafts}};
@@ -145,8 +146,25 @@ FakeCatalogue::FakeCatalogue(FakeHttpService& http, std::shared_ptr<CardStore> s
             return errors(401, "Не авторизован");
         std::lock_guard lock(m_mutex);
         m_feeds << r.body;
+        if (!json::accept(r.body.toStdString()) || !json::parse(r.body.toStdString()).is_array())
+            return errors(400, "Неверный формат фида");
         return FakeResponse::json(
             json{{"result", json{{"feed_id", "feed-" + std::to_string(m_feeds.size())}}}});
+    });
+    m_http.on(get, QStringLiteral("/v3/feed-moderation"), [this](const RecordedRequest& r) {
+        if (!bearer(r))
+            return errors(401, "Не авторизован");
+        const QString id = r.param(QStringLiteral("good_id"));
+        std::lock_guard lock(m_mutex);
+        bool known = m_moderationErrors.contains(id);
+        for (const CardStore::Card& c : m_store->all())
+            known = known || (c.own && QString::fromStdString(c.card.value("good_id", json()).dump()) == id);
+        if (!known)
+            return errors(404, "Карточка не найдена");
+        json result{{"good_id", id.toLongLong()}};
+        if (m_moderationErrors.contains(id))
+            result["error"] = text(m_moderationErrors.value(id));
+        return FakeResponse::json(json{{"result", result}});
     });
     m_http.on(get, QStringLiteral("/v3/feed-status"), [this](const RecordedRequest& r) {
         if (!bearer(r))
@@ -167,6 +185,7 @@ FakeCatalogue::FakeCatalogue(FakeHttpService& http, std::shared_ptr<CardStore> s
                 FakeResponse limited = errors(429, "Превышен лимит запросов");
                 if (!m_retryAfter.isEmpty())
                     limited.headers.append({"retry-after", m_retryAfter.toUtf8()});
+                limited.headers.append({QByteArray("X-RateLimit-Limit"), QByteArray("10")});
                 return limited;
             }
         }
@@ -235,6 +254,18 @@ int FakeCatalogue::generateCalls() const
     return m_generateCalls;
 }
 
+QList<int> FakeCatalogue::generateQuantities() const
+{
+    std::lock_guard lock(m_mutex);
+    return m_generateQuantities;
+}
+
+void FakeCatalogue::refuseModeration(const QString& goodId, const QString& error)
+{
+    std::lock_guard lock(m_mutex);
+    m_moderationErrors.insert(goodId, error);
+}
+
 void FakeCatalogue::setApiKey(const QString& apikey)
 {
     std::lock_guard lock(m_mutex);
@@ -272,7 +303,9 @@ QString FakeCatalogue::goodImg(const QString& gtin) const
 
 void FakeCatalogue::addSamples()
 {
-    for (const QString& name : {QStringLiteral("dress"), QStringLiteral("letter"), QStringLiteral("set")}) {
+    for (const QString& name :
+         {QStringLiteral("dress"), QStringLiteral("letter"), QStringLiteral("set"),
+          QStringLiteral("set_members"), QStringLiteral("kit"), QStringLiteral("linen")}) {
         json card = CardStore::fixture(name);
         const QString gtin = gtinOf(card);
         card["good_url"] = text(goodUrl(gtin));

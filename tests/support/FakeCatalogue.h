@@ -52,14 +52,18 @@ struct CardStore
 //   POST /v3/generate-gtins?quantity=n  {"result":{"drafts":[{"gtin"}…]}} or {"result":
 //        {"drafts":[],"error"}}; authorised by a bearer token xor "apikey" (both: 400)
 //   POST /v3/generate-gtins?exist=1     the free GTINs: {"result":{"drafts":[{"gtin"}…]}}
-//   POST /v3/feed                      {"result":{"feed_id"}}; the raw bodies are kept
+//   POST /v3/feed                      {"result":{"feed_id"}}; the raw bodies are kept, and
+//        one that is no JSON array is answered 400
+//   GET  /v3/feed-moderation?good_id=  {"result":{"good_id"[,"error"]}} for a draft of the
+//        store (a card whose good_id it is) or one named by refuseModeration; 404 other ids
 //   GET  /v3/feed-status?feed_id       {"result":{"status"[,"error_details"]}}; 404 unknown
 //   GET  /v3/product?gtin= | ?gtins=a;b   {"result":[cards]} or "{}" when none is known
 //   GET  /v3/feed-product?gtin= | ?gtins= the same for own cards; 403 when one is another
 //        producer's card
 //   GET  /goods/<gtin>                 the card's page on the catalogue site (404 unknown)
 //   GET  /img/<gtin>.png               the card's picture
-// Rate limits: the next n card requests of /v3/product answer 429 with "retry-after".
+// Rate limits: the next n card requests of /v3/product answer 429 with "retry-after"
+// among further header lines.
 class FakeCatalogue
 {
 public:
@@ -74,6 +78,10 @@ public:
     // The participant's free GTINs the query "exist=1" lists.
     void setFree(const QStringList& gtins);
     int generateCalls() const;
+    // The quantities the generation was asked for, in order.
+    QList<int> generateQuantities() const;
+    // A draft that the moderation request refuses with this error.
+    void refuseModeration(const QString& goodId, const QString& error);
     // The apikey the generation accepts.
     void setApiKey(const QString& apikey);
     // The feeds posted, as received.
@@ -86,8 +94,9 @@ public:
     // The link of a card's page and picture on this fake.
     QString goodUrl(const QString& gtin) const;
     QString goodImg(const QString& gtin) const;
-    // The fixtures as the standalone fake serves them: three own cards (with the links
-    // of their page and picture here) and one of another producer.
+    // The fixtures as the standalone fake serves them: the own cards (with the links of
+    // their page and picture here: a dress, a refusal letter, two sets, a kit and a
+    // linen card with every attribute) and one of another producer.
     void addSamples();
 
 private:
@@ -98,6 +107,8 @@ private:
     QStringList m_free;
     QString m_draftError = QStringLiteral("Превышен лимит генерации GTIN");
     int m_generateCalls = 0;
+    QList<int> m_generateQuantities;
+    QMap<QString, QString> m_moderationErrors;
     QString m_apikey;
     QList<QByteArray> m_feeds;
     QMap<QString, nlohmann::ordered_json> m_feedStatus;

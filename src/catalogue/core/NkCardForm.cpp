@@ -12,6 +12,7 @@
 #include "platform/IniFile.h"
 #include "platform/KeyFilter.h"
 #include "platform/StringGrid.h"
+#include "platform/Wait.h"
 #include "platform/Widgets.h"
 
 #include <QAction>
@@ -92,6 +93,7 @@ TNkCardForm::TNkCardForm(NkProfile::Profile profile, QWidget* parent)
         }
     };
     host.token = [] { return Shoes::TokenCRPT; };
+    pause = [](int ms) { platform::pumpWait(ms); };
     buildFrame();
     buildEditorFrame();
     buildSettingsTab();
@@ -151,9 +153,11 @@ void TNkCardForm::buildPages()
     optional->addWidget(cbNotMandat);
     v->addWidget(gbOptional);
     v->addWidget(pNabor);
-    auto* knopki = new QHBoxLayout(pKnopki);
-    knopki->addWidget(sbSaveGtin);
-    knopki->addWidget(sbCorrect);
+    auto* knopki = new QGridLayout(pKnopki);
+    knopki->addWidget(sbSaveGtin, 0, 0);
+    knopki->addWidget(sbCorrect, 0, 1);
+    knopki->addWidget(sbSaveOneKard, 1, 0, 1, 2);
+    knopki->addWidget(sbModerationOne, 2, 0, 1, 2);
     v->addWidget(pKnopki);
     v->addStretch(1);
     auto* d = new QVBoxLayout(tsDop);
@@ -324,6 +328,8 @@ void TNkCardForm::buildFrame()
     pDraft = buttonPanel("pDraft", "sbDraftAll", u"Сохранить все в черновиках"_s);
     pModerat = buttonPanel("pModerat", "sbModeratAll", u"Отправить все на модерацию"_s);
     pSignAll = buttonPanel("pSignAll", "sbSignAll", u"Подписать все карточки"_s);
+    sbDraftAll = pDraft->findChild<QPushButton*>(u"sbDraftAll"_s);
+    sbModeratAll = pModerat->findChild<QPushButton*>(u"sbModeratAll"_s);
     bottom->addStretch(1);
     pSettings = panel(this, "pSettings");
     {
@@ -417,6 +423,10 @@ void TNkCardForm::buildEditorFrame()
     pKnopki = panel(page, "pKnopki");
     sbSaveGtin = platform::controls::button(pKnopki, "sbSaveGtin", u"Добавить в таблицу"_s);
     sbCorrect = platform::controls::button(pKnopki, "sbCorrect", u"Обновить"_s);
+    sbSaveOneKard =
+        platform::controls::button(pKnopki, "sbSaveOneKard", u"Сохранить черновик одной карточки"_s);
+    sbModerationOne =
+        platform::controls::button(pKnopki, "sbModerationOne", u"Отправить одну карточку на модерацию"_s);
     sbCorrect->setToolTip(u"Обновить данные в выбранной строке таблице"_s);
     sbCorrect->hide();
     gbOptional = platform::make<QGroupBox>(page, "gbOptional");
@@ -589,6 +599,15 @@ void TNkCardForm::connectHandlers()
     connect(SpeedButton3, &QPushButton::clicked, this, guarded([this] { SpeedButton3Click(); }));
     connect(cbTovarGtin, &QComboBox::activated, this, guarded([this](int) { cbTovarGtinSelect(); }));
     connect(sbSaveGtin, &QPushButton::clicked, this, guarded([this] { sbSaveGtinClick(); }));
+    connect(sbSaveOneKard, &QPushButton::clicked, this, guarded([this] { sbSaveOneKardClick(); }));
+    connect(sbModerationOne, &QPushButton::clicked, this, guarded([this] { sbModerationOneClick(); }));
+    connect(sbDraftAll, &QPushButton::clicked, this, guarded([this] { sbDraftAllClick(); }));
+    connect(sbModeratAll, &QPushButton::clicked, this, guarded([this] { sbAllModerationClick(); }));
+    connect(sbStatusFeed, &QPushButton::clicked, this, guarded([this] { sbStatusFeedClick(); }));
+    connect(N1, &QAction::triggered, this, guarded([this] { N1Click(); }));
+    connect(N2, &QAction::triggered, this, guarded([this] { N2Click(); }));
+    connect(sgNK, &platform::StringGrid::cellDoubleClicked, this,
+            guarded([this](int, int) { sgNKDblClick(); }));
     connect(sbGenerateGTIN, &QPushButton::clicked, this, guarded([this] { sbGenerateGTINClick(); }));
     connect(sbMyGtin, &QPushButton::clicked, this, guarded([this] { sbMyGtinClick(); }));
     connect(sgNK, &platform::StringGrid::cellClicked, this, guarded([this](int col, int row) {
@@ -723,9 +742,19 @@ void TNkCardForm::TitleSgKod()
 
 bool TNkCardForm::NewTechKart(const QString& gtin)
 {
-    Q_UNUSED(gtin);
-    // STAND-IN(a technical card like the one of the GTIN, from the catalogue): none is started.
-    return false;
+    ClearKartNK();
+    if (!GetOneTovarGS1(gtin, 0))
+        return false;
+    // The looked-up card's layout stays; the new card is a technical one of its own.
+    {
+        const QSignalBlocker quiet(cbTovarGtin);
+        cbTovarGtin->setCurrentIndex(cbTovarGtin->findText(u"Техническая карточка"_s));
+    }
+    acGtinBox->setEditText(QString());
+    acGtinBox->setEnabled(false);
+    edGoodId->clear();
+    gbKart->setTitle(u"Техническая карточка (новая)"_s);
+    return true;
 }
 
 void TNkCardForm::FormShow()

@@ -1,5 +1,6 @@
 #pragma once
 #include "catalogue/core/NK_ALL.h"
+#include "catalogue/core/NkCardAnswers.h"
 #include "catalogue/core/NkProfile.h"
 #include "catalogue/core/NkWorkbooks.h"
 #include "common/GroupForms.h"
@@ -154,6 +155,33 @@ public:
     void sbGenerateGTINClick();
     void sbMyGtinClick();
 
+    // ---- checking and sending the tables and the one card
+    bool CheckTabNK();
+    bool CheckTabNabor();
+    // Writes the GTINs of a generation answer into the rows that lack one.
+    void FillDraftGtins(const QString& answer);
+    void FillDraftGtinsNabor(const QString& answer);
+    // Each posts its document and returns the message to show (empty: none).
+    QString SaveModerationAll(int moderation);
+    QString SaveSetCards(int moderation);
+    QString SaveModerationOneDraft(const QString& goodId);
+    QString SaveModerationDraft();
+    QString SaveModerationOne(int moderation);
+    void sbAllModerationClick();
+    void sbDraftAllClick();
+    void sbSaveOneKardClick();
+    void sbModerationOneClick();
+    void sbStatusFeedClick();
+    void N2Click();
+    // ---- a catalogue card into the editors
+    // source 1: the participant's own card; any other: any card. True when loaded.
+    bool GetOneTovarGS1(const QString& gtin, int source);
+    void sgNKDblClick();
+    void N1Click();
+    // The fixed pauses of the exchanges (between GTIN portions, before a feed's
+    // status); the kit's wait unless a test records them.
+    std::function<void(int ms)> pause;
+
     // ---- the set editor
     void sbAddTovarNaborClick();
     void sbDelTovarNaborClick();
@@ -271,6 +299,10 @@ public:
     QLineEdit* edGoodId = nullptr;
     QFrame* pKnopki = nullptr;
     QPushButton* sbSaveGtin = nullptr;
+    QPushButton* sbSaveOneKard = nullptr; // "Сохранить черновик одной карточки"
+    QPushButton* sbModerationOne = nullptr; // "Отправить одну карточку на модерацию"
+    QPushButton* sbDraftAll = nullptr;
+    QPushButton* sbModeratAll = nullptr;
     QPushButton* sbGenerateGTIN = nullptr; // "Сгенерировать новый код товара      (ГТИН)"
     QPushButton* sbMyGtin = nullptr; // "Заполнить доступными "
     QPushButton* sbCorrect = nullptr;
@@ -345,6 +377,10 @@ private:
     bool writeSettings();
     QString cellValue(const NkProfile::Cell& cell, bool& write) const;
     void setTableButtons();
+    bool generateTableGtins(int missing);
+    void loadCard(const NkCardAnswers::Card& card);
+    void loadAttr(const NkProfile::AttrLoad& how, const NkCardAnswers::Attr& attr);
+    void waitThenFeedStatus(int ms);
 
     NkProfile::Profile m_profile;
     NkWorkbooks::Opened m_opened; // the workbook last read, until its table is laid out

@@ -25,6 +25,8 @@ QString CardStatusesText(const NkProfile::Profile& profile, const QString& text)
 QString KindToCategoryId(const NkProfile::Profile& profile, const QString& name);
 // The fixed text of a result code; the profile may name its own text of code 0.
 QString HttpResultText(const NkProfile::Profile& profile, int code);
+// The text of a result code of a card lookup by GTIN.
+QString HttpResultTextGS1(int code);
 
 // A modal dialog of that type and buttons, centred on the main window; the button
 // pressed. Questions ask OK and Cancel (OK means yes), refusals OK alone.

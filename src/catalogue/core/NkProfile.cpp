@@ -401,6 +401,125 @@ void readInto(const json& root, Profile& p)
         field("rekvizity", p.flags.rekvizity);
         field("titleSort", p.flags.titleSort);
     }
+    if (has(root, "feed")) {
+        const json& o = object(root["feed"], "feed");
+        Feed f;
+        const auto column = [&](const json& obj, const char* key, int& out) {
+            if (has(obj, key))
+                out = integer(obj[key], key, 0, 1000);
+        };
+        if (has(o, "columns")) {
+            const json& c = object(o["columns"], "columns");
+            column(c, "group", f.colGroup);
+            column(c, "name", f.colName);
+            column(c, "brand", f.colBrand);
+            column(c, "code", f.colCode);
+            column(c, "gtin", f.colGtin);
+            column(c, "kind", f.colKind);
+            column(c, "category", f.colCategory);
+            column(c, "goodId", f.colGoodId);
+            column(c, "kindOfCard", f.colKindOfCard);
+        }
+        if (has(o, "setColumns")) {
+            const json& c = object(o["setColumns"], "setColumns");
+            column(c, "gtin", f.setGtin);
+            column(c, "name", f.setName);
+            column(c, "brand", f.setBrand);
+            column(c, "code", f.setCode);
+            column(c, "composition", f.setComposition);
+            column(c, "member", f.setMember);
+            column(c, "quantity", f.setQuantity);
+        }
+        if (has(o, "setAttrs")) {
+            const json& c = object(o["setAttrs"], "setAttrs");
+            const auto id = [&](const char* key, int& out) {
+                if (has(c, key))
+                    out = integer(c[key], key, 1, 1 << 30);
+            };
+            id("composition", f.attrComposition);
+            id("flag", f.attrSetFlag);
+            id("sum", f.attrSetSum);
+        }
+        if (has(o, "notListed"))
+            f.notListed = text(o["notListed"], "notListed");
+        if (has(o, "noPermitSwitch"))
+            f.noPermitSwitch = text(o["noPermitSwitch"], "noPermitSwitch");
+        if (has(o, "groupAs"))
+            for (const auto& [from, to] : pairs(o["groupAs"], "groupAs"))
+                f.groupAs.insert(from, to);
+        if (has(o, "variants"))
+            for (const auto& [group, name] : pairs(o["variants"], "variants"))
+                f.variants.insert(group, name);
+        if (has(o, "tableCodeGroups"))
+            f.tableCodeGroups = texts(o["tableCodeGroups"], "tableCodeGroups");
+        if (has(o, "cardCodeGroups"))
+            f.cardCodeGroups = texts(o["cardCodeGroups"], "cardCodeGroups");
+        const auto attrs = [&](const json& list, const char* what) {
+            QList<FeedAttr> out;
+            for (const json& item : array(list, what)) {
+                const json& a = object(item, what);
+                FeedAttr x;
+                x.id = integer(a.value("id", json()), "id", 1, 1 << 30);
+                column(a, "col", x.col);
+                column(a, "typeCol", x.typeCol);
+                column(a, "dateCol", x.dateCol);
+                const auto field = [&](const char* key, QString& out) {
+                    if (has(a, key))
+                        out = text(a[key], key);
+                };
+                field("editor", x.editor);
+                field("take", x.take);
+                field("typeEditor", x.typeEditor);
+                field("typeText", x.typeText);
+                field("dateEditor", x.dateEditor);
+                field("variant", x.variant);
+                field("when", x.when);
+                if (has(a, "dashBlankType"))
+                    x.dashBlankType = boolean(a["dashBlankType"], "dashBlankType");
+                out << x;
+            }
+            return out;
+        };
+        if (has(o, "table"))
+            f.table = attrs(o["table"], "table");
+        if (has(o, "card"))
+            f.card = attrs(o["card"], "card");
+        p.feed = f;
+    }
+    if (has(root, "cardLoad")) {
+        p.cardLoad.clear();
+        for (const json& item : array(root["cardLoad"], "cardLoad")) {
+            const json& o = object(item, "cardLoad");
+            AttrLoad a;
+            a.id = text(o.value("id", json()), "id");
+            a.editor = text(o.value("editor", json()), "editor");
+            if (has(o, "how"))
+                a.how = text(o["how"], "how");
+            if (has(o, "editor2"))
+                a.editor2 = text(o["editor2"], "editor2");
+            p.cardLoad << a;
+        }
+    }
+    if (has(root, "tableCheck")) {
+        const json& o = object(root["tableCheck"], "tableCheck");
+        TableCheck t;
+        if (has(o, "maxCards"))
+            t.maxCards = integer(o["maxCards"], "maxCards", 1, 100000);
+        if (has(o, "maxSets"))
+            t.maxSets = integer(o["maxSets"], "maxSets", 1, 100000);
+        if (has(o, "gtinBatch"))
+            t.gtinBatch = integer(o["gtinBatch"], "gtinBatch", 1, 10000);
+        if (has(o, "gtinPause"))
+            t.gtinPause = integer(o["gtinPause"], "gtinPause", 0, 600000);
+        if (has(o, "paidOrderTitles"))
+            t.paidOrderTitles = texts(o["paidOrderTitles"], "paidOrderTitles");
+        if (has(o, "colourList"))
+            t.colourList = text(o["colourList"], "colourList");
+        p.tableCheck = t;
+    }
+    if (has(root, "texts"))
+        for (auto it = object(root["texts"], "texts").begin(); it != root["texts"].end(); ++it)
+            p.texts.insert(QString::fromStdString(it.key()), text(it.value(), "texts"));
     if (has(root, "httpNoAnswer"))
         p.httpNoAnswer = text(root["httpNoAnswer"], "httpNoAnswer");
     if (has(root, "lists"))
@@ -470,6 +589,11 @@ const Heading* Profile::heading(const QString& code) const
 Request Profile::request(const QString& name) const
 {
     return requests.value(name);
+}
+
+QString Profile::text(const QString& name) const
+{
+    return texts.value(name, name);
 }
 
 bool read(const QByteArray& bytes, Profile& profile, QString* error)

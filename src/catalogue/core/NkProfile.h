@@ -209,6 +209,79 @@ struct Heading
     QList<Subtype> subtypes;
 };
 
+// One attribute of a card in the feed, from a working-table cell or an editor.
+struct FeedAttr
+{
+    int id = 0;
+    int col = -1;   // the value's column (working table)
+    QString editor; // the value's control (the editors)
+    // "trim" (the text trimmed), "asShown", "first10" (the first ten characters),
+    // "alpha2" (the two letters before the "|" of a country entry)
+    QString take = QStringLiteral("trim");
+    int typeCol = -1;           // "attr_value_type" from a column
+    QString typeEditor;         // ... or a control's text
+    QString typeText;           // ... or this text
+    bool dashBlankType = false; // a blank type column becomes "---", in the table too
+    int dateCol = -1;           // a permit: value + ":::" + the date as yyyy-mm-dd
+    QString dateEditor;
+    // "" every card, a variant name ("linen") or "!" + name (every card but those)
+    QString variant;
+    // "always", "notBlank", "notListed" (the kind is the "not listed" entry),
+    // "twoLetters" (the trimmed value is two characters long), "hasBar" (the trimmed
+    // value holds "|"), "noPermit" (the no-permit switch ticked and the value not
+    // blank; the attributes marked `permit` are then left out), "permit" (not blank
+    // and no "noPermit" attribute went out)
+    QString when = QStringLiteral("always");
+};
+
+// The feed documents of a group: where the card head comes from and the attribute
+// tables of the working table and of the editors.
+struct Feed
+{
+    // working-table columns of the head
+    int colGroup = 0, colName = 1, colBrand = 2, colCode = 11, colGtin = 14, colKind = 15, colCategory = 17,
+        colGoodId = 29;
+    int colKindOfCard = 5;            // the kind of product (for "notListed")
+    QString notListed;                // the kind that asks for the own kind
+    QHash<QString, QString> groupAs;  // a group sent as another code
+    QStringList tableCodeGroups;      // groups that send column colCode as it stands
+    QStringList cardCodeGroups;       // groups that send the TN VED editor's code
+    QHash<QString, QString> variants; // group -> variant name
+    QList<FeedAttr> table;
+    QList<FeedAttr> card;
+    // the set table's columns
+    int setGtin = 0, setName = 1, setBrand = 2, setCode = 3, setComposition = 4, setMember = 5,
+        setQuantity = 6;
+    int attrComposition = 16271, attrSetFlag = 23768, attrSetSum = 23821;
+    QString noPermitSwitch; // the editors' "no permit needed" switch
+};
+
+// One attribute of a catalogue card put into the editors.
+struct AttrLoad
+{
+    QString id;
+    QString editor;
+    // "text", "kind", "size" (the size and its system `editor2`), "prefix" (no item,
+    // then the first beginning with the value), "age" (as "prefix", and `editor2`
+    // item 0, then its first item beginning with the value), "permit" (number and the
+    // date editor `editor2`), "reason" (ticks the no-permit switch for the type "ДА"),
+    // "article" (the article and its kind `editor2`), "country" (the country entry
+    // of the alpha-2 code)
+    QString how = QStringLiteral("text");
+    QString editor2;
+};
+
+// The limits of the table checks.
+struct TableCheck
+{
+    int maxCards = 500;
+    int maxSets = 100;
+    int gtinBatch = 100;
+    int gtinPause = 5000;
+    QStringList paidOrderTitles; // the titles of columns 0.. of a paid-order table
+    QString colourList;          // the vocabulary the colours are checked against
+};
+
 struct Profile
 {
     // identity
@@ -236,10 +309,17 @@ struct Profile
     QString fallbackLists;
     int defaultHeading = 0;
     QList<Heading> headings;
+    Feed feed;
+    QList<AttrLoad> cardLoad;
+    TableCheck tableCheck;
+    QHash<QString, QString> texts; // the messages of the checks and exchanges by name
 
     const QStringList& list(const QString& name) const;
     const Heading* heading(const QString& code) const;
     Request request(const QString& name) const;
+    // A message by name; the name itself when the profile has none (a fault that the
+    // tests of the profile find).
+    QString text(const QString& name) const;
 };
 
 // The bounds of a profile file: its size, its nesting, the items of one list and the

@@ -170,11 +170,12 @@ void TNC_lp_frm::buildPages()
     gbOptional->setParent(TabSheet1);
     v->addWidget(gbOptional);
     v->addWidget(pNabor);
-    auto* knopki = new QHBoxLayout(pKnopki);
+    auto* knopki = new QGridLayout(pKnopki);
     knopki->setContentsMargins(0, 0, 0, 0);
-    knopki->addWidget(sbSaveGtin);
-    knopki->addWidget(sbCorrect);
-    knopki->addStretch(1);
+    knopki->addWidget(sbSaveGtin, 0, 0);
+    knopki->addWidget(sbCorrect, 0, 1);
+    knopki->addWidget(sbSaveOneKard, 1, 0, 1, 2);
+    knopki->addWidget(sbModerationOne, 2, 0, 1, 2);
     v->addWidget(pKnopki);
     v->addStretch(1);
 

@@ -1,5 +1,6 @@
 #include "catalogue/lp/NkLpUnit.h"
 
+#include "catalogue/core/NkCardFeed.h"
 #include "catalogue/core/NkCardKit.h"
 #include "catalogue/lp/LpProfile.h"
 
@@ -54,6 +55,16 @@ QString FirstUpper(const QString& text)
 QString HttpResultText(int code)
 {
     return NkCardKit::HttpResultText(profile(), code);
+}
+
+QString HttpResultTextGS1(int code)
+{
+    return NkCardKit::HttpResultTextGS1(code);
+}
+
+void FillDraftGtins(platform::StringGrid& grid, const QString& answer)
+{
+    NkCardFeed::FillDraftGtins(profile(), grid, answer);
 }
 
 QString XmlUnescape(const QString& text)

@@ -22,6 +22,9 @@ platform::ModalResult MessageDlgCenter(const QString& text, platform::MsgType ty
                                        platform::Buttons buttons);
 QString FirstUpper(const QString& text);
 QString HttpResultText(int code);
+QString HttpResultTextGS1(int code);
+// The GTINs of a generation answer into a clothing working table.
+void FillDraftGtins(platform::StringGrid& grid, const QString& answer);
 QString XmlUnescape(const QString& text);
 QString QuotToEntity(const QString& text);
 // New GTINs with the form's apikey; without the form, code 0 and no answer.

@@ -1,0 +1,333 @@
+#include "catalogue/core/NkCardFeed.h"
+
+#include "catalogue/core/NkCardAnswers.h"
+#include "catalogue/core/NkCardKit.h"
+#include "platform/StringGrid.h"
+
+#include <nlohmann/json.hpp>
+
+using namespace Qt::StringLiterals;
+using ojson = nlohmann::ordered_json;
+
+namespace NkCardFeed {
+
+namespace {
+
+std::string s(const QString& text)
+{
+    return text.toStdString();
+}
+
+QString dump(const ojson& doc)
+{
+    return QString::fromStdString(doc.dump(-1, ' ', false, ojson::error_handler_t::replace));
+}
+
+// A text of digits only (and at least one) as a number; nullopt otherwise. The
+// catalogue's ids and quantities are whole numbers, and a text that is none would
+// make the document invalid.
+std::optional<unsigned long long> number(const QString& text)
+{
+    if (text.isEmpty() || text.size() > 18 || !NkCardKit::OnlyDigits(text))
+        return std::nullopt;
+    return text.toULongLong();
+}
+
+bool applies(const NkProfile::FeedAttr& a, const QString& variant)
+{
+    if (a.variant.isEmpty())
+        return true;
+    if (a.variant.startsWith(u'!'))
+        return a.variant.mid(1) != variant;
+    return a.variant == variant;
+}
+
+ojson attribute(int id, const QString& value, const QString* type)
+{
+    ojson a;
+    a["attr_id"] = id;
+    a["attr_value"] = s(value);
+    if (type)
+        a["attr_value_type"] = s(*type);
+    return a;
+}
+
+QString variantOf(const NkProfile::Feed& feed, const QString& group)
+{
+    return feed.variants.value(group);
+}
+
+QString tableCode(const NkProfile::Feed& feed, const QString& group, const QString& code)
+{
+    if (feed.groupAs.contains(group))
+        return feed.groupAs.value(group);
+    if (feed.tableCodeGroups.contains(group))
+        return code;
+    return group;
+}
+
+} // namespace
+
+void FillDraftGtins(const NkProfile::Profile& profile, platform::StringGrid& grid, const QString& answer)
+{
+    const NkProfile::Feed& f = profile.feed;
+    for (const QString& gtin : NkCardAnswers::DraftGtins(answer))
+        for (int r = 1; r < grid.RowCount(); ++r) {
+            const QString kind = grid.Cells(f.colKind, r);
+            if ((kind == u"Единица товара"_s || kind == u"Комплект"_s) &&
+                grid.Cells(f.colGtin, r).trimmed().isEmpty()) {
+                grid.setCells(f.colGtin, r, gtin);
+                break;
+            }
+        }
+}
+
+void FillDraftGtinsNabor(const NkProfile::Profile& profile, platform::StringGrid& grid, const QString& answer)
+{
+    const NkProfile::Feed& f = profile.feed;
+    for (const QString& gtin : NkCardAnswers::DraftGtins(answer))
+        for (int r = 1; r < grid.RowCount(); ++r)
+            if (!grid.Cells(f.setName, r).isEmpty() && grid.Cells(f.setGtin, r).trimmed().isEmpty()) {
+                grid.setCells(f.setGtin, r, gtin);
+                break;
+            }
+}
+
+QString permitValue(const QString& number, const QString& date)
+{
+    if (number.trimmed().isEmpty() || date.trimmed().isEmpty())
+        return {};
+    const QDate d = QDate::fromString(date.trimmed(), u"d.M.yyyy"_s);
+    if (!d.isValid() || d == QDate(1899, 12, 30))
+        return {};
+    return number.trimmed() + u":::"_s + d.toString(u"yyyy-MM-dd"_s);
+}
+
+Built tableFeed(const NkProfile::Profile& profile, platform::StringGrid& grid, int moderation)
+{
+    const NkProfile::Feed& f = profile.feed;
+    ojson doc = ojson::array();
+    for (int row = 1; row < grid.RowCount(); ++row) {
+        const auto cell = [&](int col) { return col < 0 ? QString() : grid.Cells(col, row); };
+        bool isGroup = false;
+        const int groupNumber = cell(f.colGroup).trimmed().toInt(&isGroup);
+        if (!isGroup || groupNumber == 0)
+            return {{}, u"В строке "_s + QString::number(row) + u" указана не существующая группа ТН ВЭД"_s};
+        const QString group = QString::number(groupNumber);
+        const QString goodId = cell(f.colGoodId).trimmed();
+        ojson card;
+        if (!goodId.isEmpty()) {
+            const auto id = number(goodId);
+            if (!id)
+                return {{},
+                        u"В строке "_s + QString::number(row) + u" Id в каталоге ("_s + goodId +
+                            u") не является числом"_s};
+            card["good_id"] = *id;
+            card["moderation"] = moderation;
+        } else {
+            const QString kind = cell(f.colKind).trimmed();
+            const bool unit = kind == u"Единица товара"_s;
+            if (kind == u"Набор"_s)
+                card["is_set"] = 1;
+            else if (kind == u"Комплект"_s)
+                card["is_kit"] = 1;
+            else if (!unit)
+                card["is_tech_gtin"] = 1;
+            if (unit || kind == u"Набор"_s || kind == u"Комплект"_s)
+                card["gtin"] = s(cell(f.colGtin).trimmed());
+            card["moderation"] = moderation;
+            card["tnved"] = s(tableCode(f, group, cell(f.colCode)));
+            card["brand"] = s(cell(f.colBrand).trimmed());
+            const QString category = cell(f.colCategory).trimmed();
+            if (!category.isEmpty()) {
+                ojson ids = ojson::array();
+                if (const auto id = number(NkCardKit::KindToCategoryId(profile, category)))
+                    ids.push_back(*id);
+                card["categories"] = ids;
+            }
+        }
+        card["good_name"] = s(cell(f.colName).trimmed());
+        const QString variant = variantOf(f, group);
+        ojson attrs = ojson::array();
+        for (const NkProfile::FeedAttr& a : f.table) {
+            if (!applies(a, variant))
+                continue;
+            const QString value = cell(a.col).trimmed();
+            if (a.when == "notBlank"_L1 && value.isEmpty())
+                continue;
+            if (a.when == "notListed"_L1 && cell(f.colKindOfCard).trimmed() != f.notListed)
+                continue;
+            if (a.when == "twoLetters"_L1 && value.size() != 2)
+                continue;
+            if (a.dateCol >= 0) {
+                const QString permit = permitValue(value, cell(a.dateCol));
+                if (!permit.isEmpty())
+                    attrs.push_back(attribute(a.id, permit, nullptr));
+                continue;
+            }
+            QString type = a.typeText;
+            if (a.typeCol >= 0) {
+                type = cell(a.typeCol).trimmed();
+                if (type.isEmpty() && a.dashBlankType) {
+                    type = u"---"_s;
+                    grid.setCells(a.typeCol, row, type);
+                }
+            }
+            const bool typed = a.typeCol >= 0 || !a.typeText.isEmpty();
+            attrs.push_back(attribute(a.id, value, typed ? &type : nullptr));
+        }
+        card["good_attrs"] = attrs;
+        doc.push_back(card);
+    }
+    return {dump(doc), {}};
+}
+
+Built setFeed(const NkProfile::Profile& profile, const platform::StringGrid& grid, int moderation)
+{
+    const NkProfile::Feed& f = profile.feed;
+    ojson doc = ojson::array();
+    for (int row = 1; row < grid.RowCount(); ++row) {
+        if (grid.Cells(f.setGtin, row).isEmpty())
+            continue;
+        ojson set;
+        set["is_set"] = 1;
+        set["gtin"] = s(grid.Cells(f.setGtin, row));
+        set["moderation"] = moderation;
+        set["tnved"] = s(grid.Cells(f.setCode, row).trimmed().left(4));
+        set["brand"] = s(grid.Cells(f.setBrand, row).trimmed());
+        set["good_name"] = s(grid.Cells(f.setName, row).trimmed());
+        ojson members = ojson::array();
+        unsigned long long sum = 0;
+        for (int m = row; m < grid.RowCount() && (m == row || grid.Cells(f.setGtin, m).isEmpty()); ++m) {
+            const auto quantity = number(grid.Cells(f.setQuantity, m));
+            if (!quantity)
+                return {{},
+                        u"В строке "_s + QString::number(m) + u" количество в наборе ("_s +
+                            grid.Cells(f.setQuantity, m) + u") не является числом"_s};
+            sum += *quantity;
+            ojson member;
+            member["quantity"] = *quantity;
+            member["gtin"] = s(grid.Cells(f.setMember, m));
+            members.push_back(member);
+        }
+        set["set_gtins"] = members;
+        ojson attrs = ojson::array();
+        const QString composition = grid.Cells(f.setComposition, row).trimmed();
+        if (!composition.isEmpty())
+            attrs.push_back(attribute(f.attrComposition, composition, nullptr));
+        ojson flag;
+        flag["attr_id"] = f.attrSetFlag;
+        flag["attr_value"] = 1;
+        attrs.push_back(flag);
+        if (sum != 0)
+            attrs.push_back(attribute(f.attrSetSum, QString::number(sum), nullptr));
+        set["good_attrs"] = attrs;
+        doc.push_back(set);
+    }
+    if (doc.empty())
+        return {};
+    return {dump(doc), {}};
+}
+
+Built cardFeed(const NkProfile::Profile& profile, const Editors& e, int moderation)
+{
+    const NkProfile::Feed& f = profile.feed;
+    const QString type = e.type;
+    const bool set = type == u"Набор"_s;
+    const bool kit = type == u"Комплект"_s;
+    const bool tech = type == u"Техническая карточка"_s;
+    if (!set && !kit && !tech && type != u"Единица товара"_s)
+        return {{}, u"Не выбран вид карточки (Единица товара, Комплект, Набор или Техническая карточка)"_s};
+    const QString group = e.group.left(4);
+    ojson card;
+    if (!e.goodId.trimmed().isEmpty()) {
+        const auto id = number(e.goodId.trimmed());
+        if (!id)
+            return {{}, u"Id карточки в каталоге ("_s + e.goodId + u") не является числом"_s};
+        card["good_id"] = *id;
+        card["moderation"] = moderation;
+    } else {
+        if (kit)
+            card["is_kit"] = 1;
+        if (set)
+            card["is_set"] = 1;
+        if (tech)
+            card["is_tech_gtin"] = 1;
+        else
+            card["gtin"] = s(e.gtin);
+        card["moderation"] = moderation;
+        QString code = group;
+        if (f.groupAs.contains(group))
+            code = f.groupAs.value(group);
+        else if (f.cardCodeGroups.contains(group))
+            code = e.code.left(10);
+        card["tnved"] = s(code);
+        card["brand"] = s(e.brand);
+        if (!set)
+            if (const auto id = number(e.category))
+                card["categories"] = ojson::array({*id});
+    }
+    card["good_name"] = s(e.name);
+    ojson attrs = ojson::array();
+    if (set) {
+        if (e.members.isEmpty())
+            return {{}, u"В наборе нет ни одного товара. Добавьте товары набора"_s};
+        ojson members = ojson::array();
+        for (int i = 0; i < e.members.size(); ++i) {
+            const auto quantity = number(e.members.at(i).second.trimmed());
+            if (!quantity)
+                return {{},
+                        u"В строке "_s + QString::number(i + 1) + u" состава набора количество ("_s +
+                            e.members.at(i).second + u") не является числом"_s};
+            ojson member;
+            member["quantity"] = *quantity;
+            member["gtin"] = s(e.members.at(i).first);
+            members.push_back(member);
+        }
+        card["set_gtins"] = members;
+        ojson flag;
+        flag["attr_id"] = f.attrSetFlag;
+        flag["attr_value"] = 1;
+        attrs.push_back(flag);
+        card["good_attrs"] = attrs;
+        return {dump(ojson::array({card})), {}};
+    }
+    const QString variant = variantOf(f, group);
+    bool noPermit = false;
+    for (const NkProfile::FeedAttr& a : f.card) {
+        if (!applies(a, variant))
+            continue;
+        const QString shown = e.text(a.editor);
+        QString value = shown.trimmed();
+        if (a.take == "asShown"_L1)
+            value = shown;
+        else if (a.take == "first10"_L1)
+            value = shown.left(10);
+        else if (a.take == "alpha2"_L1)
+            value = NkCardKit::CountryCode(shown.trimmed());
+        if (a.when == "notBlank"_L1 && value.trimmed().isEmpty())
+            continue;
+        if (a.when == "notListed"_L1 && e.text(profile.check.kindControl).trimmed() != f.notListed)
+            continue;
+        if (a.when == "hasBar"_L1 && (shown.trimmed().isEmpty() || !shown.contains(u'|')))
+            continue;
+        if (a.when == "noPermit"_L1) {
+            if (!e.ticked(f.noPermitSwitch) || value.isEmpty())
+                continue;
+            noPermit = true;
+        }
+        if (a.when == "permit"_L1 && (noPermit || value.isEmpty()))
+            continue;
+        if (!a.dateEditor.isEmpty())
+            value += u":::"_s + e.date(a.dateEditor).toString(u"yyyy-MM-dd"_s);
+        QString typeText = a.typeText;
+        if (!a.typeEditor.isEmpty())
+            typeText = e.text(a.typeEditor);
+        const bool typed = !a.typeEditor.isEmpty() || !a.typeText.isEmpty();
+        attrs.push_back(attribute(a.id, value, typed ? &typeText : nullptr));
+    }
+    card["good_attrs"] = attrs;
+    return {dump(ojson::array({card})), {}};
+}
+
+} // namespace NkCardFeed

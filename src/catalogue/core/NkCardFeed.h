@@ -1,0 +1,63 @@
+#pragma once
+#include "catalogue/core/NkProfile.h"
+
+#include <QDate>
+#include <QString>
+
+#include <functional>
+
+namespace platform {
+class StringGrid;
+}
+
+// The card feed: the JSON documents that create or change product cards in the
+// national catalogue, built by the profile's attribute tables from the working
+// table, the set table or the card editors. Every document is written by the JSON
+// writer member by member in the catalogue's key order, so a text with a quote, a
+// backslash or a control character stays valid JSON.
+namespace NkCardFeed {
+
+struct Built
+{
+    QString feed;    // the document; empty when refused or when there is nothing to send
+    QString refusal; // why nothing may be sent (a row's fault); empty when built
+};
+
+// The working table (rows 1 to the last): one card object per row. A blank size type
+// of a row whose attribute asks for it becomes "---" in the table too.
+Built tableFeed(const NkProfile::Profile& profile, platform::StringGrid& grid, int moderation);
+// The set table: one set object per row with a set GTIN, its members the row and the
+// following rows without one. Empty without any set row.
+Built setFeed(const NkProfile::Profile& profile, const platform::StringGrid& grid, int moderation);
+
+// What the card editors hold for the document of one card.
+struct Editors
+{
+    std::function<QString(const QString& control)> text; // the text a control shows
+    std::function<QDate(const QString& control)> date;   // a date editor's date
+    std::function<bool(const QString& control)> ticked;  // a switch
+    QString type; // the card type: "Единица товара", "Комплект", "Набор", "Техническая карточка"
+    QString goodId;                         // an existing card's id; empty for a new card
+    QString gtin;                           // the GTIN box
+    QString group;                          // the group box's text (its first four characters are the group)
+    QString code;                           // the TN VED editor
+    QString brand;                          // the brand
+    QString name;                           // the card name
+    QString category;                       // the category id; empty for none
+    QList<QPair<QString, QString>> members; // a set's members: GTIN, quantity
+};
+Built cardFeed(const NkProfile::Profile& profile, const Editors& editors, int moderation);
+
+// The GTINs of a generation answer into the working table: each to the first unit or
+// kit row without one, in order; GTINs beyond those rows are dropped, and an answer
+// that does not parse changes nothing.
+void FillDraftGtins(const NkProfile::Profile& profile, platform::StringGrid& grid, const QString& answer);
+// The same for the set table: each to the first set row without a set GTIN.
+void FillDraftGtinsNabor(const NkProfile::Profile& profile, platform::StringGrid& grid,
+                         const QString& answer);
+
+// A permit value: the number, ":::" and the date of a dd.mm.yyyy text as yyyy-mm-dd;
+// empty when the number or date is blank or the date does not convert.
+QString permitValue(const QString& number, const QString& date);
+
+} // namespace NkCardFeed

@@ -1,0 +1,785 @@
+// Checking and sending the card form's tables and its one card, the feed status,
+// and a catalogue card looked up by its GTIN into the editors.
+#include "catalogue/core/NkCardAnswers.h"
+#include "catalogue/core/NkCardFeed.h"
+#include "catalogue/core/NkCardForm.h"
+#include "catalogue/core/NkCardKit.h"
+#include "common/Hosts.h"
+#include "platform/StringGrid.h"
+#include "platform/Wait.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QFrame>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QUrl>
+
+#include <algorithm>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+const platform::Buttons kOkCancel = platform::Buttons(platform::Button::OK) | platform::Button::Cancel;
+const QString kUnit = u"Единица товара"_s;
+const QString kKit = u"Комплект"_s;
+const QString kTech = u"Техническая карточка"_s;
+const QString kSet = u"Набор"_s;
+
+void box(const QString& text)
+{
+    platform::prompt().showMessage(text);
+}
+
+QString code(int c)
+{
+    return QString::number(c);
+}
+
+// A date cell that converts as day.month.year; the zero date counts as none.
+bool validDate(const QString& text)
+{
+    const QDate d = QDate::fromString(text.trimmed(), u"d.M.yyyy"_s);
+    return d.isValid() && d != QDate(1899, 12, 30);
+}
+
+QString cleanedCell(QString text)
+{
+    text.replace(u'\\', u'/');
+    text.replace(u'\n', u' ');
+    text.replace(u'\r', u' ');
+    return text;
+}
+
+int firstBeginning(const QComboBox* box, const QString& text)
+{
+    for (int i = 0; i < box->count(); ++i)
+        if (box->itemText(i).startsWith(text))
+            return i;
+    return -1;
+}
+
+} // namespace
+
+// ---------------------------------------------------------------- the working table's check
+
+bool TNkCardForm::generateTableGtins(int missing)
+{
+    const NkProfile::TableCheck& t = m_profile.tableCheck;
+    while (missing > 0) {
+        const int portion = std::min(missing, t.gtinBatch);
+        platform::pumpEvents();
+        const NK_ALL::Answer a = GenerateGtin(portion);
+        if (a.code == 0) {
+            box(m_profile.text(u"gtinNoServer"_s));
+            return false;
+        }
+        if (a.code != 200) {
+            box(m_profile.text(u"gtinError"_s).arg(code(a.code), HttpResultText(a.code)));
+            return false;
+        }
+        QString error;
+        if (NkCardAnswers::DraftGtins(a.text, &error).isEmpty()) {
+            box(m_profile.text(u"gtinNoDrafts"_s).arg(error));
+            return false;
+        }
+        FillDraftGtins(a.text);
+        missing -= portion;
+        if (missing > 0) {
+            pause(t.gtinPause);
+            platform::pumpEvents();
+        }
+    }
+    sgNK->setColWidths(m_profile.feed.colGtin, 90);
+    return true;
+}
+
+bool TNkCardForm::CheckTabNK()
+{
+    const NkProfile::TableCheck& t = m_profile.tableCheck;
+    const NkProfile::Feed& f = m_profile.feed;
+    const auto error = [this](const QString& name, int row, const QString& arg = {}) {
+        QString text = m_profile.text(name);
+        if (text.contains(u"%1"_s))
+            text = text.arg(arg);
+        MessageDlgCenter(text, platform::MsgType::Error, platform::Button::OK);
+        sgNK->setRow(row);
+        sgNK->setFocus();
+        return false;
+    };
+    const int rows = sgNK->RowCount();
+    const auto cell = [this](int col, int row) { return sgNK->Cells(col, row); };
+    bool paid = !t.paidOrderTitles.isEmpty();
+    for (int c = 0; c < t.paidOrderTitles.size(); ++c)
+        paid = paid && cell(c, 0) == t.paidOrderTitles.at(c);
+    if (paid) {
+        box(m_profile.text(u"paidOrder"_s));
+        return false;
+    }
+    if (rows > t.maxCards + 1) {
+        box(m_profile.text(u"tooManyCards"_s));
+        return false;
+    }
+    for (int r = 1; r < rows; ++r) {
+        const QString kind = cell(f.colKind, r);
+        if (kind != kUnit && kind != kTech && kind != kKit)
+            return error(u"noCardKind"_s, r);
+    }
+    for (int r = 1; r < rows; ++r)
+        if (KindToCategoryId(cell(f.colCategory, r).trimmed()).isEmpty())
+            return error(u"badCategory"_s, r, cell(f.colCategory, r).trimmed());
+    for (int r = 1; r < rows; ++r)
+        if (cell(f.colCode, r).size() != 10)
+            return error(u"codeLength"_s, r);
+    // New cards carry kind, colour and gender in capitals, as the lists hold them.
+    if (sgNK->ColCount() > f.colGoodId - 1)
+        for (int r = 1; r < rows; ++r)
+            if (cell(f.colGoodId, r).isEmpty())
+                for (int c : {f.colKindOfCard, f.colKindOfCard + 1, f.colKindOfCard + 2})
+                    sgNK->setCells(c, r, cell(c, r).trimmed().toUpper());
+    for (int r = 1; r < rows; ++r)
+        if (cell(f.colKindOfCard, r).trimmed() == f.notListed && cell(13, r).trimmed().isEmpty())
+            return error(u"noOwnKind"_s, r);
+    sgNK->beginUpdate();
+    for (int r = 0; r < rows; ++r)
+        for (int c = 0; c < sgNK->ColCount(); ++c) {
+            const QString text = cell(c, r);
+            const QString clean = cleanedCell(text);
+            if (clean != text)
+                sgNK->setCells(c, r, clean);
+        }
+    sgNK->endUpdate();
+    const QStringList& known = m_profile.list(t.colourList);
+    QStringList unknown;
+    for (int r = 1; r < rows; ++r) {
+        const QString colour = cell(f.colKindOfCard + 1, r).trimmed();
+        if (!colour.isEmpty() && !known.contains(colour) && !unknown.contains(colour))
+            unknown << colour;
+    }
+    if (!unknown.isEmpty()) {
+        unknown.sort();
+        QString list;
+        for (const QString& c : unknown)
+            list += c + u"  "_s;
+        if (MessageDlgCenter(m_profile.text(u"unknownColours"_s).arg(list), platform::MsgType::Warning,
+                             kOkCancel) != platform::ModalResult::OK)
+            return false;
+    }
+    for (int r = 1; r < rows; ++r)
+        for (const auto& [number, date, prefix] :
+             {std::tuple{20, 21, u"declaration"_s}, std::tuple{22, 23, u"certificate"_s}}) {
+            if (cell(number, r).trimmed().isEmpty())
+                continue;
+            if (cell(date, r).trimmed().isEmpty()) {
+                box(m_profile.text(prefix + u"NoDate"_s));
+                sgNK->setRow(r);
+                return false;
+            }
+            if (!validDate(cell(date, r))) {
+                box(m_profile.text(prefix + u"BadDate"_s));
+                sgNK->setRow(r);
+                return false;
+            }
+        }
+    int missing = 0;
+    for (int r = 1; r < rows; ++r) {
+        const QString kind = cell(f.colKind, r);
+        if ((kind == kUnit || kind == kKit) && cell(f.colGtin, r).trimmed().isEmpty())
+            ++missing;
+    }
+    if (missing == 0)
+        return true;
+    if (MessageDlgCenter(m_profile.text(u"missingGtins"_s).arg(missing), platform::MsgType::Warning,
+                         kOkCancel) != platform::ModalResult::OK)
+        return false;
+    return generateTableGtins(missing);
+}
+
+// ---------------------------------------------------------------- the set table's check
+
+bool TNkCardForm::CheckTabNabor()
+{
+    const NkProfile::Feed& f = m_profile.feed;
+    const auto error = [this](const QString& name, int row) {
+        MessageDlgCenter(m_profile.text(name), platform::MsgType::Error, platform::Button::OK);
+        sgNK->setRow(row);
+        sgNK->setFocus();
+        return false;
+    };
+    const int rows = sgNK->RowCount();
+    const auto cell = [this](int col, int row) { return sgNK->Cells(col, row); };
+    const auto setRow = [&](int r) { return !cell(f.setName, r).trimmed().isEmpty(); };
+    int sets = 0;
+    for (int r = 1; r < rows; ++r)
+        sets += setRow(r) ? 1 : 0;
+    if (sets > m_profile.tableCheck.maxSets) {
+        box(m_profile.text(u"tooManySets"_s));
+        return false;
+    }
+    for (int r = 1; r < rows; ++r) {
+        sgNK->setCells(f.setMember, r, cell(f.setMember, r).trimmed());
+        if (cell(f.setMember, r).isEmpty())
+            return error(u"noMemberGtin"_s, r);
+    }
+    for (int r = 1; r < rows; ++r)
+        if (!NkCardKit::OnlyDigits(cell(f.setMember, r)))
+            return error(u"memberNotDigits"_s, r);
+    for (int r = 1; r < rows; ++r) {
+        QString gtin = cell(f.setMember, r);
+        if (gtin.size() == 14 && gtin.startsWith(u'0')) {
+            gtin = gtin.mid(1);
+            sgNK->setCells(f.setMember, r, gtin);
+        }
+        if (gtin.size() != 13)
+            return error(u"memberLength"_s, r);
+    }
+    for (int r = 1; r < rows; ++r)
+        if (cell(f.setQuantity, r).trimmed().isEmpty())
+            return error(u"noQuantity"_s, r);
+    for (int r = 1; r < rows; ++r)
+        if (!NkCardKit::OnlyDigits(cell(f.setQuantity, r).trimmed()))
+            return error(u"quantityNotDigits"_s, r);
+    for (int r = 1; r < rows; ++r) {
+        if (!setRow(r))
+            continue;
+        if (cell(f.setBrand, r).trimmed().isEmpty())
+            return error(u"noSetBrand"_s, r);
+        if (cell(f.setCode, r).trimmed().isEmpty())
+            return error(u"noSetCode"_s, r);
+    }
+    for (int r = 1; r < rows; ++r) {
+        if (!setRow(r))
+            continue;
+        const QString tnved = cell(f.setCode, r).trimmed();
+        sgNK->setCells(f.setCode, r, tnved);
+        if (tnved.size() != 10)
+            return error(u"setCodeLength"_s, r);
+        if (!NkCardKit::OnlyDigits(tnved))
+            return error(u"setCodeDigits"_s, r);
+    }
+    for (int r = 1; r < rows; ++r) {
+        if (!setRow(r))
+            continue;
+        for (int c : {f.setName, f.setBrand, f.setComposition})
+            if (c != f.setComposition || !cell(c, r).trimmed().isEmpty())
+                sgNK->setCells(c, r, cleanedCell(cell(c, r)).trimmed());
+    }
+    int missing = 0;
+    for (int r = 1; r < rows; ++r)
+        if (!cell(f.setName, r).isEmpty() && cell(f.setGtin, r).trimmed().isEmpty())
+            ++missing;
+    if (missing > 0) {
+        if (MessageDlgCenter(m_profile.text(u"missingSetGtins"_s).arg(missing), platform::MsgType::Warning,
+                             kOkCancel) != platform::ModalResult::OK)
+            return false;
+        const NK_ALL::Answer a = GenerateGtin(missing);
+        QString drafted;
+        if (a.code == 0) {
+            box(m_profile.text(u"gtinNoServer"_s));
+            return false;
+        }
+        if (a.code != 200) {
+            box(m_profile.text(u"setGtinError"_s).arg(code(a.code), HttpResultText(a.code)));
+            return false;
+        }
+        if (NkCardAnswers::DraftGtins(a.text, &drafted).isEmpty()) {
+            box(m_profile.text(u"setGtinNoDrafts"_s).arg(drafted));
+            return false;
+        }
+        FillDraftGtinsNabor(a.text);
+    }
+    for (int r = 1; r < rows; ++r)
+        if (setRow(r) && cell(f.setGtin, r).trimmed().isEmpty())
+            return error(u"noSetGtin"_s, r);
+    for (int r = 1; r < rows; ++r) {
+        if (!setRow(r))
+            continue;
+        QString gtin = cell(f.setGtin, r).trimmed();
+        if (gtin.size() == 14 && gtin.startsWith(u'0'))
+            gtin = gtin.mid(1);
+        sgNK->setCells(f.setGtin, r, gtin);
+        if (gtin.size() != 13)
+            return error(u"setGtinLength"_s, r);
+    }
+    return true;
+}
+
+void TNkCardForm::FillDraftGtins(const QString& answer)
+{
+    NkCardFeed::FillDraftGtins(m_profile, *sgNK, answer);
+}
+
+void TNkCardForm::FillDraftGtinsNabor(const QString& answer)
+{
+    NkCardFeed::FillDraftGtinsNabor(m_profile, *sgNK, answer);
+}
+
+// ---------------------------------------------------------------- posting feeds
+
+namespace {
+
+struct Posted
+{
+    int code = 0;
+    QString text;
+    QString feedId;
+};
+
+Posted postFeed(const QString& feed, const QString& token, int keepAlive)
+{
+    NK_ALL::Request r;
+    r.method = u"POST"_s;
+    r.url = Hosts::NationalCatalogue() + u"/v3/feed"_s;
+    r.auth = NK_ALL::Auth::Bearer;
+    r.token = token;
+    r.body = feed.toUtf8();
+    r.keepAliveTimeout = keepAlive;
+    const NK_ALL::Answer a = NK_ALL::Send(r);
+    return {a.code, a.text, a.code == 200 ? NkCardAnswers::FeedIdOf(a.text) : QString()};
+}
+
+const QString kNoFeedId = u"Каталог принял запрос, но не сообщил feed_id. Проверьте статус карточек позже"_s;
+
+} // namespace
+
+QString TNkCardForm::SaveModerationAll(int moderation)
+{
+    // A refused or failed sending leaves no feed whose status could be asked.
+    edFeed->clear();
+    const NkCardFeed::Built built = NkCardFeed::tableFeed(m_profile, *sgNK, moderation);
+    if (!built.refusal.isEmpty())
+        return built.refusal;
+    const Posted p = postFeed(built.feed, host.token ? host.token() : QString(), 300);
+    if (p.code == 200 && p.text.isEmpty())
+        return u"Пришел пустой ответ при создании карточек. Попробуйте позже."_s;
+    if (p.code != 200)
+        return u"Ошибка ("_s + code(p.code) +
+               (moderation ? u") при отправке на модерацию. Описание: "_s
+                           : u") при сохранении черновиков. Описание: "_s) +
+               HttpResultText(p.code);
+    if (p.feedId.isEmpty())
+        return kNoFeedId;
+    edFeed->setText(p.feedId);
+    NK_ALL::WriteFeedId(p.feedId);
+    return (moderation ? u"Карточки товаров успешно отправлены на модерацию. Присвоен feed_id "_s
+                       : u"Черновики карточек товаров успешно созданы. Присвоен feed_id "_s) +
+           p.feedId;
+}
+
+QString TNkCardForm::SaveSetCards(int moderation)
+{
+    // A refused or failed sending leaves no feed whose status could be asked.
+    edFeed->clear();
+    const NkCardFeed::Built built = NkCardFeed::setFeed(m_profile, *sgNK, moderation);
+    if (!built.refusal.isEmpty())
+        return built.refusal;
+    if (built.feed.isEmpty())
+        return {};
+    const Posted p = postFeed(built.feed, host.token ? host.token() : QString(), 300);
+    if (p.code == 0)
+        return u"Национальный каталог не доступен или отсутствует интернет. Попробуйте позже"_s;
+    if (p.code == 200 && p.text.isEmpty())
+        return u"Пришел пустой ответ при создании карточек. Попробуйте позже."_s;
+    if (p.code != 200)
+        return u"Ошибка ("_s + code(p.code) +
+               (moderation ? u") при отправке на модерацию. "_s : u") при сохранении черновиков. "_s) +
+               HttpResultText(p.code);
+    if (p.feedId.isEmpty())
+        return kNoFeedId;
+    edFeed->setText(p.feedId);
+    NK_ALL::WriteFeedId(p.feedId);
+    return (moderation ? u"Карточки наборов успешно отправлены на модерацию. Присвоен feed_id "_s
+                       : u"Черновики карточек наборов успешно созданы. Присвоен feed_id "_s) +
+           p.feedId;
+}
+
+namespace {
+
+NK_ALL::Answer moderateDraft(const QString& goodId, const QString& token)
+{
+    NK_ALL::Request r;
+    // The id is a value of the query, never a part of its syntax.
+    r.url = Hosts::NationalCatalogue() + u"/v3/feed-moderation?good_id="_s +
+            QString::fromLatin1(QUrl::toPercentEncoding(goodId));
+    r.auth = NK_ALL::Auth::Bearer;
+    r.token = token;
+    r.keepAliveTimeout = 300;
+    r.log = NK_ALL::LogRecord::None;
+    return NK_ALL::Send(r);
+}
+
+} // namespace
+
+QString TNkCardForm::SaveModerationOneDraft(const QString& goodId)
+{
+    const NK_ALL::Answer a = moderateDraft(goodId, host.token ? host.token() : QString());
+    if (a.code != 200)
+        return u"Ошибка ("_s + code(a.code) + u") отправки карточки на модерацию. Описание: "_s +
+               HttpResultText(a.code);
+    if (a.text.isEmpty())
+        return u"Пришел пустой ответ при отправке карточки. Попробуйте позже"_s;
+    return u"Карточка c ID "_s + NkCardAnswers::ModeratedOf(a.text).goodId +
+           u" успешно отправлена на модерацию"_s;
+}
+
+QString TNkCardForm::SaveModerationDraft()
+{
+    const int status = m_profile.statusColumn;
+    QString sent;
+    QString failures;
+    for (int r = 1; r < sgNK->RowCount(); ++r) {
+        const QString detailed = sgNK->Cells(status, r);
+        if (detailed != u"Черновик"_s && detailed != u"Требует изменений"_s)
+            continue;
+        const NK_ALL::Answer a =
+            moderateDraft(sgNK->Cells(status + 1, r), host.token ? host.token() : QString());
+        if (a.code != 200) {
+            failures += u"Ошибка ("_s + code(a.code) + u") "_s + HttpResultText(a.code) + u"\r\n"_s;
+            continue;
+        }
+        if (a.text.isEmpty())
+            return u"Пришел пустой ответ при отправке карточек. Попробуйте позже."_s;
+        const NkCardAnswers::Moderated m = NkCardAnswers::ModeratedOf(a.text);
+        if (!m.error.isEmpty()) {
+            box(m.error);
+            continue;
+        }
+        sent += m.goodId + u"\r\n"_s;
+    }
+    if (sent.isEmpty())
+        return u"Ни одна из карточек не отправлена на модерацию"_s;
+    return u"Карточки товаров успешно отправлены на модерацию\r\n"_s + sent + failures;
+}
+
+void TNkCardForm::waitThenFeedStatus(int ms)
+{
+    if (edFeed->text().isEmpty())
+        return;
+    platform::ScopedHourglass hourglass;
+    platform::pumpEvents();
+    pause(ms);
+    sbStatusFeedClick();
+}
+
+void TNkCardForm::sbStatusFeedClick()
+{
+    box(NK_ALL::FeedStatusText(edFeed->text().trimmed(), host.token ? host.token() : QString()));
+}
+
+void TNkCardForm::sbAllModerationClick()
+{
+    pErr->hide();
+    const NkProfile::Feed& f = m_profile.feed;
+    if (ModeNK == "TK"_L1) {
+        for (int r = 1; r < sgNK->RowCount(); ++r)
+            sgNK->setCells(f.colGroup, r, sgNK->Cells(f.colCode, r).left(4));
+        sgNK->setCells(f.colGroup, 0, u"Группа ТН ВЭД"_s);
+    }
+    if (ModeNK == "AL"_L1)
+        box(SaveModerationDraft());
+    if (ModeNK == "TK"_L1 || ModeNK == "NABOR"_L1) {
+        const bool sets = ModeNK == "NABOR"_L1;
+        if (!(sets ? CheckTabNabor() : CheckTabNK()))
+            return;
+        if (MessageDlgCenter(u"Вы действительно хотите отправить все карточки на модерацию?"_s,
+                             platform::MsgType::Warning, kOkCancel) != platform::ModalResult::OK)
+            return;
+        platform::pumpEvents();
+        const QString message = sets ? SaveSetCards(1) : SaveModerationAll(1);
+        if (!message.isEmpty())
+            box(message);
+    }
+    waitThenFeedStatus(5000);
+}
+
+void TNkCardForm::sbDraftAllClick()
+{
+    pErr->hide();
+    const bool sets = ModeNK == "NABOR"_L1;
+    if (!(sets ? CheckTabNabor() : CheckTabNK()))
+        return;
+    if (MessageDlgCenter(u"Вы действительно хотите сохранить черновики всех карточек?"_s,
+                         platform::MsgType::Warning, kOkCancel) != platform::ModalResult::OK)
+        return;
+    const QString message = sets ? SaveSetCards(0) : SaveModerationAll(0);
+    if (!message.isEmpty())
+        box(message);
+    // Only a feed the catalogue accepted has a status to ask for.
+    waitThenFeedStatus(3000);
+}
+
+// ---------------------------------------------------------------- the one card
+
+QString TNkCardForm::SaveModerationOne(int moderation)
+{
+    NkCardFeed::Editors e;
+    e.text = [this](const QString& name) { return textOf(name); };
+    e.date = [this](const QString& name) {
+        auto* d = qobject_cast<QDateEdit*>(control(name));
+        return d ? d->date() : QDate();
+    };
+    e.ticked = [this](const QString& name) {
+        auto* c = qobject_cast<QCheckBox*>(control(name));
+        return c && c->isChecked();
+    };
+    e.type = cbTovarGtin->currentIndex() < 0 ? QString() : cbTovarGtin->currentText();
+    e.goodId = edGoodId->text();
+    e.gtin = acGtinBox->currentText();
+    e.group = cbTnved_G->currentText();
+    e.code = edTNVED->currentText();
+    e.brand = ACcbBrand->currentText();
+    e.name = mmNK->toPlainText();
+    e.category = KindToCategoryId(cbKategoriya->currentText());
+    for (int r = 1; r < sgNabor->RowCount(); ++r)
+        if (!sgNabor->Cells(0, r).trimmed().isEmpty())
+            e.members.append({sgNabor->Cells(0, r), sgNabor->Cells(1, r)});
+    // A refused or failed sending leaves no feed whose status could be asked.
+    edFeed->clear();
+    const NkCardFeed::Built built = NkCardFeed::cardFeed(m_profile, e, moderation);
+    if (!built.refusal.isEmpty())
+        return built.refusal;
+    const Posted p = postFeed(built.feed, host.token ? host.token() : QString(), 120);
+    if (p.code == 0)
+        return u"Не удалось создать карточку. Национальный каталог не доступен"_s;
+    if (p.code == 200 && p.text.isEmpty())
+        return u"Пришел пустой ответ при создании карточки. Попробуйте позже"_s;
+    if (p.code != 200)
+        return u"Ошибка ("_s + code(p.code) +
+               (moderation ? u") при отправке на модерацию. "_s : u") при сохранении черновика. "_s) +
+               HttpResultText(p.code);
+    if (p.feedId.isEmpty())
+        return kNoFeedId;
+    edFeed->setText(p.feedId);
+    NK_ALL::WriteFeedId(p.feedId);
+    return (moderation ? u"Карточка товара успешно создана и отправлена на модерацию. Присвоен feed_id "_s
+                       : u"Черновик карточки товара создан успешно. Присвоен feed_id "_s) +
+           p.feedId;
+}
+
+void TNkCardForm::sbSaveOneKardClick()
+{
+    if (!CheckKartNK())
+        return;
+    box(SaveModerationOne(0));
+    waitThenFeedStatus(3000);
+}
+
+void TNkCardForm::sbModerationOneClick()
+{
+    if (!CheckKartNK())
+        return;
+    box(SaveModerationOne(1));
+    waitThenFeedStatus(3000);
+}
+
+void TNkCardForm::N2Click()
+{
+    const int row = sgNK->Row();
+    if (ModeNK != "TK"_L1) {
+        if (row < 1 || row >= sgNK->RowCount())
+            return;
+        box(SaveModerationOneDraft(sgNK->Cells(m_profile.statusColumn + 1, row)));
+    } else {
+        box(SaveModerationAll(1));
+    }
+    waitThenFeedStatus(3000);
+}
+
+// ---------------------------------------------------------------- a card by its GTIN
+
+bool TNkCardForm::GetOneTovarGS1(const QString& gtin, int source)
+{
+    edGoodId->clear();
+    NK_ALL::Request r;
+    r.url = Hosts::NationalCatalogue() +
+            (source == 1 ? u"/v3/feed-product?gtin="_s : u"/v3/product?gtin="_s) +
+            QString::fromLatin1(QUrl::toPercentEncoding(gtin));
+    r.auth = NK_ALL::Auth::Bearer;
+    r.token = host.token ? host.token() : QString();
+    r.keepAliveTimeout = 120;
+    r.log = NK_ALL::LogRecord::CardRequest;
+    const NK_ALL::Answer a = NK_ALL::Send(r);
+    if (a.code == 0) {
+        box(u"Не удалось получить карточку. Национальный каталог не доступен"_s);
+        return false;
+    }
+    if (a.code == 429) {
+        const auto retry = std::find_if(a.headers.cbegin(), a.headers.cend(), [](const QString& line) {
+            return line.startsWith(u"retry-after:"_s, Qt::CaseInsensitive);
+        });
+        if (retry == a.headers.cend()) {
+            box(u"Ошибка (429). "_s + NkCardKit::HttpResultTextGS1(429));
+            return false;
+        }
+        const int seconds = retry->mid(retry->indexOf(u':') + 1).trimmed().toInt();
+        MessageDlgCenter(
+            u"Информация по GTIN, не принадлежащих производителю, ограничена со стороны GS1\r\n"_s
+            u"Следующую карточку можно получить через "_s +
+                QString::number(seconds) + u" сек."_s,
+            platform::MsgType::Warning, kOkCancel);
+        return false;
+    }
+    if (a.code != 200) {
+        box(u"Ошибка ("_s + code(a.code) + u"). "_s + NkCardKit::HttpResultTextGS1(a.code));
+        return false;
+    }
+    if (a.text.trimmed() == u"{}"_s) {
+        box(u"GTIN "_s + gtin + u" не найден в системе. Попробуйте повторить запрос позже"_s);
+        return false;
+    }
+    QList<NkCardAnswers::Card> cards;
+    if (!NkCardAnswers::ReadCards(a.text, cards)) {
+        box(u"Ошибка в структуре принятых данных"_s);
+        return false;
+    }
+    for (const NkCardAnswers::Card& card : cards)
+        loadCard(card);
+    return true;
+}
+
+void TNkCardForm::loadCard(const NkCardAnswers::Card& card)
+{
+    QString type = kUnit;
+    if (card.isKit)
+        type = kKit;
+    if (card.isSet)
+        type = kSet;
+    if (card.isTech)
+        type = kTech;
+    cbTovarGtin->setCurrentIndex(cbTovarGtin->findText(type));
+    cbTovarGtinSelect();
+    acGtinBox->setEditText(card.gtin);
+    acGtinBox->setEnabled(false);
+    edGoodId->setText(card.goodId);
+    ckbMy->setChecked(true);
+    mmNK->setPlainText(card.name);
+    if (card.isSet && !card.members.isEmpty()) {
+        sgNabor->setRowCount(int(card.members.size()) + 1);
+        for (int i = 0; i < card.members.size(); ++i) {
+            sgNabor->setCells(0, i + 1, card.members.at(i).first);
+            sgNabor->setCells(1, i + 1, card.members.at(i).second);
+        }
+    }
+    {
+        const QSignalBlocker quiet(cbTnved_G);
+        cbTnved_G->setCurrentIndex(-1);
+    }
+    for (const NkCardAnswers::Attr& a : card.attrs) {
+        if (a.id != "13933"_L1)
+            continue;
+        loadCell({0, u"cbTnved_G"_s, u"group"_s, {}, -1}, a.value.left(4));
+        platform::pumpEvents();
+        loadCell({0, u"edTNVED"_s, u"tnved"_s, {}, -1}, a.value);
+    }
+    for (const QString& name : card.categories)
+        if (!KindToCategoryId(name).isEmpty()) {
+            const int at = cbKategoriya->findText(name);
+            if (at >= 0)
+                cbKategoriya->setCurrentIndex(at);
+        }
+    for (const NkCardAnswers::Attr& a : card.attrs)
+        for (const NkProfile::AttrLoad& how : m_profile.cardLoad)
+            if (how.id == a.id) {
+                loadAttr(how, a);
+                break;
+            }
+    if (!edKolNabor->text().isEmpty() || !mmSostavNabor->toPlainText().isEmpty())
+        pSostavNabor->show();
+    // The group and subtype changes lay the editors out anew, which frees the GTIN box:
+    // the loaded card stays the existing card it is.
+    acGtinBox->setEditText(card.gtin);
+    acGtinBox->setEnabled(false);
+    edGoodId->setText(card.goodId);
+}
+
+void TNkCardForm::loadAttr(const NkProfile::AttrLoad& how, const NkCardAnswers::Attr& a)
+{
+    auto* box = qobject_cast<QComboBox*>(control(how.editor));
+    auto* second = qobject_cast<QComboBox*>(control(how.editor2));
+    const QString& value = a.value;
+    if (how.how == "kind"_L1) {
+        setTextOf(how.editor, value);
+        if (box) {
+            const int at = firstBeginning(box, value);
+            if (at >= 0)
+                box->setCurrentIndex(at);
+            setTextOf(how.editor, value);
+        }
+        ACcbVidSelect();
+    } else if (how.how == "size"_L1) {
+        setTextOf(how.editor, value);
+        if (second) {
+            second->setCurrentIndex(-1);
+            second->setCurrentIndex(firstBeginning(second, a.type));
+        }
+    } else if (how.how == "prefix"_L1 || how.how == "age"_L1) {
+        if (box) {
+            box->setCurrentIndex(-1);
+            box->setCurrentIndex(firstBeginning(box, value));
+        }
+        if (how.how == "age"_L1 && second && second->count() > 0) {
+            second->setCurrentIndex(0);
+            const int at = firstBeginning(second, value);
+            if (at >= 0)
+                second->setCurrentIndex(at);
+        }
+    } else if (how.how == "permit"_L1) {
+        const qsizetype sep = value.indexOf(u":::"_s);
+        if (sep < 0) {
+            setTextOf(how.editor, value);
+            return;
+        }
+        setTextOf(how.editor, value.left(sep));
+        QDate date = QDate::fromString(value.mid(sep + 3), u"yyyy-MM-dd"_s);
+        if (!date.isValid())
+            date = QDate(2020, 1, 1);
+        if (auto* editor = qobject_cast<QDateEdit*>(control(how.editor2)))
+            editor->setDate(date);
+    } else if (how.how == "reason"_L1) {
+        setTextOf(how.editor, value);
+        if (a.type == u"ДА"_s) {
+            cbNoSert->setChecked(true);
+            cbNoSertClick();
+        }
+    } else if (how.how == "article"_L1) {
+        if (second)
+            second->setCurrentIndex(a.type == u"Модель"_s ? 0 : a.type == u"Артикул"_s ? 1 : 2);
+        setTextOf(how.editor, value);
+    } else if (how.how == "country"_L1) {
+        QString shown = value;
+        for (const QString& entry : NkProfile::countries())
+            if (entry.contains(u'(' + value + u'|')) {
+                shown = entry;
+                break;
+            }
+        setTextOf(how.editor, shown);
+    } else {
+        setTextOf(how.editor, value);
+    }
+}
+
+void TNkCardForm::sgNKDblClick()
+{
+    if (ModeNK != "AL"_L1)
+        return;
+    const int row = sgNK->Row();
+    const QString gtin = row >= 1 && row < sgNK->RowCount() ? sgNK->Cells(1, row) : QString();
+    if (gtin.isEmpty())
+        return;
+    ClearKartNK();
+    GetOneTovarGS1(gtin, 1);
+    lbGtin->setText(u"Код (GTIN):"_s);
+    lbGtin->show();
+    acGtinBox->show();
+    edSearch->setText(gtin);
+}
+
+void TNkCardForm::N1Click()
+{
+    sgNKDblClick();
+}
