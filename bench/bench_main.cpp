@@ -21,6 +21,7 @@ void runPdfReadBench();
 void runXlsxBench();
 void runCodeDownloadBench();
 void runStartupBench();
+void runSessionCardsBench();
 void runReceiptBench();
 void runUpdBench();
 void runAggregationBench();
@@ -53,6 +54,8 @@ const Mode kModes[] = {
     {"xlsx", "workbooks written and read", bench::runXlsxBench},
     {"codedownload", "codes downloaded from a fake order station", bench::runCodeDownloadBench},
     {"startup", "the program's windows created and the main window shown", bench::runStartupBench},
+    {"sessioncards", "25,000 published cards listed in the session window, written and shown again",
+     bench::runSessionCardsBench},
     {"receipt", "a 30,000-code report's receipt matched and its statuses asked for", bench::runReceiptBench},
     {"upd", "UPD files of 100,000 codes in 1,000 lines and of 10,000 package lines", bench::runUpdBench},
     {"aggregation", "a 100,000-row aggregation workbook, its documents, 100,000 SSCCs",

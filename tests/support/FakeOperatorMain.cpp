@@ -57,12 +57,14 @@ int main(int argc, char** argv)
     testsupport::addOrderCodeRoutes(orders, fake.http(), std::make_shared<testsupport::OrderCodesData>());
     // The national catalogue's sample cards (the dress with its permit certificate, a
     // refusal letter, a set and another producer's jacket), and the operator's product
-    // and permit-register routes over them.
+    // information and permit-register routes over them.
     orders.catalogue().addSamples();
     auto products = std::make_shared<testsupport::ProductData>();
     products->store = orders.catalogue().sharedStore();
     products->permits.insert(QStringLiteral("ЕАЭС RU С-RU.АБ12.В.00123/24"),
                              testsupport::CardStore::fixture(QStringLiteral("permit")));
+    // The participant's card lists: 1,500 published clothing cards.
+    products->products = testsupport::clothingProducts(1500);
     testsupport::addProductRoutes(fake, products);
     // The places of activity take the operator's tokens; the suggestion service (point
     // [Hosts] DaData here) takes the token given, set as [Hosts] DaDataToken.
