@@ -23,6 +23,7 @@ void runCodeDownloadBench();
 void runStartupBench();
 void runStartupMainBench();
 void runEmptyAppBench();
+void runSessionCardsBench();
 void runReceiptBench();
 void runUpdBench();
 void runAggregationBench();
@@ -60,6 +61,8 @@ const Mode kModes[] = {
     {"startupmain", "only the main window shown and painted (for whole-process timing)",
      bench::runStartupMainBench},
     {"emptyapp", "nothing but Qt started: the floor of the whole-process start", bench::runEmptyAppBench},
+    {"sessioncards", "25,000 published cards listed in the session window, written and shown again",
+     bench::runSessionCardsBench},
     {"receipt", "a 30,000-code report's receipt matched and its statuses asked for", bench::runReceiptBench},
     {"upd", "UPD files of 100,000 codes in 1,000 lines and of 10,000 package lines", bench::runUpdBench},
     {"aggregation", "a 100,000-row aggregation workbook, its documents, 100,000 SSCCs",

@@ -1,12 +1,17 @@
 // The readers of the national catalogue's and the permit register's answers over
 // arbitrary answers: the card report, the card data of a code-grid row, the permit
-// fill and report, the feed status and the error lines. None may write beyond the
-// grid it is handed, and a card lookup read within its bounds.
+// fill and report, the feed status and the error lines, and the card-list lines of the
+// operator's product answers. None may write beyond the grid it is handed, a card
+// lookup is read within its bounds, and every card line splits into the fields of its
+// list.
+#include "catalogue/core/CardLists.h"
 #include "catalogue/core/CardReport.h"
 #include "catalogue/core/NK_ALL.h"
 #include "catalogue/core/NkCardAnswers.h"
+#include "catalogue/core/NkViews.h"
 #include "catalogue/core/PermitDocuments.h"
 #include "catalogue/core/PermitReport.h"
+#include "common/GtinList.h"
 #include "platform/StringGrid.h"
 
 #include <QApplication>
@@ -46,6 +51,25 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     (void)NkCardAnswers::FeedIdOf(answer);
     (void)NkCardAnswers::ModeratedOf(answer);
     (void)NkCardAnswers::DraftGtins(answer);
+
+    static const NkProfile::Profile profile = [] {
+        NkProfile::Profile p;
+        p.views.productGroupId = QStringLiteral("1");
+        p.views.tnVedGroups = {QStringLiteral("6204")};
+        p.views.lineFields = {QStringLiteral("name"), QStringLiteral("brand"), QStringLiteral("@status"),
+                              QStringLiteral("@kind")};
+        return p;
+    }();
+    QStringList lines, gtins;
+    (void)NkViews::ViewGtinNK(profile, answer, false, false, lines, gtins);
+    (void)NkViews::ViewGtinNK(profile, answer, true, false, lines, gtins);
+    const qsizetype formLines = lines.size();
+    (void)CardLists::ParseGtinList(answer, QStringLiteral("nabeer"), false, lines, gtins);
+    (void)CardLists::gtinsOf(answer);
+    (void)CardLists::total(answer, 0);
+    for (qsizetype i = 0; i < lines.size(); ++i)
+        if (GtinList::splitListLine(lines[i]).size() != (i < formLines ? 6 : 14))
+            __builtin_trap();
 
     static platform::StringGrid& sgKod = *new platform::StringGrid;
     static platform::StringGrid& sgKodZ = *new platform::StringGrid;

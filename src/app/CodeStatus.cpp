@@ -1,6 +1,7 @@
 #include "app/CodeStatus.h"
 
 #include "common/ExchangeLog.h"
+#include "common/GtinList.h"
 #include "common/Shoes.h"
 #include "operator/CisQueries.h"
 #include "operator/DocSubmission.h"
@@ -186,35 +187,6 @@ bool hasCardForm(const QString& kodTG)
     return groups.contains(kodTG);
 }
 
-QStringList splitListLine(const QString& line)
-{
-    QStringList fields;
-    QString field;
-    bool quoted = false;
-    for (qsizetype i = 0; i < line.size(); ++i) {
-        const QChar c = line.at(i);
-        if (quoted) {
-            if (c == u'"' && i + 1 < line.size() && line.at(i + 1) == u'"') {
-                field += c;
-                ++i;
-            } else if (c == u'"') {
-                quoted = false;
-            } else {
-                field += c;
-            }
-        } else if (c == u'"' && field.isEmpty()) {
-            quoted = true;
-        } else if (c == u';') {
-            fields << field;
-            field.clear();
-        } else {
-            field += c;
-        }
-    }
-    fields << field;
-    return fields;
-}
-
 QList<QStringList> rowsFromGtinList(const platform::StringGrid& sgKod, const QStringList& listLines)
 {
     QList<QStringList> rows;
@@ -226,7 +198,7 @@ QList<QStringList> rowsFromGtinList(const platform::StringGrid& sgKod, const QSt
         if (!gtin.isEmpty())
             for (const QString& line : listLines)
                 if (line.contains(gtin)) {
-                    cells << splitListLine(line).mid(2);
+                    cells << GtinList::splitListLine(line).mid(2);
                     break;
                 }
         rows << cells;

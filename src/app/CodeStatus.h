@@ -58,9 +58,6 @@ inline constexpr int kGtinStoreFirstCol = 31;
 
 // ---- product data
 
-// The fields of one line of the GTIN list: ";"-separated, a field may be quoted with
-// double quotes (a quote inside doubled).
-QStringList splitListLine(const QString& line);
 // Rows of 60 columns: each row's first five cells, then the fields from the third on
 // of the first list line that contains the row's GTIN (characters 3 to 16 of column 1).
 QList<QStringList> rowsFromGtinList(const platform::StringGrid& sgKod, const QStringList& listLines);

@@ -11,21 +11,25 @@
 #include "app/frmDrop.h"
 #include "catalogue/core/InfoRD.h"
 #include "catalogue/core/SuzCatalogue.h"
+#include "catalogue/core/UpakForm.h"
 #include "catalogue/lp/NC_lp_frm.h"
 #include "catalogue/lp/lp_OpisanieFRM.h"
 #include "common/ExchangeLog.h"
 #include "documents/GroupTables.h"
 #include "documents/ModFrm.h"
+#include "documents/VolumeSortPart.h"
 #include "documents/frmDoc_info.h"
 #include "edo/EDO_OutForm.h"
 #include "edo/MessageForm.h"
 #include "operator/DoverForm.h"
 #include "operator/InfoKM.h"
 #include "operator/SUZ_Form.h"
+#include "operator/SuzCardListHooks.h"
 #include "operator/TokanCRPTForm.h"
 #include "operator/frmSchet.h"
 #include "orders/OptionSUZform.h"
 #include "orders/OrderEntryPart.h"
+#include "orders/OrderTable.h"
 #include "orders/SuzOrders.h"
 #include "platform/Fonts.h"
 #include "platform/Guarded.h"
@@ -34,7 +38,9 @@
 #include "printing/FastPdfForm.h"
 #include "printing/Gtin_Frm.h"
 
+#include <QCheckBox>
 #include <QPointer>
+#include <QPushButton>
 #include <QTimer>
 #include <QWindow>
 
@@ -127,7 +133,36 @@ void createOtherForms()
     create(SUZ_Form);
     installDocumentViewer();
     installSuzOrders(*SUZ_Form);
-    installSuzCatalogue(*SUZ_Form, orderTab()->entry->cbGtin);
+    {
+        // The card lists reach the order part's controls and the group's card form
+        // through what the program hands over here.
+        SuzCardListControls cards;
+        TSuzOrders* orders = orderTab();
+        cards.cbGtin = orders->entry->cbGtin;
+        cards.sgNew = orders->entry->sgNew;
+        cards.pStatusZ = orders->pStatusZ;
+        cards.btnGetKode = orders->btnGetKode;
+        cards.btnGetKodeTwise = orders->btnGetKodeTwise;
+        cards.pbStat = orders->pbStat;
+        if (TOrderTable* table = orderTable()) {
+            cards.pSearsh = table->pSearsh;
+            cards.cbSearch = table->cbSearch;
+            cards.edSearch = table->edSearch;
+            cards.sgTovarShad = table->sgTovarShad;
+        }
+        cards.allLp = [] {
+            return OptionSUZform && OptionSUZform->cbAllLp && OptionSUZform->cbAllLp->isChecked();
+        };
+        cards.cardForm = [](const QString& caption) -> GroupForms::CardForm* {
+            const int row = GroupTables::indexOf(caption);
+            return row >= 0 && row < GroupForms::kSlots ? GroupForms::groupSlots[size_t(row)].card : nullptr;
+        };
+        installSuzCatalogue(*SUZ_Form, cards);
+        TVolumeSortPart::requestGtinList = [] {
+            if (SuzCardList)
+                SuzCardList->sbGetGtinClick();
+        };
+    }
     CodeStatus::InfoTovarGS_sgKod = [](const QString& gtin, int row) {
         TSuzCatalogue* catalogue = suzCatalogue();
         return catalogue ? catalogue->InfoTovarGS_sgKod(gtin, row) : 0;

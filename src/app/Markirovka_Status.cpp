@@ -2,11 +2,13 @@
 
 #include "app/CodeGrid.h"
 #include "app/CodeStatus.h"
+#include "common/GtinList.h"
 #include "common/MainHelpers.h"
 #include "common/Shoes.h"
 #include "documents/Remark.h"
 #include "labels/DataMatrix.h"
 #include "operator/SUZ_Form.h"
+#include "operator/SuzCardListHooks.h"
 #include "platform/Cp1251.h"
 #include "platform/Guarded.h"
 #include "platform/Home.h"
@@ -197,16 +199,16 @@ void TMarkirovka::btnFillGTINClick()
     leaveActNames(cbNameWB, ckbEaES);
     // Both files are named only for an INN that passes the check, so that a typed
     // text cannot name a file elsewhere.
-    const QString listFile = OpisanieGtin::listFile(cbGrupp->currentText(), Shoes::KodTG, INN_CZ->text());
-    const QString storeFile = OpisanieGtin::storeFile(cbGrupp->currentText(), Shoes::KodTG, INN_CZ->text());
+    const QString listFile = GtinList::listFile(cbGrupp->currentText(), Shoes::KodTG, INN_CZ->text());
+    const QString storeFile = GtinList::storeFile(cbGrupp->currentText(), Shoes::KodTG, INN_CZ->text());
     if (listFile.isEmpty() || !QFile::exists(listFile)) {
         if (Shoes::MessageDlgCenter(u"Для Вашего ИНН нет сохраненных GTIN. Хотите запросить их сейчас?"_s,
                                     platform::MsgType::Warning,
                                     platform::Button::OK | platform::Button::Cancel) !=
             platform::ModalResult::OK)
             return;
-        // STAND-IN(the saved GTIN list request TSUZ_Form::sbGetGtinClick, src/catalogue/core): nothing is
-        // requested; the list stays missing.
+        if (TSuzCardListPart* cards = SuzCardList)
+            cards->sbGetGtinClick();
     }
     for (int row = 0; row < sgKod->RowCount(); ++row)
         for (int col = 5; col < sgKod->ColCount(); ++col)
@@ -217,8 +219,8 @@ void TMarkirovka::btnFillGTINClick()
 
     QStringList lines;
     QFile list(listFile);
-    if (!listFile.isEmpty() && list.open(QIODevice::ReadOnly))
-        lines = platform::fromCp1251(list.readAll()).split(u'\n');
+    if (!listFile.isEmpty() && list.open(QIODevice::ReadOnly) && list.size() <= GtinList::kMaxFileBytes)
+        lines = platform::fromCp1251(list.read(GtinList::kMaxFileBytes)).split(u'\n');
     for (QString& l : lines)
         if (l.endsWith(u'\r'))
             l.chop(1);
@@ -263,8 +265,7 @@ void TMarkirovka::btnFillGTINClick()
         sgKodZ->setCells(col, 0, QString());
     }
     busy.reset();
-    // STAND-IN(TMarkirovka::TitleNkForm of the group's card form, src/catalogue/<group>): columns 5 to 30
-    // stay without titles.
+    TitleNkForm(cbGrupp->currentText());
     CodeStatus::TitleGtinColumns(*sgKodZ);
     for (int col = 0; col < sgKodZ->ColCount(); ++col) {
         if (sgKodZ->ColWidths(col) == -1)

@@ -168,12 +168,6 @@ Tchemistry_OpisanieFRM::Tchemistry_OpisanieFRM(QWidget* parent) : platform::TFor
     setObjectName(QStringLiteral("chemistry_OpisanieFRM"));
 }
 
-TUpakForm* UpakForm = nullptr;
-TUpakForm::TUpakForm(QWidget* parent) : platform::TForm(parent)
-{
-    setObjectName(QStringLiteral("UpakForm"));
-}
-
 TNC_lp4v_frm* NC_lp4v_frm = nullptr;
 TNC_lp4v_frm::TNC_lp4v_frm(QWidget* parent) : platform::TForm(parent)
 {

@@ -261,15 +261,6 @@ public:
 };
 extern Tchemistry_OpisanieFRM* chemistry_OpisanieFRM;
 
-// STAND-IN(the packaging-level window, src/catalogue/core): an empty hidden window.
-class TUpakForm : public platform::TForm
-{
-    Q_OBJECT
-public:
-    explicit TUpakForm(QWidget* parent = nullptr);
-};
-extern TUpakForm* UpakForm;
-
 // STAND-IN(the light-industry wave 4 card form, src/catalogue/lp4v): an empty hidden window.
 class TNC_lp4v_frm : public platform::TForm
 {

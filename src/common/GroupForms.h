@@ -4,6 +4,10 @@
 
 #include <array>
 
+namespace platform {
+class StringGrid;
+}
+
 // The national-catalogue windows of a product group, as the main window reaches
 // them by the group's caption: the product-card form and the TN VED picker. Each
 // group's forms implement these and put themselves into their group's slot when
@@ -17,6 +21,14 @@ public:
     virtual ~CardForm() = default;
     // Titles the code grid's columns for the product data.
     virtual void TitleSgKod() = 0;
+    // Titles the session window's card list (row 0 of its grid) and fits its columns.
+    virtual void TitleSUZGrid(platform::StringGrid& sgZakaz) = 0;
+    // The card lines of an operator's product answer (the list's line format) that
+    // the group lists, appended to `lines`, and their GTINs to `gtins`; false when the
+    // answer holds no cards. `allGroups` lists the cards of every heading of the group,
+    // `onlyPublished` only the published ones.
+    virtual bool ViewGtinNK(const QString& answer, bool allGroups, bool onlyPublished, QStringList& lines,
+                            QStringList& gtins) = 0;
     // The form's show handler, which fills its lists.
     virtual void FormShow() = 0;
     // Starts a new product card like the one of the GTIN; true when one was started.

@@ -1,6 +1,7 @@
 #include "documents/VolumeSortPart.h"
 
 #include "common/AppSettings.h"
+#include "common/GtinList.h"
 #include "common/MainHelpers.h"
 #include "common/Shoes.h"
 #include "documents/DocumentTabKit.h"
@@ -25,7 +26,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QRegularExpression>
 #include <QSignalBlocker>
 
 #include <algorithm>
@@ -259,11 +259,7 @@ void TVolumeSortPart::sbSkladOSUClick()
 
 QString TVolumeSortPart::gtinListFile() const
 {
-    const QString inn = INN_CZ->text();
-    static const QRegularExpression digits(u"^[0-9]+$"_s);
-    if (!digits.match(inn).hasMatch() || Shoes::KodTG.contains(u'/') || Shoes::KodTG.contains(u'\\'))
-        return {};
-    return platform::homePath(u"Gtin_"_s + Shoes::KodTG + u"_"_s + inn + u".txt"_s);
+    return GtinList::listFile(cbGrupp->currentText(), Shoes::KodTG, INN_CZ->text());
 }
 
 void TVolumeSortPart::sbMyGtinClick()

@@ -51,9 +51,7 @@ public:
     void sbDelStringClick();
 
     // The request of the published cards that writes the GTIN list file, run when the
-    // file is missing.
-    // STAND-IN(the published-card request TSUZ_Form::sbGetGtinClick of the catalogue part): not
-    // installed yet, so a missing list stays missing.
+    // file is missing; the program installs the session window's card-list request.
     inline static std::function<void()> requestGtinList;
 
     // The withdrawal tab's switch.

@@ -17,6 +17,7 @@
 #include "operator/SessionGrid.h"
 #include "operator/SessionHelpers.h"
 #include "operator/Signing.h"
+#include "operator/SuzCardListHooks.h"
 #include "operator/SuzOrderHooks.h"
 #include "operator/TokanCRPTForm.h"
 #include "operator/TokenState.h"
@@ -56,6 +57,7 @@ using namespace Qt::StringLiterals;
 
 TSUZ_Form* SUZ_Form = nullptr;
 TSuzOrderPart* SuzOrders = nullptr;
+TSuzCardListPart* SuzCardList = nullptr;
 
 namespace SUZ_Unit {
 bool StopFlag = true;
@@ -330,8 +332,8 @@ void TSUZ_Form::buildLowerArea(QVBoxLayout* root)
 // STAND-IN(EDO part): EDO_IN and EDO_OU are registered by nobody yet, so a click on
 // an EDO journal's row moves no buttons (sbSign_EDO, sbViewEDO, sbSkanEDO) and a
 // double-click opens no document.
-// STAND-IN(catalogue part): the card list's layout, painting and buttons (GTIN) are
-// registered by nobody yet; the order part registers what a card row does to the order.
+// The catalogue part registers the card list's buttons (GTIN); the order part registers
+// what a card row does to the order.
 void TSUZ_Form::registerGridModes()
 {
     using SessionGrid::Mode;

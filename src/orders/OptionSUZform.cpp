@@ -4,6 +4,7 @@
 #include "common/Shoes.h"
 #include "operator/OperatorSettings.h"
 #include "operator/SUZ_Form.h"
+#include "operator/SuzCardListHooks.h"
 #include "orders/OrdersSettings.h"
 #include "orders/SuzOrders.h"
 #include "platform/Guarded.h"
@@ -351,7 +352,8 @@ bool TOptionSUZform::SpeedButton1Click()
             suz->cbOnlyPub->setChecked(true);
             suz->cbOnlyPub->setEnabled(false);
         }
-        // STAND-IN(catalogue part): TSUZ_Form::cbOnlyPubClick applies the box to the card list here.
+        if (TSuzCardListPart* cards = SuzCardList)
+            cards->cbOnlyPubClick();
     }
     store(cbMyDir, SuzMyDir);
     store(cbMyFolder, SuzMyFolder);

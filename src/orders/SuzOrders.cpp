@@ -9,6 +9,7 @@
 #include "operator/SessionData.h"
 #include "operator/SessionGrid.h"
 #include "operator/SessionHelpers.h"
+#include "operator/SuzCardListHooks.h"
 #include "orders/OptionSUZform.h"
 #include "orders/OrderEntryPart.h"
 #include "orders/OrderStation.h"
@@ -519,7 +520,8 @@ void TSuzOrders::showTab()
     f.pKnopki->show();
     f.sbOpenXls->show();
     f.sbSaveGtinXls->hide();
-    // STAND-IN(catalogue part): the saved GTIN list (sbViewGtinClick) fills sgZakaz here.
+    if (TSuzCardListPart* cards = SuzCardList)
+        cards->sbViewGtinClick();
     if (f.exchangeSetUp())
         f.sbBalansClick();
     platform::StringGrid& z = *f.sgZakaz;
@@ -766,7 +768,8 @@ void TSuzOrders::btnAccessClick()
     if (g.RowCount() < 2) {
         SUZ_Unit::ClearSgZakaz(g, shadow);
         platform::prompt().showMessage(u"Активные заказы отсутствуют"_s);
-        // STAND-IN(catalogue part): the saved card list (sbViewGtinClick) is shown here.
+        if (TSuzCardListPart* cards = SuzCardList)
+            cards->sbViewGtinClick();
         return;
     }
     ProductAttrColumns();

@@ -1,9 +1,6 @@
 #include "printing/OpisanieGtin.h"
 
-#include "common/MainHelpers.h"
 #include "platform/AtomicFile.h"
-#include "platform/Cp1251.h"
-#include "platform/Home.h"
 #include "platform/IniFile.h"
 #include "platform/TempFolders.h"
 #include "printing/PrintSettings.h"
@@ -22,22 +19,6 @@ namespace {
 QString name(const AppSettings::Key& k)
 {
     return QString::fromLatin1(k.name);
-}
-
-// Blanks separate fields; a NUL counts as one, so that every character moves the scan.
-bool isBlankChar(QChar c)
-{
-    return c.unicode() <= 0x20;
-}
-
-const QByteArray kUtf8Bom("\xEF\xBB\xBF");
-
-// The texts of the store's files: single-byte, or UTF-8 after its mark.
-QString decodeText(const QByteArray& bytes)
-{
-    if (bytes.startsWith(kUtf8Bom))
-        return QString::fromUtf8(bytes.mid(3));
-    return platform::fromCp1251(bytes);
 }
 
 QStringList textLines(const QString& text)
@@ -115,19 +96,6 @@ private:
     QString m_error;
 };
 
-QString participantFile(const QString& groupCaption, const QString& groupCode, const QString& inn,
-                        const QString& extension)
-{
-    const QString word = groupWord(groupCaption, groupCode);
-    const QString number = inn.trimmed();
-    if (word.isEmpty() || !Shoes::CheckINN(number))
-        return {};
-    for (const QChar c : word)
-        if (!(c.isLetterOrNumber() && c.unicode() < 128) && c != u'_')
-            return {};
-    return platform::homePath(u"Gtin_"_s + word + u'_' + number + extension);
-}
-
 } // namespace
 
 const std::array<StoreKey, kDescColumns>& storeKeys()
@@ -143,125 +111,9 @@ const std::array<StoreKey, kDescColumns>& storeKeys()
     return keys;
 }
 
-QString groupWord(const QString& groupCaption, const QString& groupCode)
-{
-    if (groupCaption == u"ОДЕЖДА ( 1 СЛОЙ, ДЕТСКАЯ)"_s)
-        return u"lp3v"_s;
-    if (groupCaption == u"ОДЕЖДА ИНДИВИДУАЛЬНОЙ ЗАЩИТЫ"_s)
-        return u"lp4v"_s;
-    return groupCode;
-}
-
-QString storeFile(const QString& groupCaption, const QString& groupCode, const QString& inn)
-{
-    return participantFile(groupCaption, groupCode, inn, u".ini"_s);
-}
-
-QString listFile(const QString& groupCaption, const QString& groupCode, const QString& inn)
-{
-    return participantFile(groupCaption, groupCode, inn, u".txt"_s);
-}
-
 QString padGtin(const QString& gtin)
 {
     return gtin.size() >= 14 ? gtin : QString(14 - gtin.size(), u'0') + gtin;
-}
-
-// ---- the GTIN list
-
-QStringList splitListLine(const QString& line)
-{
-    QStringList fields;
-    const qsizetype n = line.size();
-    qsizetype i = 0;
-    auto skipBlanks = [&] {
-        while (i < n && isBlankChar(line.at(i)))
-            ++i;
-    };
-    skipBlanks();
-    while (i < n) {
-        QString field;
-        if (line.at(i) == u'"') {
-            ++i;
-            while (i < n) {
-                if (line.at(i) == u'"') {
-                    if (i + 1 < n && line.at(i + 1) == u'"') {
-                        field += u'"';
-                        i += 2;
-                        continue;
-                    }
-                    ++i;
-                    break;
-                }
-                field += line.at(i++);
-            }
-        } else {
-            const qsizetype start = i;
-            while (i < n && line.at(i).unicode() > 0x20 && line.at(i) != u';')
-                ++i;
-            field = line.mid(start, i - start);
-        }
-        fields << field;
-        skipBlanks();
-        if (i < n && line.at(i) == u';') {
-            if (i + 1 == n)
-                fields << QString(); // a closing ";" still gives its empty field
-            ++i;
-            skipBlanks();
-        }
-    }
-    if (fields.size() > kListColumns)
-        fields.erase(fields.begin() + kListColumns, fields.end());
-    return fields;
-}
-
-QString joinListLine(const QStringList& fields)
-{
-    QStringList out;
-    out.reserve(fields.size());
-    for (const QString& f : fields) {
-        const bool quote = std::any_of(f.begin(), f.end(),
-                                       [](QChar c) { return c.unicode() <= 0x20 || c == u';' || c == u'"'; });
-        out << (quote ? u'"' + QString(f).replace(u"\""_s, u"\"\""_s) + u'"' : f);
-    }
-    return out.join(u';');
-}
-
-QList<QStringList> readGtinList(const QString& path)
-{
-    QList<QStringList> rows;
-    QFile file(path);
-    if (path.isEmpty() || !file.open(QIODevice::ReadOnly))
-        return rows;
-    for (const QString& line : textLines(decodeText(file.readAll())))
-        rows << splitListLine(line);
-    return rows;
-}
-
-bool writeGtinList(const QString& path, const QList<QStringList>& lines, QString* error)
-{
-    QString text;
-    for (const QStringList& fields : lines)
-        text += joinListLine(fields) + u"\r\n"_s;
-    QByteArray bytes = platform::toCp1251(text);
-    // Single-byte text whose first letters are "п»ї" would read back as UTF-8 after a
-    // byte-order mark; such a list is written as UTF-8 with a real mark instead.
-    if (bytes.startsWith(kUtf8Bom))
-        bytes = kUtf8Bom + text.toUtf8();
-    return platform::writeFileAtomically(path, bytes, error);
-}
-
-void unquoteListFields(QStringList& fields, const QString& groupCode)
-{
-    auto unquote = [&fields](int col) {
-        if (col < fields.size())
-            fields[col].replace(u"&quot;"_s, u"\""_s);
-    };
-    for (int col : {2, 3, 4, 5, 9})
-        unquote(col);
-    if (groupCode == u"bio"_s)
-        for (int col = 13; col <= 16; ++col)
-            unquote(col);
 }
 
 // ---- the store

@@ -11,6 +11,7 @@
 #include <optional>
 
 #include "common/AppSettings.h"
+#include "common/GtinList.h"
 
 // The GTIN description store and the participant's GTIN list beside it.
 //
@@ -24,7 +25,7 @@
 // fields in columns 0 to 30 and the description in columns 31 to 57.
 namespace OpisanieGtin {
 
-inline constexpr int kListColumns = 60;
+inline constexpr int kListColumns = GtinList::kListColumns;
 inline constexpr int kFirstDescColumn = 31;
 inline constexpr int kLastDescColumn = 57;
 inline constexpr int kDescColumns = kLastDescColumn - kFirstDescColumn + 1;
@@ -38,36 +39,21 @@ struct StoreKey
 // Every description key in the order a new section receives them.
 const std::array<StoreKey, kDescColumns>& storeKeys();
 
-// The product-group word of the file names: "lp3v" and "lp4v" for the two clothing
-// captions that share the group code "lp", the group code otherwise.
-QString groupWord(const QString& groupCaption, const QString& groupCode);
-// The store and list files of a participant in the home folder; empty when the
-// trimmed INN fails the INN check or the group word is not a plain word, so that no
-// typed text can name a file elsewhere.
-QString storeFile(const QString& groupCaption, const QString& groupCode, const QString& inn);
-QString listFile(const QString& groupCaption, const QString& groupCode, const QString& inn);
+// The file names and the list routines live with the GTIN list file itself.
+using GtinList::groupWord;
+using GtinList::listFile;
+using GtinList::storeFile;
 
 // A GTIN left-padded with "0" to 14 characters; a longer text is kept.
 QString padGtin(const QString& gtin);
 
 // ---- the GTIN list
 
-// One list line split into its fields: ";" separates, blanks and control characters
-// also end an unquoted field and are skipped around the fields, a field that starts
-// with a double quote runs to its closing quote (doubled inside for one) and may hold
-// ";" and blanks; an empty field still counts; at most 60 fields are kept.
-QStringList splitListLine(const QString& line);
-// The line of the fields: a field with blanks, control characters, ";" or double
-// quotes is enclosed in double quotes, a quote inside doubled.
-QString joinListLine(const QStringList& fields);
-// The list's lines split into fields (the header line first); empty when the file
-// is missing or unreadable. Single-byte text; a file with the UTF-8 mark is UTF-8.
-QList<QStringList> readGtinList(const QString& path);
-// Replaces the list file in one step (single-byte text, CRLF lines).
-bool writeGtinList(const QString& path, const QList<QStringList>& lines, QString* error = nullptr);
-// The list's own quote "&quot;" turned back into double quotes in the columns that
-// may hold it: 2, 3, 4, 5 and 9, and 13 to 16 for the group code "bio".
-void unquoteListFields(QStringList& fields, const QString& groupCode);
+using GtinList::joinListLine;
+using GtinList::readGtinList;
+using GtinList::splitListLine;
+using GtinList::unquoteListFields;
+using GtinList::writeGtinList;
 
 // ---- the store
 

@@ -61,6 +61,12 @@ struct RecordingCard : GroupForms::CardForm
     QStringList calls;
     bool startCard = true;
     void TitleSgKod() override { calls << u"title"_s; }
+    void TitleSUZGrid(platform::StringGrid&) override { calls << u"list title"_s; }
+    bool ViewGtinNK(const QString&, bool, bool, QStringList&, QStringList&) override
+    {
+        calls << u"list lines"_s;
+        return false;
+    }
     void FormShow() override { calls << u"show"_s; }
     bool NewTechKart(const QString& gtin) override
     {

@@ -2,7 +2,6 @@
 #include "platform/Cp1251.h"
 #include "platform/IniFile.h"
 #include "printing/OpisanieGtin.h"
-#include "support/Bounded.h"
 #include "support/PromptFixture.h"
 #include "support/TempHome.h"
 #include "support/TestMain.h"
@@ -55,142 +54,11 @@ private slots:
         endSession();
     }
 
-    // ---- file names
-
-    void fileNames_data()
-    {
-        QTest::addColumn<QString>("caption");
-        QTest::addColumn<QString>("code");
-        QTest::addColumn<QString>("inn");
-        QTest::addColumn<QString>("name"); // empty: no file
-        QTest::newRow("group code") << u"ОБУВНЫЕ ТОВАРЫ"_s << u"shoes"_s << kInn
-                                    << u"Gtin_shoes_7707083893"_s;
-        QTest::newRow("clothing wave 3")
-            << u"ОДЕЖДА ( 1 СЛОЙ, ДЕТСКАЯ)"_s << u"lp"_s << kInn << u"Gtin_lp3v_7707083893"_s;
-        QTest::newRow("clothing wave 4")
-            << u"ОДЕЖДА ИНДИВИДУАЛЬНОЙ ЗАЩИТЫ"_s << u"lp"_s << kInn << u"Gtin_lp4v_7707083893"_s;
-        QTest::newRow("INN trimmed") << u"x"_s << u"bio"_s << u" 500100732259 "_s
-                                     << u"Gtin_bio_500100732259"_s;
-        QTest::newRow("INN failing its check") << u"x"_s << u"bio"_s << u"7707083894"_s << QString();
-        QTest::newRow("INN naming a folder") << u"x"_s << u"bio"_s << u"../7707083893"_s << QString();
-        QTest::newRow("group code naming a folder") << u"x"_s << u"../x"_s << kInn << QString();
-        QTest::newRow("no group code") << u"x"_s << QString() << kInn << QString();
-    }
-    void fileNames()
-    {
-        QFETCH(QString, caption);
-        QFETCH(QString, code);
-        QFETCH(QString, inn);
-        QFETCH(QString, name);
-        const QString ini = storeFile(caption, code, inn);
-        const QString txt = listFile(caption, code, inn);
-        if (name.isEmpty()) {
-            QVERIFY(ini.isEmpty());
-            QVERIFY(txt.isEmpty());
-            return;
-        }
-        QCOMPARE(ini, QDir(home->path()).filePath(name + u".ini"_s));
-        QCOMPARE(txt, QDir(home->path()).filePath(name + u".txt"_s));
-    }
-
     void padding()
     {
         QCOMPARE(padGtin(u"4601234567893"_s), kGtin);
         QCOMPARE(padGtin(u"1"_s), u"00000000000001"_s);
         QCOMPARE(padGtin(u"123456789012345"_s), u"123456789012345"_s);
-    }
-
-    // ---- the list file
-
-    void splitsListLines_data()
-    {
-        QTest::addColumn<QString>("line");
-        QTest::addColumn<QStringList>("fields");
-        QTest::newRow("plain") << u"1;04601234567893;Ботинки;Бренд"_s
-                               << QStringList{u"1"_s, kGtin, u"Ботинки"_s, u"Бренд"_s};
-        QTest::newRow("quoted with ; and blanks")
-            << u"1;\"Ботинки; мужские\";x"_s << QStringList{u"1"_s, u"Ботинки; мужские"_s, u"x"_s};
-        QTest::newRow("doubled quote") << u"\"a \"\"b\"\" c\";d"_s << QStringList{u"a \"b\" c"_s, u"d"_s};
-        // The list's own quote holds a ";": its field is quoted.
-        QTest::newRow("list quote kept")
-            << u"a;\"&quot;b&quot;\""_s << QStringList{u"a"_s, u"&quot;b&quot;"_s};
-        QTest::newRow("blank ends an unquoted field")
-            << u"1;Ботинки мужские;x"_s << QStringList{u"1"_s, u"Ботинки"_s, u"мужские"_s, u"x"_s};
-        QTest::newRow("blanks around fields") << u"  a ;  b"_s << QStringList{u"a"_s, u"b"_s};
-        QTest::newRow("empty fields take cells")
-            << u";a;;b;"_s << QStringList{QString(), u"a"_s, QString(), u"b"_s, QString()};
-        QTest::newRow("closing ; then blank") << u"a; "_s << QStringList{u"a"_s};
-        QTest::newRow("text after a closing quote")
-            << u"\"ab\"cd;e"_s << QStringList{u"ab"_s, u"cd"_s, u"e"_s};
-        QTest::newRow("quote never closed") << u"a;\"b;c"_s << QStringList{u"a"_s, u"b;c"_s};
-        QTest::newRow("tab ends a field") << u"a\tb"_s << QStringList{u"a"_s, u"b"_s};
-        QTest::newRow("empty line") << QString() << QStringList{};
-        QStringList sixty;
-        QString wide;
-        for (int i = 0; i < 65; ++i) {
-            wide += QString::number(i) + u';';
-            if (i < 60)
-                sixty << QString::number(i);
-        }
-        QTest::newRow("60 fields kept") << wide << sixty;
-    }
-    void splitsListLines()
-    {
-        QFETCH(QString, line);
-        QFETCH(QStringList, fields);
-        QCOMPARE(splitListLine(line), fields);
-    }
-
-    void listFileRoundTrip()
-    {
-        const QList<QStringList> lines = {{u"№"_s, u"GTIN"_s, u"Наименование"_s, u"Бренд"_s},
-                                          {u"1"_s, kGtin, u"Ботинки \"Зима\"; мужские"_s, QString(), u"x"_s},
-                                          {u"2"_s, u"04601234567800"_s, u"Туфли"_s, u"Бренд"_s}};
-        const QString path = home->file(u"Gtin_shoes_7707083893.txt"_s);
-        QVERIFY(writeGtinList(path, lines));
-        // Single-byte text, CRLF lines, quoted where a field needs it.
-        QVERIFY(home->read(u"Gtin_shoes_7707083893.txt"_s)
-                    .contains(
-                        platform::toCp1251(u"1;04601234567893;\"Ботинки \"\"Зима\"\"; мужские\";;x\r\n"_s)));
-        QCOMPARE(readGtinList(path), lines);
-        QVERIFY(readGtinList(home->file(u"missing.txt"_s)).isEmpty());
-    }
-
-    // A NUL is a blank like any other control character: the scan moves past it.
-    void nulInListFileEndsQuickly()
-    {
-        testsupport::BoundedRun run;
-        const QList<QStringList> lines =
-            readGtinList(QStringLiteral(TEST_DATA_DIR "/hostile/gtin_list_nul.txt"));
-        TEXTORIAN_VERIFY_BOUNDED(run, 2000, 16);
-        QCOMPARE(lines, QList<QStringList>({{u"1"_s, kGtin, QString(), u"x"_s}, {}}));
-    }
-
-    // The file's encoding is decided from a real byte-order mark only: a list whose
-    // first field merely begins with the mark's letters in windows-1251 reads back as written.
-    void firstFieldLikeByteOrderMarkRoundTrips()
-    {
-        const QList<QStringList> lines = {{u"п»їТовар"_s, kGtin}, {u"1"_s, u"Ботинки"_s}};
-        const QString path = home->file(u"Gtin_shoes_7707083893.txt"_s);
-        QVERIFY(writeGtinList(path, lines));
-        QCOMPARE(readGtinList(path), lines);
-    }
-
-    void unquotesListFields()
-    {
-        QStringList fields;
-        for (int i = 0; i < 18; ++i)
-            fields << u"&quot;"_s + QString::number(i);
-        QStringList shoes = fields;
-        unquoteListFields(shoes, u"shoes"_s);
-        QStringList bio = fields;
-        unquoteListFields(bio, u"bio"_s);
-        for (int i = 0; i < 18; ++i) {
-            const bool always = i == 2 || i == 3 || i == 4 || i == 5 || i == 9;
-            const bool forBio = always || (i >= 13 && i <= 16);
-            QCOMPARE(shoes[i].startsWith(u'"'), always);
-            QCOMPARE(bio[i].startsWith(u'"'), forBio);
-        }
     }
 
     // ---- saving

@@ -347,6 +347,65 @@ json briefOf(const json& card)
 
 } // namespace
 
+std::vector<json> clothingProducts(int count)
+{
+    std::vector<json> out;
+    out.reserve(size_t(count));
+    for (int i = 0; i < count; ++i) {
+        const std::string body = QStringLiteral("460%1").arg(i, 9, 10, QLatin1Char(u'0')).toStdString();
+        int sum = 0;
+        for (size_t k = 0; k < body.size(); ++k)
+            sum += (body[k] - '0') * (k % 2 == 0 ? 1 : 3);
+        const std::string gtin = "0" + body + char('0' + (10 - sum % 10) % 10);
+        out.push_back(json{{"gtin", gtin},
+                           {"goodStatus", "published"},
+                           {"productGroupId", "1"},
+                           {"tnVedCode", "6204"},
+                           {"tnVedCode10", "6204430000"},
+                           {"name", "Платье женское " + std::to_string(i + 1)},
+                           {"brand", "Ромашка"},
+                           {"productKind", "ПЛАТЬЕ"},
+                           {"model", "A-" + std::to_string(i + 1)},
+                           {"color", "КРАСНЫЙ"},
+                           {"size", "44"},
+                           {"gender", "ЖЕНСКИЙ"},
+                           {"structure", "хлопок 100%"},
+                           {"consumerAge", "ВЗРОСЛЫЙ"},
+                           {"country", "РОССИЯ"},
+                           {"countryAlpha2", "RU"},
+                           {"inn", "7707083893"},
+                           {"isSet", false},
+                           {"isKit", false},
+                           {"isTechGtin", false}});
+    }
+    return out;
+}
+
+namespace {
+
+// The product record of a GTIN: the records' own first, then the card store's.
+std::optional<json> productOf(ProductData& data, const QString& gtin)
+{
+    {
+        std::lock_guard lock(data.mutex);
+        if (data.productIndex.size() != qsizetype(data.products.size())) {
+            data.productIndex.clear();
+            for (size_t i = 0; i < data.products.size(); ++i)
+                data.productIndex.insert(
+                    QString::fromStdString(data.products[i].value("gtin", std::string())), i);
+        }
+        const auto it = data.productIndex.constFind(gtin);
+        if (it != data.productIndex.constEnd())
+            return data.products[it.value()];
+    }
+    if (data.store)
+        if (const auto c = data.store->find(gtin))
+            return briefOf(c->card);
+    return std::nullopt;
+}
+
+} // namespace
+
 void addProductRoutes(FakeOperator& op, std::shared_ptr<ProductData> data)
 {
     FakeHttpService& http = op.http();
@@ -356,11 +415,19 @@ void addProductRoutes(FakeOperator& op, std::shared_ptr<ProductData> data)
                     return refused();
                 json results = json::array();
                 int total = 0;
-                for (const CardStore::Card& c : data->store->all()) {
+                const int limit = r.param(QStringLiteral("limit")).toInt();
+                if (!data->products.empty()) {
+                    const int offset = std::max(0, r.param(QStringLiteral("offset")).toInt());
+                    total = int(data->products.size());
+                    for (int i = offset; i < total && int(results.size()) < limit; ++i)
+                        results.push_back(data->products[size_t(i)]);
+                    return FakeResponse::json(json{{"results", results}, {"total", total}});
+                }
+                for (const CardStore::Card& c : data->store ? data->store->all() : QList<CardStore::Card>{}) {
                     if (!c.own)
                         continue;
                     ++total;
-                    if (int(results.size()) < r.param(QStringLiteral("limit")).toInt())
+                    if (int(results.size()) < limit)
                         results.push_back(briefOf(c.card));
                 }
                 return FakeResponse::json(json{{"results", results}, {"total", total}});
@@ -371,11 +438,23 @@ void addProductRoutes(FakeOperator& op, std::shared_ptr<ProductData> data)
                     return refused();
                 json results = json::array();
                 int total = 0;
-                for (const CardStore::Card& c : data->store->all()) {
+                const int limit = r.param(QStringLiteral("limit")).toInt();
+                if (!data->products.empty()) {
+                    const int first = std::max(0, r.param(QStringLiteral("page")).toInt()) * limit;
+                    for (const json& p : data->products) {
+                        if (p.value("goodStatus", std::string()) != "published")
+                            continue;
+                        if (total >= first && total < first + limit)
+                            results.push_back(json{{"gtin", p.value("gtin", std::string())}});
+                        ++total;
+                    }
+                    return FakeResponse::json(json{{"results", results}, {"total", total}});
+                }
+                for (const CardStore::Card& c : data->store ? data->store->all() : QList<CardStore::Card>{}) {
                     if (!c.own || c.card.value("good_status", std::string()) != "published")
                         continue;
                     ++total;
-                    if (int(results.size()) < r.param(QStringLiteral("limit")).toInt())
+                    if (int(results.size()) < limit)
                         results.push_back(json{{"gtin", text(gtinOf(c.card))}});
                 }
                 return FakeResponse::json(json{{"results", results}, {"total", total}});
@@ -387,6 +466,10 @@ void addProductRoutes(FakeOperator& op, std::shared_ptr<ProductData> data)
                 {
                     std::lock_guard lock(data->mutex);
                     data->bodies << r.body;
+                    if (data->infoFailures > 0) {
+                        --data->infoFailures;
+                        return FakeResponse::json(json{{"error_message", "Внутренняя ошибка"}}, 500);
+                    }
                 }
                 const json body = json::parse(r.body.toStdString(), nullptr, false);
                 if (!body.is_object() || !body.contains("gtins") || !body["gtins"].is_array())
@@ -402,8 +485,8 @@ void addProductRoutes(FakeOperator& op, std::shared_ptr<ProductData> data)
                         continue;
                     }
                     lock.unlock();
-                    if (const auto c = data->store ? data->store->find(gtin) : std::nullopt)
-                        results.push_back(briefOf(c->card));
+                    if (const auto p = productOf(*data, gtin))
+                        results.push_back(*p);
                 }
                 return FakeResponse::json(json{{"results", results}, {"total", results.size()}});
             });

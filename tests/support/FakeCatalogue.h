@@ -2,6 +2,7 @@
 #include "support/FakeHttpService.h"
 
 #include <QByteArray>
+#include <QHash>
 #include <QList>
 #include <QMap>
 #include <QString>
@@ -13,6 +14,7 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <vector>
 
 namespace testsupport {
 
@@ -116,11 +118,13 @@ private:
     QString m_retryAfter;
 };
 
-// The operator's product routes on the fake operator, over a card store (own cards):
+// The operator's product routes on the fake operator, over a card store (own cards)
+// or, when `products` holds any, over those product records:
 //   GET  /api/v3/product/search?limit&offset&page&pg  {"results":[…],"total"}
 //   GET  /api/v4/true-api/product/gtin?includeSubaccount&limit&page&pg  {"results":[{"gtin"}],"total"}
+//        (the published ones, `limit` per page)
 //   POST /api/v4/true-api/product/info  {"gtins":[…]} → {"results":[…]}: the product
-//        information of `infos` for its GTINs, of the cards for the others
+//        information of `infos` for its GTINs, of the records or cards for the others
 //   POST /api/v4/true-api/rd/list       {"documents":[{"type","number","dateFrom"}]} →
 //        {"result":{"documents":[…]}} of the permit documents set, or {"result":{"errors":[…]}}
 // Each asks for a bearer token the fake operator issued or one added to `tokens`.
@@ -134,7 +138,17 @@ struct ProductData
     // Product information by GTIN, answered by product/info as it stands.
     QMap<QString, nlohmann::ordered_json> infos;
     QList<QByteArray> bodies; // bodies of product/info and rd/list, as received
+    // Product records as the operator answers them (gtin, goodStatus, productGroupId,
+    // name, brand, tnVedCode, …), in the order the search lists them.
+    std::vector<nlohmann::ordered_json> products;
+    // The next this many product-information requests are answered 500.
+    int infoFailures = 0;
+    QHash<QString, size_t> productIndex; // gtin -> products index, built at the first lookup
 };
+
+// `count` published clothing cards (product group 1, heading 6204) with valid GTINs
+// "0460" + a running number of 9 digits + the check digit.
+std::vector<nlohmann::ordered_json> clothingProducts(int count);
 void addProductRoutes(FakeOperator& op, std::shared_ptr<ProductData> data);
 
 } // namespace testsupport

@@ -58,7 +58,7 @@ int main(int argc, char** argv)
     testsupport::addOrderCodeRoutes(orders, fake.http(), std::make_shared<testsupport::OrderCodesData>());
     // The national catalogue's sample cards (the dress with its permit certificate, a
     // refusal letter, a set and another producer's jacket), and the operator's product
-    // and permit-register routes over them.
+    // information and permit-register routes over them.
     orders.catalogue().addSamples();
     // The set holds two dresses and the product of the letter: its codes downloaded
     // from the order station are set codes to the code information, not formed yet.
@@ -73,6 +73,8 @@ int main(int argc, char** argv)
     products->store = orders.catalogue().sharedStore();
     products->permits.insert(QStringLiteral("ЕАЭС RU С-RU.АБ12.В.00123/24"),
                              testsupport::CardStore::fixture(QStringLiteral("permit")));
+    // The participant's card lists: 1,500 published clothing cards.
+    products->products = testsupport::clothingProducts(1500);
     testsupport::addProductRoutes(fake, products);
     // The virtual warehouse holds balances of three groups, whose product information
     // product/info answers.

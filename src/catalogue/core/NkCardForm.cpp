@@ -2,6 +2,7 @@
 
 #include "catalogue/core/CatalogueSettings.h"
 #include "catalogue/core/NkCardKit.h"
+#include "catalogue/core/NkViews.h"
 #include "common/AppSettings.h"
 #include "common/Hosts.h"
 #include "common/MainHelpers.h"
@@ -737,7 +738,19 @@ void TNkCardForm::FormClose()
 
 void TNkCardForm::TitleSgKod()
 {
-    // STAND-IN(the code grid's product titles of the card-form views): nothing is titled.
+    if (MainParts && MainParts->sgKodZ)
+        NkViews::TitleSgKod(m_profile, *MainParts->sgKodZ);
+}
+
+void TNkCardForm::TitleSUZGrid(platform::StringGrid& sgZakaz)
+{
+    NkViews::TitleSUZGrid(m_profile, sgZakaz);
+}
+
+bool TNkCardForm::ViewGtinNK(const QString& answer, bool allGroups, bool onlyPublished, QStringList& lines,
+                             QStringList& gtins)
+{
+    return NkViews::ViewGtinNK(m_profile, answer, allGroups, onlyPublished, lines, gtins);
 }
 
 bool TNkCardForm::NewTechKart(const QString& gtin)

@@ -78,6 +78,9 @@ public:
 
     // ---- the main window's calls (GroupForms::CardForm)
     void TitleSgKod() override;
+    void TitleSUZGrid(platform::StringGrid& sgZakaz) override;
+    bool ViewGtinNK(const QString& answer, bool allGroups, bool onlyPublished, QStringList& lines,
+                    QStringList& gtins) override;
     void FormShow() override;
     bool NewTechKart(const QString& gtin) override;
     int ShowModal() override { return platform::TForm::ShowModal(); }

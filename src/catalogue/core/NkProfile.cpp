@@ -520,6 +520,27 @@ void readInto(const json& root, Profile& p)
     if (has(root, "texts"))
         for (auto it = object(root["texts"], "texts").begin(); it != root["texts"].end(); ++it)
             p.texts.insert(QString::fromStdString(it.key()), text(it.value(), "texts"));
+    if (has(root, "views")) {
+        const json& o = object(root["views"], "views");
+        Views& v = p.views;
+        if (has(o, "codeGridTitles"))
+            v.codeGridTitles = texts(o["codeGridTitles"], "codeGridTitles");
+        if (has(o, "sessionTitles"))
+            v.sessionTitles = texts(o["sessionTitles"], "sessionTitles");
+        if (has(o, "alwaysTitledTo"))
+            v.alwaysTitledTo = integer(o["alwaysTitledTo"], "alwaysTitledTo", -1, kMaxItems);
+        if (has(o, "titledUnlessHiddenTo"))
+            v.titledUnlessHiddenTo =
+                integer(o["titledUnlessHiddenTo"], "titledUnlessHiddenTo", -1, kMaxItems);
+        if (has(o, "narrowerHidden"))
+            v.narrowerHidden = integer(o["narrowerHidden"], "narrowerHidden", 0, 4000);
+        if (has(o, "productGroupId"))
+            v.productGroupId = text(o["productGroupId"], "productGroupId");
+        if (has(o, "tnVedGroups"))
+            v.tnVedGroups = texts(o["tnVedGroups"], "tnVedGroups");
+        if (has(o, "lineFields"))
+            v.lineFields = texts(o["lineFields"], "lineFields");
+    }
     if (has(root, "httpNoAnswer"))
         p.httpNoAnswer = text(root["httpNoAnswer"], "httpNoAnswer");
     if (has(root, "lists"))

@@ -282,6 +282,22 @@ struct TableCheck
     QString colourList;          // the vocabulary the colours are checked against
 };
 
+// The group's views for other windows: the code grid's titles of the card columns,
+// the session window's card-list titles, and the card lines of its list.
+struct Views
+{
+    QStringList codeGridTitles; // a hidden column keeps its old title
+    QStringList sessionTitles;
+    int alwaysTitledTo = 2;       // columns 0 to this one are always titled
+    int titledUnlessHiddenTo = 7; // then to this one when not hidden
+    int narrowerHidden = 10;      // later ones only when wider than this; narrower ones hidden
+    QString productGroupId;       // the operator's id of the group
+    QStringList tnVedGroups;      // the four-digit headings the group lists
+    // The answer's members of a card line after the running number and the GTIN;
+    // "@status" is the status text of goodStatus, "@kind" the card kind.
+    QStringList lineFields;
+};
+
 struct Profile
 {
     // identity
@@ -313,6 +329,7 @@ struct Profile
     QList<AttrLoad> cardLoad;
     TableCheck tableCheck;
     QHash<QString, QString> texts; // the messages of the checks and exchanges by name
+    Views views;
 
     const QStringList& list(const QString& name) const;
     const Heading* heading(const QString& code) const;

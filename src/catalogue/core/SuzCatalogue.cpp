@@ -62,10 +62,12 @@ NK_ALL::Answer cardRequest(const QString& path, const QString& gtin, const QStri
 
 } // namespace
 
-TSuzCatalogue::TSuzCatalogue(TSUZ_Form& form, QComboBox* gtinBox) : QWidget(&form), m_form(form)
+TSuzCatalogue::TSuzCatalogue(TSUZ_Form& form, const SuzCardListControls& controls)
+    : QWidget(&form), m_form(form), m_controls(controls)
 {
     setObjectName(u"SuzCatalogue"_s);
     hide();
+    QComboBox* gtinBox = controls.cbGtin;
     cbGtin = gtinBox;
     QWidget* owner = gtinBox ? gtinBox->parentWidget() : &form;
     sbSearchGtin = new QToolButton(owner);
@@ -77,6 +79,7 @@ TSuzCatalogue::TSuzCatalogue(TSUZ_Form& form, QComboBox* gtinBox) : QWidget(&for
             box->insertWidget(box->indexOf(gtinBox) + 1, sbSearchGtin);
     connect(sbSearchGtin, &QToolButton::clicked, this,
             platform::guarded(this, &TSuzCatalogue::sbSearchGtinClick));
+    buildCardListControls();
 }
 
 void TSuzCatalogue::showLinks(const QString& goodUrl, bool hasUrl, const QString& goodImg, bool hasImg)
@@ -251,9 +254,17 @@ QString TSuzCatalogue::GetTNVEDGs(const QString& gtin)
     return CardReport::TnvedOf(a.text);
 }
 
+void installSuzCatalogue(TSUZ_Form& form, const SuzCardListControls& controls)
+{
+    g_part = new TSuzCatalogue(form, controls);
+    SuzCardList = g_part.data();
+}
+
 void installSuzCatalogue(TSUZ_Form& form, QComboBox* gtinBox)
 {
-    g_part = new TSuzCatalogue(form, gtinBox);
+    SuzCardListControls controls;
+    controls.cbGtin = gtinBox;
+    installSuzCatalogue(form, controls);
 }
 
 TSuzCatalogue* suzCatalogue()
