@@ -31,6 +31,7 @@ void runCardBookBench();
 void runWithdrawalBench();
 void runShipmentBench();
 void runDocViewerBench();
+void runUpdLinesBench();
 } // namespace bench
 
 namespace {
@@ -55,6 +56,8 @@ const Mode kModes[] = {
     {"startup", "the program's windows created and the main window shown", bench::runStartupBench},
     {"receipt", "a 30,000-code report's receipt matched and its statuses asked for", bench::runReceiptBench},
     {"upd", "UPD files of 100,000 codes in 1,000 lines and of 10,000 package lines", bench::runUpdBench},
+    {"updlines", "outgoing UPD lines from 100,000 codes of 1,000 GTINs; 10,000 lines sorted by name",
+     bench::runUpdLinesBench},
     {"aggregation", "a 100,000-row aggregation workbook, its documents, 100,000 SSCCs",
      bench::runAggregationBench},
     {"packing", "one characteristic on 100,000 codes, the template of 1,000 GTINs put into them",

@@ -90,6 +90,12 @@ public:
     // edits, each with the hint (the parent node's text, two blanks, the node's text).
     virtual void setPickedTnVed(const QString& code, const QString& hint) = 0;
 
+    // The volume-sort grid sgOSU (rows from 1: quantity, GTIN, name) and the
+    // shipment tab's receiver INN edit INN_Resiv, as the outgoing UPD window reads
+    // them; null where the main window has no such part.
+    virtual platform::StringGrid* osuGrid() { return nullptr; }
+    virtual QLineEdit* receiverInnEdit() { return nullptr; }
+
     // Participant panel.
     QComboBox* cbGrupp = nullptr;
     QLineEdit* INN_CZ = nullptr;
@@ -123,3 +129,7 @@ inline TMainParts* MainParts = nullptr;
 // shows that tab and checks the sets; installed by the part that owns that grid.
 // STAND-IN(sets part, sgNabor): not installed yet, so downloaded set codes stay in their files.
 inline std::function<void(const QStringList& codeLines)> ShowSetCodes;
+
+// Shows the GTIN description editor modally on one product (its GTIN put into the
+// editor's GTIN edit); installed by the printing part that owns the editor.
+inline std::function<void(const QString& gtin)> ShowGtinEditor;
