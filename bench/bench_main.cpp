@@ -36,6 +36,7 @@ void runShipmentBench();
 void runDocViewerBench();
 void runVolumeSortBench();
 void runSetsBench();
+void runUpdLinesBench();
 } // namespace bench
 
 namespace {
@@ -65,6 +66,8 @@ const Mode kModes[] = {
      bench::runSessionCardsBench},
     {"receipt", "a 30,000-code report's receipt matched and its statuses asked for", bench::runReceiptBench},
     {"upd", "UPD files of 100,000 codes in 1,000 lines and of 10,000 package lines", bench::runUpdBench},
+    {"updlines", "outgoing UPD lines from 100,000 codes of 1,000 GTINs; 10,000 lines sorted by name",
+     bench::runUpdLinesBench},
     {"aggregation", "a 100,000-row aggregation workbook, its documents, 100,000 SSCCs",
      bench::runAggregationBench},
     {"packing", "one characteristic on 100,000 codes, the template of 1,000 GTINs put into them",

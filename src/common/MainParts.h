@@ -101,6 +101,12 @@ public:
     // edits, each with the hint (the parent node's text, two blanks, the node's text).
     virtual void setPickedTnVed(const QString& code, const QString& hint) = 0;
 
+    // The volume-sort grid sgOSU (rows from 1: quantity, GTIN, name) and the
+    // shipment tab's receiver INN edit INN_Resiv, as the outgoing UPD window reads
+    // them; null where the main window has no such part.
+    virtual platform::StringGrid* osuGrid() { return nullptr; }
+    virtual QLineEdit* receiverInnEdit() { return nullptr; }
+
     // Participant panel.
     QComboBox* cbGrupp = nullptr;
     QLineEdit* INN_CZ = nullptr;
@@ -134,3 +140,7 @@ inline TMainParts* MainParts = nullptr;
 // shows that tab and checks the sets; installed by the part that owns that grid while
 // it exists.
 inline std::function<void(const QStringList& codeLines)> ShowSetCodes;
+
+// Shows the GTIN description editor modally on one product (its GTIN put into the
+// editor's GTIN edit); installed by the printing part that owns the editor.
+inline std::function<void(const QString& gtin)> ShowGtinEditor;

@@ -55,6 +55,7 @@ public:
     QWidget* tsShipment = nullptr;
     QLineEdit* edName_Resiv = nullptr;
     QLineEdit* INN_Resiv = nullptr;
+    QLineEdit* receiverInnEdit() override { return INN_Resiv; }
     QLineEdit* DocNamber = nullptr;
     QLabel* lbINN_Resiv = nullptr;
     QDateEdit* DateDoc = nullptr;

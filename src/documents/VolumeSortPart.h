@@ -61,6 +61,7 @@ public:
     // Volume-sort panel.
     QWidget* pOSU = nullptr;
     platform::StringGrid* sgOSU = nullptr;
+    platform::StringGrid* osuGrid() override { return sgOSU; }
     QLabel* lbNameTab = nullptr;
     QWidget* pSearchOsu = nullptr;
     QLineEdit* edSearchOSU = nullptr;

@@ -4,45 +4,207 @@
 
 #include <QStringList>
 
-class QCheckBox;
-class QLineEdit;
-class QPlainTextEdit;
-class QPushButton;
+#include <vector>
 
-// "УПД на отгрузку по ЭДО": the outgoing UPD editor. Its openers set the document
-// key edEDO_id ("xmlDM" for a UPD file chosen to change its VAT rate) and the status
-// edEdoStatus, put the UPD source into Shoes::DataText and show it modally.
-// The shipment tab sets the mode boxes and the price button before it shows the window
-// and reads cbMono afterwards.
-// STAND-IN(the outgoing UPD editor, src/edo): shows the UPD source and the codes of the
-// code grid it would carry, read-only.
+class QAction;
+class QButtonGroup;
+class QCheckBox;
+class QComboBox;
+class QDateEdit;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QMenu;
+class QPushButton;
+class QWidget;
+
+namespace platform {
+class StringGrid;
+}
+
+// "УПД на отгрузку по ЭДО": the outgoing UPD window. Its openers set the source key
+// edEDO_id and the status edEdoStatus (and Shoes::DataText for an XML source) and show
+// it modally; the show handler loads the source into the header, parties and the
+// table of goods sgEDO, where the user edits lines, prices and VAT rates.
 class TEDO_OutForm : public platform::TForm
 {
     Q_OBJECT
 public:
     explicit TEDO_OutForm(QWidget* parent = nullptr);
 
+    // Loads the source named by edEDO_id.
     void FormShow() override;
-    // The codes the window shows, one a line.
-    QStringList shownCodes() const;
+
+    // ---- the table of goods
+    // Empties every cell: no fixed rows or columns, one row, no grid lines.
+    void ClearTabEDO_OUT();
+    // The column's width: its widest text + the grid line width + 4; -1 (hidden) when
+    // every cell is empty.
+    void AutoSizeEDOGridColumn(platform::StringGrid* grid, int col);
+    // Sizes the columns, titles the shown ones, and fixes the title row and the
+    // number column once the table holds lines.
+    void TitleSgEDO();
+    // Raises narrower (or hidden) columns to their minimum widths.
+    void MinGridColumn(platform::StringGrid* grid);
+    // Recomputes price, cost, VAT and total of one line (row from 1).
+    void PereshetNDS(int row);
+    // Fills the empty costs and sums the document into the totals.
+    void CalkSumm();
+
+    // The lines of the table (rows 1 on) and their replacement (the title row kept).
+    std::vector<UpdLine> lines() const;
+    void setLines(const std::vector<UpdLine>& lines);
+
+    // The window's data as the UPD writers take it, and a read UPD into the window.
+    UpdDocument document() const;
+    void setDocument(const UpdDocument& doc);
 
     // The UPD of the window's data in format 5.01 or 5.03: its file name and text. An
     // empty text means the writer refused the document; the user has been told why.
     void TextXmlEdo(UpdDocument& doc, QString& FileName, QString& Text);
     void TextXmlEdo503(UpdDocument& doc, QString& FileName, QString& Text);
 
-    QLineEdit* edEDO_id = nullptr;    // hidden: the document key
-    QLineEdit* edEdoStatus = nullptr; // the document's status
-    // Hidden mode boxes: "ОСУ" (a volume-sort shipment), "Наименования из акта" (line
-    // names from a marketplace act), and whole transport packages of one product.
+    // ---- grid handlers
+    void sgEDOClick();
+    void sgEDODblClick();
+    void sgEDOSelectCell(int col, int row);
+    void cbNDSChange();
+    void cbNDSExit();
+    // A key typed into a cell: changed or cleared (swallowed) by the column's filter.
+    void sgEDOKeyPress(QChar& key);
+    void sgEDOExit();
+    // The grid reports the text of the cell being edited.
+    void sgEDOSetEditText(int col, int row, const QString& value);
+    // A click on a title: the name column sorts.
+    void sgEDOMouseUp(int col);
+    // "Редактировать": the GTIN description editor on the line's GTIN, then the store
+    // read back into the line.
+    void N1Click();
+
+    // Header (pNameSF).
+    QWidget* pNameSF = nullptr;
+    QLineEdit* edNamberSF = nullptr;
+    QDateEdit* dpDateSF = nullptr;
+    QComboBox* cbVidDoc = nullptr;
+    QComboBox* cbOborot = nullptr;
+    QComboBox* cbFormatSF = nullptr;
+
+    // Seller.
+    QLineEdit* edSellerINN = nullptr;
+    QLabel* lbSellerKPP = nullptr;
+    QLineEdit* edSellerKPP = nullptr;
+    QLineEdit* edSeller = nullptr;
+    QLineEdit* edSellerAdres = nullptr;
+    QCheckBox* MyAdrStr = nullptr;
+    QLineEdit* edEdo = nullptr;
+    QPushButton* sbIdEdo = nullptr;
+    QPushButton* bbInfoSeller = nullptr;
+    QLabel* lbStatus = nullptr;
+    QLabel* lbGeo = nullptr;
+    // "Продавец" (hidden).
+    QGroupBox* gbSeller = nullptr;
+    QLineEdit *edSurname = nullptr, *edName = nullptr, *edPatronymic = nullptr, *edOGRN = nullptr,
+              *edPost = nullptr;
+    QLineEdit *edIndex = nullptr, *edRegionKod = nullptr, *edRegion = nullptr, *edRayon = nullptr,
+              *edGorod = nullptr, *edPunkt = nullptr, *edUlica = nullptr, *edDom = nullptr, *edKorp = nullptr,
+              *edKvart = nullptr, *edCountry = nullptr;
+    QLineEdit *edSurnameP = nullptr, *edNameP = nullptr, *edPatronymicP = nullptr;
+
+    // Buyer.
+    QLineEdit* edClientINN = nullptr;
+    QLabel* lbClientKPP = nullptr;
+    QLineEdit* edClientKPP = nullptr;
+    QLineEdit* edClient = nullptr;
+    QLineEdit* edClientAdres = nullptr;
+    QCheckBox* KlientAdrStr = nullptr;
+    QLineEdit* edEdoB = nullptr;
+    QPushButton* sbIdEdoB = nullptr;
+    QPushButton* bbInfoClient = nullptr;
+    QLabel* lbStatusB = nullptr;
+    QLabel* lbGeoB = nullptr;
+    // "Контур (Диадок)" (0), "Тензор (СБИС)" (1), "Произвольно" (2).
+    QGroupBox* rgW = nullptr;
+    QButtonGroup* rgWItems = nullptr;
+    // "Покупатель" (hidden).
+    QGroupBox* gbBuyer = nullptr;
+    QLineEdit *edSurnameB = nullptr, *edNameB = nullptr, *edPatronymicB = nullptr;
+    QLineEdit *edIndexB = nullptr, *edRegionKodB = nullptr, *edRegionB = nullptr, *edRayonB = nullptr,
+              *edGorodB = nullptr, *edPunktB = nullptr, *edUlicaB = nullptr, *edDomB = nullptr,
+              *edKorpB = nullptr, *edKvartB = nullptr, *edCountryB = nullptr;
+
+    // Source and state (hidden).
+    QLineEdit* edEDO_id = nullptr;
+    QLineEdit* edEdoStatus = nullptr;
+    QLineEdit *edVersUPD = nullptr, *edGuid = nullptr;
+    QLineEdit *edNameUpdFile = nullptr, *edEdoFile = nullptr, *edEdoBFile = nullptr, *edDateEdoFile = nullptr,
+              *edUidEdoFile = nullptr, *edPriznakEdoFile = nullptr;
+    QLineEdit *edSurnameFile = nullptr, *edNameFile = nullptr, *edPatronymicFile = nullptr;
+
+    // Basis (pOsnovan).
+    QWidget* pOsnovan = nullptr;
+    QLineEdit* edNamedok = nullptr;
+    QLineEdit* edNamberdok = nullptr;
+    QDateEdit* dtpDateDok = nullptr;
+    QLabel* lbReasonVib = nullptr;
+    QComboBox* cbReasonVib = nullptr;
+
+    // Flags (hidden): VAT included, a volume-sort shipment, whole packages of an act,
+    // names from a Wildberries act.
+    QCheckBox* cbNdsVkl = nullptr;
     QCheckBox* cbOsu = nullptr;
-    QCheckBox* cbNameWB = nullptr;
     QCheckBox* cbMono = nullptr;
-    // Prices from a file; hidden for a marketplace buyer.
+    QCheckBox* cbNameWB = nullptr;
+
+    // Totals.
+    QLineEdit* edSummAll = nullptr;
+    QLineEdit* edSummNDS = nullptr;
+    QLineEdit* edPos = nullptr;
+    QLineEdit* edKM = nullptr;
+    QLineEdit* edSummNoNds = nullptr;
+
+    // Table of goods, the rate combo laid over column 7 and the line menu.
+    platform::StringGrid* sgEDO = nullptr;
+    QComboBox* cbNDS = nullptr;
+    QMenu* ppEDO = nullptr;
+    QAction* N1 = nullptr;
+
+    // Bottom buttons.
+    QPushButton* sbSignOUT = nullptr;
+    QPushButton* sbSaveDoc = nullptr;
+    QWidget* pPdf = nullptr;
+    QPushButton* sbViewPdf = nullptr;
+    QPushButton* SpeedButton1 = nullptr;
+    QWidget* pSkan = nullptr;
+    QPushButton* sbSkanEDO = nullptr;
+    QComboBox* cbVidEDO = nullptr;
+    QWidget* pPrice = nullptr;
     QPushButton* sbPrice = nullptr;
 
 private:
-    QPlainTextEdit* m_source = nullptr;
-    QPlainTextEdit* m_codes = nullptr;
+    void buildWindow();
+    void connectHandlers();
+    QVariant cellStyle(int col, int row, int role) const;
+    bool marketKey(std::initializer_list<const char16_t*> keys) const;
+    void loadCodeGrid();
+    void loadXml();
+    void loadHeld();
+    void dropRefused();
+    void showLines(std::vector<UpdLine> lines);
+    void setLineMenu(bool attached);
+    void closeLater();
+
+    int m_gridLineWidth = 0;
 };
 extern TEDO_OutForm* EDO_OutForm;
+
+namespace EDO_OUT {
+
+// The UPD text the reader parses into the window.
+inline QString EdoXmlText;
+// Clicks on the title of the name column since the window was created: 1 ascending,
+// 2 descending, alternately; not 0 means the lines were sorted.
+inline int SortClicks = 0;
+// The cell text the grid reported last from its cell editor.
+inline QString LastEditText;
+
+} // namespace EDO_OUT

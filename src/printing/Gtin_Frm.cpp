@@ -106,6 +106,12 @@ TGtin_Frm::TGtin_Frm(QWidget* parent) : platform::TForm(parent)
     buildWindow();
     connectHandlers();
     m_sortMode = 0;
+    ShowGtinEditor = [](const QString& gtin) {
+        if (!Gtin_Frm)
+            return;
+        Gtin_Frm->edGTIN->setText(gtin);
+        Gtin_Frm->ShowModal();
+    };
 }
 
 TGtin_Frm::~TGtin_Frm() = default;

@@ -333,7 +333,8 @@ private slots:
     void updFileToOutgoingWindow_data()
     {
         QTest::addColumn<QByteArray>("bytes");
-        const QString upd = u"<Файл ИдФайл=\"ON_NSCHFDOPPR\"><Документ КНД=\"1115131\"/></Файл>"_s;
+        const QString upd =
+            u"<Файл ИдФайл=\"ON_NSCHFDOPPR\" ВерсФорм=\"5.03\"><Документ КНД=\"1115131\"/></Файл>"_s;
         QTest::newRow("windows-1251")
             << platform::toCp1251(u"<?xml version=\"1.0\" encoding=\"windows-1251\"?>"_s + upd);
         QTest::newRow("utf-8") << (u"<?xml version=\"1.0\" encoding=\"UTF-8\"?>"_s + upd).toUtf8();
@@ -357,7 +358,7 @@ private slots:
         QVERIFY(shown);
         QCOMPARE(key, u"xmlDM"_s);
         QCOMPARE(status, u"Черновик"_s);
-        QVERIFY(Shoes::DataText.contains(u"<Файл ИдФайл=\"ON_NSCHFDOPPR\">"_s));
+        QVERIFY(Shoes::DataText.contains(u"<Файл ИдФайл=\"ON_NSCHFDOPPR\" ВерсФорм=\"5.03\">"_s));
         QCOMPARE(m->sgKod->Cells(1, 0), QString()); // the grid was cleared
         QCOMPARE(m->sBarPanel0->text(), u"Загружен файл: "_s);
         QCOMPARE(m->sBarPanel1->text(), path);

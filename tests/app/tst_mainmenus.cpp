@@ -320,8 +320,8 @@ private slots:
     {
         TMarkirovka* m = Markirovka;
         fillGrid();
-        const QString path =
-            home->write(u"ozon/upd.xml"_s, "<?xml version=\"1.0\" encoding=\"UTF-8\"?><Файл/>");
+        const QString path = home->write(
+            u"ozon/upd.xml"_s, "<?xml version=\"1.0\" encoding=\"UTF-8\"?><Файл ВерсФорм=\"5.03\"/>");
         prompt->expectFile(path);
         bool shown = false;
         QString key, status;
@@ -333,9 +333,10 @@ private slots:
         });
         m->OZON1Click();
         QVERIFY(shown);
-        QCOMPARE(key, u"xmlOZ"_s);
+        // The window marks an OZON document that came without codes.
+        QCOMPARE(key, u"xmlOZ_null"_s);
         QCOMPARE(status, u"Черновик"_s);
-        QVERIFY(Shoes::DataText.contains(u"<Файл/>"_s));
+        QVERIFY(Shoes::DataText.contains(u"<Файл ВерсФорм=\"5.03\"/>"_s));
         QCOMPARE(m->sgKod->Cells(1, 0), ID31); // the grid stays
         QCOMPARE(m->sBarPanel0->text(), u"Загружен файл: "_s);
         QCOMPARE(m->sBarPanel1->text(), path);

@@ -9,6 +9,7 @@
 #include "platform/Home.h"
 #include "platform/IniFile.h"
 #include "platform/StringGrid.h"
+#include "platform/Wait.h"
 #include "support/FakeHttpService.h"
 #include "support/FakeOperator.h"
 #include "support/FakeOperatorCodes.h"
@@ -62,13 +63,14 @@ void screenshot(QWidget* w, const QString& name)
     }
 }
 
-// Runs `act` once `w` is shown (as a modal window it runs its own loop).
+// Runs `act` once `w` is shown (as a modal window it runs its own loop) and its show
+// handler has finished the requests it keeps the window painted through.
 void whenShown(QWidget* w, std::function<void()> act)
 {
     auto* timer = new QTimer(w);
     timer->setInterval(5);
     QObject::connect(timer, &QTimer::timeout, w, [timer, w, act] {
-        if (!w->isVisible())
+        if (!w->isVisible() || platform::isBusy())
             return;
         timer->stop();
         timer->deleteLater();
@@ -222,11 +224,12 @@ private slots:
             errorStaysTicked = f->cbError->isChecked();
             f->SpeedButton1->click();
         });
-        QStringList editorCodes;
+        QStringList editorLines;
         bool priceShown = true;
         QString status;
         whenShown(EDO_OutForm, [&] {
-            editorCodes = EDO_OutForm->shownCodes();
+            for (const UpdLine& l : EDO_OutForm->lines())
+                editorLines << l[colGtin] + u'|' + l[colQty];
             priceShown = !EDO_OutForm->sbPrice->isHidden();
             status = EDO_OutForm->edEdoStatus->text();
             screenshot(EDO_OutForm, u"shipment-upd-editor.png"_s);
@@ -259,7 +262,8 @@ private slots:
         QCOMPARE(m->sgKod->Cells(13, 3), u"Блузка"_s);
         QCOMPARE(m->sgKodZ->Cells(11, 0), u"ИНН Владельца"_s);
         QCOMPARE(m->lbItog->text(), u"4"_s);
-        QCOMPARE(editorCodes, (QStringList{kOwn, kRetired, kSscc, kOwn2}));
+        // The package its own line, the three codes of one GTIN another.
+        QCOMPARE(editorLines, (QStringList{kSscc + u"|1,000"_s, kOwn.mid(2, 14) + u"|3,000"_s}));
         QVERIFY(!priceShown);
         QCOMPARE(status, u"Черновик"_s);
         MyIniFiles::TIniFile ini(platform::settingsFile());
@@ -315,6 +319,10 @@ private slots:
         fillGrid({kOwn, kOwn});
         domesticShipment(u"7702070139"_s);
         m->cbNameWB->setChecked(true);
+        // The editor names its line: the operator's answer carries no GTIN, so the
+        // national catalogue is asked, and has no card.
+        home->pointHostAt(u"NationalCatalog"_s, op->http());
+        op->http().reply(u"GET"_s, u"/v3/product"_s, 200, "{}");
         bool priceShown = false;
         bool nameWb = true;
         whenShown(EDO_OutForm, [&] {
@@ -326,7 +334,7 @@ private slots:
         QVERIFY(priceShown);
         QVERIFY(!nameWb);
         QVERIFY(!m->cbNameWB->isChecked());
-        QCOMPARE(infoRequests(), 0);
+        QCOMPARE(infoRequests(), 1); // no code check: the editor's one request for names
         QCOMPARE(m->sgKod->RowCount(), 2);
         screenshot(m, u"shipment-domestic.png"_s);
     }

@@ -93,6 +93,15 @@ FakeOperator::FakeOperator(int port) : m_http(port)
     addCodeRoutes(*this);
 }
 
+QString FakeOperator::issueToken()
+{
+    const QString token =
+        QStringLiteral("eyJhbGciOiJIUzI1NiJ9.") + QUuid::createUuid().toString(QUuid::Id128);
+    std::lock_guard lock(m_mutex);
+    m_tokens << token;
+    return token;
+}
+
 void FakeOperator::setAuthCert(bool available)
 {
     std::lock_guard lock(m_mutex);

@@ -42,6 +42,8 @@ public:
     void setRequireInn(bool require);
 
     QStringList issuedTokens() const;
+    // Issues a token without the sign-in exchange, for tests of the requests that use one.
+    QString issueToken();
     // The "inn" member of the last accepted sign-in, empty without one.
     QString lastSignInInn() const;
     // Reasons of the refused sign-ins, in order.

@@ -5,6 +5,7 @@
 // home's Certificates folder: the fake accepts every attached signature that
 // verifies over the text it issued.
 #include "support/FakeCatalogue.h"
+#include "support/FakeEdo.h"
 #include "support/FakeOperator.h"
 #include "support/FakeOperatorJournal.h"
 #include "support/FakeOrderStation.h"
@@ -86,6 +87,9 @@ int main(int argc, char** argv)
     testsupport::FakePlaces places(
         fake.http(), [&fake](const QString& token) { return fake.issuedTokens().contains(token); });
     testsupport::FakeSuggestions suggestions(fake.http(), parser.value(suggestToken));
+    // EDO lite holds one outgoing UPD (FakeEdo::sampleOutgoingId()).
+    testsupport::FakeEdo edo(fake);
+    edo.addSamples();
     std::printf("%s\n", qPrintable(fake.baseUrl()));
     std::fflush(stdout);
     return app.exec();
