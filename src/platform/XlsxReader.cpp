@@ -1,6 +1,6 @@
 #include "platform/Parallel.h"
 #include "platform/Xlsx.h"
-#include "platform/XlsxPieces.h"
+#include "platform/XlsxChunks.h"
 #include "platform/ZipReader.h"
 
 #include <QBuffer>
@@ -300,21 +300,21 @@ struct SheetContext
 };
 
 // Parts below this size are read whole: starting a thread costs more than it saves.
-constexpr qsizetype kPieceBytes = 1 << 20;
+constexpr qsizetype kChunkBytes = 1 << 20;
 
 // How a run of cells was read.
 enum class RunResult
 {
     Done,
     Beyond,   // a reference beyond Excel's limits; why says which
-    Irregular // (a piece only) the piece cannot be read alone
+    Irregular // (a chunk only) the chunk cannot be read alone
 };
 
-// Reads the cells of a sheet part, or of one piece of it. A whole part reads damaged
-// XML up to where it breaks; a piece is irregular when its XML breaks or when a row or
+// Reads the cells of a sheet part, or of one chunk of it. A whole part reads damaged
+// XML up to where it breaks; a chunk is irregular when its XML breaks or when a row or
 // cell without a reference needs the rows before it.
 RunResult readSheetRun(const QByteArray& bytes, const SheetContext& ctx, std::vector<XlsxCell>& cells,
-                       QString& why, bool piece)
+                       QString& why, bool chunk)
 {
     XmlBytes source(bytes);
     QXmlStreamReader& xml = source.reader;
@@ -330,7 +330,7 @@ RunResult readSheetRun(const QByteArray& bytes, const SheetContext& ctx, std::ve
         const auto name = xml.name();
         if (name == QLatin1String("row")) {
             const qint64 r = rowNumber(xml.attributes().value(QLatin1String("r")));
-            if (r <= 0 && piece)
+            if (r <= 0 && chunk)
                 return RunResult::Irregular;
             row = r > 0 ? r - 1 : row + 1;
             col = -1;
@@ -350,7 +350,7 @@ RunResult readSheetRun(const QByteArray& bytes, const SheetContext& ctx, std::ve
                 col = XlsxSheet::kMaxColumns;
                 return beyond();
             case Reference::Missing:
-                if (piece)
+                if (chunk)
                     return RunResult::Irregular;
                 row = std::max<qint64>(row, 0);
                 ++col;
@@ -411,19 +411,19 @@ RunResult readSheetRun(const QByteArray& bytes, const SheetContext& ctx, std::ve
             cells.push_back(XlsxCell{int(row), int(col), std::move(text)});
         }
     }
-    return piece && xml.hasError() ? RunResult::Irregular : RunResult::Done;
+    return chunk && xml.hasError() ? RunResult::Irregular : RunResult::Done;
 }
 
-// The pieces of a large part, each a whole document: the part's text up to the start
+// The chunks of a large part, each a whole document: the part's text up to the start
 // tag of its container element, a run of the container's items, and the closing tags.
-// Pieces are at least pieceBytes long. Empty when the part is small or holds anything that could make a cut
+// Chunks are at least chunkBytes long. Empty when the part is small or holds anything that could make a cut
 // fall inside an item (a DOCTYPE, comment, CDATA or processing instruction, an encoding other than UTF-8), so
 // the caller reads it whole.
-QList<QByteArray> splitRun(const QByteArray& bytes, QByteArrayView container, QByteArrayView item, int pieces,
-                           qsizetype pieceBytes)
+QList<QByteArray> splitRun(const QByteArray& bytes, QByteArrayView container, QByteArrayView item, int chunks,
+                           qsizetype chunkBytes)
 {
-    pieces = int(std::min<qsizetype>(pieces, bytes.size() / std::max<qsizetype>(1, pieceBytes)));
-    if (pieces < 2)
+    chunks = int(std::min<qsizetype>(chunks, bytes.size() / std::max<qsizetype>(1, chunkBytes)));
+    if (chunks < 2)
         return {};
     auto isNameChar = [](char c) {
         return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' ||
@@ -480,8 +480,8 @@ QList<QByteArray> splitRun(const QByteArray& bytes, QByteArrayView container, QB
 
     const QByteArray tag = '<' + prefix + item.toByteArray();
     QList<qsizetype> cuts{headEnd};
-    for (int k = 1; k < pieces; ++k) {
-        qsizetype at = headEnd + (end - headEnd) * k / pieces;
+    for (int k = 1; k < chunks; ++k) {
+        qsizetype at = headEnd + (end - headEnd) * k / chunks;
         while ((at = bytes.indexOf(tag, at)) >= 0 && at < end && !endsName(at + tag.size()))
             at += tag.size();
         if (at < 0 || at >= end)
@@ -504,13 +504,13 @@ QList<QByteArray> splitRun(const QByteArray& bytes, QByteArrayView container, QB
     return out;
 }
 
-// Reads the cells of one sheet part, large ones in pieces side by side; false (with
+// Reads the cells of one sheet part, large ones in chunks side by side; false (with
 // why) for a reference beyond Excel's limits.
-bool readSheet(const QByteArray& bytes, const SheetContext& ctx, XlsxSheet& sheet, QString& why, int pieces,
-               qsizetype pieceBytes = kPieceBytes)
+bool readSheet(const QByteArray& bytes, const SheetContext& ctx, XlsxSheet& sheet, QString& why, int chunks,
+               qsizetype chunkBytes = kChunkBytes)
 {
     std::vector<XlsxCell>& cells = sheet.cells;
-    const QList<QByteArray> docs = splitRun(bytes, "sheetData", "row", pieces, pieceBytes);
+    const QList<QByteArray> docs = splitRun(bytes, "sheetData", "row", chunks, chunkBytes);
     bool whole = docs.isEmpty();
     if (!whole) {
         std::vector<std::vector<XlsxCell>> parts(size_t(docs.size()));
@@ -565,10 +565,10 @@ bool readSheet(const QByteArray& bytes, const SheetContext& ctx, XlsxSheet& shee
     return true;
 }
 
-// The shared strings, a large table in pieces side by side.
-QStringList readSharedStrings(const QByteArray& bytes, int pieces, qsizetype pieceBytes = kPieceBytes)
+// The shared strings, a large table in chunks side by side.
+QStringList readSharedStrings(const QByteArray& bytes, int chunks, qsizetype chunkBytes = kChunkBytes)
 {
-    const QList<QByteArray> docs = splitRun(bytes, "sst", "si", pieces, pieceBytes);
+    const QList<QByteArray> docs = splitRun(bytes, "sst", "si", chunks, chunkBytes);
     if (!docs.isEmpty()) {
         std::vector<QStringList> parts(size_t(docs.size()));
         std::vector<char> broken(size_t(docs.size()), 0);
@@ -729,20 +729,20 @@ bool readXlsxFirstSheet(const QString& path, XlsxSheet& sheet, QString* error)
     return true;
 }
 
-namespace xlsxpieces {
+namespace xlsxchunks {
 
 bool readSheetCells(const QByteArray& bytes, const QStringList& shared, const QSet<int>& dateStyles,
-                    bool date1904, XlsxSheet& sheet, QString& why, int pieces)
+                    bool date1904, XlsxSheet& sheet, QString& why, int chunks)
 {
     const SheetContext ctx{shared, dateStyles, date1904};
-    return readSheet(bytes, ctx, sheet, why, pieces, 1);
+    return readSheet(bytes, ctx, sheet, why, chunks, 1);
 }
 
-QStringList readSharedStrings(const QByteArray& bytes, int pieces)
+QStringList readSharedStrings(const QByteArray& bytes, int chunks)
 {
-    return platform::readSharedStrings(bytes, pieces, 1);
+    return platform::readSharedStrings(bytes, chunks, 1);
 }
 
-} // namespace xlsxpieces
+} // namespace xlsxchunks
 
 } // namespace platform

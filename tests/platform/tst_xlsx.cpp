@@ -1,5 +1,5 @@
 #include "platform/Xlsx.h"
-#include "platform/XlsxPieces.h"
+#include "platform/XlsxChunks.h"
 #include "support/Bounded.h"
 #include "support/Python.h"
 #include "support/TempHome.h"
@@ -23,7 +23,7 @@ QStringList strings(const QJsonArray& a)
 }
 
 // A sheet part with the given rows inside sheetData, under an optional prefix.
-QByteArray sheetPart(const QByteArray& rows, const QByteArray& prefix = {})
+QByteArray sheetXml(const QByteArray& rows, const QByteArray& prefix = {})
 {
     const QByteArray ns = prefix.isEmpty() ? QByteArray("xmlns") : "xmlns:" + prefix.chopped(1);
     return "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\n<" + prefix + "worksheet " + ns +
@@ -54,11 +54,11 @@ struct ReadOut
     platform::XlsxSheet sheet;
 };
 
-ReadOut readInPieces(const QByteArray& part, int pieces)
+ReadOut readInChunks(const QByteArray& xml, int chunks)
 {
     ReadOut out;
-    out.ok = platform::xlsxpieces::readSheetCells(part, {u"even"_s, u"odd"_s}, {}, false, out.sheet, out.why,
-                                                  pieces);
+    out.ok = platform::xlsxchunks::readSheetCells(xml, {u"even"_s, u"odd"_s}, {}, false, out.sheet, out.why,
+                                                  chunks);
     return out;
 }
 
@@ -270,53 +270,53 @@ private slots:
         QCOMPARE(sheet.cell(last, 0), QString());
     }
 
-    // A large part is read in pieces side by side; whatever the pieces, the cells,
+    // A large part is read in chunks side by side; whatever the chunks, the cells,
     // the order, the last-one-wins rule and the errors are those of the part read whole.
-    void piecesReadAsTheWholePart_data()
+    void chunksReadLikeTheWholeSheet_data()
     {
         QTest::addColumn<QByteArray>("part");
         QTest::addColumn<int>("cells");
         const QByteArray rows = plainRows(40);
-        QTest::newRow("plain rows") << sheetPart(rows) << 120;
-        QTest::newRow("prefixed elements") << sheetPart(plainRows(40, "x:"), "x:") << 120;
+        QTest::newRow("plain rows") << sheetXml(rows) << 120;
+        QTest::newRow("prefixed elements") << sheetXml(plainRows(40, "x:"), "x:") << 120;
         QTest::newRow("rows without numbers")
-            << sheetPart(QByteArray(rows).replace("<row r=\"", "<row q=\"")) << 120;
+            << sheetXml(QByteArray(rows).replace("<row r=\"", "<row q=\"")) << 120;
         QTest::newRow("cells without references")
-            << sheetPart(QByteArray(rows).replace("<c r=\"B", "<c q=\"B")) << 120;
+            << sheetXml(QByteArray(rows).replace("<c r=\"B", "<c q=\"B")) << 120;
         QTest::newRow("rows and first cells without numbers")
-            << sheetPart(QByteArray(rows).replace("<row r=\"", "<row q=\"").replace("<c r=\"A", "<c q=\"A"))
+            << sheetXml(QByteArray(rows).replace("<row r=\"", "<row q=\"").replace("<c r=\"A", "<c q=\"A"))
             << 120;
         QTest::newRow("a later row written first")
-            << sheetPart(plainRows(20) + "<row r=\"3\"><c r=\"A3\"><v>again</v></c></row>" + rows) << 120;
+            << sheetXml(plainRows(20) + "<row r=\"3\"><c r=\"A3\"><v>again</v></c></row>" + rows) << 120;
         QTest::newRow("a comment among the rows")
-            << sheetPart(rows.left(rows.indexOf("<row r=\"21\"")) + "<!-- <row r=\"1\"> -->" +
-                         rows.mid(rows.indexOf("<row r=\"21\"")))
+            << sheetXml(rows.left(rows.indexOf("<row r=\"21\"")) + "<!-- <row r=\"1\"> -->" +
+                        rows.mid(rows.indexOf("<row r=\"21\"")))
             << 120;
         QTest::newRow("CDATA in a cell")
-            << sheetPart(rows +
-                         "<row r=\"41\"><c r=\"A41\" t=\"str\"><v><![CDATA[<row r=\"1\">]]></v></c></row>")
+            << sheetXml(rows +
+                        "<row r=\"41\"><c r=\"A41\" t=\"str\"><v><![CDATA[<row r=\"1\">]]></v></c></row>")
             << 121;
         QTest::newRow("XML broken in the middle")
-            << sheetPart(rows.left(rows.size() / 2) + "<c r=\"A1\"><v>1</x></c>" + rows.mid(rows.size() / 2))
+            << sheetXml(rows.left(rows.size() / 2) + "<c r=\"A1\"><v>1</x></c>" + rows.mid(rows.size() / 2))
             << -1;
         QTest::newRow("a cell beyond the sheet late")
-            << sheetPart(rows + "<row r=\"41\"><c r=\"XFE41\"><v>1</v></c></row>") << -1;
+            << sheetXml(rows + "<row r=\"41\"><c r=\"XFE41\"><v>1</v></c></row>") << -1;
         QTest::newRow("self-closing rows")
-            << sheetPart(QByteArray(rows).replace("<row r=\"7\">", "<row r=\"7\"/><row r=\"7\">")) << 120;
+            << sheetXml(QByteArray(rows).replace("<row r=\"7\">", "<row r=\"7\"/><row r=\"7\">")) << 120;
     }
-    void piecesReadAsTheWholePart()
+    void chunksReadLikeTheWholeSheet()
     {
         QFETCH(QByteArray, part);
         QFETCH(int, cells);
-        const ReadOut whole = readInPieces(part, 1);
+        const ReadOut whole = readInChunks(part, 1);
         if (cells >= 0) {
             QVERIFY2(whole.ok, qPrintable(whole.why));
             QCOMPARE(int(whole.sheet.cells.size()), cells);
             QCOMPARE(whole.sheet.cell(3, 1), u"even"_s);
             QCOMPARE(whole.sheet.cell(38, 2), u"39"_s);
         }
-        for (int pieces : {2, 3, 7, 40}) {
-            const ReadOut split = readInPieces(part, pieces);
+        for (int chunks : {2, 3, 7, 40}) {
+            const ReadOut split = readInChunks(part, chunks);
             QCOMPARE(split.ok, whole.ok);
             QCOMPARE(split.why, whole.why);
             if (!whole.ok)
@@ -328,12 +328,12 @@ private slots:
                 const platform::XlsxCell& a = whole.sheet.cells[i];
                 const platform::XlsxCell& b = split.sheet.cells[i];
                 QVERIFY2(a.row == b.row && a.col == b.col && a.text == b.text,
-                         qPrintable(u"cell %1 with %2 pieces"_s.arg(i).arg(pieces)));
+                         qPrintable(u"cell %1 with %2 chunks"_s.arg(i).arg(chunks)));
             }
         }
     }
 
-    void sharedStringsInPiecesKeepTheirIndices()
+    void sharedStringsInChunksKeepTheirIndices()
     {
         QByteArray items;
         for (int i = 0; i < 50; ++i)
@@ -343,14 +343,14 @@ private slots:
         const QByteArray part = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<sst xmlns=\"http://schemas."
                                 "openxmlformats.org/spreadsheetml/2006/main\" count=\"50\">" +
                                 items + "</sst>";
-        const QStringList whole = platform::xlsxpieces::readSharedStrings(part, 1);
+        const QStringList whole = platform::xlsxchunks::readSharedStrings(part, 1);
         QCOMPARE(whole.size(), 50);
         QCOMPARE(whole.at(49), u"49 a"_s + GS + u"b"_s);
-        for (int pieces : {2, 5, 50})
-            QCOMPARE(platform::xlsxpieces::readSharedStrings(part, pieces), whole);
+        for (int chunks : {2, 5, 50})
+            QCOMPARE(platform::xlsxchunks::readSharedStrings(part, chunks), whole);
         const QByteArray broken = QByteArray(part).replace("<si><r><t>30<", "<si><r><t>30</si><");
-        const QStringList wholeBroken = platform::xlsxpieces::readSharedStrings(broken, 1);
-        QCOMPARE(platform::xlsxpieces::readSharedStrings(broken, 4), wholeBroken);
+        const QStringList wholeBroken = platform::xlsxchunks::readSharedStrings(broken, 1);
+        QCOMPARE(platform::xlsxchunks::readSharedStrings(broken, 4), wholeBroken);
     }
 
     void failedSaveLeavesNoFileAndSaysWhy()

@@ -1,6 +1,6 @@
-// The xlsx reader's sheet and shared-strings parts read in pieces side by side must
-// give what the part read whole gives, for any text.
-#include "platform/XlsxPieces.h"
+// The xlsx reader's sheet and shared-strings XML read in chunks side by side must give
+// what reading it whole gives, for any text.
+#include "platform/XlsxChunks.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -24,19 +24,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     if (size > (1 << 20))
         return 0;
-    const QByteArray part(reinterpret_cast<const char*>(data), qsizetype(size));
+    const QByteArray xml(reinterpret_cast<const char*>(data), qsizetype(size));
     const QStringList shared{QStringLiteral("a"), QStringLiteral("b")};
     platform::XlsxSheet whole;
     QString whyWhole;
-    const bool okWhole = platform::xlsxpieces::readSheetCells(part, shared, {}, false, whole, whyWhole, 1);
-    for (int pieces : {2, 5}) {
+    const bool okWhole = platform::xlsxchunks::readSheetCells(xml, shared, {}, false, whole, whyWhole, 1);
+    for (int chunks : {2, 5}) {
         platform::XlsxSheet split;
         QString why;
-        const bool ok = platform::xlsxpieces::readSheetCells(part, shared, {}, false, split, why, pieces);
+        const bool ok = platform::xlsxchunks::readSheetCells(xml, shared, {}, false, split, why, chunks);
         if (ok != okWhole || why != whyWhole || (ok && !sameSheets(split, whole)))
             __builtin_trap();
-        if (platform::xlsxpieces::readSharedStrings(part, pieces) !=
-            platform::xlsxpieces::readSharedStrings(part, 1))
+        if (platform::xlsxchunks::readSharedStrings(xml, chunks) !=
+            platform::xlsxchunks::readSharedStrings(xml, 1))
             __builtin_trap();
     }
     return 0;

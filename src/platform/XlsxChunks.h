@@ -1,0 +1,19 @@
+#pragma once
+#include "platform/Xlsx.h"
+
+#include <QByteArray>
+#include <QSet>
+
+// The sheet and shared-strings readers of the xlsx reader, open for checking that a
+// large sheet XML read in chunks side by side gives what reading it whole gives.
+namespace platform::xlsxchunks {
+
+// The cells of one sheet's XML, read in up to `chunks` chunks however small (1: whole);
+// false, with why, for a reference beyond Excel's limits.
+bool readSheetCells(const QByteArray& bytes, const QStringList& shared, const QSet<int>& dateStyles,
+                    bool date1904, XlsxSheet& sheet, QString& why, int chunks);
+
+// The texts of the shared-strings XML, read in up to `chunks` chunks.
+QStringList readSharedStrings(const QByteArray& bytes, int chunks);
+
+} // namespace platform::xlsxchunks
