@@ -4,9 +4,9 @@
 #include "documents/frmDoc_info.h"
 #include "operator/SUZ_Form.h"
 #include "platform/StringGrid.h"
+#include "support/DocumentWindowFixture.h"
 #include "support/FakeOperator.h"
 #include "support/FakeOperatorJournal.h"
-#include "support/SignedSessionFixture.h"
 #include "support/TestMain.h"
 
 #include <QComboBox>
@@ -32,7 +32,6 @@ using platform::ModalResult;
 namespace {
 
 const QString kInn = u"7707083893"_s;
-const QString kCreate = u"/api/v3/true-api/lk/documents/create"_s;
 const QString C1 = u"0104601234567890215codeAAAA001"_s;
 const QString C2 = u"0104601234567890215codeAAAA002"_s;
 
@@ -55,7 +54,7 @@ void screenshot(QWidget* w, const QString& name)
 // The document viewer in the program: the codes of each kind of document moved to
 // the main grid, the delivery accepted and the withdrawal cancelled at the fake
 // operator, the JSON saved and opened again through the session window.
-class TestDocViewer : public QObject, protected testsupport::SignedSessionFixture
+class TestDocViewer : public QObject, protected testsupport::DocumentWindowFixture
 {
     Q_OBJECT
 
@@ -63,11 +62,7 @@ class TestDocViewer : public QObject, protected testsupport::SignedSessionFixtur
 
     void start()
     {
-        createForms();
-        SUZ_Form->FormShow();
-        SUZ_Form->btnGetTokenClick();
-        QVERIFY(!Shoes::TokenCRPT.isEmpty());
-        Markirovka->INN_CZ->setText(kInn);
+        signIn(kInn);
         v = frmDoc_info;
         prompt->clearRecord();
     }
@@ -94,31 +89,6 @@ class TestDocViewer : public QObject, protected testsupport::SignedSessionFixtur
             inspect();
         });
         timer->start();
-    }
-    QList<testsupport::FakeOperator::TakenDocument> taken()
-    {
-        static const QRegularExpression signature(u"\"signature\":\"([A-Za-z0-9+/=]+)\""_s);
-        const auto documents = op->takenDocuments();
-        int i = 0;
-        for (const auto& r : op->http().requests()) {
-            if (r.path != kCreate)
-                continue;
-            const auto match = signature.match(QString::fromLatin1(r.body));
-            if (i >= documents.size() || !match.hasMatch() ||
-                !opensslVerifies(match.captured(1).toLatin1(), documents[i].document)) {
-                qWarning("document %d: signature does not verify", i);
-                return {};
-            }
-            ++i;
-        }
-        return documents;
-    }
-    QStringList column(int col) const
-    {
-        QStringList out;
-        for (int r = 0; r < Markirovka->sgKod->RowCount(); ++r)
-            out << Markirovka->sgKod->Cells(col, r);
-        return out;
     }
 
 private slots:

@@ -6,11 +6,11 @@
 #include "platform/Home.h"
 #include "platform/IniFile.h"
 #include "platform/StringGrid.h"
+#include "support/DocumentWindowFixture.h"
 #include "support/FakeCatalogue.h"
 #include "support/FakeHttpService.h"
 #include "support/FakeOperator.h"
 #include "support/FakeOperatorCodes.h"
-#include "support/SignedSessionFixture.h"
 #include "support/TestMain.h"
 
 #include <QCheckBox>
@@ -34,7 +34,6 @@ using platform::ModalResult;
 namespace {
 
 const QString kInn = u"7707083893"_s;
-const QString kCreate = u"/api/v3/true-api/lk/documents/create"_s;
 const QString kDress = u"0104601234567890215dress01"_s; // a card with a certificate
 const QString kDress2 = u"0104601234567890215dress02"_s;
 const QString kSet = u"0104602222222226215set0001"_s;  // a set
@@ -54,68 +53,23 @@ void screenshot(QWidget* w, const QString& name)
 // The tab "Ввод в оборот" in the program: documents signed and taken by the fake
 // operator, the checks pointing at their fields, the permit documents from the fake
 // catalogue's cards, the settings of the tab and the introduction file.
-class TestIntroductionWindow : public QObject, protected testsupport::SignedSessionFixture
+class TestIntroductionWindow : public QObject, protected testsupport::DocumentWindowFixture
 {
     Q_OBJECT
 
     std::unique_ptr<testsupport::FakeHttpService> nk;
     std::unique_ptr<testsupport::FakeCatalogue> catalogue;
-    TMarkirovka* m = nullptr;
 
     void start(const QString& group = u"ПРЕДМЕТЫ ОДЕЖДЫ, БЕЛЬЕ"_s)
     {
-        createForms();
-        m = Markirovka;
-        SUZ_Form->FormShow();
-        SUZ_Form->btnGetTokenClick();
-        QVERIFY(!Shoes::TokenCRPT.isEmpty());
-        m->INN_CZ->setText(kInn);
-        choose(m->cbGrupp, group);
-        m->cbGruppSelect();
+        signIn(kInn, group);
         m->PageControl1->setCurrentWidget(m->tsIntroduse);
         prompt->clearRecord();
-    }
-    void choose(QComboBox* box, const QString& text)
-    {
-        const int i = box->findText(text);
-        QVERIFY2(i >= 0, qPrintable(text));
-        box->setCurrentIndex(i);
     }
     void kind(const QString& text)
     {
         choose(m->cbVvodVid, text);
         m->cbVvodVidChange();
-    }
-    void fillGrid(const QStringList& codes)
-    {
-        m->btnClearClick();
-        m->sgKod->setColCount(20);
-        m->sgKod->setRowCount(int(codes.size()));
-        for (int r = 0; r < codes.size(); ++r) {
-            m->sgKod->setCells(0, r, QString::number(r + 1));
-            m->sgKod->setCells(1, r, codes[r]);
-        }
-        m->refreshCommandState();
-    }
-    // The documents the fake took, each signature checked with openssl over exactly
-    // the bytes taken.
-    QList<testsupport::FakeOperator::TakenDocument> taken()
-    {
-        static const QRegularExpression signature(u"\"signature\":\"([A-Za-z0-9+/=]+)\""_s);
-        const auto documents = op->takenDocuments();
-        int i = 0;
-        for (const auto& r : op->http().requests()) {
-            if (r.path != kCreate)
-                continue;
-            const auto match = signature.match(QString::fromLatin1(r.body));
-            if (i >= documents.size() || !match.hasMatch() ||
-                !opensslVerifies(match.captured(1).toLatin1(), documents[i].document)) {
-                qWarning("document %d: signature does not verify", i);
-                return {};
-            }
-            ++i;
-        }
-        return documents;
     }
     // The operator's status of each code: the set code is a set.
     void statusesWithSet()

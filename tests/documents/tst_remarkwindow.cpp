@@ -8,10 +8,10 @@
 #include "platform/Home.h"
 #include "platform/IniFile.h"
 #include "platform/StringGrid.h"
+#include "support/DocumentWindowFixture.h"
 #include "support/FakeHttpService.h"
 #include "support/FakeOperator.h"
 #include "support/FakeOperatorCodes.h"
-#include "support/SignedSessionFixture.h"
 #include "support/TestMain.h"
 
 #include <QCheckBox>
@@ -38,7 +38,6 @@ using platform::ModalResult;
 namespace {
 
 const QString kInn = u"7707083893"_s;
-const QString kCreate = u"/api/v3/true-api/lk/documents/create"_s;
 const QString N1 = u"0104601234567890215newcode0001"_s;
 const QString N2 = u"0104601234567890215newcode0002"_s;
 const QString N3 = u"0104601234567890215newcode0003"_s;
@@ -62,42 +61,16 @@ Q_DECLARE_METATYPE(Fill)
 // The tabs "Перемаркировка" and "Корректировка" in the program: documents signed and
 // taken by the fake operator, the refusals that send nothing, the old-code grid, the
 // re-marking file, the permit table and its remembered document.
-class TestRemarkWindow : public QObject, protected testsupport::SignedSessionFixture
+class TestRemarkWindow : public QObject, protected testsupport::DocumentWindowFixture
 {
     Q_OBJECT
 
-    TMarkirovka* m = nullptr;
-
     void start(const QString& group = u"ПРЕДМЕТЫ ОДЕЖДЫ, БЕЛЬЕ"_s)
     {
-        createForms();
-        m = Markirovka;
-        SUZ_Form->FormShow();
-        SUZ_Form->btnGetTokenClick();
-        QVERIFY(!Shoes::TokenCRPT.isEmpty());
-        m->INN_CZ->setText(kInn);
-        choose(m->cbGrupp, group);
-        m->cbGruppSelect();
+        signIn(kInn, group);
         m->PageControl1->setCurrentWidget(m->tsRemark);
         m->DateRemark->setDate(QDate(2026, 12, 10));
         prompt->clearRecord();
-    }
-    void choose(QComboBox* box, const QString& text)
-    {
-        const int i = box->findText(text);
-        QVERIFY2(i >= 0, qPrintable(text));
-        box->setCurrentIndex(i);
-    }
-    void fillGrid(const QStringList& codes)
-    {
-        m->btnClearClick();
-        m->sgKod->setColCount(20);
-        m->sgKod->setRowCount(int(codes.size()));
-        for (int r = 0; r < codes.size(); ++r) {
-            m->sgKod->setCells(0, r, QString::number(r + 1));
-            m->sgKod->setCells(1, r, codes[r]);
-        }
-        m->refreshCommandState();
     }
     void oldCodes(const QStringList& codes)
     {
@@ -105,26 +78,6 @@ class TestRemarkWindow : public QObject, protected testsupport::SignedSessionFix
         m->sgOldKod->setRowCount(int(codes.size()) + 1);
         for (int i = 0; i < codes.size(); ++i)
             m->sgOldKod->setCells(1, i + 1, codes[i]);
-    }
-    // The documents the fake took, each signature checked with openssl over exactly
-    // the bytes taken.
-    QList<testsupport::FakeOperator::TakenDocument> taken()
-    {
-        static const QRegularExpression signature(u"\"signature\":\"([A-Za-z0-9+/=]+)\""_s);
-        const auto documents = op->takenDocuments();
-        int i = 0;
-        for (const auto& r : op->http().requests()) {
-            if (r.path != kCreate)
-                continue;
-            const auto match = signature.match(QString::fromLatin1(r.body));
-            if (i >= documents.size() || !match.hasMatch() ||
-                !opensslVerifies(match.captured(1).toLatin1(), documents[i].document)) {
-                qWarning("document %d: signature does not verify", i);
-                return {};
-            }
-            ++i;
-        }
-        return documents;
     }
     // The operator's status of the codes: applied re-marking codes with their TN VED,
     // unless a code is named in `faults` with what differs.

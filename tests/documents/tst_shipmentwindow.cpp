@@ -10,10 +10,10 @@
 #include "platform/IniFile.h"
 #include "platform/StringGrid.h"
 #include "platform/Wait.h"
+#include "support/DocumentWindowFixture.h"
 #include "support/FakeHttpService.h"
 #include "support/FakeOperator.h"
 #include "support/FakeOperatorCodes.h"
-#include "support/SignedSessionFixture.h"
 #include "support/TestMain.h"
 
 #include <QCheckBox>
@@ -40,7 +40,6 @@ using platform::ModalResult;
 namespace {
 
 const QString kInn = u"7707083893"_s;
-const QString kCreate = u"/api/v3/true-api/lk/documents/create"_s;
 const QString kInfo = u"/api/v3/true-api/cises/info"_s;
 
 const QString kOwn = u"0104601234567890215SHIPOWN0001"_s;
@@ -85,47 +84,14 @@ void whenShown(QWidget* w, std::function<void()> act)
 // for a Wildberries buyer against the fake operator's status fixtures with its notice,
 // the UPD editor it opens, the EAEU document, the write-off and the return signed and
 // taken by the fake, the return file and the return rows of a marketplace report.
-class TestShipmentWindow : public QObject, protected testsupport::SignedSessionFixture
+class TestShipmentWindow : public QObject, protected testsupport::DocumentWindowFixture
 {
     Q_OBJECT
 
-    TMarkirovka* m = nullptr;
-
     void start(const QString& group = u"ПРЕДМЕТЫ ОДЕЖДЫ, БЕЛЬЕ"_s)
     {
-        createForms();
-        m = Markirovka;
-        SUZ_Form->FormShow();
-        SUZ_Form->btnGetTokenClick();
-        QVERIFY(!Shoes::TokenCRPT.isEmpty());
-        m->INN_CZ->setText(kInn);
-        choose(m->cbGrupp, group);
-        m->cbGruppSelect();
+        signIn(kInn, group);
         prompt->clearRecord();
-    }
-    void choose(QComboBox* box, const QString& text)
-    {
-        const int i = box->findText(text);
-        QVERIFY2(i >= 0, qPrintable(text));
-        box->setCurrentIndex(i);
-    }
-    void fillGrid(const QStringList& codes)
-    {
-        m->btnClearClick();
-        m->sgKod->setColCount(20);
-        m->sgKod->setRowCount(int(codes.size()));
-        for (int r = 0; r < codes.size(); ++r) {
-            m->sgKod->setCells(0, r, QString::number(r + 1));
-            m->sgKod->setCells(1, r, codes[r]);
-        }
-        m->refreshCommandState();
-    }
-    QStringList column(int col) const
-    {
-        QStringList out;
-        for (int r = 0; r < m->sgKod->RowCount(); ++r)
-            out << m->sgKod->Cells(col, r);
-        return out;
     }
     // The fake operator answers each code by the fixture that names it; a code that
     // no fixture names gets no element.
@@ -151,26 +117,6 @@ class TestShipmentWindow : public QObject, protected testsupport::SignedSessionF
         for (const auto& r : op->http().requests())
             n += r.path == kInfo ? 1 : 0;
         return n;
-    }
-    // The documents the fake took, each signature checked with openssl over exactly
-    // the bytes taken.
-    QList<testsupport::FakeOperator::TakenDocument> taken()
-    {
-        static const QRegularExpression signature(u"\"signature\":\"([A-Za-z0-9+/=]+)\""_s);
-        const auto documents = op->takenDocuments();
-        int i = 0;
-        for (const auto& r : op->http().requests()) {
-            if (r.path != kCreate)
-                continue;
-            const auto match = signature.match(QString::fromLatin1(r.body));
-            if (i >= documents.size() || !match.hasMatch() ||
-                !opensslVerifies(match.captured(1).toLatin1(), documents[i].document)) {
-                qWarning("document %d: signature does not verify", i);
-                return {};
-            }
-            ++i;
-        }
-        return documents;
     }
     void domesticShipment(const QString& buyer)
     {

@@ -10,10 +10,10 @@
 #include "platform/Home.h"
 #include "platform/IniFile.h"
 #include "platform/StringGrid.h"
+#include "support/DocumentWindowFixture.h"
 #include "support/FakeCatalogue.h"
 #include "support/FakeWarehouse.h"
 #include "support/Python.h"
-#include "support/SignedSessionFixture.h"
 #include "support/TestMain.h"
 
 #include <QAction>
@@ -79,32 +79,17 @@ template <typename W, typename F> void whenModal(F act)
 // warehouse, the GTIN list, workbooks (written and read back with openpyxl) and the
 // code grid, the withdrawal of the grid's quantities taken by the fake operator, the
 // permit lookups against the fake register, and the act turned into text.
-class TestVolumeSortWindow : public QObject, protected testsupport::SignedSessionFixture
+class TestVolumeSortWindow : public QObject, protected testsupport::DocumentWindowFixture
 {
     Q_OBJECT
 
     std::shared_ptr<testsupport::WarehouseData> warehouse;
     std::shared_ptr<testsupport::ProductData> products;
-    TMarkirovka* m = nullptr;
 
     void start(const QString& group)
     {
-        createForms();
-        m = Markirovka;
-        m->tmrShowTimer();
-        SUZ_Form->FormShow();
-        SUZ_Form->btnGetTokenClick();
-        QVERIFY(!Shoes::TokenCRPT.isEmpty());
-        m->INN_CZ->setText(kOrg);
-        choose(m->cbGrupp, group);
-        m->cbGruppSelect();
+        signIn(kOrg, group);
         prompt->clearRecord();
-    }
-    void choose(QComboBox* box, const QString& text)
-    {
-        const int i = box->findText(text);
-        QVERIFY2(i >= 0, qPrintable(text));
-        box->setCurrentIndex(i);
     }
     void modeOn()
     {

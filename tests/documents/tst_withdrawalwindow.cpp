@@ -6,11 +6,11 @@
 #include "platform/Home.h"
 #include "platform/IniFile.h"
 #include "platform/StringGrid.h"
+#include "support/DocumentWindowFixture.h"
 #include "support/FakeHttpService.h"
 #include "support/FakeOperator.h"
 #include "support/FakePlaces.h"
 #include "support/Python.h"
-#include "support/SignedSessionFixture.h"
 #include "support/TestMain.h"
 
 #include <QAbstractButton>
@@ -46,7 +46,6 @@ const QString kPerson = u"500100732259"_s;
 const QString kBuyer = u"7702070139"_s;
 const QString kFias = u"0c5b2444-70a0-4932-980c-b4dc0d3f02b5"_s;
 const QString kKpp = u"770701001"_s;
-const QString kCreate = u"/api/v3/true-api/lk/documents/create"_s;
 const QString kCode1 = u"0104601234567890215abc01"_s;
 const QString kCode2 = u"0104601234567890215a\"b<2"_s;
 const QString kClothes = u"ПРЕДМЕТЫ ОДЕЖДЫ, БЕЛЬЕ"_s;
@@ -75,35 +74,19 @@ const QString kDoc = u"\"document_date\":\"2026-11-30\""_s;
 // and taken by the fake operator, the checks with their messages and focus, the
 // price questions, the place of activity fetched from the fake, the withdrawal file
 // read back by Python's XML parser, and the settings kept for the next start.
-class TestWithdrawalWindow : public QObject, protected testsupport::SignedSessionFixture
+class TestWithdrawalWindow : public QObject, protected testsupport::DocumentWindowFixture
 {
     Q_OBJECT
 
     std::unique_ptr<testsupport::FakePlaces> places;
-    TMarkirovka* m = nullptr;
 
     void start(const QString& group = kClothes, const QString& inn = kOrg)
     {
-        createForms();
-        m = Markirovka;
-        // The deferred start-up runs now, not amid a case's own steps.
-        m->tmrShowTimer();
-        SUZ_Form->FormShow();
-        SUZ_Form->btnGetTokenClick();
-        QVERIFY(!Shoes::TokenCRPT.isEmpty());
-        m->INN_CZ->setText(inn);
-        choose(m->cbGrupp, group);
-        m->cbGruppSelect();
+        signIn(inn, group);
         m->PageControl1->setCurrentWidget(m->tsReceipt);
         m->DateReceipt->setDate(kAction);
         m->DateSpisan->setDate(kDocDate);
         prompt->clearRecord();
-    }
-    void choose(QComboBox* box, const QString& text)
-    {
-        const int i = box->findText(text);
-        QVERIFY2(i >= 0, qPrintable(text));
-        box->setCurrentIndex(i);
     }
     // The reason chosen as the user does; a reason the group's list lacks is added,
     // as the volume-sort lists do.
@@ -139,26 +122,6 @@ class TestWithdrawalWindow : public QObject, protected testsupport::SignedSessio
     {
         m->acbFiasReceipt->setEditText(fias);
         m->acbKppReceipt->setEditText(kpp);
-    }
-    // The documents the fake took, each signature checked with openssl over exactly
-    // the bytes taken.
-    QList<testsupport::FakeOperator::TakenDocument> taken()
-    {
-        static const QRegularExpression signature(u"\"signature\":\"([A-Za-z0-9+/=]+)\""_s);
-        const auto documents = op->takenDocuments();
-        int i = 0;
-        for (const auto& r : op->http().requests()) {
-            if (r.path != kCreate)
-                continue;
-            const auto match = signature.match(QString::fromLatin1(r.body));
-            if (i >= documents.size() || !match.hasMatch() ||
-                !opensslVerifies(match.captured(1).toLatin1(), documents[i].document)) {
-                qWarning("document %d: signature does not verify", i);
-                return {};
-            }
-            ++i;
-        }
-        return documents;
     }
     // The command update gives the document date today's date: the fixed dates are
     // set last.
