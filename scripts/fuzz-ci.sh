@@ -7,8 +7,8 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 BUILD_DIR=${FUZZ_BUILD_DIR:-build-fuzz}
 cmake -S . -B "$BUILD_DIR" -G Ninja -DTEXTORIAN_FUZZ=ON -DCMAKE_CXX_COMPILER=clang++-14 \
-  -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-cmake --build "$BUILD_DIR" --target fuzz_targets -j"${FUZZ_JOBS:-6}"
+  -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -DNDEBUG" >/dev/null
+cmake --build "$BUILD_DIR" --target fuzz_targets -j"${FUZZ_JOBS:-$(nproc)}"
 for corpus in fuzz/corpus/*/; do
   name=$(basename "$corpus")
   echo "fuzz: $name over its seed corpus"
