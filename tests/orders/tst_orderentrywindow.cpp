@@ -4,6 +4,7 @@
 #include "operator/OperatorSettings.h"
 #include "operator/SUZ_Form.h"
 #include "operator/SessionGridMode.h"
+#include "operator/SuzCardListHooks.h"
 #include "orders/OrderEntryPart.h"
 #include "orders/OrderTable.h"
 #include "orders/SuzOrders.h"
@@ -479,20 +480,15 @@ private slots:
     {
         startWindows();
         showOrderTab(u"lp"_s);
-        platform::StringGrid& cards = *orderTable()->sgTovarShad;
-        const QList<QStringList> rows = {{QString(), u"GTIN"_s, u"Наименование"_s, u"Тип карточки"_s},
-                                         {u"1"_s, gtin(1), u"Платье"_s, u"Единица товара"_s},
-                                         {u"2"_s, gtin(2), u"Набор платьев"_s, u"Набор"_s},
-                                         {u"3"_s, gtin(3), u"Комплект белья"_s, u"Комплект"_s},
-                                         {u"4"_s, gtin(4), u"Юбка"_s, u"Единица товара"_s}};
-        for (platform::StringGrid* g : {&cards, SUZ_Form->sgZakaz}) {
-            g->setColCount(4);
-            g->setRowCount(int(rows.size()));
-            for (int r = 0; r < rows.size(); ++r)
-                g->setRows(r, rows[r]);
-        }
-        SUZ_Unit::GridMode = SessionGrid::Mode::GTIN;
-        orderTable()->cbSearch->addItems({u"GTIN"_s, u"Наименование"_s, u"Тип карточки"_s});
+        home->write(u"Gtin_lp_"_s + kInn + u".txt"_s,
+                    platform::toCp1251(
+                        u";GTIN;Наименование;\"Тип карточки\"\r\n"
+                        u"1;%1;Платье;\"Единица товара\"\r\n"
+                        u"2;%2;\"Набор платьев\";Набор\r\n"
+                        u"3;%3;\"Комплект белья\";Комплект\r\n"
+                        u"4;%4;Юбка;\"Единица товара\"\r\n"_s.arg(gtin(1), gtin(2), gtin(3), gtin(4))));
+        SuzCardList->sbViewGtinClick();
+        QCOMPARE(SUZ_Form->sgZakaz->Cols(1).mid(1), (QStringList{gtin(1), gtin(2), gtin(3), gtin(4)}));
 
         const struct
         {

@@ -110,9 +110,20 @@ class TestOrderTable : public QObject, protected testsupport::SessionFixture
         orderTab()->entry->AddGtinZakaz->setVisible(true);
     }
 
-    // The card list as the catalogue part shows it: the order grid in mode "GTIN" and
-    // its unfiltered copy.
-    void showCards(const Rows& rows = kCards)
+    // The participant's saved card list, shown by the session window as the order tab
+    // shows it: the order grid in mode "GTIN" and its unfiltered copy.
+    void showCards()
+    {
+        home->write(u"Gtin_lp_"_s + kInn + u".txt"_s, platform::toCp1251(kCardList));
+        SuzCardList->sbViewGtinClick();
+        QCOMPARE(SUZ_Form->sgZakaz->RowCount(), int(kCards.size()));
+        QCOMPARE(SUZ_Unit::GridMode, SessionGrid::Mode::GTIN);
+        // The list's first row was clicked, which hides the grid menu's items, the add
+        // action among them; the tests read that action's enabled state.
+        orderTab()->entry->AddGtinZakaz->setVisible(true);
+    }
+    // Cards of a group whose list columns the tests set one by one, in both grids.
+    void showCards(const Rows& rows)
     {
         for (platform::StringGrid* g : {SUZ_Form->sgZakaz, orderTable()->sgTovarShad}) {
             g->setColCount(30);
@@ -470,8 +481,7 @@ private slots:
     void search()
     {
         startWindows();
-        home->write(u"Gtin_lp_"_s + kInn + u".txt"_s, platform::toCp1251(kCardList));
-        SuzCardList->sbViewGtinClick();
+        showCards();
         QCOMPARE(SUZ_Form->sgZakaz->Rows(1).mid(0, 4), kCards[1].mid(0, 4));
         orderTable()->edSearch->setText(u"набор"_s);
         orderTable()->cbSearch->setCurrentText(u"Тип карточки"_s);
