@@ -243,6 +243,9 @@ public:
     void nTSDClick();
     // "Изменить налоговую ставку в xml УПД": a UPD file into the outgoing UPD window.
     void xml1Click();
+    QString askFileToOpen(const QString& caption, const QString& filter,
+                          const AppSettings::Key& folderKey) override;
+    void showUpdFile(const QString& fileName, const QString& key) override;
     QAction* Excel1 = nullptr;
     QAction* nTSD = nullptr;
     QAction* xml1 = nullptr;

@@ -1,12 +1,10 @@
 #include "app/Markirovka.h"
 
-#include "app/GridExchange.h"
 #include "app/ShellSettings.h"
 #include "common/AppSettings.h"
 #include "common/MainHelpers.h"
 #include "common/Shoes.h"
 #include "documents/CodeExport.h"
-#include "edo/EDO_OutForm.h"
 #include "fiscal/FileCRPT.h"
 #include "platform/Guarded.h"
 #include "platform/KeyFilter.h"
@@ -95,11 +93,7 @@ void TMarkirovka::OZON1Click()
     edFirstNMB->setText(u"1"_s);
 
     if (QFileInfo(fileName).suffix().compare(u"xml"_s, Qt::CaseInsensitive) == 0) {
-        QFile file(fileName);
-        Shoes::DataText = file.open(QIODevice::ReadOnly) ? GridExchange::updText(file.readAll()) : QString();
-        EDO_OutForm->edEDO_id->setText(u"xmlOZ"_s);
-        EDO_OutForm->edEdoStatus->setText(u"Черновик"_s);
-        EDO_OutForm->ShowModal();
+        showUpdFile(fileName, u"xmlOZ"_s);
         return;
     }
     btnClearClick();

@@ -172,9 +172,20 @@ void TMarkirovka::xml1Click()
     edFirstNMB->setText(u"1"_s);
     sBarPanel0->setText(u"Загружен файл: "_s);
 
+    showUpdFile(fileName, u"xmlDM"_s);
+}
+
+QString TMarkirovka::askFileToOpen(const QString& caption, const QString& filter,
+                                   const AppSettings::Key& folderKey)
+{
+    return chooseFile(caption, filter, folderKey);
+}
+
+void TMarkirovka::showUpdFile(const QString& fileName, const QString& key)
+{
     QFile file(fileName);
     Shoes::DataText = file.open(QIODevice::ReadOnly) ? GridExchange::updText(file.readAll()) : QString();
-    EDO_OutForm->edEDO_id->setText(u"xmlDM"_s);
+    EDO_OutForm->edEDO_id->setText(key);
     EDO_OutForm->edEdoStatus->setText(u"Черновик"_s);
     EDO_OutForm->ShowModal();
 }

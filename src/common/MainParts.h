@@ -1,4 +1,6 @@
 #pragma once
+#include "common/AppSettings.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -100,6 +102,15 @@ public:
     // A code picked in a product group's TN VED picker: into the main window's TN VED
     // edits, each with the hint (the parent node's text, two blanks, the node's text).
     virtual void setPickedTnVed(const QString& code, const QString& hint) = 0;
+
+    // An open dialog of one file starting in the folder remembered under `folderKey`,
+    // which then remembers the chosen file's folder; empty when cancelled.
+    virtual QString askFileToOpen(const QString& caption, const QString& filter,
+                                  const AppSettings::Key& folderKey) = 0;
+    // A UPD file (a marketplace's or our own) into the outgoing UPD window: its whole
+    // text becomes Shoes::DataText, and the window is shown modally as a draft of the
+    // source `key` ("xmlWB", "xmlOZ", "xmlDM").
+    virtual void showUpdFile(const QString& fileName, const QString& key) = 0;
 
     // The volume-sort grid sgOSU (rows from 1: quantity, GTIN, name) and the
     // shipment tab's receiver INN edit INN_Resiv, as the outgoing UPD window reads

@@ -1,10 +1,12 @@
 #include "marketplaces/MarketplacesPart.h"
 
+#include "marketplaces/MarketplacesSettings.h"
 #include "platform/Prompt.h"
 #include "platform/Widgets.h"
 
 #include <QAbstractButton>
 #include <QButtonGroup>
+#include <QFileInfo>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -12,6 +14,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QStatusBar>
 #include <QVBoxLayout>
 
 using namespace Qt::StringLiterals;
@@ -73,8 +76,26 @@ void TMarketplacesPart::resetPriceUnit()
     rgPriceItems->button(0)->setChecked(true);
 }
 
-// STAND-IN(the Wildberries documents, src/marketplaces): nothing is opened.
-void TMarketplacesPart::WildBerriz1Click() {}
+void TMarketplacesPart::WildBerriz1Click()
+{
+    const QString fileName = askFileToOpen(u"Выбор файла отчета, акта или УПД от Wildberries"_s,
+                                           u"Файлы отчетов,актов или УПД от Wildberries|*.xlsx;*.xml"_s,
+                                           MarketplacesSettings::PathWB);
+    if (fileName.isEmpty())
+        return;
+    btnClearClick();
+    sBarPanel1->setText(fileName);
+    sBar->setToolTip(fileName);
+    sBarPanel0->setText(u"Загружен файл: "_s);
+    setFirstLabelNumber(u"1"_s);
+    // A Wildberries UPD; ".XML" is one too, as it is for the OZON documents.
+    if (QFileInfo(fileName).suffix().compare(u"xml"_s, Qt::CaseInsensitive) == 0) {
+        showUpdFile(fileName, u"xmlWB"_s);
+        return;
+    }
+    // STAND-IN(the Wildberries reports and acts, src/marketplaces): a workbook is not
+    // read yet; the grid stays empty.
+}
 
 // STAND-IN(the OZON report reader, src/marketplaces): no report is read.
 bool TMarketplacesPart::OpenXLSX_Ozon(const QString& path)

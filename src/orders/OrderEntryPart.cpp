@@ -587,10 +587,13 @@ void TOrderEntry::addSetComponents(int setRow)
             platform::prompt().showMessage(card.message);
         return;
     }
-    // STAND-IN(catalogue part): the hidden card grid sgTovarShad; until it exists the
-    // card list shown in the order grid, of which it is a copy, serves.
-    platform::StringGrid& cards = *f.sgZakaz;
-    const bool haveCards = SUZ_Unit::GridMode == SessionGrid::Mode::GTIN;
+    // The components are looked up in the unfiltered card list, so a card the search
+    // has filtered out of the order grid is found too. The ordered mark goes to the
+    // order grid's row of the same GTIN while that grid shows the card list: after a
+    // search its rows no longer stand at the list's indices.
+    const TOrderTable* table = orderTable();
+    const platform::StringGrid* cards = table ? table->sgTovarShad : nullptr;
+    platform::StringGrid& shown = *f.sgZakaz;
     static const QStringList withAttributes = {u"softdrinks"_s, u"lp"_s, u"chemistry"_s};
     const QString setId = g.Cells(kSetId, setRow);
     for (const SetComponent& c : card.components) {
@@ -601,17 +604,22 @@ void TOrderEntry::addSetComponents(int setRow)
         g.setCells(kQuantity, row, QString::number(c.quantity));
         g.setCells(kCodeType, row, kUnit);
         g.setCells(kSetId, row, setId);
-        for (int r = 1; haveCards && r < cards.RowCount(); ++r) {
-            if (cards.Cells(kGtin, r) != c.gtin)
+        for (int r = 1; cards && r < cards->RowCount(); ++r) {
+            if (cards->Cells(kGtin, r) != c.gtin)
                 continue;
-            g.setCells(kName, row, cards.Cells(2, r));
+            g.setCells(kName, row, cards->Cells(2, r));
             if (withAttributes.contains(Shoes::KodTG))
                 if (const auto columns = CardAttributeColumns(Shoes::KodTG))
                     for (int i = 0; i < 3; ++i)
-                        g.setCells(6 + i, row, cards.Cells((*columns)[size_t(i)], r));
-            if (cards.ColCount() <= kOrderedMark)
-                cards.setColCount(kOrderedMark + 1);
-            cards.setCells(kOrderedMark, r, u"1"_s);
+                        g.setCells(6 + i, row, cards->Cells((*columns)[size_t(i)], r));
+            for (int z = 1; SUZ_Unit::GridMode == SessionGrid::Mode::GTIN && z < shown.RowCount(); ++z) {
+                if (shown.Cells(kGtin, z) != c.gtin)
+                    continue;
+                if (shown.ColCount() <= kOrderedMark)
+                    shown.setColCount(kOrderedMark + 1);
+                shown.setCells(kOrderedMark, z, u"1"_s);
+                break;
+            }
             break;
         }
     }

@@ -7,6 +7,7 @@
 #include "operator/SUZ_Form.h"
 #include "operator/SessionGrid.h"
 #include "operator/SessionHelpers.h"
+#include "operator/SuzCardListHooks.h"
 #include "operator/Vocabularies.h"
 #include "orders/OrderEntryPart.h"
 #include "orders/OrderTableFiles.h"
@@ -186,29 +187,12 @@ void TOrderTable::enableCreate(bool on)
     m_entry.btnZakasCreate->setEnabled(on);
 }
 
-// STAND-IN(catalogue part, sbViewGtinClick): shows the unfiltered card list kept in
-// sgTovarShad again instead of reading the saved card-list file.
+// The catalogue's card-list part shows the saved list file (and copies it into
+// sgTovarShad); without that part nothing is shown.
 void TOrderTable::showSavedCardList()
 {
-    TSUZ_Form& f = m_form;
-    const platform::StringGrid& saved = *sgTovarShad;
-    if (saved.RowCount() < 2)
-        return;
-    platform::StringGrid& g = *f.sgZakaz;
-    g.beginUpdate();
-    g.setColCount(saved.ColCount());
-    g.setRowCount(saved.RowCount());
-    for (int row = 0; row < saved.RowCount(); ++row)
-        g.setRows(row, saved.Rows(row));
-    g.endUpdate();
-    g.setFixedRows(1);
-    g.setFixedCols(1);
-    g.setShowGrid(true);
-    for (int col = 0; col < g.ColCount(); ++col)
-        SUZ_Unit::AutoSizeZakazGridColumn(g, col);
-    SUZ_Unit::GridMode = SessionGrid::Mode::GTIN;
-    pSearsh->show();
-    f.pColGtin->setText(QString::number(g.RowCount() - 1) + u"  "_s);
+    if (TSuzCardListPart* cards = SuzCardList)
+        cards->sbViewGtinClick();
 }
 
 bool TOrderTable::showCardList()
@@ -216,8 +200,10 @@ bool TOrderTable::showCardList()
     platform::StringGrid& g = *m_form.sgZakaz;
     if (g.RowCount() < 2 || SUZ_Unit::GridMode != SessionGrid::Mode::GTIN)
         showSavedCardList();
-    // STAND-IN(catalogue part, sbGetGtinClick): the published cards are requested here
-    // when there is still no card.
+    // Still no card: the participant's cards are requested (and saved) now.
+    if (g.RowCount() < 2)
+        if (TSuzCardListPart* cards = SuzCardList)
+            cards->sbGetGtinClick();
     return g.RowCount() > 1;
 }
 

@@ -5,6 +5,8 @@
 #include "common/AppSettings.h"
 #include "common/Shoes.h"
 #include "edo/EDO_OutForm.h"
+#include "edo/UpdDocument.h"
+#include "marketplaces/MarketplacesSettings.h"
 #include "operator/SUZ_Form.h"
 #include "platform/Cp1251.h"
 #include "platform/StringGrid.h"
@@ -17,6 +19,8 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
+#include <QDir>
+#include <QFile>
 #include <QFocusEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -181,9 +185,8 @@ private slots:
             seen[name] = opened + prompt->asked;
             fillGrid();
         }
-        // Stand-ins of later subsystems open nothing yet: the Wildberries documents
-        // (WildBerriz1, sbWB). The assembly tasks (mmFBS, sbFBS) are hidden but open
-        // their window. btnCheck and btnCheckGS wait for direct exchange but run.
+        // The assembly tasks (mmFBS, sbFBS) are hidden but open their window. btnCheck and btnCheckGS wait
+        // for direct exchange but run.
         const QMap<QString, QStringList> expected = {
             {u"mFile"_s, {}},
             {u"nFileOpen"_s, {u"file: Файл с кодами маркировки"_s}},
@@ -195,7 +198,7 @@ private slots:
             {u"nDopRek"_s, {u"file: Файл с дополнительными параметрами этикетки"_s}},
             {u"nSaveKM"_s, {u"file: "_s}},
             {u"nSaveCSV"_s, {u"file: "_s}},
-            {u"WildBerriz1"_s, {}},
+            {u"WildBerriz1"_s, {u"file: Выбор файла отчета, акта или УПД от Wildberries"_s}},
             {u"OZON1"_s, {u"file: Выбор файла отчета, акта или УПД от OZON"_s}},
             {u"Lamoda1"_s, {u"file: Файл акта расхождения Lamoda"_s}},
             {u"N4"_s, {u"window SUZ_Form"_s}},
@@ -229,7 +232,7 @@ private slots:
             {u"sbNkGS"_s, {u"window NC_lp_frm"_s}},
             {u"sbSkaner"_s, {u"window frmSkan"_s}},
             {u"sbFullTovar"_s, {u"window Gtin_Frm"_s}},
-            {u"sbWB"_s, {}},
+            {u"sbWB"_s, {u"file: Выбор файла отчета, акта или УПД от Wildberries"_s}},
             {u"sbOzon"_s, {u"file: Выбор файла отчета, акта или УПД от OZON"_s}},
             {u"sbSaveXlsx"_s, {u"file: "_s}},
             {u"sbFBS"_s, {u"window FbsForm"_s}},
@@ -313,6 +316,56 @@ private slots:
         closer.stop();
         QCOMPARE(opened, QStringList());
         QVERIFY(!SUZ_Form->isVisible());
+    }
+
+    // A Wildberries UPD, from the menu or the tool-bar button, opens in the UPD editor
+    // as a draft with its lines; the grid is cleared and the file's folder remembered.
+    void wildberriesUpdToTheEditor_data()
+    {
+        QTest::addColumn<QString>("command");
+        QTest::addColumn<QString>("fileName");
+        QTest::newRow("menu") << u"WildBerriz1"_s << u"УПД WB.xml"_s;
+        QTest::newRow("tool bar, upper-case extension") << u"sbWB"_s << u"УПД WB.XML"_s;
+    }
+    void wildberriesUpdToTheEditor()
+    {
+        QFETCH(QString, command);
+        QFETCH(QString, fileName);
+        TMarkirovka* m = Markirovka;
+        fillGrid();
+        QFile fixture(QStringLiteral(TEST_DATA_DIR "/edo/src_wb_503.xml"));
+        QVERIFY(fixture.open(QIODevice::ReadOnly));
+        const QByteArray bytes = fixture.readAll();
+        const QString path = home->write(u"wb/"_s + fileName, bytes);
+        prompt->expectFile(path);
+        bool shown = false;
+        QString key, status, codes, total;
+        QStringList names;
+        QTimer::singleShot(0, EDO_OutForm, [&] {
+            shown = EDO_OutForm->isVisible();
+            key = EDO_OutForm->edEDO_id->text();
+            status = EDO_OutForm->edEdoStatus->text();
+            codes = EDO_OutForm->edKM->text();
+            total = EDO_OutForm->edSummAll->text();
+            names = EDO_OutForm->sgEDO->Cols(colName).mid(1);
+            if (const QString dir = qEnvironmentVariable("TEXTORIAN_SCREENSHOTS"); !dir.isEmpty())
+                EDO_OutForm->grab().save(QDir(dir).filePath(u"edo-out-wb-"_s + command + u".png"_s));
+            EDO_OutForm->reject();
+        });
+        m->findChild<QAction*>(command)->trigger();
+        QVERIFY(shown);
+        QCOMPARE(prompt->requests().first().caption, u"Выбор файла отчета, акта или УПД от Wildberries"_s);
+        QCOMPARE(key, u"xmlWB"_s);
+        QCOMPARE(status, u"Черновик"_s);
+        QCOMPARE(names, (QStringList{u"Футболка мужская"_s, u"Носки детские"_s}));
+        QCOMPARE(codes, u"2"_s);
+        QCOMPARE(total, u"390,00"_s);
+        QCOMPARE(Shoes::DataText, platform::fromCp1251(bytes));
+        QVERIFY(Shoes::GridEmpty(*m->sgKod));
+        QCOMPARE(m->sBarPanel0->text(), u"Загружен файл: "_s);
+        QCOMPARE(m->sBarPanel1->text(), path);
+        QCOMPARE(m->edFirstNMB->text(), u"1"_s);
+        QCOMPARE(AppSettings::read(MarketplacesSettings::PathWB), home->path() + u"/wb"_s);
     }
 
     // An OZON UPD goes to the UPD editor as a draft.

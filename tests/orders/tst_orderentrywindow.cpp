@@ -4,6 +4,7 @@
 #include "operator/OperatorSettings.h"
 #include "operator/SUZ_Form.h"
 #include "operator/SessionGridMode.h"
+#include "operator/SuzCardListHooks.h"
 #include "orders/OrderEntryPart.h"
 #include "orders/OrderTable.h"
 #include "orders/SuzOrders.h"
@@ -29,6 +30,7 @@
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTimer>
+#include <QToolButton>
 
 using namespace Qt::StringLiterals;
 using json = nlohmann::ordered_json;
@@ -389,6 +391,57 @@ private slots:
         QCOMPARE(orderTab()->entry->sgNew->RowCount(), 5);
     }
 
+    // The order tab shows the saved GTIN list file; a card clicked there goes to the
+    // GTIN box, its line takes the card's name and attributes and marks the card, and the
+    // components of a set find theirs in the whole list while a search narrows the
+    // grid, each marking its own card.
+    void ordersFromTheSavedList()
+    {
+        startWindows();
+        home->write(
+            u"Gtin_lp_"_s + kInn + u".txt"_s,
+            platform::toCp1251(u"№;GTIN;Наименование;Бренд;\"Тип карточки\";Артикул;Цвет;Размер\r\n"
+                               u"1;%1;\"Платье &quot;Лето&quot;\";Бренд;\"Единица товара\";A-1;синий;44\r\n"
+                               u"2;%2;Носки;Бренд;\"Единица товара\";N-7;белый;23\r\n"
+                               u"3;%3;\"Шарф; зимний\";Бренд;\"Единица товара\";S-3;серый;\r\n"_s.arg(
+                                   gtin(1), gtin(117), gtin(124))));
+        showOrderTab();
+        {
+            const QSignalBlocker quiet(SUZ_Form->PageControl1);
+            SUZ_Form->PageControl1->setCurrentIndex(0);
+        }
+        SUZ_Form->PageControl1->setCurrentWidget(orderTab()->tsSUZ);
+        platform::StringGrid& cards = *SUZ_Form->sgZakaz;
+        QCOMPARE(cards.Cols(1).mid(1), (QStringList{gtin(1), gtin(117), gtin(124)}));
+        QCOMPARE(cards.Cells(2, 1), u"Платье \"Лето\""_s);
+        // A click on a card puts its GTIN into the order form.
+        cards.setRow(1);
+        SUZ_Form->sgZakazClick();
+        QCOMPARE(entry->cbGtin->currentText(), gtin(1));
+        entry->edQuantity->setText(u"5"_s);
+        entry->actionAddGtinZakazExecute();
+        QCOMPARE(entry->sgNew->Rows(1).mid(1, 8),
+                 (QStringList{gtin(1), kProd, u"5"_s, kUnit, u"Платье \"Лето\""_s, u"синий"_s, u"44"_s,
+                              u"A-1"_s}));
+        QCOMPARE(cards.Cells(21, 1), u"1"_s);
+
+        orderTable()->edSearch->setText(u"шарф"_s);
+        orderTable()->sbSearch->click();
+        QCOMPARE(cards.Cols(1).mid(1), QStringList{gtin(124)});
+        created->setCard(
+            gtin(100),
+            json{{"gtin", gtin(100).toStdString()},
+                 {"is_set", true},
+                 {"set_gtins", json::array({json{{"gtin", gtin(117).toStdString()}, {"quantity", 2}},
+                                            json{{"gtin", gtin(124).toStdString()}, {"quantity", 3}}})}});
+        add(gtin(100), 10, u"Набор с вложениями"_s);
+        QVERIFY2(prompt->texts().isEmpty(), qPrintable(prompt->texts().join(u" | "_s)));
+        QCOMPARE(column(1), (QStringList{gtin(1), gtin(100), gtin(117), gtin(124)}));
+        QCOMPARE(column(5), (QStringList{u"Платье \"Лето\""_s, QString(), u"Носки"_s, u"Шарф; зимний"_s}));
+        QCOMPARE(column(8), (QStringList{u"A-1"_s, QString(), u"N-7"_s, u"S-3"_s}));
+        QCOMPARE(cards.Cols(21).mid(1), QStringList{u"1"_s}); // the shown card: the scarf's own row
+    }
+
     // The new-order grid's look: navy centred titles, quantities and line numbers
     // right-aligned; the serial-number panel follows the (disabled) method box.
     void orderGridLookAndSerialPanel()
@@ -427,20 +480,15 @@ private slots:
     {
         startWindows();
         showOrderTab(u"lp"_s);
-        platform::StringGrid& cards = *orderTable()->sgTovarShad;
-        const QList<QStringList> rows = {{QString(), u"GTIN"_s, u"Наименование"_s, u"Тип карточки"_s},
-                                         {u"1"_s, gtin(1), u"Платье"_s, u"Единица товара"_s},
-                                         {u"2"_s, gtin(2), u"Набор платьев"_s, u"Набор"_s},
-                                         {u"3"_s, gtin(3), u"Комплект белья"_s, u"Комплект"_s},
-                                         {u"4"_s, gtin(4), u"Юбка"_s, u"Единица товара"_s}};
-        for (platform::StringGrid* g : {&cards, SUZ_Form->sgZakaz}) {
-            g->setColCount(4);
-            g->setRowCount(int(rows.size()));
-            for (int r = 0; r < rows.size(); ++r)
-                g->setRows(r, rows[r]);
-        }
-        SUZ_Unit::GridMode = SessionGrid::Mode::GTIN;
-        orderTable()->cbSearch->addItems({u"GTIN"_s, u"Наименование"_s, u"Тип карточки"_s});
+        home->write(u"Gtin_lp_"_s + kInn + u".txt"_s,
+                    platform::toCp1251(
+                        u";GTIN;Наименование;\"Тип карточки\"\r\n"
+                        u"1;%1;Платье;\"Единица товара\"\r\n"
+                        u"2;%2;\"Набор платьев\";Набор\r\n"
+                        u"3;%3;\"Комплект белья\";Комплект\r\n"
+                        u"4;%4;Юбка;\"Единица товара\"\r\n"_s.arg(gtin(1), gtin(2), gtin(3), gtin(4))));
+        SuzCardList->sbViewGtinClick();
+        QCOMPARE(SUZ_Form->sgZakaz->Cols(1).mid(1), (QStringList{gtin(1), gtin(2), gtin(3), gtin(4)}));
 
         const struct
         {

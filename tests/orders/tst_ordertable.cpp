@@ -3,6 +3,7 @@
 #include "common/Shoes.h"
 #include "operator/SUZ_Form.h"
 #include "operator/SessionGridMode.h"
+#include "operator/SuzCardListHooks.h"
 #include "orders/OrderEntry.h"
 #include "orders/OrderEntryPart.h"
 #include "orders/OrderTable.h"
@@ -10,6 +11,8 @@
 #include "orders/SuzOrders.h"
 #include "platform/Cp1251.h"
 #include "platform/StringGrid.h"
+#include "support/FakeCatalogue.h"
+#include "support/FakeOperator.h"
 #include "support/Python.h"
 #include "support/SessionFixture.h"
 #include "support/TestMain.h"
@@ -57,6 +60,11 @@ const Rows kCards{card(0, u"GTIN"_s, u"Наименование"_s, u"Тип к�
                   card(1, u"04601234567890"_s, u"Платье \"Лето\""_s),
                   card(2, u"04602222222222"_s, u"Набор платьев"_s, u"Набор"_s),
                   card(3, u"04603333333333"_s, u"Шарф"_s)};
+// The same cards as the session window saves them in the participant's GTIN list file.
+const QString kCardList = u"0;GTIN;Наименование;\"Тип карточки\"\r\n"
+                          u"1;04601234567890;\"Платье &quot;Лето&quot;\";\"Единица товара\"\r\n"
+                          u"2;04602222222222;\"Набор платьев\";Набор\r\n"
+                          u"3;04603333333333;Шарф;\"Единица товара\"\r\n"_s;
 
 // A sheet row of 30 columns: quantity, GTIN and name, the rest filled.
 QJsonArray bookRow(const QJsonValue& quantity, const QString& gtin, const QString& name)
@@ -81,9 +89,20 @@ class TestOrderTable : public QObject, protected testsupport::SessionFixture
 {
     Q_OBJECT
 
+    // The operator answers the card requests of the session window; it knows no card
+    // of the participant unless a test adds one.
+    std::unique_ptr<testsupport::FakeOperator> op;
+    std::shared_ptr<testsupport::ProductData> products;
+
     void startWindows()
     {
         home->write(u"Textorian.ini"_s, platform::toCp1251(u"[Ovner]\r\nINN=%1\r\n"_s.arg(kInn)));
+        op = std::make_unique<testsupport::FakeOperator>();
+        products = std::make_shared<testsupport::ProductData>();
+        products->tokens << u"operator-token"_s;
+        testsupport::addProductRoutes(*op, products);
+        home->pointHostAt(u"TrueApi"_s, op->http());
+        Shoes::TokenCRPT = u"operator-token"_s;
         createForms();
         QVERIFY(orderTable());
         SUZ_Form->PageControl1->setCurrentIndex(1);
@@ -91,9 +110,20 @@ class TestOrderTable : public QObject, protected testsupport::SessionFixture
         orderTab()->entry->AddGtinZakaz->setVisible(true);
     }
 
-    // The card list as the catalogue part shows it: the order grid in mode "GTIN" and
-    // its unfiltered copy.
-    void showCards(const Rows& rows = kCards)
+    // The participant's saved card list, shown by the session window as the order tab
+    // shows it: the order grid in mode "GTIN" and its unfiltered copy.
+    void showCards()
+    {
+        home->write(u"Gtin_lp_"_s + kInn + u".txt"_s, platform::toCp1251(kCardList));
+        SuzCardList->sbViewGtinClick();
+        QCOMPARE(SUZ_Form->sgZakaz->RowCount(), int(kCards.size()));
+        QCOMPARE(SUZ_Unit::GridMode, SessionGrid::Mode::GTIN);
+        // The list's first row was clicked, which hides the grid menu's items, the add
+        // action among them; the tests read that action's enabled state.
+        orderTab()->entry->AddGtinZakaz->setVisible(true);
+    }
+    // Cards of a group whose list columns the tests set one by one, in both grids.
+    void showCards(const Rows& rows)
     {
         for (platform::StringGrid* g : {SUZ_Form->sgZakaz, orderTable()->sgTovarShad}) {
             g->setColCount(30);
@@ -145,7 +175,12 @@ private slots:
         Shoes::KodTG = u"lp"_s;
         SUZ_Unit::GridMode = SessionGrid::Mode::None;
     }
-    void cleanup() { endSession(); }
+    void cleanup()
+    {
+        endSession();
+        op.reset();
+        products.reset();
+    }
 
     void workbookOrderList()
     {
@@ -345,13 +380,18 @@ private slots:
         openOrderList(home->write(u"list.csv"_s, content), 1,
                       asked ? std::optional(platform::ModalResult::No) : std::nullopt);
         QCOMPARE(prompt->texts(), QStringList{message});
-        // Declined: the lines stay without names, the grid mode as it was.
-        if (asked)
+        // Declined: the lines stay without names; the cards were asked of the operator
+        // first, since no list was saved, and the grid is left as that request left it.
+        if (asked) {
             QCOMPARE(orderTab()->entry->sgNew->Rows(1).mid(1, 5),
                      QStringList({u"04601234567890"_s, kMethod, u"10"_s, kUnit, QString()}));
-        else
+            QCOMPARE(op->http().last().path, u"/api/v3/product/search"_s);
+            QCOMPARE(SUZ_Unit::GridMode, SessionGrid::Mode::GTIN);
+        } else {
             QCOMPARE(orderTab()->entry->sgNew->Cols(1), before);
-        QCOMPARE(SUZ_Unit::GridMode, SessionGrid::Mode::None);
+            QCOMPARE(op->http().count(), 0);
+            QCOMPARE(SUZ_Unit::GridMode, SessionGrid::Mode::None);
+        }
     }
 
     // The card list saved on the order tab, quantities typed into column A by another
@@ -437,11 +477,12 @@ private slots:
         QCOMPARE(AppSettings::read(OrdersSettings::PathSuz), QString());
     }
 
+    // The search narrows the saved card list; an empty search shows it whole again.
     void search()
     {
         startWindows();
         showCards();
-        orderTable()->cbSearch->addItems({u"GTIN"_s, u"Наименование"_s, u"Тип карточки"_s});
+        QCOMPARE(SUZ_Form->sgZakaz->Rows(1).mid(0, 4), kCards[1].mid(0, 4));
         orderTable()->edSearch->setText(u"набор"_s);
         orderTable()->cbSearch->setCurrentText(u"Тип карточки"_s);
         orderTable()->sbSearch->click();

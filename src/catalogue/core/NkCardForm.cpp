@@ -35,6 +35,8 @@
 #include <QTimeEdit>
 #include <QVBoxLayout>
 
+#include <utility>
+
 using namespace Qt::StringLiterals;
 using platform::guarded;
 
@@ -767,6 +769,7 @@ bool TNkCardForm::NewTechKart(const QString& gtin)
     acGtinBox->setEnabled(false);
     edGoodId->clear();
     gbKart->setTitle(u"Техническая карточка (новая)"_s);
+    m_keepStartedCard = true;
     return true;
 }
 
@@ -776,7 +779,11 @@ void TNkCardForm::FormShow()
     const QString inn = host.inn ? host.inn() : QString();
     pINN->setText(u" ИНН: "_s + inn);
     pNameUOT->setText(host.userName ? host.userName() : QString());
-    if (!inn.trimmed().isEmpty() && hasKey(u"techgtin"_s)) {
+    // The main window runs this handler itself before it starts a technical card and
+    // then shows the form, which runs it again: that showing keeps the started card
+    // rather than choose the remembered card type, which would empty it.
+    const bool keepStarted = std::exchange(m_keepStartedCard, false);
+    if (!keepStarted && !inn.trimmed().isEmpty() && hasKey(u"techgtin"_s)) {
         MyIniFiles::TIniFile ini(platform::settingsFile());
         const bool tech = ini.ReadInteger(settingsSection(), AppSettings::nameOf(CatalogueSettings::techgtin),
                                           settingDefault(u"techgtin"_s).toInt()) != 0;

@@ -387,4 +387,6 @@ private:
 
     NkProfile::Profile m_profile;
     NkWorkbooks::Opened m_opened; // the workbook last read, until its table is laid out
+    // A technical card was just started (NewTechKart) and the form is about to be shown.
+    bool m_keepStartedCard = false;
 };
