@@ -2,12 +2,12 @@
 
 #include "common/SuzUnit.h"
 #include "platform/StringGrid.h"
+#include "platform/TextWidth.h"
 
 #include <QAction>
 #include <QCollator>
 #include <QColor>
 #include <QComboBox>
-#include <QFontMetrics>
 #include <QLocale>
 #include <QSet>
 #include <QSignalBlocker>
@@ -113,11 +113,7 @@ void AutoSizeZakazGridColumn(platform::StringGrid& grid, int col)
 {
     if (col < 0 || col >= grid.ColCount())
         return;
-    const QFontMetrics metrics(grid.font());
-    int widest = 0;
-    for (const QString& text : grid.Cols(col))
-        if (!text.isEmpty())
-            widest = std::max(widest, metrics.horizontalAdvance(text));
+    const int widest = platform::widestAdvance(grid.Cols(col), grid.font());
     const int gridLine = grid.showGrid() ? 1 : 0;
     grid.setColWidths(col, widest > 0 ? widest + gridLine + 4 : -1);
 }

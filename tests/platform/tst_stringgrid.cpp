@@ -1,8 +1,10 @@
 #include "platform/DelimitedText.h"
 #include "platform/StringGrid.h"
+#include "platform/TextWidth.h"
 #include "support/TestMain.h"
 
 #include <QAbstractItemModelTester>
+#include <QFontMetrics>
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QRandomGenerator>
@@ -698,6 +700,28 @@ private slots:
         QCOMPARE(grid.Rows(0), (QStringList{u"1"_s, u"2"_s, QString(), QString()}));
         platform::SetDelimitedRow(grid, 1, u"\"p q\""_s, u';');
         QCOMPARE(grid.Rows(1), (QStringList{u"p q"_s, QString(), QString(), QString()}));
+    }
+
+    // Column widths measured in shares on every core find the widest text wherever
+    // it stands, as one pass over the whole column does.
+    void widestTextInLongColumns()
+    {
+        QFont font;
+        font.setPointSize(11);
+        const QFontMetrics metrics(font);
+        for (const int n : {0, 5, 2048, 2049, 20000}) {
+            for (const int at : {0, n / 2, n - 1}) {
+                QStringList texts(n, u"0460000000001"_s);
+                for (int i = 0; i < n; i += 7)
+                    texts[i] = QString();
+                if (n > 0)
+                    texts[at] = u"Платье женское вечернее, длинное"_s;
+                int expected = 0;
+                for (const QString& t : texts)
+                    expected = std::max(expected, t.isEmpty() ? 0 : metrics.horizontalAdvance(t));
+                QCOMPARE(platform::widestAdvance(texts, font), expected);
+            }
+        }
     }
 };
 

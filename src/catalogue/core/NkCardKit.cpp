@@ -2,12 +2,8 @@
 
 #include "catalogue/core/NK_ALL.h"
 #include "platform/Cp1251.h"
-#include "platform/Parallel.h"
 #include "platform/StringGrid.h"
-
-#include <QFont>
-#include <QFontMetrics>
-#include <QHash>
+#include "platform/TextWidth.h"
 
 #include <algorithm>
 #include <array>
@@ -222,35 +218,10 @@ void SortGridByColumn(platform::StringGrid& grid, int col)
 void FitColumns(platform::StringGrid& grid, int first, int hideBelow)
 {
     const int line = grid.showGrid() ? 1 : 0;
-    const int rows = grid.RowCount();
-    const int from = std::max(0, first);
-    const int columns = std::max(0, grid.ColCount() - from);
-    // Columns are measured side by side. Each thread builds its own font from the
-    // description: a font shared across threads would load its engine from all of them.
-    const QString font = grid.font().toString();
-    std::vector<int> widest(size_t(columns), 0);
-    platform::parallelFor(columns, [&](int i) {
-        QFont own;
-        own.fromString(font);
-        const QFontMetrics metrics(own);
-        // A card table repeats most of its values (sizes, colours, countries, codes of a
-        // kind): each text is measured once.
-        QHash<QString, int> measured;
-        int w = 0;
-        for (int r = 0; r < rows; ++r) {
-            const QString cell = grid.Cells(from + i, r);
-            if (cell.isEmpty())
-                continue;
-            auto it = measured.constFind(cell);
-            if (it == measured.constEnd())
-                it = measured.insert(cell, metrics.horizontalAdvance(cell));
-            w = std::max(w, *it);
-        }
-        widest[size_t(i)] = w;
-    });
-    for (int i = 0; i < columns; ++i) {
-        const int w = widest[size_t(i)] <= 0 ? -1 : widest[size_t(i)] + line + 10;
-        grid.setColWidths(from + i, w < hideBelow ? -1 : w);
+    for (int c = std::max(0, first); c < grid.ColCount(); ++c) {
+        const int widest = platform::widestAdvance(grid.Cols(c), grid.font());
+        const int w = widest <= 0 ? -1 : widest + line + 10;
+        grid.setColWidths(c, w < hideBelow ? -1 : w);
     }
 }
 
