@@ -12,12 +12,6 @@ Tfrm_EDO::Tfrm_EDO(QWidget* parent) : platform::TForm(parent)
     setObjectName(QStringLiteral("frm_EDO"));
 }
 
-TSignForm* SignForm = nullptr;
-TSignForm::TSignForm(QWidget* parent) : platform::TForm(parent)
-{
-    setObjectName(QStringLiteral("SignForm"));
-}
-
 TNC_shoes_frm* NC_shoes_frm = nullptr;
 TNC_shoes_frm::TNC_shoes_frm(QWidget* parent) : platform::TForm(parent)
 {

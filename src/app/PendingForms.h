@@ -27,15 +27,6 @@ public:
 };
 extern Tfrm_EDO* frm_EDO;
 
-// STAND-IN(the EDO signer dialog, src/edo): an empty hidden window.
-class TSignForm : public platform::TForm
-{
-    Q_OBJECT
-public:
-    explicit TSignForm(QWidget* parent = nullptr);
-};
-extern TSignForm* SignForm;
-
 // STAND-IN(the footwear card form, src/catalogue/shoes): an empty hidden window.
 class TNC_shoes_frm : public platform::TForm
 {
