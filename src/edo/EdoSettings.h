@@ -81,4 +81,7 @@ inline QPair<QString, QString> readOzon(MyIniFiles::TIniFile& ini, const QString
 // The participant's section: the position of the EDO signer as last confirmed.
 inline constexpr AppSettings::Key Post{"", "Post", ""};
 
+// The folder of the last UPD file opened from another EDO operator.
+inline constexpr AppSettings::Key PathEDO{"Application", "PathEDO", ""};
+
 } // namespace EdoSettings
