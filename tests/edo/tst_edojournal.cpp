@@ -23,6 +23,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRegularExpression>
+#include <QTabWidget>
 #include <QtTest>
 
 #include <nlohmann/json.hpp>
@@ -112,6 +114,19 @@ class TestEdoJournal : public QObject, protected testsupport::SignedSessionFixtu
     {
         grid()->setRow(row);
         SUZ_Form->sgZakazClick();
+    }
+    // The session window on its EDO tab, for a look at a journal.
+    void showEdoTab(const QString& name)
+    {
+        {
+            const QSignalBlocker quiet(SUZ_Form->PageControl1);
+            SUZ_Form->PageControl1->setCurrentWidget(SUZ_Form->TabSheet3);
+        }
+        SUZ_Form->resize(1200, 900);
+        SUZ_Form->show();
+        QVERIFY(QTest::qWaitForWindowExposed(SUZ_Form));
+        QVERIFY(SUZ_Form->width() <= 1280 && SUZ_Form->height() <= 1024);
+        screenshot(SUZ_Form, name);
     }
     int rowOf(const QString& id) const
     {
@@ -242,9 +257,7 @@ private slots:
         // pink for one that waits for the signature, grey on the button face for
         // "Подпись не требуется".
         selectRow(act);
-        SUZ_Form->resize(1200, 900);
-        SUZ_Form->show();
-        QVERIFY(QTest::qWaitForWindowExposed(SUZ_Form));
+        showEdoTab(u"edo-journal-incoming.png"_s);
         const QImage image = grid()->viewport()->grab().toImage();
         const auto colourAt = [&](int row) {
             const QRect cell = grid()->visualRect(grid()->model()->index(row - grid()->FixedRows(), 3));
@@ -254,7 +267,6 @@ private slots:
         QCOMPARE(colourAt(signedRow), QColor(204, 255, 204).rgb());
         QCOMPARE(colourAt(open), QColor(255, 221, 221).rgb());
         QCOMPARE(colourAt(r987), grid()->palette().color(QPalette::Button).rgb());
-        screenshot(SUZ_Form, u"edo-journal-incoming.png"_s);
     }
 
     // The outgoing journal: its own request, its columns and rules; an empty one
@@ -286,7 +298,8 @@ private slots:
         op->http().clearRequests();
         part()->sbSkanEDOClick();
         QCOMPARE(op->http().count(), 0);
-        screenshot(SUZ_Form, u"edo-journal-outgoing.png"_s);
+        selectRow(1);
+        showEdoTab(u"edo-journal-outgoing.png"_s);
 
         op->http().reply(u"GET"_s, u"/api/v3/true-api/elk/outgoing-documents"_s, 502,
                          "<html>bad gateway</html>", u"text/html"_s);
@@ -536,6 +549,80 @@ private slots:
         frm_EDO->SpeedButton3Click();
         QCOMPARE(prompt->texts(), (QStringList{u"Сервер ЭДО лайт не отвечает или отсутствует интернет"_s,
                                                u"Не удалось подписать документ"_s}));
+    }
+
+    // The event bodies as the service received them, byte for byte: kind A with the
+    // number code and the author, kind B with the string code and the date of now.
+    void eventBodies_data()
+    {
+        QTest::addColumn<QString>("type");
+        QTest::addColumn<bool>("kindB");
+        QTest::newRow("504") << u"504"_s << false;
+        QTest::newRow("500") << u"500"_s << false;
+        QTest::newRow("empty") << u""_s << false;
+        QTest::newRow("524") << u"524"_s << true;
+    }
+    void eventBodies()
+    {
+        QFETCH(QString, type);
+        QFETCH(bool, kindB);
+        SignForm->edName->setText(u"Иван"_s);
+        SignForm->edFam->setText(u"Иванов"_s);
+        SignForm->edOtch->setText(u"Иванович"_s);
+        SignForm->edPost->setText(u"Директор"_s);
+        const qint64 before = EdoLite::DateTimeToUnix(QDateTime::currentDateTime());
+        QString eventId;
+        frm_EDO->GetEventID_EDO(kUtf8Id, type, eventId, true);
+        const qint64 after = EdoLite::DateTimeToUnix(QDateTime::currentDateTime());
+        QCOMPARE(eventId, u"ev-1"_s);
+        QCOMPARE(edo->eventBodies().size(), 1);
+        const QByteArray body = edo->eventBodies()[0];
+        if (!kindB) {
+            QCOMPARE(body, QByteArray(R"({"status":4,"content":{"acceptance":{"content_code":{"code":1}},)"
+                                      R"("author":{"name":"ООО &quot;Ромашка&quot;, ИНН 7707083893"},)"
+                                      R"("signer":{"name":"Иван","surname":"Иванов","patronymic":"Иванович",)"
+                                      R"("inn":"7707083893","details":"","authority":2,"status":4,)"
+                                      R"("grounds":"Должностные обязанности"}}})"
+                                      "\r\n"));
+            return;
+        }
+        const qsizetype at = body.indexOf(R"("date":)") + 7;
+        const qint64 date = body.mid(at, body.indexOf('}', at) - at).toLongLong();
+        QVERIFY(date >= before && date <= after);
+        QCOMPARE(body,
+                 QByteArray(R"({"status":4,"content":{"acceptance":{"content_code":{"code":"1"},"date":)") +
+                     QByteArray::number(date) +
+                     R"(},"signer":{"name":"Иван","surname":"Иванов","patronymic":"Иванович",)"
+                     R"("position":"Директор","way_confirm":"1"}}})"
+                     "\r\n");
+    }
+
+    // An operator's universal transfer document shown from its content.
+    void transferDocument()
+    {
+        const QString content = QString::fromUtf8(dataFile(u"incoming_utf8.xml"_s));
+        QStringList seen;
+        whenModal<Tfrm_EDO>([&seen](Tfrm_EDO* f) {
+            seen << f->edSeller->text() << QString::number(f->sgEDO->RowCount())
+                 << (f->Panel4->isHidden() ? u"no downloads"_s : u"downloads"_s) << f->edEDO_id->text();
+            f->close();
+        });
+        frm_EDO->edEDO_id->setText(u"older"_s);
+        SuzEdo->viewTransferDocument(content);
+        QCOMPARE(seen, (QStringList{u"Сидоров Семён Семёнович"_s, u"3"_s, u"no downloads"_s, u""_s}));
+    }
+
+    // A document whose lines hold no codes hides "Сверка кодов".
+    void noCodes()
+    {
+        QString text = QString::fromUtf8(dataFile(u"incoming_utf8.xml"_s));
+        text.remove(QRegularExpression(u"<НомСредИдентТов>.*</НомСредИдентТов>"_s));
+        frm_EDO->ReadEDOString(text);
+        frm_EDO->edEDO_id->clear();
+        frm_EDO->show();
+        QVERIFY(frm_EDO->Panel3->isHidden());
+        QCOMPARE(frm_EDO->lbItogEDO->text(), u"Всего к оплате: 4\u00a0313,50      Кодов в документе: 0"_s);
+        frm_EDO->close();
     }
 
     void unsignedEvent()
