@@ -1,7 +1,6 @@
 #include "edo/EdoLite.h"
 
 #include "common/Hosts.h"
-#include "operator/ProductRequests.h"
 #include "platform/HttpRequest.h"
 #include "platform/JsonText.h"
 

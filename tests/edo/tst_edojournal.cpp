@@ -313,6 +313,23 @@ private slots:
                  u"Ошибка получения журнала документов.(403) Forbidden. Описание нет доступа"_s);
     }
 
+    // "Просмотр" of an outgoing row opens the outgoing UPD window on that document.
+    void outgoingView()
+    {
+        FakeEdo::Entry e = entry(FakeEdo::sampleOutgoingId(), 100, 504, 0);
+        edo->addOutgoingEntry(e);
+        part()->sbOutputClick();
+        selectRow(1);
+        QStringList seen;
+        whenModal<TEDO_OutForm>([&seen](TEDO_OutForm* f) {
+            seen << f->edEDO_id->text() << f->edEdoStatus->text()
+                 << QString::number(f->sgEDO->RowCount() > 1);
+            f->close();
+        });
+        part()->sbViewEDOClick();
+        QCOMPARE(seen, (QStringList{FakeEdo::sampleOutgoingId(), u"Черновик"_s, u"1"_s}));
+    }
+
     // The incoming journal's failures and the two special answers.
     void incomingFailures_data()
     {
