@@ -336,6 +336,8 @@ private slots:
         QTest::addColumn<int>("status");
         QTest::addColumn<QByteArray>("body");
         QTest::addColumn<QString>("label");
+        QTest::newRow("no answer") << 0 << QByteArray()
+                                   << u"Сервер ЭДО не отвечает или отсутствует интернет"_s;
         QTest::newRow("500")
             << 500 << QByteArray("{}")
             << u"Ошибка (500) при получении входящих документов ЭДО. Попробуйте повторить запрос "
@@ -351,7 +353,10 @@ private slots:
         QFETCH(int, status);
         QFETCH(QByteArray, body);
         QFETCH(QString, label);
-        op->http().reply(u"GET"_s, u"/api/v3/true-api/elk/incoming-documents"_s, status, body);
+        if (status == 0)
+            op->http().noAnswer(u"GET"_s, u"/api/v3/true-api/elk/incoming-documents"_s);
+        else
+            op->http().reply(u"GET"_s, u"/api/v3/true-api/elk/incoming-documents"_s, status, body);
         part()->cbInputClick();
         QCOMPARE(SUZ_Form->lbErr->text(), label);
         QCOMPARE(grid()->RowCount(), 1);
