@@ -287,7 +287,7 @@ Answer IncomingContent(const QString& id, const QString& token)
     return run(http, u"GET"_s, url);
 }
 
-DownloadSpec Spec(Kind kind)
+DownloadTexts Texts(Kind kind)
 {
     switch (kind) {
     case Kind::Xml:
@@ -336,7 +336,7 @@ Answer Download(Kind kind, const QString& id, bool incoming, const QString& toke
 {
     platform::HttpRequest http;
     http.Log = false; // the downloads write no records
-    http.MimeType = Spec(kind).contentType;
+    http.MimeType = Texts(kind).contentType;
     prepare(http, token);
     if (kind == Kind::Zip)
         http.Headers << u"Accept:application/zip"_s;

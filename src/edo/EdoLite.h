@@ -69,7 +69,7 @@ enum class Kind
     Pdf,
     Zip
 };
-struct DownloadSpec
+struct DownloadTexts
 {
     QString filter;
     QString title;
@@ -79,7 +79,7 @@ struct DownloadSpec
     QString failure;
     QString download;
 };
-DownloadSpec Spec(Kind kind);
+DownloadTexts Texts(Kind kind);
 QString DownloadPath(Kind kind, const QString& id, bool incoming);
 Answer Download(Kind kind, const QString& id, bool incoming, const QString& token);
 // A name for a file of the cache built from an id: only [A-Za-z0-9._-] kept.

@@ -59,49 +59,49 @@ QString CurrencyText(const QString& code)
     return code == u"643"_s ? u"Валюта: российский рубль, 643"_s : QString();
 }
 
-QString ReadAdresUPD(QStringView part)
+QString ReadAdresUPD(QStringView party)
 {
     // A region code that is not a number reads as an unknown region.
-    return EDO_OUT::ReadAdresUPD(part);
+    return EDO_OUT::ReadAdresUPD(party);
 }
 
-Party ReadPartyUPD(QStringView part)
+Party ReadPartyUPD(QStringView party)
 {
     Party p;
-    if (const auto name = attr(part, u"НаимОрг")) {
+    if (const auto name = attr(party, u"НаимОрг")) {
         p.name = SUZ_Unit::XMLtoString(*name);
     } else {
         QStringList parts;
         for (const char16_t* n : {u"Фамилия", u"Имя", u"Отчество"})
-            if (const auto v = attr(part, n))
+            if (const auto v = attr(party, n))
                 parts << *v;
         p.name = SUZ_Unit::XMLtoString(parts.join(u' '));
     }
-    if (const auto kpp = attr(part, u"КПП"))
-        p.inn = updsearch::attrOr(part, u"ИННЮЛ") + u'/' + *kpp;
-    else if (const auto inn = attr(part, u"ИННФЛ"))
+    if (const auto kpp = attr(party, u"КПП"))
+        p.inn = updsearch::attrOr(party, u"ИННЮЛ") + u'/' + *kpp;
+    else if (const auto inn = attr(party, u"ИННФЛ"))
         p.inn = *inn;
-    if (const auto line = attr(part, u"АдрТекст"))
+    if (const auto line = attr(party, u"АдрТекст"))
         p.address = SUZ_Unit::XMLtoString(*line);
     else
-        p.address = ReadAdresUPD(part);
+        p.address = ReadAdresUPD(party);
     return p;
 }
 
-void ReadHeaderUPD(QStringView piece, Document& doc)
+void ReadHeaderUPD(QStringView header, Document& doc)
 {
-    auto number = attr(piece, u"НомерСчФ");
+    auto number = attr(header, u"НомерСчФ");
     if (!number)
-        number = attr(piece, u"НомерДок");
-    auto date = attr(piece, u"ДатаСчФ");
+        number = attr(header, u"НомерДок");
+    auto date = attr(header, u"ДатаСчФ");
     if (!date)
-        date = attr(piece, u"ДатаДок");
+        date = attr(header, u"ДатаДок");
     doc.number = number.value_or(QString()) + (date ? u" от "_s + *date : QString());
-    if (const auto okv = attr(piece, u"КодОКВ"))
+    if (const auto okv = attr(header, u"КодОКВ"))
         doc.currency = CurrencyText(*okv);
-    if (const QStringView seller = element(piece, u"СвПрод"); piece.contains(u"<СвПрод"))
+    if (const QStringView seller = element(header, u"СвПрод"); header.contains(u"<СвПрод"))
         doc.seller = ReadPartyUPD(seller);
-    if (const QStringView buyer = element(piece, u"СвПокуп"); piece.contains(u"<СвПокуп"))
+    if (const QStringView buyer = element(header, u"СвПокуп"); header.contains(u"<СвПокуп"))
         doc.buyer = ReadPartyUPD(buyer);
 }
 

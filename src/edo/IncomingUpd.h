@@ -65,9 +65,9 @@ Document ParseDocument(QStringView text, QChar sep);
 
 // Parts of the reader.
 QString CurrencyText(const QString& code);
-QString ReadAdresUPD(QStringView part);
-Party ReadPartyUPD(QStringView part);
-void ReadHeaderUPD(QStringView piece, Document& doc);
+QString ReadAdresUPD(QStringView party);
+Party ReadPartyUPD(QStringView party);
+void ReadHeaderUPD(QStringView header, Document& doc);
 void ReadLinesUPD(QStringView element, Document& doc, QChar sep);
 // "%9.2f" of a decimal text written with a point; 0 when it does not read.
 QString NumberText(const QString& text, QChar sep);

@@ -55,8 +55,8 @@ void clearShared()
 
 void installSuzEdo(TSUZ_Form& form)
 {
-    auto* part = new TSuzEdo(form);
-    SuzEdo = part;
+    auto* tab = new TSuzEdo(form);
+    SuzEdo = tab;
 }
 
 TSuzEdo::TSuzEdo(TSUZ_Form& form) : QWidget(form.TabSheet3), m_form(form)

@@ -67,5 +67,5 @@ private:
     TSUZ_Form& m_form;
 };
 
-// Builds the part into the session window and registers it.
+// Builds the EDO tab into the session window and registers it.
 void installSuzEdo(TSUZ_Form& form);

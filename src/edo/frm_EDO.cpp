@@ -408,7 +408,7 @@ void Tfrm_EDO::ViewPDF_EDO(const QString& id, bool incoming)
 void Tfrm_EDO::save(int kind, const QString& id, bool incoming)
 {
     const auto k = EdoLite::Kind(kind);
-    const EdoLite::DownloadSpec spec = EdoLite::Spec(k);
+    const EdoLite::DownloadTexts spec = EdoLite::Texts(k);
     // A document asked for from the journal is proposed under its own id.
     const QString proposed = isVisible() && !edFileEDO->text().isEmpty() ? edFileEDO->text() : id;
     const QString chosen = platform::prompt().saveFile(spec.title, spec.filter, QString(), proposed);

@@ -100,7 +100,7 @@ class TestEdoJournal : public QObject, protected testsupport::SignedSessionFixtu
     std::unique_ptr<FakeEdo> edo;
     QStringList opened; // documents handed to the desktop
 
-    TSuzEdo* part() const { return static_cast<TSuzEdo*>(SuzEdo); }
+    TSuzEdo* edoTab() const { return static_cast<TSuzEdo*>(SuzEdo); }
     platform::StringGrid* grid() const { return SUZ_Form->sgZakaz; }
     QList<testsupport::RecordedRequest> requests(const QString& pathStart) const
     {
@@ -177,9 +177,9 @@ private slots:
     {
         QFETCH(QString, typed);
         QFETCH(QString, limit);
-        part()->edKolEDO->setText(typed);
-        part()->cbInputClick();
-        QCOMPARE(part()->edKolEDO->text(), limit);
+        edoTab()->edKolEDO->setText(typed);
+        edoTab()->cbInputClick();
+        QCOMPARE(edoTab()->edKolEDO->text(), limit);
         const auto asked = requests(u"/api/v3/true-api/elk/incoming-documents"_s);
         QCOMPARE(asked.size(), 1);
         QCOMPARE(asked[0].param(u"limit"_s), limit);
@@ -193,11 +193,11 @@ private slots:
     void journalRange()
     {
         edo->setEmptyInRange(true);
-        part()->sbDateEdoVisible->click();
-        QVERIFY(!part()->pDateEdo->isHidden());
+        edoTab()->sbDateEdoVisible->click();
+        QVERIFY(!edoTab()->pDateEdo->isHidden());
         SUZ_Form->dtEDO_N->setDate(QDate(2026, 1, 1));
         SUZ_Form->dtEDO_E->setDate(QDate(2026, 1, 31));
-        part()->cbInputClick();
+        edoTab()->cbInputClick();
         const auto asked = requests(u"/api/v3/true-api/elk/incoming-documents"_s);
         QCOMPARE(asked.size(), 2);
         QCOMPARE(asked[0].param(u"created_from"_s), u"1767225600"_s);
@@ -205,8 +205,8 @@ private slots:
         QVERIFY2(!asked[1].query.contains(u"created_from"_s), qPrintable(asked[1].query));
         QCOMPARE(grid()->RowCount(), 3);
         QVERIFY(!SUZ_Form->gbDocEdo->isHidden());
-        part()->sbDateEdoVisible->click();
-        QVERIFY(part()->pDateEdo->isHidden());
+        edoTab()->sbDateEdoVisible->click();
+        QVERIFY(edoTab()->pDateEdo->isHidden());
     }
 
     // The incoming journal's rows: money from kopecks, names of types and statuses,
@@ -217,7 +217,7 @@ private slots:
         edo->addIncoming(entry(u"p100"_s, 100, 803, 1));
         edo->addIncoming(entry(u"p987654"_s, 987654, 806, 2));
         edo->addIncoming(entry(u"act"_s, 0, -10000, 5));
-        part()->cbInputClick();
+        edoTab()->cbInputClick();
         QCOMPARE(SUZ_Unit::GridMode, SessionGrid::Mode::EDO_IN);
         QCOMPARE(grid()->RowCount(), 7);
         QCOMPARE(grid()->Rows(0), EdoLite::IncomingTitles());
@@ -242,14 +242,14 @@ private slots:
         };
         for (const Case& c : {Case{open, true, true}, Case{signedRow, false, true}, Case{act, true, false}}) {
             selectRow(c.row);
-            QCOMPARE(part()->sbSign_EDO->isEnabled(), c.sign);
-            QCOMPARE(part()->sbViewEDO->isEnabled(), c.view);
-            QCOMPARE(part()->sbSkanEDO->isEnabled(), c.view);
+            QCOMPARE(edoTab()->sbSign_EDO->isEnabled(), c.sign);
+            QCOMPARE(edoTab()->sbViewEDO->isEnabled(), c.view);
+            QCOMPARE(edoTab()->sbSkanEDO->isEnabled(), c.view);
         }
         // "Просмотр" on the reconciliation act does nothing.
         selectRow(act);
         op->http().clearRequests();
-        part()->sbViewEDOClick();
+        edoTab()->sbViewEDOClick();
         QVERIFY(!frm_EDO->isVisible());
         QCOMPARE(op->http().count(), 0);
 
@@ -273,14 +273,14 @@ private slots:
     // hides "Документ"; an answer that is no JSON is reported with its code.
     void outgoingJournal()
     {
-        part()->sbOutputClick();
+        edoTab()->sbOutputClick();
         QCOMPARE(SUZ_Unit::GridMode, SessionGrid::Mode::EDO_OU);
         QVERIFY(SUZ_Form->gbDocEdo->isHidden());
         QCOMPARE(grid()->RowCount(), 1);
 
         edo->addOutgoingEntry(entry(u"o1"_s, 123456, 504, 4));
         edo->addOutgoingEntry(entry(u"o2"_s, 100, -4, 1));
-        part()->sbOutputClick();
+        edoTab()->sbOutputClick();
         QCOMPARE(grid()->RowCount(), 3);
         QCOMPARE(grid()->Rows(0), EdoLite::OutgoingTitles());
         QCOMPARE(grid()->Rows(1),
@@ -289,26 +289,26 @@ private slots:
                               u"1234.56"_s, u"123.45"_s, u"o1"_s}));
         QVERIFY(!SUZ_Form->gbDocEdo->isHidden());
         selectRow(1);
-        QVERIFY(!part()->sbSign_EDO->isEnabled());
-        QVERIFY(part()->sbViewEDO->isEnabled());
+        QVERIFY(!edoTab()->sbSign_EDO->isEnabled());
+        QVERIFY(edoTab()->sbViewEDO->isEnabled());
         selectRow(2); // "Договор на услуги по предоставлению КМ"
-        QVERIFY(!part()->sbViewEDO->isEnabled());
-        QVERIFY(!part()->sbSkanEDO->isEnabled());
+        QVERIFY(!edoTab()->sbViewEDO->isEnabled());
+        QVERIFY(!edoTab()->sbSkanEDO->isEnabled());
         // The journal's reconciliation on a contract does nothing.
         op->http().clearRequests();
-        part()->sbSkanEDOClick();
+        edoTab()->sbSkanEDOClick();
         QCOMPARE(op->http().count(), 0);
         selectRow(1);
         showEdoTab(u"edo-journal-outgoing.png"_s);
 
         op->http().reply(u"GET"_s, u"/api/v3/true-api/elk/outgoing-documents"_s, 502,
                          "<html>bad gateway</html>", u"text/html"_s);
-        part()->sbOutputClick();
+        edoTab()->sbOutputClick();
         QCOMPARE(SUZ_Form->lbErr->text(),
                  u"Ошибка получения журнала документов.(502) Ответ сервера не прочитан"_s);
         op->http().replyJson(u"GET"_s, u"/api/v3/true-api/elk/outgoing-documents"_s,
                              {{"error", "Forbidden"}, {"message", "нет доступа"}}, 403);
-        part()->sbOutputClick();
+        edoTab()->sbOutputClick();
         QCOMPARE(SUZ_Form->lbErr->text(),
                  u"Ошибка получения журнала документов.(403) Forbidden. Описание нет доступа"_s);
     }
@@ -318,7 +318,7 @@ private slots:
     {
         FakeEdo::Entry e = entry(FakeEdo::sampleOutgoingId(), 100, 504, 0);
         edo->addOutgoingEntry(e);
-        part()->sbOutputClick();
+        edoTab()->sbOutputClick();
         selectRow(1);
         QStringList seen;
         whenModal<TEDO_OutForm>([&seen](TEDO_OutForm* f) {
@@ -326,7 +326,7 @@ private slots:
                  << QString::number(f->sgEDO->RowCount() > 1);
             f->close();
         });
-        part()->sbViewEDOClick();
+        edoTab()->sbViewEDOClick();
         QCOMPARE(seen, (QStringList{FakeEdo::sampleOutgoingId(), u"Черновик"_s, u"1"_s}));
     }
 
@@ -357,7 +357,7 @@ private slots:
             op->http().noAnswer(u"GET"_s, u"/api/v3/true-api/elk/incoming-documents"_s);
         else
             op->http().reply(u"GET"_s, u"/api/v3/true-api/elk/incoming-documents"_s, status, body);
-        part()->cbInputClick();
+        edoTab()->cbInputClick();
         QCOMPARE(SUZ_Form->lbErr->text(), label);
         QCOMPARE(grid()->RowCount(), 1);
         QVERIFY(SUZ_Form->gbDocEdo->isHidden());
@@ -373,7 +373,7 @@ private slots:
     void incomingWindow()
     {
         QFETCH(QString, id);
-        part()->cbInputClick();
+        edoTab()->cbInputClick();
         selectRow(rowOf(id));
         QStringList seen;
         whenModal<Tfrm_EDO>([&seen, id](Tfrm_EDO* f) {
@@ -389,7 +389,7 @@ private slots:
                 screenshot(f, u"edo-incoming-window.png"_s);
             f->SpeedButton1->click();
         });
-        part()->sbViewEDOClick();
+        edoTab()->sbViewEDOClick();
         const QString sign = id == kUtf8Id ? u"to sign"_s : u"signed"_s;
         QCOMPARE(seen, (QStringList{u"  Счет-фактура № УТ-17 от 01.01.2026"_s, u"Сидоров Семён Семёнович"_s,
                                     u"500100732259"_s, u"ООО \"Ромашка\""_s, u"7707083893/770701001"_s,
@@ -413,7 +413,7 @@ private slots:
                     f->edEDO_id->text().isEmpty() && f->sgEDO->RowCount() == 3;
             f->close();
         });
-        part()->sbEDOOpenClick();
+        edoTab()->sbEDOOpenClick();
         QVERIFY(shown);
         QCOMPARE(AppSettings::read(EdoSettings::PathEDO), QFileInfo(file).absolutePath());
 
@@ -444,10 +444,10 @@ private slots:
         QFETCH(QString, chosen);
         QFETCH(QString, written);
         QFETCH(QString, message);
-        part()->cbInputClick();
+        edoTab()->cbInputClick();
         selectRow(rowOf(k1251Id));
         prompt->expectFile(home->file(chosen));
-        QPushButton* buttons[] = {part()->sbSaveEDO_xml, part()->sbSaveEDO_pdf, part()->sbSaveEDO_zip};
+        QPushButton* buttons[] = {edoTab()->sbSaveEDO_xml, edoTab()->sbSaveEDO_pdf, edoTab()->sbSaveEDO_zip};
         buttons[kind]->click();
         const QByteArray expected[] = {dataFile(u"incoming_1251.xml"_s), FakeEdo::samplePdf(),
                                        FakeEdo::sampleZip()};
@@ -475,9 +475,9 @@ private slots:
     // desktop; then the silent acceptance event, without messages.
     void viewPdf()
     {
-        part()->cbInputClick();
+        edoTab()->cbInputClick();
         selectRow(rowOf(kUtf8Id));
-        part()->sbViewPdfClick();
+        edoTab()->sbViewPdfClick();
         QCOMPARE(opened.size(), 1);
         QCOMPARE(QFileInfo(opened[0]).fileName(), kUtf8Id + u".pdf"_s);
         QVERIFY(opened[0].startsWith(home->path()));
@@ -490,7 +490,7 @@ private slots:
         // Silent also when the service refuses (a signed document).
         selectRow(rowOf(k1251Id));
         edo->setSignatureStatus(201);
-        part()->sbViewPdfClick();
+        edoTab()->sbViewPdfClick();
         QVERIFY(prompt->texts().isEmpty());
     }
 
@@ -510,11 +510,11 @@ private slots:
         QFETCH(int, status);
         QFETCH(bool, ok);
         edo->setSignatureStatus(status);
-        part()->cbInputClick();
+        edoTab()->cbInputClick();
         const int row = rowOf(kUtf8Id);
         selectRow(row);
         signAs(u"Директор"_s);
-        part()->sbSign_EDOClick();
+        edoTab()->sbSign_EDOClick();
         QCOMPARE(prompt->texts(),
                  QStringList{ok ? u"Документ успешно подписан"_s : u"Не удалось подписать документ"_s});
         QCOMPARE(grid()->Cells(6, row), ok ? u"Подписан"_s : u"Требуется подпись"_s);
@@ -664,9 +664,9 @@ private slots:
     void reconciliationFromJournal()
     {
         SUZ_Form->show();
-        part()->cbInputClick();
+        edoTab()->cbInputClick();
         selectRow(rowOf(kUtf8Id));
-        part()->sbSkanEDOClick();
+        edoTab()->sbSkanEDOClick();
         QCOMPARE(Shoes::TipGrid, u"CZ"_s);
         const platform::StringGrid* g = Markirovka->sgKod;
         QCOMPARE(g->RowCount(), 3);
