@@ -1,6 +1,7 @@
 #include "app/Forms.h"
 #include "app/Markirovka.h"
 #include "common/AppSettings.h"
+#include "common/ExchangeLog.h"
 #include "common/Shoes.h"
 #include "edo/EDO_OutForm.h"
 #include "edo/EdoLite.h"
@@ -10,6 +11,7 @@
 #include "edo/frm_EDO.h"
 #include "operator/SUZ_Form.h"
 #include "operator/SessionGridMode.h"
+#include "platform/Cp1251.h"
 #include "platform/Desktop.h"
 #include "platform/StringGrid.h"
 #include "support/FakeEdo.h"
@@ -645,6 +647,30 @@ private slots:
         QVERIFY(frm_EDO->Panel3->isHidden());
         QCOMPARE(frm_EDO->lbItogEDO->text(), u"Всего к оплате: 4\u00a0313,50      Кодов в документе: 0"_s);
         frm_EDO->close();
+    }
+
+    // The exchange log: the outgoing journal's request record, the event's with its
+    // body before the conversion; the token never in clear.
+    void exchangeLog()
+    {
+        SUZ_Unit::setLogEnabled(true);
+        edoTab()->sbOutputClick();
+        SignForm->edName->setText(u"Иван"_s);
+        QString eventId;
+        frm_EDO->GetEventID_EDO(kUtf8Id, u"504"_s, eventId, true);
+        SUZ_Unit::setLogEnabled(false);
+        const QString log = platform::fromCp1251(home->read(u"GridLog.txt"_s));
+        QVERIFY2(
+            log.contains(u"Method: GET\r\nRequest: "_s + op->http().baseUrl() +
+                         u"/api/v3/true-api/elk/outgoing-documents?sortBy=created_at&asc=false&limit=100&"
+                         u"offset=0&page=0&folder=0\r\nContent-Type: application/json; charset=UTF-8\r\n"
+                         u"Connection: keep-alive\r\nHeaders: Authorization: Bearer "_s),
+            qPrintable(log));
+        QVERIFY2(log.contains(u"Method: POST\r\nRequest: "_s + op->http().baseUrl() +
+                              u"/api/v1/incoming-documents/"_s + kUtf8Id + u"/events\r\n"_s),
+                 qPrintable(log));
+        QVERIFY(log.contains(u"\r\nBody: {\"status\":4,"_s));
+        QVERIFY(!log.contains(Shoes::TokenCRPT));
     }
 
     void unsignedEvent()
