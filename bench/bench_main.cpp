@@ -37,6 +37,7 @@ void runDocViewerBench();
 void runVolumeSortBench();
 void runSetsBench();
 void runUpdLinesBench();
+void runEdoIncomingBench();
 } // namespace bench
 
 namespace {
@@ -86,6 +87,8 @@ const Mode kModes[] = {
      bench::runVolumeSortBench},
     {"sets", "10,000 sets of 5 units assigned from a pool of 50,000 codes, their print list",
      bench::runSetsBench},
+    {"edoincoming", "an incoming UPD of 100,000 codes read into its window and loaded for reconciliation",
+     bench::runEdoIncomingBench},
 };
 
 void usage(FILE* out)

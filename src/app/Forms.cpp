@@ -21,6 +21,9 @@
 #include "documents/frmDoc_info.h"
 #include "edo/EDO_OutForm.h"
 #include "edo/MessageForm.h"
+#include "edo/SignForm.h"
+#include "edo/SuzEdo.h"
+#include "edo/frm_EDO.h"
 #include "operator/DoverForm.h"
 #include "operator/InfoKM.h"
 #include "operator/SUZ_Form.h"
@@ -133,6 +136,7 @@ void createOtherForms()
     create(SUZ_Form);
     installDocumentViewer();
     installSuzOrders(*SUZ_Form);
+    installSuzEdo(*SUZ_Form);
     {
         // The card lists reach the order part's controls and the group's card form
         // through what the program hands over here.

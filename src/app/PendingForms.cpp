@@ -6,18 +6,6 @@ TCrpt_Form::TCrpt_Form(QWidget* parent) : platform::TForm(parent)
     setObjectName(QStringLiteral("Crpt_Form"));
 }
 
-Tfrm_EDO* frm_EDO = nullptr;
-Tfrm_EDO::Tfrm_EDO(QWidget* parent) : platform::TForm(parent)
-{
-    setObjectName(QStringLiteral("frm_EDO"));
-}
-
-TSignForm* SignForm = nullptr;
-TSignForm::TSignForm(QWidget* parent) : platform::TForm(parent)
-{
-    setObjectName(QStringLiteral("SignForm"));
-}
-
 TNC_shoes_frm* NC_shoes_frm = nullptr;
 TNC_shoes_frm::TNC_shoes_frm(QWidget* parent) : platform::TForm(parent)
 {

@@ -18,24 +18,6 @@ public:
 };
 extern TCrpt_Form* Crpt_Form;
 
-// STAND-IN(the UPD viewer, src/edo): an empty hidden window.
-class Tfrm_EDO : public platform::TForm
-{
-    Q_OBJECT
-public:
-    explicit Tfrm_EDO(QWidget* parent = nullptr);
-};
-extern Tfrm_EDO* frm_EDO;
-
-// STAND-IN(the EDO signer dialog, src/edo): an empty hidden window.
-class TSignForm : public platform::TForm
-{
-    Q_OBJECT
-public:
-    explicit TSignForm(QWidget* parent = nullptr);
-};
-extern TSignForm* SignForm;
-
 // STAND-IN(the footwear card form, src/catalogue/shoes): an empty hidden window.
 class TNC_shoes_frm : public platform::TForm
 {

@@ -78,4 +78,10 @@ inline QPair<QString, QString> readOzon(MyIniFiles::TIniFile& ini, const QString
     return {AppSettings::read(ini, gtin, OzonId), AppSettings::read(ini, gtin, OzonArt)};
 }
 
+// The participant's section: the position of the EDO signer as last confirmed.
+inline constexpr AppSettings::Key Post{"", "Post", ""};
+
+// The folder of the last UPD file opened from another EDO operator.
+inline constexpr AppSettings::Key PathEDO{"Application", "PathEDO", ""};
+
 } // namespace EdoSettings

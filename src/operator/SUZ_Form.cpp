@@ -18,6 +18,7 @@
 #include "operator/SessionHelpers.h"
 #include "operator/Signing.h"
 #include "operator/SuzCardListHooks.h"
+#include "operator/SuzEdoHooks.h"
 #include "operator/SuzOrderHooks.h"
 #include "operator/TokanCRPTForm.h"
 #include "operator/TokenState.h"
@@ -329,16 +330,12 @@ void TSUZ_Form::buildLowerArea(QVBoxLayout* root)
 
 // The operator's own grid modes: the journal's receipts and documents, the unload
 // tasks. The order part registers its modes when it is installed.
-// STAND-IN(EDO part): EDO_IN and EDO_OU are registered by nobody yet, so a click on
-// an EDO journal's row moves no buttons (sbSign_EDO, sbViewEDO, sbSkanEDO) and a
-// double-click opens no document.
+// The EDO part registers the EDO journals (EDO_IN, EDO_OU).
 // The catalogue part registers the card list's buttons (GTIN); the order part registers
 // what a card row does to the order.
 void TSUZ_Form::registerGridModes()
 {
     using SessionGrid::Mode;
-    // The incoming EDO documents have their numbers in columns 0 and 2.
-    SessionGrid::slot(Mode::EDO_IN).rightAligned = {0, 2};
     SessionGrid::ModeSlot& receipts = SessionGrid::slot(Mode::VOUCHER);
     receipts.columns = 8;
     receipts.titles = Journal::kReceiptTitles;
@@ -1077,8 +1074,8 @@ void TSUZ_Form::PageControl1Change()
         SUZ_Unit::GridMode = SessionGrid::Mode::EDO_IN;
         if (exchangeSetUp() && !participantInn().isEmpty()) {
             btnEDOClick();
-            // STAND-IN(EDO part): the incoming EDO lite journal (cbInputClick) unless
-            // lbErr reports no connection.
+            if (SuzEdo && lbErr->text() != kNoTrueApi)
+                SuzEdo->cbInputClick();
         }
         if (sgZakaz->RowCount() > 1) {
             pKnopki->show();

@@ -44,9 +44,6 @@ extern int SortMode;  // title sort of the order grid: 0 none, 1 ascending, 2 de
 inline std::function<void(const QString& text)> ShowDocument;
 // The largest document file the viewer opens (bytes).
 inline constexpr qint64 kMaxDocumentFile = 256LL * 1024 * 1024;
-// STAND-IN(UPD viewer, src/edo): the "content" of the universal transfer document last
-// opened from the journal, which that window will show.
-extern QString ViewedDocument;
 
 // Signs in at the order station with the chosen certificate; the client token or
 // empty (the reason then in lbErr).

@@ -6,6 +6,7 @@
 #include "operator/SUZ_Form.h"
 #include "operator/SessionGrid.h"
 #include "operator/SessionHelpers.h"
+#include "operator/SuzEdoHooks.h"
 #include "platform/Guarded.h"
 #include "platform/HttpRequest.h"
 #include "platform/JsonText.h"
@@ -31,7 +32,6 @@
 using namespace Qt::StringLiterals;
 
 namespace SUZ_Unit {
-QString ViewedDocument;
 }
 
 namespace {
@@ -300,9 +300,8 @@ void TSUZ_Form::nViewDocClick()
     try {
         const auto doc = platform::jsontext::parseOrThrow(answer);
         if (doc.is_object() && doc.value("type", std::string()) == "UNIVERSAL_TRANSFER_DOCUMENT") {
-            // STAND-IN(UPD viewer, src/edo): the "content" goes to frm_EDO's ReadEDOString,
-            // shown modally; now it is only kept here.
-            SUZ_Unit::ViewedDocument = QString::fromStdString(doc.value("content", std::string()));
+            if (SuzEdo)
+                SuzEdo->viewTransferDocument(QString::fromStdString(doc.value("content", std::string())));
             return;
         }
     } catch (const nlohmann::json::exception&) {

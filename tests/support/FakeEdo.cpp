@@ -1,35 +1,185 @@
 #include "support/FakeEdo.h"
 
+#include "platform/Cp1251.h"
+#include "support/CmsCheck.h"
+
 #include <QFile>
 
+#include <nlohmann/json.hpp>
+
 namespace testsupport {
+
+namespace {
+
+const QString kIncoming = QStringLiteral("incoming-documents");
+
+FakeResponse status(int code, const char* body)
+{
+    FakeResponse r;
+    r.status = code;
+    r.body = body;
+    return r;
+}
+
+nlohmann::ordered_json journal(const QList<FakeEdo::Entry>& entries, bool incoming)
+{
+    auto items = nlohmann::ordered_json::array();
+    for (const FakeEdo::Entry& e : entries) {
+        nlohmann::ordered_json item;
+        item["id"] = e.id.toStdString();
+        item["number"] = e.number.toStdString();
+        item["date"] = e.date;
+        item["create_time_stamp"] = e.created;
+        item["total_price"] = e.totalPrice;
+        item["total_vat_amount"] = e.totalVat;
+        item["type"] = e.type;
+        item["status"] = e.status;
+        item[incoming ? "sender" : "recipient"] = {{"name", e.partyName.toStdString()},
+                                                   {"inn", e.partyInn.toStdString()}};
+        items.push_back(item);
+    }
+    return {{"items", items}, {"count", entries.size()}};
+}
+
+QByteArray dataFile(const QString& name)
+{
+    QFile f(QStringLiteral(TEST_DATA_DIR "/edo/") + name);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+} // namespace
 
 FakeEdo::FakeEdo(FakeOperator& op)
 {
     const auto data = m_data;
-    op.http().on(QStringLiteral("GET"),
-                 QStringLiteral("/api/v3/true-api/elk/outgoing-documents/[^/]+/content"),
-                 [&op, data](const RecordedRequest& r) {
-                     const QByteArray auth = r.header("Authorization");
-                     if (!auth.startsWith("Bearer ") ||
-                         !op.issuedTokens().contains(QString::fromLatin1(auth.mid(7)))) {
-                         FakeResponse refused;
-                         refused.status = 401;
-                         refused.body = R"({"error_message":"Доступ запрещен"})";
-                         return refused;
-                     }
-                     const QString id = r.path.section(u'/', -2, -2);
-                     std::lock_guard lock(data->mutex);
-                     FakeResponse answer;
-                     if (!data->outgoing.contains(id)) {
-                         answer.status = 404;
-                         answer.body = R"({"error_message":"Документ не найден"})";
-                         return answer;
-                     }
-                     answer.body = data->outgoing.value(id);
-                     answer.contentType = QStringLiteral("application/xml");
-                     return answer;
-                 });
+    FakeOperator* fake = &op;
+    // Every route with the token check in front.
+    const auto route = [fake](const QString& method, const QString& pattern,
+                              std::function<FakeResponse(const RecordedRequest&)> handler) {
+        fake->http().on(method, pattern, [fake, handler](const RecordedRequest& r) {
+            const QByteArray auth = r.header("Authorization");
+            if (!auth.startsWith("Bearer ") ||
+                !fake->issuedTokens().contains(QString::fromLatin1(auth.mid(7))))
+                return status(401, R"({"error_message":"Доступ запрещен"})");
+            return handler(r);
+        });
+    };
+
+    for (const bool incoming : {true, false}) {
+        const QString dir = incoming ? kIncoming : QStringLiteral("outgoing-documents");
+        route(QStringLiteral("GET"), QStringLiteral("/api/v3/true-api/elk/") + dir,
+              [data, incoming](const RecordedRequest& r) {
+                  std::lock_guard lock(data->mutex);
+                  if (incoming && data->emptyInRange && !r.param(QStringLiteral("created_from")).isEmpty()) {
+                      FakeResponse empty;
+                      empty.body = R"({"items":[],"count":0})";
+                      return empty;
+                  }
+                  const QList<Entry>& all = incoming ? data->incomingEntries : data->outgoingEntries;
+                  const int limit = r.param(QStringLiteral("limit")).toInt();
+                  return FakeResponse::json(journal(all.mid(0, limit > 0 ? limit : all.size()), incoming));
+              });
+        route(QStringLiteral("GET"),
+              QStringLiteral("/api/v3/true-api/elk/") + dir + QStringLiteral("/[^/]+/content"),
+              [data, incoming](const RecordedRequest& r) {
+                  const QString id = r.path.section(u'/', -2, -2);
+                  std::lock_guard lock(data->mutex);
+                  const auto& held = incoming ? data->incoming : data->outgoing;
+                  if (!held.contains(id))
+                      return status(404, R"({"error_message":"Документ не найден"})");
+                  FakeResponse answer;
+                  answer.body = held.value(id);
+                  answer.contentType = QStringLiteral("application/xml");
+                  return answer;
+              });
+        route(QStringLiteral("GET"),
+              QStringLiteral("/api/v3/true-api/edo/") + dir + QStringLiteral("/[^/]+/print"),
+              [data, incoming](const RecordedRequest& r) {
+                  const QString id = r.path.section(u'/', -2, -2);
+                  std::lock_guard lock(data->mutex);
+                  if (!(incoming ? data->incoming : data->outgoing).contains(id))
+                      return status(404, R"({"error_message":"Документ не найден"})");
+                  FakeResponse answer;
+                  answer.body = samplePdf();
+                  answer.contentType = QStringLiteral("application/pdf");
+                  return answer;
+              });
+        route(QStringLiteral("GET"), QStringLiteral("/api/v3/true-api/elk/") + dir + QStringLiteral("/[^/]+"),
+              [data, incoming](const RecordedRequest& r) {
+                  const QString id = r.path.section(u'/', -1);
+                  std::lock_guard lock(data->mutex);
+                  if (!(incoming ? data->incoming : data->outgoing).contains(id))
+                      return status(404, R"({"error_message":"Документ не найден"})");
+                  if (r.header("Accept") != "application/zip")
+                      return status(406, R"({"error_message":"Accept"})");
+                  FakeResponse answer;
+                  answer.body = sampleZip();
+                  answer.contentType = QStringLiteral("application/zip");
+                  return answer;
+              });
+    }
+
+    route(QStringLiteral("POST"), QStringLiteral("/api/v1/incoming-documents/[^/]+/events"),
+          [data](const RecordedRequest& r) {
+              const QString doc = r.path.section(u'/', -2, -2);
+              std::lock_guard lock(data->mutex);
+              data->eventBodies << r.body;
+              if (!data->incoming.contains(doc))
+                  return status(404, R"({"error_message":"Документ не найден"})");
+              if (data->signedDocs.value(doc))
+                  return status(405, R"({"error":"already signed"})");
+              const QString id = QStringLiteral("ev-%1").arg(data->eventBodies.size());
+              // The buyer's title the service makes: windows-1251 XML naming the event.
+              const QByteArray content = platform::toCp1251(
+                  QStringLiteral(
+                      "<?xml version=\"1.0\" encoding=\"windows-1251\"?>\r\n<Файл ИдФайл=\"ON_NSCHFDOPPOK_") +
+                  id + QStringLiteral("\"><Документ Событие=\"") + id + QStringLiteral("\" Док=\"") + doc +
+                  QStringLiteral("\"/></Файл>"));
+              data->eventContents.insert(id, content);
+              data->eventDocs.insert(id, doc);
+              return FakeResponse::json({{"id", id.toStdString()}}, 201);
+          });
+    route(QStringLiteral("GET"),
+          QStringLiteral("/api/v3/true-api/edo/incoming-documents/[^/]+/events/[^/]+/content"),
+          [data](const RecordedRequest& r) {
+              const QString event = r.path.section(u'/', -2, -2);
+              std::lock_guard lock(data->mutex);
+              if (!data->eventContents.contains(event))
+                  return status(404, R"({"error_message":"Событие не найдено"})");
+              FakeResponse answer;
+              answer.body = data->eventContents.value(event);
+              answer.contentType = QStringLiteral("application/xml");
+              return answer;
+          });
+    route(QStringLiteral("POST"),
+          QStringLiteral("/api/v3/true-api/edo/incoming-documents/[^/]+/events/[^/]+/signature"),
+          [data](const RecordedRequest& r) {
+              const QString event = r.path.section(u'/', -2, -2);
+              QByteArray content;
+              {
+                  std::lock_guard lock(data->mutex);
+                  content = data->eventContents.value(event);
+              }
+              if (content.isEmpty() || r.header("Content-encoding") != "base64" ||
+                  !r.header("Content-Type").startsWith("text/plain") || r.body.contains('\n') ||
+                  !cms::verifyDetached(r.body, content))
+                  return status(400, R"({"error_message":"Подпись не прошла проверку"})");
+              std::lock_guard lock(data->mutex);
+              ++data->accepted;
+              data->signedDocs.insert(data->eventDocs.value(event), true);
+              FakeResponse answer;
+              answer.status = data->signatureStatus;
+              answer.body = "{}";
+              return answer;
+          });
+}
+
+void FakeEdo::addIncoming(const Entry& e, const QByteArray& content)
+{
+    std::lock_guard lock(m_data->mutex);
+    m_data->incomingEntries << e;
+    if (!content.isEmpty())
+        m_data->incoming.insert(e.id, content);
 }
 
 void FakeEdo::addOutgoing(const QString& id, const QByteArray& content)
@@ -38,11 +188,73 @@ void FakeEdo::addOutgoing(const QString& id, const QByteArray& content)
     m_data->outgoing.insert(id, content);
 }
 
+void FakeEdo::addOutgoingEntry(const Entry& e)
+{
+    std::lock_guard lock(m_data->mutex);
+    m_data->outgoingEntries << e;
+}
+
+void FakeEdo::setEmptyInRange(bool on)
+{
+    std::lock_guard lock(m_data->mutex);
+    m_data->emptyInRange = on;
+}
+
+void FakeEdo::setSignatureStatus(int code)
+{
+    std::lock_guard lock(m_data->mutex);
+    m_data->signatureStatus = code;
+}
+
+QList<QByteArray> FakeEdo::eventBodies() const
+{
+    std::lock_guard lock(m_data->mutex);
+    return m_data->eventBodies;
+}
+
+QByteArray FakeEdo::eventContent(const QString& eventId) const
+{
+    std::lock_guard lock(m_data->mutex);
+    return m_data->eventContents.value(eventId);
+}
+
+int FakeEdo::signaturesAccepted() const
+{
+    std::lock_guard lock(m_data->mutex);
+    return m_data->accepted;
+}
+
+QByteArray FakeEdo::samplePdf()
+{
+    return QByteArrayLiteral("%PDF-1.4\n1 0 obj<</Type/Catalog/Pages 2 0 R>>endobj\n"
+                             "2 0 obj<</Type/Pages/Kids[]/Count 0>>endobj\ntrailer<</Root 1 0 R>>\n%%EOF\n");
+}
+
+QByteArray FakeEdo::sampleZip()
+{
+    // An empty zip archive: the end-of-central-directory record alone.
+    return QByteArray("PK\x05\x06", 4) + QByteArray(18, '\0');
+}
+
 void FakeEdo::addSamples()
 {
-    QFile f(QStringLiteral(TEST_DATA_DIR "/edo/503_ozon.xml"));
-    if (f.open(QIODevice::ReadOnly))
-        addOutgoing(sampleOutgoingId(), f.readAll());
+    addOutgoing(sampleOutgoingId(), dataFile(QStringLiteral("503_ozon.xml")));
+    Entry e;
+    e.id = QStringLiteral("in-utf8-0001");
+    e.number = QStringLiteral("УТ-17");
+    e.totalPrice = 1234550;
+    e.partyName = QStringLiteral("ООО \"Поставщик\"");
+    e.partyInn = QStringLiteral("7701234567");
+    e.type = 524;
+    e.status = 3;
+    e.date = 1767225600; // 2026-01-01 00:00 UTC
+    e.created = 1767225600;
+    addIncoming(e, dataFile(QStringLiteral("incoming_utf8.xml")));
+    e.id = QStringLiteral("in-1251-0002");
+    e.number = QStringLiteral("УТ-18");
+    e.type = 504;
+    e.status = 4;
+    addIncoming(e, dataFile(QStringLiteral("incoming_1251.xml")));
 }
 
 } // namespace testsupport

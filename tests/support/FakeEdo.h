@@ -3,6 +3,7 @@
 
 #include <QByteArray>
 #include <QHash>
+#include <QList>
 #include <QString>
 
 #include <memory>
@@ -10,27 +11,78 @@
 
 namespace testsupport {
 
-// The operator's EDO lite documents on the fake operator's True API:
-//   GET /api/v3/true-api/elk/outgoing-documents/<id>/content   the document's bytes as
-//       held (a UPD in windows-1251), "application/xml"; 404 for an unknown id
+// The operator's EDO lite documents on the fake operator's True API, and EDO lite's own
+// API on the same port (point [Hosts] EDO at the fake operator too):
+//   GET  /api/v3/true-api/elk/incoming-documents?…    the incoming journal; with
+//        created_from the exact empty answer when emptyInRange() is set
+//   GET  /api/v3/true-api/elk/outgoing-documents?…    the outgoing journal
+//   GET  /api/v3/true-api/elk/(incoming|outgoing)-documents/<id>/content   the bytes held
+//   GET  /api/v3/true-api/edo/(incoming|outgoing)-documents/<id>/print     a PDF
+//   GET  /api/v3/true-api/elk/(incoming|outgoing)-documents/<id>   a zip (asks for
+//        "Accept:application/zip")
+//   POST /api/v1/incoming-documents/<id>/events      201 {"id"}; 405 once signed
+//   GET  /api/v3/true-api/edo/incoming-documents/<id>/events/<e>/content   the event's
+//        content it made (windows-1251 XML)
+//   POST /api/v3/true-api/edo/incoming-documents/<id>/events/<e>/signature   201 (or the
+//        status set) when the base64 body is a detached signature over exactly that
+//        content, 400 otherwise
 // Every route asks for a token the fake operator issued.
 class FakeEdo
 {
 public:
     explicit FakeEdo(FakeOperator& op);
 
-    // An outgoing document held under `id`.
+    // A journal entry as the service sends it (sums in kopecks, Unix seconds).
+    struct Entry
+    {
+        QString id;
+        QString number;
+        qint64 totalPrice = 0;
+        qint64 totalVat = 0;
+        QString partyName; // sender (incoming) or recipient (outgoing)
+        QString partyInn;
+        int type = 504;
+        int status = 3;
+        qint64 date = 0;
+        qint64 created = 0;
+    };
+    void addIncoming(const Entry& e, const QByteArray& content = {});
     void addOutgoing(const QString& id, const QByteArray& content);
+    void addOutgoingEntry(const Entry& e);
+    // With a created_from the incoming journal answers exactly {"items":[],"count":0}.
+    void setEmptyInRange(bool on);
+    // The status of an accepted signature (201 by default).
+    void setSignatureStatus(int status);
+
+    // The event bodies posted and the event contents made, by event id.
+    QList<QByteArray> eventBodies() const;
+    QByteArray eventContent(const QString& eventId) const;
+    // The signatures accepted.
+    int signaturesAccepted() const;
+
+    static QByteArray samplePdf();
+    static QByteArray sampleZip();
 
     // The sample outgoing UPD (an OZON document of two lines with codes) under this id.
     static QString sampleOutgoingId() { return QStringLiteral("4b0e6c1c-1d3e-4f53-9a8d-0a5d7e1f2c01"); }
+    // …and two incoming UPDs (UTF-8 and windows-1251) in the incoming journal.
     void addSamples();
 
 private:
     struct Data
     {
-        std::mutex mutex;
+        mutable std::mutex mutex;
         QHash<QString, QByteArray> outgoing;
+        QHash<QString, QByteArray> incoming;
+        QList<Entry> incomingEntries;
+        QList<Entry> outgoingEntries;
+        bool emptyInRange = false;
+        int signatureStatus = 201;
+        QList<QByteArray> eventBodies;
+        QHash<QString, QByteArray> eventContents; // event id -> content
+        QHash<QString, QString> eventDocs;        // event id -> document id
+        QHash<QString, bool> signedDocs;
+        int accepted = 0;
     };
     std::shared_ptr<Data> m_data = std::make_shared<Data>();
 };

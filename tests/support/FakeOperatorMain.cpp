@@ -87,7 +87,8 @@ int main(int argc, char** argv)
     testsupport::FakePlaces places(
         fake.http(), [&fake](const QString& token) { return fake.issuedTokens().contains(token); });
     testsupport::FakeSuggestions suggestions(fake.http(), parser.value(suggestToken));
-    // EDO lite holds one outgoing UPD (FakeEdo::sampleOutgoingId()).
+    // EDO lite holds one outgoing UPD (FakeEdo::sampleOutgoingId()) and two incoming ones
+    // in its journal; its own API answers on this port too (point [Hosts] EDO here).
     testsupport::FakeEdo edo(fake);
     edo.addSamples();
     std::printf("%s\n", qPrintable(fake.baseUrl()));
