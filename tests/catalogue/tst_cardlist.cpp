@@ -2,6 +2,7 @@
 #include "catalogue/core/NkCardRek.h"
 #include "catalogue/lp/NC_lp_frm.h"
 #include "common/AppSettings.h"
+#include "common/ExchangeLog.h"
 #include "common/GtinList.h"
 #include "common/Shoes.h"
 #include "operator/Signing.h"
@@ -410,6 +411,25 @@ private slots:
         QCOMPARE(requestsTo(*http, u"/v3/feed-product-sign-pkcs"_s).first().header("Authorization"),
                  QByteArray("Bearer operator-token"));
         QCOMPARE(catalogue->signaturesVerified(), 2);
+    }
+
+    // The exchange log keeps the apikey of the list and document requests masked and
+    // records the publication bodies after "Document".
+    void logMasksTheApikey()
+    {
+        catalogue->setApiKey(u"secret-key-314159"_s);
+        form->ApiKeyGS = u"secret-key-314159"_s;
+        SUZ_Unit::setLogEnabled(true);
+        list(FakeCatalogue::waitingGoods(1));
+        prompt->clearRecord();
+        form->sbSignAllClick();
+        SUZ_Unit::setLogEnabled(false);
+        const QString log = platform::fromCp1251(home->read(u"GridLog.txt"_s));
+        QVERIFY2(!log.isEmpty() && !log.contains(u"secret-key-314159"_s), qPrintable(log));
+        QVERIFY(!log.contains(u"operator-token"_s));
+        QVERIFY(log.contains(u"/v4/product-list?limit=1000&offset=0&from_date="_s));
+        QVERIFY(log.contains(u"Document{\"gtins\":[\""_s));
+        QVERIFY(log.contains(u"Headers: Content-encoding:base64\r\nAuthorization: Bearer "_s));
     }
 
     void failuresOfAPacket_data()
