@@ -1,4 +1,5 @@
 #include "catalogue/core/NkCardForm.h"
+#include "catalogue/core/NkCardList.h"
 #include "catalogue/core/NkCardRek.h"
 #include "catalogue/lp/NC_lp_frm.h"
 #include "common/AppSettings.h"
@@ -515,6 +516,65 @@ private slots:
         QCOMPARE(catalogue->signaturesVerified(), 1);
         QCOMPARE(prompt->texts(),
                  QStringList{u"Карточки успешно опубликованы, подписаны [\"100001\"]\r\n, с ошибками []"_s});
+    }
+
+    void oneCardAnswers_data()
+    {
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QByteArray>("body");
+        QTest::addColumn<QStringList>("messages");
+        QTest::newRow("not json") << 200 << QByteArray("<html>")
+                                  << QStringList{u"Произошла ошибка при разборе ответа. Попробуйте позже."_s};
+        QTest::newRow("errors only")
+            << 200 << QByteArray(R"({"result":{"xmls":[],"errors":[{"message":"Карточка не найдена"}]}})")
+            << QStringList{u"Ошибки при подписании карточек: \nКарточка не найдена\n"_s};
+        QTest::newRow("nothing") << 200 << QByteArray(R"({"result":{}})") << QStringList{};
+        QTest::newRow("refused") << 404 << QByteArray("{}") << QStringList{u"Ошибка (404) "_s};
+    }
+    void oneCardAnswers()
+    {
+        QFETCH(int, status);
+        QFETCH(QByteArray, body);
+        QFETCH(QStringList, messages);
+        list(FakeCatalogue::waitingGoods(1));
+        prompt->clearRecord();
+        http->reply(u"POST"_s, u"/v3/feed-product-document"_s, status, body);
+        form->sgNK->setRow(1);
+        form->N4Click();
+        if (status == 404)
+            messages[0] += form->HttpResultText(404);
+        QCOMPARE(prompt->texts(), messages);
+        QVERIFY(catalogue->uploads().isEmpty());
+    }
+
+    void listPagesBeyondTheirBoundsAreRefused_data()
+    {
+        QTest::addColumn<QByteArray>("page");
+        QTest::addColumn<bool>("read");
+        QTest::addColumn<int>("lines");
+        QTest::newRow("no json") << QByteArray("{\"result\":") << false << 0;
+        QTest::newRow("no result") << QByteArray(R"({"goods":[]})") << false << 0;
+        QTest::newRow("no goods") << QByteArray(R"({"result":{"total":0}})") << true << 0;
+        QByteArray many = R"({"result":{"total":6000,"goods":[)";
+        for (int i = 0; i < 6000; ++i)
+            many += (i ? "," : "") + QByteArray(R"({"gtin":"1","tnved":"6204420000"})");
+        QTest::newRow("too many goods") << many + "]}}" << false << 0;
+        QTest::newRow("other heading, odd fields")
+            << QByteArray(
+                   R"({"result":{"total":"2","goods":[{"tnved":"6403"},{"tnved":"6204","good_id":"x","updated_date":7}]}})")
+            << true << 1;
+    }
+    void listPagesBeyondTheirBoundsAreRefused()
+    {
+        QFETCH(QByteArray, page);
+        QFETCH(bool, read);
+        QFETCH(int, lines);
+        int total = -1;
+        QList<NkCardList::CardLine> got;
+        QCOMPARE(NkCardList::ParseProductList(QString::fromUtf8(page), form->profile().views.tnVedGroups,
+                                              total, got),
+                 read);
+        QCOMPARE(got.size(), lines);
     }
 
     // ---- attributes export
