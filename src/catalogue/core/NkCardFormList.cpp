@@ -327,11 +327,10 @@ void TNkCardForm::sbSignAllClick()
         if (refused == 0)
             box(u"Все карточки успешно подписаны"_s);
     }
-    if (refused > 0)
+    if (refused > 0) {
         box(u"Не все карточки подписаны. Пакетов с ошибкой: "_s + QString::number(refused) +
             u". Ответы каталога в окне результатов"_s);
-    // The answers stay in view while the attributes are fetched after a failure.
-    if (refused > 0) {
+        // The catalogue's answers stay in view.
         stopBar();
     } else {
         finish();
