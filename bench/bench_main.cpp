@@ -29,6 +29,7 @@ void runUpdBench();
 void runAggregationBench();
 void runPackingBench();
 void runCardListBench();
+void runCardPublishBench();
 void runIntroductionBench();
 void runCardBookBench();
 void runWithdrawalBench();
@@ -74,6 +75,8 @@ const Mode kModes[] = {
     {"packing", "one characteristic on 100,000 codes, the template of 1,000 GTINs put into them",
      bench::runPackingBench},
     {"cardlist", "a card form's list of 20,000 cards sorted, filtered and searched", bench::runCardListBench},
+    {"cardpublish", "20,000 cards listed, 10,000 cards' attributes, the two order-table tools",
+     bench::runCardPublishBench},
     {"introduction", "a 150,000-code introduction document, its file and its permit-table GTINs",
      bench::runIntroductionBench},
     {"cardbook", "a 10,000-row, 32-column card workbook opened into the card table and saved",

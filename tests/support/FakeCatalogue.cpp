@@ -232,6 +232,7 @@ FakeCatalogue::FakeCatalogue(FakeHttpService& http, std::shared_ptr<CardStore> s
     picture.save(&buffer, "PNG");
     m_http.on(get, QStringLiteral("/img/[0-9]+\\.png"),
               [png](const RecordedRequest&) { return answer(200, png, QStringLiteral("image/png")); });
+    addListRoutes();
 }
 
 void FakeCatalogue::setDrafts(const QStringList& gtins, const QString& error)
@@ -313,6 +314,21 @@ void FakeCatalogue::addSamples()
         m_store->add(card, true);
     }
     m_store->add(CardStore::fixture(QStringLiteral("others")), false);
+    // The participant's list: cards waiting for signing, published ones, a draft and a
+    // footwear card the clothing form leaves out.
+    std::vector<json> listed = waitingGoods(12);
+    for (const json& g : waitingGoods(6, 100)) {
+        json published = g;
+        published["good_status"] = "published";
+        published["good_detailed_status"] = json::array({"published"});
+        listed.push_back(published);
+    }
+    listed.push_back(listedGood(QStringLiteral("04601234567893"), QStringLiteral("Брюки \"Лето\" мужские"),
+                                QStringLiteral("draft"), {QStringLiteral("draft")}, 200001));
+    listed.push_back(listedGood(QStringLiteral("04601234567008"), QStringLiteral("Ботинки"),
+                                QStringLiteral("published"), {QStringLiteral("published")}, 200002,
+                                QStringLiteral("6403990000")));
+    setListed(listed);
 }
 
 // ---- the operator's product routes

@@ -64,6 +64,15 @@ struct CardStore
 //        producer's card
 //   GET  /goods/<gtin>                 the card's page on the catalogue site (404 unknown)
 //   GET  /img/<gtin>.png               the card's picture
+//   GET  /v4/product-list?limit&offset&from_date&to_date[&good_status][&apikey]  a page of
+//        the listed cards {"result":{"total","goods":[…]}}; 413 with "errors" and "total"
+//        while tooMany is set; authorised by a bearer token xor the apikey
+//   POST /v3/feed-product-document  {"gtins":[…],"publicationAgreement":true} → {"result":
+//        {"xmls":[{"goodId","xml"}]}}: a document (Cyrillic text, CR LF lines) per listed
+//        card; apikey xor bearer
+//   POST /v3/feed-product-sign-pkcs  "Content-encoding: base64" and a bearer token; checks
+//        each element's signature over its decoded "base64Xml" and that it is the
+//        document handed out; {"result":{"signed":[ids],"errors":[…]}}
 // Rate limits: the next n card requests of /v3/product answer 429 with "retry-after"
 // among further header lines.
 class FakeCatalogue
@@ -101,9 +110,44 @@ public:
     // linen card with every attribute) and one of another producer.
     void addSamples();
 
+    // ---- the card list and publication
+    // A listed card as the product list answers it.
+    static nlohmann::ordered_json listedGood(const QString& gtin, const QString& name, const QString& status,
+                                             const QStringList& detailed, long long goodId,
+                                             const QString& tnved = QStringLiteral("6204420000"),
+                                             const QString& brand = QStringLiteral("Бренд"),
+                                             const QString& updated = QStringLiteral("2024-03-05 10:11:12"));
+    // `count` clothing cards waiting for signing: GTINs 0460 + 9 digits + check digit,
+    // good ids from 100000 on.
+    static std::vector<nlohmann::ordered_json> waitingGoods(int count, int first = 0);
+    void setListed(std::vector<nlohmann::ordered_json> goods);
+    // Answers the list with 413 and this total (0: no longer).
+    void setTooMany(int total);
+    // The next `count` document requests answer `status` (200: an empty "xmls").
+    void failDocuments(int count, int status);
+    // The next `count` uploads answer 500.
+    void refuseUploads(int count);
+    // The uploads received, as received; the signatures checked good and bad.
+    QList<QByteArray> uploads() const;
+    int signaturesVerified() const;
+    int signaturesRefused() const;
+    // The document handed out for a card id.
+    QByteArray documentOf(const QString& goodId) const;
+
 private:
+    void addListRoutes();
+
     FakeHttpService& m_http;
     std::shared_ptr<CardStore> m_store;
+    std::vector<nlohmann::ordered_json> m_listed;
+    int m_tooMany = 0;
+    int m_documentFailures = 0;
+    int m_documentStatus = 500;
+    int m_uploadFailures = 0;
+    QList<QByteArray> m_uploads;
+    int m_verified = 0;
+    int m_refusedSignatures = 0;
+    QMap<QString, QByteArray> m_documents;
     mutable std::mutex m_mutex;
     QStringList m_drafts;
     QStringList m_free;

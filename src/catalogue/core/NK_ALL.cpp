@@ -56,6 +56,13 @@ QString logText(const Request& r, const QString& url, const platform::HttpReques
         lines << headers;
         return lines.join(kCrLf);
     }
+    case LogRecord::Publication: {
+        QStringList lines{method, request, type, connection};
+        if (!r.body.isEmpty())
+            lines << u"Document"_s + QString::fromUtf8(r.body);
+        lines << headers;
+        return lines.join(kCrLf);
+    }
     case LogRecord::CardRequest:
         return method + kCrLf + request + kCrLf + type + kCrLf + connection + kCrLf + headers + kCrLf;
     case LogRecord::Lookup:
@@ -106,6 +113,7 @@ Answer Send(const Request& r)
     http.KeepAlive = true;
     http.KeepAliveTimeout = r.keepAliveTimeout;
     http.MimeType = u"application/json; charset=UTF-8"_s;
+    http.Headers << r.headers;
     if (sendsBearer(r))
         http.Headers << u"Authorization: Bearer "_s + r.token;
     http.Document = r.body;

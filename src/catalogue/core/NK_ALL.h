@@ -35,6 +35,9 @@ enum class LogRecord
     // The permit lookup: "Method", "Request", "Document", "Content-Type",
     // "Connection: keep-alive", "Headers" + the header lines, each followed by CR LF.
     Lookup,
+    // The publication requests: as Catalogue, but the body line is "Document" directly
+    // followed by the body.
+    Publication,
     None,
 };
 
@@ -43,7 +46,8 @@ struct Request
     QString method = QStringLiteral("GET");
     // The whole address: a base address (Hosts::) + path and query.
     QString url;
-    QByteArray body; // sent as given (UTF-8 text)
+    QByteArray body;     // sent as given (UTF-8 text)
+    QStringList headers; // further header lines, before the Authorization line
     Auth auth = Auth::Bearer;
     QString token;
     QString apikey;

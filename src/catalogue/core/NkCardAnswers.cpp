@@ -43,6 +43,8 @@ bool ReadCards(const QString& answer, QList<Card>& cards)
             card.gtin = jt::text(ids.front(), "value");
         card.goodId = jt::text(c, "good_id");
         card.name = jt::text(c, "good_name");
+        card.brand = jt::text(c, "brand_name");
+        card.status = jt::text(c, "good_status");
         const json& members = jt::member(c, "set_gtins");
         const json& categories = jt::member(c, "categories");
         const json& attrs = jt::member(c, "good_attrs");

@@ -23,6 +23,8 @@ struct Card
     QString gtin; // the first "identified_by" entry's value
     QString goodId;
     QString name;
+    QString brand;                          // brand_name
+    QString status;                         // good_status
     QList<QPair<QString, QString>> members; // GTIN, quantity
     QStringList categories;                 // the category names
     QList<Attr> attrs;                      // in the card's order

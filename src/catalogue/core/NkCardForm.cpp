@@ -8,6 +8,8 @@
 #include "common/MainHelpers.h"
 #include "common/MainParts.h"
 #include "common/Shoes.h"
+#include "operator/SUZ_Form.h"
+#include "platform/CertificateStore.h"
 #include "platform/Guarded.h"
 #include "platform/Home.h"
 #include "platform/IniFile.h"
@@ -96,6 +98,22 @@ TNkCardForm::TNkCardForm(NkProfile::Profile profile, QWidget* parent)
         }
     };
     host.token = [] { return Shoes::TokenCRPT; };
+    host.sign = [](const QByteArray& data) -> QString {
+        if (!SUZ_Form)
+            return {};
+        try {
+            return SUZ_Form->CreateSign(data);
+        } catch (const platform::SigningError& e) {
+            platform::prompt().showMessage(QString::fromUtf8(e.what()));
+            return {};
+        }
+    };
+    host.tnvedNodes = [this]() -> QStringList {
+        for (const GroupForms::Slot& slot : GroupForms::groupSlots)
+            if (slot.card == this && slot.picker)
+                return slot.picker->nodeTexts();
+        return {};
+    };
     pause = [](int ms) { platform::pumpWait(ms); };
     buildFrame();
     buildEditorFrame();
@@ -233,6 +251,12 @@ void TNkCardForm::buildFrame()
     sbRek = platform::controls::button(this, "sbRek", u"РЕКВИЗИТЫ"_s);
     sbRek->setToolTip(u"Запросить все реквизиты карточек"_s);
     sbRek->setVisible(m_profile.flags.rekvizity);
+    sbCheck = platform::controls::button(this, "sbCheck", u"1"_s);
+    sbPerebor = platform::controls::button(this, "sbPerebor", u"2"_s);
+    for (QPushButton* b : {sbCheck, sbPerebor}) {
+        b->setFixedWidth(28);
+        b->setVisible(m_profile.flags.tools);
+    }
     pSearsh = panel(this, "pSearsh");
     {
         auto* h = new QHBoxLayout(pSearsh);
@@ -254,7 +278,8 @@ void TNkCardForm::buildFrame()
     }
     for (QWidget* w :
          {static_cast<QWidget*>(cbClearNK), static_cast<QWidget*>(sbDelOne),
-          static_cast<QWidget*>(sbSaveXlsx), static_cast<QWidget*>(sbOpenXLSX), static_cast<QWidget*>(sbRek)})
+          static_cast<QWidget*>(sbSaveXlsx), static_cast<QWidget*>(sbOpenXLSX), static_cast<QWidget*>(sbRek),
+          static_cast<QWidget*>(sbCheck), static_cast<QWidget*>(sbPerebor)})
         tools->addWidget(w);
     tools->addWidget(pSearsh, 1);
     tools->addWidget(pStatNK);
@@ -313,7 +338,7 @@ void TNkCardForm::buildFrame()
         a->setVisible(false);
 
     auto* bottom = new QHBoxLayout;
-    sbGetAll = platform::controls::button(this, "sbGetAll", u"Получить список карточек"_s);
+    sbGetAll = platform::controls::button(this, "sbGetAll", u"Запросить карточки из ГС1 Rus в статусе:"_s);
     cbStatusNK = platform::controls::list(this, "cbStatusNK", m_profile.requestItems);
     cbStatusNK->setCurrentIndex(m_profile.requestSelected < cbStatusNK->count() ? m_profile.requestSelected
                                                                                 : 0);
@@ -333,6 +358,7 @@ void TNkCardForm::buildFrame()
     pSignAll = buttonPanel("pSignAll", "sbSignAll", u"Подписать все карточки"_s);
     sbDraftAll = pDraft->findChild<QPushButton*>(u"sbDraftAll"_s);
     sbModeratAll = pModerat->findChild<QPushButton*>(u"sbModeratAll"_s);
+    sbSignAll = pSignAll->findChild<QPushButton*>(u"sbSignAll"_s);
     bottom->addStretch(1);
     pSettings = panel(this, "pSettings");
     {
@@ -609,6 +635,12 @@ void TNkCardForm::connectHandlers()
     connect(sbStatusFeed, &QPushButton::clicked, this, guarded([this] { sbStatusFeedClick(); }));
     connect(N1, &QAction::triggered, this, guarded([this] { N1Click(); }));
     connect(N2, &QAction::triggered, this, guarded([this] { N2Click(); }));
+    connect(N4, &QAction::triggered, this, guarded([this] { N4Click(); }));
+    connect(sbRek, &QPushButton::clicked, this, guarded([this] { sbRekClick(); }));
+    connect(sbCheck, &QPushButton::clicked, this, guarded([this] { sbCheckClick(); }));
+    connect(sbPerebor, &QPushButton::clicked, this, guarded([this] { sbPereborClick(); }));
+    connect(sbGetAll, &QPushButton::clicked, this, guarded([this] { sbGetAllClick(); }));
+    connect(sbSignAll, &QPushButton::clicked, this, guarded([this] { sbSignAllClick(); }));
     connect(sgNK, &platform::StringGrid::cellDoubleClicked, this,
             guarded([this](int, int) { sgNKDblClick(); }));
     connect(sbGenerateGTIN, &QPushButton::clicked, this, guarded([this] { sbGenerateGTINClick(); }));

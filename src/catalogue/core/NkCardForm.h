@@ -65,6 +65,11 @@ public:
         // Tints the INN edit $DDDDFF and gives it the focus.
         std::function<void()> markInnWrong;
         std::function<QString()> token; // the operator token
+        // A detached signature of exactly these bytes with the participant's
+        // certificate (the session window's); empty when none could be made.
+        std::function<QString(const QByteArray&)> sign;
+        // The texts of the group's TN VED picker tree, in tree order.
+        std::function<QStringList()> tnvedNodes;
     };
 
     explicit TNkCardForm(NkProfile::Profile profile, QWidget* parent = nullptr);
@@ -176,6 +181,28 @@ public:
     void sbModerationOneClick();
     void sbStatusFeedClick();
     void N2Click();
+    // ---- the participant's cards from the catalogue and their publication
+    void sbGetAllClick();
+    void sbSignAllClick();
+    // Signs and publishes the one card of the selected list row.
+    void N4Click();
+    // The full attributes of the listed cards into a working table, appended to the
+    // GTIN list file.
+    void sbRekClick();
+    // The cards of an answer into their rows (found by the card id in column 6).
+    void ParseRekNK(const QString& answer);
+    // Appends the rows that carry a GTIN to the participant's GTIN list file; false
+    // (with the reason shown) when the file could not be written whole.
+    bool SaveRekTxt();
+
+    // ---- the table-check tools
+    // Tool "1": a client's order table into the working table, checked and merged.
+    void sbCheckClick();
+    // Tool "2": the GTINs and card ids of the catalogue's cards into the rows of
+    // their names.
+    void sbPereborClick();
+    void GetAllGoodsNK();
+
     // ---- a catalogue card into the editors
     // source 1: the participant's own card; any other: any card. True when loaded.
     bool GetOneTovarGS1(const QString& gtin, int source);
@@ -235,9 +262,12 @@ public:
     QPushButton* sbSaveXlsx = nullptr;
     QPushButton* sbOpenXLSX = nullptr;
     QPushButton* sbRek = nullptr;
+    QPushButton* sbCheck = nullptr;   // tool "1"
+    QPushButton* sbPerebor = nullptr; // tool "2"
     QFrame* pModerat = nullptr;
     QFrame* pDraft = nullptr;
     QFrame* pSignAll = nullptr;
+    QPushButton* sbSignAll = nullptr;
     QFrame* pSettings = nullptr;
     QPushButton* sbSettingsGS = nullptr;
     QPushButton* sbGetAll = nullptr;
@@ -386,7 +416,8 @@ private:
     void waitThenFeedStatus(int ms);
 
     NkProfile::Profile m_profile;
-    NkWorkbooks::Opened m_opened; // the workbook last read, until its table is laid out
+    QHash<QString, int> m_goodIdRows; // the export's rows by card id, while it runs
+    NkWorkbooks::Opened m_opened;     // the workbook last read, until its table is laid out
     // A technical card was just started (NewTechKart) and the form is about to be shown.
     bool m_keepStartedCard = false;
 };

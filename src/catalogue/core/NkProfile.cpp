@@ -248,6 +248,8 @@ void readInto(const json& root, Profile& p)
             p.statusColumn = integer(o["statusColumn"], "statusColumn", 0, 500);
         if (has(o, "filter"))
             p.filterItems = texts(o["filter"], "filter");
+        if (has(o, "offered"))
+            p.offeredItems = texts(o["offered"], "offered");
         if (has(o, "request"))
             p.requestItems = texts(o["request"], "request");
         if (has(o, "requestSelected"))
@@ -516,6 +518,82 @@ void readInto(const json& root, Profile& p)
         if (has(o, "colourList"))
             t.colourList = text(o["colourList"], "colourList");
         p.tableCheck = t;
+    }
+    if (has(root, "rek")) {
+        const json& o = object(root["rek"], "rek");
+        Rek k;
+        const auto optInt = [](const json& obj, const char* key, int def) {
+            return has(obj, key) ? integer(obj[key], key, -1, 255) : def;
+        };
+        if (has(o, "attrs"))
+            for (const json& item : array(o["attrs"], "rek.attrs")) {
+                const json& a = object(item, "rek.attrs");
+                RekAttr r;
+                r.id = text(a.value("id", json()), "id");
+                if (has(a, "how"))
+                    r.how = text(a["how"], "how");
+                r.col = optInt(a, "col", -1);
+                r.typeCol = optInt(a, "typeCol", -1);
+                r.alsoCol = optInt(a, "alsoCol", -1);
+                if (has(a, "heading"))
+                    r.heading = text(a["heading"], "heading");
+                r.headingCol = optInt(a, "headingCol", -1);
+                k.attrs << r;
+            }
+        if (has(o, "headingAttr"))
+            k.headingAttr = text(o["headingAttr"], "headingAttr");
+        if (has(o, "linenHeading"))
+            k.linenHeading = text(o["linenHeading"], "linenHeading");
+        k.emptyFields = optInt(o, "emptyFields", 10);
+        if (has(o, "countryAliases"))
+            for (const auto& [from, to] : assignments(o["countryAliases"], "countryAliases"))
+                k.countryAliases.insert(from, to);
+        if (has(o, "fields"))
+            for (const json& item : array(o["fields"], "rek.fields")) {
+                const json& f = object(item, "rek.fields");
+                RekField r;
+                r.name = text(f.value("name", json()), "name");
+                if (has(f, "quotedName"))
+                    r.quotedName = boolean(f["quotedName"], "quotedName");
+                if (has(f, "take"))
+                    r.take = text(f["take"], "take");
+                r.col = optInt(f, "col", -1);
+                r.col2 = optInt(f, "col2", -1);
+                if (has(f, "linenTake"))
+                    r.linenTake = text(f["linenTake"], "linenTake");
+                r.linenCol = optInt(f, "linenCol", -1);
+                k.fields << r;
+            }
+        p.rek = k;
+    }
+    if (has(root, "tools")) {
+        const json& o = object(root["tools"], "tools");
+        Tools t;
+        if (has(o, "clientTitles"))
+            t.clientTitles = texts(o["clientTitles"], "clientTitles");
+        if (has(o, "copies"))
+            for (const json& item : array(o["copies"], "copies")) {
+                if (!item.is_array() || item.size() != 2)
+                    refuse(u"copies: не пара"_s);
+                t.copies.append({integer(item[0], "copies", 0, 255), integer(item[1], "copies", 0, 255)});
+            }
+        if (has(o, "emptied"))
+            for (const json& item : array(o["emptied"], "emptied"))
+                t.emptied << integer(item, "emptied", 0, 255);
+        if (has(o, "titles"))
+            for (const auto& [col, title] : assignments(o["titles"], "titles")) {
+                bool ok = false;
+                const int c = col.toInt(&ok);
+                if (!ok || c < 0 || c > 255)
+                    refuse(u"titles: не номер колонки"_s);
+                t.titles.insert(c, title);
+            }
+        if (has(o, "countryAliases"))
+            for (const auto& [from, to] : assignments(o["countryAliases"], "countryAliases"))
+                t.countryAliases.insert(from, to);
+        if (has(o, "headings"))
+            t.headings = texts(o["headings"], "headings");
+        p.tools = t;
     }
     if (has(root, "texts"))
         for (auto it = object(root["texts"], "texts").begin(); it != root["texts"].end(); ++it)

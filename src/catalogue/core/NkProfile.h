@@ -298,6 +298,63 @@ struct Views
     QStringList lineFields;
 };
 
+// One attribute of a catalogue card that the attributes export writes into the
+// working table.
+struct RekAttr
+{
+    QString id;
+    // "text" (the value into `col`, its type into `typeCol`, the value again into
+    // `alsoCol`), "country" (the alpha-2 code of the country entry into `col`),
+    // "permit" (number:::yyyy-mm-dd: the number into `col`, the date as dd.mm.yyyy
+    // into `alsoCol`), "code" (the value into `col`, and its first four characters into
+    // column 0 when no heading attribute filled it)
+    QString how = QStringLiteral("text");
+    int col = -1;
+    int typeCol = -1;
+    int alsoCol = -1;
+    // When column 0 holds this heading the value goes to `headingCol` instead.
+    QString heading;
+    int headingCol = -1;
+};
+
+// One field of a GTIN-list line written by the export.
+struct RekField
+{
+    QString name;
+    bool quotedName = false; // the header writes the name in double quotes
+    // "zero", "gtin" (padded to 14 with "0"), "plain", "quoted", "quotedEsc" (double
+    // quotes as "&quot;"), "quotedPair" (`col` + " " + `col2`), "countryEntry" (the
+    // country entry holding "(" + code + "|", quoted), "inn"
+    QString take = QStringLiteral("plain");
+    int col = -1; // -1: empty
+    int col2 = -1;
+    // The same for the heading `Rek::linenHeading`.
+    QString linenTake;
+    int linenCol = -1;
+};
+
+// The attributes export of the card list.
+struct Rek
+{
+    QList<RekAttr> attrs;
+    QString headingAttr;                    // fills column 0 first
+    QString linenHeading;                   // the heading of the alternative columns and fields
+    int emptyFields = 10;                   // the empty fields closing the header line
+    QHash<QString, QString> countryAliases; // upper-cased country text -> the list's name
+    QList<RekField> fields;
+};
+
+// The table-check tools of a client's order table.
+struct Tools
+{
+    QStringList clientTitles;               // the first titles of a client's order table
+    QList<QPair<int, int>> copies;          // whole columns copied, from -> to, in this order
+    QList<int> emptied;                     // columns emptied after the copies
+    QMap<int, QString> titles;              // the converted table's titles
+    QHash<QString, QString> countryAliases; // upper-cased country -> the list's name
+    QStringList headings;                   // the headings whose catalogue cards tool "2" matches
+};
+
 struct Profile
 {
     // identity
@@ -307,6 +364,8 @@ struct Profile
     QList<StatusColour> colours;
     int statusColumn = 5;
     QStringList filterItems;
+    // The status filter's items after a fetch, in this order, each when the list holds it.
+    QStringList offeredItems;
     QStringList requestItems;
     int requestSelected = 0;
     QList<QPair<QString, QString>> categories; // name -> id
@@ -330,6 +389,8 @@ struct Profile
     TableCheck tableCheck;
     QHash<QString, QString> texts; // the messages of the checks and exchanges by name
     Views views;
+    Rek rek;
+    Tools tools;
 
     const QStringList& list(const QString& name) const;
     const Heading* heading(const QString& code) const;

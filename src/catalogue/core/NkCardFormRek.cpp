@@ -1,0 +1,138 @@
+// The full attributes of the listed cards: the list becomes a working table with a
+// row per card and the cards are appended to the participant's GTIN list file.
+#include "catalogue/core/NkCardForm.h"
+#include "catalogue/core/NkCardKit.h"
+#include "catalogue/core/NkCardRek.h"
+#include "common/GtinList.h"
+#include "common/Hosts.h"
+#include "common/Shoes.h"
+#include "platform/AtomicFile.h"
+#include "platform/Cp1251.h"
+#include "platform/StringGrid.h"
+#include "platform/Wait.h"
+
+#include <QFile>
+#include <QFrame>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QSpinBox>
+
+#include <algorithm>
+
+using namespace Qt::StringLiterals;
+
+void TNkCardForm::sbRekClick()
+{
+    sgNK->setColCount(31);
+    sgNK->setFixedCols(0);
+    sgNK->setColWidths(1, 400);
+    sgNK->setCells(1, 0, u"Наименование"_s);
+    const int n = std::clamp(udKolGs->value(), 1, NkCardRek::kMaxPortion);
+    const int rows = sgNK->RowCount();
+    pb1->setRange(1, n < rows ? rows / n : 2);
+    pb1->setValue(1);
+    pb1->show();
+    pStatNK->hide();
+    auto busy = std::make_unique<platform::ScopedHourglass>();
+
+    m_goodIdRows.clear();
+    for (int r = rows - 1; r >= 1; --r)
+        m_goodIdRows.insert(sgNK->Cells(6, r), r);
+    const QString base = Hosts::NationalCatalogue();
+    const QString token = host.token ? host.token() : QString();
+    QStringList failed;
+    const auto request = [&](const QStringList& portion) {
+        const NK_ALL::Answer a = NkCardRek::RequestOwnCardsByGtins(base, portion.join(u';'), token);
+        pb1->setValue(pb1->value() + 1);
+        platform::pumpEvents();
+        if (a.code != 200)
+            failed << u"("_s + QString::number(a.code) + u") "_s + portion.join(u", "_s);
+        ParseRekNK(a.text);
+    };
+    QStringList portion;
+    for (int r = 1; r < rows; ++r) {
+        portion << sgNK->Cells(1, r);
+        if (portion.size() == n) {
+            request(portion);
+            portion.clear();
+        }
+    }
+    if (!portion.isEmpty())
+        request(portion);
+    m_goodIdRows.clear();
+
+    busy.reset();
+    pb1->reset();
+    pb1->hide();
+    sbRek->hide();
+    NkCardKit::FitColumns(*sgNK, 1, m_profile.sizes.hideBelow);
+    TitleRekNK();
+    sgNK->viewport()->update();
+    ModeNK = u"TK"_s;
+    AutoSizeSgNK(0);
+    if (!failed.isEmpty())
+        platform::prompt().showMessage(u"Не удалось получить реквизиты карточек с GTIN:\r\n"_s +
+                                       failed.join(u"\r\n"_s));
+    SaveRekTxt();
+    if (sgNK->RowCount() > 1) {
+        sgNK->setRow(1);
+        sgNKClick();
+    }
+}
+
+void TNkCardForm::ParseRekNK(const QString& answer)
+{
+    QList<NkCardAnswers::Card> cards;
+    if (answer.isEmpty() || !NkCardAnswers::ReadCards(answer, cards))
+        return;
+    if (m_goodIdRows.isEmpty())
+        for (int r = sgNK->RowCount() - 1; r >= 1; --r)
+            m_goodIdRows.insert(sgNK->Cells(6, r), r);
+    if (sgNK->ColCount() < 31)
+        sgNK->setColCount(31);
+    for (const NkCardAnswers::Card& card : cards) {
+        const int row = m_goodIdRows.value(card.goodId, -1);
+        if (row < 1 || row >= sgNK->RowCount())
+            continue;
+        sgNK->setRow(row);
+        QStringList cells = sgNK->Rows(row);
+        NkCardRek::ApplyCard(m_profile, card, CardStatusText(card.status), cells);
+        sgNK->setRows(row, cells);
+    }
+}
+
+bool TNkCardForm::SaveRekTxt()
+{
+    const QString inn = host.inn ? host.inn() : QString();
+    const QString path =
+        GtinList::listFile(host.groupCaption ? host.groupCaption() : QString(), Shoes::KodTG, inn);
+    const auto refuse = [&](const QString& why) {
+        platform::prompt().showMessage(u"Не удалось записать список GTIN "_s + path + u"\r\n"_s + why);
+        return false;
+    };
+    if (path.isEmpty())
+        return refuse(u"Проверьте ИНН участника"_s);
+    QByteArray bytes;
+    QFile f(path);
+    if (f.exists()) {
+        if (f.size() > GtinList::kMaxFileBytes || !f.open(QIODevice::ReadOnly))
+            return refuse(u"Файл не читается"_s);
+        bytes = f.readAll();
+        f.close();
+        if (!bytes.isEmpty() && !bytes.endsWith('\n'))
+            bytes += "\r\n";
+    } else {
+        bytes = platform::toCp1251(NkCardRek::ListHeader(m_profile.rek)) + "\r\n";
+    }
+    // A row whose card was not read has no GTIN of its own: it stays out of the list.
+    const int gtinCol = m_profile.feed.colGtin;
+    for (int r = 1; r < sgNK->RowCount(); ++r) {
+        if (sgNK->Cells(gtinCol, r).trimmed().isEmpty())
+            continue;
+        bytes += platform::toCp1251(NkCardRek::ListLine(m_profile.rek, sgNK->Rows(r), inn)) + "\r\n";
+    }
+    QString error;
+    if (!platform::writeFileAtomically(path, bytes, &error))
+        return refuse(error);
+    return true;
+}

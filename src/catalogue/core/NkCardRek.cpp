@@ -1,0 +1,198 @@
+#include "catalogue/core/NkCardRek.h"
+
+using namespace Qt::StringLiterals;
+
+namespace NkCardRek {
+
+namespace {
+
+void put(QStringList& row, int col, const QString& value)
+{
+    if (col >= 0 && col < row.size())
+        row[col] = value;
+}
+
+QString cell(const QStringList& row, int col)
+{
+    return col >= 0 && col < row.size() ? row.at(col) : QString();
+}
+
+QString esc(QString text)
+{
+    return text.replace(u'"', u"&quot;"_s);
+}
+
+QString quoted(const QString& text)
+{
+    return u'"' + text + u'"';
+}
+
+bool beginsWithTwoDigits(const QString& text)
+{
+    return text.size() >= 2 && text.at(0).isDigit() && text.at(1).isDigit();
+}
+
+} // namespace
+
+NK_ALL::Answer RequestOwnCardsByGtins(const QString& base, const QString& gtins, const QString& token)
+{
+    NK_ALL::Request r;
+    r.method = u"GET"_s;
+    r.url = base + u"/v3/feed-product?gtins="_s + gtins;
+    r.auth = NK_ALL::Auth::Bearer;
+    r.token = token;
+    r.keepAliveTimeout = 120;
+    r.maxAnswerBytes = 16 * 1024 * 1024;
+    return NK_ALL::Send(r);
+}
+
+QString CountryEntryOf(const QString& name)
+{
+    if (name.isEmpty())
+        return {};
+    // "840: СОЕДИНЕННЫЕ ШТАТЫ (US|USA)": the name runs from ": " to " (". A name that
+    // is part of a longer one ("СОЕДИНЕННЫЕ ШТАТЫ МАЛЫХ УДАЛЕННЫХ ОСТРОВОВ") must not
+    // take that country's place.
+    const QList<QString>& list = NkProfile::countries();
+    for (const QString& entry : list) {
+        const int from = entry.indexOf(u": "_s);
+        const int to = entry.lastIndexOf(u" ("_s);
+        if (from >= 0 && to > from && QStringView(entry).mid(from + 2, to - from - 2) == name)
+            return entry;
+    }
+    for (const QString& entry : list)
+        if (entry.contains(name))
+            return entry;
+    return {};
+}
+
+QString CountryCodeOf(const NkProfile::Rek& rek, const QString& text)
+{
+    QString name = text.trimmed().toUpper();
+    name = rek.countryAliases.value(name, name);
+    const QString entry = CountryEntryOf(name);
+    const int bar = entry.indexOf(u'|');
+    return bar >= 2 ? entry.mid(bar - 2, 2) : QString();
+}
+
+void ApplyCard(const NkProfile::Profile& p, const NkCardAnswers::Card& card, const QString& statusText,
+               QStringList& row)
+{
+    const NkProfile::Rek& rek = p.rek;
+    const NkProfile::Feed& f = p.feed;
+    while (row.size() < 31)
+        row << QString();
+    put(row, f.colGoodId, card.goodId);
+    put(row, 30, statusText);
+    put(row, f.colGtin, cell(row, f.colName));
+    put(row, f.colName, card.name);
+    put(row, f.colBrand, card.brand);
+    for (int c = 3; c <= 8; ++c)
+        put(row, c, QString());
+    // The card type: a later flag wins over an earlier one.
+    QString type = u"Единица товара"_s;
+    if (card.isKit)
+        type = u"Комплект"_s;
+    if (card.isSet)
+        type = u"Набор"_s;
+    if (card.isTech)
+        type = u"Техническая карточка"_s;
+    put(row, f.colKind, type);
+    // The category: the last name that is not a numeric code.
+    for (auto it = card.categories.crbegin(); it != card.categories.crend(); ++it)
+        if (!beginsWithTwoDigits(*it)) {
+            put(row, f.colCategory, *it);
+            break;
+        }
+    // The heading: the heading attribute, else the start of the TN VED code.
+    QString heading;
+    bool byHeading = false;
+    for (const NkCardAnswers::Attr& a : card.attrs)
+        if (a.id == rek.headingAttr) {
+            heading = a.value;
+            byHeading = true;
+            break;
+        }
+    if (!byHeading)
+        for (const NkProfile::RekAttr& how : rek.attrs)
+            if (how.how == "code"_L1)
+                for (const NkCardAnswers::Attr& a : card.attrs)
+                    if (a.id == how.id && heading.isEmpty())
+                        heading = a.value.left(4);
+    put(row, 0, heading);
+
+    for (const NkCardAnswers::Attr& a : card.attrs) {
+        if (a.id == rek.headingAttr)
+            continue;
+        for (const NkProfile::RekAttr& how : rek.attrs) {
+            if (how.id != a.id)
+                continue;
+            if (how.how == "country"_L1) {
+                const QString code = CountryCodeOf(rek, a.value);
+                if (!code.isEmpty())
+                    put(row, how.col, code);
+            } else if (how.how == "permit"_L1) {
+                const int at = a.value.indexOf(u":::"_s);
+                if (at < 0)
+                    continue;
+                const QString date = a.value.mid(at + 3);
+                put(row, how.col, a.value.left(at));
+                put(row, how.alsoCol, date.mid(8, 2) + u'.' + date.mid(5, 2) + u'.' + date.left(4));
+            } else {
+                const bool other = !how.heading.isEmpty() && cell(row, 0) == how.heading;
+                put(row, other ? how.headingCol : how.col, a.value);
+                put(row, how.typeCol, a.type);
+                put(row, how.alsoCol, a.value);
+            }
+        }
+    }
+}
+
+QString ListHeader(const NkProfile::Rek& rek)
+{
+    QString line;
+    for (const NkProfile::RekField& f : rek.fields)
+        line += (f.quotedName ? quoted(f.name) : f.name) + u';';
+    line += QString(rek.emptyFields, u';');
+    return line;
+}
+
+QString ListLine(const NkProfile::Rek& rek, const QStringList& row, const QString& inn)
+{
+    const bool linen = !rek.linenHeading.isEmpty() && cell(row, 0) == rek.linenHeading;
+    QString line;
+    for (const NkProfile::RekField& f : rek.fields) {
+        const bool alt = linen && !f.linenTake.isEmpty();
+        const QString& take = alt ? f.linenTake : f.take;
+        const int col = alt ? f.linenCol : f.col;
+        QString v;
+        if (take == "zero"_L1) {
+            v = u"0"_s;
+        } else if (take == "gtin"_L1) {
+            v = cell(row, col).rightJustified(14, u'0');
+        } else if (take == "quoted"_L1) {
+            v = quoted(cell(row, col));
+        } else if (take == "quotedEsc"_L1) {
+            v = quoted(esc(cell(row, col)));
+        } else if (take == "quotedPair"_L1) {
+            v = quoted(cell(row, col) + u' ' + cell(row, f.col2));
+        } else if (take == "countryEntry"_L1) {
+            const QString key = u'(' + cell(row, col) + u'|';
+            QString entry;
+            for (const QString& e : NkProfile::countries())
+                if (e.contains(key)) {
+                    entry = e;
+                    break;
+                }
+            v = quoted(entry);
+        } else if (take == "inn"_L1) {
+            v = inn.trimmed();
+        } else {
+            v = cell(row, col);
+        }
+        line += v + u';';
+    }
+    return line;
+}
+
+} // namespace NkCardRek

@@ -1,0 +1,38 @@
+#pragma once
+#include "catalogue/core/NK_ALL.h"
+#include "catalogue/core/NkCardAnswers.h"
+#include "catalogue/core/NkProfile.h"
+
+#include <QString>
+#include <QStringList>
+
+// The full attributes of the participant's listed cards: the request of a portion
+// of GTINs, a card's attributes written into a working-table row by the profile's
+// table, and the GTIN-list lines of the rows.
+namespace NkCardRek {
+
+// The most GTINs one request carries.
+inline constexpr int kMaxPortion = 25;
+
+// GET /v3/feed-product?gtins=a;b;c with the bearer line (never the apikey).
+NK_ALL::Answer RequestOwnCardsByGtins(const QString& base, const QString& gtins, const QString& token);
+
+// The country list's entry of an upper-cased country name: the entry of exactly that
+// name, else the first entry that contains it; empty when none does.
+QString CountryEntryOf(const QString& name);
+// The alpha-2 code of a country text: upper-cased, an alias of the profile replaced,
+// then the first entry of the country list that contains it; empty when none does.
+QString CountryCodeOf(const NkProfile::Rek& rek, const QString& text);
+
+// A card's attributes into a working-table row (at least 31 cells): the card id and
+// status text, the listed GTIN moved to the GTIN column, name, brand, card type,
+// category, heading and every attribute of the profile's table.
+void ApplyCard(const NkProfile::Profile& profile, const NkCardAnswers::Card& card, const QString& statusText,
+               QStringList& row);
+
+// The header line of a new GTIN list, without its line break.
+QString ListHeader(const NkProfile::Rek& rek);
+// The GTIN-list line of a working-table row, without its line break.
+QString ListLine(const NkProfile::Rek& rek, const QStringList& row, const QString& inn);
+
+} // namespace NkCardRek
