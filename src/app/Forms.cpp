@@ -21,6 +21,7 @@
 #include "documents/frmDoc_info.h"
 #include "edo/EDO_OutForm.h"
 #include "edo/MessageForm.h"
+#include "edo/ditTableEDOfrm.h"
 #include "operator/DoverForm.h"
 #include "operator/InfoKM.h"
 #include "operator/SUZ_Form.h"
