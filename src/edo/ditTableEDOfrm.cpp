@@ -27,6 +27,7 @@
 #include <QFileInfo>
 #include <QGridLayout>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -48,6 +49,35 @@ QString participantInn()
 {
     return MainParts && MainParts->INN_CZ ? MainParts->INN_CZ->text().trimmed() : QString();
 }
+
+// The keys of the one-price edit: digits and backspace pass; "," and "." type the
+// decimal separator once; every other character is swallowed. Navigation keys and
+// shortcuts pass.
+class PriceKeys : public QObject
+{
+public:
+    explicit PriceKeys(QLineEdit* edit) : QObject(edit), m_edit(edit) {}
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() != QEvent::KeyPress)
+            return QObject::eventFilter(watched, event);
+        const auto* key = static_cast<QKeyEvent*>(event);
+        const QString text = key->text();
+        if (text.isEmpty() || key->modifiers().testFlag(Qt::ControlModifier))
+            return false;
+        const QChar c = text.at(0);
+        if (!c.isPrint() || platform::isDigitOrBackspace(c))
+            return false;
+        if ((c == u',' || c == u'.') && !m_edit->text().contains(sep()))
+            m_edit->insert(QString(sep()));
+        return true;
+    }
+
+private:
+    QLineEdit* m_edit;
+};
 
 } // namespace
 
@@ -137,15 +167,7 @@ TditTableEDOfrm::TditTableEDOfrm(QWidget* parent) : platform::TForm(parent)
     connect(edPercent, &QLineEdit::textEdited, this, guarded([this](const QString&) { edPercentKeyDown(); }));
     connect(udPercent, &QSpinBox::valueChanged, this,
             guarded([this](int value) { edPercent->setText(QString::number(value)); }));
-    platform::routeTypedKeys(edPriceAll, [this](QChar& key) {
-        if (platform::isDigitOrBackspace(key))
-            return;
-        if (key == u',' || key == u'.') {
-            key = edPriceAll->text().contains(sep()) ? QChar() : sep();
-            return;
-        }
-        key = QChar();
-    });
+    edPriceAll->installEventFilter(new PriceKeys(edPriceAll));
     platform::onLeave(edPriceAll, guarded(this, &TditTableEDOfrm::edPriceAllExit));
     connect(SpeedButton1, &QPushButton::clicked, this, guarded(this, &TditTableEDOfrm::SpeedButton1Click));
     connect(SpeedButton2, &QPushButton::clicked, this, guarded(this, &TditTableEDOfrm::SpeedButton2Click));
