@@ -284,6 +284,8 @@ void TEDO_OutForm::buildWindow()
             edSeller = name, edSellerAdres = adres, MyAdrStr = asLine, sbIdEdo = idButton, edEdo = edo;
             lbGeo = geo;
         }
+        // Rows keep their height when the other party's box is taller.
+        g->setRowStretch(5, 1);
         return box;
     };
     parties->addWidget(party(u"Продавец"_s, false), 1);
@@ -978,8 +980,12 @@ void TEDO_OutForm::loadCodeGrid()
         platform::pumpEvents();
         return EDO_OUT::GetNameNK(gtin, token);
     };
-    MyIniFiles::TIniFile ozonFile(EdoSettings::ozonFile(inn));
-    in.ozon = [&](const QString& gtin) { return EdoSettings::readOzon(ozonFile, gtin.trimmed()); };
+    const QString ozonPath = EdoSettings::ozonFile(inn);
+    MyIniFiles::TIniFile ozonFile(ozonPath);
+    in.ozon = [&](const QString& gtin) {
+        return ozonPath.isEmpty() ? QPair<QString, QString>()
+                                  : EdoSettings::readOzon(ozonFile, gtin.trimmed());
+    };
     in.advance = [progress](int n) {
         if (progress)
             progress->setValue(std::min(progress->maximum(), progress->value() + n));

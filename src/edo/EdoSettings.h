@@ -13,16 +13,26 @@ namespace EdoSettings {
 // The OZON id file "!OZON!_" + participant INN + ".ini": one section per GTIN.
 inline constexpr AppSettings::Key OzonId{"", "OzonId", ""};
 
+// Empty when the trimmed INN fails the INN check, so that no typed text names a file
+// elsewhere.
 inline QString ozonFile(const QString& inn)
 {
+    if (!Shoes::CheckINN(inn.trimmed()))
+        return {};
     return platform::homePath(QStringLiteral("!OZON!_") + inn.trimmed() + QStringLiteral(".ini"));
 }
 
-// The OZON product id of each GTIN, empty when the file has none.
+// The OZON product id of each GTIN, empty when the file has none (or there is no file).
 inline QHash<QString, QString> readOzonIds(const QString& inn, const QStringList& gtins)
 {
-    MyIniFiles::TIniFile ini(ozonFile(inn));
     QHash<QString, QString> ids;
+    const QString path = ozonFile(inn);
+    if (path.isEmpty()) {
+        for (const QString& gtin : gtins)
+            ids.insert(gtin, QString());
+        return ids;
+    }
+    MyIniFiles::TIniFile ini(path);
     for (const QString& gtin : gtins)
         ids.insert(gtin, AppSettings::read(ini, gtin, OzonId));
     return ids;

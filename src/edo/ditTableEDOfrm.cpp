@@ -329,17 +329,15 @@ bool TditTableEDOfrm::ApplyPriceFile(const QString& fileName)
     for (int i : changed)
         out->PereshetNDS(i + 1);
     if (out->edClientINN->text() == QLatin1String(EDO_OUT::kOzonInn)) {
-        // Named only from an INN that passes the check, so a typed text never names a
-        // file elsewhere.
+        // Both files are named only from an INN that passes the INN check.
         const QString inn = participantInn();
         const QString caption =
             MainParts && MainParts->cbGrupp ? MainParts->cbGrupp->currentText() : QString();
         QStringList files;
-        if (Shoes::CheckINN(inn)) {
-            files << EdoSettings::ozonFile(inn);
-            if (const QString store = GtinList::storeFile(caption, Shoes::KodTG, inn); !store.isEmpty())
-                files << store;
-        }
+        for (const QString& file :
+             {EdoSettings::ozonFile(inn), GtinList::storeFile(caption, Shoes::KodTG, inn)})
+            if (!file.isEmpty())
+                files << file;
         for (const QString& path : files) {
             MyIniFiles::TIniFile ini(path);
             for (const UpdLine& line : out->lines()) {

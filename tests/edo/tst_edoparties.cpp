@@ -641,7 +641,11 @@ private slots:
             QCOMPARE(f->edClientINN->text(), buyerInn);
             f->show();
             QVERIFY(QTest::qWaitForWindowExposed(f));
-            screenshot(f, buyerInn == kOzon ? u"edo_out_ozon.png"_s : u"edo_out_"_s + buyerInn + u".png"_s);
+            setNames({u"Платье вечернее"_s, u"Юбка"_s}, {u"OZ-1"_s, u"OZ-2"_s});
+            f->TitleSgEDO();
+            screenshot(f, buyerInn == kOzon
+                              ? u"edo_out_ozon_"_s + QString::number(f->rgWItems->checkedId()) + u".png"_s
+                              : u"edo_out_"_s + buyerInn + u".png"_s);
         }
     }
 
