@@ -402,12 +402,17 @@ void TEDO_OutForm::FormActivate()
     ReadPartyCard(false);
     ReadPartyCard(true);
     enableAll({sbIdEdo, sbIdEdoB}, true);
-    if (edClientAdres->text().trimmed().isEmpty() || edRegionKodB->text().trimmed().isEmpty() ||
-        edRegionB->text().trimmed().isEmpty())
-        bbInfoClientClick();
-    if (edSellerAdres->text().trimmed().isEmpty() || edSurname->text().trimmed().isEmpty() ||
-        edRegion->text().trimmed().isEmpty() || edRegionKod->text().trimmed().isEmpty())
-        bbInfoSellerClick();
+    {
+        // One hourglass over both fills: the window counts as busy until its parties are
+        // read, not only during each request.
+        platform::ScopedHourglass hourglass;
+        if (edClientAdres->text().trimmed().isEmpty() || edRegionKodB->text().trimmed().isEmpty() ||
+            edRegionB->text().trimmed().isEmpty())
+            bbInfoClientClick();
+        if (edSellerAdres->text().trimmed().isEmpty() || edSurname->text().trimmed().isEmpty() ||
+            edRegion->text().trimmed().isEmpty() || edRegionKod->text().trimmed().isEmpty())
+            bbInfoSellerClick();
+    }
 
     const QString buyer = edClientINN->text();
     if (!EDO_OUT::FindMarketplaceBuyer(buyer)) {
