@@ -23,6 +23,7 @@
 #include "edo/MessageForm.h"
 #include "edo/SignForm.h"
 #include "edo/SuzEdo.h"
+#include "edo/ditTableEDOfrm.h"
 #include "edo/frm_EDO.h"
 #include "operator/DoverForm.h"
 #include "operator/InfoKM.h"

@@ -114,12 +114,6 @@ TNC_wheelchairs_frm::TNC_wheelchairs_frm(QWidget* parent) : platform::TForm(pare
     setObjectName(QStringLiteral("NC_wheelchairs_frm"));
 }
 
-TditTableEDOfrm* ditTableEDOfrm = nullptr;
-TditTableEDOfrm::TditTableEDOfrm(QWidget* parent) : platform::TForm(parent)
-{
-    setObjectName(QStringLiteral("ditTableEDOfrm"));
-}
-
 TNC_toys_frm* NC_toys_frm = nullptr;
 TNC_toys_frm::TNC_toys_frm(QWidget* parent) : platform::TForm(parent)
 {

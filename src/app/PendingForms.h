@@ -180,15 +180,6 @@ public:
 };
 extern TNC_wheelchairs_frm* NC_wheelchairs_frm;
 
-// STAND-IN(the UPD line editor, src/edo): an empty hidden window.
-class TditTableEDOfrm : public platform::TForm
-{
-    Q_OBJECT
-public:
-    explicit TditTableEDOfrm(QWidget* parent = nullptr);
-};
-extern TditTableEDOfrm* ditTableEDOfrm;
-
 // STAND-IN(the toys card form, src/catalogue/toys): an empty hidden window.
 class TNC_toys_frm : public platform::TForm
 {

@@ -8,6 +8,7 @@
 
 class QCheckBox;
 class QComboBox;
+class QDateEdit;
 class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
@@ -117,6 +118,10 @@ public:
     // them; null where the main window has no such part.
     virtual platform::StringGrid* osuGrid() { return nullptr; }
     virtual QLineEdit* receiverInnEdit() { return nullptr; }
+    // The shipment tab's document number DocNamber and date DateDoc, which the outgoing
+    // UPD window takes as its own; null where the main window has no such part.
+    virtual QLineEdit* docNumberEdit() { return nullptr; }
+    virtual QDateEdit* docDateEdit() { return nullptr; }
 
     // Participant panel.
     QComboBox* cbGrupp = nullptr;

@@ -56,6 +56,8 @@ public:
     QLineEdit* edName_Resiv = nullptr;
     QLineEdit* INN_Resiv = nullptr;
     QLineEdit* receiverInnEdit() override { return INN_Resiv; }
+    QLineEdit* docNumberEdit() override { return DocNamber; }
+    QDateEdit* docDateEdit() override { return DateDoc; }
     QLineEdit* DocNamber = nullptr;
     QLabel* lbINN_Resiv = nullptr;
     QDateEdit* DateDoc = nullptr;

@@ -150,6 +150,16 @@ TEDO_OutForm::TEDO_OutForm(QWidget* parent) : platform::TForm(parent)
     resize(1142, 718);
     buildWindow();
     connectHandlers();
+    connectPartyHandlers();
+    FormCreate();
+}
+
+void TEDO_OutForm::FormCreate()
+{
+    sgEDO->setDefaultRowHeight(cbNDS->sizeHint().height() - 2);
+    cbNDS->hide();
+    sgEDO->setColWidths(colRate, cbNDS->sizeHint().width());
+    dtpDateDok->setDate(QDate::currentDate());
     EDO_OUT::SortClicks = 0;
 }
 
@@ -185,7 +195,9 @@ void TEDO_OutForm::buildWindow()
     cbOborot->setMinimumWidth(190);
     cbOborot->setMaximumWidth(280);
     h->addWidget(cbOborot);
-    h->addWidget(new QLabel(u"Формат:"_s, pNameSF));
+    Label21 = platform::make<QLabel>(pNameSF, "Label21");
+    Label21->setText(u"Формат:"_s);
+    h->addWidget(Label21);
     cbFormatSF = list(pNameSF, "cbFormatSF", {u"5.01"_s, u"5.03"_s});
     cbFormatSF->setCurrentIndex(1);
     cbFormatSF->setEnabled(false);
@@ -272,6 +284,8 @@ void TEDO_OutForm::buildWindow()
             edSeller = name, edSellerAdres = adres, MyAdrStr = asLine, sbIdEdo = idButton, edEdo = edo;
             lbGeo = geo;
         }
+        // Rows keep their height when the other party's box is taller.
+        g->setRowStretch(5, 1);
         return box;
     };
     parties->addWidget(party(u"Продавец"_s, false), 1);
@@ -391,8 +405,6 @@ void TEDO_OutForm::buildWindow()
     sgEDO->setItemDelegate(new EdoCellDelegate(this));
     cbNDS = list(sgEDO->viewport(), "cbNDS", kRates);
     cbNDS->hide();
-    sgEDO->setDefaultRowHeight(cbNDS->sizeHint().height() - 2);
-    sgEDO->setColWidths(colRate, cbNDS->sizeHint().width());
     sgEDO->setContextMenuPolicy(Qt::CustomContextMenu);
     ppEDO = new QMenu(this);
     ppEDO->setObjectName(u"ppEDO"_s);
@@ -453,7 +465,7 @@ void TEDO_OutForm::buildWindow()
 void TEDO_OutForm::connectHandlers()
 {
     using platform::guarded;
-    connect(SpeedButton1, &QPushButton::clicked, this, guarded([this] { reject(); }));
+    connect(SpeedButton1, &QPushButton::clicked, this, guarded(this, &TEDO_OutForm::SpeedButton1Click));
     connect(sgEDO, &platform::StringGrid::cellClicked, this, guarded([this](int, int) { sgEDOClick(); }));
     connect(sgEDO, &platform::StringGrid::cellDoubleClicked, this,
             guarded([this](int, int) { sgEDODblClick(); }));
@@ -968,8 +980,12 @@ void TEDO_OutForm::loadCodeGrid()
         platform::pumpEvents();
         return EDO_OUT::GetNameNK(gtin, token);
     };
-    MyIniFiles::TIniFile ozonFile(EdoSettings::ozonFile(inn));
-    in.ozon = [&](const QString& gtin) { return EdoSettings::readOzon(ozonFile, gtin.trimmed()); };
+    const QString ozonPath = EdoSettings::ozonFile(inn);
+    MyIniFiles::TIniFile ozonFile(ozonPath);
+    in.ozon = [&](const QString& gtin) {
+        return ozonPath.isEmpty() ? QPair<QString, QString>()
+                                  : EdoSettings::readOzon(ozonFile, gtin.trimmed());
+    };
     in.advance = [progress](int n) {
         if (progress)
             progress->setValue(std::min(progress->maximum(), progress->value() + n));

@@ -1,4 +1,5 @@
 #pragma once
+#include "common/Suggestions.h"
 #include "edo/UpdDocument.h"
 #include "platform/Form.h"
 
@@ -32,8 +33,47 @@ class TEDO_OutForm : public platform::TForm
 public:
     explicit TEDO_OutForm(QWidget* parent = nullptr);
 
+    // Sizes the rate combo over the grid, dates the basis today, resets the sort count.
+    void FormCreate();
     // Loads the source named by edEDO_id.
     void FormShow() override;
+    // Takes the main window's place and size, enables the controls by source, status
+    // and buyer, reads the party cards and fills a party without address from its INN.
+    void FormActivate() override;
+
+    // ---- header and party handlers
+    void cbFormatSFChange();
+    void cbVidDocChange();
+    void rgWClick();
+    void cbReasonVibSelect();
+    void Label21DblClick();
+    void MyAdrStrClick();
+    void edEdoKeyUp();
+    void edSellerAdresKeyUp();
+    void edClientAdresKeyUp();
+    // Opens the map service on the coordinates of the label clicked.
+    void lbGeoBClick(QLabel* label);
+    void sbIdEdoClick();
+    void sbIdEdoBClick();
+    void sbPriceClick();
+    void SpeedButton1Click();
+
+    // ---- counterparties
+    // Fill the buyer or the seller from its INN: the suggestion service, then the EDO id
+    // when none is held. False when the service's answer could not be read (the user
+    // has been told; the fill stopped there).
+    bool bbInfoClientClick();
+    bool bbInfoSellerClick();
+    // The check before a UPD is built: both EDO ids, the addresses, the seller's OGRNIP,
+    // a name on every line, the OZON ids; writes both party cards. True when the UPD
+    // may be built; otherwise the user has been told and the offending edit focused.
+    bool CheckParties();
+    // Writes the buyer's card, then the seller's, into the sections of their INNs.
+    void WritePartyCards();
+    // Reads the card of the seller or the buyer into its controls.
+    void ReadPartyCard(bool buyer);
+    // The control of a party field by its name (edClient, lbGeoB, ...); null for none.
+    QWidget* partyControl(const QString& name) const;
 
     // ---- the table of goods
     // Empties every cell: no fixed rows or columns, one row, no grid lines.
@@ -83,6 +123,7 @@ public:
 
     // Header (pNameSF).
     QWidget* pNameSF = nullptr;
+    QLabel* Label21 = nullptr; // "Формат:"
     QLineEdit* edNamberSF = nullptr;
     QDateEdit* dpDateSF = nullptr;
     QComboBox* cbVidDoc = nullptr;
@@ -192,6 +233,10 @@ private:
     void showLines(std::vector<UpdLine> lines);
     void setLineMenu(bool attached);
     void closeLater();
+    void kindSetting();
+    void setMarketplaceOperator();
+    void paintEdoId(QLineEdit* edit, bool missing);
+    void connectPartyHandlers();
 
     int m_gridLineWidth = 0;
 };
@@ -206,5 +251,12 @@ inline QString EdoXmlText;
 inline int SortClicks = 0;
 // The cell text the grid reported last from its cell editor.
 inline QString LastEditText;
+
+// The suggestion service's party lookup of an INN and address suggestion of a text,
+// into the buyer's (buyer = true) or the seller's controls of the window. Hit: the
+// controls were filled; NoHit: nothing changed; NoToken and BadXml: nothing changed
+// and the user has been told.
+Suggestions::Outcome DaDataParty(TEDO_OutForm& form, const QString& inn, bool buyer);
+Suggestions::Outcome DaDataAdres(TEDO_OutForm& form, const QString& text, bool buyer);
 
 } // namespace EDO_OUT

@@ -13,16 +13,26 @@ namespace EdoSettings {
 // The OZON id file "!OZON!_" + participant INN + ".ini": one section per GTIN.
 inline constexpr AppSettings::Key OzonId{"", "OzonId", ""};
 
+// Empty when the trimmed INN fails the INN check, so that no typed text names a file
+// elsewhere.
 inline QString ozonFile(const QString& inn)
 {
+    if (!Shoes::CheckINN(inn.trimmed()))
+        return {};
     return platform::homePath(QStringLiteral("!OZON!_") + inn.trimmed() + QStringLiteral(".ini"));
 }
 
-// The OZON product id of each GTIN, empty when the file has none.
+// The OZON product id of each GTIN, empty when the file has none (or there is no file).
 inline QHash<QString, QString> readOzonIds(const QString& inn, const QStringList& gtins)
 {
-    MyIniFiles::TIniFile ini(ozonFile(inn));
     QHash<QString, QString> ids;
+    const QString path = ozonFile(inn);
+    if (path.isEmpty()) {
+        for (const QString& gtin : gtins)
+            ids.insert(gtin, QString());
+        return ids;
+    }
+    MyIniFiles::TIniFile ini(path);
     for (const QString& gtin : gtins)
         ids.insert(gtin, AppSettings::read(ini, gtin, OzonId));
     return ids;
@@ -30,6 +40,46 @@ inline QHash<QString, QString> readOzonIds(const QString& inn, const QStringList
 
 // The participant's section: the VAT rate of the participant's goods.
 inline constexpr AppSettings::Key SnoWB{"", "SnoWB", "без НДС"};
+// ... and whether that VAT is included in the prices ("1" or "0"), both written by
+// the price editor when it sets the rate of all lines.
+inline constexpr AppSettings::Key SnoWBvkl{"", "SnoWBvkl", "0"};
+// The seller's last document kind and transaction kind of the outgoing UPD.
+inline constexpr AppSettings::Key SFVid{"", "SFVid", "1"};
+inline constexpr AppSettings::Key SFOborot{"", "SFOborot", "0"};
+// The signer's position (or an entrepreneur's OGRNIP) as last confirmed.
+inline constexpr AppSettings::Key Post{"", "Post", ""};
+// [Application]: the folder a price file was last opened from.
+inline constexpr AppSettings::Key PathUPD{"Application", "PathUPD", ""};
+
+// The party card: what the outgoing UPD window knows of a party, in the section named
+// by the party's INN, in this order (the buyer's card has no ogrn). EDO_ID is also
+// written by every EDO id lookup.
+inline constexpr AppSettings::Key full_name{"", "full_name", ""};
+inline constexpr AppSettings::Key full_adress{"", "full_adress", ""};
+inline constexpr AppSettings::Key my_adress{"", "my_adress", "0"};
+inline constexpr AppSettings::Key kpp{"", "kpp", ""};
+inline constexpr AppSettings::Key ogrn{"", "ogrn", ""};
+inline constexpr AppSettings::Key EDO_ID{"", "EDO_ID", ""};
+inline constexpr AppSettings::Key country{"", "country", "РОССИЯ"};
+inline constexpr AppSettings::Key postal_code{"", "postal_code", ""};
+inline constexpr AppSettings::Key region_code{"", "region_code", ""};
+inline constexpr AppSettings::Key region{"", "region", ""};
+inline constexpr AppSettings::Key area{"", "area", ""};
+inline constexpr AppSettings::Key city{"", "city", ""};
+inline constexpr AppSettings::Key settlement{"", "settlement", ""};
+inline constexpr AppSettings::Key street{"", "street", ""};
+inline constexpr AppSettings::Key house{"", "house", ""};
+inline constexpr AppSettings::Key block{"", "block", ""};
+inline constexpr AppSettings::Key flat{"", "flat", ""};
+inline constexpr AppSettings::Key geo{"", "geo", ""};
+inline constexpr AppSettings::Key Status{"", "Status", ""};
+inline constexpr AppSettings::Key Surname{"", "Surname", ""};
+inline constexpr AppSettings::Key Name{"", "Name", ""};
+inline constexpr AppSettings::Key Patronymic{"", "Patronymic", ""};
+inline constexpr const AppSettings::Key* kPartyCard[] = {
+    &full_name,   &full_adress, &my_adress, &kpp,     &ogrn,       &EDO_ID,    &country, &postal_code,
+    &region_code, &region,      &area,      &city,    &settlement, &street,    &house,   &block,
+    &flat,        &geo,         &Status,    &Surname, &Name,       &Patronymic};
 
 // The GTIN description store "Gtin_" + group word + "_" + INN + ".ini", one section per
 // GTIN: what the outgoing UPD takes of a product. The description editor keeps the
@@ -77,9 +127,6 @@ inline QPair<QString, QString> readOzon(MyIniFiles::TIniFile& ini, const QString
 {
     return {AppSettings::read(ini, gtin, OzonId), AppSettings::read(ini, gtin, OzonArt)};
 }
-
-// The participant's section: the position of the EDO signer as last confirmed.
-inline constexpr AppSettings::Key Post{"", "Post", ""};
 
 // The folder of the last UPD file opened from another EDO operator.
 inline constexpr AppSettings::Key PathEDO{"Application", "PathEDO", ""};

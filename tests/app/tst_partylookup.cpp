@@ -97,7 +97,8 @@ private slots:
         QCOMPARE(r.header("Authorization"), ("Token " + kToken).toUtf8());
         QCOMPARE(r.header("HTTPOptions"), QByteArray("[hoKeepOrigProtocol]"));
         QCOMPARE(r.header("Keep-Alive"), QByteArray("300"));
-        QCOMPARE(r.body, ("<req><query>" + inn + "</query></req>").toUtf8());
+        QCOMPARE(r.body, ("<req><query>" + inn + "</query></req>\r\n").toUtf8());
+        QCOMPARE(suggestions.bodies(), QList<QByteArray>{r.body});
         QCOMPARE(cached(inn), expected);
 
         // The second call answers from the settings file.
@@ -139,6 +140,15 @@ private slots:
         if (svc)
             QCOMPARE(svc->count(), 1);
         QCOMPARE(cached(u"7707083893"_s), stored);
+    }
+
+    // Without the service's token nothing is sent, and the lookup stays silent.
+    void noTokenSendsNothing()
+    {
+        home->write(u"Textorian.ini"_s, ("[Hosts]\r\nDaData=" + svc->baseUrl() + "\r\n").toUtf8());
+        QCOMPARE(Shoes::SearchNameFromINN(u"7707083893"_s), QString());
+        QCOMPARE(svc->count(), 0);
+        QCOMPARE(cached(u"7707083893"_s), u"<none>"_s);
     }
 
     void cachedNameSendsNothing()

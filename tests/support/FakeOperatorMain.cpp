@@ -87,6 +87,10 @@ int main(int argc, char** argv)
     testsupport::FakePlaces places(
         fake.http(), [&fake](const QString& token) { return fake.issuedTokens().contains(token); });
     testsupport::FakeSuggestions suggestions(fake.http(), parser.value(suggestToken));
+    suggestions.addSamples();
+    // The EDO lite ids of the sample parties (the outgoing UPD window asks for them).
+    fake.setEdoId(QStringLiteral("7707083893"), QStringLiteral("2LT-7707083893-0001"));
+    fake.setEdoId(QStringLiteral("500100732259"), QStringLiteral("2LT-500100732259-0001"));
     // EDO lite holds one outgoing UPD (FakeEdo::sampleOutgoingId()) and two incoming ones
     // in its journal; its own API answers on this port too (point [Hosts] EDO here).
     testsupport::FakeEdo edo(fake);
