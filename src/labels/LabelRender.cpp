@@ -52,6 +52,34 @@ BarcodeRequest dataMatrixRequest(const QByteArray& payload)
     return request;
 }
 
+// A template's pictures decoded once for the process: a job of many batches of one
+// template (package labels between their contents) then draws the very same image
+// in every batch, which the PDF writer stores once per file instead of once per
+// batch. Bounded by the decoded bytes; a picture larger than the bound is not kept.
+QImage decodedPicture(const LabelObject& object)
+{
+    constexpr qsizetype kBudget = qsizetype(32) << 20;
+    static std::mutex mutex;
+    static QHash<QByteArray, QImage> cache;
+    static qsizetype cachedBytes = 0;
+    if (object.graphicData.isEmpty())
+        return {};
+    std::lock_guard lock(mutex);
+    const auto it = cache.constFind(object.graphicData);
+    if (it != cache.cend())
+        return it.value();
+    const QImage image = object.image();
+    if (image.sizeInBytes() > kBudget)
+        return image;
+    if (cachedBytes + image.sizeInBytes() > kBudget) {
+        cache.clear();
+        cachedBytes = 0;
+    }
+    cache.insert(object.graphicData, image);
+    cachedBytes += image.sizeInBytes();
+    return image;
+}
+
 QPageSize pageSizeOf(const LabelTemplate& t)
 {
     return QPageSize(QSizeF(t.pageWidth, t.pageHeight), QPageSize::Millimeter, QString(),
@@ -154,7 +182,7 @@ LabelRenderer::LabelRenderer(LabelTemplate labelTemplate, int labelCount, LabelF
     m_images.resize(m_template.objects.size());
     for (size_t i = 0; i < m_template.objects.size(); ++i)
         if (m_template.objects[i].kind == LabelObjectKind::Picture)
-            m_images[i] = m_template.objects[i].image();
+            m_images[i] = decodedPicture(m_template.objects[i]);
 }
 
 LabelRenderer::~LabelRenderer() = default;
