@@ -6,6 +6,7 @@
 
 #include "platform/Cp1251.h"
 #include "platform/Fonts.h"
+#include "platform/Memory.h"
 
 #include <QPageLayout>
 #include <QPageSize>
@@ -16,6 +17,7 @@
 #include <QTextOption>
 #include <QThread>
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cmath>
 #include <condition_variable>
@@ -667,6 +669,7 @@ bool LabelRenderer::exportPdfInRuns(QIODevice& device, const LabelPdfOptions& op
     bool cancelled = false;
     int inFlight = 0;
     int pagesDone = 0;
+    std::atomic<int> runsDrawn{0};
 
     // A job of several templates changes the paper with the template.
     const auto paperOf = [](const LabelRenderer& owner) {
@@ -713,9 +716,14 @@ bool LabelRenderer::exportPdfInRuns(QIODevice& device, const LabelPdfOptions& op
                 }
             }
             const bool ok = draw(*run);
+            run->labels = {};
+            // Each worker's allocator pool keeps the pages its runs touched (the PDF
+            // writer takes buffers of megabytes for every page it compresses); handing
+            // them back every few runs keeps a long job's peak down at a small cost.
+            if (runsDrawn.fetch_add(1) % 4 == 3)
+                platform::releaseFreedMemory();
             std::lock_guard lock(mutex);
             run->ok = ok;
-            run->labels = {};
             --inFlight;
             pagesDone += int(run->pages.size());
             wake.notify_all();
