@@ -3,12 +3,17 @@
 #include "labels/LabelTemplate.h"
 #include "printing/LabelFields.h"
 
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QProcess>
 #include <QRandomGenerator>
+#include <QStandardPaths>
 #include <QTemporaryDir>
+#include <QThread>
 #include <cstdio>
+#include <memory>
 #include <vector>
 
 // Labels of the 58x40 layout rendered to a vector PDF: 1,000 and 10,000 labels, or
@@ -59,7 +64,8 @@ std::vector<Row> makeRows(int count)
     return rows;
 }
 
-void run(const labels::LabelTemplate& layout, int count, int threads, const QString& path, const char* target)
+double run(const labels::LabelTemplate& layout, int count, int threads, const QString& path,
+           const char* target)
 {
     const std::vector<Row> rows = makeRows(count);
     auto inputsOf = [&](int row) {
@@ -94,6 +100,8 @@ void run(const labels::LabelTemplate& layout, int count, int threads, const QStr
                 count, threads == 1 ? "one core" : "all cores", ms, ms / count, target,
                 double(QFileInfo(path).size()) / 1e6, before, statusKb("VmHWM"), statusKb("VmHWM") - before,
                 ok ? "" : qPrintable(QStringLiteral(" FAILED: ") + error));
+    std::fflush(stdout);
+    return ms;
 }
 
 } // namespace
@@ -133,6 +141,103 @@ void runLabelBench()
 void runLabel100kBench()
 {
     runCounts({{100000, 0, " (target < 15000 ms, 200 MB)"}});
+}
+
+namespace {
+
+// zint's own command line on the same codes: one GS1 DataMatrix per line of a batch
+// file, written as vector files (SVG), in one process, or in one process per core
+// over as many slices of the codes. Returns the wall time in ms, or -1 on failure.
+double zintRun(const std::vector<Row>& rows, int processes, const QString& folder)
+{
+    const QString zint = QStandardPaths::findExecutable(QStringLiteral("zint"));
+    if (zint.isEmpty())
+        return -1;
+    std::vector<QString> inputs;
+    const size_t slice = (rows.size() + size_t(processes) - 1) / size_t(processes);
+    for (int p = 0; p < processes; ++p) {
+        const QString dir = QStringLiteral("%1/zint%2-%3").arg(folder).arg(processes).arg(p);
+        QDir().mkpath(dir);
+        QFile input(dir + QStringLiteral("/codes.txt"));
+        if (!input.open(QIODevice::WriteOnly))
+            return -1;
+        for (size_t i = size_t(p) * slice; i < std::min(rows.size(), size_t(p + 1) * slice); ++i) {
+            // The same element strings in zint's bracketed form: 01, 21, 91, 92.
+            const QString& code = rows[i].code;
+            const QString& tail = rows[i].tail;
+            input.write((QStringLiteral("[01]") + code.mid(2, 14) + QStringLiteral("[21]") + code.mid(18) +
+                         QStringLiteral("[91]") + tail.mid(3, 4) + QStringLiteral("[92]") + tail.mid(10) +
+                         QLatin1Char('\n'))
+                            .toLatin1());
+        }
+        inputs.push_back(dir);
+    }
+    QElapsedTimer timer;
+    timer.start();
+    std::vector<std::unique_ptr<QProcess>> running;
+    for (const QString& dir : inputs) {
+        auto process = std::make_unique<QProcess>();
+        process->setWorkingDirectory(dir);
+        process->start(zint,
+                       {QStringLiteral("--batch"), QStringLiteral("-b"), QStringLiteral("DATAMATRIX"),
+                        QStringLiteral("--gs1"), QStringLiteral("--gssep"), QStringLiteral("--square"),
+                        QStringLiteral("--filetype=svg"), QStringLiteral("-o"), QStringLiteral("~~~~~~.svg"),
+                        QStringLiteral("-i"), QStringLiteral("codes.txt")});
+        running.push_back(std::move(process));
+    }
+    bool ok = true;
+    for (auto& process : running)
+        ok = process->waitForFinished(-1) && process->exitStatus() == QProcess::NormalExit &&
+             process->exitCode() == 0 && ok;
+    const double ms = double(timer.nsecsElapsed()) / 1e6;
+    int written = 0;
+    for (const QString& dir : inputs)
+        written += int(QDir(dir).entryList({QStringLiteral("*.svg")}, QDir::Files).size());
+    if (!ok || written != int(rows.size())) {
+        std::printf("labels: zint wrote %d of %zu symbols\n", written, rows.size());
+        return -1;
+    }
+    return ms;
+}
+
+void compareWithZint(int count)
+{
+    labels::LabelTemplate layout;
+    QString error;
+    if (!LabelFields::loadLayout(LabelFields::Layout::Mark58x40, layout, &error)) {
+        std::printf("labels: layout not loaded: %s\n", qPrintable(error));
+        return;
+    }
+    QTemporaryDir dir;
+    const std::vector<Row> rows = makeRows(count);
+    const int cores = QThread::idealThreadCount();
+    const double oursOne = run(layout, count, 1, dir.filePath(QStringLiteral("one.pdf")), "");
+    const double oursAll = run(layout, count, 0, dir.filePath(QStringLiteral("all.pdf")), "");
+    const double zintOne = zintRun(rows, 1, dir.path());
+    const double zintAll = zintRun(rows, cores, dir.path());
+    if (zintOne < 0 || zintAll < 0) {
+        std::printf("labels: zint's command line is missing or failed (Debian package zint)\n");
+        return;
+    }
+    std::printf("labels: %d codes, zint --batch to SVG in one process %9.1f ms, in %d processes %9.1f ms\n",
+                count, zintOne, cores, zintAll);
+    std::printf("labels: one core  %9.1f ms against zint %9.1f ms: ratio %.2f (target <= 1.0)\n", oursOne,
+                zintOne, oursOne / zintOne);
+    std::printf("labels: all cores %9.1f ms against zint in one process %9.1f ms: ratio %.2f "
+                "(target well below 1); against zint in %d processes: ratio %.2f\n",
+                oursAll, zintOne, oursAll / zintOne, cores, oursAll / zintAll);
+}
+
+} // namespace
+
+void runLabelZintBench()
+{
+    compareWithZint(10000);
+}
+
+void runLabelZint100kBench()
+{
+    compareWithZint(100000);
 }
 
 } // namespace bench

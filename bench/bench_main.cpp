@@ -16,6 +16,8 @@ void runImportBench();
 void runDuplicatesBench();
 void runLabelBench();
 void runLabel100kBench();
+void runLabelZintBench();
+void runLabelZint100kBench();
 void runStatusBench();
 void runPdfReadBench();
 void runXlsxBench();
@@ -37,6 +39,7 @@ void runShipmentBench();
 void runDocViewerBench();
 void runVolumeSortBench();
 void runSetsBench();
+void runPackageJobBench();
 void runUpdLinesBench();
 void runEdoIncomingBench();
 } // namespace bench
@@ -56,6 +59,9 @@ const Mode kModes[] = {
     {"duplicates", "the duplicate search over 100,000 codes", bench::runDuplicatesBench},
     {"labels", "1,000 and 10,000 labels 58x40 to PDF", bench::runLabelBench},
     {"labels100k", "100,000 labels 58x40 to PDF", bench::runLabel100kBench},
+    {"labelszint", "10,000 labels on one core and on all against zint's command line on the same codes",
+     bench::runLabelZintBench},
+    {"labelszint100k", "the same for 100,000 labels", bench::runLabelZint100kBench},
     {"status", "the status check of 100,000 codes against a fake operator", bench::runStatusBench},
     {"pdfread", "the codes read back from a 1,000-label PDF", bench::runPdfReadBench},
     {"xlsx", "workbooks written and read", bench::runXlsxBench},
@@ -92,12 +98,14 @@ const Mode kModes[] = {
      bench::runSetsBench},
     {"edoincoming", "an incoming UPD of 100,000 codes read into its window and loaded for reconciliation",
      bench::runEdoIncomingBench},
+    {"packagejob", "1,000 packages of 10 units to PDF against 11,000 ordinary labels of the print tab",
+     bench::runPackageJobBench},
 };
 
 void usage(FILE* out)
 {
     std::fprintf(out, "usage: textorian_bench [mode ...]\n"
-                      "Runs the named modes in turn, or every mode but labels100k without one.\n"
+                      "Runs the named modes in turn, or every mode but the 100,000-label ones without one.\n"
                       "Modes:\n");
     for (const Mode& m : kModes)
         std::fprintf(out, "  %-13s %s\n", m.name, m.what);
@@ -137,7 +145,7 @@ int main(int argc, char** argv)
     }
     if (chosen.empty())
         for (const Mode& m : kModes)
-            if (std::strcmp(m.name, "labels100k") != 0)
+            if (std::strcmp(m.name, "labels100k") != 0 && std::strcmp(m.name, "labelszint100k") != 0)
                 chosen.push_back(&m);
 
     if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))

@@ -4,6 +4,7 @@
 #include <QElapsedTimer>
 #include <QTemporaryDir>
 #include <QWidget>
+#include <chrono>
 #include <cstdio>
 
 // The program's start inside the process. The whole-process start (with the
@@ -28,7 +29,11 @@ void runStart(bool all)
     if (main)
         main->grab(); // the first paint of the shown window
     const qint64 shownMs = timer.elapsed();
-    std::printf("startup: main window painted at %lld ms\n", static_cast<long long>(shownMs));
+    // The moment on the system clock too, so a script can time from the process start.
+    const auto now = std::chrono::system_clock::now().time_since_epoch();
+    std::printf("startup: main window painted at %lld ms (clock %lld us)\n", static_cast<long long>(shownMs),
+                static_cast<long long>(std::chrono::duration_cast<std::chrono::microseconds>(now).count()));
+    std::fflush(stdout);
     if (all) {
         createOtherForms();
         std::printf("startup: the other %zu windows created by %lld ms\n", createdForms().size() - 1,

@@ -2,6 +2,7 @@
 #include "app/CodeStatus.h"
 #include "common/ExchangeLog.h"
 #include "operator/CisQueries.h"
+#include "platform/JsonText.h"
 #include "platform/PaintPause.h"
 #include "platform/StringGrid.h"
 #include "support/FakeHttpService.h"
@@ -10,9 +11,14 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QProcess>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 
 #include <nlohmann/json.hpp>
+#ifdef TEXTORIAN_BENCH_SIMDJSON
+#include <simdjson.h>
+#endif
 
 #include <QScopeGuard>
 
@@ -28,6 +34,130 @@ namespace bench {
 namespace {
 
 constexpr int kCodes = 100000;
+constexpr int kBlock = 1000;
+
+// The members of an element's "cisInfo" that the grid's row takes as text.
+const char* const kInfoTexts[] = {
+    "requestedCis", "cis",          "status",         "parent",       "statusEx",      "withdrawReason",
+    "ownerInn",     "productName",  "productGroup",   "agentInn",     "brand",         "gtin",
+    "emissionType", "turnoverType", "packageType",    "ownerName",    "producerName",  "producerInn",
+    "emissionDate", "tnVedEaes",    "expirationDate", "markWithdraw", "quantityInPack"};
+
+// Every answer read as the status check reads it (nlohmann from the bytes), each
+// element's texts taken as QString; the total length of the texts, so both readers
+// can be seen to agree.
+qint64 readWithNlohmann(const std::vector<QByteArray>& answers)
+{
+    using platform::jsontext::member;
+    using platform::jsontext::text;
+    qint64 length = 0;
+    for (const QByteArray& answer : answers) {
+        const nlohmann::json list = platform::jsontext::parseOrDiscarded(answer);
+        for (const nlohmann::json& element : list) {
+            const nlohmann::json& info = member(element, "cisInfo");
+            for (const char* key : kInfoTexts)
+                length += text(info, key).size();
+            length += text(element, "errorMessage").size();
+        }
+    }
+    return length;
+}
+
+#ifdef TEXTORIAN_BENCH_SIMDJSON
+qint64 readWithSimdjson(const std::vector<QByteArray>& answers)
+{
+    simdjson::dom::parser parser;
+    qint64 length = 0;
+    const auto textOf = [](simdjson::dom::element object, const char* key) {
+        std::string_view value;
+        if (object[key].get_string().get(value))
+            return QString();
+        return QString::fromUtf8(value.data(), qsizetype(value.size()));
+    };
+    for (const QByteArray& answer : answers) {
+        simdjson::dom::array list;
+        if (parser.parse(answer.constData(), size_t(answer.size())).get_array().get(list))
+            continue;
+        for (simdjson::dom::element element : list) {
+            simdjson::dom::element info;
+            if (element["cisInfo"].get(info))
+                continue;
+            for (const char* key : kInfoTexts)
+                length += textOf(info, key).size();
+            length += textOf(element, "errorMessage").size();
+        }
+    }
+    return length;
+}
+#endif
+
+// The status answers of the check parsed again, away from the network: the reader
+// the check uses against simdjson's, on the same bytes.
+void compareParsers(const platform::StringGrid& grid)
+{
+    std::vector<QByteArray> answers;
+    qint64 bytes = 0;
+    for (int first = 0; first < kCodes; first += kBlock) {
+        nlohmann::ordered_json answer = nlohmann::ordered_json::array();
+        for (int row = first; row < std::min(kCodes, first + kBlock); ++row)
+            answer.push_back(testsupport::defaultCisInfo(grid.Cells(1, row)));
+        answers.push_back(QByteArray::fromStdString(answer.dump()));
+        bytes += answers.back().size();
+    }
+    QElapsedTimer timer;
+    timer.start();
+    const qint64 nlohmannLength = readWithNlohmann(answers);
+    const double nlohmannMs = double(timer.nsecsElapsed()) / 1e6;
+    std::printf("status: %-26s %8.1f ms for %.1f MB of %zu answers\n", "nlohmann parse and read", nlohmannMs,
+                double(bytes) / 1e6, answers.size());
+#ifdef TEXTORIAN_BENCH_SIMDJSON
+    timer.restart();
+    const qint64 simdLength = readWithSimdjson(answers);
+    const double simdMs = double(timer.nsecsElapsed()) / 1e6;
+    std::printf("status: %-26s %8.1f ms (%.1fx faster)%s\n", "simdjson parse and read", simdMs,
+                nlohmannMs / simdMs, simdLength == nlohmannLength ? "" : " DIFFERENT TEXTS");
+#else
+    (void)nlohmannLength;
+    std::printf("status: simdjson not built in (Debian package libsimdjson-dev)\n");
+#endif
+}
+
+// The floor: curl sending the same bodies, one after another on one connection, to
+// the same fake; the wall time of the whole curl process in ms, -1 without curl.
+double curlFloor(const platform::StringGrid& grid, const QString& url, const QString& folder)
+{
+    const QString curl = QStandardPaths::findExecutable(QStringLiteral("curl"));
+    if (curl.isEmpty())
+        return -1;
+    QFile config(folder + QStringLiteral("/curl.cfg"));
+    if (!config.open(QIODevice::WriteOnly))
+        return -1;
+    for (int first = 0, n = 0; first < kCodes; first += kBlock, ++n) {
+        QStringList codes;
+        for (int row = first; row < std::min(kCodes, first + kBlock); ++row)
+            codes << grid.Cells(1, row);
+        const QString body = QStringLiteral("%1/body%2.json").arg(folder).arg(n);
+        QFile file(body);
+        if (!file.open(QIODevice::WriteOnly) || file.write(SUZ_Unit::CodeArray(codes)) < 0)
+            return -1;
+        config.write((first ? QStringLiteral("next\n") : QString()).toLatin1() +
+                     (QStringLiteral("url = \"") + url + QStringLiteral("\"\n") +
+                      QStringLiteral("data-binary = \"@") + body + QStringLiteral("\"\n") +
+                      QStringLiteral("header = \"Content-Type: application/json\"\n"
+                                     "header = \"Authorization: Bearer t\"\n"
+                                     "output = \"/dev/null\"\n"))
+                         .toLatin1());
+    }
+    config.close();
+    QProcess process;
+    QElapsedTimer timer;
+    timer.start();
+    process.start(curl,
+                  {QStringLiteral("-s"), QStringLiteral("-f"), QStringLiteral("-K"), config.fileName()});
+    const bool ok = process.waitForFinished(-1) && process.exitStatus() == QProcess::NormalExit &&
+                    process.exitCode() == 0;
+    return ok ? double(timer.nsecsElapsed()) / 1e6 : -1;
+}
 
 } // namespace
 
@@ -115,6 +245,16 @@ void runStatusBench()
     std::printf("status: %-26s %8.1f MB%s (target < 400)\n", "peak RSS", double(statusKb("VmHWM")) / 1024.0,
                 peakReset ? "" : " (since start)");
     std::printf("status: %-26s %8.1f MB\n", "RSS before the check", double(rssBefore) / 1024.0);
+
+    const int asked = fake.count();
+    const double floorMs =
+        curlFloor(sgKod, fake.baseUrl() + QStringLiteral("/api/v3/true-api/cises/info"), home.path());
+    if (floorMs < 0 || fake.count() != asked * 2)
+        std::printf("status: curl floor failed (%d requests)\n", fake.count() - asked);
+    else
+        std::printf("status: %-26s %8.1f ms: ratio %.2f (target <= 2.0)\n", "curl, the same bodies", floorMs,
+                    double(totalMs) / floorMs);
+    compareParsers(sgKod);
 
     if (oldHome.isEmpty())
         qunsetenv("TEXTORIAN_HOME");

@@ -25,6 +25,9 @@ PACKAGES=(
   libxtst-dev
   # metric-compatible stand-ins of the Windows fonts the labels name
   fonts-liberation fonts-crosextra-carlito fonts-dejavu-core
+  # the benchmarks' floors: zint's command line on the same codes, curl sending the
+  # same bodies, and simdjson against the answers' reader
+  zint curl libsimdjson-dev
   # the country list's source (scripts/make-oksm.py regenerates resources/vocabularies/oksm.json)
   iso-codes
 )

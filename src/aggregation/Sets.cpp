@@ -318,7 +318,8 @@ QString judgeSetInfo(const QString& answer)
     return {};
 }
 
-QStringList printList(const QList<Row>& rows, const QStringList& unitCodes, const QStringList& unitTails)
+QStringList printList(const QList<Row>& rows, const QStringList& unitCodes, const QStringList& unitTails,
+                      const std::function<void(int row)>& step)
 {
     // The first code-grid row of each code, as a scan from the top would find it.
     QHash<QString, int> firstRow;
@@ -327,9 +328,12 @@ QStringList printList(const QList<Row>& rows, const QStringList& unitCodes, cons
         if (!firstRow.contains(unitCodes[i]))
             firstRow.insert(unitCodes[i], i);
     QStringList list;
-    for (const Row& row : rows) {
+    for (int index = 0; index < rows.size(); ++index) {
+        const Row& row = rows[index];
         if (cell(row, kStateCol) != kSet || cell(row, kFirstUnitCol).isEmpty())
             continue;
+        if (step && index % 100 == 0)
+            step(index);
         list << cell(row, 1) + cell(row, 2);
         for (int col = kFirstUnitCol; col < row.size(); ++col) {
             if (row[col].trimmed().isEmpty())

@@ -109,8 +109,11 @@ QString judgeSetInfo(const QString& answer);
 
 // The print list: each set reading "НАБОР" with a composition, its code and tail,
 // then each of its units with the code and tail of the first code-grid row of that
-// code. Unit codes without a row are listed alone.
-QStringList printList(const QList<Row>& rows, const QStringList& unitCodes, const QStringList& unitTails);
+// code. Unit codes without a row are listed alone. `step` is called before every
+// listed set whose row index is a multiple of 100, with that index, so a window can
+// move its progress bar.
+QStringList printList(const QList<Row>& rows, const QStringList& unitCodes, const QStringList& unitTails,
+                      const std::function<void(int row)>& step = {});
 // The label column of the print list: "Набор k" on the k-th set's row and "k/i" on
 // the i-th unit row after it; a set row is one whose package type names a set.
 QStringList labelColumn(const QStringList& packageTypes);

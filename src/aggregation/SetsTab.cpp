@@ -563,7 +563,11 @@ void TSetsTab::sbCreateNaborClick()
         ProgressBar1->setValue(1);
         ProgressBar1->show();
         platform::pumpEvents();
-        list = Sets::printList(rows, pool, tails);
+        // The bar moves every hundred sets and the window repaints meanwhile.
+        list = Sets::printList(rows, pool, tails, [this](int) {
+            ProgressBar1->setValue(ProgressBar1->value() + 1);
+            platform::pumpEvents();
+        });
         ProgressBar1->hide();
     }
 

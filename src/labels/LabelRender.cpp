@@ -6,6 +6,7 @@
 
 #include "platform/Cp1251.h"
 #include "platform/Fonts.h"
+#include "platform/Memory.h"
 
 #include <QPageLayout>
 #include <QPageSize>
@@ -16,6 +17,7 @@
 #include <QTextOption>
 #include <QThread>
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cmath>
 #include <condition_variable>
@@ -50,6 +52,34 @@ BarcodeRequest dataMatrixRequest(const QByteArray& payload)
     request.symbology = Symbology::DataMatrix;
     request.data = payload;
     return request;
+}
+
+// A template's pictures decoded once for the process: a job of many batches of one
+// template (package labels between their contents) then draws the very same image
+// in every batch, which the PDF writer stores once per file instead of once per
+// batch. Bounded by the decoded bytes; a picture larger than the bound is not kept.
+QImage decodedPicture(const LabelObject& object)
+{
+    constexpr qsizetype kBudget = qsizetype(32) << 20;
+    static std::mutex mutex;
+    static QHash<QByteArray, QImage> cache;
+    static qsizetype cachedBytes = 0;
+    if (object.graphicData.isEmpty())
+        return {};
+    std::lock_guard lock(mutex);
+    const auto it = cache.constFind(object.graphicData);
+    if (it != cache.cend())
+        return it.value();
+    const QImage image = object.image();
+    if (image.sizeInBytes() > kBudget)
+        return image;
+    if (cachedBytes + image.sizeInBytes() > kBudget) {
+        cache.clear();
+        cachedBytes = 0;
+    }
+    cache.insert(object.graphicData, image);
+    cachedBytes += image.sizeInBytes();
+    return image;
 }
 
 QPageSize pageSizeOf(const LabelTemplate& t)
@@ -154,7 +184,7 @@ LabelRenderer::LabelRenderer(LabelTemplate labelTemplate, int labelCount, LabelF
     m_images.resize(m_template.objects.size());
     for (size_t i = 0; i < m_template.objects.size(); ++i)
         if (m_template.objects[i].kind == LabelObjectKind::Picture)
-            m_images[i] = m_template.objects[i].image();
+            m_images[i] = decodedPicture(m_template.objects[i]);
 }
 
 LabelRenderer::~LabelRenderer() = default;
@@ -639,6 +669,7 @@ bool LabelRenderer::exportPdfInRuns(QIODevice& device, const LabelPdfOptions& op
     bool cancelled = false;
     int inFlight = 0;
     int pagesDone = 0;
+    std::atomic<int> runsDrawn{0};
 
     // A job of several templates changes the paper with the template.
     const auto paperOf = [](const LabelRenderer& owner) {
@@ -685,9 +716,14 @@ bool LabelRenderer::exportPdfInRuns(QIODevice& device, const LabelPdfOptions& op
                 }
             }
             const bool ok = draw(*run);
+            run->labels = {};
+            // Each worker's allocator pool keeps the pages its runs touched (the PDF
+            // writer takes buffers of megabytes for every page it compresses); handing
+            // them back every few runs keeps a long job's peak down at a small cost.
+            if (runsDrawn.fetch_add(1) % 4 == 3)
+                platform::releaseFreedMemory();
             std::lock_guard lock(mutex);
             run->ok = ok;
-            run->labels = {};
             --inFlight;
             pagesDone += int(run->pages.size());
             wake.notify_all();

@@ -13,4 +13,11 @@ void tuneAllocator()
 #endif
 }
 
+void releaseFreedMemory()
+{
+#ifdef M_MMAP_THRESHOLD
+    malloc_trim(0);
+#endif
+}
+
 } // namespace platform

@@ -8,4 +8,9 @@ namespace platform {
 // first-touch cost of fresh pages, which dominates on some machines.
 void tuneAllocator();
 
+// Hands the memory freed so far back to the system, in every thread's pool. For
+// worker threads that each free a working set of their own again and again: their
+// pools would otherwise each keep the pages they once touched.
+void releaseFreedMemory();
+
 } // namespace platform

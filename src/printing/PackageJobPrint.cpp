@@ -17,6 +17,7 @@
 #include <QTabWidget>
 
 #include <memory>
+#include <optional>
 
 using namespace Qt::StringLiterals;
 using LabelFields::Layout;
@@ -58,7 +59,7 @@ void TPrintTab::ClearSgKodData()
     sgKodData->setRowCount(1);
 }
 
-bool TPrintTab::addPackageJobPages(const QString& templateFile, bool clearFirst)
+void TPrintTab::addPackageJobPages(const labels::LabelTemplate& layout, bool clearFirst)
 {
     labels::LabelReport& report = *frxReportAgregat();
     auto batch = std::make_shared<Batch>();
@@ -86,8 +87,7 @@ bool TPrintTab::addPackageJobPages(const QString& templateFile, bool clearFirst)
             batch->eans << next;
         }
 
-    if (!report.loadFromFile(templateFile, nullptr, !clearFirst))
-        return false;
+    report.setTemplate(layout, !clearFirst);
     report.firstRecord = 0;
     report.recordCount = int(batch->rows.size());
     report.value = [batch](const QString& field, int record) {
@@ -100,7 +100,6 @@ bool TPrintTab::addPackageJobPages(const QString& templateFile, bool clearFirst)
         report.prepare();
     else
         report.prepareAppending();
-    return true;
 }
 
 void TPrintTab::PrepareAgregatPrint()
@@ -143,6 +142,20 @@ void TPrintTab::PrepareAgregatPrint()
     }
 
     const QString package = platform::homePath(u"SSCC.fr3"_s);
+    // Each template file is read at its first batch and kept for the rest of the job:
+    // a thousand packages would otherwise read both files a thousand times and keep a
+    // copy of their pictures for every batch.
+    std::optional<labels::LabelTemplate> contentsLayout;
+    std::optional<labels::LabelTemplate> packageLayout;
+    const auto loadOnce = [](std::optional<labels::LabelTemplate>& kept, const QString& file) {
+        if (kept)
+            return true;
+        labels::LabelTemplate loaded;
+        if (!QFile::exists(file) || !labels::LabelTemplate::loadFile(file, loaded))
+            return false;
+        kept = std::move(loaded);
+        return true;
+    };
     const auto showSoFar = [&] {
         if (report.prepared())
             report.showPrepared(mainForm());
@@ -150,14 +163,11 @@ void TPrintTab::PrepareAgregatPrint()
     // The collected units of sgKodData as the next pages; false after the message.
     const auto addContents = [&]() -> bool {
         sgKodData->setRowCount(collected);
-        if (!QFile::exists(contents)) {
+        if (!loadOnce(contentsLayout, contents)) {
             prompt.showMessage(u"Не удалось загрузить макет этикетки"_s);
             return false;
         }
-        if (!addPackageJobPages(contents, clearFirst)) {
-            prompt.showMessage(u"Не удалось загрузить макет этикетки"_s);
-            return false;
-        }
+        addPackageJobPages(*contentsLayout, clearFirst);
         clearFirst = false;
         return true;
     };
@@ -190,13 +200,13 @@ void TPrintTab::PrepareAgregatPrint()
         sgKodData->setCells(1, 0, code.size() == 18 ? u"00"_s + code : code);
         sgKodData->setCells(0, 0, sgKod->Cells(0, row));
         sgKodData->setCells(2, 0, QString());
-        const int eanMode = std::exchange(Shoes::PriznakEAN, 4);
-        const bool loaded = QFile::exists(package) && addPackageJobPages(package, row == 0);
-        Shoes::PriznakEAN = eanMode;
-        if (!loaded) {
+        if (!loadOnce(packageLayout, package)) {
             prompt.showMessage(u"Не удалось загрузить макет этикетки SSCC"_s);
             return;
         }
+        const int eanMode = std::exchange(Shoes::PriznakEAN, 4);
+        addPackageJobPages(*packageLayout, row == 0);
+        Shoes::PriznakEAN = eanMode;
         collected = 0;
         platform::pumpEvents();
     }

@@ -23,6 +23,7 @@ class QWidget;
 namespace labels {
 class DataMatrixEncoder;
 class LabelReport;
+class LabelTemplate;
 class VectorSymbol;
 } // namespace labels
 
@@ -155,9 +156,9 @@ private:
     // The user template before a print with preview: the file Shoes::PathMaket, or
     // one the user picks when it is missing. False when the print is not to go on.
     bool loadPreviewTemplate(labels::LabelReport& report);
-    // One batch of the package job: the rows of sgKodData through the template file,
+    // One batch of the package job: the rows of sgKodData through the template,
     // put after the pages prepared before (or starting the report anew).
-    bool addPackageJobPages(const QString& templateFile, bool clearFirst);
+    void addPackageJobPages(const labels::LabelTemplate& layout, bool clearFirst);
     // The user template before a direct print: the file Shoes::PathMaket when it
     // exists; otherwise the report prints the template it holds.
     bool loadPrintTemplate(labels::LabelReport& report);

@@ -330,6 +330,25 @@ private slots:
             QStringList({u"Набор 1"_s, u"1/1"_s, u"1/2"_s, u"Набор 2"_s, u"2/1"_s}));
     }
 
+    // The progress step comes before each listed set whose row index is a multiple of
+    // 100: a set in error at row 100 is not listed and makes no step.
+    void stepsEveryHundredRows()
+    {
+        QList<Sets::Row> rows;
+        for (int i = 0; i < 301; ++i)
+            rows << Sets::Row{QString::number(i + 1),
+                              u"S"_s + QString::number(i),
+                              QString(),
+                              i == 100 ? u"ОШИБКА"_s : u"НАБОР"_s,
+                              u"n"_s,
+                              u"U"_s + QString::number(i)};
+        QList<int> steps;
+        const QStringList list = Sets::printList(rows, {}, {}, [&](int row) { steps << row; });
+        QCOMPARE(steps, QList<int>({0, 200, 300}));
+        QCOMPARE(list.size(), 600);
+        QCOMPARE(list[398], u"S200"_s);
+    }
+
     // Byte for byte, and as an XML parser reads it: the INN escaped, "]]>" in a code
     // split over two CDATA sections, units only for sets.
     void writesTheSetsFile()

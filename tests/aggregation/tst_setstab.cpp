@@ -286,6 +286,38 @@ private slots:
         QCOMPARE(packs[2].toObject()[u"units"_s].toArray(), QJsonArray({units[4]}));
     }
 
+    // The print list of 250 sets moves the progress bar every hundred sets, through
+    // values between, up to its maximum.
+    void stepsTheProgressBarOverThePrintList()
+    {
+        constexpr int kSets = 250;
+        QStringList units;
+        for (int i = 0; i < kSets; ++i)
+            units << unitCode(kG1, i);
+        prompt->expectFiles({home->write(u"units.txt"_s, codeFile(units, u"u"_s))});
+        m()->sbNaborCodeClick();
+        platform::StringGrid* g = m()->sgNabor;
+        g->setColCount(6);
+        g->setRowCount(kSets);
+        for (int i = 0; i < kSets; ++i)
+            g->setRows(
+                i, {QString::number(i + 1), setCode(kSetB, i), gs + u"93s"_s, u"НАБОР"_s, u"Набор Б"_s, kG1});
+        prompt->clearRecord();
+        prompt->expectAnswer(ModalResult::Cancel); // no checks
+
+        QProgressBar* bar = m()->ProgressBar1;
+        QList<QPair<int, int>> seen; // value, maximum
+        const auto watch = connect(bar, &QProgressBar::valueChanged, this, [&](int value) {
+            seen.append({value, bar->maximum()});
+        });
+        m()->sbCreateNaborClick();
+        disconnect(watch);
+
+        QCOMPARE(m()->sgKod->RowCount(), 2 * kSets);
+        QCOMPARE(seen, (QList<QPair<int, int>>{{1, 3}, {2, 3}, {3, 3}}));
+        QVERIFY(bar->isHidden());
+    }
+
     // What cannot be kept in "Logs" is offered for saving elsewhere, not dropped.
     void offersWhatLogsCannotKeep()
     {

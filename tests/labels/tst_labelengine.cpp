@@ -148,6 +148,7 @@ private slots:
     void pageNumbers();
     void fieldsExpanded();
     void runsMatchOneWriter();
+    void batchesShareTheirPictures();
 };
 
 void TestLabelEngine::pdfRoundTrip_data()
@@ -855,6 +856,64 @@ void TestLabelEngine::runsMatchOneWriter()
         });
     QVERIFY(!written);
     QCOMPARE(error, QStringLiteral("Вывод прерван"));
+}
+
+// A job of many batches of one template, each batch from its own reading of the
+// file (package labels between their contents): the template's picture is stored
+// once in the PDF, not once per batch, and still drawn on every page.
+void TestLabelEngine::batchesShareTheirPictures()
+{
+    QTemporaryDir dir;
+    LabelTemplate t;
+    t.pageWidth = 40;
+    t.pageHeight = 30;
+    t.bandHeight = 30;
+    t.columnWidth = 40;
+    LabelObject picture;
+    picture.kind = LabelObjectKind::Picture;
+    picture.name = QStringLiteral("Picture1");
+    picture.rect = QRectF(5, 5, 20, 20);
+    QImage image(16, 16, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    for (int y = 0; y < 16; ++y)
+        for (int x = y % 2; x < 16; x += 2)
+            image.setPixel(x, y, qRgb(0, 0, 0));
+    picture.setImage(image);
+    t.objects = {picture};
+    const QString file = dir.filePath(QStringLiteral("logo.fr3"));
+    QVERIFY(t.saveFile(file));
+
+    const auto batch = [&] {
+        LabelTemplate read;
+        return LabelTemplate::loadFile(file, read) ? std::make_unique<LabelRenderer>(read, 2, nullptr)
+                                                   : nullptr;
+    };
+    std::unique_ptr<LabelRenderer> job = batch();
+    QVERIFY(job);
+    for (int i = 0; i < 3; ++i)
+        job->append(batch());
+    QCOMPARE(job->pageCount(), 8);
+    labels::LabelPdfOptions one = pdfOptions();
+    one.threads = 1;
+    QBuffer pdf;
+    pdf.open(QIODevice::WriteOnly);
+    QString error;
+    QVERIFY2(job->exportPdf(pdf, one, job->pagesOf({}), &error), qPrintable(error));
+    QCOMPARE(pdf.data().count("/Subtype /Image"), qsizetype(1));
+
+    const QString path = dir.filePath(QStringLiteral("job.pdf"));
+    QVERIFY2(job->exportPdf(path, one, {}, &error), qPrintable(error));
+    const std::vector<QImage> pages = testsupport::renderPdf(path, kDpi);
+    QCOMPARE(int(pages.size()), 8);
+    const QRect area = pixels(QRectF(5, 5, 20, 20), -2);
+    for (const QImage& page : pages) {
+        // The checkerboard: about half of the picture's area is dark.
+        int dark = 0;
+        for (int y = area.top(); y <= area.bottom(); ++y)
+            for (int x = area.left(); x <= area.right(); ++x)
+                dark += qGray(page.pixel(x, y)) < 128;
+        QVERIFY(dark > area.width() * area.height() / 3);
+    }
 }
 
 #include "tst_labelengine.moc"
