@@ -7,6 +7,7 @@
 #include "platform/StringGrid.h"
 #include "support/FakeOperator.h"
 #include "support/FakeOperatorJournal.h"
+#include "support/Screenshots.h"
 #include "support/TestMain.h"
 
 #include <QComboBox>
@@ -41,13 +42,7 @@ QString fixture(const QString& name)
     return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
 }
 
-void screenshot(QWidget* w, const QString& name)
-{
-    if (const QString dir = qEnvironmentVariable("TEXTORIAN_SCREENSHOTS"); !dir.isEmpty()) {
-        QCoreApplication::processEvents();
-        w->grab().save(QDir(dir).filePath(name));
-    }
-}
+using testsupport::screenshot;
 
 } // namespace
 

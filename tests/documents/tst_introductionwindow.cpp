@@ -11,6 +11,7 @@
 #include "support/FakeHttpService.h"
 #include "support/FakeOperator.h"
 #include "support/FakeOperatorCodes.h"
+#include "support/Screenshots.h"
 #include "support/TestMain.h"
 
 #include <QCheckBox>
@@ -39,14 +40,7 @@ const QString kDress2 = u"0104601234567890215dress02"_s;
 const QString kSet = u"0104602222222226215set0001"_s;  // a set
 const QString kNone = u"0104609999999993215none001"_s; // no card in the catalogue
 
-void screenshot(QWidget* w, const QString& name)
-{
-    if (const QString dir = qEnvironmentVariable("TEXTORIAN_SCREENSHOTS"); !dir.isEmpty()) {
-        // The layouts of the panels just shown or hidden are applied first.
-        QCoreApplication::processEvents();
-        w->grab().save(QDir(dir).filePath(name));
-    }
-}
+using testsupport::screenshot;
 
 } // namespace
 

@@ -6,6 +6,7 @@
 #include "platform/StringGrid.h"
 #include "support/FakeOperator.h"
 #include "support/Python.h"
+#include "support/Screenshots.h"
 #include "support/SessionFixture.h"
 #include "support/TestMain.h"
 
@@ -40,11 +41,7 @@ QString code(const QString& gtin, int n)
     return u"01"_s + gtin + u"21"_s + QString::number(n).rightJustified(7, u'0');
 }
 
-void screenshot(QWidget* w, const QString& name)
-{
-    if (const QString dir = qEnvironmentVariable("TEXTORIAN_SCREENSHOTS"); !dir.isEmpty())
-        w->grab().save(QDir(dir).filePath(name));
-}
+using testsupport::screenshot;
 
 QStringList jsonRow(const QJsonValue& row)
 {

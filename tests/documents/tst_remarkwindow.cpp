@@ -12,6 +12,7 @@
 #include "support/FakeHttpService.h"
 #include "support/FakeOperator.h"
 #include "support/FakeOperatorCodes.h"
+#include "support/Screenshots.h"
 #include "support/TestMain.h"
 
 #include <QCheckBox>
@@ -45,13 +46,7 @@ const QString O1 = u"0104601234567890215oldcode0001"_s;
 const QString O2 = u"0104601234567890215oldcode0002"_s;
 const QString O3 = u"0104601234567890215oldcode0003"_s;
 
-void screenshot(QWidget* w, const QString& name)
-{
-    if (const QString dir = qEnvironmentVariable("TEXTORIAN_SCREENSHOTS"); !dir.isEmpty()) {
-        QCoreApplication::processEvents();
-        w->grab().save(QDir(dir).filePath(name));
-    }
-}
+using testsupport::screenshot;
 
 } // namespace
 

@@ -14,6 +14,7 @@
 #include "support/FakeHttpService.h"
 #include "support/FakeOperator.h"
 #include "support/FakeOperatorCodes.h"
+#include "support/Screenshots.h"
 #include "support/TestMain.h"
 
 #include <QCheckBox>
@@ -54,13 +55,7 @@ const QString kUnknown = u"0104601234567890215SHIPNON0001"_s;
 const QString kCyrillic = u"0104601234567890215SHIPЖ000001"_s;
 const QString kShort = u"01046012345678902150000"_s; // 23 characters
 
-void screenshot(QWidget* w, const QString& name)
-{
-    if (const QString dir = qEnvironmentVariable("TEXTORIAN_SCREENSHOTS"); !dir.isEmpty()) {
-        QCoreApplication::processEvents();
-        w->grab().save(QDir(dir).filePath(name));
-    }
-}
+using testsupport::screenshot;
 
 // Runs `act` once `w` is shown (as a modal window it runs its own loop) and its show
 // handler has finished the requests it keeps the window painted through.

@@ -18,6 +18,7 @@
 #include "support/FakeSuggestions.h"
 #include "support/Python.h"
 #include "support/RecordingTray.h"
+#include "support/Screenshots.h"
 #include "support/SessionFixture.h"
 #include "support/TestMain.h"
 #include "support/ThrowawaySigner.h"
@@ -56,11 +57,7 @@ QString code(int length, int n)
 }
 const QString kTail = GS + u"91EE10"_s + GS + u"92dGVzdA=="_s;
 
-void screenshot(QWidget* w, const QString& name)
-{
-    if (const QString dir = qEnvironmentVariable("TEXTORIAN_SCREENSHOTS"); !dir.isEmpty())
-        w->grab().save(QDir(dir).filePath(name));
-}
+using testsupport::screenshot;
 
 } // namespace
 

@@ -14,6 +14,7 @@
 #include "support/FakeCatalogue.h"
 #include "support/FakeWarehouse.h"
 #include "support/Python.h"
+#include "support/Screenshots.h"
 #include "support/TestMain.h"
 
 #include <QAction>
@@ -49,28 +50,9 @@ const QString kGel = u"04600000000011"_s, kPowder = u"04600000000028"_s, kPills 
 const QString kNoBalance = u"На складе отсутствуют остатки по товарной группе "_s;
 const QString kPermit = u"ЕАЭС RU С-RU.АБ12.В.00123/24"_s;
 
-void screenshot(QWidget* w, const QString& name)
-{
-    if (const QString dir = qEnvironmentVariable("TEXTORIAN_SCREENSHOTS"); !dir.isEmpty()) {
-        QApplication::processEvents();
-        w->grab().save(QDir(dir).filePath(name));
-    }
-}
+using testsupport::screenshot;
 
-// Runs `act` on the next modal window of type W once it is shown.
-template <typename W, typename F> void whenModal(F act)
-{
-    auto* timer = new QTimer(qApp);
-    timer->setInterval(0);
-    QObject::connect(timer, &QTimer::timeout, qApp, [timer, act] {
-        if (auto* w = qobject_cast<W*>(QApplication::activeModalWidget())) {
-            timer->stop();
-            timer->deleteLater();
-            act(w);
-        }
-    });
-    timer->start();
-}
+using testsupport::whenModal;
 
 } // namespace
 

@@ -11,6 +11,7 @@
 #include "support/FakeOperator.h"
 #include "support/FakePlaces.h"
 #include "support/Python.h"
+#include "support/Screenshots.h"
 #include "support/TestMain.h"
 
 #include <QAbstractButton>
@@ -54,13 +55,7 @@ const QString kSendQuestion =
     u"ВНИМАНИЕ! Все коды из таблицы будут выведены из оборота\r\n\r\n    Вы уверены, что хотите отправить "
     u"документ в ГИС МТ?"_s;
 
-void screenshot(QWidget* w, const QString& name)
-{
-    if (const QString dir = qEnvironmentVariable("TEXTORIAN_SCREENSHOTS"); !dir.isEmpty()) {
-        QCoreApplication::processEvents();
-        w->grab().save(QDir(dir).filePath(name));
-    }
-}
+using testsupport::screenshot;
 
 // The fixed dates of every case: the withdrawal and the primary document.
 const QDate kAction(2026, 12, 1);

@@ -15,6 +15,7 @@
 #include "platform/Desktop.h"
 #include "platform/StringGrid.h"
 #include "support/FakeEdo.h"
+#include "support/Screenshots.h"
 #include "support/SignedSessionFixture.h"
 #include "support/TestMain.h"
 
@@ -40,27 +41,9 @@ const QString kInn = u"7707083893"_s;
 const QString kUtf8Id = u"in-utf8-0001"_s;
 const QString k1251Id = u"in-1251-0002"_s;
 
-void screenshot(QWidget* w, const QString& name)
-{
-    if (const QString dir = qEnvironmentVariable("TEXTORIAN_SCREENSHOTS"); !dir.isEmpty()) {
-        QCoreApplication::processEvents();
-        w->grab().save(QDir(dir).filePath(name));
-    }
-}
+using testsupport::screenshot;
 
-template <typename W, typename F> void whenModal(F act)
-{
-    auto* timer = new QTimer(qApp);
-    timer->setInterval(0);
-    QObject::connect(timer, &QTimer::timeout, qApp, [timer, act] {
-        if (auto* w = qobject_cast<W*>(QApplication::activeModalWidget())) {
-            timer->stop();
-            timer->deleteLater();
-            act(w);
-        }
-    });
-    timer->start();
-}
+using testsupport::whenModal;
 
 // The signer dialog answered with "Подписать и отправить" once it is up.
 void signAs(const QString& post)

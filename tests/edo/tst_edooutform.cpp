@@ -11,6 +11,7 @@
 #include "platform/StringGrid.h"
 #include "support/FakeEdo.h"
 #include "support/FakeOperator.h"
+#include "support/Screenshots.h"
 #include "support/ScriptedPrompt.h"
 #include "support/SessionFixture.h"
 #include "support/TestMain.h"
@@ -44,13 +45,7 @@ QByteArray dataFile(const QString& name)
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
-void screenshot(QWidget* w, const QString& name)
-{
-    if (const QString dir = qEnvironmentVariable("TEXTORIAN_SCREENSHOTS"); !dir.isEmpty()) {
-        QCoreApplication::processEvents();
-        w->grab().save(QDir(dir).filePath(name));
-    }
-}
+using testsupport::screenshot;
 
 QStringList row(const platform::StringGrid* g, int r, std::initializer_list<int> cols)
 {

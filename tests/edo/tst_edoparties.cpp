@@ -11,6 +11,7 @@
 #include "platform/StringGrid.h"
 #include "support/FakeOperator.h"
 #include "support/FakeSuggestions.h"
+#include "support/Screenshots.h"
 #include "support/ScriptedPrompt.h"
 #include "support/SessionFixture.h"
 #include "support/TestMain.h"
@@ -41,13 +42,7 @@ const QString kOzonKontur = u"2BM-7704217370-774301001-201407110916237240124"_s;
 const QString kOzonTensor = u"2BE8b83cecee42a459ca6b1015be648d366"_s;
 using Texts = QList<QPair<QString, QString>>;
 
-void screenshot(QWidget* w, const QString& name)
-{
-    if (const QString dir = qEnvironmentVariable("TEXTORIAN_SCREENSHOTS"); !dir.isEmpty()) {
-        QCoreApplication::processEvents();
-        w->grab().save(QDir(dir).filePath(name));
-    }
-}
+using testsupport::screenshot;
 
 // The keys of a section of an INI file in their order.
 QStringList keysOf(const QString& file, const QString& section)

@@ -5,6 +5,7 @@
 #include "edo/EdoSettings.h"
 #include "edo/SignForm.h"
 #include "operator/SUZ_Form.h"
+#include "support/Screenshots.h"
 #include "support/SessionFixture.h"
 #include "support/TestMain.h"
 
@@ -20,13 +21,7 @@ namespace {
 
 const QString kInn = u"7707083893"_s;
 
-void screenshot(QWidget* w, const QString& name)
-{
-    if (const QString dir = qEnvironmentVariable("TEXTORIAN_SCREENSHOTS"); !dir.isEmpty()) {
-        QCoreApplication::processEvents();
-        w->grab().save(QDir(dir).filePath(name));
-    }
-}
+using testsupport::screenshot;
 
 } // namespace
 
