@@ -7,6 +7,8 @@
 
 #include <QElapsedTimer>
 
+#include <nlohmann/json.hpp>
+
 #include <cstdio>
 #include <memory>
 #include <mutex>

@@ -206,8 +206,8 @@ void TEDO_OutForm::nextDocNumber()
 
 void TEDO_OutForm::sbSaveDocClick()
 {
-    sgEDO->closeCellEditor();
-    CalkSumm();
+    // The cell being edited is taken and the totals recomputed, as a click in the grid does.
+    sgEDOClick();
     platform::pumpEvents();
     const QString key = edEDO_id->text();
     static const QStringList saved{QString(),  u"xmlOZ"_s,   u"xmlDM"_s,
@@ -296,8 +296,8 @@ void TEDO_OutForm::sbSaveDocClick()
 
 void TEDO_OutForm::sbSignOUTClick()
 {
-    sgEDO->closeCellEditor();
-    CalkSumm();
+    // The cell being edited is taken and the totals recomputed, as a click in the grid does.
+    sgEDOClick();
     platform::pumpEvents();
     const QString key = edEDO_id->text();
     if (key == u"xmlDM")

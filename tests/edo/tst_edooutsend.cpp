@@ -6,6 +6,7 @@
 #include "edo/EDO_OutForm.h"
 #include "edo/MessageForm.h"
 #include "edo/SignForm.h"
+#include "edo/UpdMarket.h"
 #include "operator/SUZ_Form.h"
 #include "platform/Cp1251.h"
 #include "platform/Desktop.h"
@@ -447,6 +448,63 @@ private slots:
         QCOMPARE(Shoes::TipGrid, u"CZ"_s);
     }
 
+    // A UPD whose prices were rewritten is saved under the opened file's name as the
+    // rewritten text; no party check, warning or signer comes first.
+    void savePriceRewrite()
+    {
+        Shoes::DataText = platform::fromCp1251(dataFile(u"503_ozon.xml"_s));
+        f->edEDO_id->setText(u"xmlDM"_s);
+        f->show();
+        QVERIFY(QTest::qWaitForWindowExposed(f));
+        const QString opened = home->file(u"opened.xml"_s);
+        Markirovka->sBarPanel1->setText(opened);
+        f->sgEDO->setCells(colPrice, 1, u"200,00"_s);
+        prompt->clearRecord();
+        prompt->expectFile(opened);
+        f->sbSaveDocClick();
+        QVERIFY2(prompt->allConsumed(), qPrintable(prompt->problems()));
+        QCOMPARE(prompt->requests().first().fileName, opened);
+        const QByteArray bytes = readFile(opened);
+        QVERIFY(bytes.endsWith("\r\n"));
+        const QString text = platform::fromCp1251(bytes.chopped(2));
+        QCOMPARE(text, EDO_OUT::UpdatePricesXml(f->document(), Shoes::DataText, opened).text);
+        QVERIFY(text.contains(u"ЦенаТов=\"200.00\""_s));
+        QCOMPARE(Markirovka->DocNamber->text(), u"УПД-0007"_s);
+        QVERIFY(!SignForm->isVisible());
+    }
+
+    // A writer that refuses stops the send: nothing is uploaded.
+    void writerRefusal()
+    {
+        openCodeGrid();
+        f->cbMono->setChecked(true); // lines of packages, and the grid holds none
+        signerAnswers(&TSignForm::bbSign);
+        f->sbSignOUTClick();
+        QCOMPARE(prompt->texts().size(), 1);
+        QVERIFY(!prompt->texts().first().contains(u"Ошибка ("_s));
+        QVERIFY(edo->uploads().isEmpty());
+        QVERIFY(f->edEDO_id->text().isEmpty());
+    }
+
+    // Sent to OZON: prices and the OZON ids and articles of every line go to the store.
+    void ozonBuyerStore()
+    {
+        openCodeGrid();
+        f->edClientINN->setText(u"7704217370"_s);
+        f->edEdoB->setText(u"2LT-7704217370-0001"_s);
+        f->sgEDO->setCells(colOzonId, 1, u"111"_s);
+        f->sgEDO->setCells(colOzonId, 2, u"222"_s);
+        f->sgEDO->setCells(colCode, 1, u"ART-A"_s);
+        signerAnswers(&TSignForm::bbSign);
+        f->sbSignOUTClick();
+        QCOMPARE(prompt->texts(), QStringList{u"Документ отгрузки успешно подписан и отправлен по ЭДО"_s});
+        MyIniFiles::TIniFile store(storePath());
+        QCOMPARE(store.ReadString(kGtinA, u"OzonId"_s, {}), u"111"_s);
+        QCOMPARE(store.ReadString(kGtinA, u"OzonArt"_s, {}), u"ART-A"_s);
+        QCOMPARE(store.ReadString(kGtinB, u"OzonId"_s, {}), u"222"_s);
+        QCOMPARE(store.ReadString(kGtinB, u"price"_s, {}), u"50,00"_s);
+    }
+
     // The code check of OZON's ready UPD before it is saved.
     void ozonCheck_data()
     {
@@ -462,6 +520,8 @@ private slots:
         QTest::newRow("foreign unticked stays")
             << u"RETIRED"_s << kBuyer << true << 240 << QStringList{kOzonSecond};
         QTest::newRow("cancelled") << u"RETIRED"_s << kBuyer << false << -1 << QStringList{};
+        QTest::newRow("applied and OZON's: both dropped, locked reasons")
+            << u"APPLIED"_s << u"7704217370"_s << false << 240 << QStringList{};
     }
     void ozonCheck()
     {
@@ -474,9 +534,13 @@ private slots:
         openOzon();
         prompt->expectAnswer(platform::ModalResult::OK); // check the codes
         int height = 0;
+        bool errorStaysTicked = false;
         if (dialog != 0) {
             whenModal<TMessageForm>([&](TMessageForm* m) {
                 height = m->height();
+                if (!m->pError->isHidden())
+                    m->cbError->click();
+                errorStaysTicked = m->pError->isHidden() || m->cbError->isChecked();
                 screenshot(m, u"edo-ozon-notice.png"_s);
                 if (untickOwner)
                     m->cbVlad->click();
@@ -498,8 +562,20 @@ private slots:
         QCOMPARE(Markirovka->INN_Resiv->text(), f->edClientINN->text());
         if (dialog > 0) {
             QCOMPARE(height, dialog);
-            QVERIFY(MessageForm->lbVibil->text() == u"Коды выбыли из оборота (1 шт.)"_s);
-            QVERIFY(MessageForm->lbVlad->text() == u"Вы не являетесь владельцем кодов (1 шт.)"_s);
+            QVERIFY(errorStaysTicked);
+            const QStringList shown = [] {
+                QStringList out;
+                for (QLabel* l :
+                     {MessageForm->lbVibil, MessageForm->lbVlad, MessageForm->lbOZ, MessageForm->lbError})
+                    if (!l->parentWidget()->isHidden())
+                        out << l->text();
+                return out;
+            }();
+            QCOMPARE(shown, firstStatus == u"RETIRED"
+                                ? (QStringList{u"Коды выбыли из оборота (1 шт.)"_s,
+                                               u"Вы не являетесь владельцем кодов (1 шт.)"_s})
+                                : (QStringList{u"Владелец КИЗ уже ОЗОН (передавали УПД ранее) (1 шт.)"_s,
+                                               u"Коды в недопустимом статусе (1 шт.)"_s}));
         }
         for (const QString& c : {kOzonFirst, kOzonSecond})
             QCOMPARE(Shoes::DataText.contains(c), kept.contains(c));
