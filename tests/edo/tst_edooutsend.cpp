@@ -473,6 +473,53 @@ private slots:
         QVERIFY(!SignForm->isVisible());
     }
 
+    // A Wildberries document and a buy-out are saved through their writers after the
+    // party check and the signer; the document number stays (it is not our own UPD of
+    // the code grid).
+    void saveOtherSources_data()
+    {
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<QString>("source");
+        QTest::newRow("xmlWB") << u"xmlWB"_s << u"market_wb503.xml"_s;
+        QTest::newRow("vikupWB") << u"vikupWB"_s << QString();
+    }
+    void saveOtherSources()
+    {
+        QFETCH(QString, key);
+        QFETCH(QString, source);
+        if (!source.isEmpty())
+            Shoes::DataText = platform::fromCp1251(dataFile(source));
+        f->edEDO_id->setText(key);
+        if (source.isEmpty()) {
+            UpdLine line;
+            line[colNom] = u"1"_s;
+            line[colGtin] = kGtinA;
+            line[colName] = u"Выкуп товара"_s;
+            line[colQty] = u"2"_s;
+            line[colUnit] = u"шт"_s;
+            line[colPrice] = u"10,00"_s;
+            line[colRate] = u"без НДС"_s;
+            f->setLines({line});
+            f->PereshetNDS(1);
+        }
+        f->show();
+        QVERIFY(QTest::qWaitForWindowExposed(f));
+        fillParties(kSellerLite);
+        prompt->clearRecord();
+        signerAnswers(&TSignForm::bbSave);
+        const QString path = home->file(u"other.xml"_s);
+        prompt->expectFile(path);
+        f->sbSaveDocClick();
+        QVERIFY2(prompt->allConsumed(), qPrintable(prompt->problems()));
+        QCOMPARE(prompt->lastText(), u"Черновик УПД успешно записан в файл "_s + path);
+        const QByteArray bytes = readFile(path);
+        QVERIFY(bytes.endsWith(platform::toCp1251(u"</Файл>\r\n"_s)));
+        const QString text = platform::fromCp1251(bytes);
+        QVERIFY(text.contains(u"Иванов"_s)); // the signer from the dialog
+        QVERIFY(text.contains(source.isEmpty() ? u"Выкуп товара"_s : u"<СведТов"_s));
+        QCOMPARE(Markirovka->DocNamber->text(), u"УПД-0007"_s);
+    }
+
     // A writer that refuses stops the send: nothing is uploaded.
     void writerRefusal()
     {
