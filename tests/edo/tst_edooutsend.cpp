@@ -311,6 +311,40 @@ private slots:
         QCOMPARE(AppSettings::read(kInn, u"SFVid"_s), QString::number(f->cbVidDoc->currentIndex()));
     }
 
+    // The signer row: the position for 5.03 and for an organisation, none for an
+    // entrepreneur whose OGRNIP is known.
+    void signerRow_data()
+    {
+        QTest::addColumn<int>("format");
+        QTest::addColumn<QString>("inn");
+        QTest::addColumn<bool>("shown");
+        QTest::newRow("5.03 entrepreneur") << 1 << u"500100732259"_s << true;
+        QTest::newRow("5.01 organisation") << 0 << kInn << true;
+        QTest::newRow("5.01 entrepreneur") << 0 << u"500100732259"_s << false;
+    }
+    void signerRow()
+    {
+        QFETCH(int, format);
+        QFETCH(QString, inn);
+        QFETCH(bool, shown);
+        openCodeGrid();
+        f->cbFormatSF->setCurrentIndex(format);
+        f->cbFormatSFChange();
+        f->edSellerINN->setText(inn);
+        f->edOGRN->setText(u"304500116000157"_s);
+        bool visible = !shown;
+        QString label;
+        whenModal<TSignForm>([&](TSignForm* s) {
+            visible = s->pPost->isVisible();
+            label = s->lbPost_OGRN->text();
+            s->BitBtn3->click();
+        });
+        f->sbSaveDocClick();
+        QCOMPARE(visible, shown);
+        if (shown)
+            QCOMPARE(label, u"Должность:"_s);
+    }
+
     // The signer dialog's "Отмена" stops the save; a document held by EDO lite and the
     // OZON document without its buyer's EDO id are not saved.
     void saveRefusals()
