@@ -554,6 +554,30 @@ private slots:
         QCOMPARE(Markirovka->DocNamber->text(), u"УПД-0007"_s);
     }
 
+    // OZON's document without codes: the code count check asks about the lines left
+    // without codes before anything else; declined, nothing is saved.
+    void ozonWithoutCodes()
+    {
+        home->write(u"!OZON!_"_s + kInn + u".ini"_s,
+                    platform::toCp1251(u"["_s + kGtinA + u"]\r\nOzonId=111\r\n["_s + kGtinB +
+                                       u"]\r\nOzonId=222\r\n"_s));
+        setCodes({code(kGtinA, u"1"_s), code(kGtinA, u"2"_s), code(kGtinB, u"1"_s)});
+        Shoes::DataText = platform::fromCp1251(dataFile(u"src_ozon_503_nocodes.xml"_s));
+        f->edEDO_id->setText(u"xmlOZ"_s);
+        f->show();
+        QVERIFY(QTest::qWaitForWindowExposed(f));
+        QCOMPARE(f->edEDO_id->text(), u"xmlOZ_null"_s);
+        f->edEdoB->setText(u"2LT-7704217370-0001"_s);
+        prompt->clearRecord();
+        prompt->expectCancel();
+        f->sbSaveDocClick();
+        QVERIFY2(prompt->allConsumed(), qPrintable(prompt->problems()));
+        QCOMPARE(prompt->texts(),
+                 QStringList{u"ВНИМАНИЕ!\r\nНе для всех товаров (всего 3) указаны коды маркировки\r\n"
+                             u"Отправить УПД без кодов маркировки?"_s});
+        QCOMPARE(QDir(home->path()).entryList({u"*.xml"_s}), QStringList());
+    }
+
     // A writer that refuses stops the send: nothing is uploaded.
     void writerRefusal()
     {
