@@ -686,6 +686,60 @@ private slots:
             QCOMPARE(Shoes::DataText.contains(c), kept.contains(c));
     }
 
+    // Three retired codes and two of another owner: two reasons in a dialog of 240
+    // pixels; the other owner's codes unticked stay in the document.
+    void ozonCheckCounts()
+    {
+        const QString a2 = kOzonFirst.left(18) + u"A2A2A2A2A2A2A"_s,
+                      a3 = kOzonFirst.left(18) + u"A3A3A3A3A3A3A"_s;
+        const QString b2 = kOzonSecond.left(18) + u"B2B2B2B2B2B2B"_s,
+                      b3 = kOzonSecond.left(18) + u"B3B3B3B3B3B3B"_s;
+        const auto more = [](const QString& code, const QStringList& extra) {
+            QString out = u"<КИЗ>"_s + code + u"</КИЗ>"_s;
+            for (const QString& e : extra)
+                out += u"\n                        <КИЗ>"_s + e + u"</КИЗ>"_s;
+            return out;
+        };
+        QString text = platform::fromCp1251(dataFile(u"503_ozon.xml"_s));
+        text.replace(u"<КИЗ>"_s + kOzonFirst + u"</КИЗ>"_s, more(kOzonFirst, {a2, a3}));
+        text.replace(u"<КИЗ>"_s + kOzonSecond + u"</КИЗ>"_s, more(kOzonSecond, {b2, b3}));
+        answerStatuses({{kOzonFirst, {u"RETIRED"_s, kInn}},
+                        {a2, {u"RETIRED"_s, kInn}},
+                        {a3, {u"RETIRED"_s, kInn}},
+                        {b2, {u"INTRODUCED"_s, kBuyer}},
+                        {b3, {u"INTRODUCED"_s, kBuyer}}});
+        Shoes::DataText = text;
+        f->edEDO_id->setText(u"xmlOZ"_s);
+        f->show();
+        QVERIFY(QTest::qWaitForWindowExposed(f));
+        QCOMPARE(f->edKM->text(), u"6"_s);
+        f->edEdo->setText(kSellerLite);
+        f->edSellerINN->setText(kInn);
+        prompt->clearRecord();
+        prompt->expectAnswer(platform::ModalResult::OK); // check the codes
+        prompt->expectCancel();                          // line 1 left without codes
+        int height = 0;
+        QStringList reasons;
+        whenModal<TMessageForm>([&](TMessageForm* m) {
+            height = m->height();
+            for (QLabel* l : {m->lbVibil, m->lbVlad, m->lbOZ, m->lbError})
+                if (!l->parentWidget()->isHidden())
+                    reasons << l->text();
+            m->cbVlad->click();
+            m->SpeedButton1->click();
+        });
+        f->sbSaveDocClick();
+        QVERIFY2(prompt->allConsumed(), qPrintable(prompt->problems()));
+        QCOMPARE(height, 240);
+        QCOMPARE(reasons, (QStringList{u"Коды выбыли из оборота (3 шт.)"_s,
+                                       u"Вы не являетесь владельцем кодов (2 шт.)"_s}));
+        for (const QString& c : {kOzonFirst, a2, a3})
+            QVERIFY2(!Shoes::DataText.contains(c), qPrintable(c));
+        for (const QString& c : {kOzonSecond, b2, b3})
+            QVERIFY2(Shoes::DataText.contains(c), qPrintable(c));
+        QCOMPARE(f->edKM->text(), u"3"_s);
+    }
+
     // A status check that fails drops nothing and says so.
     void ozonCheckFails()
     {
