@@ -42,6 +42,7 @@ void runSetsBench();
 void runPackageJobBench();
 void runUpdLinesBench();
 void runEdoIncomingBench();
+void runUpdSendBench();
 } // namespace bench
 
 namespace {
@@ -98,6 +99,8 @@ const Mode kModes[] = {
      bench::runSetsBench},
     {"edoincoming", "an incoming UPD of 100,000 codes read into its window and loaded for reconciliation",
      bench::runEdoIncomingBench},
+    {"updsend", "an outgoing UPD of 100,000 codes built, uploaded, fetched, signed and its signature posted",
+     bench::runUpdSendBench},
     {"packagejob", "1,000 packages of 10 units to PDF against 11,000 ordinary labels of the print tab",
      bench::runPackageJobBench},
 };

@@ -122,6 +122,10 @@ public:
     // UPD window takes as its own; null where the main window has no such part.
     virtual QLineEdit* docNumberEdit() { return nullptr; }
     virtual QDateEdit* docDateEdit() { return nullptr; }
+    // The shipment tab's receiver name edName_Resiv, and that tab brought to the front;
+    // null and nothing where the main window has no such part.
+    virtual QLineEdit* receiverNameEdit() { return nullptr; }
+    virtual void showShipmentTab() {}
 
     // Participant panel.
     QComboBox* cbGrupp = nullptr;

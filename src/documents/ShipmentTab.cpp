@@ -154,3 +154,12 @@ void TShipmentTab::recipientChanged(const QString& inn)
     cbNameWB->setChecked(false);
     cbNameWB->hide();
 }
+
+void TShipmentTab::showShipmentTab()
+{
+    for (QWidget* w = tsShipment ? tsShipment->parentWidget() : nullptr; w; w = w->parentWidget())
+        if (auto* tabs = qobject_cast<QTabWidget*>(w)) {
+            tabs->setCurrentWidget(tsShipment);
+            return;
+        }
+}

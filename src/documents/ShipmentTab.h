@@ -58,6 +58,8 @@ public:
     QLineEdit* receiverInnEdit() override { return INN_Resiv; }
     QLineEdit* docNumberEdit() override { return DocNamber; }
     QDateEdit* docDateEdit() override { return DateDoc; }
+    QLineEdit* receiverNameEdit() override { return edName_Resiv; }
+    void showShipmentTab() override;
     QLineEdit* DocNamber = nullptr;
     QLabel* lbINN_Resiv = nullptr;
     QDateEdit* DateDoc = nullptr;

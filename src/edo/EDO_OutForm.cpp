@@ -452,7 +452,6 @@ void TEDO_OutForm::buildWindow()
     sbViewPdf = button(pPdf, "sbViewPdf", u"Просмотр pdf"_s);
     pPdf->layout()->addWidget(sbViewPdf);
     bottom->addStretch(1);
-    // STAND-IN(saving, signing and sending an outgoing UPD, src/edo): these buttons do nothing yet.
     sbSaveDoc = button(this, "sbSaveDoc", u"Сохранить УПД в xml"_s);
     sbSignOUT = button(this, "sbSignOUT", u"Подписать УПД"_s);
     SpeedButton1 = button(this, "SpeedButton1", u"Закрыть"_s);
@@ -466,6 +465,10 @@ void TEDO_OutForm::connectHandlers()
 {
     using platform::guarded;
     connect(SpeedButton1, &QPushButton::clicked, this, guarded(this, &TEDO_OutForm::SpeedButton1Click));
+    connect(sbSaveDoc, &QPushButton::clicked, this, guarded(this, &TEDO_OutForm::sbSaveDocClick));
+    connect(sbSignOUT, &QPushButton::clicked, this, guarded(this, &TEDO_OutForm::sbSignOUTClick));
+    connect(sbViewPdf, &QPushButton::clicked, this, guarded(this, &TEDO_OutForm::sbViewPdfClick));
+    connect(sbSkanEDO, &QPushButton::clicked, this, guarded(this, &TEDO_OutForm::sbSkanEDOClick));
     connect(sgEDO, &platform::StringGrid::cellClicked, this, guarded([this](int, int) { sgEDOClick(); }));
     connect(sgEDO, &platform::StringGrid::cellDoubleClicked, this,
             guarded([this](int, int) { sgEDODblClick(); }));

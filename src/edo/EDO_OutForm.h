@@ -104,6 +104,23 @@ public:
     void TextXmlEdo(UpdDocument& doc, QString& FileName, QString& Text);
     void TextXmlEdo503(UpdDocument& doc, QString& FileName, QString& Text);
 
+    // ---- saving and sending
+    // The OZON buyer's EDO id, the lines without codes and the lines whose code count
+    // differs from the quantity; true when the user may go on with the codes as they are.
+    bool CheckKizQuantity();
+    // "Сохранить УПД в xml": the checks, the signer, the UPD written to a file.
+    void sbSaveDocClick();
+    // "Подписать УПД": the checks, the signer and the upload of a new UPD (as a draft,
+    // or signed); a document EDO lite holds is signed and sent at once.
+    void sbSignOUTClick();
+    // "Просмотр pdf": the print form of the document EDO lite holds, opened.
+    void sbViewPdfClick();
+    // "Просмотр кодов": the document's codes into the main window's code grid; for
+    // OZON's ready UPD under check (xmlOZ_OK) the status check and the notice of the
+    // codes that cannot stay, the key emptied and the window closed when the user
+    // cancels the UPD.
+    void sbSkanEDOClick();
+
     // ---- grid handlers
     void sgEDOClick();
     void sgEDODblClick();
@@ -237,6 +254,18 @@ private:
     void setMarketplaceOperator();
     void paintEdoId(QLineEdit* edit, bool missing);
     void connectPartyHandlers();
+    void setSignerRow();
+    void renumberIfSorted();
+    bool fetchSellerEdoId();
+    bool offerOzonCheck();
+    bool confirmOzonLines();
+    bool buildDocument(QString& fileName, QString& text, bool& ownWriter);
+    void writeKinds();
+    void nextDocNumber();
+    bool uploadDocument();
+    void signHeld();
+    void storePrices();
+    void checkOzonCodes();
 
     int m_gridLineWidth = 0;
 };

@@ -43,6 +43,9 @@ inline constexpr AppSettings::Key SnoWB{"", "SnoWB", "без НДС"};
 // ... and whether that VAT is included in the prices ("1" or "0"), both written by
 // the price editor when it sets the rate of all lines.
 inline constexpr AppSettings::Key SnoWBvkl{"", "SnoWBvkl", "0"};
+// Whether saving a UPD warns about a seller's EDO id that is not an EDO lite id: "YES"
+// until the user chose not to be reminded ("NO").
+inline constexpr AppSettings::Key SFWarning{"", "SFWarning", "YES"};
 // The seller's last document kind and transaction kind of the outgoing UPD.
 inline constexpr AppSettings::Key SFVid{"", "SFVid", "1"};
 inline constexpr AppSettings::Key SFOborot{"", "SFOborot", "0"};

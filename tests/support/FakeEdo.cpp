@@ -172,6 +172,102 @@ FakeEdo::FakeEdo(FakeOperator& op)
               answer.body = "{}";
               return answer;
           });
+
+    const QString outgoingDocs = QStringLiteral("/api/v3/true-api/edo/outgoing-documents");
+    route(QStringLiteral("POST"), outgoingDocs, [data](const RecordedRequest& r) {
+        std::lock_guard lock(data->mutex);
+        data->uploads << r.body;
+        switch (data->upload) {
+        case Upload::TwoErrors:
+            return status(400, R"({"errors":[{"error_message":"Неверный формат файла"},)"
+                               R"({"error_message":"Не указан покупатель"}]})");
+        case Upload::BareArray:
+            return status(400, R"([{"err_message":"Документ уже загружен"},)"
+                               R"({"err_message":"{\"err_message\":\"ИНН покупателя не найден\"}"}])");
+        case Upload::NotJson:
+            return status(500, "<html>Internal Server Error</html>");
+        case Upload::Created:
+            break;
+        }
+        // The document is the part between the part's empty line and the closing delimiter.
+        const QByteArray closing = "\r\n------WebKitFormBoundary7MA4YWxkTrZu0gW--\r\n";
+        const qsizetype start = r.body.indexOf("\r\n\r\n");
+        if (!r.header("Content-Type").startsWith("multipart/form-data; boundary=----WebKitFormBoundary") ||
+            start < 0 || !r.body.endsWith(closing))
+            return status(400, R"({"errors":[{"error_message":"Не удалось прочитать файл"}]})");
+        const QByteArray document = r.body.mid(start + 4, r.body.size() - start - 4 - closing.size());
+        QString id = data->nextUploadId;
+        data->nextUploadId.clear();
+        if (id.isEmpty())
+            id = QStringLiteral("out-%1").arg(data->uploads.size());
+        data->outgoing.insert(id, document);
+        return FakeResponse::json({{"id", id.toStdString()}}, 201);
+    });
+    // Ids that hold a slash reach these two routes too.
+    route(QStringLiteral("POST"), outgoingDocs + QStringLiteral("/.+/signature"),
+          [data](const RecordedRequest& r) {
+              const QString id =
+                  r.path.mid(QStringLiteral("/api/v3/true-api/edo/outgoing-documents/").size()).chopped(10);
+              QByteArray content;
+              {
+                  std::lock_guard lock(data->mutex);
+                  content = data->outgoing.value(id);
+              }
+              if (content.isEmpty() || r.header("Content-encoding") != "base64" ||
+                  !r.header("Content-Type").startsWith("text/plain") || r.body.contains('\n') ||
+                  !cms::verifyDetached(r.body, content))
+                  return status(400, R"({"errors":[{"error_message":"Подпись не прошла проверку"}]})");
+              std::lock_guard lock(data->mutex);
+              data->outgoingSignatures[id] << r.body;
+              FakeResponse answer;
+              answer.status = data->signatureStatus;
+              answer.body = data->signatureStatus == 201
+                                ? "{}"
+                                : R"({"errors":[{"error_message":"Повторная подпись"}]})";
+              return answer;
+          });
+    route(QStringLiteral("GET"), outgoingDocs + QStringLiteral("/.+/print"),
+          [data](const RecordedRequest& r) {
+              const QString id =
+                  r.path.mid(QStringLiteral("/api/v3/true-api/edo/outgoing-documents/").size()).chopped(6);
+              std::lock_guard lock(data->mutex);
+              if (!data->outgoing.contains(id))
+                  return status(404, R"({"error_message":"Документ не найден"})");
+              FakeResponse answer;
+              answer.body = samplePdf();
+              answer.contentType = QStringLiteral("application/pdf");
+              return answer;
+          });
+}
+
+void FakeEdo::setUploadAnswer(Upload answer)
+{
+    std::lock_guard lock(m_data->mutex);
+    m_data->upload = answer;
+}
+
+void FakeEdo::setNextUploadId(const QString& id)
+{
+    std::lock_guard lock(m_data->mutex);
+    m_data->nextUploadId = id;
+}
+
+QList<QByteArray> FakeEdo::uploads() const
+{
+    std::lock_guard lock(m_data->mutex);
+    return m_data->uploads;
+}
+
+QByteArray FakeEdo::outgoing(const QString& id) const
+{
+    std::lock_guard lock(m_data->mutex);
+    return m_data->outgoing.value(id);
+}
+
+QList<QByteArray> FakeEdo::outgoingSignatures(const QString& id) const
+{
+    std::lock_guard lock(m_data->mutex);
+    return m_data->outgoingSignatures.value(id);
 }
 
 void FakeEdo::addIncoming(const Entry& e, const QByteArray& content)

@@ -26,6 +26,13 @@ namespace testsupport {
 //   POST /api/v3/true-api/edo/incoming-documents/<id>/events/<e>/signature   201 (or the
 //        status set) when the base64 body is a detached signature over exactly that
 //        content, 400 otherwise
+//   POST /api/v3/true-api/edo/outgoing-documents    a UPD uploaded as form data: the raw
+//        body kept; by the answer set, 201 {"id"} with the document held under that id,
+//        400 with two "errors", a bare array of "err_message" (one of them nested JSON),
+//        or a 500 that is no JSON
+//   POST /api/v3/true-api/edo/outgoing-documents/<id>/signature   201 (or the status set)
+//        when the base64 body is a detached signature over exactly the bytes held, 400
+//        with an "errors" array otherwise
 // Every route asks for a token the fake operator issued.
 class FakeEdo
 {
@@ -53,6 +60,23 @@ public:
     void setEmptyInRange(bool on);
     // The status of an accepted signature (201 by default).
     void setSignatureStatus(int status);
+
+    // How the outgoing upload answers.
+    enum class Upload
+    {
+        Created,
+        TwoErrors,
+        BareArray,
+        NotJson
+    };
+    void setUploadAnswer(Upload answer);
+    // The id the next accepted upload gets (then "out-<n>" again).
+    void setNextUploadId(const QString& id);
+    // The raw upload bodies, in order.
+    QList<QByteArray> uploads() const;
+    // The bytes held for an outgoing document, and the signatures accepted for one.
+    QByteArray outgoing(const QString& id) const;
+    QList<QByteArray> outgoingSignatures(const QString& id) const;
 
     // The event bodies posted and the event contents made, by event id.
     QList<QByteArray> eventBodies() const;
@@ -83,6 +107,10 @@ private:
         QHash<QString, QString> eventDocs;        // event id -> document id
         QHash<QString, bool> signedDocs;
         int accepted = 0;
+        Upload upload = Upload::Created;
+        QString nextUploadId;
+        QList<QByteArray> uploads;
+        QHash<QString, QList<QByteArray>> outgoingSignatures;
     };
     std::shared_ptr<Data> m_data = std::make_shared<Data>();
 };

@@ -99,6 +99,20 @@ RecordedRequest toRecord(const httplib::Request& req)
         if (!isAddedByServer(name))
             r.headers.append({QByteArray::fromStdString(name), QByteArray::fromStdString(value)});
     r.body = QByteArray::fromStdString(req.body);
+    // httplib parses form data into its parts and keeps no body: the body is put
+    // together again from the parts, each with its name, file name and content type.
+    if (r.body.isEmpty() && !req.files.empty()) {
+        const QByteArray type = QByteArray::fromStdString(req.get_header_value("Content-Type"));
+        const QByteArray delimiter = "--" + type.mid(type.indexOf("boundary=") + 9);
+        for (const auto& [name, part] : req.files) {
+            r.body += delimiter + "\r\nContent-Disposition: form-data; name=\"" +
+                      QByteArray::fromStdString(name) + "\"; filename=\"" +
+                      QByteArray::fromStdString(part.filename) +
+                      "\"\r\ncontent-type: " + QByteArray::fromStdString(part.content_type) + "\r\n\r\n" +
+                      QByteArray::fromStdString(part.content) + "\r\n";
+        }
+        r.body += delimiter + "--\r\n";
+    }
     r.remotePort = req.remote_port;
     return r;
 }

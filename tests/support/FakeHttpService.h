@@ -34,8 +34,8 @@ struct RecordedRequest
     QString query;                         // raw, as sent, without '?'
     QList<QPair<QString, QString>> params; // the query decoded, in order ('+' is a blank)
     HeaderList headers;                    // names as sent (grouped by name, not in wire order)
-    QByteArray body;
-    int remotePort = 0; // the client's port: requests on one connection share it
+    QByteArray body;                       // form data is put together again from its parts (see toRecord)
+    int remotePort = 0;                    // the client's port: requests on one connection share it
 
     // First value of a header, name compared without case; empty when absent.
     QByteArray header(const QByteArray& name) const;
