@@ -10,6 +10,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include <cmath>
+
 using namespace Qt::StringLiterals;
 
 namespace EdoLite {
@@ -79,9 +81,13 @@ bool wholeNumber(const nlohmann::json& v, qint64& out)
         return true;
     }
     if (v.is_number_float()) {
+        // Only a whole value within the 64-bit range converts; the cast of any other
+        // (1e300) has no defined result.
         const double d = v.get<double>();
+        if (!(d >= -9.2e18 && d <= 9.2e18) || std::trunc(d) != d)
+            return false;
         out = qint64(d);
-        return double(out) == d;
+        return true;
     }
     if (v.is_string()) {
         bool ok = false;

@@ -188,8 +188,11 @@ void TditTableEDOfrm::FormActivate()
 
 void TditTableEDOfrm::cbPercentClick()
 {
-    if (cbPercent->isChecked())
+    // The one price goes off as if unticked by hand: its edit back to zero and locked.
+    if (cbPercent->isChecked() && cbPriceAll->isChecked()) {
         cbPriceAll->setChecked(false);
+        cbPriceAllClick();
+    }
 }
 
 void TditTableEDOfrm::cbPriceAllClick()

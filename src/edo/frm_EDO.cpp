@@ -409,8 +409,10 @@ void Tfrm_EDO::save(int kind, const QString& id, bool incoming)
 {
     const auto k = EdoLite::Kind(kind);
     const EdoLite::DownloadTexts spec = EdoLite::Texts(k);
-    // A document asked for from the journal is proposed under its own id.
-    const QString proposed = isVisible() && !edFileEDO->text().isEmpty() ? edFileEDO->text() : id;
+    // A document asked for from the journal is proposed under its own id. Both names
+    // come from outside, so only their plain file-name characters are proposed.
+    const QString proposed =
+        EdoLite::SafeFileName(isVisible() && !edFileEDO->text().isEmpty() ? edFileEDO->text() : id);
     const QString chosen = platform::prompt().saveFile(spec.title, spec.filter, QString(), proposed);
     if (chosen.isEmpty())
         return;

@@ -446,8 +446,12 @@ private slots:
     {
         frm_EDO->edFileEDO->clear();
         prompt->expectFile(home->file(u"x"_s));
-        frm_EDO->SaveXML_EDO(u"unknown"_s, true);
+        frm_EDO->SaveXML_EDO(u"..\\..\\unknown"_s, true);
         QCOMPARE(prompt->lastText(), u"Не удалось скачать xml-документ. Попробуйте позже"_s);
+        // The id names no folder of the proposed file.
+        const auto asked = prompt->requests();
+        QVERIFY(asked.size() >= 2 && asked[asked.size() - 2].kind == platform::PromptRequest::Kind::SaveFile);
+        QCOMPARE(asked[asked.size() - 2].fileName, u"unknown"_s);
         QVERIFY(!QFile::exists(home->file(u"x.xml"_s)));
         // Cancelled: nothing asked of the service.
         op->http().clearRequests();

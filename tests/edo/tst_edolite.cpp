@@ -132,6 +132,13 @@ private slots:
         for (const QString& bad : {u""_s, u"<html>"_s, u"[1,2]"_s, u"{\"items\":5}"_s,
                                    u"{\"items\":[[[[]]]]}"_s, QString(300, u'[')})
             QVERIFY(EdoLite::IncomingRows(bad).empty() && EdoLite::OutgoingRows(bad).empty());
+        // A number beyond any whole value ends the reading like a missing one.
+        QCOMPARE(EdoLite::IncomingRows(
+                     uR"({"items":[{"type":504,"status":1e300,"date":0,"create_time_stamp":0}]})"_s)
+                     .size(),
+                 size_t(0));
+        QCOMPARE(EdoLite::OutgoingRows(uR"({"items":[{"type":504.0,"status":-1e19,"date":0}]})"_s).size(),
+                 size_t(0));
         bool json = true;
         EdoLite::OutgoingRows(u"not json"_s, &json);
         QVERIFY(!json);

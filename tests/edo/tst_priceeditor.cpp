@@ -165,8 +165,13 @@ private slots:
         ed->show();
         ed->cbPriceAll->click();
         QVERIFY(ed->edPriceAll->isEnabled());
+        ed->edPriceAll->setText(u"150"_s);
+        ed->cbPriceNul->click();
         ed->cbPercent->click();
         QVERIFY(!ed->cbPriceAll->isChecked());
+        // The one price's controls go with it: nothing typed there is left to apply.
+        QCOMPARE(ed->edPriceAll->text(), u"0,00"_s);
+        QVERIFY(!ed->edPriceAll->isEnabled() && !ed->cbPriceNul->isEnabled() && !ed->cbPriceNul->isChecked());
         ed->cbPriceAll->click();
         QVERIFY(!ed->cbPercent->isChecked());
         ed->cbPriceAll->click(); // unticked: back to the zero price, locked
