@@ -436,7 +436,8 @@ void TMarkirovka::showEvent(QShowEvent* e)
 void TMarkirovka::changeEvent(QEvent* e)
 {
     QMainWindow::changeEvent(e);
-    if (e->type() == QEvent::ActivationChange && m_activation.changed(isActiveWindow(), m_shown))
+    if (e->type() == QEvent::ActivationChange &&
+        m_activation.changed(isActiveWindow(), m_shown, QApplication::activeWindow() != nullptr))
         FormActivate();
 }
 

@@ -1,5 +1,6 @@
 #include "platform/Form.h"
 
+#include <QApplication>
 #include <QCloseEvent>
 #include <QLayout>
 #include <QScreen>
@@ -67,7 +68,8 @@ void TForm::keepOnScreen()
 void TForm::changeEvent(QEvent* e)
 {
     QDialog::changeEvent(e);
-    if (e->type() == QEvent::ActivationChange && m_activation.changed(isActiveWindow(), isVisible())) {
+    if (e->type() == QEvent::ActivationChange &&
+        m_activation.changed(isActiveWindow(), isVisible(), QApplication::activeWindow() != nullptr)) {
         FormActivate();
         keepOnScreen();
     }

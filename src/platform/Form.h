@@ -12,11 +12,15 @@ public:
     // The show handler ran; the window counts as active from here.
     void shown() { m_active = true; }
     void closed() { m_active = false; }
-    // An activation change; true when the activation handler is to run.
-    bool changed(bool activeNow, bool visible)
+    // An activation change; true when the activation handler is to run. A window
+    // becomes active again only after another window of the program was: coming back
+    // from another program (`toOwnWindow` false when the activation left) is no new
+    // activation, so what the handler fills does not overwrite what the user typed.
+    bool changed(bool activeNow, bool visible, bool toOwnWindow = true)
     {
         if (!activeNow) {
-            m_active = false;
+            if (toOwnWindow)
+                m_active = false;
             return false;
         }
         if (m_active || !visible)

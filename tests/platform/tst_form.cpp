@@ -1,6 +1,7 @@
 #include "platform/Form.h"
 #include "support/TestMain.h"
 
+#include <QApplication>
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -21,10 +22,35 @@ class TestForm : public QObject
         QRect wanted;
         void FormShow() override { setGeometry(wanted); }
     };
+    // A window that counts its activation handler's runs.
+    class Counted : public platform::TForm
+    {
+    public:
+        int activations = 0;
+        void FormActivate() override { ++activations; }
+    };
 
     static QRect area() { return QGuiApplication::primaryScreen()->availableGeometry(); }
 
 private slots:
+    // The activation handler runs when the window is shown and again after another
+    // window of the program was active, not after the user was in another program.
+    void activationComesFromTheProgramsOwnWindows()
+    {
+        Counted form;
+        Placed other;
+        form.show();
+        QVERIFY(QTest::qWaitForWindowActive(&form));
+        QCOMPARE(form.activations, 1);
+        QApplication::setActiveWindow(nullptr); // another program
+        QApplication::setActiveWindow(&form);
+        QCOMPARE(form.activations, 1);
+        other.show();
+        QApplication::setActiveWindow(&other);
+        QVERIFY(!form.isActiveWindow());
+        QApplication::setActiveWindow(&form);
+        QCOMPARE(form.activations, 2);
+    }
     void opensInsideTheScreen_data()
     {
         QTest::addColumn<QRect>("wanted");
