@@ -1,6 +1,7 @@
 #include "BenchMemory.h"
 #include "app/CodeStatus.h"
 #include "common/ExchangeLog.h"
+#include "operator/CisInfoList.h"
 #include "operator/CisQueries.h"
 #include "platform/JsonText.h"
 #include "platform/PaintPause.h"
@@ -16,9 +17,6 @@
 #include <QTemporaryDir>
 
 #include <nlohmann/json.hpp>
-#ifdef TEXTORIAN_BENCH_SIMDJSON
-#include <simdjson.h>
-#endif
 
 #include <QScopeGuard>
 
@@ -63,36 +61,25 @@ qint64 readWithNlohmann(const std::vector<QByteArray>& answers)
     return length;
 }
 
-#ifdef TEXTORIAN_BENCH_SIMDJSON
-qint64 readWithSimdjson(const std::vector<QByteArray>& answers)
+// The same, through the check's own reader.
+qint64 readWithCheck(const std::vector<QByteArray>& answers)
 {
-    simdjson::dom::parser parser;
     qint64 length = 0;
-    const auto textOf = [](simdjson::dom::element object, const char* key) {
-        std::string_view value;
-        if (object[key].get_string().get(value))
-            return QString();
-        return QString::fromUtf8(value.data(), qsizetype(value.size()));
-    };
-    for (const QByteArray& answer : answers) {
-        simdjson::dom::array list;
-        if (parser.parse(answer.constData(), size_t(answer.size())).get_array().get(list))
-            continue;
-        for (simdjson::dom::element element : list) {
-            simdjson::dom::element info;
-            if (element["cisInfo"].get(info))
-                continue;
-            for (const char* key : kInfoTexts)
-                length += textOf(info, key).size();
-            length += textOf(element, "errorMessage").size();
-        }
-    }
+    for (const QByteArray& answer : answers)
+        for (const CisQueries::CisInfo& i :
+             CisQueries::readCisInfoList(answer).value_or(std::vector<CisQueries::CisInfo>{}))
+            for (const QString* t :
+                 {&i.requestedCis,   &i.cis,          &i.status,         &i.parent,       &i.statusEx,
+                  &i.withdrawReason, &i.ownerInn,     &i.productName,    &i.productGroup, &i.agentInn,
+                  &i.brand,          &i.gtin,         &i.emissionType,   &i.turnoverType, &i.packageType,
+                  &i.ownerName,      &i.producerName, &i.producerInn,    &i.emissionDate, &i.tnVedEaes,
+                  &i.expirationDate, &i.markWithdraw, &i.quantityInPack, &i.errorMessage})
+                length += t->size();
     return length;
 }
-#endif
 
-// The status answers of the check parsed again, away from the network: the reader
-// the check uses against simdjson's, on the same bytes.
+// The status answers of the check parsed again, away from the network: nlohmann
+// against the check's own reader, on the same bytes.
 void compareParsers(const platform::StringGrid& grid)
 {
     std::vector<QByteArray> answers;
@@ -110,16 +97,11 @@ void compareParsers(const platform::StringGrid& grid)
     const double nlohmannMs = double(timer.nsecsElapsed()) / 1e6;
     std::printf("status: %-26s %8.1f ms for %.1f MB of %zu answers\n", "nlohmann parse and read", nlohmannMs,
                 double(bytes) / 1e6, answers.size());
-#ifdef TEXTORIAN_BENCH_SIMDJSON
     timer.restart();
-    const qint64 simdLength = readWithSimdjson(answers);
-    const double simdMs = double(timer.nsecsElapsed()) / 1e6;
-    std::printf("status: %-26s %8.1f ms (%.1fx faster)%s\n", "simdjson parse and read", simdMs,
-                nlohmannMs / simdMs, simdLength == nlohmannLength ? "" : " DIFFERENT TEXTS");
-#else
-    (void)nlohmannLength;
-    std::printf("status: simdjson not built in (Debian package libsimdjson-dev)\n");
-#endif
+    const qint64 checkLength = readWithCheck(answers);
+    const double checkMs = double(timer.nsecsElapsed()) / 1e6;
+    std::printf("status: %-26s %8.1f ms (%.1fx faster)%s\n", "the check's reader (simdjson)", checkMs,
+                nlohmannMs / checkMs, checkLength == nlohmannLength ? "" : " DIFFERENT TEXTS");
 }
 
 // The floor: curl sending the same bodies, one after another on one connection, to
@@ -247,13 +229,16 @@ void runStatusBench()
     std::printf("status: %-26s %8.1f MB\n", "RSS before the check", double(rssBefore) / 1024.0);
 
     const int asked = fake.count();
+    const qint64 serverNsBefore = serverNs;
     const double floorMs =
         curlFloor(sgKod, fake.baseUrl() + QStringLiteral("/api/v3/true-api/cises/info"), home.path());
     if (floorMs < 0 || fake.count() != asked * 2)
         std::printf("status: curl floor failed (%d requests)\n", fake.count() - asked);
     else
-        std::printf("status: %-26s %8.1f ms: ratio %.2f (target <= 2.0)\n", "curl, the same bodies", floorMs,
-                    double(totalMs) / floorMs);
+        std::printf("status: %-26s %8.1f ms: ratio %.2f (target <= 2.0)\n"
+                    "status: %-26s %8lld ms\n",
+                    "curl, the same bodies", floorMs, double(totalMs) / floorMs, "  of which the fake's work",
+                    static_cast<long long>((serverNs - serverNsBefore) / 1000000));
     compareParsers(sgKod);
 
     if (oldHome.isEmpty())
