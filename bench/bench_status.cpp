@@ -191,9 +191,14 @@ void runStatusBench()
     const bool peakReset = resetPeak();
     CisQueries::rangeTimes() = {};
     CodeStatus::Hooks hooks;
+    qint64 blockNs = 0, betweenNs = 0;
     hooks.request = [&](int first, int last, int& code) {
-        return CisQueries::InfoRangeCISTrueApi({sgKod, sgKodZ}, first, last, false, code, QStringLiteral("t"),
-                                               false);
+        QElapsedTimer t;
+        t.start();
+        const bool ok = CisQueries::InfoRangeCISTrueApi({sgKod, sgKodZ}, first, last, false, code,
+                                                        QStringLiteral("t"), false);
+        blockNs += t.nsecsElapsed();
+        return ok;
     };
     hooks.continueAfterError = [](int) { return true; };
     QElapsedTimer timer;
@@ -202,10 +207,14 @@ void runStatusBench()
     // milliseconds while the blocks are asked, and once at the end.
     std::optional<platform::PaintPause> paintPause(std::in_place, sgKod);
     hooks.blockDone = [&](int nextRow) {
+        QElapsedTimer t;
+        t.start();
         sgKod.setRow(nextRow);
         paintPause->tick();
+        betweenNs += t.nsecsElapsed();
     };
     const CodeStatus::Outcome out = CodeStatus::checkBlocks(kCodes, hooks);
+    const qint64 walkMs = timer.elapsed();
     CodeStatus::markNotFound(sgKod);
     CodeStatus::setStatusTitles(sgKodZ, false);
     paintPause.reset();
@@ -224,6 +233,13 @@ void runStatusBench()
                 static_cast<long long>(serverNs / 1000000));
     std::printf("status: %-26s %8lld ms\n", "JSON parsing", static_cast<long long>(times.parseMs));
     std::printf("status: %-26s %8lld ms\n", "grid filling", static_cast<long long>(times.fillMs));
+    std::printf("status: %-26s %8lld ms\n", "the rest of each block",
+                static_cast<long long>(blockNs / 1000000 - times.requestMs - times.parseMs - times.fillMs));
+    std::printf("status: %-26s %8lld ms\n", "between blocks (paints)",
+                static_cast<long long>(betweenNs / 1000000));
+    std::printf("status: %-26s %8lld ms\n", "the walk's own steps",
+                static_cast<long long>(walkMs - blockNs / 1000000 - betweenNs / 1000000));
+    std::printf("status: %-26s %8lld ms\n", "after the walk", static_cast<long long>(totalMs - walkMs));
     std::printf("status: %-26s %8.1f MB%s (target < 400)\n", "peak RSS", double(statusKb("VmHWM")) / 1024.0,
                 peakReset ? "" : " (since start)");
     std::printf("status: %-26s %8.1f MB\n", "RSS before the check", double(rssBefore) / 1024.0);

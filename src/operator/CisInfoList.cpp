@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <string_view>
+#include <unordered_map>
 
 namespace CisQueries {
 
@@ -29,41 +30,69 @@ QString textOf(element value)
     }
 }
 
+// The texts that recur from element to element (statuses, owners, products, dates)
+// decoded once per answer: the grid's cells then share one copy of each.
+class Texts
+{
+public:
+    QString shared(element value)
+    {
+        std::string_view s;
+        if (value.get_string().get(s))
+            return textOf(value);
+        if (s.empty())
+            return {};
+        const auto it = m_seen.find(s);
+        if (it != m_seen.end())
+            return it->second;
+        QString text = QString::fromUtf8(s.data(), qsizetype(s.size()));
+        if (m_seen.size() < kMaxKept) // an answer of ever new texts keeps no more than this
+            m_seen.emplace(s, text);
+        return text;
+    }
+
+private:
+    static constexpr size_t kMaxKept = 4096;
+    // The views point into the parser's copy of the answer, which outlives the map.
+    std::unordered_map<std::string_view, QString> m_seen;
+};
+
 struct Field
 {
     std::string_view key;
     QString CisInfo::*member;
+    bool recurs; // the same text is expected in many elements
 };
 
 // The members of "cisInfo" the grid takes as text.
 constexpr Field kInfoFields[] = {
-    {"requestedCis", &CisInfo::requestedCis},
-    {"cis", &CisInfo::cis},
-    {"gtin", &CisInfo::gtin},
-    {"productName", &CisInfo::productName},
-    {"brand", &CisInfo::brand},
-    {"status", &CisInfo::status},
-    {"statusEx", &CisInfo::statusEx},
-    {"emissionType", &CisInfo::emissionType},
-    {"turnoverType", &CisInfo::turnoverType},
-    {"packageType", &CisInfo::packageType},
-    {"ownerName", &CisInfo::ownerName},
-    {"ownerInn", &CisInfo::ownerInn},
-    {"producerName", &CisInfo::producerName},
-    {"producerInn", &CisInfo::producerInn},
-    {"emissionDate", &CisInfo::emissionDate},
-    {"productGroup", &CisInfo::productGroup},
-    {"parent", &CisInfo::parent},
-    {"withdrawReason", &CisInfo::withdrawReason},
-    {"agentInn", &CisInfo::agentInn},
-    {"tnVedEaes", &CisInfo::tnVedEaes},
-    {"expirationDate", &CisInfo::expirationDate},
-    {"markWithdraw", &CisInfo::markWithdraw},
-    {"quantityInPack", &CisInfo::quantityInPack},
+    {"requestedCis", &CisInfo::requestedCis, false},
+    {"cis", &CisInfo::cis, false},
+    {"gtin", &CisInfo::gtin, true},
+    {"productName", &CisInfo::productName, true},
+    {"brand", &CisInfo::brand, true},
+    {"status", &CisInfo::status, true},
+    {"statusEx", &CisInfo::statusEx, true},
+    {"emissionType", &CisInfo::emissionType, true},
+    {"turnoverType", &CisInfo::turnoverType, true},
+    {"packageType", &CisInfo::packageType, true},
+    {"ownerName", &CisInfo::ownerName, true},
+    {"ownerInn", &CisInfo::ownerInn, true},
+    {"producerName", &CisInfo::producerName, true},
+    {"producerInn", &CisInfo::producerInn, true},
+    {"emissionDate", &CisInfo::emissionDate, true},
+    {"productGroup", &CisInfo::productGroup, true},
+    {"parent", &CisInfo::parent, true},
+    {"withdrawReason", &CisInfo::withdrawReason, true},
+    {"agentInn", &CisInfo::agentInn, true},
+    {"tnVedEaes", &CisInfo::tnVedEaes, true},
+    {"expirationDate", &CisInfo::expirationDate, true},
+    {"markWithdraw", &CisInfo::markWithdraw, true},
+    {"quantityInPack", &CisInfo::quantityInPack, true},
 };
 
 // The permit document's members; every one is read, as the last of a name counts.
-void readCertDoc(element doc, CisInfo& out)
+void readCertDoc(element doc, CisInfo& out, Texts& texts)
 {
     out.hasCertDoc = true;
     out.certType.clear();
@@ -74,15 +103,15 @@ void readCertDoc(element doc, CisInfo& out)
         return;
     for (const auto field : object) {
         if (field.key == "type")
-            out.certType = textOf(field.value);
+            out.certType = texts.shared(field.value);
         else if (field.key == "number")
-            out.certNumber = textOf(field.value);
+            out.certNumber = texts.shared(field.value);
         else if (field.key == "date")
-            out.certDate = textOf(field.value);
+            out.certDate = texts.shared(field.value);
     }
 }
 
-void readInfo(element info, CisInfo& out)
+void readInfo(element info, CisInfo& out, Texts& texts)
 {
     simdjson::dom::object object;
     if (info.get_object().get(object))
@@ -92,7 +121,7 @@ void readInfo(element info, CisInfo& out)
             simdjson::dom::array docs;
             out.hasCertDoc = false;
             if (!field.value.get_array().get(docs) && docs.begin() != docs.end())
-                readCertDoc(*docs.begin(), out);
+                readCertDoc(*docs.begin(), out, texts);
             continue;
         }
         if (field.key == "child") {
@@ -102,7 +131,7 @@ void readInfo(element info, CisInfo& out)
         }
         for (const Field& f : kInfoFields)
             if (f.key == field.key) {
-                out.*f.member = textOf(field.value);
+                out.*f.member = f.recurs ? texts.shared(field.value) : textOf(field.value);
                 break;
             }
     }
@@ -124,6 +153,7 @@ std::optional<std::vector<CisInfo>> readCisInfoList(const QByteArray& answer)
         return std::nullopt;
     std::vector<CisInfo> elements;
     elements.reserve(list.size());
+    Texts texts;
     for (const element item : list) {
         CisInfo& out = elements.emplace_back();
         simdjson::dom::object object;
@@ -135,9 +165,9 @@ std::optional<std::vector<CisInfo>> readCisInfoList(const QByteArray& answer)
                 QString error = std::move(out.errorMessage);
                 out = CisInfo();
                 out.errorMessage = std::move(error);
-                readInfo(field.value, out);
+                readInfo(field.value, out, texts);
             } else if (field.key == "errorMessage") {
-                out.errorMessage = textOf(field.value);
+                out.errorMessage = texts.shared(field.value);
             }
         }
     }

@@ -16,6 +16,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <climits>
 #include <set>
 
@@ -85,6 +86,7 @@ class RowFinder
 public:
     RowFinder(const platform::StringGrid& grid, int first, int last)
     {
+        m_rows.reserve(std::max(0, last - first + 1));
         for (int row = first; row <= last; ++row) {
             const QString cell = grid.Cells(1, row);
             if (cell.isEmpty())
@@ -111,16 +113,47 @@ private:
     std::set<int> m_lengths;
 };
 
-void writeStatusRow(platform::StringGrid& g, int row, const CisInfo& info, bool marketplace)
+// The text a routine last made of a code, kept for the next row with the same code:
+// the rows of one answer mostly repeat their statuses, types and dates.
+class Recent
 {
-    g.setCells(3, row, Vocab::StatusKM(info.status));
+public:
+    explicit Recent(QString (*make)(const QString&)) : m_make(make) {}
+    const QString& operator()(const QString& code)
+    {
+        if (!m_made || code != m_code) {
+            m_code = code;
+            m_text = m_make(code);
+            m_made = true;
+        }
+        return m_text;
+    }
 
-    QString col4 = Vocab::StatusExtKM(info.statusEx);
+private:
+    QString (*m_make)(const QString&);
+    bool m_made = false;
+    QString m_code, m_text;
+};
+
+// The vocabulary texts and dates of the rows of one answer.
+struct RowTexts
+{
+    Recent status{Vocab::StatusKM}, statusEx{Vocab::StatusExtKM}, reason{Vocab::LK_Prichina},
+        emission{Vocab::EmissionType}, package{Vocab::TipUpak}, permit{SUZ_Unit::PermitDocName},
+        yesNo{SUZ_Unit::BoolToRus}, emitted{SUZ_Unit::IsoDateToStr}, expires{SUZ_Unit::IsoDateToStr},
+        permitDate{SUZ_Unit::IsoDateToStr};
+};
+
+void writeStatusRow(platform::StringGrid& g, int row, const CisInfo& info, bool marketplace, RowTexts& t)
+{
+    g.setCells(3, row, t.status(info.status));
+
+    QString col4 = t.statusEx(info.statusEx);
     if (!info.parent.isEmpty())
         col4 = info.parent.size() == 25 ? QStringLiteral("УПАКОВАН! ATK=") + info.parent
                                         : QStringLiteral("В УПАКОВКЕ (") + info.parent + u')';
     if (info.status == QStringLiteral("RETIRED") || info.status == QStringLiteral("WRITTEN_OFF"))
-        col4 = Vocab::LK_Prichina(info.withdrawReason);
+        col4 = t.reason(info.withdrawReason);
     if (marketplace && !info.parent.isEmpty())
         col4 = QStringLiteral("УПАКОВАН");
     g.setCells(4, row, col4);
@@ -135,25 +168,25 @@ void writeStatusRow(platform::StringGrid& g, int row, const CisInfo& info, bool 
     g.setCells(5, row, info.errorMessage.isEmpty() ? info.productName : info.errorMessage);
     g.setCells(6, row, info.brand);
     g.setCells(7, row, info.gtin);
-    g.setCells(8, row, Vocab::EmissionType(info.emissionType));
+    g.setCells(8, row, t.emission(info.emissionType));
     g.setCells(9, row, info.turnoverType);
-    g.setCells(10, row, Vocab::TipUpak(info.packageType));
+    g.setCells(10, row, t.package(info.packageType));
     g.setCells(11, row, info.ownerName);
     g.setCells(12, row, info.ownerInn);
     g.setCells(13, row, info.producerName);
     g.setCells(14, row, info.producerInn);
-    g.setCells(15, row, SUZ_Unit::IsoDateToStr(info.emissionDate));
+    g.setCells(15, row, t.emitted(info.emissionDate));
     g.setCells(16, row, info.tnVedEaes);
     if (info.hasCertDoc) {
-        g.setCells(17, row, SUZ_Unit::PermitDocName(info.certType));
+        g.setCells(17, row, t.permit(info.certType));
         g.setCells(18, row, info.certNumber);
-        g.setCells(19, row, SUZ_Unit::IsoDateToStr(info.certDate));
+        g.setCells(19, row, t.permitDate(info.certDate));
     }
     g.setCells(20, row, info.productGroup);
-    g.setCells(21, row, SUZ_Unit::IsoDateToStr(info.expirationDate));
+    g.setCells(21, row, t.expires(info.expirationDate));
     if (info.children > 0)
         g.setCells(22, row, QString::number(info.children) + QStringLiteral(" шт"));
-    g.setCells(23, row, SUZ_Unit::BoolToRus(info.markWithdraw));
+    g.setCells(23, row, t.yesNo(info.markWithdraw));
     if (!info.quantityInPack.isEmpty())
         g.setCells(24, row, info.quantityInPack + QStringLiteral(" шт"));
 }
@@ -246,11 +279,12 @@ bool InfoRangeCISTrueApi(Grids grids, int first, int last, bool marketplace, int
         }
         g.setColCount(marketplace ? 14 : 25);
         const RowFinder finder(g, first, last);
+        RowTexts texts;
         g.beginUpdate();
         for (const CisInfo& info : *list) {
             const int row = finder.find(info.code());
             if (row >= 0)
-                writeStatusRow(g, row, info, marketplace);
+                writeStatusRow(g, row, info, marketplace, texts);
         }
         g.endUpdate();
         rangeTimes().fillMs += clock.restart();
