@@ -5,6 +5,8 @@
 #include <simdjson.h>
 
 #include <algorithm>
+#include <array>
+#include <iterator>
 #include <string_view>
 #include <unordered_map>
 
@@ -32,28 +34,40 @@ QString textOf(element value)
 
 // The texts that recur from element to element (statuses, owners, products, dates)
 // decoded once per answer: the grid's cells then share one copy of each.
+// Each member has its slot, which first compares with the member's text in the
+// element before, the common case in a block of one product's codes.
 class Texts
 {
 public:
-    QString shared(element value)
+    static constexpr int kSlots = 32;
+
+    QString shared(int slot, element value)
     {
         std::string_view s;
         if (value.get_string().get(s))
             return textOf(value);
         if (s.empty())
             return {};
+        Last& last = m_last[size_t(slot)];
+        if (last.view == s)
+            return last.text;
         const auto it = m_seen.find(s);
-        if (it != m_seen.end())
-            return it->second;
-        QString text = QString::fromUtf8(s.data(), qsizetype(s.size()));
-        if (m_seen.size() < kMaxKept) // an answer of ever new texts keeps no more than this
+        QString text = it != m_seen.end() ? it->second : QString::fromUtf8(s.data(), qsizetype(s.size()));
+        if (it == m_seen.end() && m_seen.size() < kMaxKept) // ever new texts: no more than this kept
             m_seen.emplace(s, text);
+        last = {s, text};
         return text;
     }
 
 private:
     static constexpr size_t kMaxKept = 4096;
-    // The views point into the parser's copy of the answer, which outlives the map.
+    // The views point into the parser's copy of the answer, which outlives them.
+    struct Last
+    {
+        std::string_view view;
+        QString text;
+    };
+    std::array<Last, kSlots> m_last;
     std::unordered_map<std::string_view, QString> m_seen;
 };
 
@@ -91,6 +105,14 @@ constexpr Field kInfoFields[] = {
     {"quantityInPack", &CisInfo::quantityInPack, true},
 };
 
+constexpr int kInfoFieldCount = int(std::size(kInfoFields));
+// The slots of the texts outside the table.
+constexpr int kErrorSlot = kInfoFieldCount;
+constexpr int kCertTypeSlot = kInfoFieldCount + 1;
+constexpr int kCertNumberSlot = kInfoFieldCount + 2;
+constexpr int kCertDateSlot = kInfoFieldCount + 3;
+static_assert(kCertDateSlot < Texts::kSlots);
+
 // The permit document's members; every one is read, as the last of a name counts.
 void readCertDoc(element doc, CisInfo& out, Texts& texts)
 {
@@ -103,11 +125,11 @@ void readCertDoc(element doc, CisInfo& out, Texts& texts)
         return;
     for (const auto field : object) {
         if (field.key == "type")
-            out.certType = texts.shared(field.value);
+            out.certType = texts.shared(kCertTypeSlot, field.value);
         else if (field.key == "number")
-            out.certNumber = texts.shared(field.value);
+            out.certNumber = texts.shared(kCertNumberSlot, field.value);
         else if (field.key == "date")
-            out.certDate = texts.shared(field.value);
+            out.certDate = texts.shared(kCertDateSlot, field.value);
     }
 }
 
@@ -129,11 +151,13 @@ void readInfo(element info, CisInfo& out, Texts& texts)
             out.children = field.value.get_array().get(children) ? 0 : qsizetype(children.size());
             continue;
         }
-        for (const Field& f : kInfoFields)
+        for (int slot = 0; slot < kInfoFieldCount; ++slot) {
+            const Field& f = kInfoFields[slot];
             if (f.key == field.key) {
-                out.*f.member = f.recurs ? texts.shared(field.value) : textOf(field.value);
+                out.*f.member = f.recurs ? texts.shared(slot, field.value) : textOf(field.value);
                 break;
             }
+        }
     }
 }
 
@@ -167,7 +191,7 @@ std::optional<std::vector<CisInfo>> readCisInfoList(const QByteArray& answer)
                 out.errorMessage = std::move(error);
                 readInfo(field.value, out, texts);
             } else if (field.key == "errorMessage") {
-                out.errorMessage = texts.shared(field.value);
+                out.errorMessage = texts.shared(kErrorSlot, field.value);
             }
         }
     }
