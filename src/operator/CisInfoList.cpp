@@ -40,6 +40,7 @@ class Texts
 {
 public:
     static constexpr int kSlots = 32;
+    int nextField = 0; // where the search for the next member's name starts
 
     QString shared(int slot, element value)
     {
@@ -151,10 +152,13 @@ void readInfo(element info, CisInfo& out, Texts& texts)
             out.children = field.value.get_array().get(children) ? 0 : qsizetype(children.size());
             continue;
         }
-        for (int slot = 0; slot < kInfoFieldCount; ++slot) {
+        // The members mostly come in one order: the search starts after the last found.
+        for (int n = 0; n < kInfoFieldCount; ++n) {
+            const int slot = (texts.nextField + n) % kInfoFieldCount;
             const Field& f = kInfoFields[slot];
             if (f.key == field.key) {
                 out.*f.member = f.recurs ? texts.shared(slot, field.value) : textOf(field.value);
+                texts.nextField = slot + 1;
                 break;
             }
         }
