@@ -13,6 +13,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
+#include <QSet>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 
@@ -225,8 +226,11 @@ void runStatusBench()
     int filled = 0;
     for (int i = 0; i < kCodes; ++i)
         filled += sgKod.Cells(7, i).isEmpty() ? 0 : 1;
-    std::printf("status: %d codes, %d filled, %d requests, code %d\n", kCodes, filled, fake.count(),
-                out.code);
+    QSet<int> connections; // the client's ports: a kept-alive connection serves every block
+    for (const testsupport::RecordedRequest& r : fake.requests())
+        connections.insert(r.remotePort);
+    std::printf("status: %d codes, %d filled, %d requests on %lld connection(s), code %d\n", kCodes, filled,
+                fake.count(), static_cast<long long>(connections.size()), out.code);
     std::printf("status: %-26s %8lld ms (target < 10000)\n", "total", static_cast<long long>(totalMs));
     std::printf("status: %-26s %8lld ms\n", "requests and answers", static_cast<long long>(times.requestMs));
     std::printf("status: %-26s %8lld ms\n", "  of which the fake's work",

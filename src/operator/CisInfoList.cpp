@@ -179,6 +179,8 @@ std::optional<std::vector<CisInfo>> readCisInfoList(const QByteArray& answer)
     simdjson::dom::array list;
     if (parser.parse(answer.constData(), size_t(answer.size())).get_array().get(list))
         return std::nullopt;
+    if (list.size() > kMaxCisInfoElements)
+        return std::nullopt;
     std::vector<CisInfo> elements;
     elements.reserve(list.size());
     Texts texts;

@@ -29,12 +29,15 @@ struct CisInfo
     const QString& code() const { return cis.isEmpty() ? requestedCis : cis; }
 };
 
-// Answers larger than this are refused unread.
+// Answers larger than this are refused unread, and so are lists of more elements
+// (a request asks for a block of at most a thousand codes; each element read takes
+// about 700 bytes however short it was in the answer).
 inline constexpr qsizetype kMaxCisInfoAnswer = qsizetype(256) << 20;
+inline constexpr size_t kMaxCisInfoElements = 100000;
 
 // The elements of an answer that is a JSON list; nullopt for anything else, for an
-// answer beyond kMaxCisInfoAnswer and for one nested deeper than the JSON readers'
-// depth limit.
+// answer beyond either limit and for one nested deeper than the JSON readers' depth
+// limit.
 std::optional<std::vector<CisInfo>> readCisInfoList(const QByteArray& answer);
 
 } // namespace CisQueries

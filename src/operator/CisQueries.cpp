@@ -1,9 +1,8 @@
 #include "operator/CisQueries.h"
 
-#include "operator/CisInfoList.h"
-
 #include "common/Hosts.h"
 #include "common/SuzUnit.h"
+#include "operator/CisInfoList.h"
 #include "operator/Vocabularies.h"
 #include "platform/HttpRequest.h"
 #include "platform/Prompt.h"

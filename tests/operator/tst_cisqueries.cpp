@@ -251,6 +251,9 @@ private slots:
         QTest::newRow("cut short") << QByteArray(R"([{"cisInfo":{"cis":"x"})") << -1 << QStringList() << 0;
         QTest::newRow("text after the list") << QByteArray(R"([] [])") << -1 << QStringList() << 0;
         QTest::newRow("not UTF-8") << QByteArray("[\"\xff\"]") << -1 << QStringList() << 0;
+        QTest::newRow("too many elements")
+            << "[" + QByteArray("{},").repeated(int(CisQueries::kMaxCisInfoElements)) + "{}]" << -1
+            << QStringList() << 0;
         QTest::newRow("deep") << QByteArray(300, '[') + QByteArray(300, ']') << -1 << QStringList() << 0;
         QTest::newRow("deep inside a text") << "[\"" + QByteArray(300, '[') + "\"]" << 1
                                             << QStringList{u""_s, u""_s, u""_s, u""_s, u""_s, u""_s} << 0;
