@@ -1,6 +1,7 @@
 #include "BenchMemory.h"
 #include "app/CodeStatus.h"
 #include "common/ExchangeLog.h"
+#include "operator/CisInfoList.h"
 #include "operator/CisQueries.h"
 #include "platform/JsonText.h"
 #include "platform/PaintPause.h"
@@ -12,13 +13,11 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
+#include <QSet>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 
 #include <nlohmann/json.hpp>
-#ifdef TEXTORIAN_BENCH_SIMDJSON
-#include <simdjson.h>
-#endif
 
 #include <QScopeGuard>
 
@@ -63,36 +62,25 @@ qint64 readWithNlohmann(const std::vector<QByteArray>& answers)
     return length;
 }
 
-#ifdef TEXTORIAN_BENCH_SIMDJSON
-qint64 readWithSimdjson(const std::vector<QByteArray>& answers)
+// The same, through the check's own reader.
+qint64 readWithCheck(const std::vector<QByteArray>& answers)
 {
-    simdjson::dom::parser parser;
     qint64 length = 0;
-    const auto textOf = [](simdjson::dom::element object, const char* key) {
-        std::string_view value;
-        if (object[key].get_string().get(value))
-            return QString();
-        return QString::fromUtf8(value.data(), qsizetype(value.size()));
-    };
-    for (const QByteArray& answer : answers) {
-        simdjson::dom::array list;
-        if (parser.parse(answer.constData(), size_t(answer.size())).get_array().get(list))
-            continue;
-        for (simdjson::dom::element element : list) {
-            simdjson::dom::element info;
-            if (element["cisInfo"].get(info))
-                continue;
-            for (const char* key : kInfoTexts)
-                length += textOf(info, key).size();
-            length += textOf(element, "errorMessage").size();
-        }
-    }
+    for (const QByteArray& answer : answers)
+        for (const CisQueries::CisInfo& i :
+             CisQueries::readCisInfoList(answer).value_or(std::vector<CisQueries::CisInfo>{}))
+            for (const QString* t :
+                 {&i.requestedCis,   &i.cis,          &i.status,         &i.parent,       &i.statusEx,
+                  &i.withdrawReason, &i.ownerInn,     &i.productName,    &i.productGroup, &i.agentInn,
+                  &i.brand,          &i.gtin,         &i.emissionType,   &i.turnoverType, &i.packageType,
+                  &i.ownerName,      &i.producerName, &i.producerInn,    &i.emissionDate, &i.tnVedEaes,
+                  &i.expirationDate, &i.markWithdraw, &i.quantityInPack, &i.errorMessage})
+                length += t->size();
     return length;
 }
-#endif
 
-// The status answers of the check parsed again, away from the network: the reader
-// the check uses against simdjson's, on the same bytes.
+// The status answers of the check parsed again, away from the network: nlohmann
+// against the check's own reader, on the same bytes.
 void compareParsers(const platform::StringGrid& grid)
 {
     std::vector<QByteArray> answers;
@@ -110,16 +98,11 @@ void compareParsers(const platform::StringGrid& grid)
     const double nlohmannMs = double(timer.nsecsElapsed()) / 1e6;
     std::printf("status: %-26s %8.1f ms for %.1f MB of %zu answers\n", "nlohmann parse and read", nlohmannMs,
                 double(bytes) / 1e6, answers.size());
-#ifdef TEXTORIAN_BENCH_SIMDJSON
     timer.restart();
-    const qint64 simdLength = readWithSimdjson(answers);
-    const double simdMs = double(timer.nsecsElapsed()) / 1e6;
-    std::printf("status: %-26s %8.1f ms (%.1fx faster)%s\n", "simdjson parse and read", simdMs,
-                nlohmannMs / simdMs, simdLength == nlohmannLength ? "" : " DIFFERENT TEXTS");
-#else
-    (void)nlohmannLength;
-    std::printf("status: simdjson not built in (Debian package libsimdjson-dev)\n");
-#endif
+    const qint64 checkLength = readWithCheck(answers);
+    const double checkMs = double(timer.nsecsElapsed()) / 1e6;
+    std::printf("status: %-26s %8.1f ms (%.1fx faster)%s\n", "the check's reader (simdjson)", checkMs,
+                nlohmannMs / checkMs, checkLength == nlohmannLength ? "" : " DIFFERENT TEXTS");
 }
 
 // The floor: curl sending the same bodies, one after another on one connection, to
@@ -209,9 +192,14 @@ void runStatusBench()
     const bool peakReset = resetPeak();
     CisQueries::rangeTimes() = {};
     CodeStatus::Hooks hooks;
+    qint64 blockNs = 0, betweenNs = 0;
     hooks.request = [&](int first, int last, int& code) {
-        return CisQueries::InfoRangeCISTrueApi({sgKod, sgKodZ}, first, last, false, code, QStringLiteral("t"),
-                                               false);
+        QElapsedTimer t;
+        t.start();
+        const bool ok = CisQueries::InfoRangeCISTrueApi({sgKod, sgKodZ}, first, last, false, code,
+                                                        QStringLiteral("t"), false);
+        blockNs += t.nsecsElapsed();
+        return ok;
     };
     hooks.continueAfterError = [](int) { return true; };
     QElapsedTimer timer;
@@ -220,10 +208,14 @@ void runStatusBench()
     // milliseconds while the blocks are asked, and once at the end.
     std::optional<platform::PaintPause> paintPause(std::in_place, sgKod);
     hooks.blockDone = [&](int nextRow) {
+        QElapsedTimer t;
+        t.start();
         sgKod.setRow(nextRow);
         paintPause->tick();
+        betweenNs += t.nsecsElapsed();
     };
     const CodeStatus::Outcome out = CodeStatus::checkBlocks(kCodes, hooks);
+    const qint64 walkMs = timer.elapsed();
     CodeStatus::markNotFound(sgKod);
     CodeStatus::setStatusTitles(sgKodZ, false);
     paintPause.reset();
@@ -234,26 +226,39 @@ void runStatusBench()
     int filled = 0;
     for (int i = 0; i < kCodes; ++i)
         filled += sgKod.Cells(7, i).isEmpty() ? 0 : 1;
-    std::printf("status: %d codes, %d filled, %d requests, code %d\n", kCodes, filled, fake.count(),
-                out.code);
+    QSet<int> connections; // the client's ports: a kept-alive connection serves every block
+    for (const testsupport::RecordedRequest& r : fake.requests())
+        connections.insert(r.remotePort);
+    std::printf("status: %d codes, %d filled, %d requests on %lld connection(s), code %d\n", kCodes, filled,
+                fake.count(), static_cast<long long>(connections.size()), out.code);
     std::printf("status: %-26s %8lld ms (target < 10000)\n", "total", static_cast<long long>(totalMs));
     std::printf("status: %-26s %8lld ms\n", "requests and answers", static_cast<long long>(times.requestMs));
     std::printf("status: %-26s %8lld ms\n", "  of which the fake's work",
                 static_cast<long long>(serverNs / 1000000));
     std::printf("status: %-26s %8lld ms\n", "JSON parsing", static_cast<long long>(times.parseMs));
     std::printf("status: %-26s %8lld ms\n", "grid filling", static_cast<long long>(times.fillMs));
+    std::printf("status: %-26s %8lld ms\n", "the rest of each block",
+                static_cast<long long>(blockNs / 1000000 - times.requestMs - times.parseMs - times.fillMs));
+    std::printf("status: %-26s %8lld ms\n", "between blocks (paints)",
+                static_cast<long long>(betweenNs / 1000000));
+    std::printf("status: %-26s %8lld ms\n", "the walk's own steps",
+                static_cast<long long>(walkMs - blockNs / 1000000 - betweenNs / 1000000));
+    std::printf("status: %-26s %8lld ms\n", "after the walk", static_cast<long long>(totalMs - walkMs));
     std::printf("status: %-26s %8.1f MB%s (target < 400)\n", "peak RSS", double(statusKb("VmHWM")) / 1024.0,
                 peakReset ? "" : " (since start)");
     std::printf("status: %-26s %8.1f MB\n", "RSS before the check", double(rssBefore) / 1024.0);
 
     const int asked = fake.count();
+    const qint64 serverNsBefore = serverNs;
     const double floorMs =
         curlFloor(sgKod, fake.baseUrl() + QStringLiteral("/api/v3/true-api/cises/info"), home.path());
     if (floorMs < 0 || fake.count() != asked * 2)
         std::printf("status: curl floor failed (%d requests)\n", fake.count() - asked);
     else
-        std::printf("status: %-26s %8.1f ms: ratio %.2f (target <= 2.0)\n", "curl, the same bodies", floorMs,
-                    double(totalMs) / floorMs);
+        std::printf("status: %-26s %8.1f ms: ratio %.2f (target <= 2.0)\n"
+                    "status: %-26s %8lld ms\n",
+                    "curl, the same bodies", floorMs, double(totalMs) / floorMs, "  of which the fake's work",
+                    static_cast<long long>((serverNs - serverNsBefore) / 1000000));
     compareParsers(sgKod);
 
     if (oldHome.isEmpty())

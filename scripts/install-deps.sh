@@ -15,6 +15,8 @@ PACKAGES=(
   # libraries
   nlohmann-json3-dev libcpp-httplib-dev libssl-dev openssl
   libzint-dev libzxing-dev libpoppler-qt6-dev libxlsxwriter-dev libminizip-dev zlib1g-dev
+  # the reader of the operator's status answers, megabytes in a check of many codes
+  libsimdjson-dev
   # GOST R 34.10-2012 keys and GOST R 34.11-2012 digests for signing
   libengine-gost-openssl
   # external programs the system runs, and the tests' independent checkers
@@ -26,8 +28,8 @@ PACKAGES=(
   # metric-compatible stand-ins of the Windows fonts the labels name
   fonts-liberation fonts-crosextra-carlito fonts-dejavu-core
   # the benchmarks' floors: zint's command line on the same codes, curl sending the
-  # same bodies, and simdjson against the answers' reader
-  zint curl libsimdjson-dev
+  # same bodies
+  zint curl
   # the country list's source (scripts/make-oksm.py regenerates resources/vocabularies/oksm.json)
   iso-codes
 )

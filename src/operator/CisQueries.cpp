@@ -2,6 +2,7 @@
 
 #include "common/Hosts.h"
 #include "common/SuzUnit.h"
+#include "operator/CisInfoList.h"
 #include "operator/Vocabularies.h"
 #include "platform/HttpRequest.h"
 #include "platform/Prompt.h"
@@ -14,6 +15,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <climits>
 #include <set>
 
@@ -46,7 +48,8 @@ using platform::jsontext::text;
 const QString kCrLf = QStringLiteral("\r\n");
 const QString kApi = QStringLiteral("/api/v3/true-api/cises/");
 
-TrueApiAnswer post(const QString& path, const QByteArray* body, int keepAlive, const QString& token, bool log)
+TrueApiAnswer post(const QString& path, const QByteArray* body, int keepAlive, const QString& token, bool log,
+                   bool asText = true)
 {
     platform::HttpRequest http;
     http.KeepAliveTimeout = keepAlive;
@@ -55,13 +58,14 @@ TrueApiAnswer post(const QString& path, const QByteArray* body, int keepAlive, c
     if (body)
         http.Document = *body;
     const QString url = Hosts::TrueApi() + kApi + path;
-    http.LogText = QStringLiteral("Method: POST") + kCrLf + QStringLiteral("Request: ") + url + kCrLf +
-                   QStringLiteral("Content-Type: ") + http.MimeType + kCrLf +
-                   QStringLiteral("Connection: keep-alive") + kCrLf +
-                   (body ? QStringLiteral("Document: ") + QString::fromUtf8(*body) + kCrLf : QString()) +
-                   QStringLiteral("Headers: ") + http.HeadersText();
+    if (log) // a long walk of requests without the log does not decode every body for it
+        http.LogText = QStringLiteral("Method: POST") + kCrLf + QStringLiteral("Request: ") + url + kCrLf +
+                       QStringLiteral("Content-Type: ") + http.MimeType + kCrLf +
+                       QStringLiteral("Connection: keep-alive") + kCrLf +
+                       (body ? QStringLiteral("Document: ") + QString::fromUtf8(*body) + kCrLf : QString()) +
+                       QStringLiteral("Headers: ") + http.HeadersText();
     http.HTTPMethod(QStringLiteral("POST"), url);
-    return {http.ResultCode, http.ResponseText(), http.ResponseBody};
+    return {http.ResultCode, asText ? http.ResponseText() : QString(), http.ResponseBody};
 }
 
 // The elements of an answer that is a list; nullopt for anything else.
@@ -81,6 +85,7 @@ class RowFinder
 public:
     RowFinder(const platform::StringGrid& grid, int first, int last)
     {
+        m_rows.reserve(std::max(0, last - first + 1));
         for (int row = first; row <= last; ++row) {
             const QString cell = grid.Cells(1, row);
             if (cell.isEmpty())
@@ -107,65 +112,82 @@ private:
     std::set<int> m_lengths;
 };
 
-QString elementCode(const json& info)
+// The text a routine last made of a code, kept for the next row with the same code:
+// the rows of one answer mostly repeat their statuses, types and dates.
+class Recent
 {
-    const QString cis = text(info, "cis");
-    return cis.isEmpty() ? text(info, "requestedCis") : cis;
-}
+public:
+    explicit Recent(QString (*make)(const QString&)) : m_make(make) {}
+    const QString& operator()(const QString& code)
+    {
+        if (!m_made || code != m_code) {
+            m_code = code;
+            m_text = m_make(code);
+            m_made = true;
+        }
+        return m_text;
+    }
 
-void writeStatusRow(platform::StringGrid& g, int row, const json& element, bool marketplace)
+private:
+    QString (*m_make)(const QString&);
+    bool m_made = false;
+    QString m_code, m_text;
+};
+
+// The vocabulary texts and dates of the rows of one answer.
+struct RowTexts
 {
-    const json& info = member(element, "cisInfo");
-    const QString status = text(info, "status");
-    const QString parent = text(info, "parent");
-    g.setCells(3, row, Vocab::StatusKM(status));
+    Recent status{Vocab::StatusKM}, statusEx{Vocab::StatusExtKM}, reason{Vocab::LK_Prichina},
+        emission{Vocab::EmissionType}, package{Vocab::TipUpak}, permit{SUZ_Unit::PermitDocName},
+        yesNo{SUZ_Unit::BoolToRus}, emitted{SUZ_Unit::IsoDateToStr}, expires{SUZ_Unit::IsoDateToStr},
+        permitDate{SUZ_Unit::IsoDateToStr};
+};
 
-    QString col4 = Vocab::StatusExtKM(text(info, "statusEx"));
-    if (!parent.isEmpty())
-        col4 = parent.size() == 25 ? QStringLiteral("УПАКОВАН! ATK=") + parent
-                                   : QStringLiteral("В УПАКОВКЕ (") + parent + u')';
-    if (status == QStringLiteral("RETIRED") || status == QStringLiteral("WRITTEN_OFF"))
-        col4 = Vocab::LK_Prichina(text(info, "withdrawReason"));
-    if (marketplace && !parent.isEmpty())
+void writeStatusRow(platform::StringGrid& g, int row, const CisInfo& info, bool marketplace, RowTexts& t)
+{
+    g.setCells(3, row, t.status(info.status));
+
+    QString col4 = t.statusEx(info.statusEx);
+    if (!info.parent.isEmpty())
+        col4 = info.parent.size() == 25 ? QStringLiteral("УПАКОВАН! ATK=") + info.parent
+                                        : QStringLiteral("В УПАКОВКЕ (") + info.parent + u')';
+    if (info.status == QStringLiteral("RETIRED") || info.status == QStringLiteral("WRITTEN_OFF"))
+        col4 = t.reason(info.withdrawReason);
+    if (marketplace && !info.parent.isEmpty())
         col4 = QStringLiteral("УПАКОВАН");
     g.setCells(4, row, col4);
 
     if (marketplace) {
-        g.setCells(10, row, text(info, "ownerInn"));
-        g.setCells(11, row, text(info, "productName"));
-        g.setCells(12, row, text(info, "productGroup"));
-        g.setCells(13, row, text(info, "agentInn"));
+        g.setCells(10, row, info.ownerInn);
+        g.setCells(11, row, info.productName);
+        g.setCells(12, row, info.productGroup);
+        g.setCells(13, row, info.agentInn);
         return;
     }
-    const QString error = text(element, "errorMessage");
-    g.setCells(5, row, error.isEmpty() ? text(info, "productName") : error);
-    g.setCells(6, row, text(info, "brand"));
-    g.setCells(7, row, text(info, "gtin"));
-    g.setCells(8, row, Vocab::EmissionType(text(info, "emissionType")));
-    g.setCells(9, row, text(info, "turnoverType"));
-    g.setCells(10, row, Vocab::TipUpak(text(info, "packageType")));
-    g.setCells(11, row, text(info, "ownerName"));
-    g.setCells(12, row, text(info, "ownerInn"));
-    g.setCells(13, row, text(info, "producerName"));
-    g.setCells(14, row, text(info, "producerInn"));
-    g.setCells(15, row, SUZ_Unit::IsoDateToStr(text(info, "emissionDate")));
-    g.setCells(16, row, text(info, "tnVedEaes"));
-    const json& certDoc = member(info, "certDoc");
-    if (certDoc.is_array() && !certDoc.empty()) {
-        const json& doc = certDoc.front();
-        g.setCells(17, row, SUZ_Unit::PermitDocName(text(doc, "type")));
-        g.setCells(18, row, text(doc, "number"));
-        g.setCells(19, row, SUZ_Unit::IsoDateToStr(text(doc, "date")));
+    g.setCells(5, row, info.errorMessage.isEmpty() ? info.productName : info.errorMessage);
+    g.setCells(6, row, info.brand);
+    g.setCells(7, row, info.gtin);
+    g.setCells(8, row, t.emission(info.emissionType));
+    g.setCells(9, row, info.turnoverType);
+    g.setCells(10, row, t.package(info.packageType));
+    g.setCells(11, row, info.ownerName);
+    g.setCells(12, row, info.ownerInn);
+    g.setCells(13, row, info.producerName);
+    g.setCells(14, row, info.producerInn);
+    g.setCells(15, row, t.emitted(info.emissionDate));
+    g.setCells(16, row, info.tnVedEaes);
+    if (info.hasCertDoc) {
+        g.setCells(17, row, t.permit(info.certType));
+        g.setCells(18, row, info.certNumber);
+        g.setCells(19, row, t.permitDate(info.certDate));
     }
-    g.setCells(20, row, text(info, "productGroup"));
-    g.setCells(21, row, SUZ_Unit::IsoDateToStr(text(info, "expirationDate")));
-    const json& child = member(info, "child");
-    if (child.is_array() && !child.empty())
-        g.setCells(22, row, QString::number(child.size()) + QStringLiteral(" шт"));
-    g.setCells(23, row, SUZ_Unit::BoolToRus(text(info, "markWithdraw")));
-    const QString quantity = text(info, "quantityInPack");
-    if (!quantity.isEmpty())
-        g.setCells(24, row, quantity + QStringLiteral(" шт"));
+    g.setCells(20, row, info.productGroup);
+    g.setCells(21, row, t.expires(info.expirationDate));
+    if (info.children > 0)
+        g.setCells(22, row, QString::number(info.children) + QStringLiteral(" шт"));
+    g.setCells(23, row, t.yesNo(info.markWithdraw));
+    if (!info.quantityInPack.isEmpty())
+        g.setCells(24, row, info.quantityInPack + QStringLiteral(" шт"));
 }
 
 } // namespace
@@ -235,7 +257,9 @@ bool InfoRangeCISTrueApi(Grids grids, int first, int last, bool marketplace, int
     }
     QElapsedTimer clock;
     clock.start();
-    const TrueApiAnswer a = GetInfoCIS(SUZ_Unit::CodeArray(codes), token, log);
+    // The answer is read from its bytes; only an error answer's message is decoded as text.
+    const QByteArray body = SUZ_Unit::CodeArray(codes);
+    const TrueApiAnswer a = post(QStringLiteral("info"), &body, 300, token, log, false);
     rangeTimes().requestMs += clock.restart();
     code = a.code;
     if (a.code == 0)
@@ -246,7 +270,7 @@ bool InfoRangeCISTrueApi(Grids grids, int first, int last, bool marketplace, int
             code = 998;
             return false;
         }
-        const auto list = answerList(a.bytes);
+        const auto list = readCisInfoList(a.bytes);
         rangeTimes().parseMs += clock.restart();
         if (!list || list->empty()) {
             code = 999;
@@ -254,39 +278,40 @@ bool InfoRangeCISTrueApi(Grids grids, int first, int last, bool marketplace, int
         }
         g.setColCount(marketplace ? 14 : 25);
         const RowFinder finder(g, first, last);
+        RowTexts texts;
         g.beginUpdate();
-        for (const json& element : *list) {
-            const int row = finder.find(elementCode(member(element, "cisInfo")));
+        for (const CisInfo& info : *list) {
+            const int row = finder.find(info.code());
             if (row >= 0)
-                writeStatusRow(g, row, element, marketplace);
+                writeStatusRow(g, row, info, marketplace, texts);
         }
         g.endUpdate();
         rangeTimes().fillMs += clock.restart();
         return true;
     }
 
-    const QString error = text(platform::jsontext::parseOrDiscarded(a.answer), "error_message");
+    const QString error =
+        text(platform::jsontext::parseOrDiscarded(QString::fromUtf8(a.bytes)), "error_message");
     if (!error.isEmpty()) {
         platform::prompt().showMessage(QStringLiteral("Ошибка (") + QString::number(a.code) +
                                        QStringLiteral("): ") + error);
         return false;
     }
-    const auto list = answerList(a.bytes);
+    const auto list = readCisInfoList(a.bytes);
     if (!list || list->empty())
         return false;
     for (platform::StringGrid* grid : {&grids.sgKod, &grids.sgKodZ})
         grid->setColCount(5);
     grids.sgKodZ.setCells(3, 0, QStringLiteral("Статус"));
     grids.sgKodZ.setCells(4, 0, QStringLiteral("Описание ошибки"));
-    for (const json& element : *list) {
-        const json& info = member(element, "cisInfo");
-        const QString elCode = elementCode(info);
+    for (const CisInfo& info : *list) {
+        const QString& elCode = info.code();
         if (elCode.isEmpty()) // would match any row
             continue;
         for (int row = first; row <= last; ++row)
             if (g.Cells(1, row).contains(elCode)) {
                 g.setCells(3, row, QStringLiteral("ERROR"));
-                g.setCells(4, row, text(element, "errorMessage") + u' ' + text(info, "productGroup"));
+                g.setCells(4, row, info.errorMessage + u' ' + info.productGroup);
                 break;
             }
     }

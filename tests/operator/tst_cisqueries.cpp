@@ -1,5 +1,6 @@
 #include "common/Shoes.h"
 #include "common/SuzUnit.h"
+#include "operator/CisInfoList.h"
 #include "operator/CisQueries.h"
 #include "operator/OperatorToken.h"
 #include "operator/Vocabularies.h"
@@ -223,6 +224,56 @@ private slots:
         QCOMPARE(sgKod->Cells(5, 0), u"keep"_s);
         QCOMPARE(sgKod->Cells(3, 0), QString());
         QCOMPARE(prompt->texts(), message.isEmpty() ? QStringList() : QStringList{message});
+    }
+
+    // How the status answer's reader takes what the operator may send: the last of
+    // two members of one name, values other than text as their JSON, elements that
+    // are no object as empty, and nothing from an answer that is no list or nests
+    // too deep.
+    void infoAnswerReading_data()
+    {
+        QTest::addColumn<QByteArray>("answer");
+        QTest::addColumn<int>("count");         // -1: not read
+        QTest::addColumn<QStringList>("first"); // code, status, quantity, markWithdraw, error, cert type
+        QTest::addColumn<int>("children");
+        QTest::newRow("duplicates") << QByteArray(
+                                           R"([{"errorMessage":"e","cisInfo":{"cis":"x","status":"A"},)"
+                                           R"("cisInfo":{"requestedCis":"y","status":"B","status":"C"}}])")
+                                    << 1 << QStringList{u"y"_s, u"C"_s, u""_s, u""_s, u"e"_s, u""_s} << 0;
+        QTest::newRow("values as JSON")
+            << QByteArray(R"([{"cisInfo":{"cis":"x","quantityInPack":6,"markWithdraw":false,"status":null,)"
+                          R"("child":[1,[2],{}],"certDoc":[{"type":{"a":[true]}},{"type":"other"}]}}])")
+            << 1 << QStringList{u"x"_s, u""_s, u"6"_s, u"false"_s, u""_s, uR"({"a":[true]})"_s} << 3;
+        QTest::newRow("elements not objects")
+            << QByteArray(R"([1,"x",null,[],{"cisInfo":"x","errorMessage":"e"}])") << 5
+            << QStringList{u""_s, u""_s, u""_s, u""_s, u""_s, u""_s} << 0;
+        QTest::newRow("an object") << QByteArray(R"({"cisInfo":{"cis":"x"}})") << -1 << QStringList() << 0;
+        QTest::newRow("cut short") << QByteArray(R"([{"cisInfo":{"cis":"x"})") << -1 << QStringList() << 0;
+        QTest::newRow("text after the list") << QByteArray(R"([] [])") << -1 << QStringList() << 0;
+        QTest::newRow("not UTF-8") << QByteArray("[\"\xff\"]") << -1 << QStringList() << 0;
+        QTest::newRow("too many elements")
+            << "[" + QByteArray("{},").repeated(int(CisQueries::kMaxCisInfoElements)) + "{}]" << -1
+            << QStringList() << 0;
+        QTest::newRow("deep") << QByteArray(300, '[') + QByteArray(300, ']') << -1 << QStringList() << 0;
+        QTest::newRow("deep inside a text") << "[\"" + QByteArray(300, '[') + "\"]" << 1
+                                            << QStringList{u""_s, u""_s, u""_s, u""_s, u""_s, u""_s} << 0;
+    }
+    void infoAnswerReading()
+    {
+        QFETCH(QByteArray, answer);
+        QFETCH(int, count);
+        QFETCH(QStringList, first);
+        QFETCH(int, children);
+        const auto list = CisQueries::readCisInfoList(answer);
+        QCOMPARE(list.has_value(), count >= 0);
+        if (!list)
+            return;
+        QCOMPARE(int(list->size()), count);
+        const CisQueries::CisInfo& info = list->front();
+        QCOMPARE((QStringList{info.code(), info.status, info.quantityInPack, info.markWithdraw,
+                              info.errorMessage, info.certType}),
+                 first);
+        QCOMPARE(info.children, qsizetype(children));
     }
 
     void perCodeErrorsAreMarked()
