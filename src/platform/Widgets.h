@@ -1,4 +1,6 @@
 #pragma once
+#include <QHash>
+#include <QList>
 #include <QString>
 #include <QStringList>
 
@@ -51,5 +53,21 @@ struct NamedControl
     explicit operator bool() const { return widget || action; }
 };
 NamedControl findNamed(const QWidget* root, const QString& name);
+
+// The same look-up for many names under one root: the window is walked once, and each
+// name answers as findNamed() would while no control is added, removed, renamed or
+// (a menu item without a name) given another caption.
+class NamedControls
+{
+public:
+    explicit NamedControls(const QWidget* root);
+    NamedControl find(const QString& name) const;
+
+private:
+    const QWidget* m_root;
+    QHash<QString, QWidget*> m_widgets;
+    QHash<QString, QAction*> m_actions;
+    QList<QAction*> m_unnamed;
+};
 
 } // namespace platform
