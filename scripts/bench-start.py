@@ -9,7 +9,9 @@ figure is the median over the runs: the time from the spawn to the first frame,
 the whole process from spawn to exit, and its CPU time (user + system), which the
 machine's other load disturbs least.
 
-Usage: scripts/bench-start.py [build folder] [runs]
+Usage: scripts/bench-start.py [build folder] [runs] [earlier probe]
+  earlier probe: a textorian_startmain of another build, run in the same turns, so
+  that a change is measured against what it replaced on the same machine state
 """
 import os
 import statistics
@@ -24,6 +26,8 @@ probes = {
     "program": os.path.join(build, "bench", "textorian_startmain"),
     "floor": os.path.join(build, "bench", "textorian_emptyapp"),
 }
+if len(sys.argv) > 3:
+    probes["earlier"] = sys.argv[3]
 for path in probes.values():
     if not os.access(path, os.X_OK):
         sys.exit(f"bench-start: {path} is not built")
@@ -57,12 +61,16 @@ with tempfile.TemporaryDirectory() as home:
     times = {name: [] for name in probes}
     order = list(probes)
     for i in range(runs):
-        for name in order if i % 2 == 0 else reversed(order):
+        for name in order if i % 2 == 0 else list(reversed(order)):
             times[name].append(run_once(probes[name], env))
 
 plugin = env["QT_QPA_PLATFORM"]
 med = {name: [statistics.median(t[k] for t in times[name]) for k in range(3)] for name in probes}
 for k, what in enumerate(["spawn to first frame", "whole process", "CPU time"]):
     p, f = med["program"][k], med["floor"][k]
-    print(f"startup ({plugin}, medians of {runs} pairs): {what}: program {p:.0f} ms, "
-          f"empty window {f:.0f} ms, ratio {p / f:.2f}")
+    line = (f"startup ({plugin}, medians of {runs} runs each): {what}: program {p:.0f} ms, "
+            f"empty window {f:.0f} ms, ratio {p / f:.2f}")
+    if "earlier" in med:
+        e = med["earlier"][k]
+        line += f"; earlier program {e:.0f} ms, ratio {e / f:.2f}"
+    print(line)
