@@ -7,6 +7,7 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QSet>
 #include <QStackedWidget>
 #include <QTabWidget>
 
@@ -75,7 +76,13 @@ void applyCommands(QWidget* root, const Commands& commands)
     if (!root)
         return;
     // The controls are looked up in one walk of the window: a command table names dozens.
-    const platform::NamedControls controls(root);
+    QSet<QString> names;
+    for (const ControlState& s : commands.controls) {
+        names.insert(s.name);
+        if (s.enabledLike)
+            names.insert(*s.enabledLike);
+    }
+    const platform::NamedControls controls(root, names);
     for (const ControlState& s : commands.controls) {
         const platform::NamedControl c = controls.find(s.name);
         if (c.widget)

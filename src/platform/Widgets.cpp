@@ -85,15 +85,15 @@ NamedControl findNamed(const QWidget* root, const QString& name)
 
 namespace {
 
-// Records each name's first widget and first menu item in findChild()'s order: a
-// parent's own children first, then each child's subtree in turn.
-void indexChildren(const QObject* parent, QHash<QString, QWidget*>& widgets,
+// Records the first widget and the first menu item of each name asked for, in
+// findChild()'s order: a parent's own children first, then each child's subtree in turn.
+void indexChildren(const QObject* parent, const QSet<QString>& names, QHash<QString, QWidget*>& widgets,
                    QHash<QString, QAction*>& actions)
 {
     const QObjectList& children = parent->children();
     for (QObject* child : children) {
         const QString name = child->objectName();
-        if (name.isEmpty())
+        if (name.isEmpty() || !names.contains(name))
             continue;
         if (auto* w = qobject_cast<QWidget*>(child)) {
             if (!widgets.contains(name))
@@ -104,34 +104,33 @@ void indexChildren(const QObject* parent, QHash<QString, QWidget*>& widgets,
         }
     }
     for (QObject* child : children)
-        indexChildren(child, widgets, actions);
+        indexChildren(child, names, widgets, actions);
 }
 
 } // namespace
 
-NamedControls::NamedControls(const QWidget* root) : m_root(root)
+NamedControls::NamedControls(const QWidget* root, const QSet<QString>& names) : m_root(root), m_names(names)
 {
-    if (!root)
-        return;
-    indexChildren(root, m_widgets, m_actions);
-    for (QAction* a : root->findChildren<QAction*>())
-        if (a->objectName().isEmpty())
-            m_unnamed.append(a);
+    if (root && !names.isEmpty())
+        indexChildren(root, m_names, m_widgets, m_actions);
 }
 
 NamedControl NamedControls::find(const QString& name) const
 {
-    NamedControl found;
     if (!m_root || name.isEmpty())
-        return found;
-    if ((found.widget = m_widgets.value(name)))
-        return found;
-    if ((found.action = m_actions.value(name)))
-        return found;
-    for (QAction* a : m_unnamed)
-        if (a->text() == name)
+        return {};
+    if (!m_names.contains(name))
+        return findNamed(m_root, name);
+    if (QWidget* w = m_widgets.value(name))
+        return {w, nullptr};
+    if (QAction* a = m_actions.value(name))
+        return {nullptr, a};
+    // A menu item without a name, by its caption: rare, so looked up when asked.
+    const auto actions = m_root->findChildren<QAction*>();
+    for (QAction* a : actions)
+        if (a->objectName().isEmpty() && a->text() == name)
             return {nullptr, a};
-    return found;
+    return {};
 }
 
 } // namespace platform

@@ -80,18 +80,27 @@ private slots:
             {u"directTwin"_s, w.directTwin},   {u"shared"_s, w.shared},
             {u"onlyItem"_s, w.onlyItem},       {u"unnamedFirst"_s, w.unnamedFirst},
             {u"behindPlain"_s, w.behindPlain}, {u"panel"_s, w.panel}};
-        const platform::NamedControls index(&w.root);
+        // Asked with every name of the table, and with only the one looked up.
+        const QSet<QString> all = {u"twin"_s,  u"shared"_s, u"onlyItem"_s, u"Без имени"_s,
+                                   u"field"_s, u"panel"_s,  u"nobody"_s};
+        const platform::NamedControls index(&w.root, all);
+        const platform::NamedControls alone(&w.root, {name});
+        const platform::NamedControls others(&w.root, {u"panel"_s});
         const platform::NamedControl byIndex = index.find(name);
         const platform::NamedControl byName = platform::findNamed(&w.root, name);
         QCOMPARE(byIndex.widget, byName.widget);
         QCOMPARE(byIndex.action, byName.action);
+        for (const platform::NamedControls* other : {&alone, &others}) {
+            QCOMPARE(other->find(name).widget, byName.widget);
+            QCOMPARE(other->find(name).action, byName.action);
+        }
         QObject* found = byIndex.widget ? static_cast<QObject*>(byIndex.widget) : byIndex.action;
         QCOMPARE(found, members.value(expected));
     }
 
     void withoutWindowFindsNothing()
     {
-        const platform::NamedControls index(nullptr);
+        const platform::NamedControls index(nullptr, {u"twin"_s});
         QVERIFY(!index.find(u"twin"_s));
     }
 };
