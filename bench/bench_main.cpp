@@ -23,8 +23,6 @@ void runPdfReadBench();
 void runXlsxBench();
 void runCodeDownloadBench();
 void runStartupBench();
-void runStartupMainBench();
-void runEmptyAppBench();
 void runSessionCardsBench();
 void runReceiptBench();
 void runUpdBench();
@@ -68,9 +66,6 @@ const Mode kModes[] = {
     {"xlsx", "workbooks written and read", bench::runXlsxBench},
     {"codedownload", "codes downloaded from a fake order station", bench::runCodeDownloadBench},
     {"startup", "the main window shown and painted, then the other windows created", bench::runStartupBench},
-    {"startupmain", "only the main window shown and painted (for whole-process timing)",
-     bench::runStartupMainBench},
-    {"emptyapp", "nothing but Qt started: the floor of the whole-process start", bench::runEmptyAppBench},
     {"sessioncards", "25,000 published cards listed in the session window, written and shown again",
      bench::runSessionCardsBench},
     {"receipt", "a 30,000-code report's receipt matched and its statuses asked for", bench::runReceiptBench},

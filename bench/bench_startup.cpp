@@ -8,15 +8,15 @@
 #include <cstdio>
 
 // The program's start inside the process. The whole-process start (with the
-// libraries' loading) is measured from outside: the mode that only shows the main
-// window against the mode that does nothing but start Qt.
+// libraries' loading) is measured from outside: textorian_startmain against
+// textorian_emptyapp (scripts/bench-start.py).
 namespace bench {
 
 namespace {
 
 // Runs the start on a fresh home folder: the main window created, shown and painted
-// once, then (when `all`) every other window as the program creates them.
-void runStart(bool all)
+// once, then every other window as the program creates them.
+void runStart()
 {
     QTemporaryDir home;
     const QByteArray oldHome = qgetenv("TEXTORIAN_HOME");
@@ -34,11 +34,9 @@ void runStart(bool all)
     std::printf("startup: main window painted at %lld ms (clock %lld us)\n", static_cast<long long>(shownMs),
                 static_cast<long long>(std::chrono::duration_cast<std::chrono::microseconds>(now).count()));
     std::fflush(stdout);
-    if (all) {
-        createOtherForms();
-        std::printf("startup: the other %zu windows created by %lld ms\n", createdForms().size() - 1,
-                    static_cast<long long>(timer.elapsed()));
-    }
+    createOtherForms();
+    std::printf("startup: the other %zu windows created by %lld ms\n", createdForms().size() - 1,
+                static_cast<long long>(timer.elapsed()));
     destroyForms();
 
     if (oldHome.isEmpty())
@@ -51,14 +49,7 @@ void runStart(bool all)
 
 void runStartupBench()
 {
-    runStart(true);
+    runStart();
 }
-
-void runStartupMainBench()
-{
-    runStart(false);
-}
-
-void runEmptyAppBench() {}
 
 } // namespace bench

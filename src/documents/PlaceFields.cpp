@@ -56,9 +56,12 @@ void setPlaceFieldStyle(QComboBox* field, PlaceFieldStyle style)
             field->setCompleter(c);
         field->setEditText(text);
     }
-    // A plain edit field shows no drop-down arrow.
-    field->setStyleSheet(
-        style == PlaceFieldStyle::Plain ? u"QComboBox::drop-down { width: 0px; border: 0px; }"_s : QString());
+    // A plain edit field shows no drop-down arrow. The sheet is set only when it
+    // changes: setting it again restyles the field all the same.
+    const QString sheet =
+        style == PlaceFieldStyle::Plain ? u"QComboBox::drop-down { width: 0px; border: 0px; }"_s : QString();
+    if (field->styleSheet() != sheet)
+        field->setStyleSheet(sheet);
     field->setProperty(kStyle, int(style));
 }
 

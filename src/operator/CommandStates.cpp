@@ -7,6 +7,7 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QSet>
 #include <QStackedWidget>
 #include <QTabWidget>
 
@@ -74,8 +75,16 @@ void applyCommands(QWidget* root, const Commands& commands)
 {
     if (!root)
         return;
+    // The controls are looked up in one walk of the window: a command table names dozens.
+    QSet<QString> names;
     for (const ControlState& s : commands.controls) {
-        const platform::NamedControl c = platform::findNamed(root, s.name);
+        names.insert(s.name);
+        if (s.enabledLike)
+            names.insert(*s.enabledLike);
+    }
+    const platform::NamedControls controls(root, names);
+    for (const ControlState& s : commands.controls) {
+        const platform::NamedControl c = controls.find(s.name);
         if (c.widget)
             applyTo(c.widget, s);
         else if (c.action)
@@ -84,8 +93,8 @@ void applyCommands(QWidget* root, const Commands& commands)
     for (const ControlState& s : commands.controls) {
         if (!s.enabledLike)
             continue;
-        QWidget* target = platform::findNamed(root, s.name).widget;
-        QWidget* source = platform::findNamed(root, *s.enabledLike).widget;
+        QWidget* target = controls.find(s.name).widget;
+        QWidget* source = controls.find(*s.enabledLike).widget;
         if (target && source)
             target->setEnabled(source->isEnabled());
     }

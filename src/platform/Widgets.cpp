@@ -51,7 +51,6 @@ QAction* menuItem(QMenu* menu, const char* name, const QString& caption)
     a->setObjectName(QString::fromLatin1(name));
     return a;
 }
-
 } // namespace platform::controls
 
 namespace platform {
@@ -82,6 +81,56 @@ NamedControl findNamed(const QWidget* root, const QString& name)
         if (a->objectName().isEmpty() && a->text() == name)
             return {nullptr, a};
     return found;
+}
+
+namespace {
+
+// Records the first widget and the first menu item of each name asked for, in
+// findChild()'s order: a parent's own children first, then each child's subtree in turn.
+void indexChildren(const QObject* parent, const QSet<QString>& names, QHash<QString, QWidget*>& widgets,
+                   QHash<QString, QAction*>& actions)
+{
+    const QObjectList& children = parent->children();
+    for (QObject* child : children) {
+        const QString name = child->objectName();
+        if (name.isEmpty() || !names.contains(name))
+            continue;
+        if (auto* w = qobject_cast<QWidget*>(child)) {
+            if (!widgets.contains(name))
+                widgets.insert(name, w);
+        } else if (auto* a = qobject_cast<QAction*>(child)) {
+            if (!actions.contains(name))
+                actions.insert(name, a);
+        }
+    }
+    for (QObject* child : children)
+        indexChildren(child, names, widgets, actions);
+}
+
+} // namespace
+
+NamedControls::NamedControls(const QWidget* root, const QSet<QString>& names) : m_root(root), m_names(names)
+{
+    if (root && !names.isEmpty())
+        indexChildren(root, m_names, m_widgets, m_actions);
+}
+
+NamedControl NamedControls::find(const QString& name) const
+{
+    if (!m_root || name.isEmpty())
+        return {};
+    if (!m_names.contains(name))
+        return findNamed(m_root, name);
+    if (QWidget* w = m_widgets.value(name))
+        return {w, nullptr};
+    if (QAction* a = m_actions.value(name))
+        return {nullptr, a};
+    // A menu item without a name, by its caption: rare, so looked up when asked.
+    const auto actions = m_root->findChildren<QAction*>();
+    for (QAction* a : actions)
+        if (a->objectName().isEmpty() && a->text() == name)
+            return {nullptr, a};
+    return {};
 }
 
 } // namespace platform

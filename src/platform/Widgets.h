@@ -1,4 +1,6 @@
 #pragma once
+#include <QHash>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 
@@ -51,5 +53,21 @@ struct NamedControl
     explicit operator bool() const { return widget || action; }
 };
 NamedControl findNamed(const QWidget* root, const QString& name);
+
+// The same look-up for many names under one root: the window is walked once for the
+// names given, and each name answers as findNamed() would while no control is added,
+// removed or renamed (a name not given is looked up when asked).
+class NamedControls
+{
+public:
+    NamedControls(const QWidget* root, const QSet<QString>& names);
+    NamedControl find(const QString& name) const;
+
+private:
+    const QWidget* m_root;
+    QSet<QString> m_names;
+    QHash<QString, QWidget*> m_widgets;
+    QHash<QString, QAction*> m_actions;
+};
 
 } // namespace platform
