@@ -181,18 +181,8 @@ Document ParseDocument(QStringView text, QChar sep)
     if (text.contains(u"<СвСчФакт"))
         ReadHeaderUPD(element(text, u"СвСчФакт"), doc);
     if (text.contains(u"<ТаблСчФакт>")) {
-        const QStringView table = element(text, u"ТаблСчФакт");
-        const QString close = u"</СведТов>"_s;
-        qsizetype from = 0;
-        while (true) {
-            const qsizetype start = table.indexOf(u"<СведТов", from);
-            if (start < 0)
-                break;
-            const qsizetype end = table.indexOf(close, start);
-            const qsizetype stop = end < 0 ? table.size() : end + close.size();
-            ReadLinesUPD(table.mid(start, stop - start), doc, sep);
-            from = stop;
-        }
+        for (const QStringView line : updsearch::elements(element(text, u"ТаблСчФакт"), u"СведТов"))
+            ReadLinesUPD(line, doc, sep);
     }
     return doc;
 }

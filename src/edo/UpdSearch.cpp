@@ -44,6 +44,24 @@ QStringView element(QStringView text, QStringView name)
     return gt < 0 ? text.mid(start) : text.mid(start, gt + 1 - start);
 }
 
+QList<QStringView> elements(QStringView text, QStringView name)
+{
+    const QString open = u'<' + name.toString();
+    const QString close = u"</"_s + name.toString() + u'>';
+    QList<QStringView> out;
+    qsizetype from = 0;
+    while (true) {
+        const qsizetype start = text.indexOf(open, from);
+        if (start < 0)
+            break;
+        const qsizetype end = text.indexOf(close, start);
+        const qsizetype stop = end < 0 ? text.size() : end + close.size();
+        out.append(text.mid(start, stop - start));
+        from = stop;
+    }
+    return out;
+}
+
 QList<QStringView> texts(QStringView text, QStringView name)
 {
     const QString open = u'<' + name.toString() + u'>';

@@ -20,6 +20,10 @@ QString attrOr(QStringView text, QStringView name);
 // Empty when the element does not occur.
 QStringView element(QStringView text, QStringView name);
 
+// Every element "<name" … "</name>" in order, each with its start tag and attributes;
+// the last one runs to the end of the text when its end tag is missing.
+QList<QStringView> elements(QStringView text, QStringView name);
+
 // Every text between "<name>" and its end tag "</name>", in order.
 QList<QStringView> texts(QStringView text, QStringView name);
 

@@ -14,6 +14,7 @@
 #include "platform/StringGrid.h"
 #include "support/FakeEdo.h"
 #include "support/FakeOperatorCodes.h"
+#include "support/Screenshots.h"
 #include "support/ScriptedPrompt.h"
 #include "support/SignedSessionFixture.h"
 #include "support/TestMain.h"
@@ -60,27 +61,8 @@ QByteArray readFile(const QString& path)
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
-void screenshot(QWidget* w, const QString& name)
-{
-    if (const QString dir = qEnvironmentVariable("TEXTORIAN_SCREENSHOTS"); !dir.isEmpty()) {
-        QCoreApplication::processEvents();
-        w->grab().save(QDir(dir).filePath(name));
-    }
-}
-
-template <typename W, typename F> void whenModal(F act)
-{
-    auto* timer = new QTimer(qApp);
-    timer->setInterval(0);
-    QObject::connect(timer, &QTimer::timeout, qApp, [timer, act] {
-        if (auto* w = qobject_cast<W*>(QApplication::activeModalWidget())) {
-            timer->stop();
-            timer->deleteLater();
-            act(w);
-        }
-    });
-    timer->start();
-}
+using testsupport::screenshot;
+using testsupport::whenModal;
 
 // The signer dialog answered with one of its buttons once it is up.
 void signerAnswers(QPushButton* TSignForm::*button)
