@@ -172,11 +172,14 @@ QString EDO_UnixTimeToStr(quint32 seconds, int bias)
 
 QString KopecksText(const QString& value)
 {
-    QString t = value.isEmpty() ? u"0"_s : value;
+    const bool negative = value.startsWith(u'-');
+    QString t = value.mid(negative ? 1 : 0);
+    if (t.isEmpty())
+        t = u"0"_s;
     while (t.size() < 3)
         t.prepend(u'0');
     t.insert(t.size() - 2, u'.');
-    return t;
+    return negative ? u'-' + t : t;
 }
 
 QString EDO_TipDok(int code)

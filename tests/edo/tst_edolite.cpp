@@ -33,6 +33,9 @@ private slots:
         QTest::newRow("100") << u"100"_s << u"1.00"_s;
         QTest::newRow("987654") << u"987654"_s << u"9876.54"_s;
         QTest::newRow("missing") << u""_s << u"0.00"_s;
+        // A correction can lower a sum: the sign stays in front of the digits.
+        QTest::newRow("-5") << u"-5"_s << u"-0.05"_s;
+        QTest::newRow("-12345") << u"-12345"_s << u"-123.45"_s;
     }
     void kopecks()
     {
