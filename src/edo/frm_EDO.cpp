@@ -408,27 +408,27 @@ void Tfrm_EDO::ViewPDF_EDO(const QString& id, bool incoming)
 void Tfrm_EDO::save(int kind, const QString& id, bool incoming)
 {
     const auto k = EdoLite::Kind(kind);
-    const EdoLite::DownloadTexts spec = EdoLite::Texts(k);
+    const EdoLite::DownloadTexts texts = EdoLite::Texts(k);
     // A document asked for from the journal is proposed under its own id. Both names
     // come from outside, so only their plain file-name characters are proposed.
     const QString proposed =
         EdoLite::SafeFileName(isVisible() && !edFileEDO->text().isEmpty() ? edFileEDO->text() : id);
-    const QString chosen = platform::prompt().saveFile(spec.title, spec.filter, QString(), proposed);
+    const QString chosen = platform::prompt().saveFile(texts.title, texts.filter, QString(), proposed);
     if (chosen.isEmpty())
         return;
     QApplication::processEvents();
     const EdoLite::Answer a = EdoLite::Download(k, id, incoming, token());
     if (a.code != 200) {
-        platform::prompt().showMessage(spec.download);
+        platform::prompt().showMessage(texts.download);
         return;
     }
-    const QString target = EdoLite::WithExtension(chosen, spec.extension);
+    const QString target = EdoLite::WithExtension(chosen, texts.extension);
     QSaveFile f(target);
     if (!f.open(QIODevice::WriteOnly) || f.write(a.body) != a.body.size() || !f.commit()) {
-        platform::prompt().showMessage(spec.failure);
+        platform::prompt().showMessage(texts.failure);
         return;
     }
-    platform::prompt().showMessage(spec.success + target);
+    platform::prompt().showMessage(texts.success + target);
 }
 
 void Tfrm_EDO::SaveXML_EDO(const QString& id, bool incoming)
