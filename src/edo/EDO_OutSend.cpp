@@ -486,9 +486,12 @@ void TEDO_OutForm::checkOzonCodes()
         statuses << grid.Cells(3, r);
         owners << grid.Cells(12, r);
     }
-    // A check that gave no code a status failed as a whole: nothing is dropped.
-    if (std::all_of(statuses.cbegin(), statuses.cend(),
-                    [](const QString& s) { return s.trimmed().isEmpty(); })) {
+    // A check that left a code without a status (no answer, a block that failed) or
+    // with the refusal's "ERROR" did not check it: nothing is dropped on its word.
+    if (std::any_of(statuses.cbegin(), statuses.cend(), [](const QString& s) {
+            const QString status = s.trimmed();
+            return status.isEmpty() || status == u"ERROR";
+        })) {
         platform::prompt().showMessage(u"Не удалось проверить статус кодов. Коды из документа не удалены"_s);
         return;
     }

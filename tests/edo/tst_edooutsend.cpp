@@ -722,14 +722,44 @@ private slots:
         QCOMPARE(f->edKM->text(), u"3"_s);
     }
 
-    // A status check that fails drops nothing and says so.
+    // A status check that fails (no answer, or a refusal naming each code) drops
+    // nothing and says so.
+    void ozonCheckFails_data()
+    {
+        QTest::addColumn<bool>("refused");
+        QTest::newRow("no answer") << false;
+        QTest::newRow("refused") << true;
+    }
     void ozonCheckFails()
     {
+        QFETCH(bool, refused);
         openOzon();
-        op->http().noAnswer(u"POST"_s, u"/api/v3/true-api/cises/info"_s);
+        if (refused)
+            op->http().on(u"POST"_s, u"/api/v3/true-api/cises/info"_s,
+                          [](const testsupport::RecordedRequest& r) {
+                              auto out = nlohmann::ordered_json::array();
+                              for (const auto& c : nlohmann::json::parse(r.body.toStdString()))
+                                  out.push_back({{"cisInfo", {{"requestedCis", c}}},
+                                                 {"errorMessage", "Доступ запрещен"}});
+                              return testsupport::FakeResponse::json(out, 403);
+                          });
+        else
+            op->http().noAnswer(u"POST"_s, u"/api/v3/true-api/cises/info"_s);
         prompt->expectAnswer(platform::ModalResult::OK);
         signerAnswers(&TSignForm::BitBtn3);
+        // A notice that comes up all the same is applied, as a user would.
+        bool notice = false;
+        QTimer watch;
+        watch.setInterval(0);
+        connect(&watch, &QTimer::timeout, this, [&notice] {
+            if (auto* m = qobject_cast<TMessageForm*>(QApplication::activeModalWidget())) {
+                notice = true;
+                m->SpeedButton1->click();
+            }
+        });
+        watch.start();
         f->sbSaveDocClick();
+        QVERIFY(!notice);
         QVERIFY(
             prompt->texts().contains(u"Не удалось проверить статус кодов. Коды из документа не удалены"_s));
         QVERIFY(Shoes::DataText.contains(kOzonFirst) && Shoes::DataText.contains(kOzonSecond));
