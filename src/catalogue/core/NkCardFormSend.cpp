@@ -345,6 +345,35 @@ Posted postFeed(const QString& feed, const QString& token, int keepAlive)
 
 const QString kNoFeedId = u"Каталог принял запрос, но не сообщил feed_id. Проверьте статус карточек позже"_s;
 
+// What a sending says, for drafts and for moderation.
+struct FeedTexts
+{
+    QString noAnswer; // empty: no answer is reported as an error code 0
+    QString emptyAnswer;
+    QString errorDrafts, errorModeration; // after "Ошибка (code"
+    QString savedDrafts, savedModeration; // before the feed id
+};
+
+// Posts a built feed and keeps its id in `edFeed` and the feed file; returns the
+// message for the user.
+QString sendFeed(const NkProfile::Profile& profile, const QString& feed, const QString& token, int keepAlive,
+                 int moderation, const FeedTexts& t, QLineEdit& edFeed)
+{
+    const Posted p = postFeed(feed, token, keepAlive);
+    if (p.code == 0 && !t.noAnswer.isEmpty())
+        return t.noAnswer;
+    if (p.code == 200 && p.text.isEmpty())
+        return t.emptyAnswer;
+    if (p.code != 200)
+        return u"Ошибка ("_s + code(p.code) + (moderation ? t.errorModeration : t.errorDrafts) +
+               NkCardKit::HttpResultText(profile, p.code);
+    if (p.feedId.isEmpty())
+        return kNoFeedId;
+    edFeed.setText(p.feedId);
+    NK_ALL::WriteFeedId(p.feedId);
+    return (moderation ? t.savedModeration : t.savedDrafts) + p.feedId;
+}
+
 } // namespace
 
 QString TNkCardForm::SaveModerationAll(int moderation)
@@ -354,21 +383,14 @@ QString TNkCardForm::SaveModerationAll(int moderation)
     const NkCardFeed::Built built = NkCardFeed::tableFeed(m_profile, *sgNK, moderation);
     if (!built.refusal.isEmpty())
         return built.refusal;
-    const Posted p = postFeed(built.feed, host.token ? host.token() : QString(), 300);
-    if (p.code == 200 && p.text.isEmpty())
-        return u"Пришел пустой ответ при создании карточек. Попробуйте позже."_s;
-    if (p.code != 200)
-        return u"Ошибка ("_s + code(p.code) +
-               (moderation ? u") при отправке на модерацию. Описание: "_s
-                           : u") при сохранении черновиков. Описание: "_s) +
-               HttpResultText(p.code);
-    if (p.feedId.isEmpty())
-        return kNoFeedId;
-    edFeed->setText(p.feedId);
-    NK_ALL::WriteFeedId(p.feedId);
-    return (moderation ? u"Карточки товаров успешно отправлены на модерацию. Присвоен feed_id "_s
-                       : u"Черновики карточек товаров успешно созданы. Присвоен feed_id "_s) +
-           p.feedId;
+    static const FeedTexts texts{{},
+                                 u"Пришел пустой ответ при создании карточек. Попробуйте позже."_s,
+                                 u") при сохранении черновиков. Описание: "_s,
+                                 u") при отправке на модерацию. Описание: "_s,
+                                 u"Черновики карточек товаров успешно созданы. Присвоен feed_id "_s,
+                                 u"Карточки товаров успешно отправлены на модерацию. Присвоен feed_id "_s};
+    return sendFeed(m_profile, built.feed, host.token ? host.token() : QString(), 300, moderation, texts,
+                    *edFeed);
 }
 
 QString TNkCardForm::SaveSetCards(int moderation)
@@ -380,22 +402,15 @@ QString TNkCardForm::SaveSetCards(int moderation)
         return built.refusal;
     if (built.feed.isEmpty())
         return {};
-    const Posted p = postFeed(built.feed, host.token ? host.token() : QString(), 300);
-    if (p.code == 0)
-        return u"Национальный каталог не доступен или отсутствует интернет. Попробуйте позже"_s;
-    if (p.code == 200 && p.text.isEmpty())
-        return u"Пришел пустой ответ при создании карточек. Попробуйте позже."_s;
-    if (p.code != 200)
-        return u"Ошибка ("_s + code(p.code) +
-               (moderation ? u") при отправке на модерацию. "_s : u") при сохранении черновиков. "_s) +
-               HttpResultText(p.code);
-    if (p.feedId.isEmpty())
-        return kNoFeedId;
-    edFeed->setText(p.feedId);
-    NK_ALL::WriteFeedId(p.feedId);
-    return (moderation ? u"Карточки наборов успешно отправлены на модерацию. Присвоен feed_id "_s
-                       : u"Черновики карточек наборов успешно созданы. Присвоен feed_id "_s) +
-           p.feedId;
+    static const FeedTexts texts{
+        u"Национальный каталог не доступен или отсутствует интернет. Попробуйте позже"_s,
+        u"Пришел пустой ответ при создании карточек. Попробуйте позже."_s,
+        u") при сохранении черновиков. "_s,
+        u") при отправке на модерацию. "_s,
+        u"Черновики карточек наборов успешно созданы. Присвоен feed_id "_s,
+        u"Карточки наборов успешно отправлены на модерацию. Присвоен feed_id "_s};
+    return sendFeed(m_profile, built.feed, host.token ? host.token() : QString(), 300, moderation, texts,
+                    *edFeed);
 }
 
 namespace {
@@ -543,22 +558,15 @@ QString TNkCardForm::SaveModerationOne(int moderation)
     const NkCardFeed::Built built = NkCardFeed::cardFeed(m_profile, e, moderation);
     if (!built.refusal.isEmpty())
         return built.refusal;
-    const Posted p = postFeed(built.feed, host.token ? host.token() : QString(), 120);
-    if (p.code == 0)
-        return u"Не удалось создать карточку. Национальный каталог не доступен"_s;
-    if (p.code == 200 && p.text.isEmpty())
-        return u"Пришел пустой ответ при создании карточки. Попробуйте позже"_s;
-    if (p.code != 200)
-        return u"Ошибка ("_s + code(p.code) +
-               (moderation ? u") при отправке на модерацию. "_s : u") при сохранении черновика. "_s) +
-               HttpResultText(p.code);
-    if (p.feedId.isEmpty())
-        return kNoFeedId;
-    edFeed->setText(p.feedId);
-    NK_ALL::WriteFeedId(p.feedId);
-    return (moderation ? u"Карточка товара успешно создана и отправлена на модерацию. Присвоен feed_id "_s
-                       : u"Черновик карточки товара создан успешно. Присвоен feed_id "_s) +
-           p.feedId;
+    static const FeedTexts texts{
+        u"Не удалось создать карточку. Национальный каталог не доступен"_s,
+        u"Пришел пустой ответ при создании карточки. Попробуйте позже"_s,
+        u") при сохранении черновика. "_s,
+        u") при отправке на модерацию. "_s,
+        u"Черновик карточки товара создан успешно. Присвоен feed_id "_s,
+        u"Карточка товара успешно создана и отправлена на модерацию. Присвоен feed_id "_s};
+    return sendFeed(m_profile, built.feed, host.token ? host.token() : QString(), 120, moderation, texts,
+                    *edFeed);
 }
 
 void TNkCardForm::sbSaveOneKardClick()
