@@ -140,23 +140,17 @@ QString QuotToEntity(const QString& text)
 
 QString HttpResultTextGS1(int code)
 {
+    // The catalogue's own texts, but for maintenance and answers it does not know.
     switch (code) {
     case 400:
-        return u"Ошибка в параметрах запроса"_s;
     case 401:
-        return u"Не авторизован, в запросе отсутствует apikey/token"_s;
     case 403:
-        return u"Нет доступа к запрашиваемой информации"_s;
     case 404:
-        return u"Запрашиваемая информация не найдена"_s;
     case 413:
-        return u"Размер запроса превышает лимит"_s;
     case 429:
-        return u"Превышен лимит запросов к API"_s;
     case 500:
-        return u"Внутренняя ошибка сервера"_s;
     case 501:
-        return u"Метод не существует"_s;
+        return NK_ALL::HttpResultText(code);
     case 503:
         return u"Сервис недоступен, техническое обслуживание"_s;
     default:
