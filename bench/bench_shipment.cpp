@@ -1,15 +1,9 @@
+#include "BenchCisHome.h"
 #include "BenchMemory.h"
-#include "common/ExchangeLog.h"
 #include "documents/Shipment.h"
 #include "operator/CisQueries.h"
-#include "support/FakeHttpService.h"
-#include "support/FakeOperatorCodes.h"
 
 #include <QElapsedTimer>
-#include <QFile>
-#include <QTemporaryDir>
-
-#include <nlohmann/json.hpp>
 
 #include <cstdio>
 
@@ -27,24 +21,7 @@ const QString kParticipant = QStringLiteral("7700000001");
 
 void runShipmentBench()
 {
-    QTemporaryDir home;
-    const QByteArray oldHome = qgetenv("TEXTORIAN_HOME");
-    qputenv("TEXTORIAN_HOME", home.path().toLocal8Bit());
-    SUZ_Unit::setLogEnabled(false);
-
-    testsupport::FakeHttpService fake;
-    fake.on(QStringLiteral("POST"), QStringLiteral("/api/v3/true-api/cises/info"),
-            [](const testsupport::RecordedRequest& r) {
-                nlohmann::ordered_json answer = nlohmann::ordered_json::array();
-                for (const auto& c : nlohmann::json::parse(r.body.toStdString()))
-                    answer.push_back(
-                        testsupport::defaultCisInfo(QString::fromStdString(c.get<std::string>())));
-                return testsupport::FakeResponse::json(answer);
-            });
-    QFile ini(home.filePath(QStringLiteral("Textorian.ini")));
-    if (ini.open(QIODevice::WriteOnly))
-        ini.write("[Hosts]\r\nTrueApi=" + fake.baseUrl().toLatin1() + "\r\n");
-    ini.close();
+    CisInfoHome home;
 
     std::vector<Shipment::Row> rows(kShipCodes);
     for (int i = 0; i < kShipCodes; ++i)
@@ -74,11 +51,6 @@ void runShipmentBench()
     std::printf("shipment: %-26s %8lld ms (target < 4000)\n", "code check", static_cast<long long>(totalMs));
     std::printf("shipment: %-26s %8.1f MB%s (target < 250)\n", "peak RSS", double(statusKb("VmHWM")) / 1024.0,
                 peakReset ? "" : " (since start)");
-
-    if (oldHome.isEmpty())
-        qunsetenv("TEXTORIAN_HOME");
-    else
-        qputenv("TEXTORIAN_HOME", oldHome);
 }
 
 } // namespace bench

@@ -1,16 +1,10 @@
-#include "common/ExchangeLog.h"
+#include "BenchCisHome.h"
 #include "edo/UpdLines.h"
 #include "edo/UpdRequests.h"
 #include "edo/UpdSources.h"
 #include "platform/StringGrid.h"
-#include "support/FakeHttpService.h"
-#include "support/FakeOperatorCodes.h"
 
 #include <QElapsedTimer>
-#include <QFile>
-#include <QTemporaryDir>
-
-#include <nlohmann/json.hpp>
 
 #include <cstdio>
 
@@ -21,24 +15,7 @@ namespace bench {
 
 void runUpdLinesBench()
 {
-    QTemporaryDir home;
-    const QByteArray oldHome = qgetenv("TEXTORIAN_HOME");
-    qputenv("TEXTORIAN_HOME", home.path().toLocal8Bit());
-    SUZ_Unit::setLogEnabled(false);
-
-    testsupport::FakeHttpService fake;
-    fake.on(QStringLiteral("POST"), QStringLiteral("/api/v3/true-api/cises/info"),
-            [](const testsupport::RecordedRequest& r) {
-                nlohmann::ordered_json answer = nlohmann::ordered_json::array();
-                for (const auto& c : nlohmann::json::parse(r.body.toStdString()))
-                    answer.push_back(
-                        testsupport::defaultCisInfo(QString::fromStdString(c.get<std::string>())));
-                return testsupport::FakeResponse::json(answer);
-            });
-    QFile ini(home.filePath(QStringLiteral("Textorian.ini")));
-    if (ini.open(QIODevice::WriteOnly))
-        ini.write("[Hosts]\r\nTrueApi=" + fake.baseUrl().toLatin1() + "\r\n");
-    ini.close();
+    CisInfoHome home;
 
     QStringList codes;
     codes.reserve(100000);
@@ -78,11 +55,6 @@ void runUpdLinesBench()
     timer.restart();
     EDO_OUT::SortGrid(grid, 2, 1);
     std::printf("updlines: 10,000 lines sorted by name: %lld ms\n", static_cast<long long>(timer.elapsed()));
-
-    if (oldHome.isNull())
-        qunsetenv("TEXTORIAN_HOME");
-    else
-        qputenv("TEXTORIAN_HOME", oldHome);
 }
 
 } // namespace bench
