@@ -14,8 +14,9 @@ namespace bench {
 
 namespace {
 
-// Runs the start on a fresh home folder: the main window created, shown and painted
-// once, then every other window as the program creates them.
+// Runs the start on a fresh home folder as the program does: the main window created,
+// shown and painted once with what its first frame shows, then the rest of its tabs
+// and every other window.
 void runStart()
 {
     QTemporaryDir home;
@@ -24,7 +25,7 @@ void runStart()
 
     QElapsedTimer timer;
     timer.start();
-    createMainForm();
+    createFormsOnceShown();
     QWidget* main = createdForms().empty() ? nullptr : createdForms().front();
     if (main)
         main->grab(); // the first paint of the shown window

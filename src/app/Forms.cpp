@@ -42,6 +42,7 @@
 #include "printing/FastPdfForm.h"
 #include "printing/Gtin_Frm.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QPointer>
 #include <QPushButton>
@@ -62,9 +63,9 @@ struct Created
 std::vector<Created> g_created;
 std::vector<QWidget*> g_forms;
 
-template <class T> T* make(T*& instance)
+template <class T, class... Args> T* make(T*& instance, Args... args)
 {
-    instance = new T();
+    instance = new T(args...);
     g_created.push_back({instance, [&instance] { instance = nullptr; }});
     g_forms.push_back(instance);
     return instance;
@@ -116,20 +117,62 @@ private:
 };
 } // namespace
 
-void createMainForm()
+namespace {
+
+void createMainForm(TMarkirovka::Start start)
 {
     platform::installFontSubstitutes();
     // The main window first, shown at once: its creation, show and first activation
     // run before any other window exists (the session window reads the INN that the
     // main window's show has put in place).
-    MainParts = make(Markirovka);
+    MainParts = make(Markirovka, nullptr, start);
     Markirovka->show();
+}
+
+// Completes the start before the first input event reaches any window: the tabs
+// still to be built and the other windows are what that input may need.
+class InputWatch : public QObject
+{
+protected:
+    bool eventFilter(QObject*, QEvent* e) override
+    {
+        switch (e->type()) {
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonDblClick:
+        case QEvent::KeyPress:
+        case QEvent::ShortcutOverride:
+        case QEvent::Wheel:
+        case QEvent::TouchBegin:
+        case QEvent::DragEnter:
+        case QEvent::Drop:
+            createOtherForms();
+            break;
+        default:
+            break;
+        }
+        return false;
+    }
+};
+
+InputWatch* g_inputWatch = nullptr;
+
+} // namespace
+
+void createMainForm()
+{
+    createMainForm(TMarkirovka::Start::Whole);
 }
 
 void createOtherForms()
 {
     if (g_created.size() != 1)
         return;
+    if (g_inputWatch) {
+        qApp->removeEventFilter(g_inputWatch);
+        g_inputWatch->deleteLater();
+        g_inputWatch = nullptr;
+    }
+    Markirovka->completeStart();
     create(Diapazon_frm);
     create(frmSkan);
     create(frmDrop);
@@ -244,7 +287,9 @@ void createForms()
 
 void createFormsOnceShown()
 {
-    createMainForm();
+    createMainForm(TMarkirovka::Start::FirstLook);
+    g_inputWatch = new InputWatch;
+    qApp->installEventFilter(g_inputWatch);
     // The first expose paints the window; the others follow in the next turn of the
     // event loop, ahead of any input (the window could take none before it showed)
     // and of the main window's own timers, the first of which waits a second. A window
@@ -267,6 +312,8 @@ void createFormsOnceShown()
 void destroyForms()
 {
     MainParts = nullptr;
+    delete g_inputWatch;
+    g_inputWatch = nullptr;
     // Later windows first, the main window last, as a program ends its windows;
     // each global is reset as soon as its window is gone.
     while (!g_created.empty()) {

@@ -88,7 +88,8 @@ QString S(const char* t)
 
 } // namespace
 
-TMarkirovka::TMarkirovka(QWidget* parent) : QMainWindow(parent)
+TMarkirovka::TMarkirovka(QWidget* parent, Start start)
+    : QMainWindow(parent), m_startPending(start == Start::FirstLook)
 {
     setObjectName(QStringLiteral("Markirovka"));
     // The design caption is a single blank; the program shows its name instead.
@@ -107,7 +108,8 @@ TMarkirovka::TMarkirovka(QWidget* parent) : QMainWindow(parent)
     buildDocumentArea();
     buildGrid();
     buildStatusCommands();
-    connectGroupCommands();
+    if (!m_startPending)
+        connectGroupCommands();
     connectSearch();
     buildMainCommands();
     v->addWidget(pPG_User);
@@ -422,25 +424,6 @@ void TMarkirovka::FormCreate()
     ProgressBar1->hide();
 }
 
-void TMarkirovka::showEvent(QShowEvent* e)
-{
-    QMainWindow::showEvent(e);
-    if (!m_shown) {
-        m_shown = true;
-        FormShow();
-        m_activation.shown();
-        FormActivate();
-    }
-}
-
-void TMarkirovka::changeEvent(QEvent* e)
-{
-    QMainWindow::changeEvent(e);
-    if (e->type() == QEvent::ActivationChange &&
-        m_activation.changed(isActiveWindow(), m_shown, QApplication::activeWindow() != nullptr))
-        FormActivate();
-}
-
 void TMarkirovka::FormShow()
 {
     // The symbol preview starts with the maker's site address.
@@ -692,7 +675,8 @@ void TMarkirovka::FormDestroy()
     TTokenThread::stopAndJoin();
     tmrShow->stop();
     tmrToken->stop();
-    tmOtchet->stop();
+    if (tmOtchet)
+        tmOtchet->stop();
     delete Shoes::SharedList;
     Shoes::SharedList = nullptr;
     closeScanners();
@@ -726,7 +710,7 @@ TokenState::GridView TMarkirovka::tokenGridView() const
     g.returnTabActive = PageControl1->currentWidget() == tsReturn;
     g.osuValue = volumeSortHasValue();
     g.actionSsccIndex = actionSsccPosition();
-    g.actionSsccCaption = cbActionSSCC->currentText();
+    g.actionSsccCaption = cbActionSSCC ? cbActionSSCC->currentText() : QString();
     return g;
 }
 
@@ -741,6 +725,10 @@ void TMarkirovka::applyTokenCommands(const TokenState::Commands& commands)
         if (s.popupMenu)
             sgKod->setContextMenuPolicy(*s.popupMenu ? Qt::CustomContextMenu : Qt::NoContextMenu);
     }
+    // The switches below are on tabs that a pending start has not built yet; the
+    // activation handler that follows it applies them.
+    if (m_startPending)
+        return;
     if (commands.withdrawalReason) {
         const int i = cbPrichina->findText(S("Дистанционная продажа"));
         if (i >= 0)

@@ -11,6 +11,8 @@
 
 #include <QMainWindow>
 
+#include <vector>
+
 class QAction;
 class QCheckBox;
 class QComboBox;
@@ -49,7 +51,21 @@ class TMarkirovka : public QMainWindow,
 {
     Q_OBJECT
 public:
-    explicit TMarkirovka(QWidget* parent = nullptr);
+    // How the window starts. Whole: every tab is built, and the show and activation
+    // handlers run when the window is shown. FirstLook, the program's start: only what
+    // the first frame shows is built and filled (the frame, the print tab, the captions
+    // of the other tabs); completeStart() builds the other tabs and runs the handlers,
+    // and the program calls it right after that frame, before any input.
+    enum class Start
+    {
+        Whole,
+        FirstLook
+    };
+    explicit TMarkirovka(QWidget* parent = nullptr, Start start = Start::Whole);
+    // Builds the tabs that the first look left out and runs the show and activation
+    // handlers; does nothing when the start is complete.
+    void completeStart();
+    bool startPending() const { return m_startPending; }
     ~TMarkirovka() override;
 
     // Life cycle.
@@ -342,6 +358,14 @@ private:
     void buildParticipantPanel();
     void buildDocumentArea();
     void buildTabs();
+    // The tabs that the first look leaves out, and their places in the tab row.
+    void buildHiddenTabs();
+    void reserveHiddenTabs();
+    void placeHiddenTabs();
+    // What the first frame shows, filled as the show and activation handlers fill it.
+    void showFirstLook();
+    // The show handler and the first activation, once.
+    void runShowHandlers();
     // The withdrawal tab's links to the marketplace panel and the assembly-task openers.
     void connectWithdrawal();
     void buildGrid();
@@ -367,6 +391,9 @@ private:
     void applyTokenCommands(const TokenState::Commands& commands);
 
     bool m_shown = false;
+    bool m_startPending = false;
+    // Empty pages holding the places of the tabs the first look leaves out.
+    std::vector<QWidget*> m_reservedPages;
     platform::ActivationTracker m_activation;
     bool m_destroyed = false;
 };

@@ -34,6 +34,15 @@ void TMarkirovka::buildTabs()
 {
     // Each part builds its tabs as the next pages, in the order of the tab row.
     buildPrintTab(PageControl1);
+    if (m_startPending)
+        reserveHiddenTabs();
+    else
+        buildHiddenTabs();
+    new TabChangeGuard(PageControl1->tabBar());
+}
+
+void TMarkirovka::buildHiddenTabs()
+{
     buildUtilisationTabs(PageControl1);
     buildIntroductionTab(PageControl1);
     buildShipmentTab(PageControl1);
@@ -48,7 +57,6 @@ void TMarkirovka::buildTabs()
     buildReturnTab(PageControl1);
     buildRemarkTab(PageControl1);
     buildCorrectionTab(PageControl1);
-    new TabChangeGuard(PageControl1->tabBar());
 }
 
 bool TMarkirovka::PageControl1Changing()

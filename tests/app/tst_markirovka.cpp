@@ -20,10 +20,12 @@
 
 #include <QAbstractButton>
 #include <QAction>
+#include <QApplication>
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
+#include <QDir>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLayout>
@@ -31,8 +33,10 @@
 #include <QMenu>
 #include <QPainter>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QTabWidget>
 #include <QTcpServer>
 #include <QToolBar>
@@ -236,6 +240,98 @@ private slots:
         QCOMPARE(int(createdForms().size()), int(kForms.size()));
         destroyForms();
         QVERIFY(!Markirovka && !SUZ_Form);
+    }
+
+    // The first frame comes before the tabs out of sight are built and before the show
+    // and activation handlers run; it shows exactly what the started window shows.
+    void firstFrameShowsTheStartedWindow_data()
+    {
+        QTest::addColumn<QString>("settings");
+        QTest::addColumn<bool>("userTemplates");
+        QTest::newRow("first start") << QString() << false;
+        QTest::newRow("participant") << u"[Ovner]\nINN=7707083893\nUser=Иванов Иван\n"
+                                        u"[Sticker]\nTipLabel=5\nPrintCZ=0\nManufacturelp=Россия\n"
+                                        u"Ds3lp=Состав: хлопок\n[7707083893]\nLastReport=rep-1\n"_s
+                                     << false;
+        QTest::newRow("wrong INN, user templates")
+            << u"[Ovner]\nINN=12345\n[Sticker]\nPath=D:\\labels\\B.fr3\nPreview=0\n"_s << true;
+    }
+    void firstFrameShowsTheStartedWindow()
+    {
+        QFETCH(QString, settings);
+        QFETCH(bool, userTemplates);
+        if (!settings.isEmpty())
+            writeSettings(*home, settings);
+        if (userTemplates) {
+            home->write(u"Шаблоны/A.fr3"_s, "<xml/>");
+            home->write(u"Шаблоны/B.fr3"_s, "<xml/>");
+        }
+        // A steady text cursor: both pictures are taken in the same blink phase.
+        const int flash = QApplication::cursorFlashTime();
+        QApplication::setCursorFlashTime(0);
+        const auto restore = qScopeGuard([flash] { QApplication::setCursorFlashTime(flash); });
+
+        createFormsOnceShown();
+        TMarkirovka* m = Markirovka;
+        QVERIFY(m->startPending());
+        QVERIFY(!m->cbPrichina && !m->cbVvodVid); // out of sight, not built yet
+        // What the event loop does before it paints the frame: the posted layout work,
+        // and the window made active, as the window system does when it maps it.
+        QCoreApplication::sendPostedEvents();
+        QApplication::setActiveWindow(m);
+        QVERIFY(m->startPending());
+        const QImage first = m->grab().toImage();
+        struct ActionState
+        {
+            QPointer<QAction> action;
+            bool visible, enabled, checked;
+            QString text;
+        };
+        QList<ActionState> actions;
+        for (QAction* a : m->findChildren<QAction*>())
+            actions.append({a, a->isVisible(), a->isEnabled(), a->isChecked(), a->text()});
+
+        QTRY_COMPARE(int(createdForms().size()), int(kForms.size()));
+        QVERIFY(!m->startPending());
+        QVERIFY(m->cbPrichina && m->cbVvodVid);
+        const QImage started = m->grab().toImage();
+        if (started != first && qEnvironmentVariableIsSet("TEXTORIAN_SCREENSHOTS")) {
+            const QDir dir(qEnvironmentVariable("TEXTORIAN_SCREENSHOTS"));
+            first.save(dir.filePath(u"first-look.png"_s));
+            started.save(dir.filePath(u"started.png"_s));
+        }
+        QVERIFY2(started == first, "the first frame differs from the started window");
+        for (const ActionState& a : actions) {
+            QVERIFY(a.action);
+            QVERIFY2(a.action->isVisible() == a.visible && a.action->isEnabled() == a.enabled &&
+                         a.action->isChecked() == a.checked && a.action->text() == a.text,
+                     qPrintable(a.action->objectName()));
+        }
+        // The tabs built late stand in their places of the tab row, none held twice.
+        const QStringList names = {u"tsPrint"_s,     u"tsUtilisation"_s, u"tsShablon"_s, u"tsFasovka"_s,
+                                   u"tsIntroduse"_s, u"tsShipment"_s,    u"tsReceipt"_s, u"tsWriteoff"_s,
+                                   u"tsPriemka"_s,   u"tsNabor"_s,       u"TabSheet6"_s, u"TabSheet9"_s,
+                                   u"tsReturn"_s,    u"tsRemark"_s,      u"tsKorrekt"_s};
+        QCOMPARE(m->PageControl1->count(), names.size());
+        for (int i = 0; i < names.size(); ++i)
+            QCOMPARE(m->PageControl1->widget(i)->objectName(), names[i]);
+        QCOMPARE(m->PageControl1->widget(4), m->tsIntroduse);
+        QCOMPARE(m->PageControl1->currentWidget(), m->tsPrint);
+    }
+
+    // Input that comes before the start is complete finds the whole window: the start
+    // completes first, then the key reaches its field.
+    void inputWaitsForTheWholeStart()
+    {
+        createFormsOnceShown();
+        TMarkirovka* m = Markirovka;
+        QVERIFY(m->startPending());
+        m->INN_CZ->setFocus();
+        QTest::keyClick(m->INN_CZ, Qt::Key_7);
+        QVERIFY(!m->startPending());
+        QCOMPARE(int(createdForms().size()), int(kForms.size()));
+        QCOMPARE(m->INN_CZ->text(), u"7"_s);
+        QVERIFY(m->cbPrichina);
     }
 
     void startsWithoutSettingsFile()
