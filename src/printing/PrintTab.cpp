@@ -340,10 +340,11 @@ void TPrintTab::cbOstatkiClick()
 // ---------------------------------------------------------------------------
 // Reports
 
-void TPrintTab::createLabelReports()
+// A report reads its built-in layout when it is first used, not at start-up.
+labels::LabelReport& TPrintTab::report(int i)
 {
-    m_dataMatrix = std::make_unique<labels::DataMatrixEncoder>();
-    for (int i = 0; i < int(m_reports.size()); ++i) {
+    std::unique_ptr<labels::LabelReport>& slot = m_reports[size_t(i)];
+    if (!slot) {
         const int layout = i == kAgregat ? kUserPosition : i;
         labels::LabelTemplate t;
         LabelFields::loadLayout(Layout(layout), t);
@@ -379,13 +380,14 @@ void TPrintTab::createLabelReports()
         report->pdfOptions.creator = u"Textorian"_s;
         report->pdfOptions.author = u"Textorian"_s;
         report->pdfOptions.subject = u"Textorian Экспорт в PDF"_s;
-        m_reports[size_t(i)] = std::move(report);
+        slot = std::move(report);
     }
+    return *slot;
 }
 
-labels::LabelReport& TPrintTab::labelReport(int position) const
+labels::LabelReport& TPrintTab::labelReport(int position)
 {
-    return *m_reports[size_t(std::clamp(position, 0, kAgregat - 1))];
+    return report(std::clamp(position, 0, kAgregat - 1));
 }
 
 QStringList TPrintTab::labelFieldNames()
@@ -485,9 +487,9 @@ QString TPrintTab::eanOfRecord(int record) const
 void TPrintTab::setWholeGridData()
 {
     Shoes::PrintSSCC = false;
-    for (auto& report : m_reports) {
-        report->firstRecord = 0;
-        report->recordCount = sgKod->RowCount();
+    for (int i = 0; i < int(m_reports.size()); ++i) {
+        report(i).firstRecord = 0;
+        report(i).recordCount = sgKod->RowCount();
     }
 }
 
@@ -511,7 +513,7 @@ int TPrintTab::choosePrintLayout()
 
 void TPrintTab::connectPrintTab()
 {
-    createLabelReports();
+    m_dataMatrix = std::make_unique<labels::DataMatrixEncoder>();
     QWidget* form = mainForm();
     sgKodData = platform::make<platform::StringGrid>(form, "sgKodData");
     sgKodData->hide();
@@ -772,7 +774,7 @@ void TPrintTab::sbPrintCsvClick()
         return;
     const bool progressInline = AppSettings::readBool(AppSettings::Progress);
     for (int i = 0; i < kAgregat; ++i)
-        m_reports[size_t(i)]->separateProgressWindow = !progressInline;
+        report(i).separateProgressWindow = !progressInline;
     SaveStickerIni();
     if (sgKod->Cells(0, 0) != edFirstNMB->text())
         edFirstNMBExit();
@@ -834,9 +836,9 @@ void TPrintTab::N2Click()
     SaveStickerIni();
     sgKodData->setColCount(sgKod->ColCount());
     sgKodData->setRows(0, sgKod->Rows(row));
-    for (auto& report : m_reports) {
-        report->firstRecord = row;
-        report->recordCount = 1;
+    for (int i = 0; i < int(m_reports.size()); ++i) {
+        report(i).firstRecord = row;
+        report(i).recordCount = 1;
     }
 
     int position = cbRazm->currentIndex();

@@ -106,8 +106,8 @@ public:
     void frxReportMarkXAfterPrintReport(labels::LabelReport& report);
     void frxReportMarkPreview(labels::LabelReport& report, QWidget& preview);
     // The label report of a layout position (0..8), and the package report.
-    labels::LabelReport& labelReport(int position) const;
-    labels::LabelReport* frxReportAgregat() const { return m_reports[9].get(); }
+    labels::LabelReport& labelReport(int position);
+    labels::LabelReport* frxReportAgregat() { return &report(9); }
     // The fields the label values answer, for the designer's list.
     static QStringList labelFieldNames();
 
@@ -147,7 +147,7 @@ public:
 private:
     void connectPrintTab();
     bool markPrintFaults(const std::function<QString(int row)>& markOf, bool repaint);
-    void createLabelReports();
+    labels::LabelReport& report(int i);
     LabelFields::LabelInputs labelInputs(int layout, int record);
     // The layout position to print; a template of the folder "Шаблоны" is the user
     // template (position 6) with its file in Shoes::PathMaket.
