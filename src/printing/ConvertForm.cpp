@@ -188,6 +188,9 @@ int TConvertForm::finishRun()
     m_worker->wait();
     const int made = m_worker->made();
     m_codes = m_worker->codes();
+    // Without the PDF reader the grid keeps the codes it has.
+    if (m_worker->noReader())
+        m_haveCodes = false;
     m_worker.reset();
     m_running = false;
     resetView();

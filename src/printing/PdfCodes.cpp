@@ -2,14 +2,17 @@
 
 #include "platform/AtomicFile.h"
 #include "platform/Cp1251.h"
+#include "printing/PdfPages.h"
 
-#include <QPainter>
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QLibrary>
 #include <QThread>
-#include <ZXing/ReadBarcode.h>
 #include <algorithm>
 #include <atomic>
-#include <cstring>
-#include <poppler-qt6.h>
+#include <memory>
+#include <mutex>
 #include <thread>
 #include <vector>
 
@@ -26,115 +29,118 @@ bool blankOrControl(QChar c)
     return c.unicode() <= 32 || c.category() == QChar::Other_Control;
 }
 
-struct Found
+// The PDF reading module, loaded by the first read of the process: the program
+// starts without the PDF libraries. Tried once; a failure is kept and reported by
+// every read, until the test seam changes the folders.
+struct ModuleState
 {
-    QString text;
-    int top;
-    int left;
+    std::mutex mutex;
+    bool tried = false;
+    const PdfPages::Api* api = nullptr;
+    QString error;
+    std::optional<QStringList> folders;
 };
 
-// Every DataMatrix symbol of one page image, top to bottom and then left to right
-// (labels of one row of a sheet lie within a few pixels of each other). The
-// decoder gives one DataMatrix per look and often misses a symbol that has much
-// else around it, so the page is looked at in overlapping windows twice the size
-// of the first symbol found on the whole page, and each symbol found is painted
-// over and its window looked at again.
-std::vector<Found> decodePage(const QImage& page, int dpi)
+ModuleState& moduleState()
 {
-    // On white paper (a transparent background would turn black in grey), with a
-    // white border of 2 mm: a page cut to the symbol (an EPS of one symbol) leaves
-    // the decoder no quiet zone around it.
-    const int border = std::max(4, int(dpi * 2 / 25.4));
-    QImage paper(page.size() + QSize(2 * border, 2 * border), QImage::Format_Grayscale8);
-    paper.fill(Qt::white);
-    {
-        QPainter painter(&paper);
-        painter.drawImage(border, border, page);
-    }
-    QImage& gray = paper;
-    ZXing::DecodeHints hints;
-    hints.setFormats(ZXing::BarcodeFormat::DataMatrix);
-    hints.setTryHarder(true);
-    hints.setTryRotate(true);
-    std::vector<Found> found;
-    int symbolSize = 0;
-
-    auto decodeIn = [&](const QRect& window) {
-        const QImage crop = window == gray.rect() ? gray : gray.copy(window);
-        const ZXing::Result r = ZXing::ReadBarcode({crop.constBits(), crop.width(), crop.height(),
-                                                    ZXing::ImageFormat::Lum, int(crop.bytesPerLine())},
-                                                   hints);
-        if (!r.isValid())
-            return false;
-        const QByteArray data(reinterpret_cast<const char*>(r.bytes().data()), qsizetype(r.bytes().size()));
-        const auto& q = r.position();
-        const int top =
-            window.top() + std::min({q.topLeft().y, q.topRight().y, q.bottomLeft().y, q.bottomRight().y});
-        const int left =
-            window.left() + std::min({q.topLeft().x, q.topRight().x, q.bottomLeft().x, q.bottomRight().x});
-        const int bottom =
-            window.top() + std::max({q.topLeft().y, q.topRight().y, q.bottomLeft().y, q.bottomRight().y});
-        const int right =
-            window.left() + std::max({q.topLeft().x, q.topRight().x, q.bottomLeft().x, q.bottomRight().x});
-        // The data of a marking code is ASCII; anything else is taken as Latin-1 so
-        // that no byte is lost before the code page conversion of the callers.
-        found.push_back({kGs + QString::fromLatin1(data), top, left});
-        symbolSize = std::max({symbolSize, right - left + 1, bottom - top + 1});
-        // The symbol and its quiet zone painted white (a tenth of its size around it).
-        const int margin = std::max(2, (right - left) / 10);
-        const QRect area = QRect(QPoint(left - margin, top - margin), QPoint(right + margin, bottom + margin))
-                               .intersected(gray.rect());
-        for (int y = area.top(); y <= area.bottom(); ++y)
-            std::memset(gray.scanLine(y) + area.left(), 0xff, size_t(area.width()));
-        return !area.isEmpty();
-    };
-
-    // Without any symbol found on the whole page the windows are sized for the
-    // symbols of labels, up to 25 mm.
-    if (!decodeIn(gray.rect()))
-        symbolSize = int(dpi * 25 / 25.4);
-    // A window twice the symbol's size, moved by the symbol's size, holds every
-    // symbol whole in one of them.
-    const int side = 2 * symbolSize;
-    const int stride = std::max(1, symbolSize);
-    for (int y = 0; y < gray.height(); y += stride) {
-        for (int x = 0; x < gray.width(); x += stride) {
-            const QRect window = QRect(x, y, side, side).intersected(gray.rect());
-            while (decodeIn(window)) {
-            }
-            if (x + side >= gray.width())
-                break;
-        }
-        if (y + side >= gray.height())
-            break;
-    }
-
-    // Rows of symbols: tops within a hundredth of the page of the row's first.
-    const int tolerance = std::max(4, gray.height() / 100);
-    std::sort(found.begin(), found.end(), [](const Found& a, const Found& b) { return a.top < b.top; });
-    int rowTop = found.empty() ? 0 : found.front().top;
-    for (Found& f : found) {
-        if (f.top - rowTop > tolerance)
-            rowTop = f.top;
-        f.top = rowTop;
-    }
-    std::stable_sort(found.begin(), found.end(), [](const Found& a, const Found& b) {
-        return a.top != b.top ? a.top < b.top : a.left < b.left;
-    });
-    return found;
+    static ModuleState state;
+    return state;
 }
 
+// Beside the running program, then the build's output folder, where the tests and
+// benchmarks, which run from folders of their own, find it.
+QStringList defaultFolders()
+{
+    QStringList folders;
+    if (QCoreApplication::instance())
+        folders << QCoreApplication::applicationDirPath();
+    folders << QStringLiteral(TEXTORIAN_PDFPAGES_DIR);
+    return folders;
+}
+
+// The table of the first module of this build's version found in `folders`; null,
+// with the reason, when there is none. Only absolute folders are looked in: never
+// the working folder.
+const PdfPages::Api* loadModule(const QStringList& folders, QString* reason)
+{
+    const QString fileName = QStringLiteral(TEXTORIAN_PDFPAGES_FILE);
+    QStringList reasons;
+    for (const QString& folder : folders) {
+        if (folder.isEmpty() || !QDir::isAbsolutePath(folder))
+            continue;
+        const QString path = QDir(folder).absoluteFilePath(fileName);
+        if (!QFileInfo(path).isFile())
+            continue;
+        // A library once loaded stays loaded: the table's functions live in it.
+        QLibrary library(path);
+        if (!library.load()) {
+            reasons << library.errorString();
+            continue;
+        }
+        const auto entry = reinterpret_cast<PdfPages::EntryPoint>(library.resolve(PdfPages::kEntryPoint));
+        const PdfPages::Api* api = entry ? entry() : nullptr;
+        if (api && api->version == PdfPages::kVersion)
+            return api;
+        if (!entry)
+            reasons << path + u": нет функции "_s + QLatin1String(PdfPages::kEntryPoint);
+        else
+            reasons << path + u": версия модуля "_s + QString::number(api ? api->version : 0) +
+                           u", нужна "_s + QString::number(PdfPages::kVersion);
+        library.unload();
+    }
+    if (reasons.isEmpty())
+        reasons << u"файл "_s + fileName + u" не найден в папках "_s + folders.join(u", "_s);
+    *reason = reasons.join(u"; "_s);
+    return nullptr;
+}
+
+const PdfPages::Api* pdfModule(QString* error)
+{
+    ModuleState& state = moduleState();
+    const std::lock_guard lock(state.mutex);
+    if (!state.tried) {
+        state.tried = true;
+        state.api = loadModule(state.folders ? *state.folders : defaultFolders(), &state.error);
+    }
+    *error = state.error;
+    return state.api;
+}
+
+struct CloseDocument
+{
+    const PdfPages::Api* api;
+    void operator()(PdfPages::Document* document) const { api->close(document); }
+};
+using Document = std::unique_ptr<PdfPages::Document, CloseDocument>;
+
 } // namespace
+
+void setModuleFolders(std::optional<QStringList> folders)
+{
+    ModuleState& state = moduleState();
+    const std::lock_guard lock(state.mutex);
+    state.folders = std::move(folders);
+    state.tried = false;
+    state.api = nullptr;
+    state.error.clear();
+}
 
 ReadResult readPdf(const QString& path, int dpi, const std::atomic_bool* cancel)
 {
     ReadResult result;
-    std::unique_ptr<Poppler::Document> doc = Poppler::Document::load(path);
-    if (!doc || doc->isLocked()) {
+    QString moduleError;
+    const PdfPages::Api* pdf = pdfModule(&moduleError);
+    if (!pdf) {
+        result.error = u"Не удалось загрузить модуль чтения PDF: "_s + moduleError;
+        result.noReader = true;
+        return result;
+    }
+    Document doc(pdf->open(path), CloseDocument{pdf});
+    if (!doc) {
         result.error = QString::fromLatin1(kUnreadable);
         return result;
     }
-    result.pages = doc->numPages();
+    result.pages = pdf->pageCount(doc.get());
     doc.reset();
 
     // Pages are independent: each worker opens the file itself (a document is not to
@@ -144,21 +150,13 @@ ReadResult readPdf(const QString& path, int dpi, const std::atomic_bool* cancel)
     std::vector<char> read(perPage.size(), 0);
     std::atomic_int next{0};
     const auto work = [&] {
-        std::unique_ptr<Poppler::Document> own = Poppler::Document::load(path);
-        if (!own || own->isLocked())
+        const Document own(pdf->open(path), CloseDocument{pdf});
+        if (!own)
             return;
-        // Smoothed edges: a module a few pixels wide sits too close to the pixel grid
-        // for the decoder when the rasteriser does not smooth it.
-        own->setRenderHint(Poppler::Document::Antialiasing);
         for (int p = next++; p < result.pages; p = next++) {
             if (cancel && cancel->load())
                 return;
-            if (std::unique_ptr<Poppler::Page> page = own->page(p)) {
-                const QImage image = page->renderToImage(dpi, dpi);
-                if (!image.isNull())
-                    for (const Found& f : decodePage(image, dpi))
-                        perPage[size_t(p)] << f.text;
-            }
+            perPage[size_t(p)] = pdf->readPage(own.get(), p, dpi);
             read[size_t(p)] = 1;
         }
     };

@@ -2,10 +2,13 @@
 #include <QString>
 #include <QStringList>
 #include <atomic>
+#include <optional>
 
 // Marking codes read back from label files: every page of a PDF rendered by poppler
 // and every DataMatrix symbol on it decoded by zxing-cpp, and the rules by which
-// the decoded texts become the rows of the code grid.
+// the decoded texts become the rows of the code grid. Those two libraries live in a
+// module loaded by the first read (see PdfPages.h), so the program starts without
+// them.
 namespace PdfCodes {
 
 // The text the reader gives for a PDF that cannot be opened; callers compare it.
@@ -15,6 +18,9 @@ struct ReadResult
 {
     bool ok = false;
     QString error; // the reader's text when !ok
+    // The PDF reading module could not be loaded: no PDF can be read in this
+    // process, whatever the file.
+    bool noReader = false;
     int pages = 0;
     // One text per symbol, page by page, in reading order on a page (top to bottom,
     // then left to right). Each is the symbol's data with the group separators as
@@ -26,6 +32,11 @@ struct ReadResult
 // Renders every page of the PDF at `dpi` and decodes every DataMatrix symbol on it.
 // Safe on any thread; `cancel`, when given and set, stops after the current page.
 ReadResult readPdf(const QString& path, int dpi, const std::atomic_bool* cancel = nullptr);
+
+// A test seam: the folders the PDF reading module is looked for in, in place of the
+// program's folder and the build's output folder (std::nullopt restores those). The
+// next read looks for the module again.
+void setModuleFolders(std::optional<QStringList> folders);
 
 // [Application] PdfDpi as the reader takes it: a value that is not a whole number
 // gives 200.

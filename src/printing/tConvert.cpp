@@ -10,6 +10,7 @@
 #include <QStandardPaths>
 #include <cmath>
 #include <cstdio>
+#include <utility>
 
 using namespace Qt::StringLiterals;
 
@@ -352,6 +353,10 @@ void TCnvThread::convertOne(int index)
             const PdfCodes::ReadResult read = PdfCodes::readPdf(paths.finalPdf, m_dpi, &m_cancel);
             if (read.ok)
                 m_codes += read.texts;
+            // Without the PDF reader no file's codes can be read: said once, and the
+            // conversions go on.
+            if (read.noReader && !std::exchange(m_noReader, true))
+                sync([&] { m_view->showError(read.error); });
             sync([&] {
                 m_view->stepState(0, false, false);
                 m_view->stepState(2, true, true);

@@ -100,6 +100,8 @@ public:
     // After the run.
     int made() const { return m_made; }
     const QStringList& codes() const { return m_codes; }
+    // The PDF reader could not be loaded: codes() holds none of the run's files.
+    bool noReader() const { return m_noReader; }
 
 protected:
     void run() override;
@@ -117,6 +119,7 @@ private:
     std::atomic_bool m_cancel{false};
     int m_made = 0;
     QStringList m_codes;
+    bool m_noReader = false;
 };
 
 } // namespace tConvert

@@ -6,6 +6,7 @@
 #include "printing/ConvertForm.h"
 #include "printing/LabelFields.h"
 #include "printing/PdfCodes.h"
+#include "printing/PdfPages.h"
 #include "printing/tConvert.h"
 #include "support/LabelDecode.h"
 #include "support/SessionFixture.h"
@@ -102,7 +103,11 @@ private slots:
         startSession();
         createForms();
     }
-    void cleanup() { endSession(); }
+    void cleanup()
+    {
+        PdfCodes::setModuleFolders(std::nullopt);
+        endSession();
+    }
 
     // The codes printed by our own label engine come back exactly, in label order,
     // from one label per page and from 36 per A4 sheet.
@@ -136,6 +141,90 @@ private slots:
         const PdfCodes::ReadResult read = PdfCodes::readPdf(notPdf, 200);
         QVERIFY(!read.ok);
         QCOMPARE(read.error, QString::fromLatin1(PdfCodes::kUnreadable));
+    }
+
+    // The PDF libraries are in a module loaded by the first read, from the folders
+    // given, in turn; one that is missing, not a library or of another build is
+    // passed over, and without any the read fails with the reason. A relative
+    // folder is never looked in, even when the working folder holds the module.
+    void moduleFolders_data()
+    {
+        // Folders by name: "empty", "garbage" (a file of the module's name that is not
+        // a library), "stale" (a module of another version), "module" (the build's);
+        // anything else as it is.
+        QTest::addColumn<QStringList>("folders");
+        QTest::addColumn<QString>("reason"); // empty: the codes are read; <name> is the folder's path
+        const QString version =
+            u": версия модуля %1, нужна %2"_s.arg(PdfPages::kVersion + 1).arg(PdfPages::kVersion);
+        QTest::newRow("none") << QStringList{u"empty"_s} << u"файл <file> не найден в папках <empty>"_s;
+        QTest::newRow("not a library") << QStringList{u"garbage"_s} << u"<garbage>/<file>"_s;
+        QTest::newRow("another build") << QStringList{u"stale"_s} << u"<stale>/<file>"_s + version;
+        QTest::newRow("relative") << QStringList{QString(), u"."_s} << u"файл <file> не найден в папках"_s;
+        QTest::newRow("the next folder")
+            << QStringList{u"empty"_s, u"garbage"_s, u"stale"_s, u"module"_s} << QString();
+    }
+    void moduleFolders()
+    {
+        QFETCH(QStringList, folders);
+        QFETCH(QString, reason);
+        const QFileInfo module(QStringLiteral(PDFPAGES_MODULE));
+        const QString garbage = home->write(u"garbage/"_s + module.fileName(), "not a library");
+        QVERIFY(QDir().mkpath(home->file(u"empty"_s)));
+        const QMap<QString, QString> paths{
+            {u"empty"_s, home->file(u"empty"_s)},
+            {u"garbage"_s, QFileInfo(garbage).path()},
+            {u"stale"_s, QFileInfo(QStringLiteral(STALE_PDFPAGES_MODULE)).path()},
+            {u"module"_s, module.path()}};
+        for (QString& folder : folders)
+            folder = paths.value(folder, folder);
+        reason.replace(u"<file>"_s, module.fileName());
+        for (auto it = paths.begin(); it != paths.end(); ++it)
+            reason.replace(u'<' + it.key() + u'>', it.value());
+        const std::vector<LabelCode> codes = testsupport::makeLabelCodes(2);
+        const QString pdf = printLabels(home->file(u"labels.pdf"_s), LabelFields::Layout::Mark58x40, codes);
+        QVERIFY(!pdf.isEmpty());
+
+        // The working folder holds the module: a relative folder would find it.
+        const QString working = QDir::currentPath();
+        QVERIFY(QDir::setCurrent(module.path()));
+        PdfCodes::setModuleFolders(folders);
+        const PdfCodes::ReadResult read = PdfCodes::readPdf(pdf, 200);
+        QVERIFY(QDir::setCurrent(working));
+
+        if (reason.isEmpty()) {
+            QVERIFY2(read.ok, qPrintable(read.error));
+            QCOMPARE(read.texts, (QStringList{GS + full(codes[0]), GS + full(codes[1])}));
+            return;
+        }
+        QVERIFY(!read.ok);
+        QVERIFY(read.noReader);
+        QVERIFY(read.texts.isEmpty());
+        QVERIFY2(read.error.startsWith(u"Не удалось загрузить модуль чтения PDF: "_s),
+                 qPrintable(read.error));
+        QVERIFY2(read.error.contains(reason), qPrintable(read.error + u" / "_s + reason));
+    }
+
+    // Without the module the imports say so, write no code file and leave nothing
+    // half done.
+    void importsWithoutTheModule()
+    {
+        const QString pdf = printLabels(home->file(u"in/labels.pdf"_s), LabelFields::Layout::Mark58x40,
+                                        testsupport::makeLabelCodes(1));
+        QVERIFY(!pdf.isEmpty());
+        PdfCodes::setModuleFolders(QStringList{home->file(u"in"_s)});
+
+        prompt->expectFile(pdf);
+        m()->pdf1Click();
+        QVERIFY2(prompt->lastText().startsWith(
+                     u"Не удалось прочитать pdf-файл: Не удалось загрузить модуль чтения PDF: "_s),
+                 qPrintable(prompt->lastText()));
+        QVERIFY(!QFile::exists(pdf + u".txt"_s));
+
+        prompt->expectFiles({pdf});
+        m()->pdfallClick();
+        QCOMPARE(prompt->lastText(), u"Не удалось открыть файл с кодами маркировки"_s);
+        QVERIFY(!QFile::exists(pdf + u".csv"_s));
+        QVERIFY(m()->ProgressBar1->isHidden());
     }
 
     void normalised_data()
@@ -401,6 +490,35 @@ private slots:
         QCOMPARE(gridRows(),
                  (QStringList{u"1|"_s + QString::fromLatin1(codes[0].code + '|' + codes[0].tail),
                               u"2|"_s + QString::fromLatin1(codes[1].code + '|' + codes[1].tail)}));
+    }
+
+    // Without the PDF reader the EPS files are still converted; the missing reader is
+    // said once, and the grid keeps the codes it had.
+    void convertsWithoutTheReader()
+    {
+        if (tConvert::findGhostScript().isEmpty())
+            QSKIP("Ghostscript (gs) is not installed");
+        const std::vector<LabelCode> codes = testsupport::makeLabelCodes(2);
+        const QString a = home->file(u"eps/a.eps"_s);
+        const QString b = home->file(u"eps/b.eps"_s);
+        QVERIFY(QDir().mkpath(home->file(u"eps"_s)));
+        QVERIFY(writeZintEps(a, codes[0]));
+        QVERIFY(writeZintEps(b, codes[1]));
+        m()->sgKod->setCells(1, 0, u"kept"_s);
+        PdfCodes::setModuleFolders(QStringList{home->file(u"eps"_s)});
+
+        prompt->expectFiles({a, b});
+        m()->epspdf1Click();
+        QTRY_VERIFY_WITH_TIMEOUT(!ConvertForm->running(), 60000);
+        QTRY_VERIFY(!ConvertForm->isVisible());
+
+        QVERIFY(QFile::exists(home->file(u"eps/a.pdf"_s)));
+        QVERIFY(QFile::exists(home->file(u"eps/b.pdf"_s)));
+        const QStringList texts = prompt->texts();
+        QCOMPARE(texts.size(), 2);
+        QVERIFY2(texts[0].startsWith(u"Не удалось загрузить модуль чтения PDF: "_s), qPrintable(texts[0]));
+        QCOMPARE(texts[1], u"2 файл(ов) cконвертировано из 2"_s);
+        QCOMPARE(m()->sgKod->Cells(1, 0), u"kept"_s);
     }
 
     // Closing the window during a run stops the worker and waits for it; a second

@@ -1,0 +1,38 @@
+#pragma once
+#include <QString>
+#include <QStringList>
+
+// The interface of the PDF reading module (textorian_pdfpages). Rendering PDF pages
+// and decoding their symbols takes poppler and zxing-cpp with some twenty libraries
+// of their own, and only the reading of a label PDF needs them: they are linked into
+// a module that the reader loads on first use, so that the program starts without
+// loading them. The module and the reader are built from the same sources; the
+// version refuses a module left over from another build.
+namespace PdfPages {
+
+// Raised whenever the table or what its functions do changes.
+inline constexpr int kVersion = 1;
+
+// An open PDF, owned by the module; one thread's at a time.
+struct Document;
+
+struct Api
+{
+    int version; // kVersion of the module's build; first, so that any build can read it
+    // The PDF at `path`, rendered with smoothed edges; null when it cannot be opened
+    // or is locked.
+    Document* (*open)(const QString& path);
+    void (*close)(Document* document);
+    int (*pageCount)(const Document* document);
+    // Every DataMatrix symbol of page `page` (from 0) rendered at `dpi`, in reading
+    // order (top to bottom, then left to right): its data as Latin-1 with the group
+    // separators as byte 29, preceded by a group separator for the FNC1 that opens a
+    // GS1 symbol. Empty when the page cannot be rendered.
+    QStringList (*readPage)(Document* document, int page, int dpi);
+};
+
+// The module's one exported function, with C linkage: its table.
+inline constexpr char kEntryPoint[] = "textorian_pdfpages_api";
+using EntryPoint = const Api* (*)();
+
+} // namespace PdfPages

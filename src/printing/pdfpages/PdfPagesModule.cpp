@@ -1,0 +1,162 @@
+#include "printing/PdfPages.h"
+
+#include <QImage>
+#include <QPainter>
+#include <ZXing/ReadBarcode.h>
+#include <algorithm>
+#include <cstring>
+#include <memory>
+#include <poppler-qt6.h>
+#include <vector>
+
+// The PDF reading module: poppler renders the pages, zxing-cpp decodes the symbols.
+// Built as a loadable module, so that only a process that reads a PDF loads them.
+
+struct PdfPages::Document
+{
+    std::unique_ptr<Poppler::Document> pdf;
+};
+
+namespace {
+
+const QChar kGs(29);
+
+struct Found
+{
+    QString text;
+    int top;
+    int left;
+};
+
+// Every DataMatrix symbol of one page image, top to bottom and then left to right
+// (labels of one row of a sheet lie within a few pixels of each other). The
+// decoder gives one DataMatrix per look and often misses a symbol that has much
+// else around it, so the page is looked at in overlapping windows twice the size
+// of the first symbol found on the whole page, and each symbol found is painted
+// over and its window looked at again.
+std::vector<Found> decodePage(const QImage& page, int dpi)
+{
+    // On white paper (a transparent background would turn black in grey), with a
+    // white border of 2 mm: a page cut to the symbol (an EPS of one symbol) leaves
+    // the decoder no quiet zone around it.
+    const int border = std::max(4, int(dpi * 2 / 25.4));
+    QImage paper(page.size() + QSize(2 * border, 2 * border), QImage::Format_Grayscale8);
+    paper.fill(Qt::white);
+    {
+        QPainter painter(&paper);
+        painter.drawImage(border, border, page);
+    }
+    QImage& gray = paper;
+    ZXing::DecodeHints hints;
+    hints.setFormats(ZXing::BarcodeFormat::DataMatrix);
+    hints.setTryHarder(true);
+    hints.setTryRotate(true);
+    std::vector<Found> found;
+    int symbolSize = 0;
+
+    auto decodeIn = [&](const QRect& window) {
+        const QImage crop = window == gray.rect() ? gray : gray.copy(window);
+        const ZXing::Result r = ZXing::ReadBarcode({crop.constBits(), crop.width(), crop.height(),
+                                                    ZXing::ImageFormat::Lum, int(crop.bytesPerLine())},
+                                                   hints);
+        if (!r.isValid())
+            return false;
+        const QByteArray data(reinterpret_cast<const char*>(r.bytes().data()), qsizetype(r.bytes().size()));
+        const auto& q = r.position();
+        const int top =
+            window.top() + std::min({q.topLeft().y, q.topRight().y, q.bottomLeft().y, q.bottomRight().y});
+        const int left =
+            window.left() + std::min({q.topLeft().x, q.topRight().x, q.bottomLeft().x, q.bottomRight().x});
+        const int bottom =
+            window.top() + std::max({q.topLeft().y, q.topRight().y, q.bottomLeft().y, q.bottomRight().y});
+        const int right =
+            window.left() + std::max({q.topLeft().x, q.topRight().x, q.bottomLeft().x, q.bottomRight().x});
+        // The data of a marking code is ASCII; anything else is taken as Latin-1 so
+        // that no byte is lost before the code page conversion of the callers.
+        found.push_back({kGs + QString::fromLatin1(data), top, left});
+        symbolSize = std::max({symbolSize, right - left + 1, bottom - top + 1});
+        // The symbol and its quiet zone painted white (a tenth of its size around it).
+        const int margin = std::max(2, (right - left) / 10);
+        const QRect area = QRect(QPoint(left - margin, top - margin), QPoint(right + margin, bottom + margin))
+                               .intersected(gray.rect());
+        for (int y = area.top(); y <= area.bottom(); ++y)
+            std::memset(gray.scanLine(y) + area.left(), 0xff, size_t(area.width()));
+        return !area.isEmpty();
+    };
+
+    // Without any symbol found on the whole page the windows are sized for the
+    // symbols of labels, up to 25 mm.
+    if (!decodeIn(gray.rect()))
+        symbolSize = int(dpi * 25 / 25.4);
+    // A window twice the symbol's size, moved by the symbol's size, holds every
+    // symbol whole in one of them.
+    const int side = 2 * symbolSize;
+    const int stride = std::max(1, symbolSize);
+    for (int y = 0; y < gray.height(); y += stride) {
+        for (int x = 0; x < gray.width(); x += stride) {
+            const QRect window = QRect(x, y, side, side).intersected(gray.rect());
+            while (decodeIn(window)) {
+            }
+            if (x + side >= gray.width())
+                break;
+        }
+        if (y + side >= gray.height())
+            break;
+    }
+
+    // Rows of symbols: tops within a hundredth of the page of the row's first.
+    const int tolerance = std::max(4, gray.height() / 100);
+    std::sort(found.begin(), found.end(), [](const Found& a, const Found& b) { return a.top < b.top; });
+    int rowTop = found.empty() ? 0 : found.front().top;
+    for (Found& f : found) {
+        if (f.top - rowTop > tolerance)
+            rowTop = f.top;
+        f.top = rowTop;
+    }
+    std::stable_sort(found.begin(), found.end(), [](const Found& a, const Found& b) {
+        return a.top != b.top ? a.top < b.top : a.left < b.left;
+    });
+    return found;
+}
+
+PdfPages::Document* openPdf(const QString& path)
+{
+    std::unique_ptr<Poppler::Document> pdf = Poppler::Document::load(path);
+    if (!pdf || pdf->isLocked())
+        return nullptr;
+    // Smoothed edges: a module a few pixels wide sits too close to the pixel grid
+    // for the decoder when the rasteriser does not smooth it.
+    pdf->setRenderHint(Poppler::Document::Antialiasing);
+    return new PdfPages::Document{std::move(pdf)};
+}
+
+void closePdf(PdfPages::Document* document)
+{
+    delete document;
+}
+
+int pageCount(const PdfPages::Document* document)
+{
+    return document->pdf->numPages();
+}
+
+QStringList readPage(PdfPages::Document* document, int page, int dpi)
+{
+    QStringList texts;
+    if (const std::unique_ptr<Poppler::Page> p = document->pdf->page(page)) {
+        const QImage image = p->renderToImage(dpi, dpi);
+        if (!image.isNull())
+            for (const Found& f : decodePage(image, dpi))
+                texts << f.text;
+    }
+    return texts;
+}
+
+const PdfPages::Api kApi{PdfPages::kVersion, openPdf, closePdf, pageCount, readPage};
+
+} // namespace
+
+extern "C" Q_DECL_EXPORT const PdfPages::Api* textorian_pdfpages_api()
+{
+    return &kApi;
+}
