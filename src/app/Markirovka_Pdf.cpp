@@ -160,7 +160,8 @@ void TMarkirovka::pdfallClick()
     for (const QString& file : files) {
         const PdfCodes::ReadResult read = PdfCodes::readPdf(file, 200);
         if (!read.ok) {
-            fail(u"Не удалось открыть файл с кодами маркировки"_s);
+            // Without the reader no file can be read: the reason says what to mend.
+            fail(read.noReader ? read.error : u"Не удалось открыть файл с кодами маркировки"_s);
             return;
         }
         ProgressBar1->setValue(ProgressBar1->value() + 1);

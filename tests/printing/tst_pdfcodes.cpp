@@ -222,7 +222,8 @@ private slots:
 
         prompt->expectFiles({pdf});
         m()->pdfallClick();
-        QCOMPARE(prompt->lastText(), u"Не удалось открыть файл с кодами маркировки"_s);
+        QVERIFY2(prompt->lastText().startsWith(u"Не удалось загрузить модуль чтения PDF: "_s),
+                 qPrintable(prompt->lastText()));
         QVERIFY(!QFile::exists(pdf + u".csv"_s));
         QVERIFY(m()->ProgressBar1->isHidden());
     }
