@@ -8,6 +8,7 @@
 #include <QPainter>
 #include <algorithm>
 #include <cstring>
+#include <vector>
 #include <zint.h>
 
 namespace labels {
@@ -85,16 +86,40 @@ std::shared_ptr<VectorSymbol> VectorSymbol::fromModules(const zint_symbol* symbo
     const auto dark = [symbol](int row, int column) {
         return (symbol->encoded_data[row][column >> 3] >> (column & 7)) & 1;
     };
+    // The dark modules as rectangles: from each dark module not yet covered, the
+    // largest rectangle of dark modules that starts there. They may overlap, as they
+    // are filled black on white; a fifth fewer than one per run of a row makes the
+    // page smaller to draw and to compress.
+    const size_t cells = size_t(rows) * size_t(columns);
+    std::vector<int> below(cells); // dark modules from this one downward
+    std::vector<char> covered(cells);
+    const auto at = [columns](int row, int column) { return size_t(row) * size_t(columns) + size_t(column); };
+    for (int row = rows - 1; row >= 0; --row)
+        for (int column = 0; column < columns; ++column)
+            below[at(row, column)] =
+                dark(row, column) ? 1 + (row + 1 < rows ? below[at(row + 1, column)] : 0) : 0;
     for (int row = 0; row < rows; ++row) {
-        for (int column = 0; column < columns;) {
-            if (!dark(row, column)) {
-                ++column;
+        for (int column = 0; column < columns; ++column) {
+            if (!below[at(row, column)] || covered[at(row, column)])
                 continue;
+            int width = 0;
+            int height = rows;
+            int bestArea = 0;
+            int bestWidth = 1;
+            int bestHeight = 1;
+            while (column + width < columns && below[at(row, column + width)]) {
+                height = std::min(height, below[at(row, column + width)]);
+                ++width;
+                if (width * height > bestArea) {
+                    bestArea = width * height;
+                    bestWidth = width;
+                    bestHeight = height;
+                }
             }
-            const int start = column;
-            while (column < columns && dark(row, column))
-                ++column;
-            out->bars.emplace_back(start * kModule, row * kModule, (column - start) * kModule, kModule);
+            for (int r = row; r < row + bestHeight; ++r)
+                std::fill_n(covered.begin() + qsizetype(at(r, column)), bestWidth, char(1));
+            out->bars.emplace_back(column * kModule, row * kModule, bestWidth * kModule,
+                                   bestHeight * kModule);
             out->extent |= out->bars.back();
         }
     }
