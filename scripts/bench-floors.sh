@@ -33,4 +33,10 @@ done
 # first painted frame against a process that only shows an empty window, with the
 # same platform plugin (scripts/bench-start.py).
 python3 "$(dirname "$0")/bench-start.py" "$build" 20
+# The same on the desktop's own platform plugin, on a virtual X server when one can
+# be started: the offscreen floor draws nothing and loads no fonts, so it shows the
+# program's own share at its largest.
+if command -v xvfb-run >/dev/null; then
+  QT_QPA_PLATFORM=xcb xvfb-run -a -s "-screen 0 1280x1024x24" python3 "$(dirname "$0")/bench-start.py" "$build" 20
+fi
 echo "== load after the run: $(cut -d' ' -f1-3 /proc/loadavg)"
