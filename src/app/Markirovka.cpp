@@ -441,24 +441,25 @@ void TMarkirovka::FormShow()
 
     InitGrid();
 
-    sbFBS->setVisible(false);
-    mmFBS->setVisible(false);
-    // The tool bar may be laid out already; its button must go as well.
-    if (QWidget* b = CoolBar1->widgetForAction(sbFBS))
-        b->setVisible(false);
-
-    {
-        MyIniFiles::TIniFile ini(platform::settingsFile());
-        INN_CZ->setText(AppSettings::read(ini, AppSettings::OvnerINN));
-        INN_CZChange();
-        edPolz->setText(AppSettings::read(ini, AppSettings::OvnerUser));
-    }
-
+    showParticipant();
     cbGrupp->setCurrentIndex(0);
     cbGruppSelect();
     pTgGrupp->hide();
 
     readPrintStartup();
+}
+
+void TMarkirovka::showParticipant()
+{
+    sbFBS->setVisible(false);
+    mmFBS->setVisible(false);
+    // The tool bar may be laid out already; its button must go as well.
+    if (QWidget* b = CoolBar1->widgetForAction(sbFBS))
+        b->setVisible(false);
+    MyIniFiles::TIniFile ini(platform::settingsFile());
+    INN_CZ->setText(AppSettings::read(ini, AppSettings::OvnerINN));
+    INN_CZChange();
+    edPolz->setText(AppSettings::read(ini, AppSettings::OvnerUser));
 }
 
 void TMarkirovka::FormActivate()

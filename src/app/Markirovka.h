@@ -364,6 +364,9 @@ private:
     void placeHiddenTabs();
     // What the first frame shows, filled as the show and activation handlers fill it.
     void showFirstLook();
+    // The assembly-task command hidden, and the participant's INN and user name from
+    // the settings (the show handler's, and the first look's).
+    void showParticipant();
     // The show handler and the first activation, once.
     void runShowHandlers();
     // The withdrawal tab's links to the marketplace panel and the assembly-task openers.

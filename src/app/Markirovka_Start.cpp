@@ -1,11 +1,8 @@
 #include "app/Markirovka.h"
 
-#include "common/AppSettings.h"
 #include "common/Hosts.h"
 #include "common/Shoes.h"
 #include "documents/GroupTables.h"
-#include "platform/Home.h"
-#include "platform/IniFile.h"
 
 #include <QAction>
 #include <QApplication>
@@ -138,16 +135,7 @@ void TMarkirovka::showFirstLook()
     DrawDataMatrix(Hosts::UpdateSite().toUtf8());
     Shoes::PaintRequired(INN_CZ, true);
     InitGrid();
-    sbFBS->setVisible(false);
-    mmFBS->setVisible(false);
-    if (QWidget* b = CoolBar1->widgetForAction(sbFBS))
-        b->setVisible(false);
-    {
-        MyIniFiles::TIniFile ini(platform::settingsFile());
-        INN_CZ->setText(AppSettings::read(ini, AppSettings::OvnerINN));
-        INN_CZChange();
-        edPolz->setText(AppSettings::read(ini, AppSettings::OvnerUser));
-    }
+    showParticipant();
     cbGrupp->setCurrentIndex(0);
     static const Layout none;
     const Layout* layout = &none;
