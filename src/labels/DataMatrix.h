@@ -80,8 +80,9 @@ public:
     // Builds from the vector output of an encoded zint symbol.
     static std::shared_ptr<VectorSymbol> fromZint(zint_symbol* symbol);
     // Builds a matrix symbol from the module grid of an encoded zint symbol (no
-    // vector output needed): one rectangle per run of dark modules in a row, a
-    // module two units wide as in the library's vector output.
+    // vector output needed): rectangles of dark modules only, together covering
+    // every dark module (they may overlap), a module two units wide as in the
+    // library's vector output.
     static std::shared_ptr<VectorSymbol> fromModules(const zint_symbol* symbol);
 };
 

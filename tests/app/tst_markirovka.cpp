@@ -3,6 +3,7 @@
 #include "app/Forms.h"
 #include "app/Markirovka.h"
 #include "app/PendingForms.h"
+#include "common/AppSettings.h"
 #include "common/Shoes.h"
 #include "operator/SUZ_Form.h"
 #include "platform/Cp1251.h"
@@ -37,6 +38,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QScopeGuard>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QTcpServer>
 #include <QToolBar>
@@ -332,6 +334,42 @@ private slots:
         QCOMPARE(int(createdForms().size()), int(kForms.size()));
         QCOMPARE(m->INN_CZ->text(), u"7"_s);
         QVERIFY(m->cbPrichina);
+    }
+
+    // A click on the caption of a tab not built yet opens that tab, built in the
+    // caption's place.
+    void clickOnATabNotBuiltYetOpensIt()
+    {
+        createFormsOnceShown();
+        TMarkirovka* m = Markirovka;
+        QCoreApplication::sendPostedEvents();
+        QTabBar* bar = m->PageControl1->tabBar();
+        const QPoint caption =
+            bar->tabRect(m->PageControl1->indexOf(m->findChild<QWidget*>(u"tsShipment"_s))).center();
+        QVERIFY(m->startPending());
+        QTest::mouseClick(bar, Qt::LeftButton, {}, caption);
+        QVERIFY(!m->startPending());
+        QVERIFY(m->tsShipment);
+        QCOMPARE(m->PageControl1->currentWidget(), m->tsShipment);
+    }
+
+    // The window closed, or the program ended, before the start completed: the tabs
+    // never built are not reached, and the closing still keeps the group.
+    void endsBeforeTheStartCompletes()
+    {
+        createFormsOnceShown();
+        TMarkirovka* m = Markirovka;
+        QVERIFY(m->startPending());
+        QVERIFY(m->close());
+        QVERIFY(m->startPending());
+        destroyForms();
+        QVERIFY(!Markirovka);
+        QCOMPARE(AppSettings::read(AppSettings::LastGrupp), u"ПРЕДМЕТЫ ОДЕЖДЫ, БЕЛЬЕ"_s);
+
+        createFormsOnceShown();
+        QVERIFY(Markirovka->startPending());
+        destroyForms();
+        QVERIFY(createdForms().empty());
     }
 
     void startsWithoutSettingsFile()

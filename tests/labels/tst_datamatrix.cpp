@@ -5,6 +5,7 @@
 #include <QPainter>
 #include <QTemporaryDir>
 #include <ZXing/ReadBarcode.h>
+#include <zint.h>
 
 using labels::DataMatrixEncoder;
 
@@ -69,6 +70,8 @@ private slots:
     void bracketedInput();
     void symbolsAreCachedWithinBound();
     void bitmapSave();
+    void modulesAreDrawnExactly_data();
+    void modulesAreDrawnExactly();
 };
 
 void TestDataMatrix::gs1SymbolDecodesToItsCode_data()
@@ -234,6 +237,77 @@ void TestDataMatrix::bitmapSave()
     QVERIFY(labels::saveDataMatrixBitmap(*symbol, dir.filePath(QStringLiteral("missing/label")), &error)
                 .isEmpty());
     QVERIFY(!error.isEmpty());
+}
+
+// A matrix symbol's rectangles hold dark modules only and, together, every dark
+// module, from the smallest symbol to the largest of each symbology; painted, each
+// module shows its own colour.
+void TestDataMatrix::modulesAreDrawnExactly_data()
+{
+    QTest::addColumn<int>("symbology");
+    QTest::addColumn<QByteArray>("data");
+    QTest::addColumn<int>("side"); // modules
+    QTest::newRow("DataMatrix 10x10") << int(BARCODE_DATAMATRIX) << QByteArray("1") << 10;
+    QTest::newRow("DataMatrix of a code")
+        << int(BARCODE_DATAMATRIX) << code("04601234567893", "5Ab%cdeFGhijk") + longTail("EE06", "AbCdEf")
+        << 24;
+    QTest::newRow("DataMatrix 144x144") << int(BARCODE_DATAMATRIX) << QByteArray(3000, '7') << 144;
+    QTest::newRow("QR 21x21") << int(BARCODE_QRCODE) << QByteArray("hello") << 21;
+    QTest::newRow("QR 177x177") << int(BARCODE_QRCODE) << QByteArray(7000, '7') << 177;
+}
+
+void TestDataMatrix::modulesAreDrawnExactly()
+{
+    QFETCH(int, symbology);
+    QFETCH(QByteArray, data);
+    QFETCH(int, side);
+    const std::unique_ptr<zint_symbol, void (*)(zint_symbol*)> z(ZBarcode_Create(), ZBarcode_Delete);
+    z->symbology = symbology;
+    QVERIFY(ZBarcode_Encode(z.get(), reinterpret_cast<const unsigned char*>(data.constData()),
+                            int(data.size())) < ZINT_ERROR);
+    const int rows = z->rows;
+    const int columns = z->width;
+    QCOMPARE(rows, side);
+    QCOMPARE(columns, side);
+    const auto dark = [&z](int row, int column) {
+        return (z->encoded_data[row][column >> 3] >> (column & 7)) & 1;
+    };
+    const auto symbol = labels::VectorSymbol::fromModules(z.get());
+    QCOMPARE(symbol->size, QSizeF(columns * 2, rows * 2));
+
+    std::vector<char> covered(size_t(rows * columns));
+    for (const QRectF& bar : symbol->bars) {
+        const QRect modules(int(bar.left() / 2), int(bar.top() / 2), int(bar.width() / 2),
+                            int(bar.height() / 2));
+        QCOMPARE(QRectF(modules.x() * 2, modules.y() * 2, modules.width() * 2, modules.height() * 2), bar);
+        QVERIFY(QRect(0, 0, columns, rows).contains(modules));
+        for (int r = modules.top(); r <= modules.bottom(); ++r)
+            for (int c = modules.left(); c <= modules.right(); ++c) {
+                QVERIFY2(dark(r, c), qPrintable(QStringLiteral("light module %1,%2").arg(r).arg(c)));
+                covered[size_t(r * columns + c)] = 1;
+            }
+    }
+    for (int r = 0; r < rows; ++r)
+        for (int c = 0; c < columns; ++c)
+            QVERIFY2(!dark(r, c) || covered[size_t(r * columns + c)],
+                     qPrintable(QStringLiteral("bare module %1,%2").arg(r).arg(c)));
+
+    // Painted with smoothed edges at a size that is no whole number of pixels a module.
+    const double module = 3.5;
+    QImage image(int(columns * module) + 2, int(rows * module) + 2, QImage::Format_Grayscale8);
+    image.fill(255);
+    {
+        QPainter painter(&image);
+        painter.setRenderHint(QPainter::Antialiasing);
+        symbol->paint(painter, QRectF(0, 0, columns * module, rows * module),
+                      labels::VectorSymbol::Fit::KeepAspect);
+    }
+    for (int r = 0; r < rows; ++r)
+        for (int c = 0; c < columns; ++c) {
+            const int grey = qGray(image.pixel(int((c + 0.5) * module), int((r + 0.5) * module)));
+            QVERIFY2((grey < 128) == bool(dark(r, c)),
+                     qPrintable(QStringLiteral("module %1,%2 painted %3").arg(r).arg(c).arg(grey)));
+        }
 }
 
 TEXTORIAN_TEST_MAIN(TestDataMatrix)
