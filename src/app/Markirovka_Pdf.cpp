@@ -67,6 +67,11 @@ void TMarkirovka::pdf1Click()
     if (file.isEmpty())
         return;
     AppSettings::write(ShellSettings::PathPDF, folderOf(file));
+    // Without the reader nothing is cleared: the grid keeps the codes it has.
+    if (const QString noReader = PdfCodes::readerError(); !noReader.isEmpty()) {
+        platform::prompt().showMessage(u"Не удалось прочитать pdf-файл: "_s + noReader);
+        return;
+    }
 
     auto showFile = [&] {
         sBarPanel1->setText(file);
@@ -136,6 +141,10 @@ void TMarkirovka::pdfallClick()
     if (files.isEmpty())
         return;
     AppSettings::write(ShellSettings::PathPDF, folderOf(files.first()));
+    if (const QString noReader = PdfCodes::readerError(); !noReader.isEmpty()) {
+        platform::prompt().showMessage(noReader);
+        return;
+    }
 
     btnClearClick();
     sgKodZ->setColCount(4);
@@ -160,8 +169,7 @@ void TMarkirovka::pdfallClick()
     for (const QString& file : files) {
         const PdfCodes::ReadResult read = PdfCodes::readPdf(file, 200);
         if (!read.ok) {
-            // Without the reader no file can be read: the reason says what to mend.
-            fail(read.noReader ? read.error : u"Не удалось открыть файл с кодами маркировки"_s);
+            fail(u"Не удалось открыть файл с кодами маркировки"_s);
             return;
         }
         ProgressBar1->setValue(ProgressBar1->value() + 1);

@@ -47,14 +47,19 @@ ModuleState& moduleState()
     return state;
 }
 
-// Beside the running program, then the build's output folder, where the tests and
-// benchmarks, which run from folders of their own, find it.
+// Beside the running program; for the tests and benchmarks, which run from folders
+// of their own inside the build, also the build's output folder. A program that runs
+// from anywhere else never looks there.
 QStringList defaultFolders()
 {
     QStringList folders;
-    if (QCoreApplication::instance())
-        folders << QCoreApplication::applicationDirPath();
-    folders << QStringLiteral(TEXTORIAN_PDFPAGES_DIR);
+    const QString build = QDir::cleanPath(QStringLiteral(TEXTORIAN_PDFPAGES_DIR));
+    if (QCoreApplication::instance()) {
+        const QString own = QDir::cleanPath(QCoreApplication::applicationDirPath());
+        folders << own;
+        if (own.startsWith(build + u'/'))
+            folders << build;
+    }
     return folders;
 }
 
@@ -125,13 +130,19 @@ void setModuleFolders(std::optional<QStringList> folders)
     state.error.clear();
 }
 
+QString readerError()
+{
+    QString moduleError;
+    return pdfModule(&moduleError) ? QString() : u"Не удалось загрузить модуль чтения PDF: "_s + moduleError;
+}
+
 ReadResult readPdf(const QString& path, int dpi, const std::atomic_bool* cancel)
 {
     ReadResult result;
     QString moduleError;
     const PdfPages::Api* pdf = pdfModule(&moduleError);
     if (!pdf) {
-        result.error = u"Не удалось загрузить модуль чтения PDF: "_s + moduleError;
+        result.error = readerError();
         result.noReader = true;
         return result;
     }

@@ -33,6 +33,10 @@ struct ReadResult
 // Safe on any thread; `cancel`, when given and set, stops after the current page.
 ReadResult readPdf(const QString& path, int dpi, const std::atomic_bool* cancel = nullptr);
 
+// Empty when PDF files can be read; otherwise why not (the module that reads them
+// could not be loaded), so that an import can say so before it clears anything.
+QString readerError();
+
 // A test seam: the folders the PDF reading module is looked for in, in place of the
 // program's folder and the build's output folder (std::nullopt restores those). The
 // next read looks for the module again.

@@ -204,14 +204,15 @@ private slots:
         QVERIFY2(read.error.contains(reason), qPrintable(read.error + u" / "_s + reason));
     }
 
-    // Without the module the imports say so, write no code file and leave nothing
-    // half done.
+    // Without the module the imports say so before they clear anything, and write no
+    // code file.
     void importsWithoutTheModule()
     {
         const QString pdf = printLabels(home->file(u"in/labels.pdf"_s), LabelFields::Layout::Mark58x40,
                                         testsupport::makeLabelCodes(1));
         QVERIFY(!pdf.isEmpty());
         PdfCodes::setModuleFolders(QStringList{home->file(u"in"_s)});
+        m()->sgKod->setCells(1, 0, u"kept"_s);
 
         prompt->expectFile(pdf);
         m()->pdf1Click();
@@ -226,6 +227,7 @@ private slots:
                  qPrintable(prompt->lastText()));
         QVERIFY(!QFile::exists(pdf + u".csv"_s));
         QVERIFY(m()->ProgressBar1->isHidden());
+        QCOMPARE(m()->sgKod->Cells(1, 0), u"kept"_s); // nothing was cleared
     }
 
     void normalised_data()
