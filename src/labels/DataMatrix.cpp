@@ -91,24 +91,32 @@ std::shared_ptr<VectorSymbol> VectorSymbol::fromModules(const zint_symbol* symbo
     // are filled black on white; a fifth fewer than one per run of a row makes the
     // page smaller to draw and to compress.
     const size_t cells = size_t(rows) * size_t(columns);
-    std::vector<int> below(cells); // dark modules from this one downward
-    std::vector<char> covered(cells);
-    const auto at = [columns](int row, int column) { return size_t(row) * size_t(columns) + size_t(column); };
-    for (int row = rows - 1; row >= 0; --row)
+    // Reused from symbol to symbol: a label job builds thousands on each thread.
+    thread_local std::vector<quint16> below; // dark modules from this one downward
+    thread_local std::vector<quint8> covered;
+    below.assign(cells, 0);
+    covered.assign(cells, 0);
+    for (int row = rows - 1; row >= 0; --row) {
+        quint16* here = below.data() + size_t(row) * size_t(columns);
+        const quint16* under = row + 1 < rows ? here + columns : nullptr;
         for (int column = 0; column < columns; ++column)
-            below[at(row, column)] =
-                dark(row, column) ? 1 + (row + 1 < rows ? below[at(row + 1, column)] : 0) : 0;
+            here[column] = dark(row, column) ? quint16(1 + (under ? under[column] : 0)) : 0;
+    }
+    out->bars.reserve(cells / 4);
+    int top = rows, left = columns, bottom = 0, right = 0;
     for (int row = 0; row < rows; ++row) {
+        const quint16* line = below.data() + size_t(row) * size_t(columns);
+        const quint8* done = covered.data() + size_t(row) * size_t(columns);
         for (int column = 0; column < columns; ++column) {
-            if (!below[at(row, column)] || covered[at(row, column)])
+            if (!line[column] || done[column])
                 continue;
             int width = 0;
             int height = rows;
             int bestArea = 0;
             int bestWidth = 1;
             int bestHeight = 1;
-            while (column + width < columns && below[at(row, column + width)]) {
-                height = std::min(height, below[at(row, column + width)]);
+            while (column + width < columns && line[column + width]) {
+                height = std::min<int>(height, line[column + width]);
                 ++width;
                 if (width * height > bestArea) {
                     bestArea = width * height;
@@ -117,12 +125,19 @@ std::shared_ptr<VectorSymbol> VectorSymbol::fromModules(const zint_symbol* symbo
                 }
             }
             for (int r = row; r < row + bestHeight; ++r)
-                std::fill_n(covered.begin() + qsizetype(at(r, column)), bestWidth, char(1));
+                std::fill_n(covered.data() + size_t(r) * size_t(columns) + size_t(column), bestWidth,
+                            quint8(1));
             out->bars.emplace_back(column * kModule, row * kModule, bestWidth * kModule,
                                    bestHeight * kModule);
-            out->extent |= out->bars.back();
+            top = std::min(top, row);
+            left = std::min(left, column);
+            bottom = std::max(bottom, row + bestHeight);
+            right = std::max(right, column + bestWidth);
         }
     }
+    if (!out->bars.empty())
+        out->extent =
+            QRectF(left * kModule, top * kModule, (right - left) * kModule, (bottom - top) * kModule);
     out->size = QSizeF(columns * kModule, rows * kModule);
     return out;
 }
