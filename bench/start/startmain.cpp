@@ -12,8 +12,8 @@
 #include <cstdio>
 
 // The program's own start (the steps of src/main.cpp, in its order), ended as soon as
-// the main window's first frame is painted; the windows the program creates after
-// that frame are not waited for. Timed from outside against the empty window's
+// the main window's first frame is painted; the tabs and windows the program builds
+// after that frame are not waited for. Timed from outside against the empty window's
 // process (scripts/bench-floors.sh).
 int main(int argc, char** argv)
 {
