@@ -8,6 +8,7 @@
 #include "platform/Fonts.h"
 #include "platform/Memory.h"
 
+#include <QFontMetricsF>
 #include <QPageLayout>
 #include <QPageSize>
 #include <QPainter>
@@ -182,9 +183,21 @@ LabelRenderer::LabelRenderer(LabelTemplate labelTemplate, int labelCount, LabelF
 {
     ensureFontSubstitutes();
     m_images.resize(m_template.objects.size());
-    for (size_t i = 0; i < m_template.objects.size(); ++i)
-        if (m_template.objects[i].kind == LabelObjectKind::Picture)
-            m_images[i] = decodedPicture(m_template.objects[i]);
+    m_fonts.resize(m_template.objects.size());
+    m_memoInk.resize(m_template.objects.size());
+    for (size_t i = 0; i < m_template.objects.size(); ++i) {
+        const LabelObject& object = m_template.objects[i];
+        if (object.kind == LabelObjectKind::Picture)
+            m_images[i] = decodedPicture(object);
+        if (object.kind != LabelObjectKind::Memo)
+            continue;
+        QFont font(object.font.name);
+        font.setPointSizeF(object.font.exactPointSize());
+        font.setBold(object.font.bold);
+        font.setItalic(object.font.italic);
+        font.setUnderline(object.font.underline);
+        m_fonts[i] = font;
+    }
 }
 
 LabelRenderer::~LabelRenderer() = default;
@@ -309,7 +322,7 @@ void LabelRenderer::drawLabel(QPainter& painter, int label, double k, Output out
         const QRectF box(mm.left() * k, mm.top() * k, mm.width() * k, mm.height() * k);
         switch (object.kind) {
         case LabelObjectKind::Memo:
-            drawMemo(painter, object, box, data.texts[i], k);
+            drawMemo(painter, i, box, data.texts[i], k);
             break;
         case LabelObjectKind::Picture:
             drawPicture(painter, i, box, entry, k, encoder);
@@ -359,24 +372,114 @@ QRectF rotateInto(QPainter& painter, const QRectF& box, int rotation)
 
 } // namespace
 
-void LabelRenderer::drawMemo(QPainter& painter, const LabelObject& object, const QRectF& box,
-                             const QString& text, double k) const
+// How far the ink of the characters of a font drawn on a device reaches past the
+// box of their line: above its ascent, below its descent, left of the pen, right of
+// the advance. Only for the characters of Latin and Cyrillic texts, which are drawn
+// one glyph each with no marks stacked on them.
+struct LabelRenderer::MemoInk
+{
+    struct Reach
+    {
+        float left = 0, right = 0, top = 0, bottom = 0;
+        bool known = false;
+    };
+    static constexpr char16_t kEnd = 0x460;
+    std::vector<Reach> reach; // by character, below kEnd
+    double em = 0;
+    int dpiX = 0;
+    int dpiY = 0;
+
+    static bool covered(char16_t c)
+    {
+        // Printable ASCII, Latin-1 and Latin Extended-A (no soft hyphen), Cyrillic.
+        return (c >= 0x20 && c < 0x7f) || (c >= 0xa0 && c < 0x180 && c != 0xad) || (c >= 0x400 && c < kEnd);
+    }
+
+    MemoInk(const QFont& font, QPaintDevice* device)
+        : reach(kEnd), dpiX(device ? device->logicalDpiX() : 0), dpiY(device ? device->logicalDpiY() : 0)
+    {
+        const QFontMetricsF metrics(font, device);
+        em = metrics.height();
+        const double ascent = metrics.ascent();
+        const double descent = metrics.descent();
+        for (char16_t c = 0x20; c < kEnd; ++c) {
+            if (!covered(c))
+                continue;
+            const QChar ch(c);
+            const QRectF ink = metrics.boundingRect(ch);
+            Reach& r = reach[c];
+            r.known = true;
+            if (ink.isEmpty())
+                continue;
+            r.left = float(std::max(0.0, -ink.left()));
+            r.right = float(std::max(0.0, ink.right() - metrics.horizontalAdvance(ch)));
+            r.top = float(std::max(0.0, -ink.top() - ascent));
+            r.bottom = float(std::max(0.0, ink.bottom() - descent));
+        }
+    }
+
+    // True when the ink of `text`, laid out in a box as QPainter::drawText lays it
+    // out, stays within `gapX` / `gapY` of that box wherever the text fits it. Where
+    // it does not fit, QPainter::drawText clips to the box itself.
+    bool staysNear(const QString& text, double gapX, double gapY) const
+    {
+        // A little room for what the metrics of single characters do not show:
+        // kerning of neighbours, a bold face made from a regular one.
+        const double slackX = em * 0.06;
+        const double slackY = em * 0.03;
+        double left = 0, right = 0, top = 0, bottom = 0;
+        for (const QChar ch : text) {
+            const char16_t c = ch.unicode();
+            if (c >= kEnd || !reach[c].known)
+                return false;
+            const Reach& r = reach[c];
+            left = std::max(left, double(r.left));
+            right = std::max(right, double(r.right));
+            top = std::max(top, double(r.top));
+            bottom = std::max(bottom, double(r.bottom));
+        }
+        return left + slackX <= gapX && right + slackX <= gapX && top + slackY <= gapY &&
+               bottom + slackY <= gapY;
+    }
+};
+
+std::shared_ptr<const LabelRenderer::MemoInk> LabelRenderer::memoInk(size_t index, QPaintDevice* device) const
+{
+    const int dpiX = device ? device->logicalDpiX() : 0;
+    const int dpiY = device ? device->logicalDpiY() : 0;
+    {
+        std::lock_guard lock(m_inkMutex);
+        for (const auto& ink : m_memoInk[index])
+            if (ink->dpiX == dpiX && ink->dpiY == dpiY)
+                return ink;
+    }
+    auto ink = std::make_shared<const MemoInk>(m_fonts[index], device);
+    std::lock_guard lock(m_inkMutex);
+    m_memoInk[index].push_back(ink);
+    return ink;
+}
+
+void LabelRenderer::drawMemo(QPainter& painter, size_t index, const QRectF& box, const QString& text,
+                             double k) const
 {
     if (text.isEmpty())
         return;
-    painter.save();
-    painter.setClipRect(box, Qt::IntersectClip);
-    const QRectF turned = rotateInto(painter, box, object.rotation);
+    const LabelObject& object = m_template.objects[index];
     const double gapX = kMemoGapX / kPxPerMm * k;
     const double gapY = kMemoGapY / kPxPerMm * k;
+    painter.save();
+    // The text is laid out inside the box's margins, and drawText clips it there
+    // when it does not fit them. Text that fits can still reach past its line with
+    // the ink of some characters; the box is clipped unless those reach less than
+    // the margins (a clip path for every text makes the page much larger).
+    const LabelFont& f = object.font;
+    const bool plain = !f.italic && !f.underline;
+    if (!plain || !memoInk(index, painter.device())->staysNear(text, gapX, gapY))
+        painter.setClipRect(box, Qt::IntersectClip);
+    const QRectF turned = rotateInto(painter, box, object.rotation);
     const QRectF inner = turned.adjusted(gapX, gapY, -gapX, -gapY);
 
-    QFont font(object.font.name);
-    font.setPointSizeF(object.font.exactPointSize());
-    font.setBold(object.font.bold);
-    font.setItalic(object.font.italic);
-    font.setUnderline(object.font.underline);
-    painter.setFont(font);
+    painter.setFont(m_fonts[index]);
     painter.setPen(object.font.color);
     // Long words that do not fit are broken where the line ends, as in the designer.
     QTextOption option(object.hAlign | object.vAlign);
@@ -412,6 +515,11 @@ void LabelRenderer::drawPicture(QPainter& painter, size_t index, const QRectF& b
     }
     if (object.center)
         target.moveCenter(box.center());
+    // A picture within its box needs no clip (the usual case: fitted into it).
+    if (box.contains(target)) {
+        painter.drawImage(target, image);
+        return;
+    }
     painter.save();
     painter.setClipRect(box, Qt::IntersectClip);
     painter.drawImage(target, image);

@@ -8,6 +8,7 @@
 #include <QBuffer>
 #include <QDir>
 #include <QFile>
+#include <QFontMetricsF>
 #include <QPainter>
 #include <QTemporaryDir>
 #include <ZXing/ReadBarcode.h>
@@ -148,6 +149,8 @@ private slots:
     void pageNumbers();
     void fieldsExpanded();
     void runsMatchOneWriter();
+    void memoInkStaysInItsBox_data();
+    void memoInkStaysInItsBox();
     void batchesShareTheirPictures();
 };
 
@@ -856,6 +859,101 @@ void TestLabelEngine::runsMatchOneWriter()
         });
     QVERIFY(!written);
     QCOMPARE(error, QStringLiteral("Вывод прерван"));
+}
+
+void TestLabelEngine::memoInkStaysInItsBox_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("heightPx");
+    QTest::addColumn<QSizeF>("size"); // mm
+    QTest::addColumn<int>("rotation");
+    QTest::addColumn<bool>("wordWrap");
+    QTest::addColumn<bool>("bold");
+    QTest::addColumn<bool>("italic");
+    QTest::addColumn<bool>("inkReaches"); // past the line by more than the margins
+
+    QTest::newRow("a word longer than the box") << QStringLiteral("WWWWWWWWWWWWWWWWWWWWWW") << 20
+                                                << QSizeF(25, 10) << 0 << false << false << false << false;
+    QTest::newRow("lines below the box") << QStringLiteral("Обувь мужская кожаная зимняя на меху") << 20
+                                         << QSizeF(25, 8) << 0 << true << true << false << false;
+    QTest::newRow("turned a quarter, longer than the box")
+        << QStringLiteral("WWWWWWWWWWWWWWWWWWWW") << 20 << QSizeF(10, 25) << 90 << false << false << false
+        << false;
+    QTest::newRow("italic, longer than the box") << QStringLiteral("ffffffffffffffffffffffff") << 30
+                                                 << QSizeF(25, 12) << 0 << false << false << true << false;
+    QTest::newRow("another script") << QStringLiteral("漢字漢字漢字漢字漢字漢字") << 20 << QSizeF(20, 8) << 0
+                                    << false << false << false << false;
+    // The line fits its box; the ink of its characters reaches past the box.
+    QTest::newRow("hook of j left of the line")
+        << QStringLiteral("ĵĵĵ") << 150 << QSizeF(60, 60) << 0 << false << false << false << true;
+}
+
+// A memo's text never inks the page outside the memo's box, whether it overflows
+// the box or only the ink of its characters reaches past the line laid out in it.
+void TestLabelEngine::memoInkStaysInItsBox()
+{
+    QFETCH(QString, text);
+    QFETCH(int, heightPx);
+    QFETCH(QSizeF, size);
+    QFETCH(int, rotation);
+    QFETCH(bool, wordWrap);
+    QFETCH(bool, bold);
+    QFETCH(bool, italic);
+    QFETCH(bool, inkReaches);
+
+    LabelObject o = memo(QStringLiteral("Memo1"), QRectF(QPointF(20, 20), size), text);
+    o.font.heightPx = heightPx;
+    o.font.bold = bold;
+    o.font.italic = italic;
+    o.rotation = rotation;
+    o.wordWrap = wordWrap;
+    QFont font(o.font.name);
+    font.setPointSizeF(o.font.exactPointSize());
+    font.setBold(bold);
+    QImage at96(1, 1, QImage::Format_RGB32);
+    at96.setDotsPerMeterX(3780);
+    at96.setDotsPerMeterY(3780);
+    const QFontMetricsF metrics(font, &at96);
+    if (inkReaches) {
+        const QRectF ink = metrics.tightBoundingRect(text);
+        const double reach = std::max({-ink.left(), ink.right() - metrics.horizontalAdvance(text),
+                                       -ink.top() - metrics.ascent(), ink.bottom() - metrics.descent()});
+        QVERIFY2(reach > 3, "the fixture's ink stays near its line");
+    }
+    LabelTemplate t;
+    t.pageWidth = 120;
+    t.pageHeight = 100;
+    t.bandHeight = 100;
+    t.columnWidth = 120;
+    t.objects = {o};
+    LabelRenderer renderer(t, 1, {});
+
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("memo.pdf"));
+    labels::LabelPdfOptions options = pdfOptions();
+    options.threads = 1;
+    QString error;
+    QVERIFY2(renderer.exportPdf(path, options, {}, &error), qPrintable(error));
+    const std::vector<QImage> pages = testsupport::renderPdf(path, kDpi);
+    QCOMPARE(int(pages.size()), 1);
+    const QImage& page = pages.front();
+    QRect ink;
+    for (int y = 0; y < page.height(); ++y)
+        for (int x = 0; x < page.width(); ++x)
+            if (qGray(page.pixel(x, y)) < 200)
+                ink |= QRect(x, y, 1, 1);
+    const QRect box = pixels(renderer.layout().objectRect(o, 0), 0);
+    QVERIFY(!ink.isEmpty());
+    QVERIFY2(box.adjusted(-1, -1, 1, 1).contains(ink),
+             qPrintable(QStringLiteral("ink %1,%2 %3x%4 outside box %5,%6 %7x%8")
+                            .arg(ink.x())
+                            .arg(ink.y())
+                            .arg(ink.width())
+                            .arg(ink.height())
+                            .arg(box.x())
+                            .arg(box.y())
+                            .arg(box.width())
+                            .arg(box.height())));
 }
 
 // A job of many batches of one template, each batch from its own reading of the
