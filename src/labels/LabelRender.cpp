@@ -313,6 +313,7 @@ void LabelRenderer::captureLabel(int label, Output output, LabelData& data)
 void LabelRenderer::drawLabel(QPainter& painter, int label, double k, Output output, const LabelData& data,
                               BarcodeEncoder& encoder) const
 {
+    painter.save();
     for (size_t i = 0; i < m_template.objects.size(); ++i) {
         const LabelObject& object = m_template.objects[i];
         const LabelOverrides::Entry* entry = data.overrides.find(object.name);
@@ -353,6 +354,7 @@ void LabelRenderer::drawLabel(QPainter& painter, int label, double k, Output out
         }
         }
     }
+    painter.restore();
 }
 
 namespace {
@@ -467,25 +469,33 @@ void LabelRenderer::drawMemo(QPainter& painter, size_t index, const QRectF& box,
     const LabelObject& object = m_template.objects[index];
     const double gapX = kMemoGapX / kPxPerMm * k;
     const double gapY = kMemoGapY / kPxPerMm * k;
-    painter.save();
     // The text is laid out inside the box's margins, and drawText clips it there
     // when it does not fit them. Text that fits can still reach past its line with
     // the ink of some characters; the box is clipped unless those reach less than
     // the margins (a clip path for every text makes the page much larger).
     const LabelFont& f = object.font;
     const bool plain = !f.italic && !f.underline;
-    if (!plain || !memoInk(index, painter.device())->staysNear(text, gapX, gapY))
-        painter.setClipRect(box, Qt::IntersectClip);
+    const bool clip = !plain || !memoInk(index, painter.device())->staysNear(text, gapX, gapY);
+    // Font and pen are left set for the next text (drawLabel keeps the caller's),
+    // so that texts of one font do not set it again and again.
+    const bool own = clip || object.rotation != 0;
+    if (own) {
+        painter.save();
+        if (clip)
+            painter.setClipRect(box, Qt::IntersectClip);
+    }
     const QRectF turned = rotateInto(painter, box, object.rotation);
     const QRectF inner = turned.adjusted(gapX, gapY, -gapX, -gapY);
 
-    painter.setFont(m_fonts[index]);
+    if (!(painter.font() == m_fonts[index]))
+        painter.setFont(m_fonts[index]);
     painter.setPen(object.font.color);
     // Long words that do not fit are broken where the line ends, as in the designer.
     QTextOption option(object.hAlign | object.vAlign);
     option.setWrapMode(object.wordWrap ? QTextOption::WrapAtWordBoundaryOrAnywhere : QTextOption::NoWrap);
     painter.drawText(inner, text, option);
-    painter.restore();
+    if (own)
+        painter.restore();
 }
 
 void LabelRenderer::drawPicture(QPainter& painter, size_t index, const QRectF& box,
