@@ -8,6 +8,7 @@
 #include "platform/Fonts.h"
 #include "platform/Memory.h"
 
+#include <QFont>
 #include <QFontMetricsF>
 #include <QPageLayout>
 #include <QPageSize>
@@ -183,21 +184,10 @@ LabelRenderer::LabelRenderer(LabelTemplate labelTemplate, int labelCount, LabelF
 {
     ensureFontSubstitutes();
     m_images.resize(m_template.objects.size());
-    m_fonts.resize(m_template.objects.size());
     m_memoInk.resize(m_template.objects.size());
-    for (size_t i = 0; i < m_template.objects.size(); ++i) {
-        const LabelObject& object = m_template.objects[i];
-        if (object.kind == LabelObjectKind::Picture)
-            m_images[i] = decodedPicture(object);
-        if (object.kind != LabelObjectKind::Memo)
-            continue;
-        QFont font(object.font.name);
-        font.setPointSizeF(object.font.exactPointSize());
-        font.setBold(object.font.bold);
-        font.setItalic(object.font.italic);
-        font.setUnderline(object.font.underline);
-        m_fonts[i] = font;
-    }
+    for (size_t i = 0; i < m_template.objects.size(); ++i)
+        if (m_template.objects[i].kind == LabelObjectKind::Picture)
+            m_images[i] = decodedPicture(m_template.objects[i]);
 }
 
 LabelRenderer::~LabelRenderer() = default;
@@ -374,6 +364,22 @@ QRectF rotateInto(QPainter& painter, const QRectF& box, int rotation)
 
 } // namespace
 
+namespace {
+
+// A memo's font, built anew by each caller: a font shared between the threads that
+// draw label runs would have its engine loaded and dropped by all of them at once.
+QFont memoFont(const LabelFont& f)
+{
+    QFont font(f.name);
+    font.setPointSizeF(f.exactPointSize());
+    font.setBold(f.bold);
+    font.setItalic(f.italic);
+    font.setUnderline(f.underline);
+    return font;
+}
+
+} // namespace
+
 // How far the ink of the characters of a font drawn on a device reaches past the
 // box of their line: above its ascent, below its descent, left of the pen, right of
 // the advance. Only for the characters of Latin and Cyrillic texts, which are drawn
@@ -455,7 +461,7 @@ std::shared_ptr<const LabelRenderer::MemoInk> LabelRenderer::memoInk(size_t inde
             if (ink->dpiX == dpiX && ink->dpiY == dpiY)
                 return ink;
     }
-    auto ink = std::make_shared<const MemoInk>(m_fonts[index], device);
+    auto ink = std::make_shared<const MemoInk>(memoFont(m_template.objects[index].font), device);
     std::lock_guard lock(m_inkMutex);
     m_memoInk[index].push_back(ink);
     return ink;
@@ -487,8 +493,9 @@ void LabelRenderer::drawMemo(QPainter& painter, size_t index, const QRectF& box,
     const QRectF turned = rotateInto(painter, box, object.rotation);
     const QRectF inner = turned.adjusted(gapX, gapY, -gapX, -gapY);
 
-    if (!(painter.font() == m_fonts[index]))
-        painter.setFont(m_fonts[index]);
+    const QFont font = memoFont(f);
+    if (!(painter.font() == font))
+        painter.setFont(font);
     painter.setPen(object.font.color);
     // Long words that do not fit are broken where the line ends, as in the designer.
     QTextOption option(object.hAlign | object.vAlign);

@@ -2,7 +2,6 @@
 #include "labels/DataMatrix.h"
 #include "labels/LabelTemplate.h"
 
-#include <QFont>
 #include <QHash>
 #include <QImage>
 #include <QPointF>
@@ -211,7 +210,6 @@ private:
     LabelPrepare m_prepare;
     LabelData m_data;             // of the label drawn on the calling thread
     std::vector<QImage> m_images; // decoded pictures, by object index
-    std::vector<QFont> m_fonts;   // of the memos, by object index
     // How far the characters of each memo's font reach past their line, for the
     // devices drawn on (by object index; filled as the devices come).
     mutable std::mutex m_inkMutex;
