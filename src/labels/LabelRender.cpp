@@ -184,7 +184,6 @@ LabelRenderer::LabelRenderer(LabelTemplate labelTemplate, int labelCount, LabelF
 {
     ensureFontSubstitutes();
     m_images.resize(m_template.objects.size());
-    m_memoInk.resize(m_template.objects.size());
     for (size_t i = 0; i < m_template.objects.size(); ++i)
         if (m_template.objects[i].kind == LabelObjectKind::Picture)
             m_images[i] = decodedPicture(m_template.objects[i]);
@@ -384,7 +383,9 @@ QFont memoFont(const LabelFont& f)
 // box of their line: above its ascent, below its descent, left of the pen, right of
 // the advance. Only for the characters of Latin and Cyrillic texts, which are drawn
 // one glyph each with no marks stacked on them.
-struct LabelRenderer::MemoInk
+namespace {
+
+struct MemoInk
 {
     struct Reach
     {
@@ -451,21 +452,30 @@ struct LabelRenderer::MemoInk
     }
 };
 
-std::shared_ptr<const LabelRenderer::MemoInk> LabelRenderer::memoInk(size_t index, QPaintDevice* device) const
+// The ink table of a font on a device, made once per process: a package job makes a
+// renderer for every batch, and a table is a thousand characters measured.
+std::shared_ptr<const MemoInk> memoInk(const QFont& font, QPaintDevice* device)
 {
     const int dpiX = device ? device->logicalDpiX() : 0;
     const int dpiY = device ? device->logicalDpiY() : 0;
+    const QString key = font.key() + u'@' + QString::number(dpiX) + u'x' + QString::number(dpiY);
+    static std::mutex mutex;
+    static QHash<QString, std::shared_ptr<const MemoInk>> tables;
     {
-        std::lock_guard lock(m_inkMutex);
-        for (const auto& ink : m_memoInk[index])
-            if (ink->dpiX == dpiX && ink->dpiY == dpiY)
-                return ink;
+        const std::lock_guard lock(mutex);
+        if (auto found = tables.value(key))
+            return found;
     }
-    auto ink = std::make_shared<const MemoInk>(memoFont(m_template.objects[index].font), device);
-    std::lock_guard lock(m_inkMutex);
-    m_memoInk[index].push_back(ink);
+    auto ink = std::make_shared<const MemoInk>(font, device);
+    const std::lock_guard lock(mutex);
+    // A job's fonts are few; a bound keeps a program that meets many from growing.
+    if (tables.size() >= 256)
+        tables.clear();
+    tables.insert(key, ink);
     return ink;
 }
+
+} // namespace
 
 void LabelRenderer::drawMemo(QPainter& painter, size_t index, const QRectF& box, const QString& text,
                              double k) const
@@ -481,7 +491,8 @@ void LabelRenderer::drawMemo(QPainter& painter, size_t index, const QRectF& box,
     // the margins (a clip path for every text makes the page much larger).
     const LabelFont& f = object.font;
     const bool plain = !f.italic && !f.underline;
-    const bool clip = !plain || !memoInk(index, painter.device())->staysNear(text, gapX, gapY);
+    const QFont font = memoFont(f);
+    const bool clip = !plain || !memoInk(font, painter.device())->staysNear(text, gapX, gapY);
     // Font and pen are left set for the next text (drawLabel keeps the caller's),
     // so that texts of one font do not set it again and again.
     const bool own = clip || object.rotation != 0;
@@ -493,7 +504,6 @@ void LabelRenderer::drawMemo(QPainter& painter, size_t index, const QRectF& box,
     const QRectF turned = rotateInto(painter, box, object.rotation);
     const QRectF inner = turned.adjusted(gapX, gapY, -gapX, -gapY);
 
-    const QFont font = memoFont(f);
     if (!(painter.font() == font))
         painter.setFont(font);
     painter.setPen(object.font.color);

@@ -9,7 +9,6 @@
 #include <QString>
 #include <functional>
 #include <memory>
-#include <mutex>
 #include <vector>
 
 class QIODevice;
@@ -191,8 +190,6 @@ private:
     void drawLabel(QPainter& painter, int label, double k, Output output, const LabelData& data,
                    BarcodeEncoder& encoder) const;
     void drawMemo(QPainter& painter, size_t index, const QRectF& box, const QString& text, double k) const;
-    struct MemoInk;
-    std::shared_ptr<const MemoInk> memoInk(size_t index, QPaintDevice* device) const;
     void drawPicture(QPainter& painter, size_t index, const QRectF& box, const LabelOverrides::Entry* entry,
                      double k, BarcodeEncoder& encoder) const;
     void drawBarcode(QPainter& painter, const LabelObject& object, const QRectF& box,
@@ -210,10 +207,6 @@ private:
     LabelPrepare m_prepare;
     LabelData m_data;             // of the label drawn on the calling thread
     std::vector<QImage> m_images; // decoded pictures, by object index
-    // How far the characters of each memo's font reach past their line, for the
-    // devices drawn on (by object index; filled as the devices come).
-    mutable std::mutex m_inkMutex;
-    mutable std::vector<std::vector<std::shared_ptr<const MemoInk>>> m_memoInk;
     // Renderers appended, with the first page (from 0) of each in the job.
     std::vector<std::unique_ptr<LabelRenderer>> m_appended;
     std::vector<int> m_appendedStarts;
