@@ -55,6 +55,30 @@ QRect pixels(const QRectF& mm, double margin)
     return testsupport::pixelsOf(mm, margin, kDpi);
 }
 
+// The bounds of every pixel darker than light grey.
+QRect inkOf(const QImage& image)
+{
+    QRect ink;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            if (qGray(image.pixel(x, y)) < 200)
+                ink |= QRect(x, y, 1, 1);
+    return ink;
+}
+
+QString inkOutside(const QRect& ink, const QRect& box)
+{
+    return QStringLiteral("ink %1,%2 %3x%4 outside box %5,%6 %7x%8")
+        .arg(ink.x())
+        .arg(ink.y())
+        .arg(ink.width())
+        .arg(ink.height())
+        .arg(box.x())
+        .arg(box.y())
+        .arg(box.width())
+        .arg(box.height());
+}
+
 LabelTemplate builtin(const QString& file)
 {
     LabelTemplate t;
@@ -687,21 +711,8 @@ void TestLabelEngine::ean13DigitsStayInsideTheBox()
     const QRectF mm = renderer.layout().objectRect(barcode, 0);
     const QRect box = pixels(mm, 0);
 
-    QRect ink;
-    for (int y = 0; y < image.height(); ++y)
-        for (int x = 0; x < image.width(); ++x)
-            if (qGray(image.pixel(x, y)) < 200)
-                ink |= QRect(x, y, 1, 1);
-    QVERIFY2(box.adjusted(-1, -1, 1, 1).contains(ink),
-             qPrintable(QStringLiteral("ink %1,%2 %3x%4 outside box %5,%6 %7x%8")
-                            .arg(ink.x())
-                            .arg(ink.y())
-                            .arg(ink.width())
-                            .arg(ink.height())
-                            .arg(box.x())
-                            .arg(box.y())
-                            .arg(box.width())
-                            .arg(box.height())));
+    const QRect ink = inkOf(image);
+    QVERIFY2(box.adjusted(-1, -1, 1, 1).contains(ink), qPrintable(inkOutside(ink, box)));
     // The symbol fills its box: the bars from the top, the digits down to the bottom.
     QVERIFY(ink.top() - box.top() < box.height() / 20);
     QVERIFY(box.bottom() - ink.bottom() < box.height() / 8);
@@ -937,23 +948,10 @@ void TestLabelEngine::memoInkStaysInItsBox()
     const std::vector<QImage> pages = testsupport::renderPdf(path, kDpi);
     QCOMPARE(int(pages.size()), 1);
     const QImage& page = pages.front();
-    QRect ink;
-    for (int y = 0; y < page.height(); ++y)
-        for (int x = 0; x < page.width(); ++x)
-            if (qGray(page.pixel(x, y)) < 200)
-                ink |= QRect(x, y, 1, 1);
+    const QRect ink = inkOf(page);
     const QRect box = pixels(renderer.layout().objectRect(o, 0), 0);
     QVERIFY(!ink.isEmpty());
-    QVERIFY2(box.adjusted(-1, -1, 1, 1).contains(ink),
-             qPrintable(QStringLiteral("ink %1,%2 %3x%4 outside box %5,%6 %7x%8")
-                            .arg(ink.x())
-                            .arg(ink.y())
-                            .arg(ink.width())
-                            .arg(ink.height())
-                            .arg(box.x())
-                            .arg(box.y())
-                            .arg(box.width())
-                            .arg(box.height())));
+    QVERIFY2(box.adjusted(-1, -1, 1, 1).contains(ink), qPrintable(inkOutside(ink, box)));
 }
 
 // A job of many batches of one template, each batch from its own reading of the
