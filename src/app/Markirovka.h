@@ -11,8 +11,6 @@
 
 #include <QMainWindow>
 
-#include <vector>
-
 class QAction;
 class QCheckBox;
 class QComboBox;
@@ -51,19 +49,14 @@ class TMarkirovka : public QMainWindow,
 {
     Q_OBJECT
 public:
-    // How the window starts. Whole: every tab is built, and the show and activation
-    // handlers run when the window is shown. FirstLook, the program's start: only what
-    // the first frame shows is built and filled (the frame, the print tab, the captions
-    // of the other tabs); completeStart() builds the other tabs and runs the handlers,
-    // and the program calls it right after that frame, before any input.
+    // Whole: built at once, handlers run when shown. FirstLook (the program's start):
+    // what the first frame shows only, the rest in completeStart() right after it.
     enum class Start
     {
         Whole,
         FirstLook
     };
     explicit TMarkirovka(QWidget* parent = nullptr, Start start = Start::Whole);
-    // Builds the tabs that the first look left out and runs the show and activation
-    // handlers; does nothing when the start is complete.
     void completeStart();
     bool startPending() const { return m_startPending; }
     ~TMarkirovka() override;
@@ -358,17 +351,12 @@ private:
     void buildParticipantPanel();
     void buildDocumentArea();
     void buildTabs();
-    // The tabs that the first look leaves out, and their places in the tab row.
     void buildHiddenTabs();
-    void reserveHiddenTabs();
-    void placeHiddenTabs();
     // What the first frame shows, filled as the show and activation handlers fill it.
     void showFirstLook();
-    // The assembly-task command hidden, and the participant's INN and user name from
-    // the settings (the show handler's, and the first look's).
+    // The FBS command hidden; the participant's INN and user name from the settings.
     void showParticipant();
-    // The show handler and the first activation, once.
-    void runShowHandlers();
+    void runShowHandlers(); // the show handler and the first activation, once
     // The withdrawal tab's links to the marketplace panel and the assembly-task openers.
     void connectWithdrawal();
     void buildGrid();
@@ -395,8 +383,6 @@ private:
 
     bool m_shown = false;
     bool m_startPending = false;
-    // Empty pages holding the places of the tabs the first look leaves out.
-    std::vector<QWidget*> m_reservedPages;
     platform::ActivationTracker m_activation;
     bool m_destroyed = false;
 };

@@ -1,3 +1,4 @@
+#include "app/MainStart.h"
 #include "app/Markirovka.h"
 
 #include "common/Hosts.h"
@@ -58,36 +59,51 @@ const LaterTab kLaterTabs[] = {
     {"tsKorrekt", "Корректировка", always},
 };
 
+// The first page of that name: the held place, ahead of the tab built for it.
+int placeOf(QTabWidget* tabs, const char* name)
+{
+    for (int i = 0; i < tabs->count(); ++i)
+        if (tabs->widget(i)->objectName() == QLatin1String(name))
+            return i;
+    return -1;
+}
+
 } // namespace
 
-void TMarkirovka::reserveHiddenTabs()
+void MainStart::reserveLaterTabs(QTabWidget* tabs)
 {
     for (const LaterTab& t : kLaterTabs) {
         auto* page = new QWidget;
         page->setObjectName(QLatin1String(t.name));
-        PageControl1->addTab(page, QString::fromUtf8(t.caption));
-        m_reservedPages.push_back(page);
+        tabs->addTab(page, QString::fromUtf8(t.caption));
     }
 }
 
-void TMarkirovka::placeHiddenTabs()
+void MainStart::placeLaterTabs(QTabWidget* tabs)
 {
-    // Each tab built now went to the end of the row: it takes the place held for it,
-    // shown or hidden as that place was.
-    for (QWidget* reserved : m_reservedPages) {
-        const int place = PageControl1->indexOf(reserved);
-        for (int i = PageControl1->count() - 1; i > place; --i) {
-            if (PageControl1->widget(i)->objectName() != reserved->objectName())
+    for (const LaterTab& t : kLaterTabs) {
+        const int place = placeOf(tabs, t.name);
+        if (place < 0)
+            continue;
+        QWidget* reserved = tabs->widget(place);
+        for (int i = tabs->count() - 1; i > place; --i) {
+            if (tabs->widget(i)->objectName() != reserved->objectName())
                 continue;
-            const bool shown = PageControl1->isTabVisible(place);
-            PageControl1->tabBar()->moveTab(i, place);
-            PageControl1->setTabVisible(place, shown);
+            const bool shown = tabs->isTabVisible(place);
+            tabs->tabBar()->moveTab(i, place);
+            tabs->setTabVisible(place, shown);
             break;
         }
-        PageControl1->removeTab(PageControl1->indexOf(reserved));
+        tabs->removeTab(tabs->indexOf(reserved));
         delete reserved;
     }
-    m_reservedPages.clear();
+}
+
+void MainStart::showLaterTabs(QTabWidget* tabs, const Layout& group)
+{
+    for (const LaterTab& t : kLaterTabs)
+        if (const int place = placeOf(tabs, t.name); place >= 0)
+            tabs->setTabVisible(place, t.shown(group));
 }
 
 void TMarkirovka::showEvent(QShowEvent* e)
@@ -123,7 +139,7 @@ void TMarkirovka::completeStart()
         return;
     m_startPending = false;
     buildHiddenTabs();
-    placeHiddenTabs();
+    MainStart::placeLaterTabs(PageControl1);
     connectGroupCommands();
     if (isVisible())
         runShowHandlers();
@@ -145,8 +161,7 @@ void TMarkirovka::showFirstLook()
         Shoes::KodTG = c.kodTG;
         layout = &GroupTables::layoutOf(c.kodTG);
     }
-    for (size_t i = 0; i < m_reservedPages.size(); ++i)
-        PageControl1->setTabVisible(PageControl1->indexOf(m_reservedPages[i]), kLaterTabs[i].shown(*layout));
+    MainStart::showLaterTabs(PageControl1, *layout);
     pTgGrupp->hide();
     readPrintStartup();
 

@@ -1,3 +1,4 @@
+#include "app/MainStart.h"
 #include "app/Markirovka.h"
 
 #include "platform/Wait.h"
@@ -35,7 +36,7 @@ void TMarkirovka::buildTabs()
     // Each part builds its tabs as the next pages, in the order of the tab row.
     buildPrintTab(PageControl1);
     if (m_startPending)
-        reserveHiddenTabs();
+        MainStart::reserveLaterTabs(PageControl1);
     else
         buildHiddenTabs();
     new TabChangeGuard(PageControl1->tabBar());
