@@ -20,7 +20,7 @@ PACKAGES=(
   # GOST R 34.10-2012 keys and GOST R 34.11-2012 digests for signing
   libengine-gost-openssl
   # external programs the system runs, and the tests' independent checkers
-  ghostscript poppler-utils socat python3 python3-openpyxl python3-lxml
+  ghostscript poppler-utils socat python3 python3-openpyxl python3-lxml libxml2-utils
   # headless display for `make run` without a desktop and for screenshots
   xvfb xauth
   # keyboard input to the focused window of an X11 session (phone scanner keyboard mode)

@@ -41,6 +41,9 @@
 #include <QStyledItemDelegate>
 #include <QVBoxLayout>
 
+#include <algorithm>
+#include <memory>
+
 using namespace Qt::StringLiterals;
 
 TEDO_OutForm* EDO_OutForm = nullptr;
@@ -685,6 +688,19 @@ UpdDocument TEDO_OutForm::document() const
     doc.cbOsu = cbOsu->isChecked();
     doc.lines = lines();
     doc.decimalSeparator = sep();
+    // The codes the lines list: column 1 of the main window's code grid, and column 9,
+    // the product name an act gave each code. A copy, because whole-package mode marks
+    // the packages it takes: every document is then written from the grid as it stands,
+    // and a save followed by the send finds every package again.
+    if (MainParts && MainParts->sgKod) {
+        const platform::StringGrid& grid = *MainParts->sgKod;
+        auto rows = std::make_shared<UpdCodeList>();
+        rows->rows.reserve(size_t(std::max(0, grid.RowCount())));
+        for (int r = 0; r < grid.RowCount(); ++r)
+            rows->rows.push_back({grid.Cells(1, r), grid.Cells(9, r)});
+        doc.codes = rows.get();
+        doc.ownCodes = std::move(rows);
+    }
     return doc;
 }
 

@@ -7,6 +7,7 @@
 
 #include <array>
 #include <functional>
+#include <memory>
 #include <vector>
 
 // What the UPD writers read of the outgoing UPD window: its header, parties, basis,
@@ -150,6 +151,8 @@ struct UpdDocument
 
     // The main window's code rows; none when null.
     UpdCodeRows* codes = nullptr;
+    // Holds the rows `codes` points at when the document carries its own copy of them.
+    std::shared_ptr<UpdCodeRows> ownCodes;
 
     // The decimal separator the window writes its numbers with.
     QChar decimalSeparator = QLatin1Char(',');

@@ -12,12 +12,11 @@
 #include <set>
 
 using namespace Qt::StringLiterals;
+using updxml::kDeclaration;
 using updxml::Tag;
 
 namespace EDO_OUT {
 namespace {
-
-const QString kDeclaration = uR"(<?xml version="1.0" encoding="windows-1251"?>)"_s;
 
 // Replaces the value of the first `name="…"` with `value`; false when there is none.
 bool replaceAttr(QString& text, QStringView name, const QString& value)
@@ -168,7 +167,7 @@ UpdResult TextXmlEdoOZ(UpdDocument& doc, const QString& source)
             // A source without a signer gets the new one before the document's end.
             text.insert(end, signer);
         }
-        result.text = text;
+        result.text = updxml::cp1251Declared(text);
         result.fileName = u"ON_NSCHFDOPPRMARK_"_s + doc.edEdoB + u'_' + doc.edEdo + u'_' + dateId(doc) +
                           u'_' + doc.edGuid + u".xml"_s;
         return result;
@@ -186,7 +185,7 @@ UpdResult TextXmlEdoOZ(UpdDocument& doc, const QString& source)
     }
     if (!sameSigner(doc))
         new503Signer(text, doc);
-    result.text = text;
+    result.text = updxml::cp1251Declared(text);
     result.fileName = id + u".xml"_s;
     return result;
 }
@@ -194,9 +193,9 @@ UpdResult TextXmlEdoOZ(UpdDocument& doc, const QString& source)
 UpdResult TextXmlEdoWB(UpdDocument& doc, const QString& source)
 {
     doc.edGuid = updxml::fileGuid(doc);
-    QString text = source;
-    if (!text.contains(kDeclaration))
-        text.prepend(kDeclaration + u'\n');
+    // The source's own declaration (Wildberries writes UTF-8) gives way to the one of
+    // the bytes written.
+    QString text = updxml::cp1251Declared(source);
     const QString key = u"ИдФайл=\""_s;
     const qsizetype at = text.indexOf(key);
     UpdResult result;
@@ -363,6 +362,7 @@ UpdResult PrepareMarketUpdXml(UpdDocument& doc, const QString& source, const QSt
     result.text = dom.toString(4);
     if (marked)
         result.text = expandCodeLists(result.text);
+    result.text = updxml::cp1251Declared(result.text);
     return result;
 }
 
@@ -372,7 +372,7 @@ UpdResult UpdatePricesXml(const UpdDocument& doc, const QString& source, const Q
     result.fileName = openedFile;
     const qsizetype first = source.indexOf(u"<СведТов");
     if (first < 0) {
-        result.text = source;
+        result.text = updxml::cp1251Declared(source);
         return result;
     }
     QString text = source.left(first);
@@ -390,7 +390,7 @@ UpdResult UpdatePricesXml(const UpdDocument& doc, const QString& source, const Q
     }
     if (const qsizetype tail = source.indexOf(u"<ВсегоОп"); tail >= 0)
         text += ReplaceTotals(doc, source.mid(tail));
-    result.text = text;
+    result.text = updxml::cp1251Declared(text);
     return result;
 }
 

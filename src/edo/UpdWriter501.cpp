@@ -72,7 +72,7 @@ bool goodsDetails501(updxml::Text& out, UpdDocument& doc, updxml::CodeIndex& ind
     out.line(16, start.open());
     QStringList list;
     if (doc.cbNameWB) {
-        for (const QString& code : index.byName.value(line[colName].trimmed()))
+        for (const QString& code : index.byName.value(updxml::nameKey(line[colName])))
             list << (code.size() == 25 ? u"<НомУпак>"_s + updxml::value(code) + u"</НомУпак>"_s
                                        : u"<КИЗ>"_s + updxml::value(code) + u"</КИЗ>"_s);
     } else if (doc.cbOsu) {
@@ -199,7 +199,7 @@ UpdResult TextXmlEdo(UpdDocument& doc)
 
     const QDateTime now = doc.now();
     updxml::Text out;
-    out.line(0, uR"(<?xml version="1.0" encoding="windows-1251"?>)"_s);
+    out.line(0, updxml::kDeclaration);
     out.line(
         0, Tag(u"Файл").a(u"ИдФайл", id).fixed(u"ВерсФорм", u"5.01").fixed(u"ВерсПрог", u"Textorian").open());
     out.text() += ExchangeBlock501(doc);
@@ -303,7 +303,9 @@ UpdResult TextXmlEdo(UpdDocument& doc)
 
 QByteArray UpdBytes(const QString& text)
 {
-    return platform::toCp1251Xml(text);
+    if (text.isEmpty())
+        return {};
+    return platform::toCp1251Xml(updxml::cp1251Declared(text));
 }
 
 } // namespace EDO_OUT

@@ -17,7 +17,7 @@ namespace EDO_OUT {
 
 // The universal transfer document in format 5.01: Unicode text, lines ended by a line
 // feed, none after the last. Makes a new edGuid; in whole-package mode marks the used
-// package rows of the code grid. Refused (no text) when whole-package mode finds no
+// package rows of doc.codes. Refused (no text) when whole-package mode finds no
 // package left for a line.
 UpdResult TextXmlEdo(UpdDocument& doc);
 
@@ -30,8 +30,9 @@ QString Signer501(const UpdDocument& doc);
 // 5.03). In 5.03 an empty region name is first filled from the region code.
 QString TextAdresUPD(UpdDocument& doc, bool isBuyer);
 
-// The file's bytes: windows-1251, a character the code page lacks as a character
-// reference.
+// The file's bytes: windows-1251 under one declaration that says so (whatever
+// declaration the text starts with is replaced), a character the code page lacks as a
+// character reference. None for an empty text.
 QByteArray UpdBytes(const QString& text);
 
 } // namespace EDO_OUT

@@ -164,7 +164,7 @@ bool TextLinesKizUPD(UpdDocument& doc, QString& text, QString& error)
             } else {
                 QStringList list;
                 if (doc.cbNameWB) {
-                    for (const QString& code : index.byName.value(line[colName].trimmed()))
+                    for (const QString& code : index.byName.value(updxml::nameKey(line[colName])))
                         list << (code.size() == 25 ? u"<НомУпак>"_s + updxml::value(code) + u"</НомУпак>"_s
                                                    : u"<КИЗ>"_s + updxml::value(code) + u"</КИЗ>"_s);
                 } else {
@@ -250,7 +250,7 @@ UpdResult TextXmlEdo503(UpdDocument& doc)
     const QString sfDate = doc.dpDateSF.toString(u"dd.MM.yyyy"_s);
     const QDateTime now = doc.now();
     updxml::Text out;
-    out.line(0, uR"(<?xml version="1.0" encoding="windows-1251"?>)"_s);
+    out.line(0, updxml::kDeclaration);
     out.line(
         0, Tag(u"Файл").a(u"ИдФайл", id).fixed(u"ВерсФорм", u"5.03").fixed(u"ВерсПрог", u"Textorian").open());
     out.line(4, Tag(u"Документ")

@@ -29,6 +29,31 @@ QString value(const QString& text)
     return kept;
 }
 
+QString cp1251Declared(const QString& text)
+{
+    QStringView rest(text);
+    const auto skipBlanks = [&rest] {
+        while (!rest.isEmpty() && (rest.front() == QChar(0xFEFF) || rest.front().isSpace()))
+            rest = rest.mid(1);
+    };
+    skipBlanks();
+    // "<?xml" followed by a blank opens a declaration; "<?xml-stylesheet" and the like
+    // are processing instructions of the document and stay.
+    while (rest.startsWith(u"<?xml") && rest.size() > 5 && rest[5].isSpace()) {
+        const qsizetype end = rest.indexOf(u"?>");
+        if (end < 0)
+            break;
+        rest = rest.mid(end + 2);
+        skipBlanks();
+    }
+    QString out;
+    out.reserve(kDeclaration.size() + 1 + rest.size());
+    out += kDeclaration;
+    out += u'\n';
+    out += rest;
+    return out;
+}
+
 Tag::Tag(QStringView name) : m_text(QChar(u'<') + name.toString()) {}
 
 Tag& Tag::a(QStringView name, const QString& text)
@@ -73,6 +98,13 @@ QString codeKey(const QString& code)
     return code.size() == 18 || code.size() == 20 ? code : code.mid(2, 14);
 }
 
+QString nameKey(const QString& name)
+{
+    QString key = name.trimmed();
+    key.replace(QChar(0x201D), u'"').replace(u"&quot;"_s, u"\""_s);
+    return key;
+}
+
 CodeIndex::CodeIndex(const UpdDocument& doc)
 {
     if (!doc.codes)
@@ -87,9 +119,9 @@ CodeIndex::CodeIndex(const UpdDocument& doc)
             continue;
         if (doc.cbMono) {
             if (code.size() == 18 || code.size() == 20)
-                packagesByName[rows.name(r).trimmed()].push_back(r);
+                packagesByName[nameKey(rows.name(r))].push_back(r);
         } else if (doc.cbNameWB) {
-            const QString name = rows.name(r).trimmed();
+            const QString name = nameKey(rows.name(r));
             if (!seenByName.contains(name + u'\n' + code)) {
                 seenByName.insert(name + u'\n' + code);
                 byName[name].append(code);
@@ -104,7 +136,7 @@ CodeIndex::CodeIndex(const UpdDocument& doc)
 int takePackage(UpdDocument& doc, CodeIndex& index, const UpdLine& line, int rowNumber,
                 std::vector<std::pair<int, QString>>& marks)
 {
-    const auto it = index.packagesByName.find(line[colName].trimmed());
+    const auto it = index.packagesByName.find(nameKey(line[colName]));
     if (it == index.packagesByName.end() || it->empty())
         return -1;
     const int row = it->front();

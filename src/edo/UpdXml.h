@@ -20,6 +20,15 @@ inline const QString kInvoiceAndShipment = QStringLiteral(
     "(документ об оказании услуг)");
 inline const QString kOzonInn = QStringLiteral("7704217370");
 
+// The declaration of every UPD file the program writes: its bytes are windows-1251.
+inline const QString kDeclaration = QStringLiteral(R"(<?xml version="1.0" encoding="windows-1251"?>)");
+
+// The text with exactly one XML declaration, kDeclaration, and a line feed before its
+// first markup: whatever stood in front of that (a byte-order mark, blanks, the
+// declaration of the file the text was made from, which may name UTF-8, or more than
+// one declaration) is dropped.
+QString cp1251Declared(const QString& text);
+
 // A value for an attribute or element text: escaped, and the control characters that
 // XML cannot carry left out (a tab, line feed or carriage return as a character
 // reference, so the parser gives it back instead of a blank).
@@ -58,9 +67,14 @@ private:
 // key, any other code its GTIN at characters 3 to 16.
 QString codeKey(const QString& code);
 
+// The product name a line and a code of an act are matched by: trimmed, with the right
+// double quotation mark and "&quot;" as plain quotes, as the act's lines show them
+// while the code grid keeps the act's own spelling.
+QString nameKey(const QString& name);
+
 // The main window's codes by the lines they belong to, built once per document: by key
-// (each code once, in grid order), by trimmed product name, and the rows holding a
-// transport-package code by trimmed product name.
+// (each code once, in grid order), by product name (nameKey), and the rows holding a
+// transport-package code by product name.
 struct CodeIndex
 {
     QHash<QString, QStringList> byKey;

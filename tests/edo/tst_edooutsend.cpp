@@ -1,4 +1,6 @@
+#include "XmlLint.h"
 #include "app/Forms.h"
+#include "app/GridExchange.h"
 #include "app/Markirovka.h"
 #include "common/AppSettings.h"
 #include "common/GtinList.h"
@@ -14,6 +16,7 @@
 #include "platform/StringGrid.h"
 #include "support/FakeEdo.h"
 #include "support/FakeOperatorCodes.h"
+#include "support/Python.h"
 #include "support/Screenshots.h"
 #include "support/ScriptedPrompt.h"
 #include "support/SignedSessionFixture.h"
@@ -23,6 +26,8 @@
 #include <QComboBox>
 #include <QDateEdit>
 #include <QDir>
+#include <QJsonArray>
+#include <QJsonObject>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -63,6 +68,56 @@ QByteArray readFile(const QString& path)
 
 using testsupport::screenshot;
 using testsupport::whenModal;
+
+// A line of goods of a UPD file as lxml reads it: its name, goods code and
+// identification.
+struct ReadLine
+{
+    QString name;
+    QString code;
+    QStringList kiz;
+    QStringList packages;
+    QStringList transport;
+    QStringList counts;
+};
+
+QStringList strings(const QJsonValue& array)
+{
+    QStringList out;
+    for (const QJsonValue& v : array.toArray())
+        out << v.toString();
+    return out;
+}
+
+// The lines of the UPD in `path`, read independently; `error` says why it could not be
+// read.
+QList<ReadLine> readLines(const QString& path, QString& error)
+{
+    const QJsonObject read = testsupport::runPythonJson(u"edo/upd_codes.py"_s, {path}, &error).object();
+    QList<ReadLine> out;
+    for (const QJsonValue& v : read[u"lines"_s].toArray())
+        out << ReadLine{v[u"name"_s].toString(),   v[u"code"_s].toString(),    strings(v[u"kiz"_s]),
+                        strings(v[u"packages"_s]), strings(v[u"transport"_s]), strings(v[u"counts"_s])};
+    return out;
+}
+
+// The identification of every line, one text per line: its lists joined, by kind.
+QStringList identification(const QList<ReadLine>& lines)
+{
+    QStringList out;
+    for (const ReadLine& l : lines) {
+        QStringList parts;
+        if (!l.code.isEmpty())
+            parts << u"КодТов "_s + l.code;
+        for (const auto& [kind, list] :
+             {std::pair{u"КИЗ "_s, &l.kiz}, std::pair{u"НомУпак "_s, &l.packages},
+              std::pair{u"ИдентТрансУпак "_s, &l.transport}, std::pair{u"КолВедМарк "_s, &l.counts}})
+            if (!list->isEmpty())
+                parts << kind + list->join(u',');
+        out << parts.join(u"; "_s);
+    }
+    return out;
+}
 
 // The signer dialog answered with one of its buttons once it is up.
 void signerAnswers(QPushButton* TSignForm::*button)
@@ -157,6 +212,35 @@ class TestEdoOutSend : public QObject, protected testsupport::SignedSessionFixtu
                           }
                           return testsupport::FakeResponse::json(out);
                       });
+    }
+
+    // The act columns of the code grid as the marketplace act reader writes them: the
+    // code, its name (5), article (6), size (7), units in a package (8) and barcode (10).
+    void setActRows(const QList<QStringList>& rows)
+    {
+        platform::StringGrid* g = Markirovka->sgKod;
+        g->setColCount(16);
+        g->setRowCount(int(rows.size()));
+        for (int r = 0; r < rows.size(); ++r) {
+            const int cols[] = {1, 5, 6, 7, 8, 10};
+            for (int i = 0; i < 6; ++i)
+                g->setCells(cols[i], r, rows[r].value(i));
+        }
+    }
+    // Writes bytes to a file of the home and gives its path.
+    QString keep(const QString& name, const QByteArray& bytes)
+    {
+        const QString path = home->file(name);
+        QFile f(path);
+        if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size())
+            return {};
+        return path;
+    }
+    // What xmllint says of a file; empty too when it is not installed (the tests that
+    // depend on it alone skip then).
+    static QString lint(const QString& path)
+    {
+        return xmllint::available() ? xmllint::problems(path) : QString();
     }
 
 private slots:
@@ -291,6 +375,182 @@ private slots:
         QCOMPARE(platform::toCp1251(text), bytes);
         QCOMPARE(Markirovka->DocNamber->text(), u"УПД-0008"_s);
         QCOMPARE(AppSettings::read(kInn, u"SFVid"_s), QString::number(f->cbVidDoc->currentIndex()));
+    }
+
+    // The UPD saved from the window, and the one uploaded after it, carry the codes each
+    // way into the window gives its lines: the code grid by GTIN (a transport package
+    // on a line of its own), an act by the names of its rows (written in the grid as
+    // the act spells them), an act of whole packages one package per line, and a
+    // volume-sort shipment its counts.
+    void codesOfEveryWay_data()
+    {
+        QTest::addColumn<QString>("way");
+        QTest::addColumn<int>("format");
+        QTest::addColumn<QStringList>("expected"); // the identification of each line
+        const QString a =
+            u"КИЗ "_s +
+            QStringList{code(kGtinA, u"a1"_s), code(kGtinA, u"a2"_s), code(kGtinA, u"a3"_s)}.join(u',');
+        const QString b = u"КИЗ "_s + QStringList{code(kGtinB, u"b1"_s), code(kGtinB, u"b2"_s)}.join(u',');
+        const QStringList grid{a, b, u"НомУпак 146000000000000017"_s};
+        QTest::newRow("code grid, 5.03") << u"grid"_s << 1 << grid;
+        QTest::newRow("code grid, 5.01") << u"grid"_s << 0 << grid;
+        QTest::newRow("act names") << u"act"_s << 1
+                                   << QStringList{u"КИЗ "_s + code(kGtinA, u"a1"_s) + u',' +
+                                                      code(kGtinA, u"a2"_s),
+                                                  u"КИЗ "_s + code(kGtinB, u"b1"_s)};
+        const QStringList packages{u"КодТов 4601111111118; ИдентТрансУпак 146000000000000017"_s,
+                                   u"КодТов 4601111111118; ИдентТрансУпак 00146000000000000024"_s,
+                                   u"КодТов 4602222222226; ИдентТрансУпак 146000000000000031"_s};
+        QTest::newRow("act of packages, 5.03") << u"mono"_s << 1 << packages;
+        QTest::newRow("act of packages, 5.01") << u"mono"_s << 0 << packages;
+        QTest::newRow("volume sort, 5.03") << u"osu"_s << 1 << QStringList{u"КолВедМарк 12"_s};
+        QTest::newRow("volume sort, 5.01") << u"osu"_s << 0 << QStringList{u"НомУпак 0246012345678903712"_s};
+    }
+    void codesOfEveryWay()
+    {
+        QFETCH(QString, way);
+        QFETCH(int, format);
+        QFETCH(QStringList, expected);
+        const QString wildberries = u"9714053621"_s;
+        if (way == u"grid") {
+            home->write(QFileInfo(storePath()).fileName(),
+                        platform::toCp1251(u"["_s + kGtinA +
+                                           u"]\r\nnameprint=Платье\r\nprice=100\r\nsno=22%\r\n"
+                                           u"[146000000000000017]\r\nnameprint=Короб платьев\r\n"_s));
+            setCodes({code(kGtinB, u"b1"_s), u"146000000000000017"_s, code(kGtinA, u"a1"_s),
+                      code(kGtinA, u"a2"_s), code(kGtinB, u"b2"_s), code(kGtinA, u"a3"_s)});
+        } else if (way == u"act") {
+            Markirovka->INN_Resiv->setText(wildberries);
+            setActRows({{code(kGtinA, u"a1"_s), u"Платье ”Лето”"_s, u"ART-1"_s, u"42"_s},
+                        {code(kGtinB, u"b1"_s), u"Юбка"_s, u"ART-2"_s, u"0"_s},
+                        {code(kGtinA, u"a2"_s), u"Платье ”Лето”"_s, u"ART-1"_s, u"42"_s}});
+            f->cbNameWB->setChecked(true);
+        } else if (way == u"mono") {
+            Markirovka->INN_Resiv->setText(wildberries);
+            setActRows(
+                {{u"146000000000000017"_s, u"Кроссовки"_s, u"K-1"_s, u"42"_s, u"6"_s, u"4601111111118"_s},
+                 {u"00146000000000000024"_s, u"Кроссовки"_s, u"K-1"_s, u"42"_s, u"6"_s, u"4601111111118"_s},
+                 {u"146000000000000031"_s, u"Кеды &quot;Старт&quot;"_s, u"K-2"_s, u""_s, u"4"_s,
+                  u"4602222222226"_s}});
+            f->cbNameWB->setChecked(true);
+            f->cbMono->setChecked(true);
+        } else {
+            platform::StringGrid* osu = Markirovka->osuGrid();
+            osu->setColCount(4);
+            osu->setRowCount(2);
+            osu->setCells(1, 1, u"12"_s);
+            osu->setCells(2, 1, u"4601234567890"_s);
+            osu->setCells(3, 1, u"Молоко"_s);
+            f->cbOsu->setChecked(true);
+        }
+        f->edEDO_id->clear();
+        f->show();
+        QVERIFY(QTest::qWaitForWindowExposed(f));
+        fillParties(kSellerLite);
+        f->edClientINN->setText(Markirovka->INN_Resiv->text());
+        if (format == 0) {
+            f->cbFormatSF->setCurrentIndex(0);
+            f->cbFormatSFChange();
+        }
+        QCOMPARE(f->sgEDO->RowCount(), int(expected.size()) + 1);
+        screenshot(f, u"edo-codes-"_s + way + u".png"_s);
+
+        prompt->clearRecord();
+        signerAnswers(&TSignForm::bbSave);
+        const QString saved = home->file(u"codes.xml"_s);
+        prompt->expectFile(saved);
+        f->sbSaveDocClick();
+        QVERIFY2(prompt->allConsumed(), qPrintable(prompt->problems()));
+        QCOMPARE(prompt->lastText(), u"Черновик УПД успешно записан в файл "_s + saved);
+        QString error;
+        QCOMPARE(identification(readLines(saved, error)), expected);
+        QVERIFY2(error.isEmpty(), qPrintable(error));
+        const QString savedLint = lint(saved);
+        QVERIFY2(savedLint.isEmpty(), qPrintable(savedLint));
+
+        // Then sent: the document the service holds carries the same codes.
+        prompt->clearRecord();
+        signerAnswers(&TSignForm::bbSave);
+        f->sbSignOUTClick();
+        QCOMPARE(prompt->texts(), QStringList{u"Черновик УПД успешно сохранен в ЭДО лайт"_s});
+        const QString held = keep(u"held.xml"_s, edo->outgoing(u"out-1"_s));
+        QCOMPARE(identification(readLines(held, error)), expected);
+        QVERIFY2(error.isEmpty(), qPrintable(error));
+    }
+
+    // A marketplace's or own UPD file in UTF-8 is saved, and sent, as a file xmllint
+    // reads: one declaration, windows-1251 like its bytes. The codes of the file, or for
+    // OZON's document without codes those of the code grid, go with it.
+    void utf8Sources_data()
+    {
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<QString>("source");
+        QTest::addColumn<bool>("sent");
+        QTest::addColumn<QStringList>("expected"); // the codes of the document
+        QTest::newRow("wildberries") << u"xmlWB"_s << u"src_wb_503.xml"_s << true
+                                     << QStringList{u"0104601234567890215AbCdEfGhIjKl"_s,
+                                                    u"0104601234567890216MnOpQrStUvWx"_s};
+        QTest::newRow("ozon without codes") << u"xmlOZ"_s << u"src_ozon_503_nocodes.xml"_s << true
+                                            << QStringList{code(kGtinA, u"2"_s), code(kGtinA, u"1"_s)};
+        QTest::newRow("own file, prices")
+            << u"xmlDM"_s << u"503_ozon.xml"_s << false << QStringList{kOzonFirst, kOzonSecond};
+    }
+    void utf8Sources()
+    {
+        QFETCH(QString, key);
+        QFETCH(QString, source);
+        QFETCH(bool, sent);
+        QFETCH(QStringList, expected);
+        if (!xmllint::available())
+            QSKIP(xmllint::kMissing);
+        // The file as the marketplace sends it: UTF-8, declared so.
+        QString text = platform::fromCp1251(dataFile(source));
+        text.replace(u"encoding=\"windows-1251\""_s, u"encoding=\"UTF-8\""_s);
+        Shoes::DataText = GridExchange::updText(text.toUtf8());
+        home->write(u"!OZON!_"_s + kInn + u".ini"_s,
+                    platform::toCp1251(u"["_s + kGtinA + u"]\r\nOzonId=111\r\n"_s));
+        setCodes({code(kGtinA, u"1"_s), code(kGtinA, u"2"_s)});
+        f->edEDO_id->setText(key);
+        f->show();
+        QVERIFY(QTest::qWaitForWindowExposed(f));
+        fillParties(kSellerLite);
+        const QString opened = home->file(u"opened.xml"_s);
+        Markirovka->sBarPanel1->setText(opened);
+        const bool ownSource = key == u"xmlWB";
+        // OZON's document without codes asks about its lines without codes before it
+        // is saved or sent; a document of our own seller asks for the signer, and so
+        // does every upload.
+        const auto answer = [&](bool upload) {
+            if (key == u"xmlOZ")
+                prompt->expectAnswer(platform::ModalResult::OK);
+            if (ownSource || upload)
+                signerAnswers(&TSignForm::bbSave);
+        };
+        prompt->clearRecord();
+        answer(false);
+        const QString saved = ownSource ? home->file(u"saved.xml"_s) : opened;
+        prompt->expectFile(saved);
+        f->sbSaveDocClick();
+        QVERIFY2(prompt->allConsumed(), qPrintable(prompt->problems()));
+        QCOMPARE(prompt->lastText(), u"Черновик УПД успешно записан в файл "_s + saved);
+        const QString savedLint = xmllint::problems(saved);
+        QVERIFY2(savedLint.isEmpty(), qPrintable(savedLint));
+        QString error;
+        QStringList codes;
+        for (const ReadLine& l : readLines(saved, error))
+            codes << l.kiz;
+        QVERIFY2(error.isEmpty(), qPrintable(error));
+        QCOMPARE(codes, expected);
+        if (!sent)
+            return;
+
+        prompt->clearRecord();
+        answer(true);
+        f->sbSignOUTClick();
+        QCOMPARE(prompt->lastText(), u"Черновик УПД успешно сохранен в ЭДО лайт"_s);
+        const QString held = keep(u"held.xml"_s, edo->outgoing(u"out-1"_s));
+        const QString heldLint = xmllint::problems(held);
+        QVERIFY2(heldLint.isEmpty(), qPrintable(heldLint));
     }
 
     // The signer row: the position for 5.03 and for an organisation, none for an

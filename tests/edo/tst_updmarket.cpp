@@ -1,6 +1,9 @@
+#include "UpdSamples.h"
+#include "XmlLint.h"
 #include "edo/EdoSettings.h"
 #include "edo/UpdMarket.h"
 #include "edo/UpdReader.h"
+#include "edo/UpdWriter503.h"
 #include "platform/Cp1251.h"
 #include "support/Python.h"
 #include "support/TempHome.h"
@@ -27,14 +30,14 @@ QByteArray readFile(const QString& path)
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
-// The window after reading a source: the reader's data, a fixed clock and GUID, and
-// the window's signer.
-UpdDocument opened(const QString& source, QStringList* records = nullptr)
+// The window after reading a source text: the reader's data, a fixed clock and GUID,
+// and the window's signer.
+UpdDocument openedText(const QString& text, QStringList* records = nullptr)
 {
     UpdDocument doc;
     doc.now = [] { return QDateTime(QDate(2026, 3, 6), QTime(9, 7, 5)); };
     doc.newGuid = [] { return u"{1B4E28BA-2FA1-11D2-883F-0016D3CCA427}"_s; };
-    const QStringList r = EDO_OUT::ParseXML(platform::fromCp1251(readFile(dataFile(source))), doc);
+    const QStringList r = EDO_OUT::ParseXML(text, doc);
     if (records)
         *records = r;
     doc.edKM = QString::number(r.size());
@@ -43,6 +46,12 @@ UpdDocument opened(const QString& source, QStringList* records = nullptr)
     doc.edNameP = u"иван"_s;
     doc.edPatronymicP = u"Иванович "_s;
     return doc;
+}
+
+// The same after reading a source file of the test data.
+UpdDocument opened(const QString& source, QStringList* records = nullptr)
+{
+    return openedText(platform::fromCp1251(readFile(dataFile(source))), records);
 }
 
 } // namespace
@@ -246,6 +255,98 @@ private slots:
         }
         // The line of the second product id has no goods details: it gets no list.
         QCOMPARE(byLine, (QStringList{grid[2] + u'|' + grid[1] + u'|' + grid[0]}));
+    }
+
+    // Every UPD the program writes, from a windows-1251 source or a UTF-8 one (with its
+    // declaration in either quoting, or none), is read by xmllint: one declaration, the
+    // windows-1251 one, over windows-1251 bytes, and a character the code page lacks
+    // comes back as itself.
+    void writtenUpdsAreWellFormed_data()
+    {
+        QTest::addColumn<QString>("routine");
+        QTest::addColumn<QString>("declaration"); // "-": the source has none
+        const QStringList declarations{uR"(<?xml version="1.0" encoding="windows-1251"?>)"_s,
+                                       uR"(<?xml version="1.0" encoding="UTF-8"?>)"_s,
+                                       uR"(<?xml version='1.0' encoding='utf-8' standalone='yes'?>)"_s,
+                                       u"-"_s};
+        const QStringList kinds{u"windows-1251"_s, u"UTF-8"_s, u"utf-8 standalone"_s, u"UTF-8 undeclared"_s};
+        for (const QString& routine : {u"ozon 5.03"_s, u"ozon 5.01"_s, u"wildberries 5.03"_s,
+                                       u"wildberries 5.01"_s, u"ozon without codes"_s, u"prices"_s})
+            for (qsizetype k = 0; k < kinds.size(); ++k)
+                QTest::addRow("%s, %s", qPrintable(routine), qPrintable(kinds[k]))
+                    << routine << declarations[k];
+        for (const QString& routine : {u"window 5.01"_s, u"window 5.03"_s})
+            QTest::newRow(qPrintable(routine)) << routine << QString();
+    }
+    void writtenUpdsAreWellFormed()
+    {
+        QFETCH(QString, routine);
+        QFETCH(QString, declaration);
+        if (!xmllint::available())
+            QSKIP(xmllint::kMissing);
+        // A name with a character that windows-1251 lacks.
+        const QString name = u"Футболка Ω"_s;
+        bool named = true; // the source holds the name (the 5.01 OZON source has no lines)
+        const auto source = [&](const QString& file) {
+            QString text = platform::fromCp1251(readFile(dataFile(file)));
+            const qsizetype end = text.indexOf(u"?>") + 2;
+            text.remove(0, end + (text.at(end) == u'\n' ? 1 : 0));
+            if (declaration != u"-")
+                text.prepend(declaration + u'\n');
+            text.replace(u"Футболка"_s, name);
+            named = text.contains(name);
+            return text;
+        };
+        UpdResult r;
+        if (routine.startsWith(u"window")) {
+            updsamples::Sample s;
+            updsamples::build(routine.endsWith(u"5.01") ? u"501_org_invoice_codes"_s : u"503_ozon"_s, s);
+            s.doc.lines.front()[colName] = name;
+            r = routine.endsWith(u"5.01") ? EDO_OUT::TextXmlEdo(s.doc) : EDO_OUT::TextXmlEdo503(s.doc);
+        } else if (routine.startsWith(u"ozon 5")) {
+            const QString text =
+                source(routine.endsWith(u"5.03") ? u"src_ozon_503.xml"_s : u"src_ozon_501.xml"_s);
+            UpdDocument doc = openedText(text);
+            doc.edNameP = u"Пётр"_s; // the signer is replaced as well
+            r = EDO_OUT::TextXmlEdoOZ(doc, text);
+        } else if (routine.startsWith(u"wildberries")) {
+            const QString text = source(u"src_wb_503.xml"_s);
+            UpdDocument doc = openedText(text);
+            doc.cbFormatSF = routine.endsWith(u"5.03") ? 1 : 0;
+            r = EDO_OUT::TextXmlEdoWB(doc, text);
+        } else if (routine == u"ozon without codes") {
+            const QString text = source(u"src_ozon_503_nocodes.xml"_s);
+            UpdDocument doc = openedText(text);
+            r = EDO_OUT::PrepareMarketUpdXml(doc, text, {u"0104601234567890215AbCdEfGhIjKl"_s},
+                                             {{u"04601234567890"_s, u"111"_s}});
+        } else {
+            const QString text = source(u"src_ozon_503.xml"_s);
+            UpdDocument doc = openedText(text);
+            doc.lines[0][colPrice] = u"110,00"_s;
+            r = EDO_OUT::UpdatePricesXml(doc, text, u"/home/u/upd.xml"_s);
+        }
+        QVERIFY2(r.error.isEmpty(), qPrintable(r.error));
+        QVERIFY(!r.text.isEmpty());
+        // As the window saves it.
+        const QByteArray bytes = EDO_OUT::UpdBytes(r.text) + "\r\n";
+        QVERIFY(bytes.startsWith(R"(<?xml version="1.0" encoding="windows-1251"?>)"
+                                 "\n"));
+        QCOMPARE(bytes.count("<?xml"), 1);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(u"upd.xml"_s);
+        QFile out(path);
+        QVERIFY(out.open(QIODevice::WriteOnly));
+        out.write(bytes);
+        out.close();
+        const QString lint = xmllint::problems(path);
+        QVERIFY2(lint.isEmpty(), qPrintable(lint));
+        QString error;
+        const QJsonObject read = testsupport::runPythonJson(u"edo/upd_codes.py"_s, {path}, &error).object();
+        QVERIFY2(error.isEmpty(), qPrintable(error));
+        QStringList names;
+        for (const QJsonValue& line : read[u"lines"_s].toArray())
+            names << line[u"name"_s].toString();
+        QCOMPARE(names.join(u'|').contains(name), named);
     }
 
     // New prices and rates from the table: a former "без НДС" line with a rate gets a sum,
