@@ -1,5 +1,6 @@
 #include "edo/UpdXml.h"
 
+#include <QRegularExpression>
 #include <QSet>
 
 using namespace Qt::StringLiterals;
@@ -39,16 +40,24 @@ QString cp1251Declared(const QString& text)
     skipBlanks();
     // "<?xml" followed by a blank opens a declaration; "<?xml-stylesheet" and the like
     // are processing instructions of the document and stay.
+    QStringView declaration;
+    int declarations = 0;
     while (rest.startsWith(u"<?xml") && rest.size() > 5 && rest[5].isSpace()) {
         const qsizetype end = rest.indexOf(u"?>");
         if (end < 0)
             break;
+        declaration = rest.left(end + 2);
+        ++declarations;
         rest = rest.mid(end + 2);
         skipBlanks();
     }
+    // A single declaration that names windows-1251 already is kept as it is written.
+    static const QRegularExpression cp1251(uR"(\sencoding\s*=\s*(["'])windows-1251\1)"_s,
+                                           QRegularExpression::CaseInsensitiveOption);
+    const bool keep = declarations == 1 && cp1251.match(declaration).hasMatch();
     QString out;
     out.reserve(kDeclaration.size() + 1 + rest.size());
-    out += kDeclaration;
+    out += keep ? declaration : QStringView(kDeclaration);
     out += u'\n';
     out += rest;
     return out;

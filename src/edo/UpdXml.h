@@ -23,10 +23,11 @@ inline const QString kOzonInn = QStringLiteral("7704217370");
 // The declaration of every UPD file the program writes: its bytes are windows-1251.
 inline const QString kDeclaration = QStringLiteral(R"(<?xml version="1.0" encoding="windows-1251"?>)");
 
-// The text with exactly one XML declaration, kDeclaration, and a line feed before its
-// first markup: whatever stood in front of that (a byte-order mark, blanks, the
-// declaration of the file the text was made from, which may name UTF-8, or more than
-// one declaration) is dropped.
+// The text with exactly one XML declaration, one naming windows-1251, and a line feed
+// before its first markup. A single declaration that names windows-1251 is kept as it
+// is written; any other (the declaration of the file the text was made from, which may
+// name UTF-8, or more than one) gives way to kDeclaration. A byte-order mark and blanks
+// in front are dropped.
 QString cp1251Declared(const QString& text);
 
 // A value for an attribute or element text: escaped, and the control characters that

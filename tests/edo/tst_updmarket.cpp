@@ -329,8 +329,10 @@ private slots:
         QVERIFY(!r.text.isEmpty());
         // As the window saves it.
         const QByteArray bytes = EDO_OUT::UpdBytes(r.text) + "\r\n";
-        QVERIFY(bytes.startsWith(R"(<?xml version="1.0" encoding="windows-1251"?>)"
-                                 "\n"));
+        // One declaration, first, naming the code page of the bytes.
+        const QByteArray first = bytes.left(bytes.indexOf('\n'));
+        QVERIFY2(first.startsWith("<?xml ") && first.endsWith("?>") && first.contains("windows-1251"),
+                 first.constData());
         QCOMPARE(bytes.count("<?xml"), 1);
         QTemporaryDir dir;
         const QString path = dir.filePath(u"upd.xml"_s);
