@@ -118,9 +118,15 @@ bool IsKodChar(QChar c)
 QList<int> MalformedKodRows(const QStringList& codes)
 {
     QList<int> rows;
-    for (int i = 0; i < codes.size(); ++i)
-        if (!std::all_of(codes[i].cbegin(), codes[i].cend(), IsKodChar))
+    for (int i = 0; i < codes.size(); ++i) {
+        // A file of full codes keeps the tail in the code column, behind its group
+        // separator: the identification code before it is what is looked at.
+        const QString& code = codes[i];
+        const qsizetype gs = code.indexOf(QChar(0x1d));
+        const auto end = gs < 0 ? code.cend() : code.cbegin() + gs;
+        if (!std::all_of(code.cbegin(), end, IsKodChar))
             rows.append(i + 1);
+    }
     return rows;
 }
 

@@ -30,8 +30,9 @@ bool OnlyDigits(const QString& text);
 // Characters a code may hold: those of GS1 element strings ("!", the double quote,
 // "%" to "?", "A" to "Z", "_", "a" to "z").
 bool IsKodChar(QChar c);
-// The numbers (from 1) of the codes that hold a character IsKodChar refuses: a blank,
-// a Cyrillic letter, a group separator, a tab. Empty codes are not counted.
+// The numbers (from 1) of the codes whose identification code (the text before a
+// group separator, when the tail came along) holds a character IsKodChar refuses: a
+// blank, a Cyrillic letter, a tab. Empty codes are not counted.
 QList<int> MalformedKodRows(const QStringList& codes);
 // "Коды маркировки в строках 2, 5 содержат недопустимые символы", a line break and
 // "Удалите эти коды или устраните ошибки"; a long list names its first 20 rows and

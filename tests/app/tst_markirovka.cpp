@@ -4,6 +4,7 @@
 #include "app/Markirovka.h"
 #include "app/PendingForms.h"
 #include "common/AppSettings.h"
+#include "common/MainHelpers.h"
 #include "common/Shoes.h"
 #include "operator/SUZ_Form.h"
 #include "platform/Cp1251.h"
