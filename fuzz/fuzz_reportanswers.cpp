@@ -5,6 +5,7 @@
 #include "documents/PlacesOfActivity.h"
 #include "documents/ReportList.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 
@@ -22,6 +23,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         const ReportList::CodeIndex index(codes);
         for (const auto& r : results)
             if (index.rowOf(r.first) < 0 || codes.at(index.rowOf(r.first)) != r.first)
+                __builtin_trap();
+        // A receipt read whole names a code in every element, the same as above.
+        if (const auto whole = ReportList::readReceipt(text))
+            if (whole->isEmpty() || *whole != results ||
+                std::any_of(whole->cbegin(), whole->cend(), [](const auto& r) { return r.first.isEmpty(); }))
                 __builtin_trap();
         break;
     }

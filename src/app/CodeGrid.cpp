@@ -1,5 +1,6 @@
 #include "app/CodeGrid.h"
 
+#include "common/MainHelpers.h"
 #include "common/SuzUnit.h"
 #include "platform/StringGrid.h"
 
@@ -127,13 +128,6 @@ QDate ReportDate(const QString& cell)
     if (!date.isValid())
         date = QDate::fromString(text, u"d.M.yyyy"_s);
     return date;
-}
-
-bool IsKodChar(QChar c)
-{
-    const char16_t u = c.unicode();
-    return u == u'!' || u == u'"' || (u >= u'%' && u <= u'?') || (u >= u'A' && u <= u'Z') || u == u'_' ||
-           (u >= u'a' && u <= u'z');
 }
 
 QString CheckKM(platform::StringGrid& grid, platform::StringGrid& header)

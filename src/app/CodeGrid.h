@@ -62,10 +62,6 @@ RowColours CurrentRowColours();
 // when it does not convert.
 QDate ReportDate(const QString& cell);
 
-// Characters a code may hold: those of GS1 element strings ("!", the double quote,
-// "%" to "?", "A" to "Z", "_", "a" to "z").
-bool IsKodChar(QChar c);
-
 // Tail check after a PDF import: gives both grids five columns and marks "ERROR" in
 // column 3 (reason in column 4) of every row whose code is not an SSCC and whose tail
 // is missing, does not start with the group separator, or, being longer than 8
@@ -75,7 +71,7 @@ bool IsKodChar(QChar c);
 QString CheckKM(platform::StringGrid& grid, platform::StringGrid& header);
 
 // Character check: marks "ERROR" in column 3 of every row whose code holds a
-// character that IsKodChar refuses and returns their row numbers (from 1), each
+// character that IsKodChar (common/MainHelpers.h) refuses and returns their row numbers (from 1), each
 // followed by ", ".
 QString CheckCharsKod(platform::StringGrid& grid);
 

@@ -26,12 +26,19 @@ bool blankOrControl(char c)
     return static_cast<unsigned char>(c) <= 0x20;
 }
 
-// Bytes of the single-byte code page; plain ASCII (every code) takes the fast way.
-QString ansi(QByteArrayView bytes)
+// Text of a line file: UTF-8 when its bytes beyond ASCII form valid UTF-8 (a file
+// saved in UTF-8, with or without its byte-order mark), else the single-byte code
+// page (a file saved so, or re-saved by a spreadsheet program). Text in that code page practically never
+// passes for UTF-8: its Cyrillic letters stand side by side, which UTF-8 never allows. Plain ASCII (every
+// code) takes the fast way.
+QString lineText(QByteArrayView bytes)
 {
     for (const char c : bytes)
-        if (static_cast<unsigned char>(c) >= 0x80)
-            return platform::fromCp1251(bytes.toByteArray());
+        if (static_cast<unsigned char>(c) >= 0x80) {
+            QStringDecoder decoder(QStringConverter::Utf8, QStringConverter::Flag::Stateless);
+            QString text = decoder.decode(bytes);
+            return decoder.hasError() ? platform::fromCp1251(bytes.toByteArray()) : text;
+        }
     return QString::fromLatin1(bytes);
 }
 
@@ -42,16 +49,6 @@ QByteArrayView trimmedView(QByteArrayView s)
     while (!s.isEmpty() && blankOrControl(s.back()))
         s.chop(1);
     return s;
-}
-
-// Lines of UTF-8 files. A line that is not valid UTF-8 was saved in the
-// single-byte code page (a file re-saved by a spreadsheet program); reading it so
-// keeps its code instead of losing the row.
-QString utf8OrAnsi(const QByteArray& bytes)
-{
-    QStringDecoder decoder(QStringConverter::Utf8, QStringConverter::Flag::Stateless);
-    QString out = decoder.decode(bytes);
-    return decoder.hasError() ? platform::fromCp1251(bytes) : out;
 }
 
 // Every run of double quotes shrunk to one.
@@ -329,8 +326,8 @@ Row splitSuzLine(QByteArrayView line, const QString& kodTG)
 
     Row row;
     row.filled = true;
-    row.code = ansi(code);
-    row.tail = ansi(tail);
+    row.code = lineText(code);
+    row.tail = lineText(tail);
     return row;
 }
 
@@ -348,7 +345,7 @@ void readAtol(const std::vector<QByteArray>& lines, Import& im)
             rest = rest.mid(at - 2);
         }
         Row row;
-        splitAt31(ansi(rest), row);
+        splitAt31(lineText(rest), row);
         im.rows.push_back(std::move(row));
     }
 }
@@ -358,7 +355,7 @@ void readKontur(const std::vector<QByteArray>& lines, bool konturKind, Import& i
     im.colCount = 5;
     im.titles = {{4, u"Код товара (GTIN)"_s}, {3, u"Наименование (Pr3)"_s}};
     for (const QByteArray& line : lines) {
-        QString s = utf8OrAnsi(line);
+        QString s = lineText(line);
         if (s.startsWith(u'"')) {
             if (konturKind)
                 s = konturQuotes(s.mid(1));
@@ -383,7 +380,7 @@ void read1C(const std::vector<QByteArray>& lines, Import& im)
     im.titles = {{4, u"Код товара (GTIN)"_s}, {3, u"Наименование (Pr3)"_s}};
     bool first = true;
     for (const QByteArray& line : lines) {
-        QString s = utf8OrAnsi(line);
+        QString s = lineText(line);
         s.replace(u"\\u001D"_s, QString(kGS), Qt::CaseInsensitive);
         if (s.isEmpty())
             continue;
@@ -405,7 +402,7 @@ void read1C(const std::vector<QByteArray>& lines, Import& im)
 void readOfd(const std::vector<QByteArray>& lines, Import& im)
 {
     for (const QByteArray& line : lines) {
-        QString s = utf8OrAnsi(line);
+        QString s = lineText(line);
         if (unquote(s))
             s.replace(u"\\\""_s, u"\""_s);
         addSplitRow(im, s);
@@ -417,7 +414,7 @@ void readExcel(const std::vector<QByteArray>& lines, Import& im)
     im.hideNarrowTail = true;
     im.clearNarrowTailTitle = true;
     for (const QByteArray& line : lines) {
-        QString s = ansi(line);
+        QString s = lineText(line);
         if (unquote(s)) {
             const qsizetype four = s.indexOf(u"\"\"\"\""_s);
             if (four >= 0)
@@ -436,7 +433,7 @@ void readBrackets(const std::vector<QByteArray>& lines, Import& im)
     im.hideNarrowTail = true;
     im.clearNarrowTailTitle = true;
     for (const QByteArray& line : lines) {
-        QString s = ansi(line);
+        QString s = lineText(line);
         if (s.startsWith(u'(')) {
             if (s.size() >= 22 && s[21] == u')')
                 s.remove(21, 1);
@@ -462,7 +459,7 @@ Import readRemains(const std::vector<QByteArray>& lines)
         Row row;
         const QByteArray& line = lines[i];
         if (line.size() <= CodeImport::kMaxCodeLine && line.indexOf(';') == 31) {
-            const QString s = ansi(line);
+            const QString s = lineText(line);
             row.filled = true;
             row.code = s.left(31);
             const QString rest = s.mid(32);
@@ -534,7 +531,7 @@ Import readXml(const std::vector<QByteArray>& lines)
         // other is UTF-8. A file that claims neither is taken as single-byte, so
         // its element names still match.
         const QByteArray knd = platform::toCp1251(u" КНД"_s) + *updForm;
-        const QString text = updLine->contains(knd) ? platform::fromCp1251(whole) : utf8OrAnsi(whole);
+        const QString text = updLine->contains(knd) ? platform::fromCp1251(whole) : lineText(whole);
         collectBetween(text, u"ИдентТрансУпак=\""_s, u"\""_s, codes, true);
         collectBetween(text, u"<НомУпак>"_s, u"</НомУпак>"_s, codes);
         collectBetween(text, u"<КИЗ>"_s, u"</КИЗ>"_s, codes);
@@ -548,11 +545,11 @@ Import readXml(const std::vector<QByteArray>& lines)
             };
             QString value;
             if (line.contains("[CDATA["))
-                value = ansi(after("[CDATA[", "]]"));
+                value = lineText(after("[CDATA[", "]]"));
             else if (line.contains("<ki>"))
-                value = SUZ_Unit::XMLtoString(ansi(after("<ki>", "</ki>")));
+                value = SUZ_Unit::XMLtoString(lineText(after("<ki>", "</ki>")));
             else if (line.contains("<cis>"))
-                value = SUZ_Unit::XMLtoString(ansi(after("<cis>", "</cis>")));
+                value = SUZ_Unit::XMLtoString(lineText(after("<cis>", "</cis>")));
             else
                 continue;
             if (!value.isEmpty())

@@ -257,7 +257,9 @@ void TMarkirovka::buildParticipantPanel()
     auto* hu = new QHBoxLayout(pUOT);
     hu->setContentsMargins(0, 0, 0, 0);
     INN_CZ = edit(pUOT, "INN_CZ");
-    INN_CZ->setMaxLength(12);
+    // The change handler keeps the INN at its 12 characters after trimming: a cap of
+    // the field itself would cut a pasted INN with a blank in front of it before that.
+    INN_CZ->setMaxLength(64);
     INN_CZ->setFixedWidth(110);
     BitBtn6 = platform::make<QPushButton>(pUOT, "BitBtn6");
     BitBtn6->setText(S("?"));
@@ -825,7 +827,14 @@ bool TMarkirovka::INN_CZKeyPress(QChar key)
 
 void TMarkirovka::INN_CZChange()
 {
-    Shoes::PaintRequired(INN_CZ, !CheckINN(INN_CZ->text()));
+    // Typing gives digits only; a paste may bring blanks around the INN.
+    const QString text = INN_CZ->text();
+    const QString kept = text.trimmed().left(12);
+    if (kept != text) {
+        INN_CZ->setText(kept); // runs this handler again on the kept text
+        return;
+    }
+    Shoes::PaintRequired(INN_CZ, !CheckINN(text));
 }
 
 void TMarkirovka::N4Click()

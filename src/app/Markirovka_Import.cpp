@@ -3,6 +3,7 @@
 #include "app/CodeImport.h"
 #include "app/ShellSettings.h"
 #include "common/AppSettings.h"
+#include "common/MainHelpers.h"
 #include "common/Shoes.h"
 #include "platform/Prompt.h"
 #include "platform/StringGrid.h"
@@ -12,6 +13,7 @@
 #include <QLineEdit>
 #include <QStatusBar>
 
+#include <algorithm>
 #include <optional>
 
 using namespace Qt::StringLiterals;
@@ -108,6 +110,27 @@ void TMarkirovka::OpenCodeFiles(const QStringList& files, int filterIndex)
             sgKodZ->setColWidths(c, sgKod->ColWidths(c));
     }
 
+    // Lines that are no marking codes go into the grid as they came, but marked
+    // "ERROR" in column 3 where that column holds nothing of the file, and named.
+    QStringList codes;
+    codes.reserve(rows);
+    for (const CodeImport::Row& row : im.rows)
+        codes << (row.filled ? row.code : QString());
+    const QList<int> malformed = Shoes::MalformedKodRows(codes);
+    const bool markFree = std::all_of(im.rows.cbegin(), im.rows.cend(), [](const CodeImport::Row& row) {
+        return row.extra.value(0).isEmpty();
+    });
+    if (!malformed.isEmpty() && markFree) {
+        if (cols < 4) {
+            sgKod->setColCount(4);
+            sgKodZ->setColCount(4);
+        }
+        for (const int row : malformed)
+            sgKod->setCells(3, row - 1, u"ERROR"_s);
+        AutoSizeGridColumn(sgKod, 3);
+        sgKodZ->setColWidths(3, sgKod->ColWidths(3));
+    }
+
     hourglass.reset();
     if (im.content == Content::Lines || im.content == Content::Remains)
         edK->setText(QString::number(sgKod->RowCount()));
@@ -116,6 +139,9 @@ void TMarkirovka::OpenCodeFiles(const QStringList& files, int filterIndex)
         GoodToken();
     else
         BadToken();
+    if (!malformed.isEmpty())
+        platform::prompt().messageDlg(Shoes::MalformedKodMessage(malformed), platform::MsgType::Warning,
+                                      platform::Button::OK);
 }
 
 QString TMarkirovka::AddGS(const QString& code) const

@@ -14,6 +14,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
+
 using namespace Qt::StringLiterals;
 
 namespace Shoes {
@@ -104,6 +106,41 @@ bool CheckInnUot(QLineEdit* INN_CZ)
 bool OnlyDigits(const QString& text)
 {
     return std::all_of(text.begin(), text.end(), isDigit);
+}
+
+bool IsKodChar(QChar c)
+{
+    const char16_t u = c.unicode();
+    return u == u'!' || u == u'"' || (u >= u'%' && u <= u'?') || (u >= u'A' && u <= u'Z') || u == u'_' ||
+           (u >= u'a' && u <= u'z');
+}
+
+QList<int> MalformedKodRows(const QStringList& codes)
+{
+    QList<int> rows;
+    for (int i = 0; i < codes.size(); ++i) {
+        // A file of full codes keeps the tail in the code column, behind its group
+        // separator: the identification code before it is what is looked at.
+        const QString& code = codes[i];
+        const qsizetype gs = code.indexOf(QChar(0x1d));
+        const auto end = gs < 0 ? code.cend() : code.cbegin() + gs;
+        if (!std::all_of(code.cbegin(), end, IsKodChar))
+            rows.append(i + 1);
+    }
+    return rows;
+}
+
+QString MalformedKodMessage(const QList<int>& rows)
+{
+    constexpr int kNamed = 20;
+    QStringList named;
+    for (int i = 0; i < rows.size() && i < kNamed; ++i)
+        named << QString::number(rows[i]);
+    QString list = named.join(u", "_s);
+    if (rows.size() > kNamed)
+        list += u" и еще "_s + QString::number(rows.size() - kNamed);
+    return u"Коды маркировки в строках "_s + list +
+           u" содержат недопустимые символы\r\nУдалите эти коды или устраните ошибки"_s;
 }
 
 QString JSONtoString(const QString& text)

@@ -4,6 +4,7 @@
 #include <QChar>
 #include <QList>
 #include <QString>
+#include <QStringList>
 
 class QAction;
 class QLineEdit;
@@ -25,6 +26,18 @@ bool CheckInnUot(QLineEdit* INN_CZ);
 
 // True when every character is one of "0" to "9"; an empty text is true.
 bool OnlyDigits(const QString& text);
+
+// Characters a code may hold: those of GS1 element strings ("!", the double quote,
+// "%" to "?", "A" to "Z", "_", "a" to "z").
+bool IsKodChar(QChar c);
+// The numbers (from 1) of the codes whose identification code (the text before a
+// group separator, when the tail came along) holds a character IsKodChar refuses: a
+// blank, a Cyrillic letter, a tab. Empty codes are not counted.
+QList<int> MalformedKodRows(const QStringList& codes);
+// "Коды маркировки в строках 2, 5 содержат недопустимые символы", a line break and
+// "Удалите эти коды или устраните ошибки"; a long list names its first 20 rows and
+// how many more there are.
+QString MalformedKodMessage(const QList<int>& rows);
 
 // The text escaped for use inside a JSON string value, without the surrounding
 // quotes: quote, backslash and control characters by the JSON standard (the group

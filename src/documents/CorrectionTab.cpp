@@ -336,7 +336,7 @@ Correction::Fields TCorrectionTab::correctionFields() const
     return f;
 }
 
-bool TCorrectionTab::CheckKorr()
+std::optional<Correction::Fields> TCorrectionTab::CheckKorr()
 {
     Correction::Fields f = correctionFields();
     CorrectionCheckHost host(*this);
@@ -345,26 +345,29 @@ bool TCorrectionTab::CheckKorr()
         edTnVedKorr->setText(f.tnvedText);
     if (r.focus == Correction::Focus::edTnVedKorr)
         edTnVedKorr->setFocus();
-    return r.ok;
+    if (!r.ok)
+        return std::nullopt;
+    return f;
 }
 
 void TCorrectionTab::cbCisChangeClick()
 {
     // A permit document typed but not added goes into the table first.
     FillSgSert();
-    if (!CheckKorr())
+    const std::optional<Correction::Fields> f = CheckKorr();
+    if (!f)
         return;
-    if (!platform::prompt().confirmCenter(u"Вы уверены, что хотите отправить документ в ГИС МТ?"_s,
-                                          platform::MsgType::Warning))
-        return;
-    platform::pumpEvents();
     QStringList codes;
     codes.reserve(sgKod->RowCount());
     for (int r = 0; r < sgKod->RowCount(); ++r)
         codes << sgKod->Cells(1, r);
+    if (!platform::prompt().confirmCenter(u"Вы уверены, что хотите отправить документ в ГИС МТ?"_s,
+                                          platform::MsgType::Warning))
+        return;
+    platform::pumpEvents();
     if (SUZ_Form)
-        SUZ_Form->CreateDocTrueApi(Correction::JsonCisChange(correctionFields(), codes),
-                                   u"CIS_INFORMATION_CHANGE"_s, Shoes::TokenCRPT);
+        SUZ_Form->CreateDocTrueApi(Correction::JsonCisChange(*f, codes), u"CIS_INFORMATION_CHANGE"_s,
+                                   Shoes::TokenCRPT);
 }
 
 void TCorrectionTab::sbSearchRDClick()

@@ -4,6 +4,7 @@
 #include "documents/GroupTables.h"
 
 #include <array>
+#include <optional>
 
 class QCheckBox;
 class QComboBox;
@@ -44,8 +45,9 @@ public:
     // Remembers the entered permit document for the participant.
     void SaveSertKorr();
 
-    // Checks the correction; shows its own messages.
-    bool CheckKorr();
+    // Checks the correction; shows its own messages. The values that passed, which the
+    // document is built from, or nothing.
+    std::optional<Correction::Fields> CheckKorr();
     // Builds and sends the correction.
     void cbCisChangeClick();
 

@@ -581,13 +581,26 @@ void TIntroductionTab::applyCheck(const Fields& f, const CheckResult& r)
         ACcbCountry->completer()->complete();
 }
 
-bool TIntroductionTab::runCheckVvod()
+std::optional<Fields> TIntroductionTab::runCheckVvod()
 {
+    // A line of a code file that is no marking code never reaches the document.
+    QStringList codes;
+    codes.reserve(sgKod->RowCount());
+    for (int r = 0; r < sgKod->RowCount(); ++r)
+        codes << sgKod->Cells(1, r);
+    const QList<int> malformed = Shoes::MalformedKodRows(codes);
+    if (!malformed.isEmpty()) {
+        Shoes::MessageDlgCenter(Shoes::MalformedKodMessage(malformed), platform::MsgType::Error,
+                                platform::Button::OK);
+        return std::nullopt;
+    }
     Fields f = introductionFields();
     TabCheckHost host(*this);
     const CheckResult r = CheckVvod(f, host);
     applyCheck(f, r);
-    return r.ok;
+    if (!r.ok)
+        return std::nullopt;
+    return f;
 }
 
 // ---------------------------------------------------------------------------
@@ -699,30 +712,30 @@ void TIntroductionTab::FitColumn(platform::StringGrid* grid, int col)
 void TIntroductionTab::btnGisSendVvodClick()
 {
     refreshCommandState();
-    if (!runCheckVvod())
+    const std::optional<Fields> f = runCheckVvod();
+    if (!f)
         return;
     int repeats = 0;
     SortKode(sgKod, 1, true, repeats);
+    const std::vector<Row> rows = introductionRows();
     if (!platform::prompt().confirmCenter(u"Вы уверены, что хотите отправить документ в ГИС МТ?"_s,
                                           platform::MsgType::Warning))
         return;
     platform::pumpEvents();
-    const Fields f = introductionFields();
-    const std::vector<Row> rows = introductionRows();
-    const Kind* kind = kindOf(f.kind, f.addRd);
+    const Kind* kind = kindOf(f->kind, f->addRd);
     if (kind && SUZ_Form) {
         const Clock clock{QDate::currentDate(), QDateTime::currentDateTime()};
         // The remains go in parts while the split is on; a size that does not convert
         // gives one part.
         bool whole = false;
-        const int size = f.splitCount.toInt(&whole);
-        const bool split = f.kind == kOst && f.split && whole && size > 0;
+        const int size = f->splitCount.toInt(&whole);
+        const bool split = f->kind == kOst && f->split && whole && size > 0;
         const size_t part = split ? size_t(size) : std::max<size_t>(rows.size(), 1);
         size_t first = 0;
         do {
             const size_t count = std::min(part, rows.size() - first);
             platform::pumpEvents();
-            SUZ_Form->CreateDocTrueApi(kind->build(f, Rows(rows).subspan(first, count), clock), kind->type,
+            SUZ_Form->CreateDocTrueApi(kind->build(*f, Rows(rows).subspan(first, count), clock), kind->type,
                                        Shoes::TokenCRPT);
             first += count;
         } while (first < rows.size());
@@ -741,7 +754,8 @@ void TIntroductionTab::btnVvodOborotXMLClick()
             u"\" файл ввода в оборот не предусмотрен, отправьте документ в ГИС МТ"_s);
         return;
     }
-    if (!runCheckVvod())
+    const std::optional<Fields> f = runCheckVvod();
+    if (!f)
         return;
     const QString chosen = platform::prompt().saveFile(u"Сохранение файла для ввода в оборот"_s,
                                                        u"Файл ввода в оборот (*.xml)|*.xml"_s, QString(),
@@ -750,8 +764,7 @@ void TIntroductionTab::btnVvodOborotXMLClick()
         return;
     const QString name = platform::withExtension(chosen, u".xml"_s);
     std::vector<Row> rows = introductionRows();
-    const QByteArray text =
-        IntroductionXml::introductionFile(introductionFields(), rows, QDate::currentDate());
+    const QByteArray text = IntroductionXml::introductionFile(*f, rows, QDate::currentDate());
     // An empty permit date became today's date in the file; the grid shows it too.
     if (sbSertGS->isChecked())
         for (size_t r = 0; r < rows.size(); ++r)

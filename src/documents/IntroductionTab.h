@@ -3,6 +3,7 @@
 #include "documents/GroupTables.h"
 #include "documents/Introduction.h"
 
+#include <optional>
 #include <vector>
 
 class QCheckBox;
@@ -149,5 +150,8 @@ public:
 private:
     // Puts what the check changed back into the controls and points at the field.
     void applyCheck(const Introduction::Fields& f, const Introduction::CheckResult& r);
-    bool runCheckVvod();
+    // The checks before the document is sent or written: the values that passed them,
+    // which the document is built from (a closed question re-activates the main
+    // window, whose activation may reset the tab's fields), or nothing.
+    std::optional<Introduction::Fields> runCheckVvod();
 };

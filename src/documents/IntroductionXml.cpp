@@ -1,4 +1,5 @@
 #include "documents/IntroductionXml.h"
+#include "documents/XmlText.h"
 
 #include <optional>
 
@@ -34,8 +35,9 @@ public:
     }
     // "<name><![CDATA[code]]></name>" on a line; CDATA cannot hold "]]>", so the code
     // is split there into two sections.
-    void code(int indent, const char* name, const QString& code)
+    void code(int indent, const char* name, const QString& text)
     {
+        const QString code = XmlText::clean(text);
         m_bytes.append(indent, ' ');
         m_bytes.append('<').append(name).append("><![CDATA[");
         if (code.contains(u"]]>"_s))
@@ -47,8 +49,9 @@ public:
     QByteArray take() { return std::move(m_bytes); }
 
 private:
-    void text(const QString& value)
+    void text(const QString& text)
     {
+        const QString value = XmlText::clean(text);
         for (const QChar ch : value)
             if (ch == u'&' || ch == u'<' || ch == u'>' || ch == u'"') {
                 m_bytes.append(value.toHtmlEscaped().toUtf8());

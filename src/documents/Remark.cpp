@@ -1,4 +1,5 @@
 #include "documents/Remark.h"
+#include "documents/XmlText.h"
 
 #include "common/MainHelpers.h"
 #include "documents/Introduction.h"
@@ -57,14 +58,12 @@ QString tnvedOf(const Fields& f, const Row& r)
 }
 
 // Text of an XML element: the markup characters escaped, and the characters XML 1.0
-// cannot hold at all (control characters but tab and line ends) left out.
+// cannot hold at all left out.
 QString xmlText(const QString& text)
 {
     QString out;
     out.reserve(text.size());
-    for (const QChar c : text) {
-        if (c.unicode() < 0x20 && c != u'\t' && c != u'\n' && c != u'\r')
-            continue;
+    for (const QChar c : XmlText::clean(text)) {
         if (c == u'&')
             out += u"&amp;"_s;
         else if (c == u'<')
@@ -80,11 +79,7 @@ QString xmlText(const QString& text)
 // A CDATA section of the text; a "]]>" inside is split over two sections.
 QString cdata(const QString& text)
 {
-    QString clean;
-    clean.reserve(text.size());
-    for (const QChar c : text)
-        if (c.unicode() >= 0x20 || c == u'\t' || c == u'\n' || c == u'\r')
-            clean += c;
+    QString clean = XmlText::clean(text);
     clean.replace(u"]]>"_s, u"]]]]><![CDATA[>"_s);
     return u"<![CDATA["_s + clean + u"]]>"_s;
 }

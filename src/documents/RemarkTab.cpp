@@ -388,7 +388,7 @@ std::vector<Remark::Row> TRemarkTab::remarkRows() const
     return rows;
 }
 
-bool TRemarkTab::CheckRemark()
+std::optional<Remark::Fields> TRemarkTab::CheckRemark()
 {
     Remark::Fields f = remarkFields();
     std::vector<Remark::Row> rows = remarkRows();
@@ -406,27 +406,30 @@ bool TRemarkTab::CheckRemark()
             Shoes::PaintRequired(field, true);
         field->setFocus();
     }
-    return r.ok;
+    if (!r.ok)
+        return std::nullopt;
+    f.tnved = f.tnved.trimmed();
+    return f;
 }
 
 void TRemarkTab::cbRemarkClick()
 {
-    if (!CheckRemark())
+    const std::optional<Remark::Fields> f = CheckRemark();
+    if (!f)
         return;
+    const QByteArray document = Remark::JsonRemark(*f, remarkRows());
     if (!platform::prompt().confirmCenter(u"Вы уверены, что хотите отправить документ в ГИС МТ?"_s,
                                           platform::MsgType::Warning))
         return;
     platform::pumpEvents();
-    Remark::Fields f = remarkFields();
-    f.tnved = f.tnved.trimmed();
-    const std::vector<Remark::Row> rows = remarkRows();
     if (SUZ_Form)
-        SUZ_Form->CreateDocTrueApi(Remark::JsonRemark(f, rows), u"LK_REMARK"_s, Shoes::TokenCRPT);
+        SUZ_Form->CreateDocTrueApi(document, u"LK_REMARK"_s, Shoes::TokenCRPT);
 }
 
 void TRemarkTab::sbRemarkXMLClick()
 {
-    if (!CheckRemark())
+    const std::optional<Remark::Fields> f = CheckRemark();
+    if (!f)
         return;
     const QString chosen = platform::prompt().saveFile(u"Сохранение файла для документа \"перемаркировка\""_s,
                                                        u"Файл для загрузки в ЧЗ (*.xml)|*.xml"_s, QString(),
@@ -436,9 +439,7 @@ void TRemarkTab::sbRemarkXMLClick()
         return;
     // The dialog may have added the extension already.
     const QString name = platform::withExtension(chosen, u".xml"_s);
-    Remark::Fields f = remarkFields();
-    f.tnved = f.tnved.trimmed();
-    const QByteArray text = Remark::RemarkXml(f, remarkRows());
+    const QByteArray text = Remark::RemarkXml(*f, remarkRows());
     QFile file(name);
     if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
         platform::prompt().showMessage(u"Ошибка создания файла"_s);

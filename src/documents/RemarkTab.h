@@ -3,6 +3,7 @@
 #include "documents/GroupTables.h"
 #include "documents/Remark.h"
 
+#include <optional>
 #include <vector>
 
 class QCheckBox;
@@ -44,7 +45,9 @@ public:
     void cbRemarkClick();
     // Checks and writes the re-marking file.
     void sbRemarkXMLClick();
-    bool CheckRemark();
+    // The values that passed the checks, the TN VED trimmed, which the document is
+    // built from; nothing when it may not be.
+    std::optional<Remark::Fields> CheckRemark();
 
     // The tab's values and the code grid's rows with their old codes.
     Remark::Fields remarkFields() const;

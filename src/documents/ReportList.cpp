@@ -80,6 +80,30 @@ bool isFinal(const QString& status)
     return finals.contains(status);
 }
 
+std::optional<QList<std::pair<QString, QString>>> readReceipt(const QString& document)
+{
+    using platform::jsontext::member;
+    using platform::jsontext::text;
+    const nlohmann::json outer = platform::jsontext::parseOrDiscarded(document);
+    if (outer.is_discarded())
+        return std::nullopt;
+    const nlohmann::json content = platform::jsontext::parseOrDiscarded(text(outer, "content"));
+    if (content.is_discarded())
+        return std::nullopt;
+    const nlohmann::json& list = member(content, "cisList");
+    if (!list.is_array() || list.empty())
+        return std::nullopt;
+    QList<std::pair<QString, QString>> out;
+    out.reserve(qsizetype(list.size()));
+    for (const nlohmann::json& e : list) {
+        const nlohmann::json& cis = member(e, "cis");
+        if (!cis.is_string() || cis.get_ref<const std::string&>().empty())
+            return std::nullopt;
+        out.append({text(cis), text(e, "description")});
+    }
+    return out;
+}
+
 QList<std::pair<QString, QString>> receiptResults(const QString& document)
 {
     using platform::jsontext::member;

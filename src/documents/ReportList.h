@@ -5,6 +5,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <optional>
 #include <utility>
 
 // The reports sent to the order station and what comes back for them, without a
@@ -38,6 +39,9 @@ bool isFinal(const QString& status);
 // array "cisList" names each code ("cis") and its result ("description"). Empty when
 // the document cannot be read.
 QList<std::pair<QString, QString>> receiptResults(const QString& document);
+// The same, and nothing when the receipt cannot be read whole: its content is no
+// JSON, its list is missing or empty, or an element is no object naming its code.
+std::optional<QList<std::pair<QString, QString>>> readReceipt(const QString& document);
 
 // The grid rows by their code (column 1), the first row of a repeated code kept.
 class CodeIndex

@@ -1,6 +1,7 @@
 #include "documents/Return.h"
 
 #include "common/MainHelpers.h"
+#include "documents/XmlText.h"
 #include "platform/StringGrid.h"
 
 #include <QXmlStreamWriter>
@@ -87,7 +88,7 @@ QByteArray returnFile(const Fields& f, const QStringList& codes)
     x.writeStartDocument();
     x.writeStartElement(u"return"_s);
     x.writeAttribute(u"version"_s, u"1"_s);
-    x.writeTextElement(u"trade_participant_inn"_s, f.inn);
+    x.writeTextElement(u"trade_participant_inn"_s, XmlText::clean(f.inn));
     if (f.kind == kRetail || f.kind == kRemote)
         x.writeTextElement(u"return_type"_s, returnType(f.kind));
     x.writeStartElement(u"products_list"_s);
@@ -95,17 +96,17 @@ QByteArray returnFile(const Fields& f, const QStringList& codes)
     for (const QString& code : codes) {
         x.writeStartElement(u"product"_s);
         x.writeStartElement(u"ki"_s);
-        x.writeCDATA(code);
+        x.writeCDATA(XmlText::clean(code));
         x.writeEndElement();
         if (f.kind == kRemote)
             x.writeTextElement(u"paid"_s, f.paid ? u"true"_s : u"false"_s);
         if (withDocument(f)) {
-            x.writeTextElement(u"primary_document_number"_s, f.number);
+            x.writeTextElement(u"primary_document_number"_s, XmlText::clean(f.number));
             x.writeTextElement(u"primary_document_date"_s, f.date.toString(u"dd.MM.yyyy"_s));
             if (!type.isEmpty()) {
                 x.writeTextElement(u"primary_document_type"_s, type);
                 if (f.docKind == kOther)
-                    x.writeTextElement(u"primary_document_custom_name"_s, f.name);
+                    x.writeTextElement(u"primary_document_custom_name"_s, XmlText::clean(f.name));
             }
         }
         x.writeEndElement();

@@ -76,7 +76,7 @@ void TReturnTab::tsReturnShow()
     refreshCommandState();
 }
 
-bool TReturnTab::CheckReturn()
+std::optional<Return::Fields> TReturnTab::CheckReturn()
 {
     using Return::Field;
     const Return::Fields f{INN_CZ->text(),
@@ -97,13 +97,17 @@ bool TReturnTab::CheckReturn()
             Shoes::PaintRequired(field, true);
         field->setFocus();
     }
-    return r.ok;
+    if (!r.ok)
+        return std::nullopt;
+    return f;
 }
 
 void TReturnTab::sbReturnClick()
 {
-    if (!CheckReturn())
+    const std::optional<Return::Fields> f = CheckReturn();
+    if (!f)
         return;
+    const QByteArray document = Shoes::JsonReturn(*f, gridCodes(*sgKod));
     if (!platform::prompt().confirmCenter(
             u"ВНИМАНИЕ! Все коды из таблицы будут возвращены в оборот\r\n    Вы "
             u"уверены, что хотите отправить документ в ГИС МT?"_s,
@@ -111,25 +115,14 @@ void TReturnTab::sbReturnClick()
         return;
     platform::ScopedHourglass busy;
     platform::pumpEvents();
-    JsonReturn();
-}
-
-void TReturnTab::JsonReturn()
-{
-    const Return::Fields f{INN_CZ->text(),
-                           cbTipDokReturn->currentText(),
-                           cbVidDokReturn->currentText(),
-                           edDokNumberReturn->text(),
-                           DateReturn->date(),
-                           edNameDokRet->text(),
-                           cbCostRet->isChecked()};
     if (SUZ_Form)
-        SUZ_Form->CreateDocTrueApi(Shoes::JsonReturn(f, gridCodes(*sgKod)), u"LP_RETURN"_s, Shoes::TokenCRPT);
+        SUZ_Form->CreateDocTrueApi(document, u"LP_RETURN"_s, Shoes::TokenCRPT);
 }
 
 void TReturnTab::sbReturnXMLClick()
 {
-    if (!CheckReturn())
+    const std::optional<Return::Fields> f = CheckReturn();
+    if (!f)
         return;
     const QString chosen = platform::prompt().saveFile(u"Сохранение файла для возврата в оборот"_s,
                                                        u"Файлы возврата товаров в оборот (*.xml)|*.xml"_s,
@@ -138,14 +131,7 @@ void TReturnTab::sbReturnXMLClick()
         return;
     // The dialog adds the extension already; a second one would only confuse.
     const QString name = platform::withExtension(chosen, u".xml"_s);
-    const Return::Fields f{INN_CZ->text(),
-                           cbTipDokReturn->currentText(),
-                           cbVidDokReturn->currentText(),
-                           edDokNumberReturn->text(),
-                           DateReturn->date(),
-                           edNameDokRet->text(),
-                           cbCostRet->isChecked()};
-    const QByteArray text = Return::returnFile(f, gridCodes(*sgKod));
+    const QByteArray text = Return::returnFile(*f, gridCodes(*sgKod));
     QFile file(name);
     if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
         platform::prompt().showMessage(u"Ошибка создания файла"_s);

@@ -1,6 +1,9 @@
 #pragma once
 #include "common/MainParts.h"
 #include "documents/GroupTables.h"
+#include "documents/Return.h"
+
+#include <optional>
 
 class QCheckBox;
 class QComboBox;
@@ -33,11 +36,11 @@ public:
     void cbVidDokReturnChange();
     // Showing the tab: a marketplace report keeps only its return rows.
     void tsReturnShow();
-    // The checks before sending or writing.
-    bool CheckReturn();
+    // The checks before sending or writing: the values that passed them, which the
+    // document is built from, or nothing.
+    std::optional<Return::Fields> CheckReturn();
     // Sends the return document of the grid's codes after the user confirms it.
     void sbReturnClick();
-    void JsonReturn();
     // Writes the return file of the grid's codes.
     void sbReturnXMLClick();
 

@@ -55,8 +55,14 @@ bool gridHoldsCodes(const platform::StringGrid& g)
 
 void TShipmentTab::btnSheepGoodsClick()
 {
-    if (!(ckbEaES->isChecked() ? CheckShipEaes() : CheckShipment()))
+    std::optional<EaesFields> eaes;
+    if (ckbEaES->isChecked()) {
+        eaes = CheckShipEaes();
+        if (!eaes)
+            return;
+    } else if (!CheckShipment()) {
         return;
+    }
     if (cbOSU->isChecked()) {
         EDO_OutForm->edEdoStatus->setText(u"Черновик"_s);
         EDO_OutForm->edEDO_id->clear();
@@ -80,11 +86,13 @@ void TShipmentTab::btnSheepGoodsClick()
         EDO_OutForm->cbNameWB->setChecked(cbNameWB->isChecked());
         EDO_OutForm->ShowModal();
     } else {
+        const QByteArray document = JsonShipEaes(eaes ? *eaes : eaesFields());
         if (!platform::prompt().confirmCenter(u"Вы уверены, что хотите отправить документ в ГИС МТ?"_s,
                                               platform::MsgType::Warning))
             return;
         platform::pumpEvents();
-        JsonShipEaes();
+        if (SUZ_Form)
+            SUZ_Form->CreateDocTrueApi(document, u"EAS_CROSSBORDER_EXPORT"_s, Shoes::TokenCRPT);
         SaveShipEaesParams();
     }
 }
@@ -137,13 +145,11 @@ bool TShipmentTab::CheckShipment()
     return true;
 }
 
-bool TShipmentTab::CheckShipEaes()
+std::optional<EaesFields> TShipmentTab::CheckShipEaes()
 {
     if (!Shoes::CheckInnUot(INN_CZ))
-        return false;
-    const EaesFields f{INN_CZ->text(),  INN_Resiv->text(), cbContryEAES->currentText(),
-                       edGln->text(),   DocNamber->text(), DateDoc->date(),
-                       DateOtgr->date()};
+        return std::nullopt;
+    const EaesFields f = eaesFields();
     const EaesProblem p = checkEaes(f, sgKod->RowCount());
     if (!p.message.isEmpty()) {
         QWidget* field = p.field == EaesField::DocNamber ? static_cast<QWidget*>(DocNamber)
@@ -153,26 +159,27 @@ bool TShipmentTab::CheckShipEaes()
             refuseField(field, p.message);
         else
             errorBox(p.message);
-        return false;
+        return std::nullopt;
     }
     platform::ScopedHourglass busy;
     int repeats = 0;
     SortKode(sgKod, 1, true, repeats);
-    return true;
+    return f;
 }
 
-void TShipmentTab::JsonShipEaes()
+EaesFields TShipmentTab::eaesFields() const
 {
-    const EaesFields f{INN_CZ->text(),  INN_Resiv->text(), cbContryEAES->currentText(),
-                       edGln->text(),   DocNamber->text(), DateDoc->date(),
-                       DateOtgr->date()};
+    return {INN_CZ->text(),  INN_Resiv->text(), cbContryEAES->currentText(), edGln->text(), DocNamber->text(),
+            DateDoc->date(), DateOtgr->date()};
+}
+
+QByteArray TShipmentTab::JsonShipEaes(const EaesFields& f) const
+{
     QStringList codes;
     codes.reserve(sgKod->RowCount());
     for (int r = 0; r < sgKod->RowCount(); ++r)
         codes << sgKod->Cells(1, r);
-    if (SUZ_Form)
-        SUZ_Form->CreateDocTrueApi(Shoes::JsonShipEaes(f, codes), u"EAS_CROSSBORDER_EXPORT"_s,
-                                   Shoes::TokenCRPT);
+    return Shoes::JsonShipEaes(f, codes);
 }
 
 void TShipmentTab::SaveShipEaesParams()

@@ -1,7 +1,10 @@
 #pragma once
 #include "common/MainParts.h"
 #include "documents/GroupTables.h"
+#include "documents/Shipment.h"
 #include "documents/VolumeSortPart.h"
+
+#include <optional>
 
 class QCheckBox;
 class QComboBox;
@@ -36,10 +39,12 @@ public:
     void btnSheepGoodsClick();
     // The checks of a shipment inside Russia; saves the recipient and the number.
     bool CheckShipment();
-    // The checks of an EAEU shipment; sorts the grid by the code.
-    bool CheckShipEaes();
-    // Builds and sends the EAEU document of the grid's codes.
-    void JsonShipEaes();
+    // The checks of an EAEU shipment; sorts the grid by the code. The values that
+    // passed, which the document is built from, or nothing.
+    std::optional<Shipment::EaesFields> CheckShipEaes();
+    // The EAEU document of the grid's codes.
+    QByteArray JsonShipEaes(const Shipment::EaesFields& f) const;
+    Shipment::EaesFields eaesFields() const;
     void SaveShipEaesParams();
     // The tab between the domestic and the EAEU mode.
     void ckbEaESClick();

@@ -206,7 +206,16 @@ void TUtilisationTabs::sbKvitanceClick()
     const QString document = SuzOrders->GetDocument(id, docId);
     if (document.isEmpty())
         return;
-    const QList<std::pair<QString, QString>> results = ReportList::receiptResults(document);
+    // The grid is replaced only by a receipt that was read whole.
+    const std::optional<QList<std::pair<QString, QString>>> read = ReportList::readReceipt(document);
+    if (!read) {
+        platform::prompt().messageDlg(u"Не удалось прочитать квитанцию отчета "_s + id +
+                                          u": в ней нет списка кодов с результатами обработки\r\n"
+                                          u"Таблица кодов не изменена"_s,
+                                      MsgType::Error, platform::Button::OK);
+        return;
+    }
+    const QList<std::pair<QString, QString>>& results = *read;
     btnClearClick();
     for (platform::StringGrid* g : {sgKod, sgKodZ}) {
         g->setColCount(5);

@@ -78,24 +78,37 @@ void TUtilisationTabs::sbOtchetClick()
         return;
     if (cbCheckUtil->isChecked() && !CheckStatusUtil())
         return;
+    // Each report is built before the question: what is sent is what was checked.
     if (cbOtchet->currentIndex() == 1) {
+        const QString body = singleBody(true);
         if (ask().confirmCenter(u"Вы уверены, что хотите отправить отчет о отбраковке в Честный знак?"_s,
                                 MsgType::Warning))
-            sendSingle(true);
+            sendSingle(true, body);
         return;
     }
     if (cbVidSrok->currentIndex() != int(Expiry::Template)) {
+        const QString body = singleBody(false);
         if (ask().confirmCenter(u"Вы уверены, что хотите отправить отчет о нанесении? "_s))
-            sendSingle(false);
+            sendSingle(false, body);
         return;
     }
     TitleSgUtil();
     platform::pumpEvents();
+    const QStringList bodies = utilReportBodies();
     if (ask().confirmCenter(u"Вы уверены, что хотите отправить отчеты о нанесении? "_s))
-        SendUtilReports();
+        SendUtilReports(bodies);
 }
 
-void TUtilisationTabs::sendSingle(bool dropout)
+QString TUtilisationTabs::singleBody(bool dropout)
+{
+    if (dropout)
+        return DropoutJson();
+    if (Shoes::KodTG == u"radio"_s && cbDivCode->isChecked() && !edBigCode->text().trimmed().isEmpty())
+        return JsonDivisionMark();
+    return JsonUtil();
+}
+
+void TUtilisationTabs::sendSingle(bool dropout, const QString& body)
 {
     const QString inn = INN_CZ->text().trimmed();
     const QString group = Shoes::KodTG;
@@ -108,13 +121,6 @@ void TUtilisationTabs::sendSingle(bool dropout)
     }
     std::optional<platform::ScopedHourglass> hourglass;
     hourglass.emplace();
-    QString body;
-    if (dropout)
-        body = DropoutJson();
-    else if (group == u"radio"_s && cbDivCode->isChecked() && !edBigCode->text().trimmed().isEmpty())
-        body = JsonDivisionMark();
-    else
-        body = JsonUtil();
     if (!SuzOrders)
         return;
     const QString id =
@@ -176,7 +182,7 @@ void TUtilisationTabs::askForReceipt(bool dropout, const QString& id, const QStr
         startPolling();
 }
 
-void TUtilisationTabs::SendUtilReports()
+QStringList TUtilisationTabs::utilReportBodies() const
 {
     QList<UtilisationReports::TemplateRow> rows;
     const int count = sgKod->RowCount();
@@ -190,9 +196,16 @@ void TUtilisationTabs::SendUtilReports()
     const QString group = Shoes::KodTG;
     const QString inn = INN_CZ->text().trimmed();
     const bool unit = cbTipKod->currentIndex() == 0;
+    QStringList bodies;
+    for (const UtilisationReports::Part& part : UtilisationReports::splitParts(group, rows))
+        bodies << UtilisationReports::partBody(group, unit, inn, part);
+    return bodies;
+}
+
+void TUtilisationTabs::SendUtilReports(const QStringList& bodies)
+{
     int taken = 0, refused = 0;
-    for (const UtilisationReports::Part& part : UtilisationReports::splitParts(group, rows)) {
-        const QString body = UtilisationReports::partBody(group, unit, inn, part);
+    for (const QString& body : bodies) {
         const QString id = SuzOrders ? SuzOrders->NewReportApplication(body) : QString();
         if (id.isEmpty()) {
             ++refused;

@@ -47,8 +47,10 @@ public:
     QString JsonUtil();
     QString JsonDivisionMark();
     QString DropoutJson();
-    // The template reports in parts: the message counts the parts taken and refused.
-    void SendUtilReports();
+    // The bodies of the template reports, one per part of the grid.
+    QStringList utilReportBodies() const;
+    // Sends the template reports' bodies: the message counts the parts taken and refused.
+    void SendUtilReports(const QStringList& bodies);
     // The expiry date.
     void cbVidSrokSelect();
     void edSrokDayExit();
@@ -216,8 +218,10 @@ protected:
     // The codes of the grid (columns 1 and 2).
     QList<UtilisationReports::Code> gridCodes() const;
     UtilisationReports::Expiry expiryKind() const;
-    // Sends one single report and follows it as the kind says.
-    void sendSingle(bool dropout);
+    // The body of one single report, built from the tab as it is now.
+    QString singleBody(bool dropout);
+    // Sends one single report's body and follows it as the kind says.
+    void sendSingle(bool dropout, const QString& body);
     // The question after an accepted report; OK starts the polling.
     void askForReceipt(bool dropout, const QString& reportId, const QString& status);
 

@@ -5,6 +5,7 @@
 #include "common/SuzUnit.h"
 #include "documents/DocumentFields.h"
 #include "documents/Introduction.h"
+#include "documents/XmlText.h"
 #include "platform/Prompt.h"
 #include "platform/StringGrid.h"
 
@@ -340,7 +341,7 @@ std::optional<CheckResult> checkPriceColumn(const Fields& f, platform::StringGri
 }
 
 // Step 9: the KPP of an organisation's place, or the FIAS id of an individual's.
-std::optional<CheckResult> checkPlace(const Fields& f, CheckHost& host)
+std::optional<CheckResult> checkPlace(Fields& f, CheckHost& host)
 {
     const bool byKpp = organisation(f);
     const int length = byKpp ? 9 : 36;
@@ -378,12 +379,15 @@ std::optional<CheckResult> checkPlace(const Fields& f, CheckHost& host)
     // place of the wrong length is never sent.
     if (now.size() != length)
         return failQuietly();
+    // The document carries the place that passed.
+    (byKpp ? f.kpp : f.fias) = now;
     return std::nullopt;
 }
 
 // The withdrawal file's text: escaped, UTF-8.
-void xmlText(QByteArray& out, const QString& value)
+void xmlText(QByteArray& out, const QString& text)
 {
+    const QString value = XmlText::clean(text);
     for (const QChar ch : value)
         if (ch == u'&' || ch == u'<' || ch == u'>' || ch == u'"') {
             out.append(value.toHtmlEscaped().toUtf8());
@@ -403,7 +407,7 @@ void xmlLine(QByteArray& out, const char* name, const QString& value)
 void xmlCode(QByteArray& out, const QString& code)
 {
     out.append("<cis><![CDATA[");
-    out.append(QString(code).replace(u"]]>"_s, u"]]]]><![CDATA[>"_s).toUtf8());
+    out.append(XmlText::clean(code).replace(u"]]>"_s, u"]]]]><![CDATA[>"_s).toUtf8());
     out.append("]]></cis>\r\n");
 }
 
@@ -537,7 +541,7 @@ QString reportPriceToRubles(const QString& text)
 
 // ---- checks
 
-CheckResult CheckVivod(const Fields& f, platform::StringGrid& grid, QuantityRows quantities, QChar separator,
+CheckResult CheckVivod(Fields& f, platform::StringGrid& grid, QuantityRows quantities, QChar separator,
                        CheckHost& host)
 {
     const Reason* r = reasonOf(f.reason);

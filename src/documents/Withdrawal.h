@@ -201,8 +201,10 @@ struct CheckResult
 // The checks before a document is sent or written, in their order; the first failure
 // shows its message and stops. With prices from the grid, the cells of the chosen
 // column are normalised in `grid` (they keep their values after a failure too).
-// `quantities` are the volume-sort grid's rows, read when the mode is on.
-CheckResult CheckVivod(const Fields& f, platform::StringGrid& grid, QuantityRows quantities, QChar separator,
+// `quantities` are the volume-sort grid's rows, read when the mode is on. A place of
+// activity fetched by the check goes into `f`, which then holds what the document
+// may be built from.
+CheckResult CheckVivod(Fields& f, platform::StringGrid& grid, QuantityRows quantities, QChar separator,
                        CheckHost& host);
 
 // ---- the document and the file

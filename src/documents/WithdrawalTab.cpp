@@ -487,7 +487,7 @@ std::vector<Withdrawal::QuantityRow> TWithdrawalTab::quantityRows() const
     return rows;
 }
 
-bool TWithdrawalTab::CheckVivod()
+std::optional<Withdrawal::Fields> TWithdrawalTab::CheckVivod()
 {
     // The places are fetched into the tab's fields, which the check then reads.
     struct Host : Withdrawal::CheckHost
@@ -503,12 +503,12 @@ bool TWithdrawalTab::CheckVivod()
                     tab.acbFiasReceipt->count(), tab.acbKppReceipt->count()};
         }
     } host(*this);
-    const Withdrawal::Fields f = withdrawalFields();
+    Withdrawal::Fields f = withdrawalFields();
     const auto quantities = quantityRows();
     const Withdrawal::CheckResult r =
         Withdrawal::CheckVivod(f, *sgKod, quantities, Shoes::FS.decimalSeparator, host);
     if (r.ok)
-        return true;
+        return f;
     QWidget* focus = nullptr;
     switch (r.focus) {
     case Withdrawal::Field::None:
@@ -539,37 +539,35 @@ bool TWithdrawalTab::CheckVivod()
     }
     if (r.dropDown && cbPriceKol->isVisible())
         cbPriceKol->showPopup();
-    return false;
+    return std::nullopt;
 }
 
 void TWithdrawalTab::sbVivodClick()
 {
     edPriceWBExit();
-    if (!CheckVivod())
+    const std::optional<Withdrawal::Fields> f = CheckVivod();
+    if (!f)
         return;
+    const QByteArray document = Withdrawal::JsonVivod(*f, withdrawalRows(*f), quantityRows());
     if (!platform::prompt().confirmCenter(
             u"ВНИМАНИЕ! Все коды из таблицы будут выведены из оборота\r\n\r\n    Вы "
             u"уверены, что хотите отправить документ в ГИС МТ?"_s))
         return;
     platform::ScopedHourglass hourglass;
     platform::pumpEvents();
-    const Withdrawal::Fields f = withdrawalFields();
-    if (SUZ_Form) {
-        const auto rows = withdrawalRows(f);
-        const auto quantities = quantityRows();
-        SUZ_Form->CreateDocTrueApi(Withdrawal::JsonVivod(f, rows, quantities), Withdrawal::documentType(f),
-                                   Shoes::TokenCRPT);
-    }
+    if (SUZ_Form)
+        SUZ_Form->CreateDocTrueApi(document, Withdrawal::documentType(*f), Shoes::TokenCRPT);
     // Kept whatever the sending's outcome.
-    SaveVivodParams();
+    SaveVivodParams(*f);
 }
 
 void TWithdrawalTab::sbVivodXmlClick()
 {
     edPriceWBExit();
-    if (!CheckVivod())
+    const std::optional<Withdrawal::Fields> f = CheckVivod();
+    if (!f)
         return;
-    if (cbPrichina->currentText() == Withdrawal::kEas) {
+    if (f->reason == Withdrawal::kEas) {
         platform::prompt().showMessage(
             u"Документ \"Трансграничная продажа в страны ЕАЭС\" в xml формате не поддерживается ЧЗ"_s);
         return;
@@ -581,8 +579,7 @@ void TWithdrawalTab::sbVivodXmlClick()
         return;
     // The save dialog adds the extension already; a name that has it keeps it once.
     const QString name = platform::withExtension(chosen, u".xml"_s);
-    const Withdrawal::Fields f = withdrawalFields();
-    const QByteArray text = Withdrawal::VivodXml(f, withdrawalRows(f));
+    const QByteArray text = Withdrawal::VivodXml(*f, withdrawalRows(*f));
     QFile file(name);
     if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
         platform::prompt().showMessage(u"Ошибка создания файла"_s);
@@ -594,30 +591,29 @@ void TWithdrawalTab::sbVivodXmlClick()
         return;
     }
     file.close();
-    SaveVivodParams();
+    SaveVivodParams(*f);
     platform::prompt().showMessage(u"Документ вывода из оборота успешно записан в файл  "_s + name);
 }
 
-void TWithdrawalTab::SaveVivodParams()
+void TWithdrawalTab::SaveVivodParams(const Withdrawal::Fields& f)
 {
     MyIniFiles::TIniFile ini(platform::settingsFile());
-    AppSettings::write(ini, DocumentsSettings::VidReceipt, QString::number(cbPrichina->currentIndex()));
-    const QString reason = cbPrichina->currentText();
-    if (reason == Withdrawal::kEas) {
-        AppSettings::write(ini, DocumentsSettings::INN_Cross, edINNexp->text());
-        AppSettings::write(ini, DocumentsSettings::Country, QString::number(cbOKSM->currentIndex()));
+    AppSettings::write(ini, DocumentsSettings::VidReceipt, QString::number(cbPrichina->findText(f.reason)));
+    if (f.reason == Withdrawal::kEas) {
+        AppSettings::write(ini, DocumentsSettings::INN_Cross, f.exporter);
+        AppSettings::write(ini, DocumentsSettings::Country, QString::number(f.country));
     }
-    AppSettings::write(ini, DocumentsSettings::VidDok, QString::number(cbVidDoc->currentIndex()));
-    const Withdrawal::Reason* r = Withdrawal::reasonOf(reason);
-    const QString inn = INN_CZ->text().trimmed();
+    AppSettings::write(ini, DocumentsSettings::VidDok, QString::number(f.kindIndex));
+    const Withdrawal::Reason* r = Withdrawal::reasonOf(f.reason);
+    const QString inn = f.inn.trimmed();
     if (!r || !r->place || inn.isEmpty())
         return;
     using DocumentsSettings::PlaceKey;
-    const std::pair<PlaceKey, QComboBox*> fields[] = {
-        {PlaceKey::Fias, acbFiasReceipt}, {PlaceKey::Kpp, acbKppReceipt}, {PlaceKey::Adres, acbAdresReceipt}};
-    for (const auto& [key, field] : fields) {
-        const QString value = field->currentText().trimmed();
+    const std::pair<PlaceKey, QString> fields[] = {
+        {PlaceKey::Fias, f.fias.trimmed()},
+        {PlaceKey::Kpp, f.kpp.trimmed()},
+        {PlaceKey::Adres, acbAdresReceipt->currentText().trimmed()}};
+    for (const auto& [key, value] : fields)
         if (!value.isEmpty())
-            DocumentsSettings::writePlace(ini, inn, key, Shoes::KodTG, value);
-    }
+            DocumentsSettings::writePlace(ini, inn, key, f.group, value);
 }

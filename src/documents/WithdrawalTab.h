@@ -5,6 +5,7 @@
 #include "documents/Withdrawal.h"
 
 #include <functional>
+#include <optional>
 
 class QAction;
 class QCheckBox;
@@ -58,15 +59,18 @@ public:
     void cbOKSMChange();
     // The withdrawal price keeps two decimals.
     void edPriceWBExit();
-    // The checks before the document is sent or written; true when it may be.
-    bool CheckVivod();
+    // The checks before the document is sent or written: the tab's values that passed
+    // them, or nothing when it may not be. The document is built from these values,
+    // never from the fields again: closing a question re-activates the main window,
+    // and its activation empties the document number.
+    std::optional<Withdrawal::Fields> CheckVivod();
     // "Отправить в ГИС МТ": check, confirm, build and send, keep the settings.
     void sbVivodClick();
     // "Создать файл вывода из оборота": check, ask for the name, write, keep the settings.
     void sbVivodXmlClick();
     // The reason, the kind, the cross-border country and exporter, and for the sales
     // the place of activity.
-    void SaveVivodParams();
+    void SaveVivodParams(const Withdrawal::Fields& f);
 
     // The place of activity: fetched from the operator into the fields, emptied, and
     // read from the settings; the document tabs implement them.

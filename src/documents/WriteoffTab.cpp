@@ -60,24 +60,23 @@ void TWriteoffTab::applyWriteoffGroup(const GroupTables::Layout& g)
 
 void TWriteoffTab::sbKillClick()
 {
-    if (!CheckKill())
+    const std::optional<WriteOff::Fields> f = CheckKill();
+    if (!f)
         return;
+    QStringList codes;
+    codes.reserve(sgKod->RowCount());
+    for (int r = 0; r < sgKod->RowCount(); ++r)
+        codes << sgKod->Cells(1, r);
     if (!platform::prompt().confirmCenter(u"Вы уверены, что хотите отправить документ в ГИС МТ?"_s,
                                           platform::MsgType::Warning))
         return;
     platform::ScopedHourglass busy;
     platform::pumpEvents();
-    const WriteOff::Fields f{INN_CZ->text(),   cbReason->currentText(), cbVidAkt->currentText(),
-                             edNamePD->text(), DateKill->date(),        DocKill->text()};
-    QStringList codes;
-    codes.reserve(sgKod->RowCount());
-    for (int r = 0; r < sgKod->RowCount(); ++r)
-        codes << sgKod->Cells(1, r);
     if (SUZ_Form)
-        SUZ_Form->CreateDocTrueApi(Shoes::JsonKill(f, codes), u"WRITE_OFF"_s, Shoes::TokenCRPT);
+        SUZ_Form->CreateDocTrueApi(Shoes::JsonKill(*f, codes), u"WRITE_OFF"_s, Shoes::TokenCRPT);
 }
 
-bool TWriteoffTab::CheckKill()
+std::optional<WriteOff::Fields> TWriteoffTab::CheckKill()
 {
     using WriteOff::Field;
     const WriteOff::Fields f{INN_CZ->text(),   cbReason->currentText(), cbVidAkt->currentText(),
@@ -92,7 +91,9 @@ bool TWriteoffTab::CheckKill()
             Shoes::PaintRequired(field, true);
         field->setFocus();
     }
-    return r.ok;
+    if (!r.ok)
+        return std::nullopt;
+    return f;
 }
 
 void TWriteoffTab::DocKillChange()

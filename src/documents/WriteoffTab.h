@@ -1,6 +1,9 @@
 #pragma once
 #include "common/MainParts.h"
 #include "documents/GroupTables.h"
+#include "documents/WriteOff.h"
+
+#include <optional>
 
 class QComboBox;
 class QDateEdit;
@@ -21,7 +24,8 @@ public:
 
     // Checks, asks and sends the write-off of the grid's codes.
     void sbKillClick();
-    bool CheckKill();
+    // The values that passed the checks, which the document is built from, or nothing.
+    std::optional<WriteOff::Fields> CheckKill();
     // The number's colour: light pink while empty.
     void DocKillChange();
     // The document's name only for the kind "Прочее".

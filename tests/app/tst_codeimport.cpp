@@ -393,6 +393,18 @@ private slots:
                     {u"2"_s, id31, QString(), QString(), u"Без штрихкода"_s, QString()},
                     {QString(), QString(), QString(), QString(), QString(), QString()},
                     {u"4"_s, id31, QString(), QString(), u"Юбка"_s, u"2900000000018"_s}};
+
+        // The same file saved in UTF-8, without and with its byte-order mark: read as
+        // UTF-8, not as the single-byte code page.
+        const QString remainsText = u"Acceptance_Textorian;остатки\r\n"_s + id31 +
+                                    u";Платье летнее;4601234567893\r\n"_s + id31 + u";Без штрихкода\r\n"_s;
+        const Rows remainsRows{{u"1"_s, id31, QString(), QString(), u"Платье летнее"_s, u"4601234567893"_s},
+                               {u"2"_s, id31, QString(), QString(), u"Без штрихкода"_s, QString()}};
+        QTest::newRow("remains file in UTF-8")
+            << u"remains8.csv"_s << remainsText.toUtf8() << 1 << u"lp"_s << 6 << remainsRows;
+        QTest::newRow("remains file in UTF-8 with its mark")
+            << u"remains8bom.csv"_s << QByteArray("\xEF\xBB\xBF" + remainsText.toUtf8()) << 1 << u"lp"_s << 6
+            << remainsRows;
     }
 
     void openFile()
@@ -463,6 +475,7 @@ private slots:
         QTest::addColumn<QByteArray>("content");
         QTest::addColumn<int>("filter");
         QTest::addColumn<Rows>("rows");
+        QTest::addColumn<QStringList>("messages");
 
         const QString id31 = L(ID31), tail = L(TAIL);
         QTest::newRow("mixed line ends, cut-off last line")
@@ -474,20 +487,22 @@ private slots:
                     {u"3"_s, L(ID38), tail},
                     {u"4"_s, id31,
                      u"\x1d"
-                     "91EE"_s}};
+                     "91EE"_s}}
+            << QStringList();
         QTest::newRow("NUL bytes")
             << QByteArray(ID31 + TAIL + QByteArray(3, '\0') + "\n" +
                           QByteArray("01046012\0"
                                      "34567890",
                                      17) +
                           "21ABCDEFGHIJKLM" + TAIL + "\n" + QByteArray(40, '\0') + "\n" + ID24 + TAIL + "\n")
-            << 1 << Rows{{u"1"_s, id31, tail}, {u"2"_s, id31, tail}, {u"3"_s, L(ID24), tail}};
+            << 1 << Rows{{u"1"_s, id31, tail}, {u"2"_s, id31, tail}, {u"3"_s, L(ID24), tail}}
+            << QStringList();
         QTest::newRow("huge line between codes")
             << QByteArray(ID31 + TAIL + "\n" + QByteArray(200000, 'x') + "\n" + ID24 + TAIL + "\n") << 1
-            << Rows{{u"1"_s, id31, tail}, {u"2"_s, L(ID24), tail}};
+            << Rows{{u"1"_s, id31, tail}, {u"2"_s, L(ID24), tail}} << QStringList();
 
         // Binary junk with two code lines inside: the junk lines are taken as they
-        // come, the codes arrive whole.
+        // come, marked and named, the codes arrive whole.
         QByteArray junk;
         quint32 x = 12345;
         for (int i = 0; i < 4000; ++i) {
@@ -497,7 +512,10 @@ private slots:
         junk.replace('\n', 'n').replace('\r', 'r');
         QTest::newRow("binary junk around codes")
             << QByteArray(junk + "\n" + ID31 + TAIL + "\n" + junk + "\n" + ID38 + TAIL + "\n") << 1
-            << Rows{{u"1"_s}, {u"2"_s, id31, tail}, {u"3"_s}, {u"4"_s, L(ID38), tail}};
+            << Rows{{u"1"_s}, {u"2"_s, id31, tail}, {u"3"_s}, {u"4"_s, L(ID38), tail}}
+            << QStringList{
+                   u"Коды маркировки в строках 1, 3 содержат недопустимые символы\r\nУдалите эти коды "
+                   u"или устраните ошибки"_s};
     }
 
     void faultyInput()
@@ -505,10 +523,47 @@ private slots:
         QFETCH(QByteArray, content);
         QFETCH(int, filter);
         QFETCH(Rows, rows);
+        QFETCH(QStringList, messages);
         window();
         open(fixture(u"bad.csv"_s, content), filter);
-        QVERIFY2(prompt->texts().isEmpty(), qPrintable(prompt->texts().join(u'\n')));
+        QCOMPARE(prompt->texts(), messages);
         compareGrid(rows);
+    }
+
+    // Lines that are no marking codes (a blank, a Cyrillic letter, a tab in the code)
+    // load as they come, marked "ERROR" in column 3 where the file puts nothing there,
+    // and the message names their rows.
+    void malformedLinesMarked_data()
+    {
+        QTest::addColumn<QByteArray>("content");
+        QTest::addColumn<int>("filter");
+        QTest::addColumn<QStringList>("column3");
+        QTest::newRow("codes from a spreadsheet")
+            << QByteArray(ID31 + "\r\n" + platform::toCp1251(u"Платье летнее красное"_s) + "\r\n" +
+                          "0104601234567890 21ABCDEFGHIJKLM\r\n" + ID24 + "\r\n")
+            << 5 << QStringList{QString(), u"ERROR"_s, u"ERROR"_s, QString()};
+        QTest::newRow("tab file: column 3 holds the names")
+            << QByteArray(ID31 + TAIL + "\t" + GTIN + "\tКепка\n" + "0104601234567890 21ABCDEFGHIJKLM" +
+                          TAIL + "\t" + GTIN + "\tШапка\n" + "0104601234567890Ж21ABCDEFGHIJKLM" + TAIL +
+                          "\t" + GTIN + "\tШарф\n")
+            << 2 << QStringList{u"Кепка"_s, u"Шапка"_s, u"Шарф"_s};
+    }
+    void malformedLinesMarked()
+    {
+        QFETCH(QByteArray, content);
+        QFETCH(int, filter);
+        QFETCH(QStringList, column3);
+        TMarkirovka* m = window();
+        open(fixture(u"malformed.csv"_s, content), filter);
+        QCOMPARE(prompt->texts(),
+                 QStringList{u"Коды маркировки в строках 2, 3 содержат недопустимые символы\r\nУдалите эти "
+                             u"коды или устраните ошибки"_s});
+        QCOMPARE(prompt->requests().last().type, platform::MsgType::Warning);
+        QCOMPARE(m->sgKod->RowCount(), int(column3.size()));
+        QVERIFY(m->sgKod->ColCount() >= 4);
+        for (int r = 0; r < column3.size(); ++r)
+            QCOMPARE(m->sgKod->Cells(3, r), column3[r]);
+        QVERIFY(m->sgKod->ColWidths(3) > 0);
     }
 
     void nothingToRead_data()

@@ -4,6 +4,7 @@
 #include "app/Markirovka.h"
 #include "app/PendingForms.h"
 #include "common/AppSettings.h"
+#include "common/MainHelpers.h"
 #include "common/Shoes.h"
 #include "operator/SUZ_Form.h"
 #include "platform/Cp1251.h"
@@ -24,6 +25,7 @@
 #include <QApplication>
 #include <QButtonGroup>
 #include <QCheckBox>
+#include <QClipboard>
 #include <QComboBox>
 #include <QDateEdit>
 #include <QDir>
@@ -198,6 +200,29 @@ private slots:
         QCOMPARE(m->INN_CZ->text(), u"10"_s);
         QTest::keyClick(m->INN_CZ, Qt::Key_Tab);
         QTRY_VERIFY(!m->INN_CZ->hasFocus());
+    }
+
+    // A pasted INN loses the blanks around it before the field's 12 characters are
+    // counted, so a 12-digit INN with a blank in front keeps its last digit.
+    void innFieldTrimsAPastedInn_data()
+    {
+        QTest::addColumn<QString>("pasted");
+        QTest::addColumn<QString>("kept");
+        QTest::newRow("blank in front") << u" 500100732259"_s << u"500100732259"_s;
+        QTest::newRow("blanks and a tab around") << u"\t 7707083893  "_s << u"7707083893"_s;
+        QTest::newRow("too long after trimming") << u" 5001007322591"_s << u"500100732259"_s;
+    }
+    void innFieldTrimsAPastedInn()
+    {
+        QFETCH(QString, pasted);
+        QFETCH(QString, kept);
+        start();
+        TMarkirovka* m = Markirovka;
+        m->INN_CZ->clear();
+        QApplication::clipboard()->setText(pasted);
+        m->INN_CZ->paste();
+        QCOMPARE(m->INN_CZ->text(), kept);
+        QCOMPARE(m->INN_CZ->property("required").toBool(), !Shoes::CheckINN(kept));
     }
 
     void createsEveryWindowInOrder()

@@ -3,6 +3,7 @@
 #include "app/Markirovka.h"
 #include "common/Shoes.h"
 #include "operator/SUZ_Form.h"
+#include "platform/Prompt.h"
 #include "platform/StringGrid.h"
 #include "support/SignedSessionFixture.h"
 
@@ -12,6 +13,30 @@
 #include <QTest>
 
 namespace testsupport {
+
+// Hands every dialog on to the test's prompt and then runs the main window's
+// activation, as the close of a real dialog does: the focus comes back to the main
+// window, whose activation handler resets fields of the document tabs. Installed
+// while it lives.
+class ActivatingPrompt : public platform::Prompt
+{
+public:
+    explicit ActivatingPrompt(platform::Prompt& inner) : m_inner(inner) { platform::setPrompt(this); }
+    ~ActivatingPrompt() override { platform::setPrompt(&m_inner); }
+    ActivatingPrompt(const ActivatingPrompt&) = delete;
+    ActivatingPrompt& operator=(const ActivatingPrompt&) = delete;
+
+    platform::PromptAnswer ask(const platform::PromptRequest& request) override
+    {
+        const platform::PromptAnswer answer = m_inner.ask(request);
+        if (Markirovka)
+            Markirovka->FormActivate();
+        return answer;
+    }
+
+private:
+    platform::Prompt& m_inner;
+};
 
 // The program's windows signed in at the fake operator for the tests of the
 // document tabs: the participant and group chosen, codes put into the main grid,

@@ -206,6 +206,24 @@ private slots:
         QVERIFY(op->takenDocuments().isEmpty());
     }
 
+    // Codes that are no marking codes are refused with their rows before any other
+    // check, for the document and the file alike; nothing goes out.
+    void malformedCodesRefused()
+    {
+        start();
+        fillGrid({kDress, u"0104601234567890 215dress02"_s, kDress2, u"0104601234567890215платье"_s});
+        const QString refusal =
+            u"Коды маркировки в строках 2, 4 содержат недопустимые символы\r\nУдалите эти "
+            u"коды или устраните ошибки"_s;
+        m->btnGisSendVvodClick();
+        QCOMPARE(prompt->texts(), QStringList{refusal});
+        QCOMPARE(prompt->requests().first().type, platform::MsgType::Error);
+        prompt->clearRecord();
+        m->btnVvodOborotXMLClick();
+        QCOMPARE(prompt->texts(), QStringList{refusal});
+        QVERIFY(op->takenDocuments().isEmpty());
+    }
+
     // Permit documents from the cards: the GTIN without a card stops the send and
     // opens the table; the set needs none. A permit typed into the table is kept at
     // the next check, the catalogue asked only for the others, and the document goes.

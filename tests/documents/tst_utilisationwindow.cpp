@@ -556,6 +556,37 @@ private slots:
         QCOMPARE(prompt->lastText(), u"Номер отчета должен содержать 36 символов"_s);
     }
 
+    // A receipt whose content is no JSON, or whose code list is empty or holds no
+    // codes, is an error: the user's grid stays as it was.
+    void unreadableReceiptKeepsTheGrid_data()
+    {
+        QTest::addColumn<QString>("content");
+        QTest::newRow("not JSON") << u"Сервис недоступен"_s;
+        QTest::newRow("no list") << u"{\"error\":\"x\"}"_s;
+        QTest::newRow("empty list") << u"{\"cisList\":[]}"_s;
+        QTest::newRow("no codes in the list") << u"{\"cisList\":[1,{\"description\":\"Ок\"}]}"_s;
+    }
+    void unreadableReceiptKeepsTheGrid()
+    {
+        QFETCH(QString, content);
+        startWindows(kOrg, u"ОБУВНЫЕ ТОВАРЫ"_s);
+        const QStringList codes{code(31, 1), code(31, 2)};
+        fillGrid(codes);
+        station->setReceiptContent(content);
+        const QString id = u"b7a8c0de-0000-4000-8000-000000000078"_s;
+        m->cbRep->clear();
+        m->cbRep->addItem(id + u"=01.03.2026 09:05:07"_s);
+        prompt->clearRecord();
+        m->sbKvitanceClick();
+        QCOMPARE(prompt->lastText(), u"Не удалось прочитать квитанцию отчета "_s + id +
+                                         u": в ней нет списка кодов с результатами обработки\r\n"
+                                         u"Таблица кодов не изменена"_s);
+        QCOMPARE(prompt->requests().last().type, platform::MsgType::Error);
+        QCOMPARE(m->sgKod->RowCount(), 2);
+        QCOMPARE(m->sgKod->Cells(1, 0), codes[0]);
+        QCOMPARE(m->sgKod->Cells(1, 1), codes[1]);
+    }
+
     // A report from packing mode ends the mode and keeps its code list in Logs, a
     // folder made for it.
     void packingModeKeepsTheCodeList()

@@ -885,6 +885,38 @@ private slots:
                      u"Порча \"тары\" & пр."_s);
     }
 
+    // Each closed dialog re-activates the main window, whose activation empties the
+    // document number and dates the document today: the document sent and the file
+    // written carry the number and date that were typed and checked.
+    void builtFromCheckedValues()
+    {
+        start();
+        fillGrid({kCode1});
+        reason(kRetail);
+        kind(u"Товарный чек"_s);
+        place(kFias, kKpp);
+        testsupport::ActivatingPrompt activating(*prompt);
+        m->DocVivod->setText(u"12"_s);
+        send();
+        QVERIFY(m->DocVivod->text().isEmpty()); // the activation did run
+        const auto documents = taken();
+        QCOMPARE(documents.size(), 1);
+        const QString sent = QString::fromUtf8(documents[0].document);
+        QVERIFY2(sent.contains(kDoc + u",\"document_number\":\"12\""_s), qPrintable(sent));
+
+        m->DocVivod->setText(u"12"_s);
+        const QString chosen = home->file(u"vivod.xml"_s);
+        prompt->expectFile(chosen);
+        dates();
+        m->sbVivodXmlClick();
+        QFile file(chosen);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const QByteArray text = file.readAll();
+        QVERIFY2(text.contains("<primary_document_number>12</primary_document_number>\r\n"
+                               "<primary_document_date>2026-11-30</primary_document_date>"),
+                 text.constData());
+    }
+
     // A name typed with its extension keeps it once; the cross-border sale and a file
     // that cannot be made write nothing.
     void fileNamesAndRefusals()

@@ -125,6 +125,8 @@ FakeOrderStation::FakeOrderStation(FakeHttpService& http) : m_http(http), m_cata
         json list = json::array();
         {
             std::lock_guard lock(m_mutex);
+            if (m_receiptContent)
+                return FakeResponse::json(json{{"content", text(*m_receiptContent)}});
             const QString id = r.param(QStringLiteral("resultDocId"));
             if (m_reportCodes.contains(id)) {
                 // The receipt names each code of the report without its tail.
@@ -141,6 +143,12 @@ FakeOrderStation::FakeOrderStation(FakeHttpService& http) : m_http(http), m_cata
         const json content{{"cisList", list}};
         return FakeResponse::json(json{{"content", content.dump()}});
     });
+}
+
+void FakeOrderStation::setReceiptContent(const QString& content)
+{
+    std::lock_guard lock(m_mutex);
+    m_receiptContent = content;
 }
 
 void FakeOrderStation::setOmsId(const QString& omsId)

@@ -11,6 +11,7 @@
 
 #include <functional>
 #include <mutex>
+#include <optional>
 
 namespace testsupport {
 
@@ -72,6 +73,9 @@ public:
     void setReportStatuses(const QStringList& statuses);
     // The receipt's result for a code (default "Обработан успешно").
     void setReceiptDescription(const QString& cis, const QString& description);
+    // The text of the receipt document's "content" served for every report in place
+    // of the list of its codes (a receipt the program cannot read).
+    void setReceiptContent(const QString& content);
     void setVetisPlaces(const nlohmann::ordered_json& answer);
 
     // The report bodies received with a verified signature, in order.
@@ -107,6 +111,7 @@ private:
     QStringList m_statuses;
     QMap<QString, int> m_statusPos;
     QMap<QString, QString> m_descriptions;
+    std::optional<QString> m_receiptContent;
     nlohmann::ordered_json m_vetis;
     int m_nextReport = 1;
 };
