@@ -850,14 +850,23 @@ void TAggregationPart::SendAgregatEach()
 void TAggregationPart::JsonReagregat()
 {
     sendDocument(Docs::reaggregation(INN_CZ->text().trimmed(), cbTipOperaz->currentText() == u"Добавление"_s,
-                                     cbATK->currentText(), gridCodes(true)),
+                                     cbATK->currentText().trimmed(), gridCodes(true)),
                  u"REAGGREGATION_DOCUMENT"_s);
 }
 
 void TAggregationPart::JsonDisagregat()
 {
-    const QStringList packages =
-        cbKillAll->isChecked() ? gridCodes(true) : QStringList{cbATK->currentText().trimmed()};
+    QStringList packages;
+    if (!cbKillAll->isChecked()) {
+        packages << cbATK->currentText().trimmed();
+    } else if (isAggregationGrid()) {
+        // Column 1 of an aggregation table holds the contents; the packages to
+        // dissolve are those of column 2, each once.
+        for (const Docs::Package& package : Docs::listPackages(sgKod->Cols(2)))
+            packages << package.code;
+    } else {
+        packages = gridCodes(true);
+    }
     sendDocument(Docs::disaggregation(INN_CZ->text().trimmed(), packages), u"DISAGGREGATION_DOCUMENT"_s);
 }
 
