@@ -383,6 +383,23 @@ private slots:
         m()->sbATK_XMLClick();
         QVERIFY(QFile::exists(home->file(u"second.xml"_s)));
         QVERIFY(!QFile::exists(home->file(u"second.xml.xml"_s)));
+
+        // An INN pasted with blanks around it: the file and its proposed name carry the
+        // INN alone, and the participant's own ATK is taken.
+        m()->INN_CZ->setText(u" "_s + kInn + u" "_s);
+        prompt->clearRecord();
+        prompt->expectFile(home->file(u"blank.xml"_s));
+        m()->sbATK_XMLClick();
+        QVERIFY(prompt->requests().first().fileName.startsWith(u"Формирование АТК ИНН 7707083893_"_s));
+        QVERIFY(
+            home->read(u"blank.xml"_s).contains("<trade_participant_inn>7707083893</trade_participant_inn>"));
+        m()->cBoxATK->setCurrentIndex(2);
+        m()->cBoxATKChange();
+        m()->cbATK_A->setCurrentText(u"0007707083893000000000012"_s);
+        prompt->clearRecord();
+        prompt->expectAnswer(ModalResult::Cancel);
+        m()->btnATKClick();
+        QCOMPARE(prompt->texts(), QStringList{u"Вы уверены, что хотите отправить документ в ГИС МT?"_s});
     }
 };
 
