@@ -117,12 +117,16 @@ private slots:
         QCOMPARE(stored(u"Namber"_s), u"3"_s);
         QVERIFY(prompt->texts().isEmpty());
 
-        // A counter beyond six digits is refused and stays where it is.
+        // A counter beyond six digits is refused and stays where it is. The SSCC handed
+        // out before leaves the package field, so that no send takes it a second time.
         store(u"Namber"_s, u"1000000"_s);
         m()->btnSSCCRndClick();
-        QCOMPARE(m()->edSSCC->text(), Sscc::build(gcp, 2, 2));
+        QCOMPARE(m()->edSSCC->text(), QString());
         QCOMPARE(stored(u"Namber"_s), u"1000000"_s);
         QVERIFY(prompt->lastText().startsWith(u"Порядковый номер SSCC не может быть больше 999999"_s));
+        prompt->clearRecord();
+        m()->btnAgregatClick();
+        QCOMPARE(prompt->texts(), QStringList{u"Вы не указали код упаковки для агрегации"_s});
 
         // Without an INN nothing is made.
         m()->INN_CZ->clear();
