@@ -18,6 +18,7 @@
 #include "support/SignedSessionFixture.h"
 #include "support/TestMain.h"
 
+#include <QAbstractScrollArea>
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
@@ -302,6 +303,57 @@ private slots:
         m()->cbAgregatChange();
         QVERIFY(!m()->pTipAgregat->isHidden());
         QVERIFY(m()->pKillAll->isHidden());
+    }
+
+    // Whatever the action and with the SSCC parameters open, every control the tab
+    // shows keeps the height it needs to be read and typed into, in a window that
+    // fits 1280x1024.
+    void panelsKeepTheirHeight()
+    {
+        signIn();
+        m()->show();
+        m()->resize(1280, 1024);
+        QTRY_COMPARE(m()->size(), QSize(1280, 1024));
+        m()->PageControl1->setCurrentWidget(m()->TabSheet6);
+        m()->cbTypeUpak->setCurrentText(AggregationDocs::kSscc);
+        m()->cbTypeUpakChange();
+        QWidget* panels = m()->pSSccCreate->parentWidget();
+        // The parts inside a list, a grid or a field are the control's own.
+        const auto inner = [panels](QWidget* w) {
+            for (QWidget* p = w->parentWidget(); p && p != panels; p = p->parentWidget())
+                if (qobject_cast<QAbstractScrollArea*>(p) || qobject_cast<QComboBox*>(p) ||
+                    qobject_cast<QLineEdit*>(p))
+                    return true;
+            return false;
+        };
+        for (int action = 0; action < 4; ++action) {
+            m()->cbActionSSCC->setCurrentIndex(action);
+            m()->cbActionSSCCSelect();
+            m()->cbClearSSCCClick();
+            QApplication::processEvents();
+            screenshot(m(), u"PackageParameters"_s + QString::number(action) + u".png"_s);
+            QVERIFY(m()->pSSccCreate->isVisibleTo(m()));
+            int checked = 0;
+            for (QWidget* w : panels->findChildren<QWidget*>()) {
+                if (!w->isVisibleTo(m()) || inner(w) || w->isWindow())
+                    continue;
+                // A strip the layout cuts on purpose (a collapsed line) is its own.
+                if (w->minimumHeight() == w->maximumHeight())
+                    continue;
+                const bool control = qobject_cast<QAbstractButton*>(w) || qobject_cast<QLineEdit*>(w) ||
+                                     qobject_cast<QComboBox*>(w) || qobject_cast<QLabel*>(w);
+                const int needed = control ? std::max(w->minimumSizeHint().height(), w->sizeHint().height())
+                                           : w->minimumSizeHint().height();
+                QVERIFY2(w->height() >= needed,
+                         qPrintable(QString::number(action) + u" "_s + w->objectName() + u" "_s +
+                                    w->metaObject()->className() + u" "_s + QString::number(w->height()) +
+                                    u" < "_s + QString::number(needed)));
+                ++checked;
+            }
+            QVERIFY(checked > 5);
+        }
+        QVERIFY(m()->minimumSizeHint().height() <= 1024);
+        QVERIFY(m()->minimumSizeHint().width() <= 1280);
     }
 
     // The participant's transport packages fill the package list; an answer with no
