@@ -18,7 +18,7 @@ enum class Fault
     Length,     // not exactly 25 characters
     OtherOwner, // does not hold the participant's INN
 };
-// The check of an ATK (trimmed by the caller) against the INN as typed.
+// The check of an ATK against the participant's INN (both trimmed by the caller).
 Fault check(const QString& atk, const QString& inn);
 
 // "trade_participant_inn", "products_list": [{"ki": code}].

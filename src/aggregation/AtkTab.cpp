@@ -113,8 +113,7 @@ void TAggregationPart::cBoxATKChange()
 
 bool TAggregationPart::CheckATK()
 {
-    const QString typed = INN_CZ->text();
-    const QString inn = typed.trimmed();
+    const QString inn = INN_CZ->text().trimmed();
     if (inn.isEmpty()) {
         Shoes::MessageDlgCenter(u"Вы не указали ИНН участника оборота!"_s, platform::MsgType::Error,
                                 platform::Button::OK);
@@ -131,7 +130,7 @@ bool TAggregationPart::CheckATK()
     if (cBoxATK->currentText() == kFormation)
         return true;
     QString message;
-    switch (Atk::check(cbATK_A->currentText().trimmed(), typed)) {
+    switch (Atk::check(cbATK_A->currentText().trimmed(), inn)) {
     case Atk::Fault::None:
         return true;
     case Atk::Fault::Empty:
@@ -152,7 +151,8 @@ bool TAggregationPart::CheckATK()
 
 void TAggregationPart::SaveAtkXml()
 {
-    const QString inn = INN_CZ->text();
+    // The INN as the documents carry it: a blank typed around it is no part of it.
+    const QString inn = INN_CZ->text().trimmed();
     const QString chosen = platform::prompt().saveFile(
         u"Сохранение файла для документа \"Формирование АТК\""_s, u"Файл для загрузки в ЧЗ (*.xml)|*.xml"_s,
         QString(), Atk::proposedFileName(inn, QDate::currentDate()));

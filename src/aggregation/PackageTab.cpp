@@ -27,6 +27,7 @@
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QStatusBar>
 #include <QTabWidget>
 #include <QVBoxLayout>
@@ -127,7 +128,17 @@ void TAggregationPart::buildPackageTab(QTabWidget* pages)
 {
     TabSheet6 = platform::make<QWidget>(pages, "TabSheet6");
     pages->addTab(TabSheet6, u"Формирование упаковки"_s);
-    QWidget* page = TabSheet6;
+    // The panels keep the heights they need to be read and typed into: when the chosen
+    // action shows more of them than the tab area holds, the tab scrolls instead of
+    // squeezing them.
+    auto* scroll = new QScrollArea(TabSheet6);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setWidgetResizable(true);
+    auto* outer = new QVBoxLayout(TabSheet6);
+    outer->setContentsMargins(0, 0, 0, 0);
+    outer->addWidget(scroll);
+    auto* page = new QWidget(scroll);
+    scroll->setWidget(page);
     auto* v = new QVBoxLayout(page);
     v->setSpacing(2);
     QHBoxLayout* h = nullptr;
@@ -850,14 +861,23 @@ void TAggregationPart::SendAgregatEach()
 void TAggregationPart::JsonReagregat()
 {
     sendDocument(Docs::reaggregation(INN_CZ->text().trimmed(), cbTipOperaz->currentText() == u"Добавление"_s,
-                                     cbATK->currentText(), gridCodes(true)),
+                                     cbATK->currentText().trimmed(), gridCodes(true)),
                  u"REAGGREGATION_DOCUMENT"_s);
 }
 
 void TAggregationPart::JsonDisagregat()
 {
-    const QStringList packages =
-        cbKillAll->isChecked() ? gridCodes(true) : QStringList{cbATK->currentText().trimmed()};
+    QStringList packages;
+    if (!cbKillAll->isChecked()) {
+        packages << cbATK->currentText().trimmed();
+    } else if (isAggregationGrid()) {
+        // Column 1 of an aggregation table holds the contents; the packages to
+        // dissolve are those of column 2, each once.
+        for (const Docs::Package& package : Docs::listPackages(sgKod->Cols(2)))
+            packages << package.code;
+    } else {
+        packages = gridCodes(true);
+    }
     sendDocument(Docs::disaggregation(INN_CZ->text().trimmed(), packages), u"DISAGGREGATION_DOCUMENT"_s);
 }
 

@@ -112,6 +112,9 @@ bool TAggregationPart::checkTypedGcp()
 
 void TAggregationPart::btnSSCCRndClick()
 {
+    // The field holds the SSCC this press makes or nothing: an SSCC handed out before
+    // would otherwise stay there after a refusal and be sent a second time.
+    edSSCC->clear();
     const QString inn = INN_CZ->text().trimmed();
     if (inn.isEmpty()) {
         pSSccCreate->show();

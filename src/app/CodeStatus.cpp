@@ -12,6 +12,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
+
 namespace CodeStatus {
 
 namespace {
@@ -45,6 +47,14 @@ QStringList Outcome::uncheckedRows() const
     return rows;
 }
 
+bool Outcome::answeredAny(int rowCount) const
+{
+    int left = 0;
+    for (const auto& [first, last] : unchecked)
+        left += last - first + 1;
+    return left < rowCount;
+}
+
 Outcome checkBlocks(int rowCount, const Hooks& hooks)
 {
     Outcome out;
@@ -52,8 +62,10 @@ Outcome checkBlocks(int rowCount, const Hooks& hooks)
         int code = 0;
         if (!hooks.request(0, rowCount - 1, code)) {
             out.code = code;
-            if (code != 200)
+            if (code != 200) {
                 out.stopped = true; // the caller tells each code its own way
+                addUnchecked(out, 0, rowCount - 1);
+            }
         }
         if (hooks.blockDone)
             hooks.blockDone(0);
@@ -66,6 +78,7 @@ Outcome checkBlocks(int rowCount, const Hooks& hooks)
             out.code = code;
             if (stops(code)) {
                 out.stopped = true;
+                addUnchecked(out, first, rowCount - 1);
                 return out;
             }
             addUnchecked(out, first, last);
@@ -79,6 +92,47 @@ Outcome checkBlocks(int rowCount, const Hooks& hooks)
             hooks.blockDone(last + 1 < rowCount ? last + 1 : 0);
     }
     return out;
+}
+
+GridBefore keepGrid(const platform::StringGrid& sgKod, const platform::StringGrid& sgKodZ)
+{
+    GridBefore before;
+    before.cols = sgKod.ColCount();
+    before.headerCols = sgKodZ.ColCount();
+    for (int col = 3; col < before.cols; ++col)
+        before.statusCells << sgKod.Cols(col);
+    before.titles = sgKodZ.Rows(0);
+    for (const platform::StringGrid* g : {&sgKod, &sgKodZ})
+        for (int col = 2; col <= 3; ++col)
+            before.widths << (col < g->ColCount() ? g->ColWidths(col) : 0);
+    return before;
+}
+
+void restoreGrid(platform::StringGrid& sgKod, platform::StringGrid& sgKodZ, const GridBefore& before)
+{
+    sgKod.beginUpdate();
+    sgKod.setColCount(before.cols);
+    for (int col = 3; col < before.cols; ++col) {
+        const QStringList& cells = before.statusCells[col - 3];
+        for (int row = 0; row < sgKod.RowCount() && row < cells.size(); ++row)
+            sgKod.setCells(col, row, cells[row]);
+    }
+    sgKod.endUpdate();
+    sgKodZ.setColCount(before.headerCols);
+    sgKodZ.setRows(0, before.titles);
+    int i = 0;
+    for (platform::StringGrid* g : {&sgKod, &sgKodZ})
+        for (int col = 2; col <= 3; ++col, ++i)
+            if (col < g->ColCount())
+                g->setColWidths(col, before.widths[i]);
+}
+
+bool noStatusWritten(const platform::StringGrid& sgKod)
+{
+    if (sgKod.ColCount() < 4)
+        return true;
+    const QStringList statuses = sgKod.Cols(3);
+    return std::all_of(statuses.cbegin(), statuses.cend(), [](const QString& s) { return s.isEmpty(); });
 }
 
 void markNotFound(platform::StringGrid& sgKod, const QList<std::pair<int, int>>& unchecked)

@@ -27,21 +27,39 @@ struct Hooks
 
 struct Outcome
 {
-    // Stopped: no answer (0) or an empty answer (998, 999) ended the walk, and the
-    // grid must not be laid out; code says which.
+    // Stopped: no answer (0) or an empty answer (998, 999) ended the walk, or the one
+    // request of a short grid failed; code says which.
     bool stopped = false;
     int code = 200;
     // Rows not checked: those of the blocks that failed and those never requested
-    // after the user stopped, as ranges of row indices (first, last), in order,
-    // adjacent ranges joined.
+    // after the user or a stop ended the walk, as ranges of row indices (first, last),
+    // in order, adjacent ranges joined.
     QList<std::pair<int, int>> unchecked;
     // The same ranges as "first-last" row numbers from 1, for the message.
     QStringList uncheckedRows() const;
+    // True when some block was answered.
+    bool answeredAny(int rowCount) const;
 };
 
 // Walks rows 0..rowCount-1 in blocks (more than kBlockRows rows; one request for
 // fewer). The one-request case hands back its failure code for the caller's messages.
 Outcome checkBlocks(int rowCount, const Hooks& hooks);
+
+// What the check changes in the grids before its first answer (the status cells from
+// column 3 on, the titles, the column counts, the widths of the tail and status
+// columns), kept so that a check that got nothing can give the grids back as they were.
+struct GridBefore
+{
+    int cols = 0;
+    int headerCols = 0;
+    QList<QStringList> statusCells; // columns 3 and on, each from row 0
+    QStringList titles;
+    QList<int> widths; // columns 2 and 3 of sgKod, then of sgKodZ; 0 where absent
+};
+GridBefore keepGrid(const platform::StringGrid& sgKod, const platform::StringGrid& sgKodZ);
+void restoreGrid(platform::StringGrid& sgKod, platform::StringGrid& sgKodZ, const GridBefore& before);
+// True when no row holds a status (column 3): no answer reached the grid.
+bool noStatusWritten(const platform::StringGrid& sgKod);
 
 // After the check: rows whose column 3 is empty read "НЕ НАЙДЕН", except the rows
 // of the unchecked ranges, which were never answered and stay as they are.

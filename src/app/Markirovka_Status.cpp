@@ -81,7 +81,10 @@ void TMarkirovka::btnCheckClick()
     leaveActNames(cbNameWB, ckbEaES);
     cbAddFullCode->setChecked(false);
     const bool marketplace = marketplaceGrid();
+    // Kept so that a check that gets nothing leaves the grid as the user had it.
+    std::optional<CodeStatus::GridBefore> before;
     if (!marketplace) {
+        before = CodeStatus::keepGrid(*sgKod, *sgKodZ);
         if (sgKod->ColCount() <= 3) {
             sgKod->setColCount(4);
             sgKodZ->setColCount(4);
@@ -147,30 +150,36 @@ void TMarkirovka::btnCheckClick()
     };
     restore();
 
+    const QString unchecked = u"Статус не проверен в строках "_s + out.uncheckedRows().join(u", "_s);
+    QString stopMessage;
     if (out.stopped) {
-        paintPause.reset();
+        bool fit = true;
         if (out.code == 0) {
-            platform::prompt().showMessage(kNoServer);
+            stopMessage = kNoServer;
+            fit = false;
         } else if (out.code == 998 || out.code == 999) {
-            platform::prompt().showMessage(kEmptyAnswer);
-            CorrektColumn();
+            stopMessage = kEmptyAnswer;
         } else if (out.code == 403) {
-            platform::prompt().showMessage(u"Ошибка "_s + QString::number(out.code) +
-                                           u" получения информации о кодах. Расшифровка ошибок в таблице"_s);
-            CorrektColumn();
+            stopMessage = u"Ошибка "_s + QString::number(out.code) +
+                          u" получения информации о кодах. Расшифровка ошибок в таблице"_s;
+        } else if (const QString bad = CheckCharsKod(); !bad.isEmpty()) {
+            stopMessage = u"В кодах маркировки "_s + bad + u" обнаружены не допустимые символы"_s +
+                          u"\nУдалите эти коды или устраните ошибки. Далее проверьте коды заново"_s;
+            fit = false;
         } else {
-            const QString bad = CheckCharsKod();
-            if (!bad.isEmpty()) {
-                platform::prompt().showMessage(
-                    u"В кодах маркировки "_s + bad + u" обнаружены не допустимые символы"_s +
-                    u"\nУдалите эти коды или устраните ошибки. Далее проверьте коды заново"_s);
-                return;
-            }
-            platform::prompt().showMessage(u"Ошибка "_s + QString::number(out.code) +
-                                           u" получения информации о кодах. Попробуйте позже"_s);
-            CorrektColumn();
+            stopMessage = u"Ошибка "_s + QString::number(out.code) +
+                          u" получения информации о кодах. Попробуйте позже"_s;
         }
-        return;
+        // Rows answered before the stop are laid out below like those of a whole check.
+        if (!out.answeredAny(rows)) {
+            paintPause.reset();
+            if (before && CodeStatus::noStatusWritten(*sgKod))
+                CodeStatus::restoreGrid(*sgKod, *sgKodZ, *before);
+            else if (fit)
+                CorrektColumn();
+            platform::prompt().showMessage(stopMessage + u"\n"_s + unchecked);
+            return;
+        }
     }
 
     CodeStatus::markNotFound(*sgKod, out.unchecked);
@@ -182,11 +191,10 @@ void TMarkirovka::btnCheckClick()
     sgKod->setEditable(false);
     sgKod->horizontalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     paintPause.reset(); // one paint of the filled grid
-    // Rows that got no answer, of a failed block or never asked for after the user
-    // stopped, keep an empty status: say which.
+    // Rows that got no answer, of a failed block or never asked for after the user or
+    // a stop ended the check, keep an empty status: say which.
     if (!out.unchecked.isEmpty())
-        platform::prompt().showMessage(u"Статус не проверен в строках "_s +
-                                       out.uncheckedRows().join(u", "_s));
+        platform::prompt().showMessage(stopMessage.isEmpty() ? unchecked : stopMessage + u"\n"_s + unchecked);
 }
 
 // ---------------------------------------------------------------------------

@@ -266,7 +266,6 @@ void TIntroductionTab::buildIntroductionTab(QTabWidget* pages)
     sgRd->setEditable(true);
     sbOpenShablonRD = button(nullptr, "sbOpenShablonRD", u"Открыть"_s);
     sbOpenShablonRD->setToolTip(u"Открыть файл с данными о разрешительной документации"_s);
-    // The button carries no command.
     sbClearRd = button(nullptr, "sbClearRd", u"Очистить"_s);
     sbClearRd->setToolTip(u"Очистить таблицу"_s);
     sbSaveShablonRD = button(nullptr, "sbSaveShablonRD", u"Шаблон Excel"_s);
@@ -276,6 +275,8 @@ void TIntroductionTab::buildIntroductionTab(QTabWidget* pages)
     pTabGtin = column(
         t, "pTabGtin",
         {row(nullptr, "pRdTools", {sbOpenShablonRD, sbClearRd, sbSaveShablonRD, sbCloseTabGtin}), sgRd});
+    // The button carries no command, so it is not offered.
+    sbClearRd->hide();
     pTabGtin->hide();
     right->addWidget(pTabGtin, 1);
     right->addStretch(0);

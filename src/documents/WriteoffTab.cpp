@@ -45,6 +45,9 @@ void TWriteoffTab::buildWriteoffTab(QTabWidget* pages)
     const CommandRow r = commandRow(tsWriteoff, "sbKillXml", u"Отправить в ГИС МТ"_s, "sbKill");
     sbKillXml = r.file;
     sbKill = r.send;
+    // The file button carries no command; shown, its caption and width would lie over
+    // the send button.
+    sbKillXml->hide();
     appendToTab(tsWriteoff, r.row);
 
     QObject::connect(sbKill, &QPushButton::clicked, main, platform::guarded([this] { sbKillClick(); }));

@@ -131,6 +131,7 @@ class TestPackageTab : public QObject, protected testsupport::SignedSessionFixtu
         TransformationAdding,
         DisaggregationOne,
         DisaggregationAll,
+        DisaggregationOfTable,
         AtkFormation,
         AtkTransformation,
         AtkDisaggregation,
@@ -168,7 +169,7 @@ class TestPackageTab : public QObject, protected testsupport::SignedSessionFixtu
             choose(m()->cbAgregat, u"Трансформация"_s);
             m()->cbAgregatChange();
             choose(m()->cbTipOperaz, u"Добавление"_s);
-            m()->cbATK->setCurrentText(p1);
+            m()->cbATK->setCurrentText(u" "_s + p1 + u" "_s);
             break;
         case DisaggregationOne:
         case DisaggregationAll:
@@ -178,6 +179,14 @@ class TestPackageTab : public QObject, protected testsupport::SignedSessionFixtu
             m()->cbKillAll->setChecked(c == DisaggregationAll);
             m()->cbATK->setEnabled(true);
             m()->cbATK->setCurrentText(u" "_s + p2);
+            break;
+        case DisaggregationOfTable:
+            // A mass-aggregation table as the workbook leaves it, its tick carried over
+            // to the disaggregation.
+            fillGrid({{c1, p1}, {c2, p2}, {c3, p1 + u" "_s}}, u"Agregat"_s);
+            m()->cbKillAll->setChecked(true);
+            choose(m()->cbAgregat, u"Расформирование"_s);
+            m()->cbAgregatChange();
             break;
         case AtkFormation:
         case AtkTransformation:
@@ -245,6 +254,13 @@ private slots:
             << "{\"participant_inn\":\"" + inn + "\",\"products_list\":[{\"uitu\":\"" + b(p2) + "\"}]}";
         QTest::newRow("every package of the table dissolved")
             << int(DisaggregationAll)
+            << u"ВНИМАНИЕ!\r\nБудут расформированы ВСЕ!!! упаковки в таблице и Вы не сможете их больше "
+               u"использовать\r\nВы уверены, что именно этого хотите?"_s
+            << u"DISAGGREGATION_DOCUMENT"_s
+            << "{\"participant_inn\":\"" + inn + "\",\"products_list\":[{\"uitu\":\"" + b(p1) +
+                   "\"},{\"uitu\":\"" + b(p2) + "\"}]}";
+        QTest::newRow("every package of an aggregation table dissolved, not its contents")
+            << int(DisaggregationOfTable)
             << u"ВНИМАНИЕ!\r\nБудут расформированы ВСЕ!!! упаковки в таблице и Вы не сможете их больше "
                u"использовать\r\nВы уверены, что именно этого хотите?"_s
             << u"DISAGGREGATION_DOCUMENT"_s

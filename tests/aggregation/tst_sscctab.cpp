@@ -18,6 +18,7 @@
 #include "support/SignedSessionFixture.h"
 #include "support/TestMain.h"
 
+#include <QAbstractScrollArea>
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
@@ -117,12 +118,16 @@ private slots:
         QCOMPARE(stored(u"Namber"_s), u"3"_s);
         QVERIFY(prompt->texts().isEmpty());
 
-        // A counter beyond six digits is refused and stays where it is.
+        // A counter beyond six digits is refused and stays where it is. The SSCC handed
+        // out before leaves the package field, so that no send takes it a second time.
         store(u"Namber"_s, u"1000000"_s);
         m()->btnSSCCRndClick();
-        QCOMPARE(m()->edSSCC->text(), Sscc::build(gcp, 2, 2));
+        QCOMPARE(m()->edSSCC->text(), QString());
         QCOMPARE(stored(u"Namber"_s), u"1000000"_s);
         QVERIFY(prompt->lastText().startsWith(u"Порядковый номер SSCC не может быть больше 999999"_s));
+        prompt->clearRecord();
+        m()->btnAgregatClick();
+        QCOMPARE(prompt->texts(), QStringList{u"Вы не указали код упаковки для агрегации"_s});
 
         // Without an INN nothing is made.
         m()->INN_CZ->clear();
@@ -300,6 +305,57 @@ private slots:
         QVERIFY(m()->pKillAll->isHidden());
     }
 
+    // Whatever the action and with the SSCC parameters open, every control the tab
+    // shows keeps the height it needs to be read and typed into, in a window that
+    // fits 1280x1024.
+    void panelsKeepTheirHeight()
+    {
+        signIn();
+        m()->show();
+        m()->resize(1280, 1024);
+        QTRY_COMPARE(m()->size(), QSize(1280, 1024));
+        m()->PageControl1->setCurrentWidget(m()->TabSheet6);
+        m()->cbTypeUpak->setCurrentText(AggregationDocs::kSscc);
+        m()->cbTypeUpakChange();
+        QWidget* panels = m()->pSSccCreate->parentWidget();
+        // The parts inside a list, a grid or a field are the control's own.
+        const auto inner = [panels](QWidget* w) {
+            for (QWidget* p = w->parentWidget(); p && p != panels; p = p->parentWidget())
+                if (qobject_cast<QAbstractScrollArea*>(p) || qobject_cast<QComboBox*>(p) ||
+                    qobject_cast<QLineEdit*>(p))
+                    return true;
+            return false;
+        };
+        for (int action = 0; action < 4; ++action) {
+            m()->cbActionSSCC->setCurrentIndex(action);
+            m()->cbActionSSCCSelect();
+            m()->cbClearSSCCClick();
+            QApplication::processEvents();
+            screenshot(m(), u"PackageParameters"_s + QString::number(action) + u".png"_s);
+            QVERIFY(m()->pSSccCreate->isVisibleTo(m()));
+            int checked = 0;
+            for (QWidget* w : panels->findChildren<QWidget*>()) {
+                if (!w->isVisibleTo(m()) || inner(w) || w->isWindow())
+                    continue;
+                // A strip the layout cuts on purpose (a collapsed line) is its own.
+                if (w->minimumHeight() == w->maximumHeight())
+                    continue;
+                const bool control = qobject_cast<QAbstractButton*>(w) || qobject_cast<QLineEdit*>(w) ||
+                                     qobject_cast<QComboBox*>(w) || qobject_cast<QLabel*>(w);
+                const int needed = control ? std::max(w->minimumSizeHint().height(), w->sizeHint().height())
+                                           : w->minimumSizeHint().height();
+                QVERIFY2(w->height() >= needed,
+                         qPrintable(QString::number(action) + u" "_s + w->objectName() + u" "_s +
+                                    w->metaObject()->className() + u" "_s + QString::number(w->height()) +
+                                    u" < "_s + QString::number(needed)));
+                ++checked;
+            }
+            QVERIFY(checked > 5);
+        }
+        QVERIFY(m()->minimumSizeHint().height() <= 1024);
+        QVERIFY(m()->minimumSizeHint().width() <= 1280);
+    }
+
     // The participant's transport packages fill the package list; an answer with no
     // ATK among its packages empties the ATK list.
     void packageLists()
@@ -383,6 +439,23 @@ private slots:
         m()->sbATK_XMLClick();
         QVERIFY(QFile::exists(home->file(u"second.xml"_s)));
         QVERIFY(!QFile::exists(home->file(u"second.xml.xml"_s)));
+
+        // An INN pasted with blanks around it: the file and its proposed name carry the
+        // INN alone, and the participant's own ATK is taken.
+        m()->INN_CZ->setText(u" "_s + kInn + u" "_s);
+        prompt->clearRecord();
+        prompt->expectFile(home->file(u"blank.xml"_s));
+        m()->sbATK_XMLClick();
+        QVERIFY(prompt->requests().first().fileName.startsWith(u"Формирование АТК ИНН 7707083893_"_s));
+        QVERIFY(
+            home->read(u"blank.xml"_s).contains("<trade_participant_inn>7707083893</trade_participant_inn>"));
+        m()->cBoxATK->setCurrentIndex(2);
+        m()->cBoxATKChange();
+        m()->cbATK_A->setCurrentText(u"0007707083893000000000012"_s);
+        prompt->clearRecord();
+        prompt->expectAnswer(ModalResult::Cancel);
+        m()->btnATKClick();
+        QCOMPARE(prompt->texts(), QStringList{u"Вы уверены, что хотите отправить документ в ГИС МT?"_s});
     }
 };
 

@@ -272,7 +272,7 @@ private slots:
         fill({code(1), u"0104600000000024215BBBBBBBBBBBB"_s});
         op->http().reply(u"POST"_s, kInfo, status, answer);
         Markirovka->btnCheckClick();
-        QCOMPARE(prompt->texts(), QStringList{message});
+        QCOMPARE(prompt->texts(), QStringList{message + u"\nСтатус не проверен в строках 1-2"_s});
         QVERIFY(Markirovka->CoolBar1->isEnabled());
         QCOMPARE(Markirovka->sgKod->Cells(3, 0), QString()); // not marked "НЕ НАЙДЕН"
     }
@@ -286,12 +286,90 @@ private slots:
         QVERIFY2(prompt->texts()[0].startsWith(u"В кодах маркировки 2"_s), qPrintable(prompt->texts()[0]));
         QVERIFY(prompt->texts()[0].endsWith(
             u" обнаружены не допустимые символы\nУдалите эти коды или устраните ошибки. "
-            u"Далее проверьте коды заново"_s));
+            u"Далее проверьте коды заново\nСтатус не проверен в строках 1-2"_s));
         prompt->clearRecord();
         op.reset();
         Markirovka->btnCheckClick();
-        QCOMPARE(prompt->texts(),
-                 QStringList{u"Сервер Честного знака не доступен или отсутствует интернет"_s});
+        QCOMPARE(prompt->texts(), QStringList{u"Сервер Честного знака не доступен или отсутствует интернет\n"
+                                              u"Статус не проверен в строках 1-2"_s});
+    }
+
+    // A check that gets no answer leaves the grid as the user had it: the tails shown,
+    // the titles and the statuses of an earlier check kept.
+    void noAnswerLeavesTheGridAsItWas()
+    {
+        fill({code(1), code(2)}, 5);
+        platform::StringGrid* g = Markirovka->sgKod;
+        platform::StringGrid* z = Markirovka->sgKodZ;
+        z->setColCount(5);
+        const QStringList titles{u"№"_s, u"КИ (код идентификации)"_s, u"Ключ и код проверки"_s, u"Статус"_s,
+                                 u"Расширенный статус"_s};
+        z->setRows(0, titles);
+        g->setRows(1, {u"2"_s, code(2), u"\u001d93tail"_s, u"В ОБОРОТЕ"_s, u"old"_s});
+        for (platform::StringGrid* grid : {g, z}) {
+            grid->setColWidths(2, 120);
+            grid->setColWidths(3, 90);
+        }
+        op.reset();
+        Markirovka->btnCheckClick();
+        QCOMPARE(prompt->texts(), QStringList{u"Сервер Честного знака не доступен или отсутствует интернет\n"
+                                              u"Статус не проверен в строках 1-2"_s});
+        QCOMPARE(g->ColCount(), 5);
+        QCOMPARE(z->ColCount(), 5);
+        QCOMPARE(z->Rows(0), titles);
+        QCOMPARE(g->Rows(1), (QStringList{u"2"_s, code(2), u"\u001d93tail"_s, u"В ОБОРОТЕ"_s, u"old"_s}));
+        for (platform::StringGrid* grid : {g, z}) {
+            QCOMPARE(grid->ColWidths(2), 120);
+            QCOMPARE(grid->ColWidths(3), 90);
+        }
+        QVERIFY(Markirovka->CoolBar1->isEnabled());
+    }
+
+    void stopAfterAnsweredBlocks_data()
+    {
+        QTest::addColumn<bool>("noAnswer");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("no answer") << true << u"Сервер Честного знака не доступен или отсутствует интернет"_s;
+        QTest::newRow("empty answer")
+            << false << u"Получен пустой ответ на запрос. Возможно не подключена ЭЦП"_s;
+    }
+    // A check that stops in its second block of 3,500 rows keeps what the first block
+    // got, titled, and names every row it left unchecked in the one message.
+    void stopAfterAnsweredBlocks()
+    {
+        QFETCH(bool, noAnswer);
+        QFETCH(QString, message);
+        QStringList codes;
+        for (int i = 0; i < 3500; ++i)
+            codes << code(i);
+        fill(codes);
+        const std::string stopAt = code(1000).toStdString();
+        op->http().on(u"POST"_s, kInfo, [stopAt, noAnswer](const testsupport::RecordedRequest& r) {
+            const json asked = json::parse(r.body.toStdString());
+            if (asked.at(0) == stopAt) {
+                testsupport::FakeResponse stop;
+                stop.noAnswer = noAnswer;
+                return stop;
+            }
+            json answer = json::array();
+            for (const auto& c : asked)
+                answer.push_back(testsupport::defaultCisInfo(QString::fromStdString(c.get<std::string>())));
+            return testsupport::FakeResponse::json(answer);
+        });
+
+        Markirovka->btnCheckClick();
+
+        QCOMPARE(prompt->texts(), QStringList{message + u"\nСтатус не проверен в строках 1001-3500"_s});
+        for (const auto& r : op->http().requests())
+            QVERIFY(json::parse(r.body.toStdString()).at(0) != code(2000).toStdString());
+        const QString ok = Vocab::StatusKM(u"INTRODUCED"_s);
+        QCOMPARE(Markirovka->sgKod->Cells(3, 0), ok);
+        QCOMPARE(Markirovka->sgKod->Cells(3, 999), ok);
+        QCOMPARE(Markirovka->sgKod->Cells(3, 1000), QString());
+        QCOMPARE(Markirovka->sgKod->Cells(3, 3499), QString());
+        QCOMPARE(Markirovka->sgKodZ->Cells(3, 0), u"Статус"_s);
+        QVERIFY(Markirovka->ProgressBar1->isHidden());
+        QVERIFY(Markirovka->CoolBar1->isEnabled());
     }
 
     // A grid checked before: its old status columns are emptied first.
