@@ -41,6 +41,7 @@ void runPackageJobBench();
 void runUpdLinesBench();
 void runEdoIncomingBench();
 void runUpdSendBench();
+void runBigAnswerBench();
 } // namespace bench
 
 namespace {
@@ -98,6 +99,8 @@ const Mode kModes[] = {
      bench::runUpdSendBench},
     {"packagejob", "1,000 packages of 10 units to PDF against 11,000 ordinary labels of the print tab",
      bench::runPackageJobBench},
+    {"biganswer", "a 200 MB answer taken with the exchange log on: the peak memory it adds, the log's growth",
+     bench::runBigAnswerBench},
 };
 
 void usage(FILE* out)

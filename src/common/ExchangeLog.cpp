@@ -119,10 +119,17 @@ QString maskSecrets(const QString& text)
         QRE::CaseInsensitiveOption);
     static const QRE cookieValue(QStringLiteral(R"(((?:^|;)\s*[^=;\s]+)=([^;]*))"));
     static const QRE scheme(QStringLiteral(R"(^(\w+)([ \t]+)(\S.*)$)"));
+    // A member named for a secret, and any member whose name says it holds a key
+    // ("private_key", "privateKey", "secretKey") or a private part. A value the text
+    // ends in without its closing quote (a record cut short) is a value all the same.
     static const QRE jsonMember(
         QStringLiteral(
-            R"re("(token|uuidToken|signature|clientToken|access_token|refresh_token|apikey|api_key|password|passwd|client_secret|secret)"\s*:\s*"((?:[^"\\]|\\.)*)")re"),
+            R"re("(token|uuidToken|signature|clientToken|access_token|refresh_token|password|passwd|passphrase|\w*key|\w*(?:private|secret)\w*)"\s*:\s*"((?:[^"\\]|\\.)*)(?:"|$))re"),
         QRE::CaseInsensitiveOption);
+    // A PEM block (a key, also with its line breaks escaped inside a JSON string): its
+    // lines are shorter than a signature's run of Base64, so it is masked as a block,
+    // up to its end line or the end of the text.
+    static const QRE pem(QStringLiteral(R"(-----BEGIN ([A-Z0-9 ]{1,64})-----((?:(?!-----END )[\s\S])*))"));
     // Query values of a URL, and the same pairs of a form body.
     static const QRE query(
         QStringLiteral(
@@ -158,7 +165,8 @@ QString maskSecrets(const QString& text)
     });
     out = replaceGroup(out, jsonMember, 2, [](const QRegularExpressionMatch& m) {
         const bool password = m.captured(1).contains(QLatin1String("pass"), Qt::CaseInsensitive) ||
-                              m.captured(1).contains(QLatin1String("secret"), Qt::CaseInsensitive);
+                              m.captured(1).contains(QLatin1String("secret"), Qt::CaseInsensitive) ||
+                              m.captured(1).contains(QLatin1String("private"), Qt::CaseInsensitive);
         return hide(m.captured(2), password ? 0 : kKeep);
     });
     out = replaceGroup(out, query, 2, [](const QRegularExpressionMatch& m) {
@@ -166,6 +174,7 @@ QString maskSecrets(const QString& text)
                               m.captured(1).contains(QLatin1String("secret"), Qt::CaseInsensitive);
         return hide(m.captured(2), password ? 0 : kKeep);
     });
+    out = replaceGroup(out, pem, 2, [](const QRegularExpressionMatch&) { return QStringLiteral("***"); });
     out = replaceGroup(out, signature, 0, [](const QRegularExpressionMatch& m) {
         return m.captured(1).left(kKeep) + QStringLiteral("***");
     });

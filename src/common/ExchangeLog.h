@@ -15,13 +15,17 @@ namespace SUZ_Unit {
 //
 // Secrets never reach the file: in every record the credentials of "Authorization",
 // "clientToken", "X-Signature" and "Api-Key" header lines, the JSON members "token",
-// "uuidToken", "signature", "clientToken", "access_token", "refresh_token", "apikey",
-// "api_key", "password", "passwd", "client_secret", "secret", the query (and form) values
+// "uuidToken", "signature", "clientToken", "access_token", "refresh_token", "password",
+// "passwd", "passphrase", any member whose name ends in "key" ("apikey", "api_key",
+// "private_key") or holds "private" or "secret", the query (and form) values
 // "apikey", "api_key", "userKey", "token", "access_token", "key", "password", "passwd",
 // "client_secret", and any signature (Base64 of a DER structure, "MII…", of a hundred
 // characters or more) wherever it stands keep at most their first six characters
-// followed by "***" (a secret of twelve characters or less, and the key of an
-// "Authorization: Token" line, keep none). Cookies ("Cookie", "Set-Cookie") keep
+// followed by "***" (a secret of twelve characters or less, the key of an
+// "Authorization: Token" line, and passwords, secrets and private keys keep none).
+// The body of a PEM block ("-----BEGIN … PRIVATE KEY-----") becomes "***" between its
+// begin and end lines. A member value or PEM block that the text ends in without its
+// end (a record cut short) is masked to the end. Cookies ("Cookie", "Set-Cookie") keep
 // their names only. The file is created readable by the user alone.
 
 QString LogFilePath();

@@ -1,7 +1,10 @@
 #include "platform/Http1Exchange.h"
 
+#include "platform/UserWait.h"
+
 #include <QElapsedTimer>
 #include <QEventLoop>
+#include <QScopeGuard>
 #include <QSslSocket>
 #include <QTcpSocket>
 #include <QThreadStorage>
@@ -13,6 +16,8 @@
 #include <vector>
 
 namespace platform::http1 {
+
+const QString kStoppedText = QStringLiteral("Запрос остановлен пользователем");
 
 namespace {
 
@@ -108,13 +113,17 @@ Outcome attempt(const Request& r, QTcpSocket& socket, bool connected, const QEla
             socket.write(r.body);
         moved();
     };
+    qint64 received = 0;
     const auto readSome = [&] {
         moved();
         while (!finished && socket.bytesAvailable() > 0) {
             const QByteArray chunk = socket.read(qint64(1) << 20);
+            received += chunk.size();
             if (!reader.feed(chunk.constData(), chunk.size()))
                 end(Outcome::Failed, reader.failure());
         }
+        if (r.wait && !finished)
+            r.wait->received(received);
         if (reader.complete())
             end(Outcome::Answered);
     };
@@ -154,6 +163,14 @@ Outcome attempt(const Request& r, QTcpSocket& socket, bool connected, const QEla
     });
     deadline.start(int(std::max<qint64>(0, r.deadlineMs - total.elapsed())));
     moved();
+    if (r.wait)
+        r.wait->setOnStop([&] { end(Outcome::Failed, kStoppedText); });
+    const auto unhook = qScopeGuard([&] {
+        if (r.wait)
+            r.wait->setOnStop({});
+    });
+    if (finished)
+        return outcome;
 
     if (connected) {
         send();
@@ -164,8 +181,10 @@ Outcome attempt(const Request& r, QTcpSocket& socket, bool connected, const QEla
         QObject::connect(&socket, &QAbstractSocket::connected, &loop, send);
         socket.connectToHost(r.host, r.port);
     }
+    // With a user's wait the loop takes the user's input, and the wait keeps it from
+    // the windows but for its stop.
     if (!finished)
-        loop.exec(QEventLoop::ExcludeUserInputEvents);
+        loop.exec(r.wait && r.wait->active() ? QEventLoop::AllEvents : QEventLoop::ExcludeUserInputEvents);
     return outcome;
 }
 

@@ -8,7 +8,11 @@
 // size capped, time-outs for silence and for the whole exchange, and the body taken by
 // Content-Length, by chunks or up to the connection's end. The caller's thread must
 // have an event dispatcher (the main thread or a QThread); the wait runs a local event
-// loop that leaves out user input.
+// loop that leaves out user input, or, with a user's wait, hands it to that wait.
+namespace platform {
+class UserWait;
+}
+
 namespace platform::http1 {
 
 struct Request
@@ -24,7 +28,13 @@ struct Request
     int deadlineMs = 600000; // the whole exchange
     qint64 maxBytes = qint64(1) << 30;
     bool decompress = true; // a gzip or deflate body is unpacked
+    // The user's wait on the main thread: its stop ends the exchange at once, and it is
+    // told what has come; null where nobody waits (another thread).
+    platform::UserWait* wait = nullptr;
 };
+
+// The failure text of an exchange the user stopped.
+extern const QString kStoppedText;
 
 struct Answer
 {

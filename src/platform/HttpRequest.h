@@ -24,8 +24,12 @@ struct Request;
 //     http.HTTPMethod(u"POST"_s, url);
 //     if (http.ResultCode == 200) ... http.ResponseText() ...
 //
-// HTTPMethod waits on a local event loop that leaves out user input, so the windows
-// keep painting while the keyboard and mouse wait their turn. It may be used on any
+// HTTPMethod waits on a local event loop, so the windows keep painting. On the main
+// thread the user may stop the wait (UserWait: Esc or the button of the panel that shows
+// when the wait lasts): the exchange ends at once as no answer, ErrorText says it was
+// stopped and the message "Запрос остановлен: ответ сервера не получен" is shown; the
+// rest of the user's input waits or is dropped meanwhile. Elsewhere the loop leaves out
+// user input. It may be used on any
 // thread that has no event loop of its own running the exchange. The requests of one
 // thread share its connections (kept until the thread ends), so a loop of requests to
 // one service reuses a kept-alive connection. A connection sends at once (no-delay) and
@@ -53,15 +57,18 @@ struct Request;
 //
 // Results: ResultCode is the HTTP status, or 0 when no whole answer came (refused
 // connection, unknown host, TLS failure, time-out, deadline, an answer beyond the size
-// cap, a connection lost before the body's end, invalid URL), with ErrorText saying
+// cap, a connection lost before the body's end, invalid URL, a stop), with ErrorText saying
 // why; ResultString the reason phrase; ResultHeaders the answer's header lines as
 // "Name: value"; ResponseBody the bytes.
 //
 // Exchange log. An exchange log (installed once by the operator layer through
 // setExchangeLog) receives, while Log is set: before sending, one request record (LogText,
 // or the standard record built by requestRecord()); after an answer, two answer records
-// (the answer's header lines, then the body decoded from UTF-8). Nothing is logged for
-// the answer when none came. Log starts as the installed log's option on the
+// (the answer's header lines, then the body decoded from UTF-8). A body longer than
+// kLoggedAnswerBytes is logged by its head alone, cut before a broken character or word,
+// after a line "[ответ сокращён: в протоколе первые <n> байт из <size>]", so a large answer
+// neither fills the log nor costs memory beyond its one copy. Nothing is logged for the
+// answer when none came. Log starts as the installed log's option on the
 // application's main thread and false on other threads.
 class HttpRequest
 {
@@ -82,6 +89,7 @@ public:
     int Deadline = -1;          // ms the whole exchange may take; -1: the installed default
     qint64 MaxAnswerBytes = -1; // largest answer body taken; -1: the installed default
     bool Log = false;
+    static constexpr qsizetype kLoggedAnswerBytes = 60 * 1024;
     QString LogText; // request record; empty: requestRecord(method, url)
 
     // Runs the exchange; true when an answer came (ResultCode != 0).

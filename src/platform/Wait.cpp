@@ -12,6 +12,7 @@ namespace platform {
 namespace {
 std::atomic<double> g_scale{1.0};
 int g_busy = 0;
+bool g_operationStopped = false;
 } // namespace
 
 void setWaitScale(double scale)
@@ -53,7 +54,8 @@ ScopedHourglass::ScopedHourglass()
 
 ScopedHourglass::~ScopedHourglass()
 {
-    --g_busy;
+    if (--g_busy == 0)
+        g_operationStopped = false;
     if (qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
         QGuiApplication::restoreOverrideCursor();
 }
@@ -61,6 +63,16 @@ ScopedHourglass::~ScopedHourglass()
 bool isBusy()
 {
     return g_busy > 0;
+}
+
+bool operationStopped()
+{
+    return g_operationStopped;
+}
+
+void setOperationStopped()
+{
+    g_operationStopped = g_busy > 0;
 }
 
 } // namespace platform

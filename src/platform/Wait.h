@@ -26,4 +26,10 @@ public:
 
 bool isBusy();
 
+// The user stopped a wait of the operation under way (UserWait): set only while an
+// hourglass is up, and cleared when the last one goes, so the rest of that operation
+// ends as stopped instead of asking the server again.
+bool operationStopped();
+void setOperationStopped();
+
 } // namespace platform

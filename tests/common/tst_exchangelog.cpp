@@ -2,12 +2,14 @@
 #include "platform/Cp1251.h"
 #include "platform/HttpRequest.h"
 #include "support/FakeHttpService.h"
+#include "support/HostileHttpServer.h"
 #include "support/TempHome.h"
 #include "support/TestMain.h"
 
 using namespace Qt::StringLiterals;
 using platform::HttpRequest;
 using testsupport::FakeHttpService;
+using testsupport::HostileHttpServer;
 
 namespace {
 
@@ -117,6 +119,33 @@ private slots:
         QTest::newRow("key in a marketplace URL")
             << u"Request: https://host/api/v1?key=0123456789abcdef0123\r\n"_s
             << u"Request: https://host/api/v1?key=012345***\r\n"_s;
+        const QString pemBody = u"MIIEvQIBADANBgkqhkiG9w0BAQEFAASCBKcwggSjAgEAAoIBAQC7VJTUt9Us8cKj\\n"
+                                u"MzEfYyjiWA4R4/M2bS1GB4t7NXp98C3SC6dVMvDuictGeurT8jNbvJZHtCSuYEvu\\n"_s;
+        QTest::newRow("private key member with its PEM block")
+            << u"{\"client_id\":\"7707083893\",\"private_key\":\"-----BEGIN PRIVATE KEY-----\\n"_s + pemBody +
+                   u"-----END PRIVATE KEY-----\\n\",\"kid\":\"k1\"}"_s
+            << u"{\"client_id\":\"7707083893\",\"private_key\":\"***\",\"kid\":\"k1\"}"_s;
+        QTest::newRow("key-like member names")
+            << u"{\"privateKey\":\"abcdefghijklmnopqrstuvwxyz\",\"secretKey\":\"0123456789abcdef0123\","
+               u"\"signingKey\":\"zyxwvutsrqponmlkjihgfedcba\"}"_s
+            << u"{\"privateKey\":\"***\",\"secretKey\":\"***\",\"signingKey\":\"zyxwvu***\"}"_s;
+        QTest::newRow("PEM block in a member of another name")
+            << u"{\"pem\":\"-----BEGIN EC PRIVATE KEY-----\\n"_s + pemBody +
+                   u"-----END EC PRIVATE KEY-----\"}"_s
+            << u"{\"pem\":\"-----BEGIN EC PRIVATE KEY-----***-----END EC PRIVATE KEY-----\"}"_s;
+        QTest::newRow("bare PEM lines")
+            << u"Ключ:\r\n-----BEGIN RSA PRIVATE "
+               u"KEY-----\r\nMIIEowIBAAKCAQEAu1SU1LfVLPHCozMxH2Mo4lgOEePzNm0tRgeLezV6ffAt0gunVTLw\r\n"
+               u"7onLRnrq0/"
+               u"IzW7yWR7QkrmBL7jTKEn5u+qKhbwKfBstIs+bMY2Zkp18gnTxKLxoS2tFczGkPLPgizskuemMghRniWaoLcyeh\r\n"
+               u"-----END RSA PRIVATE KEY-----\r\nконец"_s
+            << u"Ключ:\r\n-----BEGIN RSA PRIVATE KEY-----***-----END RSA PRIVATE KEY-----\r\nконец"_s;
+        // A record cut short ends inside a secret: what is left of it is masked all the same.
+        QTest::newRow("member value cut short")
+            << u"{\"uuid\":\"5f1b\",\"token\":\"eyJhbGciOiJSUzI1NiJ9.eyJz"_s
+            << u"{\"uuid\":\"5f1b\",\"token\":\"eyJhbG***"_s;
+        QTest::newRow("PEM block cut short") << u"{\"x\":\"-----BEGIN PRIVATE KEY-----\\n"_s + pemBody
+                                             << u"{\"x\":\"-----BEGIN PRIVATE KEY-----***"_s;
         QTest::newRow("nothing secret")
             << u"Method: GET\r\nRequest: https://host/api/v3/true-api/cises/info\r\n{\"tokens\":\"a\",\"uuid\":\"b\"}"_s
             << u"Method: GET\r\nRequest: https://host/api/v3/true-api/cises/info\r\n{\"tokens\":\"a\",\"uuid\":\"b\"}"_s;
@@ -204,6 +233,40 @@ private slots:
               QByteArray("client-token-secret"), QByteArray("cookie-in-request"),
               QByteArray("url-api-key-secret"), signature.mid(8, 40)})
             QVERIFY2(!log.contains(secret), secret.constData());
+    }
+
+    // A large answer adds its head and its size to the log, not its whole text, and a
+    // secret the cut falls into is left out rather than logged in part.
+    void largeAnswerIsLoggedByItsHead()
+    {
+        SUZ_Unit::setLogEnabled(true);
+        const QByteArray secret = "S3cr3tT0k3nV4lu3" + QByteArray(200, 'Q') + "EndOfTheSecret";
+        QByteArray body =
+            "{\"pad\":\"" + QByteArray(HttpRequest::kLoggedAnswerBytes - 100, 'a') + "\",\"token\":\"";
+        const qsizetype secretAt = body.size();
+        body += secret + "\",\"items\":[";
+        while (body.size() < (1 << 20) - 64)
+            body += "\"\xD0\x96\xD0\x96\",";
+        body += "\"end\"]}";
+        body += QByteArray((1 << 20) - body.size() - 1, ' ') + '}';
+        QCOMPARE(body.size(), 1 << 20);
+        QVERIFY(secretAt < HttpRequest::kLoggedAnswerBytes &&
+                secretAt + secret.size() > HttpRequest::kLoggedAnswerBytes);
+
+        HostileHttpServer server(HostileHttpServer::Behaviour::Whole, body);
+        HttpRequest http;
+        QVERIFY(http.HTTPMethod(u"GET"_s, server.url() + u"/api/v3/big"_s));
+        QCOMPARE(http.ResponseBody, body);
+
+        const QByteArray log = home->read(u"GridLog.txt"_s);
+        QVERIFY2(log.size() <= 64 * 1024, QByteArray::number(log.size()).constData());
+        const QByteArray head =
+            platform::toCp1251(
+                u"[ответ сокращён: в протоколе первые %1 байт из 1048576]\r\n"_s.arg(secretAt)) +
+            body.left(secretAt) + "\r\n---";
+        QVERIFY(log.contains(" <-- " + head));
+        QVERIFY(!log.contains(secret.left(8)));
+        QVERIFY(!log.contains("QQQQ"));
     }
 
     void noAnswerLogsTheRequestOnly()

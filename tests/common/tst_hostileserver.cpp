@@ -1,10 +1,18 @@
 #include "common/AppSettings.h"
 #include "common/ExchangeLog.h"
 #include "platform/HttpRequest.h"
+#include "platform/UserWait.h"
+#include "platform/Wait.h"
 #include "support/Bounded.h"
 #include "support/HostileHttpServer.h"
+#include "support/ScriptedPrompt.h"
 #include "support/TempHome.h"
 #include "support/TestMain.h"
+
+#include <QLineEdit>
+#include <QPushButton>
+#include <QShortcut>
+#include <QVBoxLayout>
 
 using namespace Qt::StringLiterals;
 using platform::HttpRequest;
@@ -34,6 +42,7 @@ private slots:
     void cleanup()
     {
         HttpRequest::setLimits({});
+        platform::UserWait::setPanelDelay(700);
         home.reset();
     }
 
@@ -93,6 +102,118 @@ private slots:
         http.MaxAnswerBytes = 2000;
         QVERIFY(http.HTTPMethod(u"GET"_s, whole.url()));
         QCOMPARE(http.ResponseBody.size(), 2000);
+    }
+
+    // The user stops a request that drips its answer, under the default deadline of ten
+    // minutes: the stop ends it at once as no answer and says so. The stop comes when
+    // the first drip has been sent.
+    void stopEndsADrippingRequest_data()
+    {
+        QTest::addColumn<bool>("byButton");
+        QTest::addColumn<bool>("underHourglass");
+        QTest::newRow("the panel's button") << true << false;
+        QTest::newRow("Esc") << false << false;
+        QTest::newRow("Esc in an operation of several requests") << false << true;
+    }
+    void stopEndsADrippingRequest()
+    {
+        QFETCH(bool, byButton);
+        QFETCH(bool, underHourglass);
+        AppSettings::write(AppSettings::HostRequestDeadline, u"600"_s);
+        platform::UserWait::setPanelDelay(0);
+        testsupport::ScriptedPrompt prompt;
+        QWidget window;
+        window.resize(640, 480);
+        window.show();
+
+        HostileHttpServer drip(Behaviour::Drip);
+        bool panelShown = false;
+        drip.onFirstDrip([&] {
+            // The user acts on the window's own thread.
+            QMetaObject::invokeMethod(
+                &window,
+                [&] {
+                    auto* button = window.findChild<QPushButton*>(u"btnStopWait"_s);
+                    panelShown = button && button->isVisible();
+                    if (byButton && button)
+                        QTest::mouseClick(window.windowHandle(), Qt::LeftButton, {},
+                                          button->mapTo(&window, button->rect().center()));
+                    else
+                        QTest::keyClick(window.windowHandle(), Qt::Key_Escape);
+                },
+                Qt::QueuedConnection);
+        });
+        std::optional<platform::ScopedHourglass> busy;
+        if (underHourglass)
+            busy.emplace();
+        HttpRequest http;
+        testsupport::BoundedRun run;
+        QVERIFY(!http.HTTPMethod(u"GET"_s, drip.url() + u"/api/v3/codes"_s));
+        TEXTORIAN_VERIFY_BOUNDED(run, 10000, 16);
+        QVERIFY(panelShown);
+        QCOMPARE(http.ResultCode, 0);
+        QCOMPARE(http.ErrorText, u"Запрос остановлен пользователем"_s);
+        QVERIFY(http.ResponseBody.isEmpty());
+        QCOMPARE(prompt.texts(), QStringList{u"Запрос остановлен: ответ сервера не получен"_s});
+        QVERIFY(!window.findChild<QWidget*>(u"pStopWait"_s));
+
+        // The operation's next request ends as stopped without asking the server; once
+        // the operation is over, requests go out again.
+        HostileHttpServer whole(Behaviour::Whole);
+        HttpRequest next;
+        QCOMPARE(next.HTTPMethod(u"GET"_s, whole.url()), !underHourglass);
+        QCOMPARE(whole.requests(), underHourglass ? 0 : 1);
+        busy.reset();
+        QVERIFY(next.HTTPMethod(u"GET"_s, whole.url()));
+        QCOMPARE(prompt.texts().size(), 1);
+        QVERIFY(prompt.verifyDone());
+    }
+
+    // While a request waits, the window takes none of the user's clicks, and the keys
+    // typed meanwhile (a shortcut among them) reach it only once the request is over.
+    void waitKeepsTheUsersInput()
+    {
+        platform::UserWait::setPanelDelay(0);
+        QWidget window;
+        auto* layout = new QVBoxLayout(&window);
+        auto* edit = new QLineEdit(&window);
+        auto* button = new QPushButton(u"Отправить"_s, &window);
+        layout->addWidget(edit);
+        layout->addWidget(button);
+        int clicks = 0;
+        int shortcuts = 0;
+        QObject::connect(button, &QPushButton::clicked, [&] { ++clicks; });
+        auto* save = new QShortcut(QKeySequence(u"Ctrl+S"_s), &window);
+        QObject::connect(save, &QShortcut::activated, [&] { ++shortcuts; });
+        window.resize(640, 480);
+        window.show();
+        QApplication::setActiveWindow(&window);
+        edit->setFocus();
+
+        HostileHttpServer drip(Behaviour::Drip);
+        drip.onFirstDrip([&] {
+            QMetaObject::invokeMethod(
+                &window,
+                [&] {
+                    QTest::mouseClick(window.windowHandle(), Qt::LeftButton, {},
+                                      button->mapTo(&window, button->rect().center()));
+                    QTest::keyClick(window.windowHandle(), Qt::Key_S, Qt::ControlModifier);
+                    QTest::keyClick(window.windowHandle(), Qt::Key_A);
+                    QTest::keyClick(window.windowHandle(), Qt::Key_B);
+                },
+                Qt::QueuedConnection);
+        });
+        HttpRequest http;
+        http.Deadline = 300; // no stop: the request ends by its deadline
+        QVERIFY(!http.HTTPMethod(u"GET"_s, drip.url()));
+        QVERIFY2(http.ErrorText.contains(u"не ответил полностью"_s), qPrintable(http.ErrorText));
+        QCOMPARE(clicks, 0);
+        QCOMPARE(shortcuts, 0);
+        QCOMPARE(edit->text(), QString());
+        QCoreApplication::sendPostedEvents();
+        QCOMPARE(edit->text(), u"ab"_s);
+        QCOMPARE(shortcuts, 1);
+        QCOMPARE(clicks, 0);
     }
 };
 

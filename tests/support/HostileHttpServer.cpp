@@ -127,6 +127,8 @@ void HostileHttpServer::serve(int fd)
             for (int i = 0; i < 1000000 && !m_stop; ++i) {
                 if (!sendAll(fd, "x"))
                     return;
+                if (i == 0 && m_firstDrip)
+                    m_firstDrip();
                 std::this_thread::sleep_for(std::chrono::milliseconds(20)); // the drip itself
             }
             return;

@@ -3,6 +3,7 @@
 #include <QString>
 
 #include <atomic>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <thread>
@@ -32,6 +33,9 @@ public:
 
     QString url() const; // "http://127.0.0.1:<port>"
     int requests() const { return m_requests.load(); }
+    // Called on the server's thread once the first byte of a drip has gone out; set
+    // before the first request.
+    void onFirstDrip(std::function<void()> then) { m_firstDrip = std::move(then); }
 
 private:
     void acceptLoop();
@@ -43,6 +47,7 @@ private:
     int m_port = 0;
     std::atomic<bool> m_stop{false};
     std::atomic<int> m_requests{0};
+    std::function<void()> m_firstDrip;
     std::thread m_acceptor;
     std::mutex m_mutex;
     std::vector<std::pair<int, std::thread>> m_connections; // closed when the server ends

@@ -130,7 +130,7 @@ Answer Send(const Request& r)
     a.code = http.ResultCode;
     a.headers = http.ResultHeaders;
     if (r.keepBytes)
-        a.bytes = http.ResponseBody;
+        a.bytes = std::move(http.ResponseBody);
     else
         a.text = http.ResponseText();
     return a;

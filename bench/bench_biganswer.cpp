@@ -1,0 +1,144 @@
+#include "BenchMemory.h"
+#include "common/ExchangeLog.h"
+#include "platform/HttpRequest.h"
+
+#include <QElapsedTimer>
+#include <QFileInfo>
+#include <QTemporaryDir>
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <thread>
+
+// One 200 MB answer taken with the exchange log on, once with its length announced and
+// once in chunks: the peak memory the exchange adds over what the process held before,
+// against the answer's size. The server makes the answer as it sends it, so what is
+// measured is the client's memory alone.
+namespace bench {
+
+namespace {
+
+constexpr qint64 kAnswer = qint64(200) << 20;
+constexpr qint64 kBlock = qint64(1) << 20;
+
+bool sendAll(int fd, const QByteArray& bytes)
+{
+    qsizetype sent = 0;
+    while (sent < bytes.size()) {
+        const ssize_t n = ::send(fd, bytes.constData() + sent, size_t(bytes.size() - sent), MSG_NOSIGNAL);
+        if (n <= 0)
+            return false;
+        sent += n;
+    }
+    return true;
+}
+
+// A JSON answer of exactly kAnswer bytes, a block at a time: a token first, then code lines.
+QByteArray block(qint64 offset)
+{
+    QByteArray out;
+    if (offset == 0)
+        out = "{\"token\":\"eyJhbGciOiJSUzI1NiJ9.bench-secret-token\",\"codes\":[";
+    while (out.size() < kBlock)
+        out += "\"0104600000000017215abcdefghijkl\",";
+    out.truncate(kBlock);
+    if (offset + kBlock >= kAnswer)
+        out.replace(out.size() - 3, 3, "\"]}");
+    return out;
+}
+
+// Serves one request on a listening socket, then closes.
+void serveOnce(int listener, bool chunked)
+{
+    const int fd = ::accept(listener, nullptr, nullptr);
+    if (fd < 0)
+        return;
+    char buf[4096];
+    QByteArray request;
+    while (!request.contains("\r\n\r\n")) {
+        const ssize_t n = ::recv(fd, buf, sizeof buf, 0);
+        if (n <= 0)
+            break;
+        request.append(buf, n);
+    }
+    const QByteArray head = chunked
+                                ? "HTTP/1.1 200 OK\r\nContent-Type: application/json\r\n"
+                                  "Transfer-Encoding: chunked\r\nConnection: close\r\n\r\n"
+                                : "HTTP/1.1 200 OK\r\nContent-Type: application/json\r\nContent-Length: " +
+                                      QByteArray::number(kAnswer) + "\r\nConnection: close\r\n\r\n";
+    bool ok = sendAll(fd, head);
+    for (qint64 offset = 0; ok && offset < kAnswer; offset += kBlock) {
+        const QByteArray data = block(offset);
+        ok = chunked ? sendAll(fd, QByteArray::number(data.size(), 16) + "\r\n" + data + "\r\n")
+                     : sendAll(fd, data);
+    }
+    if (ok && chunked)
+        sendAll(fd, "0\r\n\r\n");
+    ::shutdown(fd, SHUT_WR);
+    ::close(fd);
+}
+
+void takeOne(const QString& logPath, bool chunked)
+{
+    const int listener = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in addr{};
+    addr.sin_family = AF_INET;
+    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t len = sizeof addr;
+    if (::bind(listener, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0 ||
+        ::listen(listener, 1) != 0 ||
+        ::getsockname(listener, reinterpret_cast<sockaddr*>(&addr), &len) != 0) {
+        std::printf("biganswer: cannot listen\n");
+        ::close(listener);
+        return;
+    }
+    std::thread server([listener, chunked] { serveOnce(listener, chunked); });
+
+    const qint64 logBefore = QFileInfo(logPath).size();
+    const long before = statusKb("VmRSS");
+    resetPeak();
+    QElapsedTimer timer;
+    timer.start();
+    qint64 received = 0;
+    int code = 0;
+    {
+        platform::HttpRequest http;
+        http.Log = true;
+        http.HTTPMethod(QStringLiteral("GET"),
+                        QStringLiteral("http://127.0.0.1:%1/api/v3/codes").arg(ntohs(addr.sin_port)));
+        code = http.ResultCode;
+        received = http.ResponseBody.size();
+    }
+    const long peak = statusKb("VmHWM");
+    server.join();
+    ::close(listener);
+    const double added = double(peak - before) * 1024.0;
+    std::printf("biganswer %s: code %d, %.0f MB received in %.1f s; the log grew by %lld bytes; peak memory "
+                "added %.0f MB = %.2fx the answer\n",
+                chunked ? "chunked" : "with length", code, double(received) / double(1 << 20),
+                double(timer.elapsed()) / 1000.0,
+                static_cast<long long>(QFileInfo(logPath).size() - logBefore), added / double(1 << 20),
+                added / double(kAnswer));
+    std::fflush(stdout);
+}
+
+} // namespace
+
+void runBigAnswerBench()
+{
+    QTemporaryDir home;
+    const QByteArray oldHome = qgetenv("TEXTORIAN_HOME");
+    qputenv("TEXTORIAN_HOME", home.path().toLocal8Bit());
+    SUZ_Unit::setLogEnabled(true);
+    const QString logPath = SUZ_Unit::LogFilePath();
+    takeOne(logPath, false);
+    takeOne(logPath, true);
+    SUZ_Unit::setLogEnabled(false);
+    qputenv("TEXTORIAN_HOME", oldHome);
+}
+
+} // namespace bench

@@ -1,0 +1,83 @@
+#pragma once
+#include <QObject>
+#include <QPointer>
+#include <QString>
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+class QEvent;
+class QLabel;
+class QFrame;
+class QWindow;
+
+namespace platform {
+
+// A wait on a server that the user sits through on the main thread, and its stop.
+//
+// While one lives, the windows keep painting and their timers run, but what the user
+// does goes nowhere else: clicks, the wheel, drops, shortcuts and window closing are
+// dropped, and typed keys are held and handed to their window once the wait is over
+// (as a scanner typing into the window expects), unless it was stopped. Esc, and the button of the wait's
+// panel, stop the wait: the stop handler set by the waiting code runs at once.
+//
+// The panel (`pStopWait`: a busy bar, what has come so far, the button `btnStopWait`)
+// shows on the active window once the wait has lasted panelDelay() milliseconds, so
+// short requests show nothing.
+//
+// A stop during an operation under an hourglass (ScopedHourglass) stops the rest of
+// it: every later wait ends as stopped at once until the last hourglass goes.
+//
+// Outside the main thread of a widget application the wait is inert: no panel, no
+// hold on input, and nothing stops it.
+class UserWait : public QObject
+{
+public:
+    UserWait();
+    ~UserWait() override;
+    UserWait(const UserWait&) = delete;
+    UserWait& operator=(const UserWait&) = delete;
+
+    // Whether this wait takes the user's input (the main thread of a widget application).
+    bool active() const { return m_active; }
+    // Whether it was stopped (by the user now, or by a stop earlier in the operation).
+    bool stopped() const { return m_stopped; }
+    // Whether the user stopped this very wait (not an earlier one of the operation).
+    bool stoppedHere() const { return m_stoppedHere; }
+    // Runs at the stop; a wait stopped already runs it when it is set.
+    void setOnStop(std::function<void()> onStop);
+    // The bytes of the answer that have come so far, shown on the panel.
+    void received(qint64 bytes);
+    // Stops the wait as the panel's button and Esc do.
+    void stop();
+
+    static int panelDelay();
+    static void setPanelDelay(int ms);
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void showPanel();
+    bool onPanel(QObject* watched, QEvent* event) const;
+
+    bool m_active = false;
+    bool m_stopped = false;
+    bool m_stoppedHere = false;
+    qint64 m_received = 0;
+    std::function<void()> m_onStop;
+    QPointer<QFrame> m_panel;
+    QPointer<QLabel> m_text;
+    int m_timer = 0;
+    struct Held
+    {
+        QPointer<QWindow> window;
+        std::unique_ptr<QEvent> event;
+    };
+    std::vector<Held> m_held;
+
+    void timerEvent(QTimerEvent* event) override;
+};
+
+} // namespace platform
