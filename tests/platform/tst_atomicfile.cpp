@@ -91,8 +91,8 @@ private slots:
         testsupport::TempHome home;
         QVERIFY(QDir(home.path()).mkdir("sub"));
         const QString path = home.file(target);
-        const QString expected =
-            QStringLiteral("Не удалось сохранить файл \"%1\": ").arg(path) + QString(expectedTail).replace(QStringLiteral("%1"), home.path());
+        const QString expected = QStringLiteral("Не удалось сохранить файл \"%1\": ").arg(path) +
+                                 QString(expectedTail).replace(QStringLiteral("%1"), home.path());
         if (simulated)
             platform::testing::failWritesAfter(0, simulated);
         using Writer = std::function<bool(QString*)>;
