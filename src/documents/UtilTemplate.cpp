@@ -3,6 +3,7 @@
 #include "platform/Xlsx.h"
 
 #include <QHash>
+#include <QRegularExpression>
 
 #include <algorithm>
 
@@ -45,16 +46,32 @@ QList<QStringList> fillRows(const QStringList& codes, const QStringList& column5
     return rows;
 }
 
+QDate parseDate(const QString& text)
+{
+    static const QRegularExpression dotted(
+        u"^([0-9]{1,2})\\.([0-9]{1,2})\\.([0-9]{4})( [0-9]{2}:[0-9]{2}:[0-9]{2})?$"_s);
+    static const QRegularExpression iso(
+        u"^([0-9]{4})-([0-9]{2})-([0-9]{2})(T[0-9]{2}:[0-9]{2}:[0-9]{2})?$"_s);
+    const QString t = text.trimmed();
+    if (const QRegularExpressionMatch m = dotted.match(t); m.hasMatch())
+        return QDate(m.captured(3).toInt(), m.captured(2).toInt(), m.captured(1).toInt());
+    if (const QRegularExpressionMatch m = iso.match(t); m.hasMatch())
+        return QDate(m.captured(1).toInt(), m.captured(2).toInt(), m.captured(3).toInt());
+    return {};
+}
+
 QString dateCell(const QString& text)
 {
-    const QString t = text.trimmed();
-    if (t.size() == 19 && t.at(10) == u'T')
-        return t.mid(8, 2) + u'.' + t.mid(5, 2) + u'.' + t.left(4);
-    if (t.size() == 19 && t.at(2) == u'.' && t.at(10) == u' ')
-        return t.left(10);
-    if (t == u"30.12.1899"_s)
+    const QDate date = parseDate(text);
+    if (date == QDate(1899, 12, 30))
         return QString();
-    return text;
+    return date.isValid() ? date.toString(u"dd.MM.yyyy"_s) : text;
+}
+
+QString isoDate(const QString& text)
+{
+    const QDate date = parseDate(text);
+    return date.isValid() ? date.toString(u"yyyy-MM-dd"_s) : QString();
 }
 
 QList<QStringList> readRows(const platform::XlsxSheet& sheet)
@@ -110,6 +127,29 @@ QString missingMessage(const QStringList& produced, const QStringList& alcohol, 
     if (chemistry && anyEmpty(alcohol))
         return u"Не для всех кодов заполнено содержание спирта\r\nПроверьте таблицу и загрузите "
                u"исправленный шаблон"_s;
+    return QString();
+}
+
+QString badDateMessage(const QStringList& produced, const QStringList& expires)
+{
+    const auto bad = [](const QString& text, bool mayBeEmpty) {
+        return !(mayBeEmpty && text.trimmed().isEmpty()) && !parseDate(text).isValid();
+    };
+    for (qsizetype r = 0; r < std::max(produced.size(), expires.size()); ++r) {
+        QString what, text;
+        if (bad(produced.value(r), false)) {
+            what = u"дата производства"_s;
+            text = produced.value(r);
+        } else if (bad(expires.value(r), true)) {
+            what = u"дата окончания срока годности"_s;
+            text = expires.value(r);
+        } else {
+            continue;
+        }
+        return u"Неверная "_s + what + u" в строке "_s + QString::number(r + 1) + u": \""_s + text +
+               u"\"\r\nДата указывается как дд.мм.гггг или гггг-мм-дд\r\nПроверьте таблицу и загрузите "
+               u"исправленный шаблон"_s;
+    }
     return QString();
 }
 

@@ -1,4 +1,5 @@
 #pragma once
+#include <QDate>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -30,10 +31,20 @@ inline QString gtinOf(const QString& code)
 QList<QStringList> fillRows(const QStringList& codes, const QStringList& column5, const QString& produced,
                             const QString& expires, const QString& extra);
 
-// A date cell as the grid shows it, "dd.mm.yyyy": a text of 19 characters
-// "yyyy-mm-ddThh:nn:ss" or a reader's "dd.mm.yyyy hh:nn:ss" is cut to its date, and
-// the empty date of a workbook ("30.12.1899") becomes empty. Anything else is kept.
+// A template date as the user may write it, "dd.mm.yyyy", "d.m.yyyy" or
+// "yyyy-mm-dd", or as the workbook reader gives a date cell ("yyyy-mm-ddThh:nn:ss",
+// "dd.mm.yyyy hh:nn:ss"), blanks around it ignored. An invalid date for any other
+// text and for a day the calendar does not have ("01.13.2026").
+QDate parseDate(const QString& text);
+
+// A date cell as the grid shows it, "dd.mm.yyyy", when parseDate reads it; the
+// empty date of a workbook ("30.12.1899") becomes empty. Anything else is kept as it
+// stands, for the check below to name it.
 QString dateCell(const QString& text);
+
+// A template date as the order station takes it, "yyyy-mm-dd"; empty when parseDate
+// does not read it.
+QString isoDate(const QString& text);
 
 // The rows of a filled template's first sheet, the title row first, then every row
 // that holds a cell: at most kColumns columns, the date columns 2 and 3 below the
@@ -58,5 +69,10 @@ QList<int> matchRows(const QList<QStringList>& templateRows, const QStringList& 
 // message for the first missing production date or, for chemistry, alcohol
 // content; empty when every code has them.
 QString missingMessage(const QStringList& produced, const QStringList& alcohol, bool chemistry);
+
+// The date check of the codes' template values (grid columns 4 and 5, the expiry
+// date may be empty): the message naming the first code row (from 1) whose date
+// parseDate does not read, with the text found; empty when every date reads.
+QString badDateMessage(const QStringList& produced, const QStringList& expires);
 
 } // namespace UtilTemplate

@@ -265,9 +265,17 @@ void TUtilisationTabs::SetFasovkaRow(int row)
     if (Packing::validValue(kind, value)) {
         sgKod->setCells(2, row, Packing::withElement(kind, tail, value));
         CorrektColumn();
-    } else if (value.isEmpty() || Shoes::OnlyDigits(value)) {
-        // An empty value, or more digits than the identifier holds: no element.
+    } else if (value.isEmpty()) {
         sgKod->setCells(2, row, Shoes::CutFasovka(tail));
+    } else if (Shoes::OnlyDigits(value)) {
+        // More digits than the identifier holds: the code keeps no element, and the
+        // cell no value it does not carry; the user is told so.
+        sgKod->setCells(2, row, Shoes::CutFasovka(tail));
+        sgKod->setCells(3, row, QString());
+        const auto refusal = Packing::checkValue(kind, value);
+        platform::prompt().showMessage(
+            (refusal ? refusal->message + u"\r\n"_s : QString()) + u"Значение \""_s + value +
+            u"\" в строке "_s + QString::number(row + 1) + u" не записано в код, введите его заново"_s);
     }
 }
 

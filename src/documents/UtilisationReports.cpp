@@ -1,4 +1,5 @@
 #include "documents/UtilisationReports.h"
+#include "documents/UtilTemplate.h"
 
 #include <nlohmann/json.hpp>
 
@@ -156,7 +157,7 @@ QString divisionMarkBody(const QString& group, const QString& inn, const QString
 
 QString templateDate(const QString& text)
 {
-    return text.mid(6, 4) + u'-' + text.mid(3, 2) + u'-' + text.mid(0, 2);
+    return UtilTemplate::isoDate(text);
 }
 
 QString partBody(const QString& group, bool unit, const QString& inn, const Part& part)

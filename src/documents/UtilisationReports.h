@@ -86,7 +86,8 @@ struct Part
     QString extra2;   // column 7
     QStringList sntins;
 };
-// A template date "dd.mm.yyyy" as "yyyy-mm-dd".
+// A template date as "yyyy-mm-dd" (UtilTemplate::isoDate); empty for a text that is
+// no date, which the template check refuses before any part is sent.
 QString templateDate(const QString& text);
 // The body of one part. The batch, series and VETIS id are left out: the template has
 // no column for them.

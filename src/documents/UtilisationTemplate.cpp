@@ -222,14 +222,18 @@ void TUtilisationTabs::TitleSgUtil()
 bool TUtilisationTabs::CheckShablonUtil()
 {
     const int rows = sgKod->RowCount();
-    QStringList produced, alcohol;
+    QStringList produced, expires, alcohol;
     produced.reserve(rows);
+    expires.reserve(rows);
     alcohol.reserve(rows);
     for (int r = 0; r < rows; ++r) {
         produced.append(sgKod->Cells(4, r));
+        expires.append(sgKod->Cells(5, r));
         alcohol.append(sgKod->Cells(6, r));
     }
-    const QString message = UtilTemplate::missingMessage(produced, alcohol, chemistry());
+    QString message = UtilTemplate::missingMessage(produced, alcohol, chemistry());
+    if (message.isEmpty())
+        message = UtilTemplate::badDateMessage(produced, expires);
     if (message.isEmpty())
         return true;
     platform::prompt().showMessage(message);

@@ -244,12 +244,14 @@ void TOrderTable::sbOpenXlsClick()
         return;
     }
     bool opened = false;
+    QString why;
     {
         platform::ScopedHourglass busy;
-        opened = OpenXLSX_Suz(file);
+        opened = OpenXLSX_Suz(file, &why);
     }
     if (!opened) {
-        platform::prompt().showMessage(u"Ошибка! Не удалось открыть файл с данными для заказов"_s);
+        platform::prompt().showMessage(u"Ошибка! Не удалось открыть файл с данными для заказов"_s +
+                                       (why.isEmpty() ? QString() : u"\r\n"_s + why));
         return;
     }
     if (m_entry.sgNew->RowCount() > 1) {
@@ -258,12 +260,12 @@ void TOrderTable::sbOpenXlsClick()
     }
 }
 
-bool TOrderTable::OpenXLSX_Suz(const QString& fileName)
+bool TOrderTable::OpenXLSX_Suz(const QString& fileName, QString* error)
 {
     TSUZ_Form& f = m_form;
     platform::XlsxSheet sheet;
     // A file that is no workbook changes nothing.
-    if (!platform::readXlsxFirstSheet(fileName, sheet))
+    if (!platform::readXlsxFirstSheet(fileName, sheet, error))
         return false;
     SUZ_Unit::GridMode = SessionGrid::Mode::EXCEL;
     if (codeType() == u"Набор с вложениями"_s)

@@ -27,9 +27,10 @@ public:
 
     // "Открыть Excel файл с данными для заказа кодов маркировки".
     void sbOpenXlsClick();
-    // A workbook order list into sgNew; false when it cannot be read or the user
+    // A workbook order list into sgNew; false when it cannot be read (`error`, when
+    // given, then says why: the reader's reason naming the cell or limit) or the user
     // declined to order without cards.
-    bool OpenXLSX_Suz(const QString& fileName);
+    bool OpenXLSX_Suz(const QString& fileName, QString* error = nullptr);
     // A ";" order list ("GTIN;quantity" lines) into sgNew.
     void OpenTxtSuz(const QString& fileName);
     // "Сохранить в формате Excel": the order grid as a workbook.

@@ -1,40 +1,86 @@
 #include "platform/AtomicFile.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QSaveFile>
+#include <QStorageInfo>
 #include <atomic>
 #include <cerrno>
 #include <cstdio>
-#include <cstring>
 #include <unistd.h>
 
 namespace platform {
 namespace {
 std::atomic<qint64> g_failAfter{-1};
+std::atomic<int> g_failError{EIO};
+
+bool writable(const QString& path)
+{
+    return ::access(QFile::encodeName(path).constData(), W_OK) == 0;
+}
+
+// The failure of a write of `bytes` bytes (-1: not known) at path, with the errno
+// taken right after the failing call.
+QString failureText(const QString& path, int systemError, qint64 bytes)
+{
+    if (systemError != ENOSPC && systemError != EDQUOT && bytes >= 0) {
+        // The error a failed flush leaves may be a later call's: the free room is
+        // the surer sign of a full disk.
+        const QStorageInfo disk(QFileInfo(path).absolutePath());
+        if (disk.isValid() && disk.bytesAvailable() >= 0 && disk.bytesAvailable() < bytes)
+            systemError = ENOSPC;
+    }
+    return writeFailureText(path, systemError);
+}
+} // namespace
+
+QString writeFailureText(const QString& path, int systemError)
+{
+    const QFileInfo target(path);
+    const QString folder = QDir::toNativeSeparators(target.absolutePath());
+    const QString head =
+        QStringLiteral("Не удалось сохранить файл \"%1\": ").arg(QDir::toNativeSeparators(path));
+    if (target.isDir())
+        return head + QStringLiteral("под этим именем уже есть папка");
+    const QFileInfo dir(target.absolutePath());
+    if (!dir.isDir())
+        return head + QStringLiteral("папки \"%1\" нет").arg(folder);
+    if (systemError == ENOSPC || systemError == EDQUOT)
+        return head + QStringLiteral("на диске нет свободного места");
+    if (target.exists() && !writable(path))
+        return head + QStringLiteral("нет прав на изменение этого файла");
+    const bool refused = systemError == EACCES || systemError == EPERM || systemError == EROFS;
+    if (refused || !writable(dir.absoluteFilePath()))
+        return head + QStringLiteral("нет прав на запись в папку \"%1\"").arg(folder);
+    if (systemError > 0)
+        return head + QStringLiteral("ошибка системы %1").arg(systemError);
+    return head + QStringLiteral("ошибка записи");
 }
 
 bool writeFileAtomically(const QString& path, const QByteArray& bytes, QString* error)
 {
     QSaveFile file(path);
-    auto fail = [&](const QString& reason) {
+    auto fail = [&](int systemError) {
         if (error)
-            *error = reason;
+            *error = failureText(path, systemError, bytes.size());
         file.cancelWriting();
         return false;
     };
+    errno = 0;
     if (!file.open(QIODevice::WriteOnly))
-        return fail(file.errorString());
+        return fail(errno);
 
     const qint64 limit = g_failAfter.load();
     if (limit >= 0) {
         file.write(bytes.constData(), qMin<qint64>(limit, bytes.size()));
-        return fail(QStringLiteral("Simulated write failure after %1 bytes").arg(limit));
+        return fail(g_failError.load());
     }
     if (file.write(bytes) != bytes.size())
-        return fail(file.errorString());
+        return fail(errno);
     if (!file.commit()) {
         if (error)
-            *error = file.errorString();
+            *error = failureText(path, errno, bytes.size());
         return false;
     }
     return true;
@@ -43,16 +89,17 @@ bool writeFileAtomically(const QString& path, const QByteArray& bytes, QString* 
 bool writeFileThrough(const QString& path, const QString& tempPath, const QByteArray& bytes, QString* error)
 {
     QFile temp(tempPath);
-    auto fail = [&](const QString& reason) {
+    auto fail = [&](int systemError) {
         if (error)
-            *error = reason;
+            *error = failureText(path, systemError, bytes.size());
         temp.close();
         QFile::remove(tempPath);
         return false;
     };
     // Truncating replaces whatever a killed writer left behind.
+    errno = 0;
     if (!temp.open(QIODevice::WriteOnly | QIODevice::Truncate))
-        return fail(temp.errorString());
+        return fail(errno);
     // An existing file keeps its permissions; a new one is the user's alone, since
     // settings files hold the operator token and the certificate's thumbprint.
     temp.setPermissions(QFile::exists(path) ? QFile::permissions(path)
@@ -61,21 +108,22 @@ bool writeFileThrough(const QString& path, const QString& tempPath, const QByteA
     const qint64 limit = g_failAfter.load();
     if (limit >= 0) {
         temp.write(bytes.constData(), qMin<qint64>(limit, bytes.size()));
-        return fail(QStringLiteral("Simulated write failure after %1 bytes").arg(limit));
+        return fail(g_failError.load());
     }
     if (temp.write(bytes) != bytes.size() || !temp.flush())
-        return fail(temp.errorString());
+        return fail(errno);
     if (::fsync(temp.handle()) != 0)
-        return fail(QString::fromLocal8Bit(std::strerror(errno)));
+        return fail(errno);
     temp.close();
     if (std::rename(QFile::encodeName(tempPath).constData(), QFile::encodeName(path).constData()) != 0)
-        return fail(QString::fromLocal8Bit(std::strerror(errno)));
+        return fail(errno);
     return true;
 }
 
 namespace testing {
-void failWritesAfter(qint64 bytes)
+void failWritesAfter(qint64 bytes, int systemError)
 {
+    g_failError.store(systemError);
     g_failAfter.store(qMax<qint64>(0, bytes));
 }
 void clearWriteFailure()
@@ -87,9 +135,10 @@ void clearWriteFailure()
 bool writeFileWith(const QString& path, const std::function<bool(QIODevice&)>& write, QString* error)
 {
     QSaveFile file(path);
+    errno = 0;
     if (!file.open(QIODevice::WriteOnly)) {
         if (error)
-            *error = file.errorString();
+            *error = failureText(path, errno, -1);
         return false;
     }
     if (!write(file)) {
@@ -98,7 +147,7 @@ bool writeFileWith(const QString& path, const std::function<bool(QIODevice&)>& w
     }
     if (!file.commit()) {
         if (error)
-            *error = file.errorString();
+            *error = failureText(path, errno, -1);
         return false;
     }
     return true;

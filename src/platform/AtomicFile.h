@@ -2,6 +2,8 @@
 #include <QByteArray>
 #include <QString>
 
+#include <cerrno>
+
 #include <functional>
 
 class QIODevice;
@@ -29,10 +31,17 @@ bool writeFileThrough(const QString& path, const QString& tempPath, const QByteA
 bool writeFileWith(const QString& path, const std::function<bool(QIODevice&)>& write,
                    QString* error = nullptr);
 
+// Why the file at path could not be written, as the user reads it, with the path
+// named: the name is a folder, the folder does not exist, no rights to write there,
+// no room left on the disk. `systemError` is the errno of the failure (0 when not
+// known); the state of the folder decides where it tells more than the error does.
+QString writeFailureText(const QString& path, int systemError);
+
 namespace testing {
 // From now on every atomic write writes only the first `bytes` bytes and then fails
-// (the temporary file is discarded), until clearWriteFailure().
-void failWritesAfter(qint64 bytes);
+// as the system would with `systemError` (the temporary file is discarded), until
+// clearWriteFailure().
+void failWritesAfter(qint64 bytes, int systemError = EIO);
 void clearWriteFailure();
 } // namespace testing
 

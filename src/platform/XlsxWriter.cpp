@@ -2,6 +2,7 @@
 #include "platform/Xlsx.h"
 
 #include "platform/TempFolders.h"
+#include <QDir>
 #include <QFile>
 #include <QRegularExpression>
 
@@ -28,6 +29,40 @@ QByteArray cellBytes(const QString& text)
     return kept.toUtf8();
 }
 
+// The library's reasons in the user's words; most of its file errors come from the
+// temporary folder the book is assembled in, never the user's target.
+QString libraryText(lxw_error e, const QString& tempFolder)
+{
+    switch (e) {
+    case LXW_ERROR_MEMORY_MALLOC_FAILED:
+        return QStringLiteral("Не хватает памяти, чтобы собрать книгу");
+    case LXW_ERROR_CREATING_XLSX_FILE:
+    case LXW_ERROR_CREATING_TMPFILE:
+    case LXW_ERROR_READING_TMPFILE:
+    case LXW_ERROR_ZIP_FILE_OPERATION:
+    case LXW_ERROR_ZIP_PARAMETER_ERROR:
+    case LXW_ERROR_ZIP_BAD_ZIP_FILE:
+    case LXW_ERROR_ZIP_INTERNAL_ERROR:
+    case LXW_ERROR_ZIP_FILE_ADD:
+    case LXW_ERROR_ZIP_CLOSE:
+        return QStringLiteral("Не удалось собрать книгу во временной папке \"%1\": нет места на диске или "
+                              "прав на запись")
+            .arg(QDir::toNativeSeparators(tempFolder));
+    case LXW_ERROR_SHEETNAME_LENGTH_EXCEEDED:
+    case LXW_ERROR_INVALID_SHEETNAME_CHARACTER:
+    case LXW_ERROR_SHEETNAME_START_END_APOSTROPHE:
+        return QStringLiteral("Недопустимое название листа книги");
+    case LXW_ERROR_SHEETNAME_ALREADY_USED:
+        return QStringLiteral("В книге уже есть лист с таким названием");
+    case LXW_ERROR_MAX_STRING_LENGTH_EXCEEDED:
+        return QStringLiteral("Текст ячейки длиннее 32 767 символов, которые вмещает ячейка Excel");
+    case LXW_ERROR_WORKSHEET_INDEX_OUT_OF_RANGE:
+        return QStringLiteral("Ячейка за пределами листа Excel (1 048 576 строк, 16 384 столбца)");
+    default:
+        return QStringLiteral("Книга не собрана (ошибка библиотеки xlsx %1)").arg(int(e));
+    }
+}
+
 } // namespace
 
 struct XlsxWriter::Data
@@ -44,7 +79,7 @@ struct XlsxWriter::Data
     void note(lxw_error e)
     {
         if (e != LXW_NO_ERROR)
-            note(QString::fromUtf8(lxw_strerror(e)));
+            note(libraryText(e, dir.path()));
     }
     void note(const QString& error)
     {
@@ -206,10 +241,10 @@ bool XlsxWriter::save(const QString& path, QString* error)
     if (!d->firstError.isEmpty())
         return fail(d->firstError);
     if (closed != LXW_NO_ERROR)
-        return fail(QString::fromUtf8(lxw_strerror(closed)));
+        return fail(libraryText(closed, d->dir.path()));
     QFile written(d->tempPath);
     if (!written.open(QIODevice::ReadOnly))
-        return fail(written.errorString());
+        return fail(libraryText(LXW_ERROR_READING_TMPFILE, d->dir.path()));
     return writeFileAtomically(path, written.readAll(), error);
 }
 

@@ -13,6 +13,7 @@
 #include "support/TestMain.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
@@ -395,6 +396,58 @@ private slots:
         QCOMPARE(form->sgNK->Cells(21, 2), u"17.05.2023"_s);
         QCOMPARE(form->sgNK->Cells(23, 2), QString()); // no certificate number, no date
         QCOMPARE(form->sgNK->Cells(24, 2), u"Фабрика"_s);
+    }
+
+    // With "Требования подтверждения соответствия отсутствуют" ticked only the reason
+    // goes into the row: the permits typed before the box was ticked are given up.
+    void aGivenUpPermitStaysOutOfTheRow()
+    {
+        const auto addWith = [&](bool noPermit, const QString& gtin) {
+            enter(withGtin(gtin));
+            form->cbNotMandat->setChecked(true);
+            form->edSGR->setText(u"СГР-1"_s);
+            form->edDS->setText(u"ДС-1"_s);
+            form->tDS->setDate(QDate(2023, 5, 17));
+            form->edSS->setText(u"СС-1"_s);
+            form->tSS->setDate(QDate(2023, 6, 1));
+            form->cbNoSert->setChecked(noPermit);
+            form->cbNoSertClick();
+            form->edOtkP->setCurrentIndex(2);
+            form->sbSaveGtinClick();
+        };
+        addWith(true, kGtin1);
+        addWith(false, kGtin2);
+        const auto permits = [&](int row) {
+            QStringList cells;
+            for (int c = 18; c <= 23; ++c)
+                cells << form->sgNK->Cells(c, row);
+            return cells;
+        };
+        QCOMPARE(permits(1), (QStringList{form->edOtkP->itemText(2), {}, {}, {}, {}, {}}));
+        QCOMPARE(permits(2),
+                 (QStringList{{}, u"СГР-1"_s, u"ДС-1"_s, u"17.05.2023"_s, u"СС-1"_s, u"01.06.2023"_s}));
+    }
+
+    // The TN VED cell of an added card is the first ten characters of the code typed
+    // or picked, however short the code.
+    void anAddedCardKeepsItsTnved_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("cell");
+        QTest::newRow("ten digits") << u"6203120000"_s << u"6203120000"_s;
+        QTest::newRow("nine digits") << u"620312000"_s << u"620312000"_s;
+        QTest::newRow("the heading alone") << u" 6203 "_s << u"6203"_s;
+        QTest::newRow("picker text") << u"6101201000: пальто, полупальто"_s << u"6101201000"_s;
+    }
+    void anAddedCardKeepsItsTnved()
+    {
+        QFETCH(QString, typed);
+        QFETCH(QString, cell);
+        enter(Card{});
+        form->edTNVED->setEditText(typed);
+        form->sbSaveGtinClick();
+        QCOMPARE(form->sgNK->RowCount(), 2);
+        QCOMPARE(form->sgNK->Cells(11, 1), cell);
     }
 
     void aCountryMustBeChosen()
@@ -892,6 +945,36 @@ private slots:
         QCOMPARE(rowTexts(rows[2].toArray()), (QStringList{QString(), u"0"_s, u"Юбка"_s}));
     }
 
+    // The GTIN list for code orders the form just saved, opened again: refused with a
+    // message, no row of it in the table or the editors, the window on the screen.
+    void aSavedOrderListIsRefused()
+    {
+        showActive();
+        form->setGeometry(QRect(0, 0, 1280, 1000));
+        form->sgNK->setColCount(9);
+        form->sgNK->setRowCount(2);
+        form->sgNK->setRows(0, form->profile().layouts.value(u"AL"_s).titles);
+        form->sgNK->setRows(1, {u"1"_s, kGtin1, u"Платье женское летнее с длинным рукавом, цвет синий"_s});
+        form->ModeNK = u"AL"_s;
+        const QString list = path(u"list.xlsx"_s);
+        prompt->expectFile(list);
+        form->sbSaveXlsxClick();
+        const QString name = form->mmNK->toPlainText();
+
+        prompt->expectFile(list);
+        form->sbOpenXLSXClick();
+        QCOMPARE(prompt->lastText(),
+                 u"Вы открыли список GTIN для заказа кодов, сохраненный из списка карточек\r\n"
+                 u"Его открывают в окне заказа кодов. Здесь открываются описания товаров и "
+                 u"наборов"_s);
+        QCOMPARE(form->sgNK->RowCount(), 1);
+        QCOMPARE(form->mmNK->toPlainText(), name);
+        QVERIFY(form->acGtinBox->currentText() != u"0"_s + kGtin1);
+        QApplication::processEvents();
+        QVERIFY2(form->frameGeometry().bottom() < 1024,
+                 qPrintable(QString::number(form->frameGeometry().bottom())));
+    }
+
     void aFailedWriteLeavesNoFile()
     {
         enter(Card{});
@@ -903,6 +986,24 @@ private slots:
         QVERIFY(prompt->lastText().startsWith(u"Ошибка: "_s));
         QVERIFY(!QFile::exists(file));
         QCOMPARE(QDir(home->path()).entryList({u"*.xlsx*"_s}, QDir::Files), QStringList());
+    }
+
+    // A save the system refuses says why in Russian, with the path: no folder, the
+    // name taken by a folder, the sets' table alike.
+    void aRefusedSaveSaysWhyInRussian()
+    {
+        enter(Card{});
+        form->sbSaveGtinClick();
+        const QString missing = path(u"нет такой папки/cards.xlsx"_s);
+        prompt->expectFile(missing);
+        form->sbSaveXlsxClick();
+        QCOMPARE(prompt->lastText(), u"Ошибка: Не удалось сохранить файл \""_s + missing + u"\": папки \""_s +
+                                         path(u"нет такой папки"_s) + u"\" нет"_s);
+        QVERIFY(QDir(home->path()).mkdir(u"занято.xlsx"_s));
+        prompt->expectFile(path(u"занято.xlsx"_s));
+        form->sbSaveXlsxClick();
+        QCOMPARE(prompt->lastText(), u"Ошибка: Не удалось сохранить файл \""_s + path(u"занято.xlsx"_s) +
+                                         u"\": под этим именем уже есть папка"_s);
     }
 
     // ---- the picker

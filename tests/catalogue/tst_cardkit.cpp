@@ -936,12 +936,22 @@ private slots:
         QCOMPARE(g.Cells(15, 1), u"Единица товара"_s);
         QCOMPARE(g.Cells(16, 1), u"CN"_s);
         QCOMPARE(g.Cells(18, 1), form.edOtkP->currentText());
-        QCOMPARE(g.Cells(21, 1), QString()); // no declaration number: no date
-        QCOMPARE(g.Cells(23, 1), u"07.05.2024"_s);
+        // With no conformity confirmation needed, the permits typed earlier are given
+        // up: the row keeps none, so no feed sends them beside the reason.
+        QCOMPARE(
+            (QStringList{g.Cells(19, 1), g.Cells(20, 1), g.Cells(21, 1), g.Cells(22, 1), g.Cells(23, 1)}),
+            QStringList(5));
         QCOMPARE(g.Cells(24, 1), u"ООО Ромашка"_s);
         QVERIFY(g.Rows(2).join(QString()).isEmpty()); // other rows untouched
         QCOMPARE(g.Cells(7, 0), heading == 21 ? u"Возраст потребителя"_s : u"Целевой пол"_s);
         QCOMPARE(g.Cells(0, 0), u"Код ТНВЭД"_s);
+
+        form.cbNoSert->setChecked(false);
+        form.sbCorrectClick();
+        QCOMPARE(g.Cells(18, 1), QString());
+        QCOMPARE(g.Cells(21, 1), QString()); // no declaration number: no date
+        QCOMPARE(g.Cells(22, 1), u"СС-1"_s);
+        QCOMPARE(g.Cells(23, 1), u"07.05.2024"_s);
     }
 
     // ---- the catalogue over loopback

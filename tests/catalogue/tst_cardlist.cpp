@@ -1,6 +1,7 @@
 #include "catalogue/core/NkCardForm.h"
 #include "catalogue/core/NkCardList.h"
 #include "catalogue/core/NkCardRek.h"
+#include "catalogue/core/NkWorkbooks.h"
 #include "catalogue/lp/NC_lp_frm.h"
 #include "common/AppSettings.h"
 #include "common/ExchangeLog.h"
@@ -783,6 +784,38 @@ private slots:
                          u"Сохраните таблицу для последующей работы"_s}));
         QVERIFY(!form->sbCheck->isVisibleTo(form));
         QVERIFY(!QFile::exists(home->file(u"Цвет не возможен.txt"_s)));
+    }
+
+    // A client's workbook whose first quantity is 63 leaves the linen heading chosen
+    // (the loaded row's group is the first beginning with "63"); the names the tool
+    // composes keep their gender words all the same, as the heading has no say there.
+    void namesKeepTheGenderWordWhateverTheHeading()
+    {
+        QStringList trousers = dress(u"2"_s, u"6104420000"_s, u"синий"_s);
+        trousers[1] = u"БРЮКИ"_s;
+        trousers[2] = u"МУЖСКОЙ"_s;
+        clientTable({dress(u"63"_s), trousers});
+        NkWorkbooks::Sheet sheet;
+        sheet.name = u"Заказ"_s;
+        for (int r = 0; r < form->sgNK->RowCount(); ++r)
+            sheet.rows.append(form->sgNK->Rows(r));
+        const QString book = home->file(u"client.xlsx"_s);
+        QString error;
+        QVERIFY2(NkWorkbooks::write(book, sheet, &error), qPrintable(error));
+        prompt->expectFile(book);
+        form->sbOpenXLSXClick();
+        QVERIFY2(form->cbTnved_G->currentText().startsWith(u"6302"_s),
+                 qPrintable(form->cbTnved_G->currentText()));
+        QCOMPARE(form->sgNK->Cells(0, 1), u"63"_s);
+        prompt->clearRecord();
+
+        form->sbCheckClick();
+        QStringList names;
+        for (int r = 1; r < form->sgNK->RowCount(); ++r)
+            names << form->sgNK->Cells(1, r);
+        names.sort();
+        QCOMPARE(names, (QStringList{u"Брюки мужские, цвет синий, размер 44, артикул A1"_s,
+                                     u"Платье женское, цвет красный, размер 44, артикул A1"_s}));
     }
 
     void sameProductsMergeAndBadRowsStop_data()

@@ -231,6 +231,33 @@ private slots:
         QCOMPARE(r.header("Authorization"), QByteArray("Bearer operator-token"));
     }
 
+    // A card added with "Требования подтверждения соответствия отсутствуют" ticked goes
+    // out in the table's feed with its reason alone, never with the permit numbers
+    // typed before the box was ticked.
+    void aGivenUpPermitIsNotSentWithTheTable()
+    {
+        testsupport::FakeHttpService http;
+        testsupport::FakeCatalogue catalogue(http);
+        home->pointHostAt(u"NationalCatalog"_s, http);
+        editors(u"6203"_s, u"6203120000"_s);
+        form->cbNotMandat->setChecked(true);
+        form->edSGR->setText(u"СГР-1"_s);
+        form->edDS->setText(u"Д-1"_s);
+        form->tDS->setDate(QDate(2023, 5, 17));
+        form->edSS->setText(u"С-1"_s);
+        form->cbNoSert->setChecked(true);
+        form->cbNoSertClick();
+        form->edOtkP->setCurrentIndex(2);
+        form->sbSaveGtinClick();
+        QCOMPARE(form->sgNK->RowCount(), 2);
+        QCOMPARE(form->SaveModerationAll(0),
+                 u"Черновики карточек товаров успешно созданы. Присвоен feed_id feed-1"_s);
+        const QString feed = lastFeed(catalogue);
+        QVERIFY2(feed.contains(u"23300"_s), qPrintable(feed));
+        for (const QString& given : {u"23765"_s, u"23557"_s, u"23561"_s, u"СГР-1"_s, u"Д-1"_s, u"С-1"_s})
+            QVERIFY2(!feed.contains(given), qPrintable(given + u" in "_s + feed));
+    }
+
     void setFeedsCarryTheirMembersAndSums()
     {
         testsupport::FakeHttpService http;

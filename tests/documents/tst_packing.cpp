@@ -205,6 +205,11 @@ private slots:
         QTest::newRow("empty date cell") << u"30.12.1899"_s << QString();
         QTest::newRow("empty") << QString() << QString();
         QTest::newRow("text kept") << u"скоро"_s << u"скоро"_s;
+        QTest::newRow("day and month of one digit") << u"5.1.2025"_s << u"05.01.2025"_s;
+        QTest::newRow("year first") << u" 2024-01-05 "_s << u"05.01.2024"_s;
+        QTest::newRow("no such month kept") << u"01.13.2026"_s << u"01.13.2026"_s;
+        QTest::newRow("no such day kept") << u"2026-02-30"_s << u"2026-02-30"_s;
+        QTest::newRow("two-digit year kept") << u"05.01.25"_s << u"05.01.25"_s;
     }
     void dateCells()
     {

@@ -280,6 +280,21 @@ private slots:
         QVERIFY(model->setData(model->index(0, 3), QString()));
         m->sgKod->setCurrentIndex(model->index(1, 3));
         QCOMPARE(column(2), (QStringList{kTail, kTail + GS + u"3040"_s}));
+        QVERIFY(prompt->texts().isEmpty());
+
+        // More digits than a quantity holds: the code loses its element, the cell its
+        // value, and the user is told which row.
+        QVERIFY(model->setData(model->index(1, 3), u"123456789"_s));
+        m->sgKod->setCurrentIndex(model->index(0, 3));
+        QCOMPARE(column(2), (QStringList{kTail, kTail}));
+        QCOMPARE(column(3).at(1), QString());
+        QCOMPARE(prompt->texts(), QStringList{u"Максимальное количество не может превышать 99 999 999 шт\r\n"
+                                              u"Значение \"123456789\" в строке 2 не записано в код, введите "
+                                              u"его заново"_s});
+        m->sgKod->setCurrentIndex(model->index(1, 3));
+        QVERIFY(model->setData(model->index(1, 3), u"40"_s));
+        m->sgKod->setCurrentIndex(model->index(0, 3));
+        QCOMPARE(column(2), (QStringList{kTail, kTail + GS + u"3040"_s}));
 
         // Not on another page.
         m->PageControl1->setCurrentWidget(m->tsUtilisation);

@@ -223,6 +223,26 @@ private slots:
                  u"\"productionDate\":\"2026-02-01\",\"fiasId\":\"\"}}"_s);
     }
 
+    // The order station's form of a template date, whatever form the user typed.
+    void templateDates_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("sent");
+        QTest::newRow("dd.mm.yyyy") << u"05.01.2025"_s << u"2025-01-05"_s;
+        QTest::newRow("d.m.yyyy") << u"5.1.2025"_s << u"2025-01-05"_s;
+        QTest::newRow("yyyy-mm-dd") << u"2024-01-05"_s << u"2024-01-05"_s;
+        QTest::newRow("no 13th month") << u"01.13.2026"_s << QString();
+        QTest::newRow("no 30 February") << u"30.02.2026"_s << QString();
+        QTest::newRow("slashes") << u"05/01/2025"_s << QString();
+        QTest::newRow("empty") << QString() << QString();
+    }
+    void templateDates()
+    {
+        QFETCH(QString, typed);
+        QFETCH(QString, sent);
+        QCOMPARE(templateDate(typed), sent);
+    }
+
     void statusVerdicts_data()
     {
         QTest::addColumn<QStringList>("statuses");

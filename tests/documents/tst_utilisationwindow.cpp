@@ -10,6 +10,7 @@
 #include "platform/Home.h"
 #include "platform/IniFile.h"
 #include "platform/StringGrid.h"
+#include "platform/Xlsx.h"
 #include "support/CmsCheck.h"
 #include "support/FakeOperator.h"
 #include "support/FakeOperatorCodes.h"
@@ -252,6 +253,70 @@ private slots:
         QVERIFY(prompt->lastText().startsWith(u"Все отчеты успешно отправлены."_s));
         QVERIFY(prompt->lastText().endsWith(u"Принято отчетов: 2, отклонено: 0"_s));
         QCOMPARE(m->cbRep->count(), 0);
+    }
+
+    // Dates typed into the template as text: "d.m.yyyy" and "yyyy-mm-dd" go out as
+    // "yyyy-mm-dd"; a day the calendar lacks or a text that is no date stops the send
+    // with its row, and nothing reaches the station.
+    void templateDatesAsTyped()
+    {
+        startWindows(kOrg, u"ИГРЫ И ИГРУШКИ ДЛЯ ДЕТЕЙ"_s);
+        QString other = code(31, 2);
+        other.replace(2, 14, u"04600000000024"_s);
+        fillGrid({code(31, 1), other});
+        m->cbVidSrok->setCurrentIndex(5);
+        m->cbVidSrokSelect();
+        const auto writeTemplate = [&](const QString& name, const QStringList& first,
+                                       const QStringList& second) {
+            platform::XlsxWriter book;
+            book.appendRow({u"№"_s, u"ГТИН"_s, u"Дата производства"_s, u"Дата окончания срока годности"_s});
+            book.appendRow(QStringList{u"1"_s, u"04600000000017"_s} + first);
+            book.appendRow(QStringList{u"2"_s, u"04600000000024"_s} + second);
+            const QString path = home->file(name);
+            QString error;
+            [&] { QVERIFY2(book.save(path, &error), qPrintable(error)); }();
+            return path;
+        };
+
+        prompt->expectFile(
+            writeTemplate(u"typed.xlsx"_s, {u"5.1.2025"_s, u"5.1.2026"_s}, {u"2024-01-05"_s, {}}));
+        m->SpeedButton3Click();
+        QCOMPARE(m->sgKod->Cells(4, 0), u"05.01.2025"_s);
+        QCOMPARE(m->sgKod->Cells(4, 1), u"05.01.2024"_s);
+        prompt->expectAnswer(ModalResult::OK);
+        m->sbOtchetClick();
+        QCOMPARE(station->reports().size(), 2);
+        const QByteArray both = station->reports().join('\n');
+        QVERIFY(both.contains("\"productionDate\":\"2025-01-05\",\"expirationDate\":\"2026-01-05\""));
+        QVERIFY(both.contains("\"productionDate\":\"2024-01-05\"}"));
+
+        struct Bad
+        {
+            QStringList first, second;
+            QString text;
+        };
+        const QList<Bad> bads{
+            {{u"01.13.2026"_s, {}},
+             {u"01.02.2026"_s, {}},
+             u"Неверная дата производства в строке 1: \"01.13.2026\""_s},
+            {{u"01.02.2026"_s, {}},
+             {u"01.02.2026"_s, u"31/12/2027"_s},
+             u"Неверная дата окончания срока годности в строке 2: \"31/12/2027\""_s},
+            {{u"01.02.2026"_s, {}},
+             {u"2026-2-1"_s, {}},
+             u"Неверная дата производства в строке 2: \"2026-2-1\""_s},
+        };
+        for (const Bad& bad : bads) {
+            prompt->clearRecord();
+            prompt->expectFile(writeTemplate(u"bad.xlsx"_s, bad.first, bad.second));
+            m->SpeedButton3Click();
+            m->PageControl1->setCurrentWidget(m->tsUtilisation);
+            m->sbOtchetClick();
+            QCOMPARE(prompt->lastText(), bad.text + u"\r\nДата указывается как дд.мм.гггг или гггг-мм-дд\r\n"
+                                                    u"Проверьте таблицу и загрузите исправленный шаблон"_s);
+            QCOMPARE(m->PageControl1->currentWidget(), m->tsShablon);
+            QCOMPARE(station->reports().size(), 2);
+        }
     }
 
     // With the check before sending: all codes applied opens "Ввод в оборот"; one

@@ -20,6 +20,7 @@
 #include <QAction>
 #include <QComboBox>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QFrame>
 #include <QJsonArray>
@@ -271,32 +272,45 @@ private slots:
     }
 
     // Without cards the user is asked; No keeps the lines copied and says the list
-    // was not opened; a file that is no workbook changes nothing.
+    // was not opened; a file the reader refuses changes nothing, and the message says
+    // why in the reader's words (the file, the cell or the limit).
     void workbookRefused_data()
     {
-        QTest::addColumn<bool>("workbook");
-        QTest::newRow("no cards, user declines") << true;
-        QTest::newRow("not a workbook") << false;
+        QTest::addColumn<QString>("broken"); // empty: the order book of the tests
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("no cards, user declines") << QString() << QString();
+        QTest::newRow("not a workbook") << u"broken.xlsx"_s << u"не является книгой xlsx"_s;
+        QTest::newRow("a cell beyond the sheet") << u"xlsx_column_beyond.xlsx"_s << u"за пределами листа"_s;
     }
     void workbookRefused()
     {
-        QFETCH(bool, workbook);
+        QFETCH(QString, broken);
+        QFETCH(QString, reason);
+        const bool workbook = broken.isEmpty();
         startWindows();
         QString path = orderBook();
         if (!workbook) {
-            path = home->write(u"broken.xlsx"_s, "4601234567890;10\r\n");
+            QFile hostile(QStringLiteral(TEST_DATA_DIR "/hostile/") + broken);
+            path =
+                home->write(broken, hostile.open(QIODevice::ReadOnly) ? hostile.readAll()
+                                                                      : QByteArray("4601234567890;10\r\n"));
             orderTab()->entry->sgNew->setColCount(6);
             orderTab()->entry->sgNew->setRowCount(2);
             orderTab()->entry->sgNew->setRows(1, {u"1"_s, u"04600000000001"_s});
         }
         openOrderList(path, 0, workbook ? std::optional(platform::ModalResult::No) : std::nullopt);
 
-        QStringList texts;
-        if (workbook)
-            texts << u"Для Вашего ИНН нет доступных GTIN и возможно заказ будет отклонен\r\n"
-                     u"Создаем в любом случае?"_s;
-        texts << kOpenFailed;
-        QCOMPARE(prompt->texts(), texts);
+        if (workbook) {
+            QCOMPARE(prompt->texts(),
+                     (QStringList{u"Для Вашего ИНН нет доступных GTIN и возможно заказ будет отклонен\r\n"
+                                  u"Создаем в любом случае?"_s,
+                                  kOpenFailed}));
+        } else {
+            QCOMPARE(prompt->texts().size(), 1);
+            const QString text = prompt->lastText();
+            QVERIFY2(text.startsWith(kOpenFailed + u"\r\n"_s), qPrintable(text));
+            QVERIFY2(text.contains(reason) && text.contains(path), qPrintable(text));
+        }
         QCOMPARE(column(*orderTab()->entry->sgNew, 1),
                  workbook ? QStringList({u"04601234567890"_s, u"04603333333333"_s})
                           : QStringList({u"04600000000001"_s}));

@@ -2,6 +2,11 @@
 #include "support/TempHome.h"
 #include "support/TestMain.h"
 
+#include <QDir>
+
+#include <cerrno>
+#include <functional>
+
 class TestAtomicFile : public QObject
 {
     Q_OBJECT
@@ -60,6 +65,53 @@ private slots:
         QString error;
         QVERIFY(!platform::writeFileAtomically(home.file("no/such/folder/c.txt"), "x", &error));
         QVERIFY(!error.isEmpty());
+    }
+
+    // Every way to write a file fails with one Russian text per cause, naming the path:
+    // the system's own words ("No such file or directory") never reach the user.
+    void failuresSayWhyInRussian_data()
+    {
+        QTest::addColumn<QString>("target"); // in the home; "" = the home itself
+        QTest::addColumn<int>("simulated");  // errno of a simulated failure, 0 = none
+        QTest::addColumn<QString>("expectedTail");
+        QTest::newRow("no folder") << "no such folder/c.txt" << 0
+                                   << QStringLiteral("папки \"%1/no such folder\" нет");
+        QTest::newRow("name is a folder") << "sub" << 0 << QStringLiteral("под этим именем уже есть папка");
+        QTest::newRow("disk full") << "c.txt" << int(ENOSPC)
+                                   << QStringLiteral("на диске нет свободного места");
+        QTest::newRow("no rights") << "c.txt" << int(EACCES)
+                                   << QStringLiteral("нет прав на запись в папку \"%1\"");
+        QTest::newRow("other") << "c.txt" << int(EIO) << QStringLiteral("ошибка системы %1").arg(EIO);
+    }
+    void failuresSayWhyInRussian()
+    {
+        QFETCH(QString, target);
+        QFETCH(int, simulated);
+        QFETCH(QString, expectedTail);
+        testsupport::TempHome home;
+        QVERIFY(QDir(home.path()).mkdir("sub"));
+        const QString path = home.file(target);
+        const QString expected = QStringLiteral("Не удалось сохранить файл \"%1\": ").arg(path) +
+                                 QString(expectedTail).replace(QStringLiteral("%1"), home.path());
+        if (simulated)
+            platform::testing::failWritesAfter(0, simulated);
+        using Writer = std::function<bool(QString*)>;
+        const QList<std::pair<const char*, Writer>> writers{
+            {"atomically", [&](QString* e) { return platform::writeFileAtomically(path, "abc", e); }},
+            {"through",
+             [&](QString* e) { return platform::writeFileThrough(path, home.file("t.tmp"), "abc", e); }},
+        };
+        for (const auto& [name, write] : writers) {
+            QString error;
+            QVERIFY2(!write(&error), name);
+            QCOMPARE(error, expected);
+        }
+        if (!simulated) {
+            QString error;
+            QVERIFY(!platform::writeFileWith(
+                path, [](QIODevice& d) { return d.write("abc") == 3; }, &error));
+            QCOMPARE(error, expected);
+        }
     }
 };
 

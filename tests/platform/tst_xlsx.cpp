@@ -5,6 +5,7 @@
 #include "support/TempHome.h"
 #include "support/TestMain.h"
 
+#include <QDir>
 #include <QJsonArray>
 #include <QJsonObject>
 
@@ -360,8 +361,21 @@ private slots:
         w.appendRow({QStringLiteral("x")});
         QString error;
         QVERIFY(!w.save(home.file("no such folder/t.xlsx"), &error));
-        QVERIFY(!error.isEmpty());
+        QCOMPARE(error, QStringLiteral("Не удалось сохранить файл \"%1\": папки \"%2\" нет")
+                            .arg(home.file("no such folder/t.xlsx"), home.file("no such folder")));
         QVERIFY(!QFileInfo::exists(home.file("no such folder/t.xlsx")));
+        QVERIFY(QDir(home.path()).mkdir("taken.xlsx"));
+        platform::XlsxWriter again;
+        again.appendRow({QStringLiteral("x")});
+        QVERIFY(!again.save(home.file("taken.xlsx"), &error));
+        QCOMPARE(error, QStringLiteral("Не удалось сохранить файл \"%1\": под этим именем уже есть папка")
+                            .arg(home.file("taken.xlsx")));
+
+        // The library's own reasons come in the user's words too.
+        platform::XlsxWriter tooLong;
+        tooLong.appendRow({QString(40000, QLatin1Char('x'))});
+        QVERIFY(!tooLong.save(home.file("long.xlsx"), &error));
+        QCOMPARE(error, QStringLiteral("Текст ячейки длиннее 32 767 символов, которые вмещает ячейка Excel"));
 
         // Rows are written in order; going back would lose cells, so the save fails.
         platform::XlsxWriter back;

@@ -370,9 +370,13 @@ protected:
     // The layout variant of a table filled from the catalogue's attributes (by its
     // rows rather than the editors).
     virtual QString rekVariant() const { return {}; }
-    // The gender word for the kind (as composed) and the gender list's item; empty
-    // for none.
+    // The gender word for the kind (as composed) and the item of the group's gender
+    // list; empty for none. The same for every heading: a table's names are composed
+    // with it whatever heading the editors show.
     virtual QString genderWord(const QString& kind, int item) const;
+    // Whether the editor's gender box now lists genders (a heading may list ages
+    // there, which take no gender word in the composed name).
+    virtual bool editorListsGenders() const { return true; }
     // The heading's sample card into the editors (mode "TK" only).
     virtual void applySample(const NkProfile::Heading& heading);
     // The editors' layout for the heading chosen (null: none of the profile's).
@@ -408,7 +412,9 @@ private:
     QString settingDefault(const QString& key) const;
     bool hasKey(const QString& key) const;
     bool writeSettings();
-    QString cellValue(const NkProfile::Cell& cell, bool& write) const;
+    // The value an editor gives its cell of a row being added or, `correcting`, of
+    // the row being corrected; `write` false when the cell is to keep its value.
+    QString cellValue(const NkProfile::Cell& cell, bool correcting, bool& write) const;
     void setTableButtons();
     bool generateTableGtins(int missing);
     void loadCard(const NkCardAnswers::Card& card);

@@ -205,7 +205,7 @@ void TNkCardForm::sbSaveGtinClick()
     bool countryWarned = false;
     for (const NkProfile::Cell& cell : cells) {
         bool write = true;
-        QString value = cellValue(cell, write);
+        QString value = cellValue(cell, false, write);
         if (!write)
             continue;
         if (cell.take == "alpha2"_L1) {

@@ -62,7 +62,9 @@ void TNkCardForm::UpdateMemo()
         auto* box = qobject_cast<QCheckBox*>(control(name));
         return box && box->isChecked();
     };
-    source.gender = [this](const QString& kind, int item) { return genderWord(kind, item); };
+    source.gender = [this](const QString& kind, int item) {
+        return editorListsGenders() ? genderWord(kind, item) : QString();
+    };
     mmNK->setPlainText(NkCardKit::ComposeName(m_profile.nameParts, source));
 }
 

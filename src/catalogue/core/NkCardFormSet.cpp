@@ -275,6 +275,15 @@ void TNkCardForm::sbOpenXLSXClick()
         ClearSgNk();
         return;
     }
+    if (m_opened.kind == NkWorkbooks::Kind::OrderList) {
+        // Its columns are no card's: loaded, they would fill the editors with the
+        // GTIN as a name and the name as a brand.
+        platform::prompt().showMessage(
+            u"Вы открыли список GTIN для заказа кодов, сохраненный из списка карточек\r\n"
+            "Его открывают в окне заказа кодов. Здесь открываются описания товаров и наборов"_s);
+        ClearSgNk();
+        return;
+    }
     AutoSizeSgNK(0);
     ckbMy->setChecked(true);
     lbItog->setText(QString::number(sgNK->RowCount() - 1));

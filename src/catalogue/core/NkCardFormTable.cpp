@@ -199,7 +199,7 @@ void TNkCardForm::cbContryClick()
         sgNK->setCells(col, r, country);
 }
 
-QString TNkCardForm::cellValue(const NkProfile::Cell& cell, bool& write) const
+QString TNkCardForm::cellValue(const NkProfile::Cell& cell, bool correcting, bool& write) const
 {
     write = true;
     const QString text = textOf(cell.editor);
@@ -208,10 +208,11 @@ QString TNkCardForm::cellValue(const NkProfile::Cell& cell, bool& write) const
         value = text;
     else if (cell.take == "first4"_L1)
         value = text.trimmed().left(4);
-    else if (cell.take == "first10IfLonger9"_L1) {
-        if (text.size() <= 9)
+    else if (cell.take == "first10"_L1) {
+        // A correction keeps the row's code unless the editor holds a whole one.
+        if (correcting && text.size() <= 9)
             write = false;
-        value = text.left(10);
+        value = text.trimmed().left(10);
     } else if (cell.take == "alpha2"_L1) {
         value = text.trimmed();
         if (value.contains(u'|'))
@@ -225,6 +226,11 @@ QString TNkCardForm::cellValue(const NkProfile::Cell& cell, bool& write) const
                              ? qobject_cast<QCheckBox*>(condition)->isChecked()
                              : !textOf(cell.onlyIf).trimmed().isEmpty();
         if (!met)
+            value.clear();
+    }
+    if (!cell.unlessChecked.isEmpty()) {
+        const auto* box = qobject_cast<QCheckBox*>(control(cell.unlessChecked));
+        if (box && box->isChecked())
             value.clear();
     }
     return value;
@@ -244,7 +250,7 @@ void TNkCardForm::sbCorrectClick()
     }
     for (const NkProfile::Cell& cell : cells) {
         bool write = true;
-        const QString value = cellValue(cell, write);
+        const QString value = cellValue(cell, true, write);
         if (!write)
             continue;
         if (cell.col >= sgNK->ColCount())

@@ -175,6 +175,8 @@ QList<Cell> cells(const json& v)
             c.take = text(o["take"], "take");
         if (has(o, "onlyIf"))
             c.onlyIf = text(o["onlyIf"], "onlyIf");
+        if (has(o, "unlessChecked"))
+            c.unlessChecked = text(o["unlessChecked"], "unlessChecked");
         out << c;
     }
     return out;

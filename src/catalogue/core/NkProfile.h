@@ -88,12 +88,16 @@ struct Cell
 {
     int col = 0;
     QString editor;
-    // "trim", "asShown", "first4", "first10IfLonger9", "alpha2", "date" (the
-    // control's date as dd.mm.yyyy)
+    // "trim", "asShown", "first4", "first10" (the first ten characters of the trimmed
+    // text; a correction of a row writes it only when the text is longer than nine
+    // characters, else the cell keeps its value), "alpha2", "date" (the control's date
+    // as dd.mm.yyyy)
     QString take = QStringLiteral("trim");
     // Written only when this control's trimmed text is not empty (a date beside its
     // number) or this check box is ticked.
     QString onlyIf;
+    // Written empty while this check box is ticked (a permit number the user gave up).
+    QString unlessChecked;
 };
 
 struct RowFromEditors

@@ -48,6 +48,11 @@ bool isSiteTemplate(const QList<QStringList>& rows)
     return rows.size() > 2 && at(rows.at(1), 0) == "Tnved"_L1 && at(rows.at(2), 0) == "value"_L1;
 }
 
+bool isOrderList(const QList<QStringList>& rows, int columns)
+{
+    return !rows.isEmpty() && columns <= 3 && at(rows.at(0), 0) == u"Кол-во"_s;
+}
+
 void dropEmptySetRows(QList<QStringList>& rows)
 {
     for (qsizetype r = rows.size() - 1; r >= 0; --r)
@@ -93,6 +98,8 @@ bool open(const QString& path, int maxColumns, Opened& out, QString* error)
         dropEmptyCardRows(o.rows);
         if (isSiteTemplate(o.rows)) {
             o.kind = Kind::SiteTemplate;
+        } else if (isOrderList(o.rows, sheet.columnCount)) {
+            o.kind = Kind::OrderList;
         } else {
             o.kind = Kind::Cards;
             rewriteDates(o.rows);

@@ -15,6 +15,7 @@ enum class Kind
     Cards,
     Sets,
     SiteTemplate, // refused
+    OrderList,    // the GTIN list for code orders the form writes; refused
 };
 
 // The sheet's rows cut to `maxColumns` columns; a row holds its texts up to its last
@@ -25,6 +26,9 @@ QList<QStringList> rowsOf(const platform::XlsxSheet& sheet, int maxColumns);
 bool isSetTable(const QList<QStringList>& rows);
 // The operator site's template by A2 and A3, once empty rows are dropped.
 bool isSiteTemplate(const QList<QStringList>& rows);
+// The GTIN list for code orders (orderList below) by its title A1 "Кол-во" and its
+// three columns at most: no card table begins so.
+bool isOrderList(const QList<QStringList>& rows, int columns);
 
 // Set table: the rows whose member GTIN and quantity (columns 5 and 6) are both blank
 // go; the title row stays by its own texts.

@@ -222,10 +222,15 @@ QString TNC_lp_frm::rekVariant() const
     return sgNK->RowCount() > 1 && sgNK->Cells(0, 1) == "6302"_L1 ? u"linen"_s : QString();
 }
 
-QString TNC_lp_frm::genderWord(const QString& kind, int item) const
+bool TNC_lp_frm::editorListsGenders() const
 {
     // In the linen heading the list holds ages, not genders.
-    if (linen() || kind.isEmpty())
+    return !linen();
+}
+
+QString TNC_lp_frm::genderWord(const QString& kind, int item) const
+{
+    if (kind.isEmpty())
         return {};
     if (item == 3)
         return u" унисекс"_s;

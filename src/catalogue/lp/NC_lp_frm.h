@@ -45,6 +45,7 @@ protected:
     QString layoutVariant() const override;
     QString rekVariant() const override;
     QString genderWord(const QString& kind, int item) const override;
+    bool editorListsGenders() const override;
     void beforeFillHeading(const NkProfile::Heading* heading) override;
     void applyHeadingLayout(const NkProfile::Heading* heading) override;
     void showUnitRows(bool shown) override;
