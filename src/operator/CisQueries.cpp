@@ -3,6 +3,7 @@
 #include "common/Hosts.h"
 #include "common/SuzUnit.h"
 #include "operator/CisInfoList.h"
+#include "operator/TokenState.h"
 #include "operator/Vocabularies.h"
 #include "platform/HttpRequest.h"
 #include "platform/Prompt.h"
@@ -290,6 +291,12 @@ bool InfoRangeCISTrueApi(Grids grids, int first, int last, bool marketplace, int
         return true;
     }
 
+    // The operator refused the token: it is dropped to be renewed, and the caller's
+    // message for the failed check is the only one.
+    if (a.code == 401) {
+        TokenState::tokenRefused(token);
+        return false;
+    }
     const QString error =
         text(platform::jsontext::parseOrDiscarded(QString::fromUtf8(a.bytes)), "error_message");
     if (!error.isEmpty()) {

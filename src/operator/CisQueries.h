@@ -51,7 +51,9 @@ void InfoStatusAllCIS(Grids grids, int first, int last, const QString& token, bo
 // answer; code is the result code, 0 without an answer, 998 for an empty 200 answer,
 // 999 for one without elements (or not JSON). An error answer with "error_message"
 // shows "Ошибка (<code>): <text>"; one with a list of per-code errors marks their
-// rows "ERROR". An answer that cannot be read leaves the grid as it was.
+// rows "ERROR". An answer that cannot be read leaves the grid as it was. A 401 shows
+// nothing (the caller reports the failed check) and drops the refused token
+// (TokenState::tokenRefused).
 bool InfoRangeCISTrueApi(Grids grids, int first, int last, bool marketplace, int& code, const QString& token,
                          bool log);
 

@@ -190,8 +190,14 @@ SetupResult setUp(const SetupInput& in, const SetupCallbacks& cb)
             r.message = QStringLiteral("Не удалось создать прикрепленную подпись. Проверьте ЭЦП");
             return r;
         }
-    } else if (cb.manualSignature) {
-        r.signature = cb.manualSignature(r.dataText, r.authUuid);
+    } else {
+        r.signature = cb.manualSignature ? cb.manualSignature(r.dataText, r.authUuid) : QString();
+        // A window closed without a signature sends nothing: an empty one would only be
+        // refused, and the refusal would clear the exchange stored before.
+        if (r.signature.isEmpty()) {
+            r.statusText = kNoManualSignature;
+            return r;
+        }
     }
 
     SUZ_Unit::TrueApiAnswer last = SUZ_Unit::AuthCertTrueApi(r.authUuid, r.signature);

@@ -97,6 +97,8 @@ struct SetupCallbacks
     std::function<QString(const QString& inn)> nameFromInn;
 };
 
+inline const QString kNoManualSignature = QStringLiteral("Подпись не вставлена: вход в ГИС МТ не выполнен");
+
 struct SetupResult
 {
     QString statusText;   // for the session window's status label
@@ -112,7 +114,9 @@ struct SetupResult
     bool ok() const { return !token.isEmpty(); }
 };
 
-// Sets the exchange up: auth/key, the attached signature of its data, auth/cert or
+// Sets the exchange up: auth/key, the attached signature of its data (without a
+// certificate here the one pasted by the user; none pasted ends the set-up with
+// kNoManualSignature before any sign-in is sent), auth/cert or
 // simpleSignIn (with the power-of-attorney INN when one is chosen or asked for), and
 // on success stores [CRPT] ThumbPrint, TokenCRPT, TokenDate, MCHdINN and the
 // participant in [Ovner] and the participant's own section.

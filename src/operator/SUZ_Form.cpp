@@ -46,6 +46,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSslSocket>
 #include <QTabWidget>
@@ -226,6 +227,7 @@ void TSUZ_Form::buildGisTab()
     }
     btnGetToken = platform::controls::button(Panel13, "btnGetToken", u"Настроить обмен с ГИС МТ"_s);
     btnToken = platform::controls::button(Panel13, "btnToken", u"Обмен с ГИС МТ настроен"_s);
+    btnToken->setToolTip(u"Получить новый токен ГИС МТ"_s);
     btnToken->hide();
     cert->addWidget(btnGetToken);
     cert->addWidget(btnToken);
@@ -415,6 +417,8 @@ void TSUZ_Form::connectHandlers()
     connect(cmbThumbprint, &QComboBox::activated, this,
             platform::guarded(this, &TSUZ_Form::cmbThumbprintChange));
     connect(btnGetToken, &QPushButton::clicked, this, platform::guarded(this, &TSUZ_Form::btnGetTokenClick));
+    // A token the operator no longer takes is set up again from here too.
+    connect(btnToken, &QPushButton::clicked, this, platform::guarded(this, &TSUZ_Form::btnGetTokenClick));
     connect(btnEDO, &QPushButton::clicked, this, platform::guarded(this, &TSUZ_Form::btnEDOClick));
     connect(btnProverka, &QPushButton::clicked, this, platform::guarded([this] { btnProverkaClick(); }));
     connect(sbBalans, &QPushButton::clicked, this, platform::guarded(this, &TSUZ_Form::sbBalansClick));
@@ -728,11 +732,15 @@ void TSUZ_Form::btnGetTokenClick()
             return CreateSignTached(QString::fromUtf8(data), false);
         };
         // Without a certificate here the user signs the data elsewhere and pastes
-        // the signature; whatever the window leaves in Shoes::Signature is used.
+        // the signature; what the window's "Сохранить" leaves in Shoes::Signature is
+        // used. A signature of an earlier text is of no use for this one: closing the
+        // window without saving leaves none.
         cb.manualSignature = [this](const QString& data, const QString& uuid) {
             Shoes::DataText = data;
             Shoes::AuthUUID = uuid;
+            Shoes::Signature.clear();
             if (TokanCRPTForm) {
+                TokanCRPTForm->Memo1->clear();
                 QGuiApplication::setOverrideCursor(Qt::ArrowCursor);
                 btnGetToken->setEnabled(true);
                 btnProverka->setEnabled(true);

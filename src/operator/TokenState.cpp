@@ -130,6 +130,14 @@ void dropToken()
         ini.DeleteKey(AppSettings::sectionOf(*k), AppSettings::nameOf(*k));
 }
 
+bool tokenRefused(const QString& token)
+{
+    if (token.isEmpty() || token != Shoes::TokenCRPT)
+        return false;
+    dropToken();
+    return true;
+}
+
 void holdToken(const QString& token, const QString& expiry)
 {
     Shoes::TokenCRPT = token;

@@ -52,6 +52,12 @@ DoneOutcome threadDone(const QString& error, const QDateTime& now);
 // [CRPT] TokenCRPT and TokenDate.
 void dropToken();
 
+// The operator answered 401 to a request that carried `token`: when it is still the
+// token held, it is dropped (dropToken), so that the next activation of the main
+// window renews it and the session window offers the set-up again. A token renewed
+// since the request was sent stays. True when the token was dropped.
+bool tokenRefused(const QString& token);
+
 // A token just issued or renewed becomes the shared one (Shoes::TokenCRPT and
 // Shoes::TokenDate). Only the token code writes them; everyone else reads the
 // token at the start of a user's action and hands it to the requests it sends.

@@ -1,3 +1,4 @@
+#include "common/AppSettings.h"
 #include "common/Shoes.h"
 #include "common/SuzUnit.h"
 #include "operator/CisInfoList.h"
@@ -287,6 +288,33 @@ private slots:
         QCOMPARE(sgKodZ->Rows(0).mid(3), (QStringList{u"Статус"_s, u"Описание ошибки"_s}));
         QCOMPARE(sgKod->Rows(1).mid(3), (QStringList{u"ERROR"_s, u"Код не принадлежит участнику lp"_s}));
         QCOMPARE(sgKod->Cells(3, 0), QString());
+    }
+
+    // A refused token: no message here (the status check reports the failure once),
+    // and the token is dropped when it is still the one held, so that it is renewed.
+    void refusedTokenIsDroppedWithoutAMessage_data()
+    {
+        QTest::addColumn<bool>("stillHeld");
+        QTest::newRow("the token held") << true;
+        QTest::newRow("renewed meanwhile") << false;
+    }
+    void refusedTokenIsDroppedWithoutAMessage()
+    {
+        QFETCH(bool, stillHeld);
+        setCodes({A});
+        const QString held = stillHeld ? token : u"renewed-token"_s;
+        Shoes::TokenCRPT = held;
+        Shoes::TokenDate = u"05.03.2099 10:00:00"_s;
+        AppSettings::write(AppSettings::TokenCRPT, held);
+        AppSettings::write(AppSettings::TokenDate, Shoes::TokenDate);
+        op->http().replyJson(u"POST"_s, kInfo, {{"error_message", "Доступ запрещен"}}, 401);
+        int code = -1;
+        QVERIFY(!range(0, 0, code));
+        QCOMPARE(code, 401);
+        QCOMPARE(prompt->texts(), QStringList());
+        QCOMPARE(Shoes::TokenCRPT, stillHeld ? QString() : held);
+        QCOMPARE(AppSettings::read(AppSettings::TokenCRPT), stillHeld ? QString() : held);
+        QCOMPARE(AppSettings::read(AppSettings::TokenDate), stillHeld ? QString() : u"05.03.2099 10:00:00"_s);
     }
 
     void noAnswer()

@@ -15,7 +15,7 @@ class TestGostRoad : public QObject, testsupport::PromptFixture
 {
     Q_OBJECT
 
-    static inline const QString kThumbprint = u"BCF6F39CF5D9C6D2996EA0AEA48E7EE58E390E11"_s;
+    static inline const QString kThumbprint = u"15BC1EA688531ECBD0317D3C0D09675B9DE2C99B"_s;
 
 private slots:
     void init() { startSession(); }

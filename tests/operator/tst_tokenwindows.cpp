@@ -2,6 +2,7 @@
 #include "common/Shoes.h"
 #include "operator/DoverForm.h"
 #include "operator/OperatorSettings.h"
+#include "operator/OperatorToken.h"
 #include "operator/SUZ_Form.h"
 #include "operator/TokanCRPTForm.h"
 #include "platform/Desktop.h"
@@ -12,6 +13,7 @@
 
 #include <QClipboard>
 #include <QComboBox>
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QGroupBox>
@@ -206,6 +208,67 @@ private slots:
         QCOMPARE(AppSettings::read(AppSettings::TokenCRPT), issued.first());
         QCOMPARE(Shoes::TokenCRPT, issued.first());
         QVERIFY(!SUZ_Form->btnToken->isHidden());
+    }
+
+    // Closing the window without a signature sends no sign-in: the exchange stored
+    // before stays, and the status line says why nothing happened. A signature saved
+    // for an earlier text is not sent for the new one either.
+    void closingTheSignatureWindowSendsNothing_data()
+    {
+        QTest::addColumn<QString>("earlierSignature");
+        QTest::newRow("nothing pasted before") << QString();
+        QTest::newRow("a signature of an earlier text") << u"MIIBearlier"_s;
+    }
+    void closingTheSignatureWindowSendsNothing()
+    {
+        QFETCH(QString, earlierSignature);
+        const QString date = QDateTime::currentDateTime().addSecs(3600).toString(u"dd.MM.yyyy hh:mm:ss"_s);
+        AppSettings::write(AppSettings::ThumbPrint, u"AB12"_s);
+        AppSettings::write(AppSettings::TokenCRPT, u"earlier-token"_s);
+        AppSettings::write(AppSettings::TokenDate, date);
+        createForms();
+        SUZ_Form->FormShow();
+        QVERIFY(SUZ_Form->cmbThumbprint->currentText().isEmpty());
+        Shoes::Signature = earlierSignature;
+        TokanCRPTForm->Memo1->setPlainText(earlierSignature);
+        bool shown = false;
+        whenShown(TokanCRPTForm, [&] {
+            shown = true;
+            TokanCRPTForm->close();
+        });
+        SUZ_Form->btnGetTokenClick();
+
+        QVERIFY(shown);
+        QCOMPARE(op->http().hits(u"POST"_s, u"/api/v3/auth/cert/"_s), 0);
+        QCOMPARE(op->http().hits(u"POST"_s, u"/api/v3/true-api/auth/simpleSignIn"_s), 0);
+        QCOMPARE(prompt->texts(), QStringList());
+        QCOMPARE(SUZ_Form->lbErr->text(), OperatorToken::kNoManualSignature);
+        QCOMPARE(AppSettings::read(AppSettings::TokenCRPT), u"earlier-token"_s);
+        QCOMPARE(AppSettings::read(AppSettings::TokenDate), date);
+        QCOMPARE(AppSettings::read(AppSettings::ThumbPrint), u"AB12"_s);
+        QVERIFY(SUZ_Form->btnGetToken->isEnabled());
+    }
+
+    // The operator no longer takes the token held: "Обмен с ГИС МТ настроен" signs in
+    // again with the chosen certificate and holds the new token.
+    void configuredButtonSignsInAgain()
+    {
+        installCertificate();
+        createForms();
+        SUZ_Form->FormShow();
+        SUZ_Form->btnGetTokenClick();
+        QVERIFY(!SUZ_Form->btnToken->isHidden());
+        const QString first = Shoes::TokenCRPT;
+        QVERIFY(!first.isEmpty());
+
+        SUZ_Form->btnToken->click();
+        const QStringList issued = op->issuedTokens();
+        QCOMPARE(issued.size(), 2);
+        QCOMPARE(Shoes::TokenCRPT, issued.last());
+        QVERIFY(Shoes::TokenCRPT != first);
+        QCOMPARE(AppSettings::read(AppSettings::TokenCRPT), issued.last());
+        QVERIFY(!SUZ_Form->btnToken->isHidden());
+        QVERIFY(SUZ_Form->btnGetToken->isHidden());
     }
 
     void setUpUnderPowerOfAttorney()

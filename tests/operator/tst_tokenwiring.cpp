@@ -4,6 +4,7 @@
 #include "operator/OperatorToken.h"
 #include "operator/SUZ_Form.h"
 #include "operator/TokenThread.h"
+#include "platform/StringGrid.h"
 #include "support/FakeOperator.h"
 #include "support/SessionFixture.h"
 #include "support/TestMain.h"
@@ -15,6 +16,8 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QTimer>
+
+#include <nlohmann/json.hpp>
 
 using namespace Qt::StringLiterals;
 
@@ -102,6 +105,34 @@ private slots:
         QVERIFY(!SUZ_Form->Create_X_Signature("random-data").has_value());
         QCOMPARE(Shoes::Signature, before);
         QCOMPARE(prompt->texts().last(), u"Не найден сертификат сохраненный в настройках (00FF)"_s);
+    }
+
+    // "Статус" with a token the operator refuses: one message tells the failed check,
+    // the refused token is dropped, and the main window's next activation renews it.
+    void statusCheckOnARefusedTokenTellsOnceAndRenews()
+    {
+        createForms();
+        SUZ_Form->FormShow();
+        SUZ_Form->btnGetTokenClick();
+        const QString refused = Shoes::TokenCRPT;
+        QVERIFY(!refused.isEmpty());
+        op->http().replyJson(u"POST"_s, u"/api/v3/true-api/cises/info"_s,
+                             {{"error_message", "Доступ запрещен"}}, 401);
+        Markirovka->sgKod->setCells(1, 0, u"0104600000000017215AAAAAAAAAAAA"_s);
+        prompt->clearRecord();
+
+        Markirovka->btnCheckClick();
+        QCOMPARE(prompt->texts(),
+                 QStringList{u"Ошибка 401 получения информации о кодах. Попробуйте позже"_s});
+        QVERIFY(Shoes::TokenCRPT.isEmpty());
+        QCOMPARE(AppSettings::read(AppSettings::TokenCRPT), QString());
+
+        Markirovka->FormActivate();
+        QTRY_VERIFY_WITH_TIMEOUT(!TTokenThread::running(), 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(!Shoes::TokenCRPT.isEmpty(), 10000);
+        QCOMPARE(Shoes::TokenCRPT, op->issuedTokens().last());
+        QVERIFY(Shoes::TokenCRPT != refused);
+        QCOMPARE(AppSettings::read(AppSettings::TokenCRPT), Shoes::TokenCRPT);
     }
 
     void activationRenewsAnExpiringToken()

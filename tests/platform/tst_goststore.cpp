@@ -38,6 +38,8 @@ private slots:
         const platform::Certificate& cert = store.certificates().first();
         QVERIFY(cert.isGost());
         QVERIFY2(cert.info().subject.contains(u"O=Textorian"_s), qPrintable(cert.info().subject));
+        // The Cyrillic name reads as it was written, as the certificate list shows it.
+        QVERIFY2(cert.info().subject.contains(u"CN=Тестовый ГОСТ"_s), qPrintable(cert.info().subject));
         // Asked once, with the plain question: the right passphrase is never called wrong.
         QCOMPARE(prompt.texts().size(), 1);
         QVERIFY2(!prompt.texts().first().startsWith(u"Неверный"_s), qPrintable(prompt.texts().first()));

@@ -134,7 +134,16 @@ FakeCatalogue::FakeCatalogue(FakeHttpService& http, std::shared_ptr<CardStore> s
         }
         const int quantity = r.param(QStringLiteral("quantity")).toInt();
         m_generateQuantities << quantity;
-        for (int i = 0; i < quantity && i < m_drafts.size(); ++i)
+        if (m_generateFresh) {
+            // New GTINs every time, as the catalogue's generation gives them; they
+            // stay among the free ones until a card describes them.
+            for (int i = 0; i < quantity && i < 100; ++i) {
+                const QString gtin = freshGtin(m_freshCount++);
+                m_free << gtin;
+                drafts.push_back(json{{"gtin", text(gtin)}});
+            }
+        }
+        for (int i = 0; i < quantity && i < m_drafts.size() && !m_generateFresh; ++i)
             drafts.push_back(json{{"gtin", text(m_drafts[i])}});
         json result{{"drafts", drafts}};
         if (drafts.empty())
@@ -148,8 +157,9 @@ FakeCatalogue::FakeCatalogue(FakeHttpService& http, std::shared_ptr<CardStore> s
         m_feeds << r.body;
         if (!json::accept(r.body.toStdString()) || !json::parse(r.body.toStdString()).is_array())
             return errors(400, "Неверный формат фида");
-        return FakeResponse::json(
-            json{{"result", json{{"feed_id", "feed-" + std::to_string(m_feeds.size())}}}});
+        const QString id = QStringLiteral("feed-%1").arg(m_feeds.size());
+        m_takenFeeds << id;
+        return FakeResponse::json(json{{"result", json{{"feed_id", text(id)}}}});
     });
     m_http.on(get, QStringLiteral("/v3/feed-moderation"), [this](const RecordedRequest& r) {
         if (!bearer(r))
@@ -171,9 +181,12 @@ FakeCatalogue::FakeCatalogue(FakeHttpService& http, std::shared_ptr<CardStore> s
             return errors(401, "Не авторизован");
         std::lock_guard lock(m_mutex);
         const QString id = r.param(QStringLiteral("feed_id"));
-        if (!m_feedStatus.contains(id))
-            return errors(404, "Фид не найден");
-        return FakeResponse::json(json{{"result", m_feedStatus.value(id)}});
+        if (m_feedStatus.contains(id))
+            return FakeResponse::json(json{{"result", m_feedStatus.value(id)}});
+        // A feed taken and given no status of its own waits for moderation.
+        if (m_takenFeeds.contains(id))
+            return FakeResponse::json(json{{"result", json{{"status", "Received"}}}});
+        return errors(404, "Фид не найден");
     });
     const auto cards = [this](const RecordedRequest& r, bool ownOnly) {
         if (!bearer(r))
@@ -241,6 +254,21 @@ void FakeCatalogue::setDrafts(const QStringList& gtins, const QString& error)
     m_drafts = gtins;
     if (!error.isEmpty())
         m_draftError = error;
+}
+
+void FakeCatalogue::generateFresh()
+{
+    std::lock_guard lock(m_mutex);
+    m_generateFresh = true;
+}
+
+QString FakeCatalogue::freshGtin(int n)
+{
+    const QString body = QStringLiteral("460%1").arg(700000000 + n, 9, 10, QLatin1Char(u'0'));
+    int sum = 0;
+    for (int k = 0; k < body.size(); ++k)
+        sum += (body.at(k).unicode() - '0') * (k % 2 == 0 ? 1 : 3);
+    return u'0' + body + QChar(u'0' + (10 - sum % 10) % 10);
 }
 
 void FakeCatalogue::setFree(const QStringList& gtins)

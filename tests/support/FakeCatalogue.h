@@ -58,7 +58,8 @@ struct CardStore
 //        one that is no JSON array is answered 400
 //   GET  /v3/feed-moderation?good_id=  {"result":{"good_id"[,"error"]}} for a draft of the
 //        store (a card whose good_id it is) or one named by refuseModeration; 404 other ids
-//   GET  /v3/feed-status?feed_id       {"result":{"status"[,"error_details"]}}; 404 unknown
+//   GET  /v3/feed-status?feed_id       {"result":{"status"[,"error_details"]}}: the status set,
+//        "Received" for a feed it took without one; 404 unknown
 //   GET  /v3/product?gtin= | ?gtins=a;b   {"result":[cards]} or "{}" when none is known
 //   GET  /v3/feed-product?gtin= | ?gtins= the same for own cards; 403 when one is another
 //        producer's card
@@ -86,6 +87,11 @@ public:
 
     // The GTINs the next generation hands out; none: it answers with an "error".
     void setDrafts(const QStringList& gtins, const QString& error = {});
+    // Every generation hands out new GTINs (at most 100 a request), "0460" + a running
+    // number from 700000000 + the check digit, which the query "exist=1" then lists as
+    // free; setDrafts is ignored from then on.
+    void generateFresh();
+    static QString freshGtin(int n);
     // The participant's free GTINs the query "exist=1" lists.
     void setFree(const QStringList& gtins);
     int generateCalls() const;
@@ -157,7 +163,10 @@ private:
     QMap<QString, QString> m_moderationErrors;
     QString m_apikey;
     QList<QByteArray> m_feeds;
+    QStringList m_takenFeeds;
     QMap<QString, nlohmann::ordered_json> m_feedStatus;
+    bool m_generateFresh = false;
+    int m_freshCount = 0;
     int m_limited = 0;
     QString m_retryAfter;
 };

@@ -3,7 +3,9 @@
 #include "platform/Cp1251.h"
 #include "support/CmsCheck.h"
 
+#include <QDateTime>
 #include <QFile>
+#include <QXmlStreamReader>
 
 #include <nlohmann/json.hpp>
 
@@ -39,6 +41,78 @@ nlohmann::ordered_json journal(const QList<FakeEdo::Entry>& entries, bool incomi
         items.push_back(item);
     }
     return {{"items", items}, {"count", entries.size()}};
+}
+
+// Hundredths of a rouble ("272.00", "272,5") as kopecks; 0 for a text that is none.
+qint64 kopecks(QString sum)
+{
+    sum.replace(u',', u'.');
+    bool ok = false;
+    const double value = sum.toDouble(&ok);
+    return ok ? qRound64(value * 100) : 0;
+}
+
+// The journal entry of an uploaded UPD, read from its XML as the service reads it:
+// number and date, the buyer, the totals and the type by format and function. What
+// the document lacks stays empty.
+FakeEdo::Entry entryOfUpload(const QString& id, const QByteArray& document, qint64 now)
+{
+    FakeEdo::Entry e;
+    e.id = id;
+    e.status = 0; // a draft until it is signed
+    e.created = now;
+    e.date = now;
+    const QString text = document.left(200).contains("windows-1251") ? platform::fromCp1251(document)
+                                                                     : QString::fromUtf8(document);
+    QXmlStreamReader xml(text);
+    bool buyer = false, totalTax = false;
+    QString version, function;
+    while (!xml.atEnd() && !xml.hasError()) {
+        xml.readNext();
+        if (xml.isEndElement() && xml.name() == u"СвПокуп")
+            buyer = false;
+        if (xml.isEndElement() && xml.name() == u"СумНалВсего")
+            totalTax = false;
+        if (!xml.isStartElement())
+            continue;
+        const QXmlStreamAttributes a = xml.attributes();
+        const auto name = xml.name();
+        if (name == u"Файл") {
+            version = a.value(QStringLiteral("ВерсФорм")).toString();
+        } else if (name == u"Документ") {
+            function = a.value(QStringLiteral("Функция")).toString();
+        } else if (name == u"СвСчФакт") {
+            e.number = a.hasAttribute(QStringLiteral("НомерДок"))
+                           ? a.value(QStringLiteral("НомерДок")).toString()
+                           : a.value(QStringLiteral("НомерСчФ")).toString();
+            const QString date = a.hasAttribute(QStringLiteral("ДатаДок"))
+                                     ? a.value(QStringLiteral("ДатаДок")).toString()
+                                     : a.value(QStringLiteral("ДатаСчФ")).toString();
+            const QDate day = QDate::fromString(date, QStringLiteral("dd.MM.yyyy"));
+            if (day.isValid())
+                e.date = day.startOfDay(Qt::UTC).toSecsSinceEpoch();
+        } else if (name == u"СвПокуп") {
+            buyer = true;
+        } else if (buyer && name == u"СвЮЛУч") {
+            e.partyName = a.value(QStringLiteral("НаимОрг")).toString();
+            e.partyInn = a.value(QStringLiteral("ИННЮЛ")).toString();
+        } else if (buyer && name == u"СвИП") {
+            e.partyInn = a.value(QStringLiteral("ИННФЛ")).toString();
+        } else if (buyer && name == u"ФИО" && e.partyName.isEmpty()) {
+            e.partyName = QStringLiteral("ИП ") + a.value(QStringLiteral("Фамилия")).toString() + u' ' +
+                          a.value(QStringLiteral("Имя")).toString() + u' ' +
+                          a.value(QStringLiteral("Отчество")).toString();
+        } else if (name == u"ВсегоОпл") {
+            e.totalPrice = kopecks(a.value(QStringLiteral("СтТовУчНалВсего")).toString());
+        } else if (name == u"СумНалВсего") {
+            totalTax = true;
+        } else if (totalTax && name == u"СумНал") {
+            e.totalVat = kopecks(xml.readElementText(QXmlStreamReader::SkipChildElements));
+        }
+    }
+    const int base = version.startsWith(QStringLiteral("5.03")) ? 520 : 500;
+    e.type = base + (function == QStringLiteral("СЧФДОП") ? 4 : function == QStringLiteral("СЧФ") ? 2 : 0);
+    return e;
 }
 
 QByteArray dataFile(const QString& name)
@@ -201,6 +275,8 @@ FakeEdo::FakeEdo(FakeOperator& op)
         if (id.isEmpty())
             id = QStringLiteral("out-%1").arg(data->uploads.size());
         data->outgoing.insert(id, document);
+        // The uploaded document is listed in the outgoing journal, newest first.
+        data->outgoingEntries.prepend(entryOfUpload(id, document, QDateTime::currentSecsSinceEpoch()));
         return FakeResponse::json({{"id", id.toStdString()}}, 201);
     });
     // Ids that hold a slash reach these two routes too.
@@ -219,6 +295,10 @@ FakeEdo::FakeEdo(FakeOperator& op)
                   return status(400, R"({"errors":[{"error_message":"Подпись не прошла проверку"}]})");
               std::lock_guard lock(data->mutex);
               data->outgoingSignatures[id] << r.body;
+              // A signed draft is sent to its recipient.
+              for (Entry& e : data->outgoingEntries)
+                  if (e.id == id && e.status == 0 && data->signatureStatus == 201)
+                      e.status = 1;
               FakeResponse answer;
               answer.status = data->signatureStatus;
               answer.body = data->signatureStatus == 201

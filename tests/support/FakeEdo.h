@@ -29,10 +29,11 @@ namespace testsupport {
 //   POST /api/v3/true-api/edo/outgoing-documents    a UPD uploaded as form data: the raw
 //        body kept; by the answer set, 201 {"id"} with the document held under that id,
 //        400 with two "errors", a bare array of "err_message" (one of them nested JSON),
-//        or a 500 that is no JSON
+//        or a 500 that is no JSON; an accepted one heads the outgoing journal as a draft
+//        (status 0) with the number, date, buyer and totals of its XML
 //   POST /api/v3/true-api/edo/outgoing-documents/<id>/signature   201 (or the status set)
-//        when the base64 body is a detached signature over exactly the bytes held, 400
-//        with an "errors" array otherwise
+//        when the base64 body is a detached signature over exactly the bytes held (a
+//        listed draft is then "sent", status 1), 400 with an "errors" array otherwise
 // Every route asks for a token the fake operator issued.
 class FakeEdo
 {

@@ -179,6 +179,13 @@ FakeHttpService::FakeHttpService(int port) : m_server(std::make_unique<httplib::
     // A connection serves as many requests as the operator's own front servers let it,
     // not the library's five, so that a long walk of requests keeps one connection.
     m_server->set_keep_alive_max_count(1000);
+    // A port the last run served on is taken again at once, though its connections
+    // linger in the kernel for a minute after it ended; a port a running service
+    // listens on is still refused (no SO_REUSEPORT, which would let two listen at once).
+    m_server->set_socket_options([](socket_t sock) {
+        const int yes = 1;
+        setsockopt(sock, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
+    });
 
     const httplib::Server::Handler serve = [this](const httplib::Request& req, httplib::Response& res) {
         RecordedRequest request = toRecord(req);

@@ -11,9 +11,7 @@
 
 #include <functional>
 
-#include <memory>
-#include <mutex>
-#include <set>
+#include <optional>
 
 namespace testsupport {
 
@@ -47,13 +45,19 @@ std::optional<std::vector<std::string>> codesOf(const QByteArray& body)
     return codes;
 }
 
-struct Documents
-{
-    std::mutex mutex;
-    std::set<std::string> ids;
-};
-
 } // namespace
+
+std::optional<FakeResponse> takenDocumentInfo(const FakeOperator& op, const QString& id)
+{
+    for (const FakeOperator::TakenDocument& taken : op.takenDocuments()) {
+        if (taken.id != id)
+            continue;
+        const QString type = taken.type.isEmpty() ? QStringLiteral("LP_INTRODUCE_GOODS") : taken.type;
+        return FakeResponse::json(json::array(
+            {json{{"number", id.toStdString()}, {"status", "CHECKED_OK"}, {"type", type.toStdString()}}}));
+    }
+    return std::nullopt;
+}
 
 json defaultCisInfo(const QString& code)
 {
@@ -110,10 +114,9 @@ FakeResponse tooManyRequests()
 void addCodeRoutes(FakeOperator& op)
 {
     FakeHttpService& http = op.http();
-    auto documents = std::make_shared<Documents>();
 
     http.on(QStringLiteral("POST"), QStringLiteral("/api/v3/true-api/lk/documents/create"),
-            [&op, documents](const RecordedRequest& r) {
+            [&op](const RecordedRequest& r) {
                 if (!authorised(op, r))
                     return refusal(401, QStringLiteral("Доступ запрещен"));
                 const json body = json::parse(r.body.toStdString(), nullptr, false);
@@ -124,10 +127,6 @@ void addCodeRoutes(FakeOperator& op)
                 if (!cms::verifyDetached(QByteArray::fromStdString(body.value("signature", "")), document))
                     return refusal(400, QStringLiteral("Подпись документа не прошла проверку"));
                 const std::string id = QUuid::createUuid().toString(QUuid::WithoutBraces).toStdString();
-                {
-                    std::lock_guard lock(documents->mutex);
-                    documents->ids.insert(id);
-                }
                 op.recordDocument({document, QString::fromStdString(body.value("type", "")),
                                    r.param(QStringLiteral("pg")), QString::fromStdString(id)});
                 FakeResponse created;
@@ -136,15 +135,12 @@ void addCodeRoutes(FakeOperator& op)
                 created.contentType = QStringLiteral("text/plain");
                 return created;
             });
-    const auto info = [&op, documents](const RecordedRequest& r) {
+    const auto info = [&op](const RecordedRequest& r) {
         if (!authorised(op, r))
             return refusal(401, QStringLiteral("Доступ запрещен"));
-        const std::string id = r.path.section(u'/', -2, -2).toStdString();
-        std::lock_guard lock(documents->mutex);
-        if (!documents->ids.count(id))
-            return refusal(404, QStringLiteral("Документ не найден в ГИС МТ"));
-        return FakeResponse::json(
-            json::array({json{{"number", id}, {"status", "CHECKED_OK"}, {"type", "LP_INTRODUCE_GOODS"}}}));
+        if (auto taken = takenDocumentInfo(op, r.path.section(u'/', -2, -2)))
+            return *taken;
+        return refusal(404, QStringLiteral("Документ не найден в ГИС МТ"));
     };
     http.on(QStringLiteral("GET"), QStringLiteral("/api/v4/true-api/doc/[^/]*/info"), info);
     http.on(QStringLiteral("GET"), QStringLiteral("/api/v4/true-api/receipt/[^/]*/info"), info);

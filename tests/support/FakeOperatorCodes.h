@@ -7,6 +7,8 @@
 
 #include <nlohmann/json_fwd.hpp>
 
+#include <optional>
+
 namespace testsupport {
 
 class FakeOperator;
@@ -17,7 +19,8 @@ class FakeOperator;
 //        "product_document", kept decoded with its type and group (takenDocuments);
 //        400 with "error_message" otherwise
 //   GET  /api/v4/true-api/doc/<id>/info, /api/v4/true-api/receipt/<id>/info (any id, also empty)
-//        [{"number","status":"CHECKED_OK","type"}] for a document it took, 404
+//        [{"number","status":"CHECKED_OK","type"}] for a document it took (the type it
+//        was sent as), 404
 //        "Документ не найден в ГИС МТ" for any other id
 //   POST /api/v3/true-api/cises/info         one element per code of the JSON array (a set
 //        code, one of a GTIN given to setSetGtins, as setCisInfo)
@@ -27,6 +30,11 @@ class FakeOperator;
 // with its own (FakeHttpService answers by the latest route), often a fixture file
 // of TEST_DATA_DIR "/cises".
 void addCodeRoutes(FakeOperator& op);
+
+// The info answer for a document the fake took ([{"number","status":"CHECKED_OK",
+// "type"}] with the type it was sent as), nullopt for any other id. Every route that
+// answers document info asks it first, so a document just sent can be looked up.
+std::optional<FakeResponse> takenDocumentInfo(const FakeOperator& op, const QString& id);
 
 // The element cises/info gives for a code without a fixture: status "INTRODUCED",
 // the GTIN of characters 3 to 16, a product name, owner and producer.

@@ -1,5 +1,7 @@
 #include "support/FakeOperatorJournal.h"
 
+#include "support/FakeOperatorCodes.h"
+
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
@@ -92,21 +94,27 @@ void addJournalRoutes(FakeOperator& fake, std::shared_ptr<JournalData> data)
                         answer["results"].push_back(e);
                 return FakeResponse::json(answer);
             });
+    // This route stands in front of the code routes' document info, so it answers for
+    // the documents the fake took as well.
     http.on(QStringLiteral("GET"), QStringLiteral("/api/v4/true-api/(doc|receipt)/[^/]+/info"),
-            [data](const RecordedRequest& r) {
+            [data, &fake](const RecordedRequest& r) {
                 if (!bearer(r))
                     return refusal(401, "Доступ запрещен");
                 const std::string id = r.path.section(u'/', -2, -2).toStdString();
                 const bool receipt = r.path.contains(QStringLiteral("/receipt/"));
-                std::lock_guard lock(data->mutex);
-                for (const json& e : receipt ? data->receipts : data->documents) {
-                    const std::string own = receipt ? str(e["details"], "did") : str(e, "number");
-                    if (own == id) {
-                        json doc = e;
-                        doc["id"] = id;
-                        return FakeResponse::json(json::array({doc}));
+                {
+                    std::lock_guard lock(data->mutex);
+                    for (const json& e : receipt ? data->receipts : data->documents) {
+                        const std::string own = receipt ? str(e["details"], "did") : str(e, "number");
+                        if (own == id) {
+                            json doc = e;
+                            doc["id"] = id;
+                            return FakeResponse::json(json::array({doc}));
+                        }
                     }
                 }
+                if (auto taken = takenDocumentInfo(fake, QString::fromStdString(id)))
+                    return *taken;
                 return refusal(404, "Документ не найден");
             });
     http.on(QStringLiteral("POST"), QStringLiteral("/api/v4/true-api/cises/search"),

@@ -19,7 +19,8 @@ namespace testsupport {
 //   GET  /api/v4/true-api/doc/list         documents ("documentType" filters by "type")
 //   GET  /api/v4/true-api/receipt/list     the codes of the receipts of group "pg" (an
 //        element's "productGroup"), every one whatever was sold when and how
-//   GET  /api/v4/true-api/(doc|receipt)/<id>/info   the document or receipt of that id
+//   GET  /api/v4/true-api/(doc|receipt)/<id>/info   the document or receipt of that id, or a
+//        document the fake took (takenDocumentInfo)
 //   POST /api/v4/true-api/cises/search     codes, pageSize a page; a later page names the
 //        first element of the page before it in "pagination"."sgtin"; "isLastPage" on the last
 //   POST /api/v3/true-api/dispenser/tasks  a created task ("id" "task-<n>")

@@ -184,6 +184,8 @@ void FakeSuggestions::addSamples()
     for (const auto& [path, value] : address())
         if (path.startsWith(QStringLiteral("data/address/data/")))
             parts.append({QStringLiteral("data/") + path.mid(18), value});
+    // A place of activity is registered by the FIAS id of its address.
+    parts.append({QStringLiteral("data/fias_id"), sampleFiasId()});
     setAddress(QStringLiteral("г Москва, ул Тверская, д 1"), answerOf(parts));
 }
 

@@ -42,8 +42,9 @@ public:
 
     // Sample parties and addresses of the standalone fake: an organisation
     // "7707083893", an entrepreneur "500100732259", the marketplace OZON "7704217370",
-    // and the address "г Москва, ул Тверская, д 1".
+    // and the address "г Москва, ул Тверская, д 1" with the FIAS id sampleFiasId().
     void addSamples();
+    static QString sampleFiasId() { return QStringLiteral("5f9f4f6c-2c33-4f4e-9d3a-1b2c3d4e5f60"); }
 
 private:
     FakeResponse answer(const RecordedRequest& r, bool address);

@@ -1,0 +1,177 @@
+#include "catalogue/core/NK_ALL.h"
+#include "documents/PlacesOfActivity.h"
+#include "edo/EdoLite.h"
+#include "edo/UpdSend.h"
+#include "operator/DocSubmission.h"
+#include "operator/OperatorToken.h"
+#include "support/FakeOperatorJournal.h"
+#include "support/FakeStandalone.h"
+#include "support/FakeSuggestions.h"
+#include "support/PromptFixture.h"
+#include "support/TestMain.h"
+#include "support/ThrowawaySigner.h"
+
+#include <QFile>
+#include <QSet>
+
+#include <nlohmann/json.hpp>
+
+using namespace Qt::StringLiterals;
+
+// The roads the README offers against the standalone fake's services, each walked with
+// the program's own requests and readers, after a sign-in as the user makes it.
+class TestStandaloneRoads : public QObject, testsupport::PromptFixture
+{
+    Q_OBJECT
+
+    std::unique_ptr<testsupport::FakeStandalone> fake;
+    std::unique_ptr<testsupport::ThrowawaySigner> signer;
+    QString token;
+
+    static bool validGtin(const QString& gtin)
+    {
+        if (gtin.size() != 14)
+            return false;
+        int sum = 0;
+        for (int k = 0; k < 13; ++k)
+            sum += (gtin.at(k).unicode() - '0') * (k % 2 == 0 ? 3 : 1);
+        return (10 - sum % 10) % 10 == gtin.at(13).unicode() - '0';
+    }
+
+private slots:
+    void init()
+    {
+        startSession();
+        fake = std::make_unique<testsupport::FakeStandalone>(testsupport::FakeStandalone::Options{});
+        QVERIFY(fake->isListening());
+        const QString base = fake->baseUrl();
+        home->write(u"Textorian.ini"_s,
+                    ("[Hosts]\r\nTrueApi=" + base + "\r\nSUZ=" + base + "\r\nNationalCatalog=" + base +
+                     "\r\nEDO=" + base + "\r\nDaData=" + base +
+                     "\r\nDaDataToken=0123456789abcdef0123456789abcdef01234567\r\n")
+                        .toUtf8());
+        signer = std::make_unique<testsupport::ThrowawaySigner>(home->file(u"keys"_s));
+        QVERIFY2(signer->isValid(), qPrintable(signer->error()));
+        const OperatorToken::RenewResult r = OperatorToken::renew(
+            [this](const QByteArray& data, bool attached) { return signer->sign(data, attached); }, {});
+        QVERIFY2(r.ok(), qPrintable(r.error));
+        token = r.token;
+    }
+    void cleanup()
+    {
+        fake.reset();
+        signer.reset();
+        endSession();
+    }
+
+    // "Узнать результат" of a document just sent: the fake's journal, which lists its
+    // sample documents, answers for the documents it took as well.
+    void resultOfASentDocument()
+    {
+        const QByteArray document = R"({"participant_inn":"7707083893","products":[]})";
+        const QByteArray body =
+            DocSubmission::SubmissionBody(document, signer->sign(document, false), u"LP_INTRODUCE_GOODS"_s);
+        const SUZ_Unit::TrueApiAnswer created =
+            DocSubmission::PostDocument(document, body, u"lp"_s, token, false);
+        QCOMPARE(created.code, 201);
+        const QString id = created.answer;
+        const SUZ_Unit::TrueApiAnswer status = DocSubmission::GetDocForId(id, false, false, token, false);
+        QCOMPARE(status.code, 200);
+        QCOMPARE(DocSubmission::StatusMessage(u"Ввод в оборот"_s, id, status),
+                 u"Документ Ввод в оборот № "_s + id + u" успешно обработан"_s);
+        // A sample of the journal is still read by its number.
+        const QString sample =
+            QString::fromStdString(testsupport::sampleDocuments().front().value("number", std::string()));
+        QCOMPARE(DocSubmission::GetDocForId(sample, false, false, token, false).code, 200);
+    }
+
+    // GTIN generation hands out new valid GTINs every time; a feed taken has a status.
+    void catalogueGeneratesGtinsAndTellsFeedStatus()
+    {
+        QSet<QString> seen;
+        for (int round = 0; round < 2; ++round) {
+            const NK_ALL::Answer a = NK_ALL::GenerateGtinsNK(3, QString(), token);
+            QCOMPARE(a.code, 200);
+            const auto doc = nlohmann::json::parse(a.text.toStdString());
+            QVERIFY2(!doc["result"].contains("error"), qPrintable(a.text));
+            QCOMPARE(doc["result"]["drafts"].size(), size_t(3));
+            for (const auto& d : doc["result"]["drafts"]) {
+                const QString gtin = QString::fromStdString(d["gtin"].get<std::string>());
+                QVERIFY2(validGtin(gtin), qPrintable(gtin));
+                QVERIFY2(!seen.contains(gtin), qPrintable(gtin));
+                seen << gtin;
+            }
+        }
+
+        const NK_ALL::Answer feed = NK_ALL::PostFeed(u"[{\"is_kit\":false}]"_s, token);
+        QCOMPARE(feed.code, 200);
+        const QString feedId = QString::fromStdString(
+            nlohmann::json::parse(feed.text.toStdString())["result"]["feed_id"].get<std::string>());
+        QCOMPARE(NK_ALL::FeedStatusText(feedId, token), u"Статус фида: На модерации"_s);
+    }
+
+    // A place of activity: the group lists the sample place; the sample address has a
+    // FIAS id, and the place registered with it joins the list.
+    void placesOfActivity()
+    {
+        PlacesOfActivity::Answer list = PlacesOfActivity::GetModList(token, u"lp"_s, false);
+        QCOMPARE(list.code, 200);
+        QList<PlacesOfActivity::Place> places = PlacesOfActivity::placesOf(list.text);
+        QCOMPARE(places.size(), 1);
+        QCOMPARE(places.first().fiasId.size(), 36);
+
+        const PlacesOfActivity::Answer suggested =
+            PlacesOfActivity::suggestAddress(u"г Москва, ул Тверская, д 1"_s);
+        QCOMPARE(suggested.code, 200);
+        bool parsed = false;
+        const QString fias = PlacesOfActivity::fiasIdOf(suggested.text, parsed);
+        QVERIFY(parsed);
+        QCOMPARE(fias, testsupport::FakeSuggestions::sampleFiasId());
+
+        const PlacesOfActivity::Added added = PlacesOfActivity::readAddAnswer(PlacesOfActivity::addMod(
+            token, PlacesOfActivity::addBody(u"shoes"_s, u"770701002"_s, fias), false));
+        QVERIFY2(added.ok, qPrintable(added.message));
+        places = PlacesOfActivity::placesOf(PlacesOfActivity::GetModList(token, u"shoes"_s, false).text);
+        QCOMPARE(places.size(), 2);
+        QCOMPARE(places.last().fiasId, fias);
+        QCOMPARE(places.last().kpp, u"770701002"_s);
+    }
+
+    // The outgoing EDO journal lists the sample UPD, and an uploaded UPD heads it as a
+    // draft with its number, buyer and totals until its signature sends it.
+    void outgoingEdoJournalListsUploads()
+    {
+        const auto journal = [this] {
+            const EdoLite::Answer a =
+                EdoLite::OutgoingJournal(EdoLite::OutgoingUrl(u"100"_s, false, 0, 0), token);
+            bool ok = false;
+            const std::vector<EdoLite::Row> rows = EdoLite::OutgoingRows(a.text(), &ok);
+            return ok && a.code == 200 ? rows : std::vector<EdoLite::Row>{};
+        };
+        std::vector<EdoLite::Row> rows = journal();
+        QCOMPARE(rows.size(), size_t(1));
+        QCOMPARE(rows[0].value(9), testsupport::FakeEdo::sampleOutgoingId());
+
+        QFile file(QStringLiteral(TEST_DATA_DIR "/edo/501_org_invoice_codes.xml"));
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const QByteArray upd = file.readAll();
+        const QString id = EDO_OUT::PostOutgoingEDO(upd, u"ON_NSCHFDOPPRMARK.xml"_s, token);
+        QVERIFY2(!id.isEmpty() && !id.startsWith(u"Ошибка"_s), qPrintable(id));
+        rows = journal();
+        QCOMPARE(rows.size(), size_t(2));
+        QCOMPARE(rows[0].mid(1),
+                 (QStringList{u"УПД-17"_s, u"05.03.2026"_s, u"АО \"Покупатель\""_s, u"7736207543"_s,
+                              EdoLite::EDO_TipDok(504), EdoLite::EDO_StatusDokOutput(0), u"1044.00"_s,
+                              u"44.00"_s, id}));
+
+        QString message;
+        const QByteArray held = EDO_OUT::GetOutgoingContentEDO(id, token);
+        QCOMPARE(held, upd);
+        QVERIFY2(EDO_OUT::PostOutgoingSignature(id, signer->sign(held, false), token, message),
+                 qPrintable(message));
+        QCOMPARE(journal()[0].value(6), EdoLite::EDO_StatusDokOutput(1));
+    }
+};
+
+TEXTORIAN_TEST_MAIN(TestStandaloneRoads)
+#include "tst_standaloneroads.moc"
