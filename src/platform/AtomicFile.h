@@ -29,11 +29,21 @@ bool writeFileThrough(const QString& path, const QString& tempPath, const QByteA
 bool writeFileWith(const QString& path, const std::function<bool(QIODevice&)>& write,
                    QString* error = nullptr);
 
+// As writeFileAtomically, for a file in a folder of the user's choosing (a saved
+// document): its temporary copy is the hidden ".<name>.<pid>-<n>.textorian-part"
+// beside it, locked while it is written. A copy that a killed save left there is known
+// by that name, and the next save into the folder removes every such copy that no
+// writer holds; a user's own files are never taken for one.
+bool writeUserFile(const QString& path, const QByteArray& bytes, QString* error = nullptr);
+
 namespace testing {
 // From now on every atomic write writes only the first `bytes` bytes and then fails
 // (the temporary file is discarded), until clearWriteFailure().
 void failWritesAfter(qint64 bytes);
 void clearWriteFailure();
+// The next writeUserFile writes the first `bytes` bytes and stops as a killed writer
+// would: its temporary copy stays, unlocked, and false is returned.
+void abandonNextUserWriteAfter(qint64 bytes);
 } // namespace testing
 
 } // namespace platform
