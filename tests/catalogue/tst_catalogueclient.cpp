@@ -188,7 +188,7 @@ private slots:
     {
         QTest::addColumn<QByteArray>("answer");
         QTest::newRow("a page of text") << QByteArray("<html><body>Service Unavailable</body></html>");
-        QTest::newRow("cut off") << QByteArray(R"({"result":{"status":"Rece)");
+        QTest::newRow("cut off") << QByteArray("{\"result\":{\"status\":\"Rece");
         QTest::newRow("empty") << QByteArray();
         QTest::newRow("no result") << QByteArray(R"({"status":"Received"})");
         QTest::newRow("result not an object") << QByteArray(R"({"result":"Received"})");
