@@ -340,12 +340,6 @@ void TNkCardForm::GetAllGoodsNK()
         box(none);
         return;
     }
-    if (total > NkCardList::kMaxTotal) {
-        busy.reset();
-        box(u"Ответ национального каталога не принят: количество карточек "_s + QString::number(total) +
-            u" больше допустимого ("_s + QString::number(NkCardList::kMaxTotal) + u")"_s);
-        return;
-    }
     sgNK->beginUpdate();
     fill(lines);
     sgNK->endUpdate();
