@@ -12,9 +12,9 @@ int main(int argc, char** argv)
     platform::tuneAllocator();
     platform::TApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Textorian"));
-    // What killed runs left behind: their temporary folders, and a settings write cut short.
+    // What killed runs left behind: their temporary folders, and the INI writes cut short.
     platform::removeStaleTempFolders();
-    platform::removeWriteLeftovers(platform::settingsFile());
+    platform::removeIniWriteLeftovers(platform::homeDir());
     createFormsOnceShown();
     const int rc = QApplication::exec();
     destroyForms();

@@ -2,6 +2,7 @@
 
 #include "common/Hosts.h"
 #include "platform/HttpRequest.h"
+#include "platform/JsonNumber.h"
 #include "platform/JsonText.h"
 
 #include <QXmlStreamReader>
@@ -96,10 +97,15 @@ Added readAddAnswer(const Answer& a)
     if (!results.is_array() || results.empty())
         return {false, u"Ошибка создания МОД. Попробуйте еще раз"_s};
     const nlohmann::json& first = results.front();
+    // Only whole numbers that fit are read: the conversion of any other number (2e67)
+    // has no defined result, and a fraction (201.5) is no code the operator gives.
+    long long c = -1;
+    long long n = 0;
     const nlohmann::json& code = member(first, "code");
     const nlohmann::json& count = member(first, "count");
-    const long long c = code.is_number() ? code.get<long long>() : -1;
-    const long long n = count.is_number() ? count.get<long long>() : 0;
+    if ((code.is_number() && !platform::jsontext::wholeNumber(code, c)) ||
+        (count.is_number() && !platform::jsontext::wholeNumber(count, n)))
+        return {false, u"Ошибка создания МОД: недопустимое число в ответе"_s};
     if (c == 200)
         return {false, u"Ошибка: "_s + text(first, "groupDescription")};
     if (c == 201 && n > 0)

@@ -16,6 +16,7 @@
 #include "edo/UpdMarket.h"
 #include "edo/UpdSend.h"
 #include "operator/SUZ_Form.h"
+#include "platform/AtomicFile.h"
 #include "platform/Desktop.h"
 #include "platform/FormatSettings.h"
 #include "platform/Home.h"
@@ -283,9 +284,9 @@ void TEDO_OutForm::sbSaveDocClick()
     chosen = platform::withExtension(chosen, u".xml"_s);
     if (key.isEmpty())
         nextDocNumber();
-    QSaveFile file(chosen);
-    const QByteArray bytes = EDO_OUT::UpdBytes(text) + "\r\n";
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
+    // The draft goes into a folder of the user's: a save cut short leaves no copy
+    // there that a later save does not clear away.
+    if (!platform::writeUserFile(chosen, EDO_OUT::UpdBytes(text) + "\r\n")) {
         platform::prompt().showMessage(u"Не удалось записать файл "_s + chosen);
         return;
     }

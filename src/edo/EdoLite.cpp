@@ -2,6 +2,7 @@
 
 #include "common/Hosts.h"
 #include "platform/HttpRequest.h"
+#include "platform/JsonNumber.h"
 #include "platform/JsonText.h"
 
 #include <QFile>
@@ -73,29 +74,7 @@ QString dateParams(bool range, qint64 from, qint64 to)
            QString::number(quint32(to));
 }
 
-// A whole number read from a JSON value (a number or a text of one).
-bool wholeNumber(const nlohmann::json& v, qint64& out)
-{
-    if (v.is_number_integer()) {
-        out = v.get<qint64>();
-        return true;
-    }
-    if (v.is_number_float()) {
-        // Only a whole value within the 64-bit range converts; the cast of any other
-        // (1e300) has no defined result.
-        const double d = v.get<double>();
-        if (!(d >= -9.2e18 && d <= 9.2e18) || std::trunc(d) != d)
-            return false;
-        out = qint64(d);
-        return true;
-    }
-    if (v.is_string()) {
-        bool ok = false;
-        out = QString::fromStdString(v.get<std::string>()).trimmed().toLongLong(&ok);
-        return ok;
-    }
-    return false;
-}
+using platform::jsontext::wholeNumber;
 
 QString dateText(qint64 seconds)
 {

@@ -9,6 +9,7 @@
 #include "platform/IniFile.h"
 #include "platform/StringGrid.h"
 
+#include "platform/JsonNumber.h"
 #include "platform/JsonText.h"
 
 #include <nlohmann/json.hpp>
@@ -235,16 +236,26 @@ StatusResult ReadOrderStatus(int code, const QString& answer)
     if (!doc || !doc->is_array() || doc->empty() || !doc->front().is_object())
         return out;
     const json& s = doc->front();
-    const auto number = [&s](const char* name) {
-        const auto it = s.find(name);
-        if (it == s.end())
+    // The counts are whole numbers of the grid's cells (and the quantity of a later
+    // download): a count that is no whole number or does not fit one is refused, and
+    // the line keeps its values.
+    bool fits = true;
+    const auto number = [&s, &fits](const char* name) {
+        const json& v = platform::jsontext::member(s, name);
+        if (v.is_null())
             return u"0"_s;
-        return it->is_number() ? QString::number(it->get<qint64>())
-                               : QString::number(platform::jsontext::text(*it).toLongLong());
+        int n = 0;
+        fits = fits && platform::jsontext::wholeNumber(v, n);
+        return QString::number(n);
     };
-    out.line = StatusLine{SUZ_Unit::StatusZakaz(platform::jsontext::text(s, "bufferStatus")),
-                          number("totalCodes"), number("totalPassed"), number("availableCodes"),
-                          platform::jsontext::text(s, "rejectionReason")};
+    StatusLine line{SUZ_Unit::StatusZakaz(platform::jsontext::text(s, "bufferStatus")), number("totalCodes"),
+                    number("totalPassed"), number("availableCodes"),
+                    platform::jsontext::text(s, "rejectionReason")};
+    if (!fits) {
+        out.lbErr = u"Ошибка обработки ответа: количество кодов не является целым числом"_s;
+        return out;
+    }
+    out.line = std::move(line);
     return out;
 }
 

@@ -4,6 +4,7 @@
 #include "operator/Vocabularies.h"
 #include "platform/HttpRequest.h"
 
+#include "platform/JsonNumber.h"
 #include "platform/JsonText.h"
 
 #include <nlohmann/json.hpp>
@@ -32,6 +33,21 @@ QString eachLine(const json& doc, const char* list, const char* name)
         out += platform::jsontext::text(e[name]) + kCrLf;
     }
     return out;
+}
+
+// The order station's ids are UUIDs. A report id becomes a key of the report list and
+// part of a file name, so an id of any other characters (a "../", a line break, an
+// "=") or of a length no id has is refused, never written.
+constexpr qsizetype kMaxReportId = 64;
+
+bool plainId(const QString& id)
+{
+    if (id.isEmpty() || id.size() > kMaxReportId)
+        return false;
+    for (const QChar c : id)
+        if (!((c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z') || (c >= u'0' && c <= u'9') || c == u'-'))
+            return false;
+    return true;
 }
 
 SuzAnswer run(platform::HttpRequest& http, const QString& method, const QString& url)
@@ -151,8 +167,13 @@ ReportSent ReadReportAnswer(ReportKind kind, int code, const QString& answer)
             out.reportId = platform::jsontext::text(*doc, "reportId");
         // An accepted answer without the id leaves the caller nothing to follow: it
         // is told, not taken as sent.
-        if (out.reportId.isEmpty())
+        if (out.reportId.isEmpty()) {
             out.message = title + u"200):"_s + kCrLf + u"В ответе нет идентификатора отчета (reportId)"_s;
+        } else if (!plainId(out.reportId)) {
+            out.reportId.clear();
+            out.message =
+                title + u"200):"_s + kCrLf + u"В ответе недопустимый идентификатор отчета (reportId)"_s;
+        }
         return out;
     }
     out.message = title + QString::number(code) + u"):"_s + kCrLf + ReportErrorText(answer);
@@ -214,8 +235,13 @@ Receipt ReadReceipts(int code, const QString& answer, const QString& docId)
     }
     try {
         for (const json& result : (*doc)["results"]) {
-            const json& c = result.at("code");
-            const int number = c.is_number() ? c.get<int>() : std::stoi(c.get<std::string>());
+            // A code that is no whole number of its type (a fraction, 1e300) makes the
+            // receipt unreadable rather than a code it never was.
+            int number = 0;
+            if (!platform::jsontext::wholeNumber(result.at("code"), number)) {
+                out.explanation = unreadable;
+                return out;
+            }
             out.explanation = Vocab::KvitStatus(number, platform::jsontext::text(result, "description"));
             if (const auto ops = result.find("operations"); ops != result.end() && ops->is_array())
                 for (const json& op : *ops)

@@ -1,5 +1,6 @@
 #include "platform/AtomicFile.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -8,6 +9,9 @@
 #include <atomic>
 #include <cerrno>
 #include <cstdio>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace platform {
@@ -56,6 +60,124 @@ QString writeFailureText(const QString& path, int systemError)
     if (systemError > 0)
         return head + QStringLiteral("ошибка системы %1").arg(systemError);
     return head + QStringLiteral("ошибка записи");
+}
+
+namespace {
+std::atomic<qint64> g_abandonAfter{-1};
+std::atomic<int> g_userWrites{0};
+
+const QLatin1String kPartSuffix(".textorian-part");
+
+bool sameFile(int fd, const QByteArray& path)
+{
+    struct stat held = {}, named = {};
+    return ::fstat(fd, &held) == 0 && ::lstat(path.constData(), &named) == 0 && held.st_dev == named.st_dev &&
+           held.st_ino == named.st_ino;
+}
+
+// Removes the temporary copies of killed saves in the folder: a copy is removed only
+// when its lock is free (no writer holds it) and the name still names the file locked.
+void removeAbandonedParts(const QDir& dir)
+{
+    const QStringList parts =
+        dir.entryList({u'.' + QStringLiteral("*") + kPartSuffix}, QDir::Files | QDir::Hidden);
+    for (const QString& name : parts) {
+        const QByteArray path = QFile::encodeName(dir.filePath(name));
+        const int fd = ::open(path.constData(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
+        if (fd < 0)
+            continue;
+        if (::flock(fd, LOCK_EX | LOCK_NB) == 0 && sameFile(fd, path))
+            ::unlink(path.constData());
+        ::close(fd);
+    }
+}
+
+// Creates the temporary copy for `path` and locks it; -1 with the reason on failure.
+int createPart(const QString& path, QByteArray& partPath, QString& reason)
+{
+    const QFileInfo target(path);
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        partPath = QFile::encodeName(target.dir().filePath(
+            u'.' + target.fileName() + u'.' + QString::number(QCoreApplication::applicationPid()) + u'-' +
+            QString::number(g_userWrites.fetch_add(1)) + kPartSuffix));
+        const int fd = ::open(partPath.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (fd < 0) {
+            if (errno == EEXIST)
+                continue;
+            reason = writeFailureText(path, errno);
+            return -1;
+        }
+        int r;
+        do
+            r = ::flock(fd, LOCK_EX);
+        while (r != 0 && errno == EINTR);
+        // Another save's cleaning may have taken the new copy for a dead one between
+        // its creation and the lock: then it starts over under a new name.
+        if (r == 0 && sameFile(fd, partPath))
+            return fd;
+        ::close(fd);
+    }
+    reason = writeFailureText(path, 0);
+    return -1;
+}
+
+bool writeAll(int fd, const char* data, qint64 size)
+{
+    while (size > 0) {
+        const ssize_t n = ::write(fd, data, size_t(size));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return false;
+        data += n;
+        size -= n;
+    }
+    return true;
+}
+} // namespace
+
+bool writeUserFile(const QString& path, const QByteArray& bytes, QString* error)
+{
+    const QDir dir = QFileInfo(path).dir();
+    removeAbandonedParts(dir);
+    QByteArray part;
+    QString reason;
+    const int fd = createPart(path, part, reason);
+    auto fail = [&](const QString& why) {
+        if (error)
+            *error = why;
+        ::unlink(part.constData());
+        ::close(fd);
+        return false;
+    };
+    if (fd < 0) {
+        if (error)
+            *error = reason;
+        return false;
+    }
+    // A replaced file keeps its permissions; a new one has those the copy was created
+    // with, the usual ones of a new file.
+    struct stat existing = {};
+    const QByteArray target = QFile::encodeName(path);
+    if (::stat(target.constData(), &existing) == 0)
+        ::fchmod(fd, existing.st_mode & 07777);
+    if (const qint64 stop = g_abandonAfter.exchange(-1); stop >= 0) {
+        writeAll(fd, bytes.constData(), qMin<qint64>(stop, bytes.size()));
+        ::close(fd);
+        if (error)
+            *error = QStringLiteral("Simulated kill after %1 bytes").arg(stop);
+        return false;
+    }
+    if (const qint64 limit = g_failAfter.load(); limit >= 0) {
+        writeAll(fd, bytes.constData(), qMin<qint64>(limit, bytes.size()));
+        return fail(failureText(path, g_failError.load(), bytes.size()));
+    }
+    if (!writeAll(fd, bytes.constData(), bytes.size()) || ::fsync(fd) != 0)
+        return fail(failureText(path, errno, bytes.size()));
+    if (std::rename(part.constData(), target.constData()) != 0)
+        return fail(failureText(path, errno, bytes.size()));
+    ::close(fd);
+    return true;
 }
 
 bool writeFileAtomically(const QString& path, const QByteArray& bytes, QString* error)
@@ -129,6 +251,10 @@ void failWritesAfter(qint64 bytes, int systemError)
 void clearWriteFailure()
 {
     g_failAfter.store(-1);
+}
+void abandonNextUserWriteAfter(qint64 bytes)
+{
+    g_abandonAfter.store(qMax<qint64>(0, bytes));
 }
 } // namespace testing
 

@@ -36,6 +36,12 @@ bool writeFileWith(const QString& path, const std::function<bool(QIODevice&)>& w
 // no room left on the disk. `systemError` is the errno of the failure (0 when not
 // known); the state of the folder decides where it tells more than the error does.
 QString writeFailureText(const QString& path, int systemError);
+// As writeFileAtomically, for a file in a folder of the user's choosing (a saved
+// document): its temporary copy is the hidden ".<name>.<pid>-<n>.textorian-part"
+// beside it, locked while it is written. A copy that a killed save left there is known
+// by that name, and the next save into the folder removes every such copy that no
+// writer holds; a user's own files are never taken for one.
+bool writeUserFile(const QString& path, const QByteArray& bytes, QString* error = nullptr);
 
 namespace testing {
 // From now on every atomic write writes only the first `bytes` bytes and then fails
@@ -43,6 +49,9 @@ namespace testing {
 // clearWriteFailure().
 void failWritesAfter(qint64 bytes, int systemError = EIO);
 void clearWriteFailure();
+// The next writeUserFile writes the first `bytes` bytes and stops as a killed writer
+// would: its temporary copy stays, unlocked, and false is returned.
+void abandonNextUserWriteAfter(qint64 bytes);
 } // namespace testing
 
 } // namespace platform

@@ -1,5 +1,7 @@
 #include "platform/TempFolders.h"
 
+#include "platform/IniFile.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
@@ -35,6 +37,21 @@ void removeStaleTempFolders()
         if (!ok || pid <= 0 || (::kill(pid_t(pid), 0) != 0 && errno == ESRCH))
             QDir(root.filePath(name)).removeRecursively();
     }
+}
+
+void removeIniWriteLeftovers(const QString& folder)
+{
+    const QDir dir(folder);
+    QStringList files;
+    const QStringList found = dir.entryList({QStringLiteral("*.ini.tmp"), QStringLiteral("*.ini.lock")},
+                                            QDir::Files | QDir::Hidden | QDir::System, QDir::Name);
+    for (const QString& name : found) {
+        const QString file = dir.filePath(name.left(name.lastIndexOf(QLatin1Char('.'))));
+        if (!files.contains(file))
+            files << file;
+    }
+    for (const QString& file : files)
+        removeWriteLeftovers(file);
 }
 
 } // namespace platform

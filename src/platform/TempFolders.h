@@ -18,4 +18,10 @@ QString tempTemplate();
 // Removes the folders under the root whose process has ended.
 void removeStaleTempFolders();
 
+// Removes what the INI writes of a killed run left in the folder: the program's own
+// INI files (settings, feed and report lists, journals, stores) all lie in its home
+// folder, and a writer killed while writing any of them leaves "<name>.ini.tmp" and
+// "<name>.ini.lock" beside it (see removeWriteLeftovers).
+void removeIniWriteLeftovers(const QString& folder);
+
 } // namespace platform

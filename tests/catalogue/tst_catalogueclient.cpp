@@ -1,8 +1,10 @@
 #include "catalogue/core/NK_ALL.h"
+#include "common/AppSettings.h"
 #include "common/ExchangeLog.h"
 #include "platform/Cp1251.h"
 #include "platform/IniFile.h"
 #include "support/FakeCatalogue.h"
+#include "support/HostileHttpServer.h"
 #include "support/PromptFixture.h"
 #include "support/TestMain.h"
 
@@ -178,6 +180,29 @@ private slots:
         else
             http->reply(u"GET"_s, u"/v3/feed-status"_s, status, answer);
         QCOMPARE(NK_ALL::FeedStatusText(u"feed-1"_s, kToken), message);
+    }
+
+    // A 200 answer that is not the catalogue's JSON says nothing of the feed: an error
+    // with its code, not a feed waiting to be processed.
+    void feedStatusOfAnUnreadableAnswer_data()
+    {
+        QTest::addColumn<QByteArray>("answer");
+        QTest::newRow("a page of text") << QByteArray("<html><body>Service Unavailable</body></html>");
+        QTest::newRow("cut off") << QByteArray("{\"result\":{\"status\":\"Rece");
+        QTest::newRow("empty") << QByteArray();
+        QTest::newRow("no result") << QByteArray(R"({"status":"Received"})");
+        QTest::newRow("result not an object") << QByteArray(R"({"result":"Received"})");
+        QTest::newRow("an array") << QByteArray(R"([{"result":{"status":"Received"}}])");
+    }
+    void feedStatusOfAnUnreadableAnswer()
+    {
+        QFETCH(QByteArray, answer);
+        testsupport::HostileHttpServer server(testsupport::HostileHttpServer::Behaviour::Whole, answer);
+        AppSettings::write(AppSettings::HostNationalCatalog, server.url());
+        QCOMPARE(
+            NK_ALL::FeedStatusText(u"feed-1"_s, kToken),
+            u"Не удалось получить статус фида, ошибка (200)\r\nОтвет национального каталога не прочитан"_s);
+        QCOMPARE(server.requests(), 1);
     }
 
     void resultErrorsText_data()

@@ -2,6 +2,7 @@
 #include "support/FakeHttpService.h"
 #include "support/FakePlaces.h"
 #include "support/FakeSuggestions.h"
+#include "support/HostileHttpServer.h"
 #include "support/TempHome.h"
 #include "support/TestMain.h"
 
@@ -105,6 +106,38 @@ private slots:
         const Added a = readAddAnswer({code, text});
         QCOMPARE(a.ok, ok);
         QCOMPARE(a.message, message);
+    }
+
+    // A registration answer whose numbers no type holds, or that are no whole
+    // numbers, is refused with a message: not read as a code it never was.
+    void addAnswerNumbers_data()
+    {
+        QTest::addColumn<QByteArray>("result");
+        QTest::addColumn<bool>("ok");
+        QTest::addColumn<QString>("message");
+        const QString refused = u"Ошибка создания МОД: недопустимое число в ответе"_s;
+        QTest::newRow("added") << QByteArray(R"({"code":201,"count":1})") << true << QString();
+        QTest::newRow("whole float") << QByteArray(R"({"code":201.0,"count":1})") << true << QString();
+        QTest::newRow("code 2e67") << QByteArray(R"({"code":2e67,"count":1})") << false << refused;
+        QTest::newRow("code 201.5") << QByteArray(R"({"code":201.5,"count":1})") << false << refused;
+        QTest::newRow("count 1e300") << QByteArray(R"({"code":201,"count":1e300})") << false << refused;
+        QTest::newRow("count beyond 64 bits")
+            << QByteArray(R"({"code":201,"count":18446744073709551615})") << false << refused;
+    }
+    void addAnswerNumbers()
+    {
+        QFETCH(QByteArray, result);
+        QFETCH(bool, ok);
+        QFETCH(QString, message);
+        testsupport::TempHome home;
+        testsupport::HostileHttpServer server(testsupport::HostileHttpServer::Behaviour::Whole,
+                                              R"({"results":[)" + result + "]}");
+        home.write(u"Textorian.ini"_s, (u"[Hosts]\r\nTrueApi="_s + server.url() + u"\r\n"_s).toLatin1());
+        const Answer a = addMod(u"tok"_s, addBody(u"radio"_s, u"770701001"_s, kFias), false);
+        QCOMPARE(a.code, 200);
+        const Added added = readAddAnswer(a);
+        QCOMPARE(added.ok, ok);
+        QCOMPARE(added.message, message);
     }
 
     // The address goes into <query> through the XML writer, the token from the

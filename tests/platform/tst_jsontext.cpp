@@ -1,3 +1,4 @@
+#include "platform/JsonNumber.h"
 #include "platform/JsonText.h"
 #include "support/Bounded.h"
 #include "support/TestMain.h"
@@ -47,6 +48,49 @@ private slots:
         }
         QCOMPARE(threw, !accepted);
         TEXTORIAN_VERIFY_BOUNDED(run, 2000, 32);
+    }
+
+    // A number of an answer is taken only when its type holds it; a value beyond the
+    // type is refused, never converted (its conversion has no defined result).
+    void wholeNumber_data()
+    {
+        QTest::addColumn<QByteArray>("value");
+        QTest::addColumn<bool>("asInt");    // read into an int
+        QTest::addColumn<bool>("asInt64");  // read into a 64-bit number
+        QTest::addColumn<qint64>("number"); // what both read when they take it
+        QTest::newRow("integer") << QByteArray("201") << true << true << qint64(201);
+        QTest::newRow("negative") << QByteArray("-7") << true << true << qint64(-7);
+        QTest::newRow("whole float") << QByteArray("201.0") << true << true << qint64(201);
+        QTest::newRow("text of a number") << QByteArray("\" 12 \"") << true << true << qint64(12);
+        QTest::newRow("fraction") << QByteArray("201.5") << false << false << qint64(0);
+        QTest::newRow("2e67") << QByteArray("2e67") << false << false << qint64(0);
+        QTest::newRow("1e300") << QByteArray("-1e300") << false << false << qint64(0);
+        QTest::newRow("beyond int") << QByteArray("3000000000") << false << true << qint64(3000000000);
+        QTest::newRow("int64 max") << QByteArray("9223372036854775807") << false << true
+                                   << std::numeric_limits<qint64>::max();
+        QTest::newRow("unsigned beyond int64")
+            << QByteArray("18446744073709551615") << false << false << qint64(0);
+        QTest::newRow("text beyond int64")
+            << QByteArray("\"99999999999999999999\"") << false << false << qint64(0);
+        QTest::newRow("text of a float") << QByteArray("\"2e67\"") << false << false << qint64(0);
+        QTest::newRow("true") << QByteArray("true") << false << false << qint64(0);
+        QTest::newRow("null") << QByteArray("null") << false << false << qint64(0);
+        QTest::newRow("object") << QByteArray("{}") << false << false << qint64(0);
+    }
+    void wholeNumber()
+    {
+        QFETCH(QByteArray, value);
+        QFETCH(bool, asInt);
+        QFETCH(bool, asInt64);
+        QFETCH(qint64, number);
+        const nlohmann::json v = platform::jsontext::parseOrDiscarded(value);
+        QVERIFY(!v.is_discarded());
+        int i = -42;
+        QCOMPARE(platform::jsontext::wholeNumber(v, i), asInt);
+        QCOMPARE(qint64(i), asInt ? number : qint64(-42));
+        qint64 l = -42;
+        QCOMPARE(platform::jsontext::wholeNumber(v, l), asInt64);
+        QCOMPARE(l, asInt64 ? number : qint64(-42));
     }
 };
 

@@ -48,6 +48,34 @@ private slots:
         QVERIFY(!QFile::exists(ini + u".lock"_s));
         QCOMPARE(home.read(u"Textorian.ini"_s), QByteArray("[A]\r\nB=1\r\n"));
     }
+
+    // Every INI file of the home leaves the same remains when its writer is killed,
+    // not only the settings file; files of other kinds are not the INI writer's.
+    void everyIniWritesLeftoversRemoved()
+    {
+        testsupport::TempHome home;
+        const QStringList inis = {u"Textorian.ini"_s, u"feed.ini"_s, u"reports.ini"_s,
+                                  u"Orders_lp_7707083893.ini"_s};
+        for (const QString& ini : inis) {
+            home.write(ini, "[A]\r\nB=1\r\n");
+            home.write(ini + u".tmp"_s, "[A]\r\nB=");
+            home.write(ini + u".lock"_s, "");
+        }
+        home.write(u"Gtin_lp_7707083893.ini.lock"_s, ""); // a lock without its file
+        const QStringList others = {u"codes.csv.tmp"_s, u"notes.lock"_s, u"feed.ini.bak"_s};
+        for (const QString& other : others)
+            home.write(other, "kept");
+
+        platform::removeIniWriteLeftovers(home.path());
+        for (const QString& ini : inis) {
+            QVERIFY2(!QFile::exists(home.file(ini + u".tmp"_s)), qPrintable(ini));
+            QVERIFY2(!QFile::exists(home.file(ini + u".lock"_s)), qPrintable(ini));
+            QCOMPARE(home.read(ini), QByteArray("[A]\r\nB=1\r\n"));
+        }
+        QVERIFY(!QFile::exists(home.file(u"Gtin_lp_7707083893.ini.lock"_s)));
+        for (const QString& other : others)
+            QCOMPARE(home.read(other), QByteArray("kept"));
+    }
 };
 
 TEXTORIAN_TEST_MAIN(TestTempFolders)

@@ -226,6 +226,12 @@ QString FeedStatusMessage(int code, const QString& answer)
                u"Возможно этот фид создавался другой организацией"_s;
     const auto doc = platform::jsontext::parse(answer);
     const nlohmann::json result = doc ? platform::jsontext::member(*doc, "result") : nlohmann::json();
+    // A feed's status is a member of the answer's object "result": an answer without
+    // one (a page of text, a cut or empty body) says nothing of the feed, and showing
+    // it as waiting would tell the user something the catalogue never said.
+    if (!result.is_object())
+        return u"Не удалось получить статус фида, ошибка ("_s + QString::number(code) + u")"_s + kCrLf +
+               u"Ответ национального каталога не прочитан"_s;
     const QString caption = FeedStatusCaption(platform::jsontext::text(result, "status"));
     if (caption != u"Запрос отклонен"_s)
         return u"Статус фида: "_s + caption;
