@@ -99,8 +99,6 @@ GridBefore keepGrid(const platform::StringGrid& sgKod, const platform::StringGri
     GridBefore before;
     before.cols = sgKod.ColCount();
     before.headerCols = sgKodZ.ColCount();
-    for (int col = 3; col < before.cols; ++col)
-        before.statusCells << sgKod.Cols(col);
     before.titles = sgKodZ.Rows(0);
     for (const platform::StringGrid* g : {&sgKod, &sgKodZ})
         for (int col = 2; col <= 3; ++col)
@@ -110,14 +108,10 @@ GridBefore keepGrid(const platform::StringGrid& sgKod, const platform::StringGri
 
 void restoreGrid(platform::StringGrid& sgKod, platform::StringGrid& sgKodZ, const GridBefore& before)
 {
-    sgKod.beginUpdate();
+    // The statuses stay as the check cleared them: an earlier status shown after a
+    // check that got nothing would pass for this check's, and the steps that check
+    // codes before they send (introduction, the marketplace UPD) would go on with it.
     sgKod.setColCount(before.cols);
-    for (int col = 3; col < before.cols; ++col) {
-        const QStringList& cells = before.statusCells[col - 3];
-        for (int row = 0; row < sgKod.RowCount() && row < cells.size(); ++row)
-            sgKod.setCells(col, row, cells[row]);
-    }
-    sgKod.endUpdate();
     sgKodZ.setColCount(before.headerCols);
     sgKodZ.setRows(0, before.titles);
     int i = 0;

@@ -45,14 +45,13 @@ struct Outcome
 // fewer). The one-request case hands back its failure code for the caller's messages.
 Outcome checkBlocks(int rowCount, const Hooks& hooks);
 
-// What the check changes in the grids before its first answer (the status cells from
-// column 3 on, the titles, the column counts, the widths of the tail and status
-// columns), kept so that a check that got nothing can give the grids back as they were.
+// The layout the check changes before its first answer (the titles, the column counts,
+// the widths of the tail and status columns), kept so that a check that got nothing
+// can give the grids their layout back.
 struct GridBefore
 {
     int cols = 0;
     int headerCols = 0;
-    QList<QStringList> statusCells; // columns 3 and on, each from row 0
     QStringList titles;
     QList<int> widths; // columns 2 and 3 of sgKod, then of sgKodZ; 0 where absent
 };

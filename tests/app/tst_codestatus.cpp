@@ -317,7 +317,8 @@ private slots:
         QCOMPARE(g->ColCount(), 5);
         QCOMPARE(z->ColCount(), 5);
         QCOMPARE(z->Rows(0), titles);
-        QCOMPARE(g->Rows(1), (QStringList{u"2"_s, code(2), u"\u001d93tail"_s, u"В ОБОРОТЕ"_s, u"old"_s}));
+        // Layout back, but no earlier status that would pass for this check's.
+        QCOMPARE(g->Rows(1), (QStringList{u"2"_s, code(2), u"\u001d93tail"_s, QString(), QString()}));
         for (platform::StringGrid* grid : {g, z}) {
             QCOMPARE(grid->ColWidths(2), 120);
             QCOMPARE(grid->ColWidths(3), 90);

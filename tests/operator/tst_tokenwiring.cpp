@@ -122,8 +122,8 @@ private slots:
         prompt->clearRecord();
 
         Markirovka->btnCheckClick();
-        QCOMPARE(prompt->texts(),
-                 QStringList{u"Ошибка 401 получения информации о кодах. Попробуйте позже"_s});
+        QCOMPARE(prompt->texts(), QStringList{u"Ошибка 401 получения информации о кодах. Попробуйте позже\n"
+                                              u"Статус не проверен в строках 1-1"_s});
         QVERIFY(Shoes::TokenCRPT.isEmpty());
         QCOMPARE(AppSettings::read(AppSettings::TokenCRPT), QString());
 
