@@ -1,6 +1,7 @@
 #include "BenchMemory.h"
 #include "common/ExchangeLog.h"
 #include "platform/HttpRequest.h"
+#include "support/HostileHttpServer.h"
 
 #include <QElapsedTimer>
 #include <QFileInfo>
@@ -25,18 +26,6 @@ namespace {
 constexpr qint64 kAnswer = qint64(200) << 20;
 constexpr qint64 kBlock = qint64(1) << 20;
 
-bool sendAll(int fd, const QByteArray& bytes)
-{
-    qsizetype sent = 0;
-    while (sent < bytes.size()) {
-        const ssize_t n = ::send(fd, bytes.constData() + sent, size_t(bytes.size() - sent), MSG_NOSIGNAL);
-        if (n <= 0)
-            return false;
-        sent += n;
-    }
-    return true;
-}
-
 // A JSON answer of exactly kAnswer bytes, a block at a time: a token first, then code lines.
 QByteArray block(qint64 offset)
 {
@@ -57,27 +46,19 @@ void serveOnce(int listener, bool chunked)
     const int fd = ::accept(listener, nullptr, nullptr);
     if (fd < 0)
         return;
-    char buf[4096];
-    QByteArray request;
-    while (!request.contains("\r\n\r\n")) {
-        const ssize_t n = ::recv(fd, buf, sizeof buf, 0);
-        if (n <= 0)
-            break;
-        request.append(buf, n);
-    }
+    testsupport::readRequest(fd);
     const QByteArray head = chunked
                                 ? "HTTP/1.1 200 OK\r\nContent-Type: application/json\r\n"
                                   "Transfer-Encoding: chunked\r\nConnection: close\r\n\r\n"
                                 : "HTTP/1.1 200 OK\r\nContent-Type: application/json\r\nContent-Length: " +
                                       QByteArray::number(kAnswer) + "\r\nConnection: close\r\n\r\n";
-    bool ok = sendAll(fd, head);
+    bool ok = testsupport::sendAll(fd, head);
     for (qint64 offset = 0; ok && offset < kAnswer; offset += kBlock) {
         const QByteArray data = block(offset);
-        ok = chunked ? sendAll(fd, QByteArray::number(data.size(), 16) + "\r\n" + data + "\r\n")
-                     : sendAll(fd, data);
+        ok = testsupport::sendAll(fd, chunked ? testsupport::chunk(data) : data);
     }
     if (ok && chunked)
-        sendAll(fd, "0\r\n\r\n");
+        testsupport::sendAll(fd, "0\r\n\r\n");
     ::shutdown(fd, SHUT_WR);
     ::close(fd);
 }

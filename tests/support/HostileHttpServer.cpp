@@ -10,9 +10,6 @@
 
 namespace testsupport {
 
-namespace {
-
-// Sends all bytes; false once the client is gone.
 bool sendAll(int fd, const QByteArray& bytes)
 {
     qsizetype sent = 0;
@@ -25,7 +22,6 @@ bool sendAll(int fd, const QByteArray& bytes)
     return true;
 }
 
-// Reads the request up to the end of its headers and a body of the announced length.
 bool readRequest(int fd)
 {
     QByteArray in;
@@ -54,8 +50,6 @@ QByteArray chunk(const QByteArray& data)
 {
     return QByteArray::number(data.size(), 16) + "\r\n" + data + "\r\n";
 }
-
-} // namespace
 
 HostileHttpServer::HostileHttpServer(Behaviour behaviour, QByteArray body)
     : m_behaviour(behaviour), m_body(std::move(body))

@@ -11,6 +11,15 @@
 
 namespace testsupport {
 
+// Pieces of a server written by hand on a socket, as this one and the benchmarks' are.
+// Sends all bytes; false once the client is gone.
+bool sendAll(int fd, const QByteArray& bytes);
+// Reads a request up to the end of its headers and a body of the announced length;
+// false when the client closed first.
+bool readRequest(int fd);
+// One chunk of a chunked body.
+QByteArray chunk(const QByteArray& data);
+
 // An HTTP server on 127.0.0.1 that misbehaves on purpose, one behaviour per server,
 // for the failure paths of the request object. It answers every request the same way
 // and serves until it is destroyed.
