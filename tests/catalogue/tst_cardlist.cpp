@@ -12,6 +12,7 @@
 #include "platform/StringGrid.h"
 #include "support/CmsCheck.h"
 #include "support/FakeCatalogue.h"
+#include "support/HostileHttpServer.h"
 #include "support/PromptFixture.h"
 #include "support/TestMain.h"
 #include "support/ThrowawaySigner.h"
@@ -321,6 +322,21 @@ private slots:
         QCOMPARE(prompt->texts(),
                  QStringList{u"Ошибка (502) при запросе карточек. Описание: "_s + form->HttpResultText(502)});
         QCOMPARE(form->sgNK->RowCount(), 4);
+    }
+
+    // A total no participant has is refused with its message before any page beyond
+    // the first is asked: followed, it would ask the catalogue a million times.
+    void overLargeTotalRefused()
+    {
+        const json answer{{"result", json{{"total", 1000000000}, {"goods", FakeCatalogue::waitingGoods(1)}}}};
+        testsupport::HostileHttpServer server(testsupport::HostileHttpServer::Behaviour::Whole,
+                                              QByteArray::fromStdString(answer.dump()));
+        AppSettings::write(AppSettings::HostNationalCatalog, server.url());
+        form->sbGetAllClick();
+        QCOMPARE(prompt->texts(), QStringList{u"Ответ национального каталога не принят: количество карточек "
+                                              u"1000000000 больше допустимого (1000000)"_s});
+        QCOMPARE(server.requests(), 1);
+        QCOMPARE(form->sgNK->RowCount(), 1);
     }
 
     // ---- publication

@@ -1,5 +1,6 @@
 #include "app/Markirovka.h"
 #include "catalogue/core/SuzCatalogue.h"
+#include "common/AppSettings.h"
 #include "common/GtinList.h"
 #include "common/Shoes.h"
 #include "operator/SUZ_Form.h"
@@ -10,6 +11,7 @@
 #include "platform/StringGrid.h"
 #include "support/FakeCatalogue.h"
 #include "support/FakeOperator.h"
+#include "support/HostileHttpServer.h"
 #include "support/SessionFixture.h"
 #include "support/TestMain.h"
 
@@ -199,6 +201,20 @@ private slots:
         }
         QCOMPARE(grid().RowCount(), listed + 1);
         QCOMPARE(GtinList::readGtinList(listPath()).size(), listed + 1);
+    }
+
+    // A total no participant has, which would ask for 214,749 pages of the largest
+    // int, is refused with its message before the first page; nothing else is asked.
+    void overLargeTotalRefused()
+    {
+        testsupport::HostileHttpServer server(testsupport::HostileHttpServer::Behaviour::Whole,
+                                              R"({"total":9999999999,"results":[]})");
+        AppSettings::write(AppSettings::HostTrueApi, server.url());
+        part().sbGetGtinClick();
+        QCOMPARE(prompt->texts(), QStringList{u"Ответ ГИС МТ не принят: количество карточек 2147483647 "
+                                              u"больше допустимого (1000000)"_s});
+        QCOMPARE(server.requests(), 1);
+        QVERIFY(!QFile::exists(listPath()));
     }
 
     // "Published only" and no published card: the message, then the product search,

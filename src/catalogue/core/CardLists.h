@@ -15,6 +15,11 @@ inline constexpr int kPage = 10000;
 // chooses to skip it or stop.
 inline constexpr int kBlockAttempts = 3;
 
+// The most cards a published list is asked for. A total beyond it is no participant's
+// real list: taken as it stands it would ask the operator page after page (214,749
+// pages for the largest int), so it is refused before the first page.
+inline constexpr int kMaxTotal = 1'000'000;
+
 // The `total` of an answer; `fallback` when it cannot be read.
 int total(const QString& answer, int fallback);
 // The `gtin` of each element of the answer's `results`, in order; elements without

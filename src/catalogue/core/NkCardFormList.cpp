@@ -108,6 +108,11 @@ void TNkCardForm::sbGetAllClick()
         box(u"Ошибка (200) при запросе карточек. "_s + first.text.left(2000));
         return;
     }
+    if (const QString refused = NkCardList::overLargeTotal(total); !refused.isEmpty()) {
+        busy.reset();
+        box(refused);
+        return;
+    }
     TotalNK = total;
     if (noGoods) {
         busy.reset();

@@ -340,6 +340,11 @@ void TNkCardForm::GetAllGoodsNK()
         box(none);
         return;
     }
+    if (const QString refused = NkCardList::overLargeTotal(total); !refused.isEmpty()) {
+        busy.reset();
+        box(refused);
+        return;
+    }
     sgNK->beginUpdate();
     fill(lines);
     sgNK->endUpdate();

@@ -1,10 +1,12 @@
 #include "catalogue/core/NkCardList.h"
 
+#include "platform/JsonNumber.h"
 #include "platform/JsonText.h"
 
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
+#include <limits>
 
 using namespace Qt::StringLiterals;
 namespace jt = platform::jsontext;
@@ -68,8 +70,12 @@ bool ParseProductList(const QString& answer, const QStringList& headings, int& t
     if (!result.is_object())
         return false;
     const json& t = jt::member(result, "total");
-    total = t.is_number_integer() ? int(std::clamp<long long>(t.get<long long>(), 0, 1'000'000'000))
-                                  : jt::text(t).toInt();
+    // A total beyond an int is kept as the largest int, so the caller refuses it by name;
+    // a fraction or a number no whole type holds makes the answer unreadable.
+    long long n = 0;
+    if (!t.is_null() && !platform::jsontext::wholeNumber(t, n))
+        return false;
+    total = int(std::clamp<long long>(n, 0, std::numeric_limits<int>::max()));
     const json& goods = jt::member(result, "goods");
     if (!goods.is_array() || goods.empty())
         return true;
@@ -96,6 +102,14 @@ bool ParseProductList(const QString& answer, const QStringList& headings, int& t
         lines.append(line);
     }
     return true;
+}
+
+QString overLargeTotal(int total)
+{
+    if (total <= kMaxTotal)
+        return {};
+    return u"Ответ национального каталога не принят: количество карточек "_s + QString::number(total) +
+           u" больше допустимого ("_s + QString::number(kMaxTotal) + u")"_s;
 }
 
 QString ErrorLines(const QString& answer, QString* total)

@@ -19,6 +19,11 @@ namespace NkCardList {
 inline constexpr int kPageSize = 1000;
 // The bounds of a list page's answer: more goods than this make it unreadable.
 inline constexpr int kMaxGoods = 5000;
+// The most cards a list is taken for: a total beyond it is no participant's real list,
+// and followed page by page it would ask the catalogue up to a million times.
+inline constexpr int kMaxTotal = 1'000'000;
+// The message refusing an answer whose total is beyond kMaxTotal; empty when it is not.
+QString overLargeTotal(int total);
 // The bounds of a document answer: documents beyond these make it unreadable.
 inline constexpr int kMaxDocuments = 100;
 inline constexpr qsizetype kMaxDocumentBytes = 16 * 1024 * 1024;

@@ -278,6 +278,13 @@ TSuzCatalogue::ListResult TSuzCatalogue::publishedGtins()
                                    platform::MsgType::Information, platform::Button::OK);
         return ListResult::NotShown;
     }
+    if (total > CardLists::kMaxTotal) {
+        busy.reset();
+        f.lbErr->setText(u"Ответ ГИС МТ не принят: количество карточек "_s + QString::number(total) +
+                         u" больше допустимого ("_s + QString::number(CardLists::kMaxTotal) + u")"_s);
+        platform::prompt().showMessage(f.lbErr->text());
+        return ListResult::Stopped;
+    }
     GtinList.clear();
     g.setRowCount(2);
     g.setColCount(25);
