@@ -1,6 +1,7 @@
 #include "app/CodeListTools.h"
 
 #include "common/SuzUnit.h"
+#include "platform/AtomicFile.h"
 #include "platform/Cp1251.h"
 #include "platform/Prompt.h"
 #include "platform/ResetRegistry.h"
@@ -8,7 +9,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <algorithm>
 
 using namespace Qt::StringLiterals;
@@ -395,14 +395,10 @@ QList<QByteArray> nonEmptyLines(const QByteArray& bytes)
 
 bool writePart(const QString& path, const QList<QByteArray>& lines)
 {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return false;
-    for (const QByteArray& line : lines) {
-        file.write(line);
-        file.write("\r\n", 2);
-    }
-    return file.commit();
+    QByteArray bytes;
+    for (const QByteArray& line : lines)
+        bytes += line + "\r\n";
+    return platform::writeUserFile(path, bytes);
 }
 
 } // namespace

@@ -7,6 +7,7 @@
 #include "edo/SignForm.h"
 #include "edo/UpdLines.h"
 #include "operator/SUZ_Form.h"
+#include "platform/AtomicFile.h"
 #include "platform/Desktop.h"
 #include "platform/FormatSettings.h"
 #include "platform/Guarded.h"
@@ -423,8 +424,8 @@ void Tfrm_EDO::save(int kind, const QString& id, bool incoming)
         return;
     }
     const QString target = EdoLite::WithExtension(chosen, texts.extension);
-    QSaveFile f(target);
-    if (!f.open(QIODevice::WriteOnly) || f.write(a.body) != a.body.size() || !f.commit()) {
+    // A save killed half way leaves no copy of the document in the user's folder.
+    if (!platform::writeUserFile(target, a.body)) {
         platform::prompt().showMessage(texts.failure);
         return;
     }

@@ -9,6 +9,7 @@
 #include "operator/SessionHelpers.h"
 #include "operator/UnloadTasks.h"
 #include "operator/Vocabularies.h"
+#include "platform/AtomicFile.h"
 #include "platform/Guarded.h"
 #include "platform/Home.h"
 #include "platform/HttpRequest.h"
@@ -24,7 +25,6 @@
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QSaveFile>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -207,9 +207,7 @@ void TSUZ_Form::sbGetTaskClick()
         return;
     }
     const QString zipPath = QDir(folder).filePath(u"file-"_s + id + u".zip"_s);
-    QSaveFile zip(zipPath);
-    if (!zip.open(QIODevice::WriteOnly) || zip.write(http.ResponseBody) != http.ResponseBody.size() ||
-        !zip.commit()) {
+    if (!platform::writeUserFile(zipPath, http.ResponseBody)) {
         platform::prompt().showMessage(
             u"Не удалось распаковать скачанный отчет. Сделайте это самостоятельно"_s);
         return;

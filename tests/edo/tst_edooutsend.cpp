@@ -250,6 +250,10 @@ private slots:
         home->pointHostAt(u"EDO"_s, op->http());
         edo = std::make_unique<FakeEdo>(*op);
         createForms();
+        // The main window's start reads the participant and the UPD number a second
+        // after it shows; on a loaded machine that second passes inside a test and would
+        // overwrite the fields set below, so the start is completed here.
+        Markirovka->tmrShowTimer();
         SUZ_Form->FormShow();
         SUZ_Form->btnGetTokenClick();
         QVERIFY(!Shoes::TokenCRPT.isEmpty());
