@@ -359,6 +359,18 @@ struct Tools
     QStringList headings;                   // the headings whose catalogue cards tool "2" matches
 };
 
+// The small differences between groups' forms that their Parts repeat, each with
+// the clothing form's behaviour as the default.
+struct Switches
+{
+    QString clearMode = QStringLiteral("TK"); // the mode ClearSgNk leaves
+    bool searchNoCase = true;                 // the table search ignores letter case
+    bool filterExact = false;  // the status filter takes rows whose status equals the item, not holds it
+    bool askBeforeList = true; // ask before a fetched list replaces a working table
+    bool wholeDay = false;     // the list is asked from 00:00:00 to 23:59:59, not the time pickers
+    int listPagePause = 1000;  // between the pages of the card list (ms)
+};
+
 struct Profile
 {
     // identity
@@ -382,6 +394,7 @@ struct Profile
     QHash<QString, Request> requests;
     Sizes sizes;
     Flags flags;
+    Switches switches;
     QString httpNoAnswer;              // empty: the client's own text of code 0
     QHash<QString, QStringList> lists; // the vocabularies by name
     QHash<QString, HeadingLists> headingLists;
@@ -399,8 +412,7 @@ struct Profile
     const QStringList& list(const QString& name) const;
     const Heading* heading(const QString& code) const;
     Request request(const QString& name) const;
-    // A message by name; the name itself when the profile has none (a fault that the
-    // tests of the profile find).
+    // A message by name: the profile's own, else the kit's; never the name itself.
     QString text(const QString& name) const;
 };
 
@@ -418,6 +430,10 @@ inline constexpr int kMaxText = 2000;
 bool read(const QByteArray& json, Profile& profile, QString* error = nullptr);
 // Reads the files in order; false at the first that fails (its name in `error`).
 bool readFiles(const QStringList& paths, Profile& profile, QString* error = nullptr);
+
+// The kit's messages by name, the texts a profile need not repeat; their names are
+// every message name the kit asks a profile for.
+const QHash<QString, QString>& kitTexts();
 
 // The built-in country list (251 entries "643: РОССИЯ (RU|RUS)").
 const QStringList& countries();
