@@ -62,16 +62,19 @@ QList<QPair<QString, QStringList>> everyProfile()
     return out;
 }
 
-// The test group with every switch set the other way from clothing's.
-NkProfile::Profile switchedProfile()
+NkProfile::Profile layered(const QStringList& files)
 {
     NkProfile::Profile p;
     QString error;
-    if (!NkProfile::readFiles(
-            {kTestProfile, QStringLiteral(TEST_DATA_DIR) + u"/catalogue/testgroup_switches.json"_s}, p,
-            &error))
+    if (!NkProfile::readFiles(files, p, &error))
         qFatal("test profile: %s", qPrintable(error));
     return p;
+}
+
+// The test group with every switch set the other way from clothing's.
+NkProfile::Profile switchedProfile()
+{
+    return layered({kTestProfile, QStringLiteral(TEST_DATA_DIR) + u"/catalogue/testgroup_switches.json"_s});
 }
 
 // A group of the test profile that places its own hooks at the card path's steps.
@@ -116,6 +119,9 @@ class TestCardKit : public QObject, protected testsupport::PromptFixture
             form = std::make_unique<TNC_lp_frm>();
         else if (which == "switched"_L1)
             form = TNkCardForm::make(switchedProfile());
+        else if (which == "feed"_L1)
+            form = TNkCardForm::make(
+                layered({kTestProfile, QStringLiteral(TEST_DATA_DIR) + u"/catalogue/testgroup_feed.json"_s}));
         else if (which == "steps"_L1)
             form = std::make_unique<TStepProbe>(testProfile());
         else
@@ -295,7 +301,7 @@ private slots:
     // Each message the card forms ask a profile for has a text of the kit's own.
     void kitKnowsEveryMessageItAsksFor()
     {
-        static const QRegularExpression asked(u"\\.text\\(u\"(\\w+)\"_s\\)"_s);
+        static const QRegularExpression asked(u"profile(?:\\(\\))?\\.text\\(u\"(\\w+)\"_s\\)"_s);
         QStringList names;
         QDirIterator it(QStringLiteral(TEST_DATA_DIR) + u"/../../src/catalogue"_s, {u"*.cpp"_s, u"*.h"_s},
                         QDir::Files, QDirIterator::Subdirectories);
@@ -1057,6 +1063,104 @@ private slots:
         QVERIFY2(param(u"from_date"_s).endsWith(from), qPrintable(first.query));
         QVERIFY2(param(u"to_date"_s).endsWith(to), qPrintable(first.query));
         QVERIFY(pauses.contains(pauseMs));
+    }
+
+    // ---- attributes sent on conditions, in their value forms
+
+    void conditionalAttributesReachTheCatalogue()
+    {
+        testsupport::FakeHttpService http;
+        testsupport::FakeCatalogue catalogue(http);
+        home->pointHostAt(u"NationalCatalog"_s, http);
+        auto form = makeForm(u"feed"_s);
+        form->FormShow();
+
+        // Every condition holds in row 1 and none in row 2; in row 3 they hold but the
+        // values do not take their forms.
+        platform::StringGrid& g = *form->sgNK;
+        g.setColCount(30);
+        g.setRowCount(4);
+        const auto row = [&](int r, const QMap<int, QString>& cells) {
+            for (auto it = cells.cbegin(); it != cells.cend(); ++it)
+                g.setCells(it.key(), r, it.value());
+        };
+        row(1, {{0, u"3303"_s},
+                {1, u"Подарочный набор духов"_s},
+                {2, u"Бренд"_s},
+                {3, u"Вид"_s},
+                {4, u"ЛЕТО"_s},
+                {6, u"12,5"_s},
+                {7, u"x"_s},
+                {8, u"01.02.2024"_s},
+                {11, u"3303001000"_s},
+                {14, u"4600000000017"_s},
+                {15, u"Комплект"_s},
+                {17, u"Духи"_s}});
+        row(2, {{0, u"3304"_s},
+                {1, u"Крем"_s},
+                {2, u"Б"_s},
+                {4, u"ЗИМА"_s},
+                {6, u"7"_s},
+                {8, u"01.02.2024"_s},
+                {11, u"3304990000"_s},
+                {14, u"4600000000024"_s},
+                {15, u"Единица товара"_s},
+                {17, u"Вода туалетная"_s}});
+        row(3, {{0, u"3303"_s},
+                {1, u"подарочный крем"_s},
+                {2, u"Б"_s},
+                {3, u"Вид"_s},
+                {4, u"ОСЕНЬ"_s},
+                {6, u"abc"_s},
+                {7, u"y"_s},
+                {8, u"не дата"_s},
+                {11, u"3303009000"_s},
+                {14, u"4600000000031"_s},
+                {15, u"Единица товара"_s},
+                {17, u"Духи"_s}});
+        QVERIFY(form->SaveModerationAll(0).contains(u"feed_id"_s));
+
+        // The card in the editors.
+        form->cbTnved_G->setCurrentIndex(form->cbTnved_G->findText(u"3303"_s, Qt::MatchStartsWith));
+        form->cbTovarGtin->setCurrentIndex(form->cbTovarGtin->findText(u"Единица товара"_s));
+        form->acGtinBox->setEditText(u"4600000000048"_s);
+        form->edTNVED->setEditText(u"3303001000: Духи"_s);
+        form->ACcbColor->setEditText(u"ЛЕТО"_s);
+        form->ACcbBrand->setEditText(u"Бренд"_s);
+        form->cbKategoriya->setCurrentIndex(form->cbKategoriya->findText(u"Духи"_s));
+        form->edKodProd->setText(u"01.02.2024"_s);
+        form->ckbMy->setChecked(true);
+        form->mmNK->setPlainText(u"Подарочные духи"_s);
+        QVERIFY(form->SaveModerationOne(0).contains(u"feed_id"_s));
+
+        const QList<QByteArray> expected{
+            R"([{"is_kit":1,"gtin":"4600000000017","moderation":0,"tnved":"3303","brand":"Бренд",)"
+            R"("categories":[1001],"good_name":"Подарочный набор духов","good_attrs":[)"
+            R"({"attr_id":101,"attr_value":"Вид"},{"attr_id":102,"attr_value":"3303001000"},)"
+            R"({"attr_id":103,"attr_value":"да"},{"attr_id":104,"attr_value":"summer"},)"
+            R"({"attr_id":105,"attr_value":12.5},{"attr_id":106,"attr_value":"2024-02-01"}]},)"
+            R"({"gtin":"4600000000024","moderation":0,"tnved":"3304","brand":"Б","categories":[1002],)"
+            R"("good_name":"Крем","good_attrs":[]},)"
+            R"({"gtin":"4600000000031","moderation":0,"tnved":"3303","brand":"Б","categories":[1001],)"
+            R"("good_name":"подарочный крем","good_attrs":[{"attr_id":101,"attr_value":"Вид"},)"
+            R"({"attr_id":102,"attr_value":"3303009000"}]}])",
+            R"([{"gtin":"4600000000048","moderation":0,"tnved":"3303","brand":"Бренд","categories":[1001],)"
+            R"("good_name":"Подарочные духи","good_attrs":[{"attr_id":201,"attr_value":"summer"},)"
+            R"({"attr_id":202,"attr_value":3303001000},{"attr_id":203,"attr_value":"да"},)"
+            R"({"attr_id":204,"attr_value":"Подарочные духи"},{"attr_id":205,"attr_value":"2024-02-01"},)"
+            R"({"attr_id":206,"attr_value":"духи"}]}])",
+        };
+        QCOMPARE(catalogue.feeds(), expected);
+    }
+
+    void conditionOfAnUnknownKindIsRefused()
+    {
+        NkProfile::Profile p;
+        QString error;
+        QVERIFY(!NkProfile::read(R"({"feed":{"table":[{"id":1,"if":[{"kind":"regex"}]}]}})", p, &error));
+        QVERIFY(!NkProfile::read(R"({"feed":{"card":[{"id":1,"form":"upper"}]}})", p, &error));
+        QVERIFY(NkProfile::read(R"({"maps":{"m":{"a":"b"}}})", p, &error));
+        QCOMPARE(p.maps.value(u"m"_s).value(u"a"_s), u"b"_s);
     }
 
     // ---- the card path's steps, each taking a group's hook

@@ -213,6 +213,23 @@ struct Heading
     QList<Subtype> subtypes;
 };
 
+// A condition on which a feed attribute is sent. Its source is a working-table
+// column (`col`) or an editor (`editor`); in the other document the source is blank.
+struct FeedCondition
+{
+    // "present" (the source's trimmed text is not blank), "prefix" (it begins with one
+    // of `values`), "cardKind" (the card kind is one of `values`), "category" (the
+    // category's name is one of `values`), "allFilled" (every column of `cols` and
+    // editor of `editors` is filled), "word" (the source holds one of `values`, letter
+    // case ignored)
+    QString kind;
+    int col = -1;
+    QString editor;
+    QList<int> cols;
+    QStringList editors;
+    QStringList values;
+};
+
 // One attribute of a card in the feed, from a working-table cell or an editor.
 struct FeedAttr
 {
@@ -236,6 +253,14 @@ struct FeedAttr
     // blank; the attributes marked `permit` are then left out), "permit" (not blank
     // and no "noPermit" attribute went out)
     QString when = QStringLiteral("always");
+    QList<FeedCondition> conditions; // all must hold
+    // The value's form: "" the text as taken, "constant" (`constant`), "map" (the
+    // entry of the taken text in the profile's map `map`; none: not sent), "number"
+    // (a JSON number; not a number: not sent), "date" (a dd.mm.yyyy text as
+    // yyyy-mm-dd; no date: not sent)
+    QString form;
+    QString constant;
+    QString map;
 };
 
 // The feed documents of a group: where the card head comes from and the attribute
@@ -395,8 +420,9 @@ struct Profile
     Sizes sizes;
     Flags flags;
     Switches switches;
-    QString httpNoAnswer;              // empty: the client's own text of code 0
-    QHash<QString, QStringList> lists; // the vocabularies by name
+    QString httpNoAnswer;                         // empty: the client's own text of code 0
+    QHash<QString, QStringList> lists;            // the vocabularies by name
+    QHash<QString, QHash<QString, QString>> maps; // the mapped vocabularies by name: text -> value
     QHash<QString, HeadingLists> headingLists;
     QString fallbackLists;
     int defaultHeading = 0;

@@ -6,6 +6,33 @@ using namespace Qt::StringLiterals;
 
 namespace NkProfile::reader {
 
+namespace {
+
+FeedCondition condition(const json& v)
+{
+    const json& o = object(v, "if");
+    FeedCondition c;
+    c.kind = text(o.value("kind", json()), "kind");
+    static const QStringList kinds{u"present"_s,  u"prefix"_s,    u"cardKind"_s,
+                                   u"category"_s, u"allFilled"_s, u"word"_s};
+    if (!kinds.contains(c.kind))
+        refuse(u"if: неизвестное условие"_s);
+    if (has(o, "col"))
+        c.col = integer(o["col"], "col", 0, 1000);
+    if (has(o, "editor"))
+        c.editor = text(o["editor"], "editor");
+    if (has(o, "cols"))
+        for (const json& item : array(o["cols"], "cols"))
+            c.cols << integer(item, "cols", 0, 1000);
+    if (has(o, "editors"))
+        c.editors = texts(o["editors"], "editors");
+    if (has(o, "values"))
+        c.values = texts(o["values"], "values");
+    return c;
+}
+
+} // namespace
+
 void readFeed(const json& v, Profile& p)
 {
     const json& o = object(v, "feed");
@@ -82,6 +109,15 @@ void readFeed(const json& v, Profile& p)
             field("when", x.when);
             if (has(a, "dashBlankType"))
                 x.dashBlankType = boolean(a["dashBlankType"], "dashBlankType");
+            field("form", x.form);
+            field("constant", x.constant);
+            field("map", x.map);
+            static const QStringList forms{QString(), u"constant"_s, u"map"_s, u"number"_s, u"date"_s};
+            if (!forms.contains(x.form))
+                refuse(u"form: неизвестная форма значения"_s);
+            if (has(a, "if"))
+                for (const json& item : array(a["if"], "if"))
+                    x.conditions << condition(item);
             out << x;
         }
         return out;
@@ -91,6 +127,16 @@ void readFeed(const json& v, Profile& p)
     if (has(o, "card"))
         f.card = attrs(o["card"], "card");
     p.feed = f;
+}
+
+void readMaps(const json& v, Profile& p)
+{
+    for (auto it = object(v, "maps").begin(); it != v.end(); ++it) {
+        QHash<QString, QString> map;
+        for (const auto& [from, to] : assignments(it.value(), "map"))
+            map.insert(from, to);
+        p.maps.insert(QString::fromStdString(it.key()), map);
+    }
 }
 
 void readTableCheck(const json& v, Profile& p)

@@ -109,6 +109,7 @@ const QList<Section>& sections()
         {"flags", readFlags},
         {"switches", readSwitches},
         {"feed", readFeed},
+        {"maps", readMaps},
         {"cardLoad", readCardLoad},
         {"tableCheck", readTableCheck},
         {"rek", readRek},

@@ -67,6 +67,7 @@ void readCardLoad(const json& v, Profile& p);
 
 // the exchanges: the feed documents, the table check, the attributes export, the table tools
 void readFeed(const json& v, Profile& p);
+void readMaps(const json& v, Profile& p);
 void readTableCheck(const json& v, Profile& p);
 void readRek(const json& v, Profile& p);
 void readTools(const json& v, Profile& p);
