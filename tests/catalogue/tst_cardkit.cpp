@@ -14,6 +14,9 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
 #include <QFrame>
 #include <QGroupBox>
 #include <QLabel>
@@ -38,6 +41,52 @@ NkProfile::Profile testProfile()
         qFatal("test profile: %s", qPrintable(error));
     return p;
 }
+
+// Every profile of the program (a folder of resources/catalogue/ but the kit's own,
+// its main file first) and the test profile, each with its files.
+QList<QPair<QString, QStringList>> everyProfile()
+{
+    QList<QPair<QString, QStringList>> out;
+    const QDir root(QStringLiteral(TEST_DATA_DIR) + u"/../../resources/catalogue"_s);
+    for (const QString& group : root.entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name)) {
+        if (group == "core"_L1)
+            continue;
+        const QDir dir(root.filePath(group));
+        QStringList files{dir.filePath(u"profile.json"_s)};
+        for (const QString& name : dir.entryList({u"*.json"_s}, QDir::Files, QDir::Name))
+            if (name != "profile.json"_L1)
+                files << dir.filePath(name);
+        out.append({group, files});
+    }
+    out.append({u"test profile"_s, {kTestProfile}});
+    return out;
+}
+
+NkProfile::Profile layered(const QStringList& files)
+{
+    NkProfile::Profile p;
+    QString error;
+    if (!NkProfile::readFiles(files, p, &error))
+        qFatal("test profile: %s", qPrintable(error));
+    return p;
+}
+
+// The test group with every switch set the other way from clothing's.
+NkProfile::Profile switchedProfile()
+{
+    return layered({kTestProfile, QStringLiteral(TEST_DATA_DIR) + u"/catalogue/testgroup_switches.json"_s});
+}
+
+// A group of the test profile that places its own hooks at the card path's steps.
+class TStepProbe : public TNkCardForm
+{
+public:
+    explicit TStepProbe(NkProfile::Profile p) : TNkCardForm(std::move(p)) { finishBuild(); }
+    using TNkCardForm::At;
+    using TNkCardForm::onStep;
+    using TNkCardForm::Step;
+    using TNkCardForm::StepRun;
+};
 
 int codesOf(const NkProfile::Profile& p)
 {
@@ -68,6 +117,13 @@ class TestCardKit : public QObject, protected testsupport::PromptFixture
         std::unique_ptr<TNkCardForm> form;
         if (which == "lp"_L1)
             form = std::make_unique<TNC_lp_frm>();
+        else if (which == "switched"_L1)
+            form = TNkCardForm::make(switchedProfile());
+        else if (which == "feed"_L1)
+            form = TNkCardForm::make(
+                layered({kTestProfile, QStringLiteral(TEST_DATA_DIR) + u"/catalogue/testgroup_feed.json"_s}));
+        else if (which == "steps"_L1)
+            form = std::make_unique<TStepProbe>(testProfile());
         else
             form = TNkCardForm::make(testProfile());
         form->host.inn = [this] { return inn; };
@@ -214,6 +270,63 @@ private slots:
         QCOMPARE(NkProfile::read(withThreshold, p, &error), taken);
         QCOMPARE(error.isEmpty(), taken);
         QCOMPARE(p.sizes.hideBelow, taken ? (file.contains("hideBelow") ? 17 : 3) : threshold);
+    }
+
+    // ---- the messages
+
+    void everyProfileSpeaksEveryMessage_data()
+    {
+        QTest::addColumn<QStringList>("files");
+        for (const auto& [group, files] : everyProfile())
+            QTest::newRow(qPrintable(group)) << files;
+    }
+    void everyProfileSpeaksEveryMessage()
+    {
+        QFETCH(QStringList, files);
+        NkProfile::Profile p;
+        QString error;
+        QVERIFY2(NkProfile::readFiles(files, p, &error), qPrintable(error));
+        const QHash<QString, QString>& kit = NkProfile::kitTexts();
+        QVERIFY(!kit.isEmpty());
+        static const QRegularExpression russian(u"[А-Яа-яЁё]"_s);
+        for (auto it = kit.cbegin(); it != kit.cend(); ++it) {
+            const QString text = p.text(it.key());
+            QVERIFY2(text != it.key() && text.contains(russian), qPrintable(it.key()));
+        }
+        // A message of the profile that the kit never asks for is a misspelt name.
+        for (auto it = p.texts.cbegin(); it != p.texts.cend(); ++it)
+            QVERIFY2(kit.contains(it.key()), qPrintable(it.key()));
+    }
+
+    // Each message the card forms ask a profile for has a text of the kit's own.
+    void kitKnowsEveryMessageItAsksFor()
+    {
+        static const QRegularExpression asked(u"profile(?:\\(\\))?\\.text\\(u\"(\\w+)\"_s\\)"_s);
+        QStringList names;
+        QDirIterator it(QStringLiteral(TEST_DATA_DIR) + u"/../../src/catalogue"_s, {u"*.cpp"_s, u"*.h"_s},
+                        QDir::Files, QDirIterator::Subdirectories);
+        while (it.hasNext()) {
+            QFile f(it.next());
+            QVERIFY(f.open(QIODevice::ReadOnly));
+            const QString source = QString::fromUtf8(f.readAll());
+            for (auto m = asked.globalMatch(source); m.hasNext();)
+                names << m.next().captured(1);
+        }
+        QVERIFY(!names.isEmpty());
+        for (const QString& name : names)
+            QVERIFY2(NkProfile::kitTexts().contains(name), qPrintable(name));
+    }
+
+    // A group made of data alone refuses a table in Russian, never by a message's name.
+    void dataOnlyGroupRefusesInRussian()
+    {
+        auto form = makeForm(u"probe"_s);
+        form->sgNK->setColCount(8);
+        form->sgNK->setRowCount(2);
+        form->sgNK->setRows(1, {u"3303"_s, u"Духи"_s, u"Бренд"_s});
+        QVERIFY(!form->CheckTabNK());
+        QCOMPARE(prompt->lastText(), NkProfile::kitTexts().value(u"noCardKind"_s));
+        QVERIFY(prompt->lastText().startsWith(u"Не для всех товаров"_s));
     }
 
     // ---- texts and table routines
@@ -854,6 +967,310 @@ private slots:
         form->sbSearchClick();
         QCOMPARE(form->SearchRow, 0);
         QCOMPARE(g.Row(), 2);
+    }
+
+    // The switches of the small differences, clothing's way and the other way.
+    void switchesOverTwoGroups_data()
+    {
+        QTest::addColumn<QString>("group");
+        QTest::addColumn<QString>("modeAfterClear");
+        QTest::addColumn<int>("foundRow");
+        QTest::addColumn<int>("filteredRows");
+        QTest::newRow("clothing") << u"lp"_s << u"TK"_s << 2 << 2;
+        QTest::newRow("switched") << u"switched"_s << u"AL"_s << 3 << 1;
+    }
+    void switchesOverTwoGroups()
+    {
+        QFETCH(QString, group);
+        QFETCH(QString, modeAfterClear);
+        QFETCH(int, foundRow);
+        QFETCH(int, filteredRows);
+        auto form = makeForm(group);
+        form->FormShow();
+        form->ModeNK = u"AL"_s;
+        form->ClearSgNk();
+        QCOMPARE(form->ModeNK, modeAfterClear);
+
+        platform::StringGrid& g = *form->sgNK;
+        g.setColCount(3);
+        g.setRowCount(4);
+        g.setFixedRows(1);
+        g.setRows(1, {u"1"_s, u"ЮБКА"_s, u"x"_s});
+        g.setRows(2, {u"2"_s, u"ПЛАТЬЕ"_s, u"x"_s});
+        g.setRows(3, {u"3"_s, u"Платье"_s, u"x"_s});
+        form->SearchRow = 0;
+        form->edSearch->setText(u"Платье"_s);
+        form->sbSearchClick();
+        QCOMPARE(g.Row(), foundRow);
+
+        fillList(*form, {
+                            {u"1"_s, u"4601"_s, u"Юбка"_s, u"Б"_s, u"Черновик"_s, u"Черновик"_s, u"11"_s},
+                            {u"2"_s, u"4602"_s, u"Блуза"_s, u"Б"_s, u"Черновик"_s,
+                             u"Черновик, Требует изменений"_s, u"12"_s},
+                        });
+        form->cbStatOtbor->setCurrentIndex(form->cbStatOtbor->findText(u"Черновик"_s));
+        form->cbStatOtborSelect();
+        QCOMPARE(form->sgNK->RowCount() - 1, filteredRows);
+    }
+
+    // Asking before a fetched list replaces the table, the list's times and its pause
+    // between pages, clothing's way and the other way.
+    void listSwitchesOverTwoGroups_data()
+    {
+        QTest::addColumn<QString>("group");
+        QTest::addColumn<bool>("asks");
+        QTest::addColumn<QString>("from");
+        QTest::addColumn<QString>("to");
+        QTest::addColumn<int>("pauseMs");
+        QTest::newRow("clothing") << u"lp"_s << true << u"08:15:00"_s << u"17:45:00"_s << 1000;
+        QTest::newRow("switched") << u"switched"_s << false << u"00:00:00"_s << u"23:59:59"_s << 250;
+    }
+    void listSwitchesOverTwoGroups()
+    {
+        QFETCH(QString, group);
+        QFETCH(bool, asks);
+        QFETCH(QString, from);
+        QFETCH(QString, to);
+        QFETCH(int, pauseMs);
+        testsupport::FakeHttpService http;
+        testsupport::FakeCatalogue catalogue(http);
+        catalogue.setListed(testsupport::FakeCatalogue::waitingGoods(1500));
+        home->pointHostAt(u"NationalCatalog"_s, http);
+        auto form = makeForm(group);
+        QList<int> pauses;
+        form->pause = [&](int ms) { pauses << ms; };
+        form->FormShow();
+        form->dtpStartTime->setTime(QTime(8, 15));
+        form->dtpStopTime->setTime(QTime(17, 45));
+        form->ModeNK = u"TK"_s;
+        form->sgNK->setRowCount(2);
+        if (asks)
+            prompt->expectAnswer(platform::ModalResult::Cancel);
+        form->sbGetAllClick();
+        if (asks) {
+            QVERIFY(prompt->lastText().contains(u"Вы уверены, что хотите запросить карточки из НК?"_s));
+            QVERIFY(http.requests().isEmpty());
+            return;
+        }
+        QVERIFY(!http.requests().isEmpty());
+        const testsupport::RecordedRequest first = http.requests().first();
+        const auto param = [&](const QString& name) {
+            for (const auto& [key, value] : first.params)
+                if (key == name)
+                    return value;
+            return QString();
+        };
+        QVERIFY2(param(u"from_date"_s).endsWith(from), qPrintable(first.query));
+        QVERIFY2(param(u"to_date"_s).endsWith(to), qPrintable(first.query));
+        QVERIFY(pauses.contains(pauseMs));
+    }
+
+    // ---- attributes sent on conditions, in their value forms
+
+    void conditionalAttributesReachTheCatalogue()
+    {
+        testsupport::FakeHttpService http;
+        testsupport::FakeCatalogue catalogue(http);
+        home->pointHostAt(u"NationalCatalog"_s, http);
+        auto form = makeForm(u"feed"_s);
+        form->FormShow();
+
+        // Every condition holds in row 1 and none in row 2; in row 3 they hold but the
+        // values do not take their forms.
+        platform::StringGrid& g = *form->sgNK;
+        g.setColCount(30);
+        g.setRowCount(4);
+        const auto row = [&](int r, const QMap<int, QString>& cells) {
+            for (auto it = cells.cbegin(); it != cells.cend(); ++it)
+                g.setCells(it.key(), r, it.value());
+        };
+        row(1, {{0, u"3303"_s},
+                {1, u"Подарочный набор духов"_s},
+                {2, u"Бренд"_s},
+                {3, u"Вид"_s},
+                {4, u"ЛЕТО"_s},
+                {6, u"12,5"_s},
+                {7, u"x"_s},
+                {8, u"01.02.2024"_s},
+                {11, u"3303001000"_s},
+                {14, u"4600000000017"_s},
+                {15, u"Комплект"_s},
+                {17, u"Духи"_s}});
+        row(2, {{0, u"3304"_s},
+                {1, u"Крем"_s},
+                {2, u"Б"_s},
+                {4, u"ЗИМА"_s},
+                {6, u"7"_s},
+                {8, u"01.02.2024"_s},
+                {11, u"3304990000"_s},
+                {14, u"4600000000024"_s},
+                {15, u"Единица товара"_s},
+                {17, u"Вода туалетная"_s}});
+        row(3, {{0, u"3303"_s},
+                {1, u"подарочный крем"_s},
+                {2, u"Б"_s},
+                {3, u"Вид"_s},
+                {4, u"ОСЕНЬ"_s},
+                {6, u"abc"_s},
+                {7, u"y"_s},
+                {8, u"не дата"_s},
+                {11, u"3303009000"_s},
+                {14, u"4600000000031"_s},
+                {15, u"Единица товара"_s},
+                {17, u"Духи"_s}});
+        QVERIFY(form->SaveModerationAll(0).contains(u"feed_id"_s));
+
+        // The card in the editors.
+        form->cbTnved_G->setCurrentIndex(form->cbTnved_G->findText(u"3303"_s, Qt::MatchStartsWith));
+        form->cbTovarGtin->setCurrentIndex(form->cbTovarGtin->findText(u"Единица товара"_s));
+        form->acGtinBox->setEditText(u"4600000000048"_s);
+        form->edTNVED->setEditText(u"3303001000: Духи"_s);
+        form->ACcbColor->setEditText(u"ЛЕТО"_s);
+        form->ACcbBrand->setEditText(u"Бренд"_s);
+        form->cbKategoriya->setCurrentIndex(form->cbKategoriya->findText(u"Духи"_s));
+        form->edKodProd->setText(u"01.02.2024"_s);
+        form->ckbMy->setChecked(true);
+        form->mmNK->setPlainText(u"Подарочные духи"_s);
+        QVERIFY(form->SaveModerationOne(0).contains(u"feed_id"_s));
+
+        const QList<QByteArray> expected{
+            R"([{"is_kit":1,"gtin":"4600000000017","moderation":0,"tnved":"3303","brand":"Бренд",)"
+            R"("categories":[1001],"good_name":"Подарочный набор духов","good_attrs":[)"
+            R"({"attr_id":101,"attr_value":"Вид"},{"attr_id":102,"attr_value":"3303001000"},)"
+            R"({"attr_id":103,"attr_value":"да"},{"attr_id":104,"attr_value":"summer"},)"
+            R"({"attr_id":105,"attr_value":12.5},{"attr_id":106,"attr_value":"2024-02-01"}]},)"
+            R"({"gtin":"4600000000024","moderation":0,"tnved":"3304","brand":"Б","categories":[1002],)"
+            R"("good_name":"Крем","good_attrs":[]},)"
+            R"({"gtin":"4600000000031","moderation":0,"tnved":"3303","brand":"Б","categories":[1001],)"
+            R"("good_name":"подарочный крем","good_attrs":[{"attr_id":101,"attr_value":"Вид"},)"
+            R"({"attr_id":102,"attr_value":"3303009000"}]}])",
+            R"([{"gtin":"4600000000048","moderation":0,"tnved":"3303","brand":"Бренд","categories":[1001],)"
+            R"("good_name":"Подарочные духи","good_attrs":[{"attr_id":201,"attr_value":"summer"},)"
+            R"({"attr_id":202,"attr_value":3303001000},{"attr_id":203,"attr_value":"да"},)"
+            R"({"attr_id":204,"attr_value":"Подарочные духи"},{"attr_id":205,"attr_value":"2024-02-01"},)"
+            R"({"attr_id":206,"attr_value":"духи"}]}])",
+        };
+        QCOMPARE(catalogue.feeds(), expected);
+    }
+
+    void conditionOfAnUnknownKindIsRefused()
+    {
+        NkProfile::Profile p;
+        QString error;
+        QVERIFY(!NkProfile::read(R"({"feed":{"table":[{"id":1,"if":[{"kind":"regex"}]}]}})", p, &error));
+        QVERIFY(!NkProfile::read(R"({"feed":{"card":[{"id":1,"form":"upper"}]}})", p, &error));
+        QVERIFY(NkProfile::read(R"({"maps":{"m":{"a":"b"}}})", p, &error));
+        QCOMPARE(p.maps.value(u"m"_s).value(u"a"_s), u"b"_s);
+    }
+
+    // ---- the card path's steps, each taking a group's hook
+
+    void eachCardStepTakesItsHook()
+    {
+        auto owned = makeForm(u"steps"_s);
+        auto& form = static_cast<TStepProbe&>(*owned);
+        using Step = TStepProbe::Step;
+        using At = TStepProbe::At;
+        using Run = TStepProbe::StepRun;
+        form.FormShow();
+        QStringList ran;
+
+        // The composed name replaced.
+        form.onStep(Step::ComposeName, At::Instead, [&](Run&) { form.mmNK->setPlainText(u"Своё имя"_s); });
+        QCOMPARE(form.mmNK->toPlainText(), u"Одеколон, "_s);
+        form.ACcbVid->setEditText(u"ДУХИ"_s);
+        QCOMPARE(form.mmNK->toPlainText(), u"Своё имя"_s);
+
+        // The card check refused before the kit's; then the kit's verdict seen after it.
+        form.onStep(Step::CheckCard, At::Before, [&](Run& r) { r.ok = false; });
+        QVERIFY(!form.CheckKartNK());
+        form.sbSaveGtinClick();
+        QCOMPARE(form.sgNK->RowCount(), 1);
+        form.onStep(Step::CheckCard, At::Before, {});
+        form.onStep(Step::CheckCard, At::After, [&](Run& r) { ran << (r.ok ? u"проверена"_s : u"нет"_s); });
+
+        // The row written, then completed by the group.
+        form.onStep(Step::WriteRow, At::After,
+                    [&](Run& r) { form.sgNK->setCells(4, r.row, u"после хука"_s); });
+        form.ACcbBrand->setEditText(u"Бренд"_s);
+        form.sbSaveGtinClick();
+        QCOMPARE(ran, QStringList{u"проверена"_s});
+        QCOMPARE(form.sgNK->RowCount(), 2);
+        QCOMPARE(form.sgNK->Cells(2, 1), u"Бренд"_s);
+        QCOMPARE(form.sgNK->Cells(4, 1), u"после хука"_s);
+
+        // A row loaded by the group alone.
+        form.ACcbBrand->setEditText(QString());
+        form.onStep(Step::LoadRow, At::Instead, [&](Run& r) { ran << u"строка %1"_s.arg(r.row); });
+        form.sgNK->setRow(1);
+        form.sgNKClick();
+        QCOMPARE(ran.last(), u"строка 1"_s);
+        QCOMPARE(form.ACcbBrand->currentText(), QString());
+
+        // The card kind's layout extended.
+        form.onStep(Step::CardKind, At::After, [&](Run&) { form.gbKart->setTitle(u"Карточка пробы"_s); });
+        form.cbTovarGtinSelect();
+        QCOMPARE(form.gbKart->title(), u"Карточка пробы"_s);
+
+        // The card kept by a refusal before the clearing; the table's clearing extended.
+        form.edGoodId->setText(u"77"_s);
+        form.onStep(Step::ClearCard, At::Before, [&](Run& r) { r.ok = false; });
+        form.ClearKartNK();
+        QCOMPARE(form.edGoodId->text(), u"77"_s);
+        form.onStep(Step::ClearTable, At::After, [&](Run&) { form.lbItog->setText(u"очищено"_s); });
+        form.ClearSgNk();
+        QCOMPARE(form.sgNK->RowCount(), 1);
+        QCOMPARE(form.lbItog->text(), u"очищено"_s);
+
+        // The page change replaced: the buttons stay where they were.
+        QWidget* buttonsOn = form.pKnopki->parentWidget();
+        form.onStep(Step::PageChange, At::Instead, [&](Run&) { ran << u"страница"_s; });
+        form.PageControl1->setCurrentWidget(form.tsDop);
+        QCOMPARE(ran.last(), u"страница"_s);
+        QCOMPARE(form.pKnopki->parentWidget(), buttonsOn);
+
+        // A catalogue card loaded, then completed by the group.
+        testsupport::FakeHttpService http;
+        testsupport::FakeCatalogue catalogue(http);
+        catalogue.addSamples();
+        home->pointHostAt(u"NationalCatalog"_s, http);
+        form.onStep(Step::LoadCard, At::After, [&](Run& r) { ran << u"карточка "_s + r.card->goodId; });
+        QVERIFY(form.GetOneTovarGS1(u"04607777777778"_s, 1));
+        QCOMPARE(ran.last(), u"карточка 1070701"_s);
+        QCOMPARE(form.edGoodId->text(), u"1070701"_s);
+    }
+
+    // The three feed documents built by the group reach the catalogue as built.
+    void feedStepsSendWhatTheGroupBuilt()
+    {
+        testsupport::FakeHttpService http;
+        testsupport::FakeCatalogue catalogue(http);
+        home->pointHostAt(u"NationalCatalog"_s, http);
+        auto owned = makeForm(u"steps"_s);
+        auto& form = static_cast<TStepProbe&>(*owned);
+        using Step = TStepProbe::Step;
+        using Run = TStepProbe::StepRun;
+        form.FormShow();
+        const QList<QPair<Step, QByteArray>> feeds{
+            {Step::TableFeed, "[{\"good_name\":\"Таблица \\\"проба\\\"\",\"moderation\":1}]"},
+            {Step::SetFeed, "[{\"good_name\":\"Набор\",\"moderation\":1}]"},
+            {Step::CardFeed, "[{\"good_name\":\"Одна\",\"moderation\":1}]"},
+        };
+        QList<int> moderation;
+        for (const auto& [step, document] : feeds)
+            form.onStep(step, TStepProbe::At::Instead, [&moderation, document](Run& r) {
+                moderation << r.moderation;
+                r.document = QString::fromUtf8(document);
+            });
+        QVERIFY(form.SaveModerationAll(1).contains(u"feed_id"_s));
+        QVERIFY(form.SaveSetCards(1).contains(u"feed_id"_s));
+        QVERIFY(form.SaveModerationOne(1).contains(u"feed_id"_s));
+        QCOMPARE(catalogue.feeds(), (QList<QByteArray>{feeds[0].second, feeds[1].second, feeds[2].second}));
+        QCOMPARE(moderation, (QList<int>{1, 1, 1}));
+        // A refusal of the group's stops the sending.
+        form.onStep(Step::TableFeed, TStepProbe::At::After, [](Run& r) { r.refusal = u"Нельзя"_s; });
+        QCOMPARE(form.SaveModerationAll(0), u"Нельзя"_s);
+        QCOMPARE(catalogue.feeds().size(), 3);
     }
 
     void countryIntoEveryRow()

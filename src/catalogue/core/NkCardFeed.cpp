@@ -4,7 +4,12 @@
 #include "catalogue/core/NkCardKit.h"
 #include "platform/StringGrid.h"
 
+#include <QRegularExpression>
+
 #include <nlohmann/json.hpp>
+
+#include <algorithm>
+#include <optional>
 
 using namespace Qt::StringLiterals;
 using ojson = nlohmann::ordered_json;
@@ -50,6 +55,100 @@ ojson attribute(int id, const QString& value, const QString* type)
     if (type)
         a["attr_value_type"] = s(*type);
     return a;
+}
+
+ojson attribute(int id, const ojson& value, const QString* type)
+{
+    ojson a;
+    a["attr_id"] = id;
+    a["attr_value"] = value;
+    if (type)
+        a["attr_value_type"] = s(*type);
+    return a;
+}
+
+// Where an attribute's conditions look: a working-table row or the editors; what the
+// one document has not is blank.
+struct Looked
+{
+    std::function<QString(int col)> cell;
+    std::function<QString(const QString& editor)> editor;
+    QString kind;     // the card kind
+    QString category; // the category's name
+};
+
+QString sourceText(const Looked& l, int col, const QString& editor)
+{
+    if (col >= 0)
+        return l.cell(col);
+    if (!editor.isEmpty())
+        return l.editor(editor);
+    return {};
+}
+
+bool holds(const NkProfile::FeedCondition& c, const Looked& l)
+{
+    const QString text = sourceText(l, c.col, c.editor).trimmed();
+    const auto any = [&](auto test) { return std::any_of(c.values.cbegin(), c.values.cend(), test); };
+    if (c.kind == "present"_L1)
+        return !text.isEmpty();
+    if (c.kind == "prefix"_L1)
+        return any([&](const QString& v) { return !v.isEmpty() && text.startsWith(v); });
+    if (c.kind == "cardKind"_L1)
+        return c.values.contains(l.kind);
+    if (c.kind == "category"_L1)
+        return c.values.contains(l.category);
+    if (c.kind == "allFilled"_L1) {
+        for (int col : c.cols)
+            if (l.cell(col).trimmed().isEmpty())
+                return false;
+        for (const QString& name : c.editors)
+            if (l.editor(name).trimmed().isEmpty())
+                return false;
+        return true;
+    }
+    if (c.kind == "word"_L1)
+        return any([&](const QString& v) { return !v.isEmpty() && text.contains(v, Qt::CaseInsensitive); });
+    return false;
+}
+
+bool allHold(const NkProfile::FeedAttr& a, const Looked& l)
+{
+    return std::all_of(a.conditions.cbegin(), a.conditions.cend(),
+                       [&](const NkProfile::FeedCondition& c) { return holds(c, l); });
+}
+
+// The attribute's value in its form; none when the attribute is not to be sent.
+std::optional<ojson> formed(const NkProfile::Profile& p, const NkProfile::FeedAttr& a, const QString& value)
+{
+    if (a.form.isEmpty())
+        return ojson(s(value));
+    if (a.form == "constant"_L1)
+        return ojson(s(a.constant));
+    if (a.form == "map"_L1) {
+        const QHash<QString, QString> map = p.maps.value(a.map);
+        const auto it = map.constFind(value.trimmed());
+        if (it == map.constEnd())
+            return std::nullopt;
+        return ojson(s(it.value()));
+    }
+    if (a.form == "number"_L1) {
+        QString t = value.trimmed();
+        t.replace(u',', u'.');
+        static const QRegularExpression numeric(u"^\\d{1,15}(\\.\\d{1,6})?$"_s);
+        if (!numeric.match(t).hasMatch())
+            return std::nullopt;
+        if (!t.contains(u'.'))
+            return ojson(t.toULongLong());
+        return ojson(t.toDouble());
+    }
+    if (a.form == "date"_L1) {
+        const QDate d = QDate::fromString(value.trimmed(), u"d.M.yyyy"_s);
+        if (!d.isValid())
+            return std::nullopt;
+        return ojson(s(d.toString(u"yyyy-MM-dd"_s)));
+    }
+    return std::nullopt;
 }
 
 QString variantOf(const NkProfile::Feed& feed, const QString& group)
@@ -148,9 +247,14 @@ Built tableFeed(const NkProfile::Profile& profile, platform::StringGrid& grid, i
         }
         card["good_name"] = s(cell(f.colName).trimmed());
         const QString variant = variantOf(f, group);
+        Looked looked;
+        looked.cell = cell;
+        looked.editor = [](const QString&) { return QString(); };
+        looked.kind = cell(f.colKind).trimmed();
+        looked.category = cell(f.colCategory).trimmed();
         ojson attrs = ojson::array();
         for (const NkProfile::FeedAttr& a : f.table) {
-            if (!applies(a, variant))
+            if (!applies(a, variant) || !allHold(a, looked))
                 continue;
             const QString value = cell(a.col).trimmed();
             if (a.when == "notBlank"_L1 && value.isEmpty())
@@ -174,7 +278,8 @@ Built tableFeed(const NkProfile::Profile& profile, platform::StringGrid& grid, i
                 }
             }
             const bool typed = a.typeCol >= 0 || !a.typeText.isEmpty();
-            attrs.push_back(attribute(a.id, value, typed ? &type : nullptr));
+            if (const auto v = formed(profile, a, value))
+                attrs.push_back(attribute(a.id, *v, typed ? &type : nullptr));
         }
         card["good_attrs"] = attrs;
         doc.push_back(card);
@@ -293,9 +398,14 @@ Built cardFeed(const NkProfile::Profile& profile, const Editors& e, int moderati
         return {dump(ojson::array({card})), {}};
     }
     const QString variant = variantOf(f, group);
+    Looked looked;
+    looked.cell = [](int) { return QString(); };
+    looked.editor = e.text;
+    looked.kind = type;
+    looked.category = e.text(u"cbKategoriya"_s).trimmed();
     bool noPermit = false;
     for (const NkProfile::FeedAttr& a : f.card) {
-        if (!applies(a, variant))
+        if (!applies(a, variant) || !allHold(a, looked))
             continue;
         const QString shown = e.text(a.editor);
         QString value = shown.trimmed();
@@ -324,7 +434,8 @@ Built cardFeed(const NkProfile::Profile& profile, const Editors& e, int moderati
         if (!a.typeEditor.isEmpty())
             typeText = e.text(a.typeEditor);
         const bool typed = !a.typeEditor.isEmpty() || !a.typeText.isEmpty();
-        attrs.push_back(attribute(a.id, value, typed ? &typeText : nullptr));
+        if (const auto v = formed(profile, a, value))
+            attrs.push_back(attribute(a.id, *v, typed ? &typeText : nullptr));
     }
     card["good_attrs"] = attrs;
     return {dump(ojson::array({card})), {}};

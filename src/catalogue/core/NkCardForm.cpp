@@ -1038,7 +1038,7 @@ void TNkCardForm::sbSaveGSClick()
     PageControl1->setCurrentIndex(0);
 }
 
-void TNkCardForm::PageControl1Change()
+void TNkCardForm::kitPageChange()
 {
     QWidget* now = PageControl1->currentWidget();
     if (now == tsSettings)

@@ -11,6 +11,7 @@
 #include <QHash>
 #include <QRect>
 
+#include <array>
 #include <functional>
 #include <memory>
 
@@ -395,7 +396,67 @@ protected:
     void finishBuild();
     void writeTitles(const QString& layout, const QString& variant);
 
+    // ---- the card path as named steps
+    // Each routine of one card's path runs as a step: the hook placed before it, then
+    // the kit's own work or the hook placed instead of it, then the hook placed after
+    // it. A group extends or replaces a step where its Parts differ; without hooks
+    // every step is the kit's (the clothing form's) behaviour.
+    enum class Step
+    {
+        ComposeName, // UpdateMemo: the composed card name into mmNK
+        CheckCard,   // CheckKartNK: the check of the card in the editors; `ok` its verdict
+        WriteRow,    // the editors into the new working-table row `row`
+        TableFeed,   // the feed document of the working table: `document` or `refusal`
+        SetFeed,     // the feed document of the set table
+        CardFeed,    // the feed document of the card in the editors
+        LoadCard,    // the catalogue card `card` into the editors
+        LoadRow,     // the working-table row `row` into the editors
+        CardKind,    // cbTovarGtinSelect: the editors and panels of the chosen card kind
+        ClearTable,  // ClearSgNk
+        ClearCard,   // ClearKartNK
+        PageChange,  // PageControl1Change
+    };
+    static constexpr int kSteps = int(Step::PageChange) + 1;
+    enum class At
+    {
+        Before, // false in `ok` leaves the step out (the routine then reports false)
+        Instead,
+        After,
+    };
+    struct StepRun
+    {
+        explicit StepRun(Step s) : step(s) {}
+        Step step;
+        bool ok = true;
+        int row = -1;
+        int moderation = 0;
+        QString document;
+        QString refusal;
+        const NkCardAnswers::Card* card = nullptr;
+        template <class Built> void take(const Built& b)
+        {
+            document = b.feed;
+            refusal = b.refusal;
+        }
+    };
+    using StepHook = std::function<void(StepRun&)>;
+    // Places a hook at a step's point; an empty hook takes the one there away.
+    void onStep(Step step, At at, StepHook hook);
+    // Runs a step with the kit's own work `kit`; the step's verdict.
+    bool runStep(StepRun& run, const StepHook& kit);
+
 private:
+    // The kit's own work of the steps.
+    void kitComposeName();
+    bool kitCheckCard();
+    void kitWriteRow(int row, const QList<NkProfile::Cell>& cells);
+    void kitLoadCard(const NkCardAnswers::Card& card);
+    void kitLoadRow(int row);
+    void kitCardKind();
+    void kitClearTable();
+    void kitClearCard();
+    void kitPageChange();
+
     void connectHandlers();
     void showNaborButtons(bool shown);
     void fitNaborWidth();
@@ -422,6 +483,7 @@ private:
     void waitThenFeedStatus(int ms);
 
     NkProfile::Profile m_profile;
+    std::array<std::array<StepHook, 3>, kSteps> m_stepHooks;
     QHash<QString, int> m_goodIdRows; // the export's rows by card id, while it runs
     NkWorkbooks::Opened m_opened;     // the workbook last read, until its table is laid out
     // A technical card was just started (NewTechKart) and the form is about to be shown.

@@ -71,7 +71,7 @@ QStringList gtinsOf(const std::optional<nlohmann::json>& answer)
 
 // ---------------------------------------------------------------- the check
 
-bool TNkCardForm::CheckKartNK()
+bool TNkCardForm::kitCheckCard()
 {
     const NkProfile::CardCheck& c = m_profile.check;
     const auto refuse = [this](const NkProfile::Required& r) {
@@ -195,6 +195,7 @@ void TNkCardForm::sbSaveGtinClick()
     sgNK->setShowGrid(true);
     const int row = sgNK->RowCount();
     sgNK->setRowCount(row + 1);
+    sgNK->endUpdate();
     QList<NkProfile::Cell> cells = m_profile.row.cells;
     cells += m_profile.row.variants.value(layoutVariant());
     if (!m_profile.row.optionalSwitch.isEmpty()) {
@@ -202,6 +203,27 @@ void TNkCardForm::sbSaveGtinClick()
         if (on && on->isChecked())
             cells += m_profile.row.optional;
     }
+    StepRun run{Step::WriteRow};
+    run.row = row;
+    runStep(run, [&](StepRun& r) { kitWriteRow(r.row, cells); });
+    sgNK->setFixedRows(1);
+    AutoSizeSgNK(1);
+    TitleSgNK();
+    AutoSizeSgNK(0);
+    // A free GTIN is used once: those of the table leave the box's list.
+    const QSignalBlocker quiet(acGtinBox);
+    for (int r = 1; r < sgNK->RowCount(); ++r) {
+        const int at = acGtinBox->findText(sgNK->Cells(14, r));
+        if (at >= 0 && !sgNK->Cells(14, r).isEmpty())
+            acGtinBox->removeItem(at);
+    }
+    if (acGtinBox->count() > 0)
+        acGtinBox->setCurrentIndex(0);
+}
+
+void TNkCardForm::kitWriteRow(int row, const QList<NkProfile::Cell>& cells)
+{
+    const int columns = sgNK->ColCount();
     bool countryWarned = false;
     for (const NkProfile::Cell& cell : cells) {
         bool write = true;
@@ -218,23 +240,9 @@ void TNkCardForm::sbSaveGtinClick()
         if (cell.col < columns)
             sgNK->setCells(cell.col, row, value);
     }
-    sgNK->endUpdate();
     if (countryWarned)
         platform::prompt().showMessage(
             u"ВНИМАНИЕ! Страна в карточке не будет указана, так как ее нужно выбирать из списка."_s);
-    sgNK->setFixedRows(1);
-    AutoSizeSgNK(1);
-    TitleSgNK();
-    AutoSizeSgNK(0);
-    // A free GTIN is used once: those of the table leave the box's list.
-    const QSignalBlocker quiet(acGtinBox);
-    for (int r = 1; r < sgNK->RowCount(); ++r) {
-        const int at = acGtinBox->findText(sgNK->Cells(14, r));
-        if (at >= 0 && !sgNK->Cells(14, r).isEmpty())
-            acGtinBox->removeItem(at);
-    }
-    if (acGtinBox->count() > 0)
-        acGtinBox->setCurrentIndex(0);
 }
 
 // ---------------------------------------------------------------- a row back into the editors
@@ -331,6 +339,16 @@ void TNkCardForm::sgNKClick()
         N4->setVisible(status.contains(u"Ожидает подписания"_s));
         return;
     }
+    StepRun run{Step::LoadRow};
+    run.row = row;
+    runStep(run, [this](StepRun& r) { kitLoadRow(r.row); });
+    PageControl1->setCurrentIndex(0);
+    UpdateMemo();
+    N4->setVisible(false);
+}
+
+void TNkCardForm::kitLoadRow(int row)
+{
     const auto cellAt = [&](int col) { return sgNK->Cells(col, row).trimmed(); };
     const NkProfile::RowToEditors& load = m_profile.load;
     for (const NkProfile::LoadCell& cell : load.cells)
@@ -346,9 +364,6 @@ void TNkCardForm::sgNKClick()
         cbNotMandat->setChecked(any);
         PageControl1->setTabVisible(PageControl1->indexOf(tsDop), any);
     }
-    PageControl1->setCurrentIndex(0);
-    UpdateMemo();
-    N4->setVisible(false);
 }
 
 // ---------------------------------------------------------------- sorting, deleting
@@ -406,7 +421,7 @@ void TNkCardForm::cbClearNKClick()
 
 // ---------------------------------------------------------------- a new card
 
-void TNkCardForm::ClearKartNK()
+void TNkCardForm::kitClearCard()
 {
     edGoodId->clear();
     for (QComboBox* box : {cbTovarGtin, cbTnved_G, cbKategoriya}) {

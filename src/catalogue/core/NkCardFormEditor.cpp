@@ -48,7 +48,7 @@ void TNkCardForm::showUnitRows(bool shown)
     Q_UNUSED(shown);
 }
 
-void TNkCardForm::UpdateMemo()
+void TNkCardForm::kitComposeName()
 {
     if (ckbMy->isChecked())
         return;
@@ -136,7 +136,7 @@ void TNkCardForm::cbTnved_GChange()
     UpdateMemo();
 }
 
-void TNkCardForm::cbTovarGtinSelect()
+void TNkCardForm::kitCardKind()
 {
     lbGtin->show();
     acGtinBox->show();

@@ -53,7 +53,7 @@ QString statusWord(const NkProfile::Profile& p, const QString& item)
 
 void TNkCardForm::sbGetAllClick()
 {
-    if (ModeNK == "TK"_L1 && sgNK->RowCount() > 1 &&
+    if (m_profile.switches.askBeforeList && ModeNK == "TK"_L1 && sgNK->RowCount() > 1 &&
         MessageDlgCenter(u"        Вы уверены, что хотите запросить карточки из НК?\r\n"
                          u"Табличная часть будет очищена и заполнена карточками из каталога."_s,
                          platform::MsgType::Warning, kOkCancel) != platform::ModalResult::OK)
@@ -66,8 +66,8 @@ void TNkCardForm::sbGetAllClick()
     NkCardList::Query q;
     q.startDate = dtpStartGS->date();
     q.stopDate = dtpStopGS->date();
-    q.startTime = dtpStartTime->time();
-    q.stopTime = dtpStopTime->time();
+    q.startTime = m_profile.switches.wholeDay ? QTime(0, 0, 0) : dtpStartTime->time();
+    q.stopTime = m_profile.switches.wholeDay ? QTime(23, 59, 59) : dtpStopTime->time();
     q.status = statusWord(m_profile, cbStatusNK->currentText());
     q.apikey = ApiKeyGS;
     q.token = host.token ? host.token() : QString();
@@ -133,7 +133,7 @@ void TNkCardForm::sbGetAllClick()
                     TotalNK = pageTotal;
                 else
                     box(u"Ошибка (200) при запросе карточек. "_s + page.text.left(2000));
-                pause(1000);
+                pause(m_profile.switches.listPagePause);
                 pb1->setValue(pb1->value() + 1);
                 platform::pumpEvents();
             } else {

@@ -103,8 +103,7 @@ bool TNkCardForm::CheckTabNK()
 {
     const NkProfile::TableCheck& t = m_profile.tableCheck;
     const NkProfile::Feed& f = m_profile.feed;
-    const auto error = [this](const QString& name, int row, const QString& arg = {}) {
-        QString text = m_profile.text(name);
+    const auto error = [this](QString text, int row, const QString& arg = {}) {
         if (text.contains(u"%1"_s))
             text = text.arg(arg);
         MessageDlgCenter(text, platform::MsgType::Error, platform::Button::OK);
@@ -128,14 +127,14 @@ bool TNkCardForm::CheckTabNK()
     for (int r = 1; r < rows; ++r) {
         const QString kind = cell(f.colKind, r);
         if (kind != kUnit && kind != kTech && kind != kKit)
-            return error(u"noCardKind"_s, r);
+            return error(m_profile.text(u"noCardKind"_s), r);
     }
     for (int r = 1; r < rows; ++r)
         if (KindToCategoryId(cell(f.colCategory, r).trimmed()).isEmpty())
-            return error(u"badCategory"_s, r, cell(f.colCategory, r).trimmed());
+            return error(m_profile.text(u"badCategory"_s), r, cell(f.colCategory, r).trimmed());
     for (int r = 1; r < rows; ++r)
         if (cell(f.colCode, r).size() != 10)
-            return error(u"codeLength"_s, r);
+            return error(m_profile.text(u"codeLength"_s), r);
     // New cards carry kind, colour and gender in capitals, as the lists hold them.
     if (sgNK->ColCount() > f.colGoodId - 1)
         for (int r = 1; r < rows; ++r)
@@ -144,7 +143,7 @@ bool TNkCardForm::CheckTabNK()
                     sgNK->setCells(c, r, cell(c, r).trimmed().toUpper());
     for (int r = 1; r < rows; ++r)
         if (cell(f.colKindOfCard, r).trimmed() == f.notListed && cell(13, r).trimmed().isEmpty())
-            return error(u"noOwnKind"_s, r);
+            return error(m_profile.text(u"noOwnKind"_s), r);
     sgNK->beginUpdate();
     for (int r = 0; r < rows; ++r)
         for (int c = 0; c < sgNK->ColCount(); ++c) {
@@ -171,17 +170,20 @@ bool TNkCardForm::CheckTabNK()
             return false;
     }
     for (int r = 1; r < rows; ++r)
-        for (const auto& [number, date, prefix] :
-             {std::tuple{20, 21, u"declaration"_s}, std::tuple{22, 23, u"certificate"_s}}) {
+        for (const auto& [number, date, noDate, badDate] :
+             {std::tuple{20, 21, m_profile.text(u"declarationNoDate"_s),
+                         m_profile.text(u"declarationBadDate"_s)},
+              std::tuple{22, 23, m_profile.text(u"certificateNoDate"_s),
+                         m_profile.text(u"certificateBadDate"_s)}}) {
             if (cell(number, r).trimmed().isEmpty())
                 continue;
             if (cell(date, r).trimmed().isEmpty()) {
-                box(m_profile.text(prefix + u"NoDate"_s));
+                box(noDate);
                 sgNK->setRow(r);
                 return false;
             }
             if (!validDate(cell(date, r))) {
-                box(m_profile.text(prefix + u"BadDate"_s));
+                box(badDate);
                 sgNK->setRow(r);
                 return false;
             }
@@ -205,8 +207,8 @@ bool TNkCardForm::CheckTabNK()
 bool TNkCardForm::CheckTabNabor()
 {
     const NkProfile::Feed& f = m_profile.feed;
-    const auto error = [this](const QString& name, int row) {
-        MessageDlgCenter(m_profile.text(name), platform::MsgType::Error, platform::Button::OK);
+    const auto error = [this](const QString& text, int row) {
+        MessageDlgCenter(text, platform::MsgType::Error, platform::Button::OK);
         sgNK->setRow(row);
         sgNK->setFocus();
         return false;
@@ -224,11 +226,11 @@ bool TNkCardForm::CheckTabNabor()
     for (int r = 1; r < rows; ++r) {
         sgNK->setCells(f.setMember, r, cell(f.setMember, r).trimmed());
         if (cell(f.setMember, r).isEmpty())
-            return error(u"noMemberGtin"_s, r);
+            return error(m_profile.text(u"noMemberGtin"_s), r);
     }
     for (int r = 1; r < rows; ++r)
         if (!NkCardKit::OnlyDigits(cell(f.setMember, r)))
-            return error(u"memberNotDigits"_s, r);
+            return error(m_profile.text(u"memberNotDigits"_s), r);
     for (int r = 1; r < rows; ++r) {
         QString gtin = cell(f.setMember, r);
         if (gtin.size() == 14 && gtin.startsWith(u'0')) {
@@ -236,21 +238,21 @@ bool TNkCardForm::CheckTabNabor()
             sgNK->setCells(f.setMember, r, gtin);
         }
         if (gtin.size() != 13)
-            return error(u"memberLength"_s, r);
+            return error(m_profile.text(u"memberLength"_s), r);
     }
     for (int r = 1; r < rows; ++r)
         if (cell(f.setQuantity, r).trimmed().isEmpty())
-            return error(u"noQuantity"_s, r);
+            return error(m_profile.text(u"noQuantity"_s), r);
     for (int r = 1; r < rows; ++r)
         if (!NkCardKit::OnlyDigits(cell(f.setQuantity, r).trimmed()))
-            return error(u"quantityNotDigits"_s, r);
+            return error(m_profile.text(u"quantityNotDigits"_s), r);
     for (int r = 1; r < rows; ++r) {
         if (!setRow(r))
             continue;
         if (cell(f.setBrand, r).trimmed().isEmpty())
-            return error(u"noSetBrand"_s, r);
+            return error(m_profile.text(u"noSetBrand"_s), r);
         if (cell(f.setCode, r).trimmed().isEmpty())
-            return error(u"noSetCode"_s, r);
+            return error(m_profile.text(u"noSetCode"_s), r);
     }
     for (int r = 1; r < rows; ++r) {
         if (!setRow(r))
@@ -258,9 +260,9 @@ bool TNkCardForm::CheckTabNabor()
         const QString tnved = cell(f.setCode, r).trimmed();
         sgNK->setCells(f.setCode, r, tnved);
         if (tnved.size() != 10)
-            return error(u"setCodeLength"_s, r);
+            return error(m_profile.text(u"setCodeLength"_s), r);
         if (!NkCardKit::OnlyDigits(tnved))
-            return error(u"setCodeDigits"_s, r);
+            return error(m_profile.text(u"setCodeDigits"_s), r);
     }
     for (int r = 1; r < rows; ++r) {
         if (!setRow(r))
@@ -295,7 +297,7 @@ bool TNkCardForm::CheckTabNabor()
     }
     for (int r = 1; r < rows; ++r)
         if (setRow(r) && cell(f.setGtin, r).trimmed().isEmpty())
-            return error(u"noSetGtin"_s, r);
+            return error(m_profile.text(u"noSetGtin"_s), r);
     for (int r = 1; r < rows; ++r) {
         if (!setRow(r))
             continue;
@@ -304,7 +306,7 @@ bool TNkCardForm::CheckTabNabor()
             gtin = gtin.mid(1);
         sgNK->setCells(f.setGtin, r, gtin);
         if (gtin.size() != 13)
-            return error(u"setGtinLength"_s, r);
+            return error(m_profile.text(u"setGtinLength"_s), r);
     }
     return true;
 }
@@ -380,7 +382,9 @@ QString TNkCardForm::SaveModerationAll(int moderation)
 {
     // A refused or failed sending leaves no feed whose status could be asked.
     edFeed->clear();
-    const NkCardFeed::Built built = NkCardFeed::tableFeed(m_profile, *sgNK, moderation);
+    StepRun built{Step::TableFeed};
+    built.moderation = moderation;
+    runStep(built, [this](StepRun& r) { r.take(NkCardFeed::tableFeed(m_profile, *sgNK, r.moderation)); });
     if (!built.refusal.isEmpty())
         return built.refusal;
     static const FeedTexts texts{{},
@@ -389,7 +393,7 @@ QString TNkCardForm::SaveModerationAll(int moderation)
                                  u") при отправке на модерацию. Описание: "_s,
                                  u"Черновики карточек товаров успешно созданы. Присвоен feed_id "_s,
                                  u"Карточки товаров успешно отправлены на модерацию. Присвоен feed_id "_s};
-    return sendFeed(m_profile, built.feed, host.token ? host.token() : QString(), 300, moderation, texts,
+    return sendFeed(m_profile, built.document, host.token ? host.token() : QString(), 300, moderation, texts,
                     *edFeed);
 }
 
@@ -397,10 +401,12 @@ QString TNkCardForm::SaveSetCards(int moderation)
 {
     // A refused or failed sending leaves no feed whose status could be asked.
     edFeed->clear();
-    const NkCardFeed::Built built = NkCardFeed::setFeed(m_profile, *sgNK, moderation);
+    StepRun built{Step::SetFeed};
+    built.moderation = moderation;
+    runStep(built, [this](StepRun& r) { r.take(NkCardFeed::setFeed(m_profile, *sgNK, r.moderation)); });
     if (!built.refusal.isEmpty())
         return built.refusal;
-    if (built.feed.isEmpty())
+    if (built.document.isEmpty())
         return {};
     static const FeedTexts texts{
         u"Национальный каталог не доступен или отсутствует интернет. Попробуйте позже"_s,
@@ -409,7 +415,7 @@ QString TNkCardForm::SaveSetCards(int moderation)
         u") при отправке на модерацию. "_s,
         u"Черновики карточек наборов успешно созданы. Присвоен feed_id "_s,
         u"Карточки наборов успешно отправлены на модерацию. Присвоен feed_id "_s};
-    return sendFeed(m_profile, built.feed, host.token ? host.token() : QString(), 300, moderation, texts,
+    return sendFeed(m_profile, built.document, host.token ? host.token() : QString(), 300, moderation, texts,
                     *edFeed);
 }
 
@@ -555,7 +561,9 @@ QString TNkCardForm::SaveModerationOne(int moderation)
             e.members.append({sgNabor->Cells(0, r), sgNabor->Cells(1, r)});
     // A refused or failed sending leaves no feed whose status could be asked.
     edFeed->clear();
-    const NkCardFeed::Built built = NkCardFeed::cardFeed(m_profile, e, moderation);
+    StepRun built{Step::CardFeed};
+    built.moderation = moderation;
+    runStep(built, [&](StepRun& r) { r.take(NkCardFeed::cardFeed(m_profile, e, r.moderation)); });
     if (!built.refusal.isEmpty())
         return built.refusal;
     static const FeedTexts texts{
@@ -565,7 +573,7 @@ QString TNkCardForm::SaveModerationOne(int moderation)
         u") при отправке на модерацию. "_s,
         u"Черновик карточки товара создан успешно. Присвоен feed_id "_s,
         u"Карточка товара успешно создана и отправлена на модерацию. Присвоен feed_id "_s};
-    return sendFeed(m_profile, built.feed, host.token ? host.token() : QString(), 120, moderation, texts,
+    return sendFeed(m_profile, built.document, host.token ? host.token() : QString(), 120, moderation, texts,
                     *edFeed);
 }
 
@@ -650,7 +658,7 @@ bool TNkCardForm::GetOneTovarGS1(const QString& gtin, int source)
     return true;
 }
 
-void TNkCardForm::loadCard(const NkCardAnswers::Card& card)
+void TNkCardForm::kitLoadCard(const NkCardAnswers::Card& card)
 {
     QString type = kUnit;
     if (card.isKit)

@@ -28,7 +28,7 @@ QString captionOf(const NkProfile::Profile& p, const char* word)
 
 } // namespace
 
-void TNkCardForm::ClearSgNk()
+void TNkCardForm::kitClearTable()
 {
     sgNK->beginUpdate();
     sgNK->clearCells();
@@ -47,7 +47,7 @@ void TNkCardForm::ClearSgNk()
         a->setVisible(false);
     AutoSizeSgNK(0);
     lbItog->clear();
-    ModeNK = u"TK"_s;
+    ModeNK = m_profile.switches.clearMode;
 }
 
 void TNkCardForm::AutoSizeSgNK(int firstCol)
@@ -114,7 +114,8 @@ void TNkCardForm::cbStatOtborSelect()
         const QString chosen = cbStatOtbor->currentText();
         QList<int> rows;
         for (int r = 1; r < sgNkShad->RowCount(); ++r)
-            if (sgNkShad->Cells(col, r).contains(chosen))
+            if (m_profile.switches.filterExact ? sgNkShad->Cells(col, r) == chosen
+                                               : sgNkShad->Cells(col, r).contains(chosen))
                 rows << r;
         sgNK->setColCount(std::max(sgNK->ColCount(), sgNkShad->ColCount()));
         sgNK->setRowCount(int(rows.size()) + 1);
@@ -146,15 +147,16 @@ void TNkCardForm::cbStatOtborSelect()
 
 void TNkCardForm::sbSearchClick()
 {
-    const QString wanted = edSearch->text().trimmed().toLower();
+    const QString wanted = edSearch->text().trimmed();
     if (wanted.isEmpty())
         return;
+    const Qt::CaseSensitivity cs = m_profile.switches.searchNoCase ? Qt::CaseInsensitive : Qt::CaseSensitive;
     const int rows = sgNK->RowCount();
     int start = SearchRow >= rows ? 0 : SearchRow;
     start = std::max(start, sgNK->FixedRows());
     for (int r = start; r < rows; ++r)
         for (int c = 1; c < sgNK->ColCount(); ++c)
-            if (sgNK->Cells(c, r).toLower().contains(wanted)) {
+            if (sgNK->Cells(c, r).contains(wanted, cs)) {
                 sgNK->setRow(r);
                 SearchRow = r + 1 >= rows ? 0 : r + 1;
                 return;

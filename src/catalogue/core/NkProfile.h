@@ -213,6 +213,23 @@ struct Heading
     QList<Subtype> subtypes;
 };
 
+// A condition on which a feed attribute is sent. Its source is a working-table
+// column (`col`) or an editor (`editor`); in the other document the source is blank.
+struct FeedCondition
+{
+    // "present" (the source's trimmed text is not blank), "prefix" (it begins with one
+    // of `values`), "cardKind" (the card kind is one of `values`), "category" (the
+    // category's name is one of `values`), "allFilled" (every column of `cols` and
+    // editor of `editors` is filled), "word" (the source holds one of `values`, letter
+    // case ignored)
+    QString kind;
+    int col = -1;
+    QString editor;
+    QList<int> cols;
+    QStringList editors;
+    QStringList values;
+};
+
 // One attribute of a card in the feed, from a working-table cell or an editor.
 struct FeedAttr
 {
@@ -236,6 +253,14 @@ struct FeedAttr
     // blank; the attributes marked `permit` are then left out), "permit" (not blank
     // and no "noPermit" attribute went out)
     QString when = QStringLiteral("always");
+    QList<FeedCondition> conditions; // all must hold
+    // The value's form: "" the text as taken, "constant" (`constant`), "map" (the
+    // entry of the taken text in the profile's map `map`; none: not sent), "number"
+    // (a JSON number; not a number: not sent), "date" (a dd.mm.yyyy text as
+    // yyyy-mm-dd; no date: not sent)
+    QString form;
+    QString constant;
+    QString map;
 };
 
 // The feed documents of a group: where the card head comes from and the attribute
@@ -359,6 +384,18 @@ struct Tools
     QStringList headings;                   // the headings whose catalogue cards tool "2" matches
 };
 
+// The small differences between groups' forms that their Parts repeat, each with
+// the clothing form's behaviour as the default.
+struct Switches
+{
+    QString clearMode = QStringLiteral("TK"); // the mode ClearSgNk leaves
+    bool searchNoCase = true;                 // the table search ignores letter case
+    bool filterExact = false;  // the status filter takes rows whose status equals the item, not holds it
+    bool askBeforeList = true; // ask before a fetched list replaces a working table
+    bool wholeDay = false;     // the list is asked from 00:00:00 to 23:59:59, not the time pickers
+    int listPagePause = 1000;  // between the pages of the card list (ms)
+};
+
 struct Profile
 {
     // identity
@@ -382,8 +419,10 @@ struct Profile
     QHash<QString, Request> requests;
     Sizes sizes;
     Flags flags;
-    QString httpNoAnswer;              // empty: the client's own text of code 0
-    QHash<QString, QStringList> lists; // the vocabularies by name
+    Switches switches;
+    QString httpNoAnswer;                         // empty: the client's own text of code 0
+    QHash<QString, QStringList> lists;            // the vocabularies by name
+    QHash<QString, QHash<QString, QString>> maps; // the mapped vocabularies by name: text -> value
     QHash<QString, HeadingLists> headingLists;
     QString fallbackLists;
     int defaultHeading = 0;
@@ -399,8 +438,7 @@ struct Profile
     const QStringList& list(const QString& name) const;
     const Heading* heading(const QString& code) const;
     Request request(const QString& name) const;
-    // A message by name; the name itself when the profile has none (a fault that the
-    // tests of the profile find).
+    // A message by name: the profile's own, else the kit's; never the name itself.
     QString text(const QString& name) const;
 };
 
@@ -418,6 +456,10 @@ inline constexpr int kMaxText = 2000;
 bool read(const QByteArray& json, Profile& profile, QString* error = nullptr);
 // Reads the files in order; false at the first that fails (its name in `error`).
 bool readFiles(const QStringList& paths, Profile& profile, QString* error = nullptr);
+
+// The kit's messages by name, the texts a profile need not repeat; their names are
+// every message name the kit asks a profile for.
+const QHash<QString, QString>& kitTexts();
 
 // The built-in country list (251 entries "643: РОССИЯ (RU|RUS)").
 const QStringList& countries();

@@ -1,0 +1,66 @@
+// The card path's routines as named steps: each runs the hooks a group placed around
+// or instead of the kit's own work.
+#include "catalogue/core/NkCardForm.h"
+
+void TNkCardForm::onStep(Step step, At at, StepHook hook)
+{
+    m_stepHooks[size_t(step)][size_t(at)] = std::move(hook);
+}
+
+bool TNkCardForm::runStep(StepRun& run, const StepHook& kit)
+{
+    const auto& hooks = m_stepHooks[size_t(run.step)];
+    if (const StepHook& before = hooks[size_t(At::Before)]) {
+        before(run);
+        if (!run.ok)
+            return false;
+    }
+    const StepHook& instead = hooks[size_t(At::Instead)];
+    (instead ? instead : kit)(run);
+    if (const StepHook& after = hooks[size_t(At::After)])
+        after(run);
+    return run.ok;
+}
+
+void TNkCardForm::UpdateMemo()
+{
+    StepRun run{Step::ComposeName};
+    runStep(run, [this](StepRun&) { kitComposeName(); });
+}
+
+bool TNkCardForm::CheckKartNK()
+{
+    StepRun run{Step::CheckCard};
+    return runStep(run, [this](StepRun& r) { r.ok = kitCheckCard(); });
+}
+
+void TNkCardForm::loadCard(const NkCardAnswers::Card& card)
+{
+    StepRun run{Step::LoadCard};
+    run.card = &card;
+    runStep(run, [this](StepRun& r) { kitLoadCard(*r.card); });
+}
+
+void TNkCardForm::cbTovarGtinSelect()
+{
+    StepRun run{Step::CardKind};
+    runStep(run, [this](StepRun&) { kitCardKind(); });
+}
+
+void TNkCardForm::ClearSgNk()
+{
+    StepRun run{Step::ClearTable};
+    runStep(run, [this](StepRun&) { kitClearTable(); });
+}
+
+void TNkCardForm::ClearKartNK()
+{
+    StepRun run{Step::ClearCard};
+    runStep(run, [this](StepRun&) { kitClearCard(); });
+}
+
+void TNkCardForm::PageControl1Change()
+{
+    StepRun run{Step::PageChange};
+    runStep(run, [this](StepRun&) { kitPageChange(); });
+}

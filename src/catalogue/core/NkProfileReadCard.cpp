@@ -1,0 +1,159 @@
+// The profile sections of the one-card editor: the parts of the composed name, the
+// row written from the editors and loaded back, the card check, a catalogue card
+// loaded into the editors.
+#include "catalogue/core/NkProfileReader.h"
+
+using namespace Qt::StringLiterals;
+
+namespace NkProfile::reader {
+
+namespace {
+
+QList<Cell> cells(const json& v)
+{
+    QList<Cell> out;
+    for (const json& item : array(v, "cells")) {
+        const json& o = object(item, "cell");
+        Cell c;
+        c.col = integer(o.value("col", json()), "col", 0, 500);
+        c.editor = text(o.value("editor", json()), "editor");
+        if (has(o, "take"))
+            c.take = text(o["take"], "take");
+        if (has(o, "onlyIf"))
+            c.onlyIf = text(o["onlyIf"], "onlyIf");
+        if (has(o, "unlessChecked"))
+            c.unlessChecked = text(o["unlessChecked"], "unlessChecked");
+        out << c;
+    }
+    return out;
+}
+
+Required required(const json& v, const char* what)
+{
+    const json& o = object(v, what);
+    Required r;
+    r.control = text(o.value("control", json()), "control");
+    r.message = text(o.value("message", json()), "message");
+    return r;
+}
+
+QList<LoadCell> loadCells(const json& v)
+{
+    QList<LoadCell> out;
+    for (const json& item : array(v, "load")) {
+        const json& o = object(item, "loadCell");
+        LoadCell c;
+        c.col = integer(o.value("col", json()), "col", 0, 500);
+        c.editor = text(o.value("editor", json()), "editor");
+        if (has(o, "how"))
+            c.how = text(o["how"], "how");
+        if (has(o, "items"))
+            c.items = texts(o["items"], "items");
+        if (has(o, "otherwise"))
+            c.otherwise = integer(o["otherwise"], "otherwise", -1, kMaxItems);
+        out << c;
+    }
+    return out;
+}
+
+} // namespace
+
+void readNameParts(const json& v, Profile& p)
+{
+    p.nameParts.clear();
+    for (const json& item : array(v, "nameParts")) {
+        const json& o = object(item, "namePart");
+        NamePart n;
+        n.part = text(o.value("part", json()), "part");
+        n.editor = text(o.value("editor", json()), "editor");
+        const auto field = [&](const char* key, QString& out) {
+            if (has(o, key))
+                out = text(o[key], key);
+        };
+        field("own", n.own);
+        field("notListed", n.notListed);
+        field("kindEditor", n.kindEditor);
+        field("switch", n.switchName);
+        field("prefix", n.prefix);
+        field("transform", n.transform);
+        if (has(o, "skipBlank"))
+            n.skipBlank = boolean(o["skipBlank"], "skipBlank");
+        if (has(o, "drop"))
+            n.drop = texts(o["drop"], "drop");
+        p.nameParts << n;
+    }
+}
+
+void readRow(const json& v, Profile& p)
+{
+    const json& o = object(v, "row");
+    RowFromEditors r;
+    if (has(o, "cells"))
+        r.cells = cells(o["cells"]);
+    if (has(o, "variants"))
+        for (auto it = object(o["variants"], "variants").begin(); it != o["variants"].end(); ++it)
+            r.variants.insert(QString::fromStdString(it.key()), cells(it.value()));
+    if (has(o, "optionalSwitch"))
+        r.optionalSwitch = text(o["optionalSwitch"], "optionalSwitch");
+    if (has(o, "optional"))
+        r.optional = cells(o["optional"]);
+    p.row = r;
+}
+
+void readLoad(const json& v, Profile& p)
+{
+    const json& o = object(v, "load");
+    RowToEditors r;
+    if (has(o, "cells"))
+        r.cells = loadCells(o["cells"]);
+    if (has(o, "variants"))
+        for (auto it = object(o["variants"], "variants").begin(); it != o["variants"].end(); ++it)
+            r.variants.insert(QString::fromStdString(it.key()), loadCells(it.value()));
+    if (has(o, "after"))
+        r.after = loadCells(o["after"]);
+    if (has(o, "optionalWhenAny"))
+        r.optionalWhenAny = texts(o["optionalWhenAny"], "optionalWhenAny");
+    p.load = r;
+}
+
+void readCheck(const json& v, Profile& p)
+{
+    const json& o = object(v, "check");
+    CardCheck c;
+    c.kindControl = text(o.value("kindControl", json("")), "kindControl");
+    c.notListed = text(o.value("notListed", json("")), "notListed");
+    if (has(o, "ownKind"))
+        c.ownKind = required(o["ownKind"], "ownKind");
+    if (has(o, "name"))
+        c.name = required(o["name"], "name");
+    if (has(o, "brand"))
+        c.brand = required(o["brand"], "brand");
+    if (has(o, "gtinNouns"))
+        c.gtinNouns = pairs(o["gtinNouns"], "gtinNouns");
+    if (has(o, "unitFields"))
+        for (const json& item : array(o["unitFields"], "unitFields"))
+            c.unitFields << required(item, "unitField");
+    if (has(o, "apartHeadings"))
+        c.apartHeadings = texts(o["apartHeadings"], "apartHeadings");
+    if (has(o, "apartMessage"))
+        c.apartMessage = text(o["apartMessage"], "apartMessage");
+    p.check = c;
+}
+
+void readCardLoad(const json& v, Profile& p)
+{
+    p.cardLoad.clear();
+    for (const json& item : array(v, "cardLoad")) {
+        const json& o = object(item, "cardLoad");
+        AttrLoad a;
+        a.id = text(o.value("id", json()), "id");
+        a.editor = text(o.value("editor", json()), "editor");
+        if (has(o, "how"))
+            a.how = text(o["how"], "how");
+        if (has(o, "editor2"))
+            a.editor2 = text(o["editor2"], "editor2");
+        p.cardLoad << a;
+    }
+}
+
+} // namespace NkProfile::reader

@@ -1,0 +1,241 @@
+// The profile sections of the exchanges: the feed documents, the working table's
+// check, the attributes export and the table-check tools.
+#include "catalogue/core/NkProfileReader.h"
+
+using namespace Qt::StringLiterals;
+
+namespace NkProfile::reader {
+
+namespace {
+
+FeedCondition condition(const json& v)
+{
+    const json& o = object(v, "if");
+    FeedCondition c;
+    c.kind = text(o.value("kind", json()), "kind");
+    static const QStringList kinds{u"present"_s,  u"prefix"_s,    u"cardKind"_s,
+                                   u"category"_s, u"allFilled"_s, u"word"_s};
+    if (!kinds.contains(c.kind))
+        refuse(u"if: неизвестное условие"_s);
+    if (has(o, "col"))
+        c.col = integer(o["col"], "col", 0, 1000);
+    if (has(o, "editor"))
+        c.editor = text(o["editor"], "editor");
+    if (has(o, "cols"))
+        for (const json& item : array(o["cols"], "cols"))
+            c.cols << integer(item, "cols", 0, 1000);
+    if (has(o, "editors"))
+        c.editors = texts(o["editors"], "editors");
+    if (has(o, "values"))
+        c.values = texts(o["values"], "values");
+    return c;
+}
+
+} // namespace
+
+void readFeed(const json& v, Profile& p)
+{
+    const json& o = object(v, "feed");
+    Feed f;
+    const auto column = [&](const json& obj, const char* key, int& out) {
+        if (has(obj, key))
+            out = integer(obj[key], key, 0, 1000);
+    };
+    if (has(o, "columns")) {
+        const json& c = object(o["columns"], "columns");
+        column(c, "group", f.colGroup);
+        column(c, "name", f.colName);
+        column(c, "brand", f.colBrand);
+        column(c, "code", f.colCode);
+        column(c, "gtin", f.colGtin);
+        column(c, "kind", f.colKind);
+        column(c, "category", f.colCategory);
+        column(c, "goodId", f.colGoodId);
+        column(c, "kindOfCard", f.colKindOfCard);
+    }
+    if (has(o, "setColumns")) {
+        const json& c = object(o["setColumns"], "setColumns");
+        column(c, "gtin", f.setGtin);
+        column(c, "name", f.setName);
+        column(c, "brand", f.setBrand);
+        column(c, "code", f.setCode);
+        column(c, "composition", f.setComposition);
+        column(c, "member", f.setMember);
+        column(c, "quantity", f.setQuantity);
+    }
+    if (has(o, "setAttrs")) {
+        const json& c = object(o["setAttrs"], "setAttrs");
+        const auto id = [&](const char* key, int& out) {
+            if (has(c, key))
+                out = integer(c[key], key, 1, 1 << 30);
+        };
+        id("composition", f.attrComposition);
+        id("flag", f.attrSetFlag);
+        id("sum", f.attrSetSum);
+    }
+    if (has(o, "notListed"))
+        f.notListed = text(o["notListed"], "notListed");
+    if (has(o, "noPermitSwitch"))
+        f.noPermitSwitch = text(o["noPermitSwitch"], "noPermitSwitch");
+    if (has(o, "groupAs"))
+        for (const auto& [from, to] : pairs(o["groupAs"], "groupAs"))
+            f.groupAs.insert(from, to);
+    if (has(o, "variants"))
+        for (const auto& [group, name] : pairs(o["variants"], "variants"))
+            f.variants.insert(group, name);
+    if (has(o, "tableCodeGroups"))
+        f.tableCodeGroups = texts(o["tableCodeGroups"], "tableCodeGroups");
+    if (has(o, "cardCodeGroups"))
+        f.cardCodeGroups = texts(o["cardCodeGroups"], "cardCodeGroups");
+    const auto attrs = [&](const json& list, const char* what) {
+        QList<FeedAttr> out;
+        for (const json& item : array(list, what)) {
+            const json& a = object(item, what);
+            FeedAttr x;
+            x.id = integer(a.value("id", json()), "id", 1, 1 << 30);
+            column(a, "col", x.col);
+            column(a, "typeCol", x.typeCol);
+            column(a, "dateCol", x.dateCol);
+            const auto field = [&](const char* key, QString& out) {
+                if (has(a, key))
+                    out = text(a[key], key);
+            };
+            field("editor", x.editor);
+            field("take", x.take);
+            field("typeEditor", x.typeEditor);
+            field("typeText", x.typeText);
+            field("dateEditor", x.dateEditor);
+            field("variant", x.variant);
+            field("when", x.when);
+            if (has(a, "dashBlankType"))
+                x.dashBlankType = boolean(a["dashBlankType"], "dashBlankType");
+            field("form", x.form);
+            field("constant", x.constant);
+            field("map", x.map);
+            static const QStringList forms{QString(), u"constant"_s, u"map"_s, u"number"_s, u"date"_s};
+            if (!forms.contains(x.form))
+                refuse(u"form: неизвестная форма значения"_s);
+            if (has(a, "if"))
+                for (const json& item : array(a["if"], "if"))
+                    x.conditions << condition(item);
+            out << x;
+        }
+        return out;
+    };
+    if (has(o, "table"))
+        f.table = attrs(o["table"], "table");
+    if (has(o, "card"))
+        f.card = attrs(o["card"], "card");
+    p.feed = f;
+}
+
+void readMaps(const json& v, Profile& p)
+{
+    for (auto it = object(v, "maps").begin(); it != v.end(); ++it) {
+        QHash<QString, QString> map;
+        for (const auto& [from, to] : assignments(it.value(), "map"))
+            map.insert(from, to);
+        p.maps.insert(QString::fromStdString(it.key()), map);
+    }
+}
+
+void readTableCheck(const json& v, Profile& p)
+{
+    const json& o = object(v, "tableCheck");
+    TableCheck t;
+    if (has(o, "maxCards"))
+        t.maxCards = integer(o["maxCards"], "maxCards", 1, 100000);
+    if (has(o, "maxSets"))
+        t.maxSets = integer(o["maxSets"], "maxSets", 1, 100000);
+    if (has(o, "gtinBatch"))
+        t.gtinBatch = integer(o["gtinBatch"], "gtinBatch", 1, 10000);
+    if (has(o, "gtinPause"))
+        t.gtinPause = integer(o["gtinPause"], "gtinPause", 0, 600000);
+    if (has(o, "paidOrderTitles"))
+        t.paidOrderTitles = texts(o["paidOrderTitles"], "paidOrderTitles");
+    if (has(o, "colourList"))
+        t.colourList = text(o["colourList"], "colourList");
+    p.tableCheck = t;
+}
+
+void readRek(const json& v, Profile& p)
+{
+    const json& o = object(v, "rek");
+    Rek k;
+    const auto optInt = [](const json& obj, const char* key, int def) {
+        return has(obj, key) ? integer(obj[key], key, -1, 255) : def;
+    };
+    if (has(o, "attrs"))
+        for (const json& item : array(o["attrs"], "rek.attrs")) {
+            const json& a = object(item, "rek.attrs");
+            RekAttr r;
+            r.id = text(a.value("id", json()), "id");
+            if (has(a, "how"))
+                r.how = text(a["how"], "how");
+            r.col = optInt(a, "col", -1);
+            r.typeCol = optInt(a, "typeCol", -1);
+            r.alsoCol = optInt(a, "alsoCol", -1);
+            if (has(a, "heading"))
+                r.heading = text(a["heading"], "heading");
+            r.headingCol = optInt(a, "headingCol", -1);
+            k.attrs << r;
+        }
+    if (has(o, "headingAttr"))
+        k.headingAttr = text(o["headingAttr"], "headingAttr");
+    if (has(o, "linenHeading"))
+        k.linenHeading = text(o["linenHeading"], "linenHeading");
+    k.emptyFields = optInt(o, "emptyFields", 10);
+    if (has(o, "countryAliases"))
+        for (const auto& [from, to] : assignments(o["countryAliases"], "countryAliases"))
+            k.countryAliases.insert(from, to);
+    if (has(o, "fields"))
+        for (const json& item : array(o["fields"], "rek.fields")) {
+            const json& f = object(item, "rek.fields");
+            RekField r;
+            r.name = text(f.value("name", json()), "name");
+            if (has(f, "quotedName"))
+                r.quotedName = boolean(f["quotedName"], "quotedName");
+            if (has(f, "take"))
+                r.take = text(f["take"], "take");
+            r.col = optInt(f, "col", -1);
+            r.col2 = optInt(f, "col2", -1);
+            if (has(f, "linenTake"))
+                r.linenTake = text(f["linenTake"], "linenTake");
+            r.linenCol = optInt(f, "linenCol", -1);
+            k.fields << r;
+        }
+    p.rek = k;
+}
+
+void readTools(const json& v, Profile& p)
+{
+    const json& o = object(v, "tools");
+    Tools t;
+    if (has(o, "clientTitles"))
+        t.clientTitles = texts(o["clientTitles"], "clientTitles");
+    if (has(o, "copies"))
+        for (const json& item : array(o["copies"], "copies")) {
+            if (!item.is_array() || item.size() != 2)
+                refuse(u"copies: не пара"_s);
+            t.copies.append({integer(item[0], "copies", 0, 255), integer(item[1], "copies", 0, 255)});
+        }
+    if (has(o, "emptied"))
+        for (const json& item : array(o["emptied"], "emptied"))
+            t.emptied << integer(item, "emptied", 0, 255);
+    if (has(o, "titles"))
+        for (const auto& [col, title] : assignments(o["titles"], "titles")) {
+            bool ok = false;
+            const int c = col.toInt(&ok);
+            if (!ok || c < 0 || c > 255)
+                refuse(u"titles: не номер колонки"_s);
+            t.titles.insert(c, title);
+        }
+    if (has(o, "countryAliases"))
+        for (const auto& [from, to] : assignments(o["countryAliases"], "countryAliases"))
+            t.countryAliases.insert(from, to);
+    if (has(o, "headings"))
+        t.headings = texts(o["headings"], "headings");
+    p.tools = t;
+}
+
+} // namespace NkProfile::reader

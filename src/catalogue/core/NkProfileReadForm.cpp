@@ -1,0 +1,319 @@
+// The profile sections of the form itself: identity, table layouts, statuses,
+// categories, settings, requests, sizes, flags, messages, views, lists and headings.
+#include "catalogue/core/NkProfileReader.h"
+
+using namespace Qt::StringLiterals;
+
+namespace NkProfile::reader {
+
+namespace {
+
+Match matchOf(const json& v)
+{
+    const QString m = text(v, "match");
+    if (m == "exact"_L1)
+        return Match::Exact;
+    if (m == "substring"_L1)
+        return Match::Substring;
+    if (m == "substringNoCase"_L1)
+        return Match::SubstringNoCase;
+    refuse(u"match: неизвестный способ"_s);
+}
+
+StatusTable statusTable(const json& v, const char* what)
+{
+    const json& o = object(v, what);
+    StatusTable t;
+    if (has(o, "match"))
+        t.match = matchOf(o["match"]);
+    if (has(o, "words"))
+        t.words = pairs(o["words"], what);
+    if (has(o, "other"))
+        t.other = text(o["other"], what);
+    if (has(o, "joiner"))
+        t.joiner = text(o["joiner"], what);
+    if (has(o, "none"))
+        t.none = text(o["none"], what);
+    return t;
+}
+
+Layout layout(const json& v)
+{
+    const json& o = object(v, "layout");
+    Layout l;
+    if (has(o, "titles"))
+        l.titles = texts(o["titles"], "titles");
+    if (has(o, "fixedCols"))
+        l.fixedCols = integer(o["fixedCols"], "fixedCols", 0, 10);
+    if (has(o, "variants")) {
+        for (auto it = object(o["variants"], "variants").begin(); it != o["variants"].end(); ++it) {
+            QMap<int, QString> cols;
+            for (auto c = object(it.value(), "variant").begin(); c != it.value().end(); ++c) {
+                bool ok = false;
+                const int col = QString::fromStdString(c.key()).toInt(&ok);
+                if (!ok || col < 0 || col >= l.titles.size())
+                    refuse(u"variant: неверный номер колонки"_s);
+                cols.insert(col, text(c.value(), "variant"));
+            }
+            l.variants.insert(QString::fromStdString(it.key()), cols);
+        }
+    }
+    return l;
+}
+
+} // namespace
+
+void readIdentity(const json& v, Profile& p)
+{
+    const json& o = object(v, "identity");
+    const auto field = [&](const char* key, QString& out) {
+        if (has(o, key))
+            out = text(o[key], key);
+    };
+    field("class", p.className);
+    field("object", p.objectName);
+    field("unit", p.unitName);
+    field("caption", p.caption);
+    field("groupCaption", p.groupCaption);
+    field("groupCode", p.groupCode);
+}
+
+void readLayouts(const json& v, Profile& p)
+{
+    for (auto it = object(v, "layouts").begin(); it != v.end(); ++it)
+        p.layouts.insert(QString::fromStdString(it.key()), layout(it.value()));
+}
+
+void readStatuses(const json& v, Profile& p)
+{
+    const json& o = object(v, "statuses");
+    if (has(o, "single"))
+        p.single = statusTable(o["single"], "single");
+    if (has(o, "multi"))
+        p.multi = statusTable(o["multi"], "multi");
+    if (has(o, "colours")) {
+        p.colours.clear();
+        for (const json& item : array(o["colours"], "colours")) {
+            const json& c = object(item, "colour");
+            StatusColour sc;
+            sc.texts = texts(c.value("texts", json::array()), "texts");
+            sc.text = text(c.value("text", json("")), "text");
+            sc.back = text(c.value("back", json("")), "back");
+            p.colours << sc;
+        }
+    }
+    if (has(o, "statusColumn"))
+        p.statusColumn = integer(o["statusColumn"], "statusColumn", 0, 500);
+    if (has(o, "filter"))
+        p.filterItems = texts(o["filter"], "filter");
+    if (has(o, "offered"))
+        p.offeredItems = texts(o["offered"], "offered");
+    if (has(o, "request"))
+        p.requestItems = texts(o["request"], "request");
+    if (has(o, "requestSelected"))
+        p.requestSelected = integer(o["requestSelected"], "requestSelected", 0, kMaxItems);
+}
+
+void readCategories(const json& v, Profile& p)
+{
+    p.categories = pairs(v, "categories");
+}
+
+void readSettings(const json& v, Profile& p)
+{
+    const json& o = object(v, "settings");
+    Settings& s = p.settings;
+    if (has(o, "section")) {
+        s.section = text(o["section"], "section");
+        if (s.section != "participant"_L1 && s.section != "group"_L1)
+            refuse(u"section: неизвестный раздел"_s);
+    }
+    if (has(o, "keys"))
+        s.keys = texts(o["keys"], "keys");
+    if (has(o, "defaults")) {
+        s.defaults.clear();
+        for (const auto& [key, value] : assignments(o["defaults"], "defaults"))
+            s.defaults.insert(key, value);
+    }
+    if (has(o, "countMax"))
+        s.countMax = integer(o["countMax"], "countMax", 1, 10000);
+    if (has(o, "switches")) {
+        s.switches.clear();
+        for (const json& item : array(o["switches"], "switches")) {
+            const json& w = object(item, "switch");
+            Switch sw;
+            sw.control = text(w.value("control", json()), "control");
+            sw.caption = text(w.value("caption", json()), "caption");
+            sw.key = text(w.value("key", json()), "key");
+            sw.def = boolean(w.value("default", json(false)), "default");
+            s.switches << sw;
+        }
+    }
+}
+
+void readMaxSheetColumns(const json& v, Profile& p)
+{
+    p.maxSheetColumns = integer(v, "maxSheetColumns", 1, 1000);
+}
+
+void readRequests(const json& v, Profile& p)
+{
+    for (auto it = object(v, "requests").begin(); it != v.end(); ++it) {
+        const json& o = object(it.value(), "request");
+        Request r;
+        if (has(o, "auth"))
+            r.auth = text(o["auth"], "auth");
+        if (has(o, "log"))
+            r.log = text(o["log"], "log");
+        if (has(o, "timeout"))
+            r.timeout = integer(o["timeout"], "timeout", 1, 3600);
+        if (has(o, "decode"))
+            r.decode = text(o["decode"], "decode");
+        p.requests.insert(QString::fromStdString(it.key()), r);
+    }
+}
+
+void readSizes(const json& v, Profile& p)
+{
+    const json& o = object(v, "sizes");
+    const auto field = [&](const char* key, int& out) {
+        if (has(o, key))
+            out = integer(o[key], key, 0, 4000);
+    };
+    field("hideBelow", p.sizes.hideBelow);
+    field("rowHeight", p.sizes.rowHeight);
+    field("countryBoxWide", p.sizes.countryBoxWide);
+    field("countryBoxNarrow", p.sizes.countryBoxNarrow);
+    field("addButtonWide", p.sizes.addButtonWide);
+    field("addButtonNarrow", p.sizes.addButtonNarrow);
+    field("pageWidth", p.sizes.pageWidth);
+}
+
+void readFlags(const json& v, Profile& p)
+{
+    const json& o = object(v, "flags");
+    const auto field = [&](const char* key, bool& out) {
+        if (has(o, key))
+            out = boolean(o[key], key);
+    };
+    field("sets", p.flags.sets);
+    field("packagingTable", p.flags.packagingTable);
+    field("tools", p.flags.tools);
+    field("rekvizity", p.flags.rekvizity);
+    field("titleSort", p.flags.titleSort);
+}
+
+void readSwitches(const json& v, Profile& p)
+{
+    const json& o = object(v, "switches");
+    Switches& w = p.switches;
+    if (has(o, "clearMode")) {
+        w.clearMode = text(o["clearMode"], "clearMode");
+        if (w.clearMode != "TK"_L1 && w.clearMode != "AL"_L1 && w.clearMode != "NABOR"_L1)
+            refuse(u"clearMode: неизвестный режим"_s);
+    }
+    if (has(o, "searchNoCase"))
+        w.searchNoCase = boolean(o["searchNoCase"], "searchNoCase");
+    if (has(o, "filterExact"))
+        w.filterExact = boolean(o["filterExact"], "filterExact");
+    if (has(o, "askBeforeList"))
+        w.askBeforeList = boolean(o["askBeforeList"], "askBeforeList");
+    if (has(o, "wholeDay"))
+        w.wholeDay = boolean(o["wholeDay"], "wholeDay");
+    if (has(o, "listPagePause"))
+        w.listPagePause = integer(o["listPagePause"], "listPagePause", 0, 600000);
+}
+
+void readTexts(const json& v, Profile& p)
+{
+    for (auto it = object(v, "texts").begin(); it != v.end(); ++it)
+        p.texts.insert(QString::fromStdString(it.key()), text(it.value(), "texts"));
+}
+
+void readViews(const json& v, Profile& p)
+{
+    const json& o = object(v, "views");
+    Views& views = p.views;
+    if (has(o, "codeGridTitles"))
+        views.codeGridTitles = texts(o["codeGridTitles"], "codeGridTitles");
+    if (has(o, "sessionTitles"))
+        views.sessionTitles = texts(o["sessionTitles"], "sessionTitles");
+    if (has(o, "alwaysTitledTo"))
+        views.alwaysTitledTo = integer(o["alwaysTitledTo"], "alwaysTitledTo", -1, kMaxItems);
+    if (has(o, "titledUnlessHiddenTo"))
+        views.titledUnlessHiddenTo =
+            integer(o["titledUnlessHiddenTo"], "titledUnlessHiddenTo", -1, kMaxItems);
+    if (has(o, "narrowerHidden"))
+        views.narrowerHidden = integer(o["narrowerHidden"], "narrowerHidden", 0, 4000);
+    if (has(o, "productGroupId"))
+        views.productGroupId = text(o["productGroupId"], "productGroupId");
+    if (has(o, "tnVedGroups"))
+        views.tnVedGroups = texts(o["tnVedGroups"], "tnVedGroups");
+    if (has(o, "lineFields"))
+        views.lineFields = texts(o["lineFields"], "lineFields");
+}
+
+void readHttpNoAnswer(const json& v, Profile& p)
+{
+    p.httpNoAnswer = text(v, "httpNoAnswer");
+}
+
+void readLists(const json& v, Profile& p)
+{
+    for (auto it = object(v, "lists").begin(); it != v.end(); ++it)
+        p.lists.insert(QString::fromStdString(it.key()), texts(it.value(), "list"));
+}
+
+void readHeadingLists(const json& v, Profile& p)
+{
+    for (auto it = object(v, "headingLists").begin(); it != v.end(); ++it) {
+        const json& o = object(it.value(), "headingList");
+        HeadingLists h;
+        h.kinds = text(o.value("kinds", json("")), "kinds");
+        h.genders = text(o.value("genders", json("")), "genders");
+        h.categories = text(o.value("categories", json("")), "categories");
+        if (has(o, "selected"))
+            h.selected = integer(o["selected"], "selected", 0, kMaxItems);
+        p.headingLists.insert(QString::fromStdString(it.key()), h);
+    }
+}
+
+void readFallbackLists(const json& v, Profile& p)
+{
+    p.fallbackLists = text(v, "fallbackLists");
+}
+
+void readDefaultHeading(const json& v, Profile& p)
+{
+    p.defaultHeading = integer(v, "defaultHeading", 0, kMaxItems);
+}
+
+void readHeadings(const json& v, Profile& p)
+{
+    p.headings.clear();
+    for (const json& item : array(v, "headings")) {
+        const json& o = object(item, "heading");
+        Heading h;
+        h.code = text(o.value("code", json()), "code");
+        h.text = text(o.value("text", json()), "text");
+        h.lists = text(o.value("lists", json("")), "lists");
+        if (has(o, "codes"))
+            h.codes = texts(o["codes"], "codes");
+        if (has(o, "sample"))
+            h.sample = assignments(o["sample"], "sample");
+        if (has(o, "subtypes"))
+            for (const json& st : array(o["subtypes"], "subtypes")) {
+                const json& so = object(st, "subtype");
+                Subtype s;
+                s.name = text(so.value("name", json()), "name");
+                if (has(so, "codes"))
+                    s.codes = texts(so["codes"], "codes");
+                if (has(so, "sample"))
+                    s.sample = assignments(so["sample"], "sample");
+                h.subtypes << s;
+            }
+        p.headings << h;
+    }
+}
+
+} // namespace NkProfile::reader
