@@ -3,6 +3,7 @@
 #include "common/MainParts.h"
 #include "fiscal/FileCRPT.h"
 #include "fiscal/ReportTree.h"
+#include "fiscal/ReportView.h"
 #include "labels/LabelReport.h"
 #include "platform/AtomicFile.h"
 #include "platform/Cp1251.h"
@@ -12,7 +13,6 @@
 #include <QFile>
 #include <QFont>
 #include <QHBoxLayout>
-#include <QPlainTextEdit>
 #include <QSplitter>
 #include <QTimer>
 #include <QToolButton>
@@ -89,12 +89,9 @@ TCrpt_Form::TCrpt_Form(QWidget* parent) : platform::TForm(parent)
     Panel2->setObjectName(u"Panel2"_s);
     auto* left = new QVBoxLayout(Panel2);
     left->setContentsMargins(0, 0, 0, 0);
-    reCRPT = new QPlainTextEdit(Panel2);
+    reCRPT = new ReportView(Panel2);
     reCRPT->setObjectName(u"reCRPT"_s);
-    reCRPT->setReadOnly(true);
     reCRPT->setFont(reportFont());
-    // Columns of a fixed-width report: long lines scroll instead of wrapping.
-    reCRPT->setLineWrapMode(QPlainTextEdit::NoWrap);
     reCRPT->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     reCRPT->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     left->addWidget(reCRPT);
@@ -153,7 +150,7 @@ void TCrpt_Form::setReport(const QStringList& lines)
 {
     m_tree->clear();
     m_report = lines;
-    reCRPT->setPlainText(m_report.join(u'\n'));
+    reCRPT->setLines(m_report);
 }
 
 void TCrpt_Form::FormShow()

@@ -3,12 +3,12 @@
 
 #include <QStringList>
 
-class QPlainTextEdit;
 class QSplitter;
 class QTimer;
 class QToolButton;
 class QTreeView;
 class QWidget;
+class ReportView;
 
 namespace FileCRPT {
 class ReportTree;
@@ -44,7 +44,7 @@ public:
     QToolButton* SpeedButton3 = nullptr;
     QToolButton* sbTree = nullptr;
     QWidget* Panel2 = nullptr;
-    QPlainTextEdit* reCRPT = nullptr;
+    ReportView* reCRPT = nullptr;
     QSplitter* Splitter1 = nullptr;
     QWidget* Panel3 = nullptr;
     QTreeView* TreeView1 = nullptr;

@@ -5,6 +5,7 @@
 #include "fiscal/FiscalReport.h"
 #include "platform/StringGrid.h"
 
+#include <algorithm>
 #include <cstdint>
 
 using namespace Qt::StringLiterals;
@@ -66,6 +67,9 @@ Reading readArchive(QByteArrayView bytes)
     Reading r;
     ReportRenderer renderer;
     QStringList& report = r.report;
+    // About one line for every eight bytes of a receipt: grown once, not copied over
+    // and over.
+    report.reserve(std::min<qsizetype>(bytes.size() / 8 + 16, qsizetype(1) << 26));
     for (int32_t i = 0; i + 1 < entries; ++i) {
         const qsizetype from = word32(bytes, 8 + 4 * qsizetype(i));
         const qsizetype to = word32(bytes, 8 + 4 * qsizetype(i) + 4);
@@ -94,7 +98,7 @@ Reading readArchive(QByteArrayView bytes)
                 continue;
             }
             renderer.ItemLines.clear();
-            report += renderer.RenderStructure(item.tag, item.value).split(u"\r\n"_s);
+            renderer.RenderStructure(item.tag, item.value, report);
             if (renderer.damaged)
                 break;
             CodeRow row;

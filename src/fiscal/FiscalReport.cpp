@@ -7,6 +7,9 @@
 #include <QDateTime>
 
 #include <algorithm>
+#include <array>
+#include <charconv>
+#include <vector>
 
 using namespace Qt::StringLiterals;
 
@@ -22,6 +25,8 @@ constexpr uint16_t kCodeGs1M = 1305;
 
 const QString kHyphens = u"   ----------------------"_s;
 const QString kCrLf = u"\r\n"_s;
+const QString kChildPrefix = u"  | "_s;
+const QString kInnerPrefix = u"  | | "_s;
 
 // Structures inside a document-level structure.
 constexpr uint16_t kInnerStructures[] = {1129, 1130, 1131, 1132, 1133, 1145, 1146,
@@ -60,19 +65,6 @@ QString hexBytes(QByteArrayView bytes)
         text += QLatin1Char(digits[uint8_t(c) & 15]);
         text += u' ';
     }
-    return text;
-}
-
-// A text value as the report shows it: control bytes as "?", the rest from code
-// page 866.
-QString shownText(QByteArrayView value)
-{
-    if (value.isEmpty() || value[0] == 0)
-        return {};
-    QString text = platform::fromCp866(value.toByteArray());
-    for (QChar& c : text)
-        if (c.unicode() < 32)
-            c = u'?';
     return text;
 }
 
@@ -125,41 +117,116 @@ QString taxSystemsLine(QByteArrayView value)
     return line + hexBytes(value.first(1)).trimmed() + u"  "_s + TaxSystemsText(b);
 }
 
-// The value of a type letter, or an empty text where the length does not fit it.
-QString valueText(QChar type, QByteArrayView value)
+void appendAscii(QString& line, const char* text, size_t size)
+{
+    line.append(QLatin1StringView(text, qsizetype(size)));
+}
+
+template <class N> void appendNumber(QString& line, N value)
+{
+    char buf[24];
+    const auto end = std::to_chars(buf, buf + sizeof buf, value).ptr;
+    appendAscii(line, buf, size_t(end - buf));
+}
+
+// The unsigned little-endian number of `bytes` over 10 to the power `decimals`, with
+// that many decimals: placed by text, not by floating point, so exact for any count.
+void appendDecimal(QString& line, QByteArrayView bytes, int decimals)
+{
+    char buf[24];
+    const auto end = std::to_chars(buf, buf + sizeof buf, littleEndian(bytes)).ptr;
+    const int digits = int(end - buf);
+    if (decimals <= 0) {
+        appendAscii(line, buf, size_t(digits));
+        return;
+    }
+    if (digits > decimals)
+        appendAscii(line, buf, size_t(digits - decimals));
+    else
+        line += u'0';
+    line += Shoes::FS.decimalSeparator;
+    for (int i = digits; i < decimals; ++i)
+        line += u'0';
+    appendAscii(line, end - std::min(digits, decimals), size_t(std::min(digits, decimals)));
+}
+
+// Code page 866 as characters, byte by byte.
+const std::array<char16_t, 256>& cp866Table()
+{
+    static const std::array<char16_t, 256> table = [] {
+        QByteArray all(256, '\0');
+        for (int i = 0; i < 256; ++i)
+            all[i] = char(i);
+        const QString text = platform::fromCp866(all);
+        std::array<char16_t, 256> t{};
+        for (int i = 0; i < 256; ++i)
+            t[size_t(i)] = text.at(i).unicode();
+        return t;
+    }();
+    return table;
+}
+
+// The value of a type letter after the line's title; nothing where the length does
+// not fit the type.
+void appendValue(QString& line, QChar type, QByteArrayView value)
 {
     switch (type.unicode()) {
     case u'I':
         if (value.size() == 1)
-            return QString::number(uint8_t(value[0]));
-        if (value.size() == 2)
-            return QString::number(uint16_t(littleEndian(value)));
-        if (value.size() == 4)
-            return QString::number(int32_t(uint32_t(littleEndian(value))));
-        return {};
+            appendNumber(line, unsigned(uint8_t(value[0])));
+        else if (value.size() == 2)
+            appendNumber(line, unsigned(uint16_t(littleEndian(value))));
+        else if (value.size() == 4)
+            appendNumber(line, int32_t(uint32_t(littleEndian(value))));
+        return;
     case u'R':
-        return value.size() >= 1 && value.size() <= 5 ? decimalText(value, 2) : QString();
+        if (value.size() >= 1 && value.size() <= 5)
+            appendDecimal(line, value, 2);
+        return;
     case u'E':
-        return value.size() >= 2 && value.size() <= 6 ? decimalText(value.sliced(1), uint8_t(value[0]))
-                                                      : QString();
+        if (value.size() >= 2 && value.size() <= 6)
+            appendDecimal(line, value.sliced(1), uint8_t(value[0]));
+        return;
     case u'U': {
         if (value.size() != 4)
-            return {};
+            return;
         const uint32_t seconds = uint32_t(littleEndian(value));
         // Beyond the signed 32-bit range a register writes no date: the number is
         // shown as it stands, and the report goes on.
-        if (seconds > uint32_t(INT32_MAX))
-            return QString::number(seconds);
+        if (seconds > uint32_t(INT32_MAX)) {
+            appendNumber(line, seconds);
+            return;
+        }
         const QDateTime at = QDateTime::fromSecsSinceEpoch(seconds, Qt::UTC);
-        return at.toString(Shoes::FS.shortDateFormat) + u"  "_s + at.toString(u"hh:mm:ss"_s);
+        line += at.toString(Shoes::FS.shortDateFormat) + u"  "_s + at.toString(u"hh:mm:ss"_s);
+        return;
     }
-    case u'S':
-        return shownText(value);
+    case u'S': {
+        // Control bytes as "?", the rest from code page 866.
+        if (value.isEmpty() || value[0] == 0)
+            return;
+        const auto& table = cp866Table();
+        for (char c : value)
+            line += uint8_t(c) < 32 ? QChar(u'?') : QChar(table[uint8_t(c)]);
+        return;
+    }
     case u'T':
-        return hexBytes(value);
+        line += hexBytes(value);
+        return;
     default:
-        return {};
+        return;
     }
+}
+
+// The shown title padded to the value column, made once per tag: the report asks for
+// the same few titles millions of times.
+const QString& paddedTitle(uint16_t tag)
+{
+    static std::vector<QString> cache(65536);
+    QString& title = cache[tag];
+    if (title.isNull())
+        title = ShownTitle(tag).leftJustified(tag == 1171 || tag == 1225 ? 38 : 40, u' ');
+    return title;
 }
 
 } // namespace
@@ -203,91 +270,107 @@ bool isStructure(uint16_t tag)
 
 QString decimalText(QByteArrayView bytes, int decimals)
 {
-    QString digits = QString::number(littleEndian(bytes));
-    if (decimals <= 0)
-        return digits;
-    // Placed by text, not by floating point: exact for any count of decimals.
-    if (digits.size() <= decimals)
-        digits = digits.rightJustified(decimals + 1, u'0');
-    return digits.left(digits.size() - decimals) + Shoes::FS.decimalSeparator + digits.right(decimals);
+    QString text;
+    appendDecimal(text, bytes, decimals);
+    return text;
 }
 
 QString ReportRenderer::RenderValue(uint16_t tag, QByteArrayView value)
 {
-    const QChar type = TagType(tag);
-    const int width = tag == 1171 || tag == 1225 ? 38 : 40;
-    QString line = ShownTitle(tag).leftJustified(width, u' ') + valueText(type, value);
+    return renderLine(QString(), tag, value);
+}
+
+QString ReportRenderer::renderLine(const QString& prefix, uint16_t tag, QByteArrayView value)
+{
     if (tag == kCodeGs1M)
         m_lastCode = codeText(value).trimmed();
-    if (tag == kDocNumber)
-        LastDocNumber = line.mid(40);
-    else if (tag == kDocDate)
-        LastDocDate = line.mid(40, 10);
-
-    if (tag == kFiscalSign) {
-        if (value.size() >= 6)
-            line = u"Фискальный признак документа            "_s +
-                   QString::number(bigEndian(value.sliced(2, 4))).rightJustified(10, u'0');
-        return line;
-    }
+    if (tag == kFiscalSign && value.size() >= 6)
+        return prefix + u"Фискальный признак документа            "_s +
+               QString::number(bigEndian(value.sliced(2, 4))).rightJustified(10, u'0');
     if (tag == 1055 || tag == 1062)
-        return taxSystemsLine(value);
+        return prefix + taxSystemsLine(value);
     for (const SpecialLine& s : kSpecialLines)
         if (s.tag == tag)
-            return QString::fromUtf16(s.label) + (value.isEmpty() ? QString() : s.text(uint8_t(value[0])));
+            return prefix + QString::fromUtf16(s.label) +
+                   (value.isEmpty() ? QString() : s.text(uint8_t(value[0])));
+
+    // Built in one piece: a report holds millions of these lines.
+    const QString& title = paddedTitle(tag);
+    const QChar type = TagType(tag);
+    // No slack: a report of millions of lines is mostly these strings.
+    const qsizetype room = type == u'T' ? value.size() * 3 : type == u'S' ? value.size() : 24;
+    QString line;
+    line.reserve(prefix.size() + title.size() + room);
+    line += prefix;
+    line += title;
+    appendValue(line, type, value);
+    if (tag == kDocNumber)
+        LastDocNumber = line.mid(prefix.size() + 40);
+    else if (tag == kDocDate)
+        LastDocDate = line.mid(prefix.size() + 40, 10);
     return line;
 }
 
 QString ReportRenderer::RenderStructure(uint16_t tag, QByteArrayView value)
 {
-    QString block = (ShownTitle(tag) + u"(тег "_s + QString::number(tag) + u")"_s).leftJustified(42, u' ');
-    block += kCrLf + kHyphens;
+    QStringList lines;
+    RenderStructure(tag, value, lines);
+    return lines.join(kCrLf);
+}
+
+void ReportRenderer::RenderStructure(uint16_t tag, QByteArrayView value, QStringList& lines)
+{
+    lines += (ShownTitle(tag) + u"(тег "_s + QString::number(tag) + u")"_s).leftJustified(42, u' ');
+    lines += kHyphens;
     qsizetype pos = 0;
     Item child;
     while (nextItem(value, pos, child, damaged)) {
         ItemLine entry;
         m_lastCode.clear();
         if (isInnerStructure(child.tag)) {
-            entry.text = u"  | "_s + RenderInnerStructure(child.tag, child.value, entry.code);
+            const qsizetype first = lines.size();
+            RenderInnerStructure(child.tag, child.value, entry.code, lines);
+            lines[first].prepend(u"  | "_s);
+            entry.text = lines.size() - first == 1 ? lines[first] : lines.sliced(first).join(kCrLf);
         } else {
-            entry.text = u"  | "_s + RenderValue(child.tag, child.value);
+            entry.text = renderLine(kChildPrefix, child.tag, child.value);
             entry.code = m_lastCode;
+            lines += entry.text;
         }
-        block += kCrLf + entry.text;
         ItemLines.push_back(std::move(entry));
     }
-    return block + kCrLf + kHyphens;
+    lines += kHyphens;
 }
 
-QString ReportRenderer::RenderInnerStructure(uint16_t tag, QByteArrayView value, QString& code)
+void ReportRenderer::RenderInnerStructure(uint16_t tag, QByteArrayView value, QString& code,
+                                          QStringList& lines)
 {
-    QString block =
-        (u"| "_s + ShownTitle(tag) + u" ("_s + QString::number(tag) + u")"_s).leftJustified(39, u' ');
+    lines += (u"| "_s + ShownTitle(tag) + u" ("_s + QString::number(tag) + u")"_s).leftJustified(39, u' ');
     if (tag == kProductCode && value.size() >= 8) {
         const QString gtin = QString::number(bigEndian(value.sliced(2, 6))).rightJustified(14, u'0');
         // The serial's bytes as they are: a code keeps every character of its own.
         const QString serial = platform::fromCp1251(value.sliced(8).toByteArray());
-        block += kCrLf + u"  | | Код типа маркировки                   "_s +
+        lines += u"  | | Код типа маркировки                   "_s +
                  CodeKindText(uint16_t(bigEndian(value.first(2))));
-        block += kCrLf + u"  | | Идентификатор продукта GTIN           "_s + gtin;
-        block += kCrLf + u"  | | Код идентификации экземпляра          "_s + serial;
+        lines += u"  | | Идентификатор продукта GTIN           "_s + gtin;
+        lines += u"  | | Код идентификации экземпляра          "_s + serial;
         const QString productCode = u"01"_s + gtin + u"21"_s + serial;
         ItemLines.push_back({productCode, productCode});
-        return block;
+        return;
     }
     if (tag == kProductCode) {
         // Too short for a code kind and a GTIN: its bytes as they are.
-        return block + kCrLf + u"  | | "_s + hexBytes(value);
+        lines += u"  | | "_s + hexBytes(value);
+        return;
     }
     qsizetype pos = 0;
     Item child;
     while (nextItem(value, pos, child, damaged)) {
         m_lastCode.clear();
-        block += kCrLf + u"  | | "_s + RenderValue(child.tag, child.value);
+        lines += renderLine(kInnerPrefix, child.tag, child.value);
         if (child.tag == kCodeGs1M)
             code = m_lastCode;
     }
-    return block;
 }
 
 } // namespace FileCRPT

@@ -60,9 +60,15 @@ public:
     // A structured item as a block of lines joined by CR LF; its child entries go
     // into ItemLines.
     QString RenderStructure(uint16_t tag, QByteArrayView value);
+    // The same block appended to `lines` line by line.
+    void RenderStructure(uint16_t tag, QByteArrayView value, QStringList& lines);
 
 private:
-    QString RenderInnerStructure(uint16_t tag, QByteArrayView value, QString& code);
+    // One item's line after `prefix`.
+    QString renderLine(const QString& prefix, uint16_t tag, QByteArrayView value);
+    // An inner structure's block appended to `lines`; `code` receives the code of its
+    // marking-code text.
+    void RenderInnerStructure(uint16_t tag, QByteArrayView value, QString& code, QStringList& lines);
     // The code of the last text item of a marking code rendered, with its control
     // characters.
     QString m_lastCode;

@@ -11,8 +11,8 @@
 #include "support/SessionFixture.h"
 #include "support/TestMain.h"
 
+#include "fiscal/ReportView.h"
 #include <QAction>
-#include <QPlainTextEdit>
 #include <QProcess>
 #include <QTimer>
 #include <QToolButton>
@@ -65,7 +65,7 @@ class TestCrptViewer : public QObject, protected testsupport::SessionFixture
     struct Seen
     {
         bool timerStarted = false;
-        QString text;
+        QStringList lines;
         QStringList nodes;
         QStringList receiptLines;
         QSize size;
@@ -84,7 +84,7 @@ class TestCrptViewer : public QObject, protected testsupport::SessionFixture
         testsupport::whenModal<TCrpt_Form>([&seen, act](TCrpt_Form* w) {
             seen.timerStarted = w->Timer1->isActive();
             w->Timer1Timer();
-            seen.text = w->reCRPT->toPlainText();
+            seen.lines = w->reCRPT->lines();
             auto* tree = static_cast<FileCRPT::ReportTree*>(w->TreeView1->model());
             for (int i = 0; i < tree->documentCount(); ++i)
                 seen.nodes += tree->documentText(i);
@@ -129,7 +129,7 @@ private slots:
                                           {home->path() + u"/report"_s, home->path() + u"/report.txt"_s});
 
         QVERIFY(seen.timerStarted);
-        const QStringList lines = seen.text.split(u'\n');
+        const QStringList& lines = seen.lines;
         QCOMPARE(lines.count(QString(58, u'=')), 2);
         QVERIFY(lines.contains(u"Фискальный признак документа            0305419896"_s));
         QCOMPARE(seen.nodes, (QStringList{u"Документ:   Отчёт об открытии смены  05.03.2024  13:07:09"_s,
