@@ -13,6 +13,7 @@
 #include <QFile>
 #include <QFont>
 #include <QHBoxLayout>
+#include <QHeaderView>
 #include <QSplitter>
 #include <QTimer>
 #include <QToolButton>
@@ -105,10 +106,16 @@ TCrpt_Form::TCrpt_Form(QWidget* parent) : platform::TForm(parent)
     TreeView1->setIndentation(19);
     TreeView1->setHeaderHidden(true);
     TreeView1->setUniformRowHeights(true);
+    // Lines of the report stand whole; a wide one scrolls instead of being cut short.
+    TreeView1->setTextElideMode(Qt::ElideNone);
+    TreeView1->header()->setStretchLastSection(false);
+    TreeView1->header()->setDefaultSectionSize(900);
     TreeView1->setModel(m_tree);
     right->addWidget(TreeView1);
     Splitter1->addWidget(Panel2);
     Splitter1->addWidget(Panel3);
+    // A window narrower or wider than this one takes or gives the width on both sides.
+    Splitter1->setStretchFactor(0, 1);
     Splitter1->setStretchFactor(1, 1);
     Splitter1->setSizes({713, 459});
     root->addWidget(Splitter1, 1);
@@ -164,9 +171,6 @@ void TCrpt_Form::FormActivate()
     // The viewer covers the main window.
     if (auto* main = MainParts ? MainParts->mainForm() : nullptr)
         setGeometry(main->geometry());
-    // The report keeps its column width while the tree keeps room beside it.
-    const int reportWidth = std::min(713, width() * 3 / 5);
-    Splitter1->setSizes({reportWidth, std::max(1, width() - reportWidth - Splitter1->handleWidth())});
 }
 
 void TCrpt_Form::FormClose()
