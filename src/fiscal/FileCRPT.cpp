@@ -43,7 +43,7 @@ bool codeRow(const std::vector<ReportRenderer::ItemLine>& lines, CodeRow& row)
 
 } // namespace
 
-Reading readArchive(QByteArrayView bytes)
+Reading readArchive(QByteArrayView bytes, qsizetype maxLines)
 {
     // A refused archive shows nothing of what was read before the fault.
     const auto refused = [](const QString& message) {
@@ -69,7 +69,7 @@ Reading readArchive(QByteArrayView bytes)
     QStringList& report = r.report;
     // About one line for every eight bytes of a receipt: grown once, not copied over
     // and over.
-    report.reserve(std::min<qsizetype>(bytes.size() / 8 + 16, qsizetype(1) << 26));
+    report.reserve(std::min<qsizetype>(bytes.size() / 8 + 16, maxLines));
     for (int32_t i = 0; i + 1 < entries; ++i) {
         const qsizetype from = word32(bytes, 8 + 4 * qsizetype(i));
         const qsizetype to = word32(bytes, 8 + 4 * qsizetype(i) + 4);
@@ -110,6 +110,9 @@ Reading readArchive(QByteArrayView bytes)
         }
         if (damaged || renderer.damaged)
             return refused(kDamaged + u"реквизит документа "_s + number + u" выходит за конец документа"_s);
+        if (report.size() > maxLines)
+            return refused(u"Файл выгрузки из ККТ слишком велик для просмотра: в отчёте больше "_s +
+                           QString::number(maxLines) + u" строк"_s);
     }
     r.ok = true;
     return r;

@@ -31,10 +31,14 @@ struct Reading
 // The largest archive read: far beyond what a fiscal storage holds.
 constexpr qsizetype kMaxFileSize = qsizetype(512) * 1024 * 1024;
 
+// The longest report shown: some 1.5 GB of text, the archive of a million receipts.
+constexpr qsizetype kMaxReportLines = 20'000'000;
+
 // Reads an archive's bytes. Every offset and length is checked against the bytes
 // (or, inside a document, against its record) before anything is read; an archive
-// that points outside them is refused with a message.
-Reading readArchive(QByteArrayView bytes);
+// that points outside them, or whose report would pass `maxLines`, is refused with a
+// message.
+Reading readArchive(QByteArrayView bytes, qsizetype maxLines = kMaxReportLines);
 
 // The codes into the main window's code grid in place of its rows, numbered, with
 // the titles "Дата", "Номер", "Цена" and "Наименование"; the grid then holds the

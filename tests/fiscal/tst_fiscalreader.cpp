@@ -330,6 +330,19 @@ private slots:
         QVERIFY(r.codeRows.empty());
     }
 
+    // A report beyond its bound is refused as a whole.
+    void boundedReport()
+    {
+        const QByteArray bytes = crpt::archive({receipt(1), receipt(2)});
+        const qsizetype lines = readArchive(bytes).report.size();
+        QVERIFY(readArchive(bytes, lines).ok);
+        const Reading r = readArchive(bytes, lines - 1);
+        QVERIFY(!r.ok);
+        QCOMPARE(r.message, u"Файл выгрузки из ККТ слишком велик для просмотра: в отчёте больше "_s +
+                                QString::number(lines - 1) + u" строк"_s);
+        QVERIFY(r.report.isEmpty());
+    }
+
     // The tree: a node per document, its non-empty lines but the separators beneath,
     // and the tail of every line with "Дата, время" on the document's node.
     void tree()
