@@ -14,6 +14,7 @@
 #include "fiscal/ReportView.h"
 #include <QAction>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QTimer>
 #include <QToolButton>
 #include <QTreeView>
@@ -170,6 +171,30 @@ private slots:
                                                            u"Номер"_s, u"Цена"_s, u"Наименование"_s}));
         QVERIFY(grid->ColWidths(3) >= 60);
         QCOMPARE(Shoes::TipGrid, u"CZ"_s);
+    }
+
+    // A long report is printed page after page, every line of it.
+    void printedPages()
+    {
+        QList<QByteArray> receipts;
+        for (uint32_t n = 1; n <= 12; ++n)
+            receipts += receipt(n);
+        const QString prints = home->path() + u"/prints"_s;
+        QDir().mkpath(prints);
+        labels::testing::setPrintToDirectory(prints);
+        const Seen seen = openThroughMenu(home->write(u"long.crpt"_s, crpt::archive(receipts)),
+                                          [](TCrpt_Form* w) { w->SpeedButton2->click(); });
+        QCOMPARE(labels::testing::printRecords().size(), size_t(1));
+        const QStringList pages = pdfText(labels::testing::printRecords().front().file).split(u'\f');
+        // pdftotext ends the last page with a form feed too.
+        QCOMPARE(pages.size() - 1, int((seen.lines.size() + 71) / 72));
+        // pdftotext lays out blanks by the glyphs' places: the columns' widths may vary.
+        QCOMPARE(
+            pages.join(QString()).count(QRegularExpression(u"Фискальный признак документа\\s+0305419896"_s)),
+            12);
+        for (uint32_t n = 1; n <= 12; ++n)
+            QVERIFY(pages.join(QString()).contains(
+                QRegularExpression(u"Номер фискального документа\\s+"_s + QString::number(n) + u"\\n"_s)));
     }
 
     // A refused file and one without codes change neither the grid's kind, nor its
