@@ -42,6 +42,7 @@ void runUpdLinesBench();
 void runEdoIncomingBench();
 void runUpdSendBench();
 void runBigAnswerBench();
+void runCrptBench();
 } // namespace bench
 
 namespace {
@@ -101,6 +102,8 @@ const Mode kModes[] = {
      bench::runPackageJobBench},
     {"biganswer", "a 200 MB answer taken with the exchange log on: the peak memory it adds, the log's growth",
      bench::runBigAnswerBench},
+    {"crpt", "a fiscal archive of 100,000 receipts read and reported, its codes into the grid",
+     bench::runCrptBench},
 };
 
 void usage(FILE* out)

@@ -25,6 +25,7 @@
 #include "edo/SuzEdo.h"
 #include "edo/ditTableEDOfrm.h"
 #include "edo/frm_EDO.h"
+#include "fiscal/Crpt_Form.h"
 #include "operator/DoverForm.h"
 #include "operator/InfoKM.h"
 #include "operator/SUZ_Form.h"

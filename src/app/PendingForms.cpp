@@ -1,11 +1,5 @@
 #include "app/PendingForms.h"
 
-TCrpt_Form* Crpt_Form = nullptr;
-TCrpt_Form::TCrpt_Form(QWidget* parent) : platform::TForm(parent)
-{
-    setObjectName(QStringLiteral("Crpt_Form"));
-}
-
 TNC_shoes_frm* NC_shoes_frm = nullptr;
 TNC_shoes_frm::TNC_shoes_frm(QWidget* parent) : platform::TForm(parent)
 {

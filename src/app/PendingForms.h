@@ -9,15 +9,6 @@
 // real caller moves it into its subsystem's folder as its own file (named after the
 // class without the T), and the caller adds the members there.
 
-// STAND-IN(the fiscal archive viewer, src/fiscal): an empty hidden window.
-class TCrpt_Form : public platform::TForm
-{
-    Q_OBJECT
-public:
-    explicit TCrpt_Form(QWidget* parent = nullptr);
-};
-extern TCrpt_Form* Crpt_Form;
-
 // STAND-IN(the footwear card form, src/catalogue/shoes): an empty hidden window.
 class TNC_shoes_frm : public platform::TForm
 {

@@ -1,11 +1,52 @@
 #pragma once
+#include <QByteArrayView>
 #include <QString>
+#include <QStringList>
 
-// The reader of a cash register's fiscal archive export ("*.crpt").
+#include <array>
+#include <vector>
+
+class TMainParts;
+
+// The reader of a cash register's fiscal archive export ("*.crpt"): the signature
+// "CRPT", the entry count N, N offsets counted from the end of the offset table that
+// bound N - 1 document records, and in each record the document kind, a length field
+// and the document's items (tag, length, value).
 namespace FileCRPT {
 
-// Reads the file: true when its report is in the fiscal archive viewer and its
-// marking codes are in the code grid; false with the text to show the user.
+// A code sold in a receipt, as a row of the code grid: number (filled in the grid),
+// marking code, document date, fiscal document number, unit price, product name.
+using CodeRow = std::array<QString, 6>;
+
+struct Reading
+{
+    bool ok = false;
+    // Why the file was refused.
+    QString message;
+    // The report, line by line.
+    QStringList report;
+    std::vector<CodeRow> codeRows;
+};
+
+// The largest archive read: far beyond what a fiscal storage holds.
+constexpr qsizetype kMaxFileSize = qsizetype(512) * 1024 * 1024;
+
+// The longest report shown: some 1.5 GB of text, the archive of a million receipts.
+constexpr qsizetype kMaxReportLines = 20'000'000;
+
+// Reads an archive's bytes. Every offset and length is checked against the bytes
+// (or, inside a document, against its record) before anything is read; an archive
+// that points outside them, or whose report would pass `maxLines`, is refused with a
+// message.
+Reading readArchive(QByteArrayView bytes, qsizetype maxLines = kMaxReportLines);
+
+// The codes into the main window's code grid in place of its rows, numbered, with
+// the titles "Дата", "Номер", "Цена" and "Наименование"; the grid then holds the
+// operator's codes. Nothing changes without codes.
+void fillCodeGrid(TMainParts& main, const std::vector<CodeRow>& rows);
+
+// Reads the file: true when its report was shown in the fiscal archive viewer and
+// its marking codes are in the code grid; false with the text to show the user.
 bool ReadCrptFile(const QString& path, QString& message);
 
 } // namespace FileCRPT

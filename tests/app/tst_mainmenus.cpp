@@ -470,7 +470,8 @@ private slots:
         QCOMPARE(dialog.filter, u"Файлы выгруженные из ККТ (*.crpt)|*.crpt"_s);
         QCOMPARE(AppSettings::read(ShellSettings::PathCrpt), home->path() + u"/kkt"_s);
         // The reader's refusal is shown.
-        QCOMPARE(prompt->texts(), QStringList{u"Чтение файлов выгрузки из ККТ пока не поддерживается"_s});
+        QCOMPARE(prompt->texts(),
+                 QStringList{u"Файл, который Вы пытаетесь открыть не является файлом выгрузки из ККТ"_s});
 
         prompt->clearRecord();
         prompt->expectCancel();
