@@ -4,6 +4,7 @@
 #include "common/AppSettings.h"
 #include "common/Hosts.h"
 #include "common/MainHelpers.h"
+#include "common/MainParts.h"
 #include "common/Shoes.h"
 #include "operator/SUZ_Form.h"
 #include "platform/AtomicFile.h"
