@@ -30,6 +30,10 @@ class TAggregationPart : public virtual TCodeGridHost,
                          public virtual TLabelPrintHost
 {
 public:
+    // Registers the package kinds of the code grid, and empties them when it goes.
+    TAggregationPart();
+    virtual ~TAggregationPart();
+
     // Builds the package tab TabSheet6 as the next page of `pages`.
     void buildPackageTab(QTabWidget* pages);
     // Builds the ATK tab TabSheet9 as the next page of `pages`.

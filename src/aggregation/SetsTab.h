@@ -25,7 +25,8 @@ class TSetsTab : public virtual TCodeGridHost,
                  public virtual TCommandStateHost
 {
 public:
-    TSetsTab() = default;
+    // Registers the sets' kind of the code grid, and empties it when it goes.
+    TSetsTab();
     ~TSetsTab() override;
 
     // Builds the tab as the next page of `pages`.

@@ -37,6 +37,10 @@ class TUtilisationTabs : public virtual TMainWindowHost,
                          public virtual TCommandStateHost
 {
 public:
+    // Registers the packing list's kind of the code grid, and empties it when it goes.
+    TUtilisationTabs();
+    virtual ~TUtilisationTabs();
+
     // Builds the three tabs as the next pages of `pages`.
     void buildUtilisationTabs(QTabWidget* pages);
     // The group switch: the base state, then the group's changes.

@@ -23,6 +23,11 @@ class TMarketplacesPart : public virtual TMainWindowHost,
                           public virtual TShipmentHost
 {
 public:
+    // Registers the Wildberries report's kind of the code grid, and empties it when it
+    // goes.
+    TMarketplacesPart();
+    virtual ~TMarketplacesPart();
+
     // Builds the report panel pWB on `page` (the withdrawal tab) and returns it for
     // the tab's layout; the hidden code field edCisWB goes on the page itself.
     QWidget* buildMarketplacePanel(QWidget* page);
