@@ -2,6 +2,7 @@
 #include "aggregation/Sscc.h"
 #include "app/Forms.h"
 #include "app/Markirovka.h"
+#include "common/CodeGridKind.h"
 #include "common/Shoes.h"
 #include "labels/LabelReport.h"
 #include "platform/Home.h"
@@ -90,7 +91,7 @@ void runPackageJobBench()
 
     // The floor: the print tab's PDF of 11,000 ordinary labels of the same layout.
     fillGrid(*main->sgKod, false);
-    Shoes::TipGrid = QStringLiteral("CZ");
+    CodeGridKind::hold(CodeGridKind::Kind::CZ);
     const QString ordinaryPdf = home.filePath(QStringLiteral("ordinary.pdf"));
     resetPeak();
     QElapsedTimer timer;
@@ -103,7 +104,7 @@ void runPackageJobBench()
     // The job: 1,000 packages each followed by its 10 units, prepared as the tab does
     // (the preview closed as soon as it opens) and written to PDF.
     fillGrid(*main->sgKod, true);
-    Shoes::TipGrid = QStringLiteral("AgregatPrint");
+    CodeGridKind::hold(CodeGridKind::Kind::AgregatPrint);
     labels::LabelReport& job = *main->frxReportAgregat();
     const auto preview = job.onPreview;
     job.onPreview = [](labels::LabelReport&, QWidget& window) {

@@ -63,7 +63,6 @@ void runWithdrawalBench()
     f.kindIndex = 0;
     f.inn = QStringLiteral("7707083893");
     f.group = QStringLiteral("lp");
-    f.tipGrid = QStringLiteral("CZ");
     f.actionDate = QDate::currentDate();
     f.docDate = QDate::currentDate();
     f.docNumber = QStringLiteral("1");

@@ -1,5 +1,10 @@
 #pragma once
-#include "common/MainParts.h"
+#include "common/CodeGridCommands.h"
+#include "common/CodeGridHost.h"
+#include "common/CommandStateHost.h"
+#include "common/LabelPrintHost.h"
+#include "common/ParticipantHost.h"
+#include "common/ProgressHost.h"
 
 #include <QStringList>
 
@@ -17,9 +22,18 @@ class QWidget;
 // ATK documents. The handlers of each tab live in their own file (PackageTab.cpp,
 // SsccTab.cpp, AtkTab.cpp); the documents and codes are built by the window-free
 // AggregationDocs, Sscc and Atk.
-class TAggregationPart : public virtual TMainParts
+class TAggregationPart : public virtual TCodeGridHost,
+                         public virtual TCodeGridCommands,
+                         public virtual TParticipantHost,
+                         public virtual TProgressHost,
+                         public virtual TCommandStateHost,
+                         public virtual TLabelPrintHost
 {
 public:
+    // Registers the package kinds of the code grid, and empties them when it goes.
+    TAggregationPart();
+    virtual ~TAggregationPart();
+
     // Builds the package tab TabSheet6 as the next page of `pages`.
     void buildPackageTab(QTabWidget* pages);
     // Builds the ATK tab TabSheet9 as the next page of `pages`.

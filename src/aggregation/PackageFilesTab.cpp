@@ -5,6 +5,7 @@
 #include "aggregation/Sscc.h"
 
 #include "common/AppSettings.h"
+#include "common/CodeGridKind.h"
 #include "common/MainHelpers.h"
 #include "common/Shoes.h"
 #include "platform/AtomicFile.h"
@@ -242,7 +243,7 @@ void TAggregationPart::bDivKituClick()
         g->setColWidths(3, 0);
         g->setColWidths(4, 0);
     }
-    Shoes::TipGrid = u"Agregat"_s;
+    CodeGridKind::hold(CodeGridKind::Kind::Agregat);
     showKillAll(kOneDocument);
     cbKillAll->setChecked(true);
     sgKitu->clearCells();
@@ -335,7 +336,7 @@ void TAggregationPart::bDivSSccClick()
     saveSsccList(generated);
     sgKod->setColWidths(3, -1);
     sgKodZ->setColWidths(3, -1);
-    Shoes::TipGrid = u"Agregat"_s;
+    CodeGridKind::hold(CodeGridKind::Kind::Agregat);
     showKillAll(kOneDocument);
     cbKillAll->setChecked(true);
     sbSaveSsccExcel->show();
@@ -391,7 +392,7 @@ void TAggregationPart::sbTsdAgrClick()
     cbTypeUpakChange();
     cbTypeUpak->setEnabled(false);
     sgKodZ->setCells(2, 0, cbTypeUpak->currentText());
-    Shoes::TipGrid = u"Agregat"_s;
+    CodeGridKind::hold(CodeGridKind::Kind::Agregat);
     showKillAll(kOneDocument);
     cbKillAll->setChecked(true);
     CorrektColumn();

@@ -3,6 +3,7 @@
 #include "aggregation/AggregationSettings.h"
 
 #include "common/AppSettings.h"
+#include "common/CodeGridKind.h"
 #include "common/MainHelpers.h"
 #include "common/Shoes.h"
 #include "operator/CisQueries.h"
@@ -413,9 +414,23 @@ int TAggregationPart::actionSsccPosition() const
     return cbActionSSCC ? cbActionSSCC->currentIndex() : 0;
 }
 
+TAggregationPart::TAggregationPart()
+{
+    // A package's contents follow its SSCC, and a print list its packages: neither
+    // is sorted.
+    CodeGridKind::slot(CodeGridKind::Kind::Agregat) = {.sortable = false, .packages = true};
+    CodeGridKind::slot(CodeGridKind::Kind::AgregatPrint) = {.sortable = false, .packagePrintList = true};
+}
+
+TAggregationPart::~TAggregationPart()
+{
+    CodeGridKind::slot(CodeGridKind::Kind::Agregat) = {};
+    CodeGridKind::slot(CodeGridKind::Kind::AgregatPrint) = {};
+}
+
 bool TAggregationPart::isAggregationGrid() const
 {
-    return Shoes::TipGrid == u"Agregat"_s;
+    return CodeGridKind::current().packages;
 }
 
 QStringList TAggregationPart::gridCodes(bool trimmed) const
@@ -642,7 +657,7 @@ void TAggregationPart::CBAgrSelect()
     }
     sgKodZ->setCells(2, 0, cbTypeUpak->currentText());
     CorrektColumn();
-    Shoes::TipGrid = u"Agregat"_s;
+    CodeGridKind::hold(CodeGridKind::Kind::Agregat);
     showKillAll(kOneDocument);
     cbKillAll->setChecked(true);
     cbTypeUpakChange();
@@ -923,7 +938,7 @@ bool TAggregationPart::GetUpakContent()
     sgKodZ->setCells(4, 0, u"Статус упаковки"_s);
     sgKodZ->setCells(5, 0, u"Вид упаковки"_s);
     CorrektColumn();
-    Shoes::TipGrid = u"Agregat"_s;
+    CodeGridKind::hold(CodeGridKind::Kind::Agregat);
     refreshCommandState();
     return true;
 }

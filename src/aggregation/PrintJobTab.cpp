@@ -4,6 +4,7 @@
 #include "aggregation/PackageFiles.h"
 #include "aggregation/Sscc.h"
 
+#include "common/CodeGridKind.h"
 #include "common/Shoes.h"
 #include "platform/Guarded.h"
 #include "platform/Prompt.h"
@@ -46,7 +47,7 @@ void TAggregationPart::sbStartPrintClick()
             cbTypeUpak->setCurrentIndex(0);
         if (AgregatForm)
             AgregatForm->ShowModal();
-        Shoes::TipGrid = u"AgregatPrint"_s;
+        CodeGridKind::hold(CodeGridKind::Kind::AgregatPrint);
         if (cbTypeUpak->currentText() != Docs::kSscc) {
             ClearMassKitu();
             sbPrintCsvClick();
@@ -79,14 +80,15 @@ void TAggregationPart::sbStopPrintClick()
 
 void TAggregationPart::sbPrintAllSSCCClick()
 {
-    const bool aggregation = Shoes::TipGrid == u"Agregat"_s;
-    if (!aggregation && Shoes::TipGrid != u"CZ"_s)
+    const CodeGridKind::Slot& kind = CodeGridKind::current();
+    const bool aggregation = kind.packages;
+    if (!aggregation && !kind.plainCodes)
         return;
     if (sbPrintAllSSCC->text() == kPrepareSscc) {
         if (AgregatForm)
             AgregatForm->ShowModal();
         sbPrintAllSSCC->setText(kPrintAllSscc);
-        Shoes::TipGrid = u"AgregatPrint"_s;
+        CodeGridKind::hold(CodeGridKind::Kind::AgregatPrint);
         pDivide->hide();
         sbSaveSsccExcel->setEnabled(false);
         pSSccCreate->hide();

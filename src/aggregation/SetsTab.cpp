@@ -2,8 +2,10 @@
 
 #include "aggregation/AggregationSettings.h"
 #include "common/AppSettings.h"
+#include "common/CodeGridKind.h"
 #include "common/Hosts.h"
 #include "common/MainHelpers.h"
+#include "common/MainParts.h"
 #include "common/Shoes.h"
 #include "operator/SUZ_Form.h"
 #include "platform/AtomicFile.h"
@@ -99,9 +101,16 @@ bool CheckNaborStatus(const QString& answer)
 
 } // namespace Shoes
 
+TSetsTab::TSetsTab()
+{
+    // A set's codes stay in the order of the set.
+    CodeGridKind::slot(CodeGridKind::Kind::NABOR) = {.sortable = false};
+}
+
 TSetsTab::~TSetsTab()
 {
     ShowSetCodes = nullptr;
+    CodeGridKind::slot(CodeGridKind::Kind::NABOR) = {};
 }
 
 void TSetsTab::buildSetsTab(QTabWidget* pages)
@@ -571,7 +580,7 @@ void TSetsTab::sbCreateNaborClick()
         ProgressBar1->hide();
     }
 
-    Shoes::TipGrid = u"NABOR"_s;
+    CodeGridKind::hold(CodeGridKind::Kind::NABOR);
     btnClearClick();
     for (QPushButton* b : {sbSaveGIS, sbSaveNaborXml, sbSaveNaborXlsx, sbCreateNabor})
         b->show();
@@ -683,7 +692,7 @@ void TSetsTab::sbSaveGISClick()
     if (prompt.confirmCenter(u"Вы уверены, что хотите отправить документ в ГИС МТ?"_s,
                              platform::MsgType::Warning)) {
         JsonNabor();
-        Shoes::TipGrid = u"NABOR"_s;
+        CodeGridKind::hold(CodeGridKind::Kind::NABOR);
     }
     if (!tokenHeld())
         return;

@@ -1,6 +1,10 @@
 #pragma once
 #include "aggregation/Sets.h"
-#include "common/MainParts.h"
+#include "common/CodeGridCommands.h"
+#include "common/CodeGridHost.h"
+#include "common/CommandStateHost.h"
+#include "common/ParticipantHost.h"
+#include "common/ProgressHost.h"
 
 #include <QStringList>
 
@@ -14,10 +18,15 @@ class QWidget;
 // product cards from the national catalogue, unit codes assigned to them, the checks
 // with the operator, the print list of sets and units, and the sets sent, saved as a
 // file or a table, or dissolved. The work without the window is Sets.
-class TSetsTab : public virtual TMainParts
+class TSetsTab : public virtual TCodeGridHost,
+                 public virtual TCodeGridCommands,
+                 public virtual TParticipantHost,
+                 public virtual TProgressHost,
+                 public virtual TCommandStateHost
 {
 public:
-    TSetsTab() = default;
+    // Registers the sets' kind of the code grid, and empties it when it goes.
+    TSetsTab();
     ~TSetsTab() override;
 
     // Builds the tab as the next page of `pages`.

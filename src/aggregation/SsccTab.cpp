@@ -4,6 +4,7 @@
 #include "aggregation/Sscc.h"
 
 #include "common/AppSettings.h"
+#include "common/CodeGridKind.h"
 #include "common/MainHelpers.h"
 #include "common/Shoes.h"
 #include "operator/SUZ_Form.h"
@@ -231,7 +232,7 @@ void TAggregationPart::sbGenerateClick()
 
     saveSsccList(codes);
     sgKodZ->setCells(1, 0, u"КИТУ (SSCC)"_s);
-    Shoes::TipGrid = u"CZ"_s;
+    CodeGridKind::hold(CodeGridKind::Kind::CZ);
     CorrektColumn();
     if (!INN_CZ->text().trimmed().isEmpty())
         Sscc::writeNamber(INN_CZ->text(), edNmSSCC->text().trimmed());
@@ -339,7 +340,7 @@ void TAggregationPart::btnSSCCGetClick()
     if (!fillPackageList(u"BOX"_s, u"Не найдено ни одной транспортной упаковки"_s, cbATK))
         return;
     platform::paintNormal(cbATK);
-    Shoes::TipGrid = u"CZ"_s;
+    CodeGridKind::hold(CodeGridKind::Kind::CZ);
 }
 
 bool TAggregationPart::fillPackageList(const QString& type, const QString& none, QComboBox* box)

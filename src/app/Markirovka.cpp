@@ -12,6 +12,7 @@
 #include "app/SettingsForm.h"
 #include "app/frmDrop.h"
 #include "common/AppSettings.h"
+#include "common/CodeGridKind.h"
 #include "common/Hosts.h"
 #include "common/MainHelpers.h"
 #include "common/Shoes.h"
@@ -133,12 +134,14 @@ TMarkirovka::TMarkirovka(QWidget* parent, Start start)
     connectScanner();
 
     platform::setDialogParent(this);
+    registerGridKinds();
     FormCreate();
 }
 
 TMarkirovka::~TMarkirovka()
 {
     FormDestroy();
+    CodeGridKind::kindSlots = {};
     if (platform::dialogParent() == this)
         platform::setDialogParent(nullptr);
 }
@@ -414,7 +417,7 @@ void TMarkirovka::FormCreate()
     Shoes::GruppReady = false;
     Shoes::FS = platform::FormatSettings();
     Shoes::SkanBuf.clear();
-    Shoes::TipGrid = QStringLiteral("CZ");
+    CodeGridKind::hold(CodeGridKind::Kind::CZ);
     Shoes::StopPrint = false;
     Shoes::XmlGrupp = true;
 
@@ -702,20 +705,6 @@ void TMarkirovka::N8Click()
 
 // ---------------------------------------------------------------------------
 // Handlers that later work fills in; start-up runs them already.
-
-TokenState::GridView TMarkirovka::tokenGridView() const
-{
-    TokenState::GridView g;
-    g.holdsCodes = !Shoes::GridEmpty(*sgKod);
-    g.rowCount = sgKod->RowCount();
-    g.tipGrid = Shoes::TipGrid;
-    g.xmlGrupp = Shoes::XmlGrupp;
-    g.returnTabActive = PageControl1->currentWidget() == tsReturn;
-    g.osuValue = volumeSortHasValue();
-    g.actionSsccIndex = actionSsccPosition();
-    g.actionSsccCaption = cbActionSSCC ? cbActionSSCC->currentText() : QString();
-    return g;
-}
 
 void TMarkirovka::applyTokenCommands(const TokenState::Commands& commands)
 {

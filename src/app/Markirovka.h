@@ -379,6 +379,8 @@ private:
     void runTokenAction(TokenState::Action action);
     void startTokenRenewal();
     TokenState::GridView tokenGridView() const;
+    // The kinds of the code grid that the main window's own commands load.
+    void registerGridKinds();
     void applyTokenCommands(const TokenState::Commands& commands);
 
     bool m_shown = false;

@@ -2,6 +2,7 @@
 
 #include "app/ShellSettings.h"
 #include "common/AppSettings.h"
+#include "common/CodeGridKind.h"
 #include "common/MainHelpers.h"
 #include "common/Shoes.h"
 #include "documents/CodeExport.h"
@@ -103,7 +104,7 @@ void TMarkirovka::OZON1Click()
 
 void TMarkirovka::ozonReportToWithdrawal()
 {
-    Shoes::TipGrid = u"OZ"_s;
+    CodeGridKind::hold(CodeGridKind::Kind::OZ);
     pWB->show();
     imgOZ->show();
     imgWB->hide();

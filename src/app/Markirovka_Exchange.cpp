@@ -4,6 +4,7 @@
 #include "app/GridExchange.h"
 #include "app/ShellSettings.h"
 #include "common/AppSettings.h"
+#include "common/CodeGridKind.h"
 #include "common/MainHelpers.h"
 #include "common/Shoes.h"
 #include "edo/EDO_OutForm.h"
@@ -120,7 +121,7 @@ void TMarkirovka::Excel1Click()
             sgKodZ->setCells(c, 0, im.titles.value(c));
     }
     CorrektColumn();
-    Shoes::TipGrid = u"CZ"_s;
+    CodeGridKind::hold(CodeGridKind::Kind::CZ);
     refreshCommandState();
 }
 
@@ -143,7 +144,7 @@ void TMarkirovka::nTSDClick()
     const QStringList entries = GridExchange::tsdEntries(file.readAll());
 
     btnClearClick();
-    Shoes::TipGrid = u"CZ"_s;
+    CodeGridKind::hold(CodeGridKind::Kind::CZ);
     sgKod->beginUpdate();
     sgKod->setColCount(std::max(sgKod->ColCount(), 3));
     sgKod->setRowCount(std::max(int(entries.size()), 1));

@@ -3,6 +3,7 @@
 #include "app/CodeGrid.h"
 #include "app/Diapazon_frm.h"
 #include "common/AppSettings.h"
+#include "common/CodeGridKind.h"
 #include "common/MainHelpers.h"
 #include "common/Shoes.h"
 #include "documents/DocumentsSettings.h"
@@ -251,12 +252,35 @@ void TMarkirovka::sgKodTopLeftChanged()
 }
 
 // ---------------------------------------------------------------------------
+// The grid's kinds
+
+void TMarkirovka::registerGridKinds()
+{
+    // The main window's own imports load plain codes, and the OZON report.
+    CodeGridKind::slot(CodeGridKind::Kind::CZ) = {.plainCodes = true};
+    CodeGridKind::slot(CodeGridKind::Kind::OZ) = {.marketplaceReport = true};
+}
+
+TokenState::GridView TMarkirovka::tokenGridView() const
+{
+    TokenState::GridView g;
+    g.holdsCodes = !Shoes::GridEmpty(*sgKod);
+    g.rowCount = sgKod->RowCount();
+    g.kind = CodeGridKind::current();
+    g.xmlGrupp = Shoes::XmlGrupp;
+    g.returnTabActive = PageControl1->currentWidget() == tsReturn;
+    g.osuValue = volumeSortHasValue();
+    g.actionSsccIndex = actionSsccPosition();
+    g.actionSsccCaption = cbActionSSCC ? cbActionSSCC->currentText() : QString();
+    return g;
+}
+
+// ---------------------------------------------------------------------------
 // Sorting and colours
 
 void TMarkirovka::sgKodZMouseUp(int col)
 {
-    static const QStringList unsortable = {u"NABOR"_s, u"Agregat"_s, u"AgregatPrint"_s};
-    if (platform::isBusy() || unsortable.contains(Shoes::TipGrid) || Shoes::GridEmpty(*sgKod))
+    if (platform::isBusy() || !CodeGridKind::current().sortable || Shoes::GridEmpty(*sgKod))
         return;
     if (col == 1 || col == 2) {
         if (Shoes::MessageDlgCenter(
@@ -312,7 +336,7 @@ void TMarkirovka::sgKodClick()
             DrawDataMatrix(labels::gs1DataMatrixPayload(platform::toCp1251(code), platform::toCp1251(tail)));
     }
 
-    if (Shoes::TipGrid == u"WB"_s || Shoes::TipGrid == u"OZ"_s) {
+    if (CodeGridKind::current().marketplaceReport) {
         auto dateOf = [](const QString& cell) {
             const QDate d = Shoes::ReportDate(cell);
             return d.isValid() ? d : QDate::currentDate();
@@ -342,7 +366,7 @@ void TMarkirovka::sgKodClick()
         }
     }
 
-    const bool packing = PageControl1->currentWidget() == tsFasovka && Shoes::TipGrid == u"Scale"_s;
+    const bool packing = PageControl1->currentWidget() == tsFasovka && CodeGridKind::current().packingWeights;
     sgKod->setEditable(packing && sgKod->Col() == 3);
 }
 

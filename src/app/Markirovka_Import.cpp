@@ -3,6 +3,7 @@
 #include "app/CodeImport.h"
 #include "app/ShellSettings.h"
 #include "common/AppSettings.h"
+#include "common/CodeGridKind.h"
 #include "common/MainHelpers.h"
 #include "common/Shoes.h"
 #include "platform/Prompt.h"
@@ -24,7 +25,7 @@ void TMarkirovka::OpenFileExecute()
 {
     if (platform::isBusy())
         return;
-    Shoes::TipGrid = u"CZ"_s;
+    CodeGridKind::hold(CodeGridKind::Kind::CZ);
 
     platform::PromptRequest request;
     request.kind = platform::PromptRequest::Kind::OpenFiles;

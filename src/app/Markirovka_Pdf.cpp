@@ -3,6 +3,7 @@
 #include "app/CodeGrid.h"
 #include "app/ShellSettings.h"
 #include "common/AppSettings.h"
+#include "common/CodeGridKind.h"
 #include "common/Shoes.h"
 #include "platform/Cp1251.h"
 #include "platform/Prompt.h"
@@ -50,7 +51,7 @@ void putCodes(platform::StringGrid& grid, const QStringList& codes,
     grid.endUpdate();
     grid.setColWidths(2, 800);
     grid.setColWidths(3, -1);
-    Shoes::TipGrid = u"CZ"_s;
+    CodeGridKind::hold(CodeGridKind::Kind::CZ);
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 
 #include "app/CodeGrid.h"
 #include "app/CodeStatus.h"
+#include "common/CodeGridKind.h"
 #include "common/GtinList.h"
 #include "common/MainHelpers.h"
 #include "common/Shoes.h"
@@ -48,7 +49,7 @@ void leaveActNames(QCheckBox* cbNameWB, QCheckBox* ckbEaES)
 
 bool marketplaceGrid()
 {
-    return Shoes::TipGrid == u"WB"_s || Shoes::TipGrid == u"OZ"_s;
+    return CodeGridKind::current().marketplaceReport;
 }
 
 } // namespace
@@ -378,7 +379,7 @@ void TMarkirovka::nViwAgregatClick()
         return;
     }
     btnClearClick();
-    Shoes::TipGrid = u"CZ"_s;
+    CodeGridKind::hold(CodeGridKind::Kind::CZ);
     sgKod->setColCount(2);
     sgKod->setColWidths(1, 259);
     {

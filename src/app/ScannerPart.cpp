@@ -7,6 +7,7 @@
 #include "app/ShellSettings.h"
 #include "app/Skan.h"
 #include "common/AppSettings.h"
+#include "common/CodeGridKind.h"
 #include "common/Shoes.h"
 #include "platform/Home.h"
 #include "platform/IniFile.h"
@@ -234,7 +235,7 @@ void TScannerPart::scanPrint(const ScanCodes::CodeTail& code, int how)
 void TScannerPart::afterScan()
 {
     showCodeCount();
-    Shoes::TipGrid = u"CZ"_s;
+    CodeGridKind::hold(CodeGridKind::Kind::CZ);
     refreshCommandState();
 }
 

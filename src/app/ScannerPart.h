@@ -1,6 +1,9 @@
 #pragma once
 #include "app/ScanCodes.h"
-#include "common/MainParts.h"
+#include "common/CodeGridHost.h"
+#include "common/CommandStateHost.h"
+#include "common/MainWindowHost.h"
+#include "common/ProgressHost.h"
 
 #include <QByteArray>
 #include <QString>
@@ -15,7 +18,10 @@ class QTcpServer;
 // the scan window or, in keyboard mode, are typed into the focused window of the
 // desktop. The code handling by scanner mode lives here too, shared by OnRead and
 // the scan window.
-class TScannerPart : public virtual TMainParts
+class TScannerPart : public virtual TMainWindowHost,
+                     public virtual TCodeGridHost,
+                     public virtual TProgressHost,
+                     public virtual TCommandStateHost
 {
 public:
     TScannerPart();

@@ -1,5 +1,6 @@
 #include "common/Shoes.h"
 
+#include "common/CodeGridKind.h"
 #include "platform/Privileges.h"
 #include "platform/ResetRegistry.h"
 
@@ -15,7 +16,6 @@ namespace Shoes {
 QString KodTG = QStringLiteral("lp");
 bool GruppReady = false;
 platform::FormatSettings FS;
-QString TipGrid = QStringLiteral("CZ");
 bool StopPrint = false;
 bool XmlGrupp = true;
 QString SkanBuf;
@@ -48,7 +48,7 @@ void resetState()
     KodTG = QStringLiteral("lp");
     GruppReady = false;
     FS = platform::FormatSettings();
-    TipGrid = QStringLiteral("CZ");
+    CodeGridKind::hold(CodeGridKind::Kind::CZ);
     StopPrint = false;
     XmlGrupp = true;
     SkanBuf.clear();

@@ -13,12 +13,11 @@ namespace Shoes {
 extern QString KodTG;               // code of the product group ("lp" at start)
 extern bool GruppReady;             // the group switch has run
 extern platform::FormatSettings FS; // date format of stored expiry and permit dates
-extern QString TipGrid; // what the code grid holds: CZ, WB, OZ, NABOR, Agregat, AgregatPrint, Scale, TASK
-extern bool StopPrint;  // stop request of the package-label job
-extern bool XmlGrupp;   // the group allows document files beside direct sending
-extern QString SkanBuf; // input buffer of the COM scanner
-extern QStringList* SharedList; // working list of the document-flow windows
-extern ComScanner* ComSkaner;   // the open COM-port scanner
+extern bool StopPrint;              // stop request of the package-label job
+extern bool XmlGrupp;               // the group allows document files beside direct sending
+extern QString SkanBuf;             // input buffer of the COM scanner
+extern QStringList* SharedList;     // working list of the document-flow windows
+extern ComScanner* ComSkaner;       // the open COM-port scanner
 extern bool ComSkanerOn;
 extern int SkanerMode;    // 0 add, 1 verify, 2 delete, 3 information, 4 print
 extern int SkanerPrint;   // print option of the print mode, 1 or 2

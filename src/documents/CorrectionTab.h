@@ -1,5 +1,7 @@
 #pragma once
-#include "common/MainParts.h"
+#include "common/CodeGridHost.h"
+#include "common/MainWindowHost.h"
+#include "common/ParticipantHost.h"
 #include "documents/Correction.h"
 #include "documents/GroupTables.h"
 
@@ -19,7 +21,9 @@ class QWidget;
 // The tab "Корректировка": the attributes of known codes to correct (TN VED,
 // production and expiry dates, emission type, VSD, permit documents), the table of
 // permit documents and the send button.
-class TCorrectionTab : public virtual TMainParts
+class TCorrectionTab : public virtual TMainWindowHost,
+                       public virtual TCodeGridHost,
+                       public virtual TParticipantHost
 {
 public:
     // Builds the tab as the next page of `pages`.

@@ -1,5 +1,6 @@
 #include "documents/DocumentTabs.h"
 
+#include "common/CodeGridKind.h"
 #include "common/Shoes.h"
 #include "documents/DocumentTabKit.h"
 #include "documents/DocumentsSettings.h"
@@ -36,7 +37,7 @@ void TDocumentTabs::ReadModIni()
     using DocumentsSettings::PlaceKey;
     MyIniFiles::TIniFile ini(platform::settingsFile());
     const QString group = Shoes::KodTG;
-    if (Shoes::TipGrid != u"WB"_s) {
+    if (!CodeGridKind::current().reportPlaces) {
         const QString fias = DocumentsSettings::readPlace(ini, inn, PlaceKey::Fias, group);
         const QString kpp = DocumentsSettings::readPlace(ini, inn, PlaceKey::Kpp, group);
         const QString adres = DocumentsSettings::readPlace(ini, inn, PlaceKey::Adres, group);

@@ -1,5 +1,10 @@
 #pragma once
-#include "common/MainParts.h"
+#include "common/CodeGridCommands.h"
+#include "common/CodeGridHost.h"
+#include "common/CommandStateHost.h"
+#include "common/MainWindowHost.h"
+#include "common/ParticipantHost.h"
+#include "common/ProgressHost.h"
 #include "documents/GroupTables.h"
 #include "documents/Introduction.h"
 
@@ -19,7 +24,12 @@ class QWidget;
 // TN VED and the permit document typed or taken from the product cards, the checks,
 // the document sent to the operator and the introduction file, and the tab's
 // settings in [Entering].
-class TIntroductionTab : public virtual TMainParts
+class TIntroductionTab : public virtual TMainWindowHost,
+                         public virtual TCodeGridHost,
+                         public virtual TCodeGridCommands,
+                         public virtual TParticipantHost,
+                         public virtual TProgressHost,
+                         public virtual TCommandStateHost
 {
 public:
     // Builds the tab as the next page of `pages`.

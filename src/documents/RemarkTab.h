@@ -1,5 +1,8 @@
 #pragma once
-#include "common/MainParts.h"
+#include "common/CodeGridCommands.h"
+#include "common/CodeGridHost.h"
+#include "common/MainWindowHost.h"
+#include "common/ParticipantHost.h"
 #include "documents/GroupTables.h"
 #include "documents/Remark.h"
 
@@ -18,7 +21,10 @@ class QWidget;
 // The tab "Перемаркировка": the reason, the date, the TN VED of the new codes, the
 // permit document, the grid of previous codes and the rows that create the
 // re-marking file and send it to the operator.
-class TRemarkTab : public virtual TMainParts
+class TRemarkTab : public virtual TMainWindowHost,
+                   public virtual TCodeGridHost,
+                   public virtual TCodeGridCommands,
+                   public virtual TParticipantHost
 {
 public:
     // Builds the tab as the next page of `pages`.

@@ -1,3 +1,4 @@
+#include "common/CodeGridKind.h"
 #include "common/MainHelpers.h"
 #include "common/Shoes.h"
 #include "documents/Return.h"
@@ -65,7 +66,7 @@ void TReturnTab::cbVidDokReturnChange()
 
 void TReturnTab::tsReturnShow()
 {
-    if (Shoes::TipGrid != u"WB"_s)
+    if (!CodeGridKind::current().reportReturns)
         return;
     cbTipDokReturn->setCurrentIndex(1);
     cbTipDokReturnChange();

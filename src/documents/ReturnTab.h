@@ -1,5 +1,8 @@
 #pragma once
-#include "common/MainParts.h"
+#include "common/CodeGridHost.h"
+#include "common/CommandStateHost.h"
+#include "common/MainWindowHost.h"
+#include "common/ParticipantHost.h"
 #include "documents/GroupTables.h"
 #include "documents/Return.h"
 
@@ -17,7 +20,10 @@ class QWidget;
 // The tab "Возврат в оборот": the return type and its document, the codes sold
 // through the participant's own receipts, and the rows that create the return file
 // and send it to the operator.
-class TReturnTab : public virtual TMainParts
+class TReturnTab : public virtual TMainWindowHost,
+                   public virtual TCodeGridHost,
+                   public virtual TParticipantHost,
+                   public virtual TCommandStateHost
 {
 public:
     // Builds the tab as the next page of `pages`.

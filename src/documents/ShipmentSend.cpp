@@ -1,4 +1,5 @@
 #include "common/AppSettings.h"
+#include "common/CodeGridKind.h"
 #include "common/MainHelpers.h"
 #include "common/Shoes.h"
 #include "documents/DocumentsSettings.h"
@@ -358,7 +359,7 @@ bool TShipmentTab::CheckKodShipment()
         form.lbItog->setText(QString::number(s.stays) + u" шт."_s);
         form.pItog->show();
         if (form.ShowModal() != QDialog::Accepted) {
-            Shoes::TipGrid = u"CZ"_s;
+            CodeGridKind::hold(CodeGridKind::Kind::CZ);
             return false;
         }
         keepChoices(rows, form.cbVibil->isChecked(), form.cbVlad->isChecked());

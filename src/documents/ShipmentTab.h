@@ -1,5 +1,9 @@
 #pragma once
-#include "common/MainParts.h"
+#include "common/CodeGridHost.h"
+#include "common/MainWindowHost.h"
+#include "common/ParticipantHost.h"
+#include "common/ProgressHost.h"
+#include "common/ShipmentHost.h"
 #include "documents/GroupTables.h"
 #include "documents/Shipment.h"
 #include "documents/VolumeSortPart.h"
@@ -20,7 +24,12 @@ class QWidget;
 // withdrawal tab. A shipment inside Russia opens the UPD editor (after the code check
 // for a Wildberries warehouse); one to an EAEU country is sent as the operator's
 // document.
-class TShipmentTab : public virtual TMainParts, public virtual TVolumeSortPart
+class TShipmentTab : public virtual TMainWindowHost,
+                     public virtual TCodeGridHost,
+                     public virtual TParticipantHost,
+                     public virtual TProgressHost,
+                     public virtual TShipmentHost,
+                     public virtual TVolumeSortPart
 {
 public:
     // Builds the tab as the next page of `pages`.

@@ -1,4 +1,5 @@
 #include "common/AppSettings.h"
+#include "common/CodeGridKind.h"
 #include "common/MainHelpers.h"
 #include "common/Shoes.h"
 #include "documents/DocumentTabKit.h"
@@ -76,6 +77,16 @@ QWidget* row(QWidget* parent, std::initializer_list<QWidget*> widgets)
 }
 
 } // namespace
+
+TUtilisationTabs::TUtilisationTabs()
+{
+    CodeGridKind::slot(CodeGridKind::Kind::Scale) = {.packingWeights = true};
+}
+
+TUtilisationTabs::~TUtilisationTabs()
+{
+    CodeGridKind::slot(CodeGridKind::Kind::Scale) = {};
+}
 
 void TUtilisationTabs::buildPackingTab()
 {
@@ -188,7 +199,7 @@ void TUtilisationTabs::widenGrids(int count)
 
 void TUtilisationTabs::startPackingMode()
 {
-    Shoes::TipGrid = u"Scale"_s;
+    CodeGridKind::hold(CodeGridKind::Kind::Scale);
     sgKod->setEditable(true);
     sgKod->setSelectionBehavior(QAbstractItemView::SelectItems);
     sgKod->horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
@@ -281,7 +292,7 @@ void TUtilisationTabs::SetFasovkaRow(int row)
 
 void TUtilisationTabs::sgKodSetEditText(int col, int row)
 {
-    if (pages->currentWidget() != tsFasovka || Shoes::TipGrid != u"Scale"_s)
+    if (pages->currentWidget() != tsFasovka || !CodeGridKind::current().packingWeights)
         return;
     EditRow = row;
     EditCol = col;
@@ -289,7 +300,7 @@ void TUtilisationTabs::sgKodSetEditText(int col, int row)
 
 void TUtilisationTabs::sgKodSelectCell(int col, int row)
 {
-    if (pages->currentWidget() != tsFasovka || Shoes::TipGrid != u"Scale"_s || EditRow < 0)
+    if (pages->currentWidget() != tsFasovka || !CodeGridKind::current().packingWeights || EditRow < 0)
         return;
     if (col != EditCol || row != EditRow)
         SetFasovkaRow(std::exchange(EditRow, -1));
@@ -297,7 +308,7 @@ void TUtilisationTabs::sgKodSelectCell(int col, int row)
 
 void TUtilisationTabs::sgKodExit()
 {
-    if (pages->currentWidget() != tsFasovka || Shoes::TipGrid != u"Scale"_s)
+    if (pages->currentWidget() != tsFasovka || !CodeGridKind::current().packingWeights)
         return;
     // What is typed in an open editor counts as edited.
     sgKod->closeCellEditor();
@@ -331,7 +342,7 @@ void TUtilisationTabs::cbTipCharaktSelect()
 {
     const Kind kind = Kind(packingKind());
     const Packing::KindInfo& info = Packing::info(kind);
-    if (Shoes::TipGrid == u"Scale"_s) {
+    if (CodeGridKind::current().packingWeights) {
         if (!platform::prompt().confirmCenter(
                 u"Вы уверены, что хотите изменить тип характеристики во всей таблице?"_s,
                 platform::MsgType::Warning))

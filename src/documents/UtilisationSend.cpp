@@ -1,4 +1,5 @@
 #include "common/AppSettings.h"
+#include "common/CodeGridKind.h"
 #include "common/MainHelpers.h"
 #include "common/Shoes.h"
 #include "documents/DocumentTabKit.h"
@@ -151,8 +152,8 @@ void TUtilisationTabs::sendSingle(bool dropout, const QString& body)
                 if (!value.isEmpty())
                     DocumentsSettings::writePlace(ini, inn, key, group, value);
         }
-        if (Shoes::TipGrid == u"Scale"_s) {
-            Shoes::TipGrid = u"CZ"_s;
+        if (CodeGridKind::current().packingWeights) {
+            CodeGridKind::hold(CodeGridKind::Kind::CZ);
             sgKod->closeCellEditor();
             sgKod->setEditable(false);
             sgKod->setSelectionBehavior(QAbstractItemView::SelectRows);

@@ -1,5 +1,10 @@
 #pragma once
-#include "common/MainParts.h"
+#include "common/CodeGridCommands.h"
+#include "common/CodeGridHost.h"
+#include "common/CommandStateHost.h"
+#include "common/MainWindowHost.h"
+#include "common/ParticipantHost.h"
+#include "common/ProgressHost.h"
 #include "documents/GroupTables.h"
 #include "documents/PlaceFields.h"
 #include "documents/ReportList.h"
@@ -24,9 +29,18 @@ class StringGrid;
 // their expiry, place-of-activity and alcohol fields, the list of sent reports, their
 // status and receipts), "Шаблон Excel" and "Фасовка", which share the switch of the
 // packing characteristics (pAddFasovka on the first, cbAddFasovka on the last).
-class TUtilisationTabs : public virtual TMainParts
+class TUtilisationTabs : public virtual TMainWindowHost,
+                         public virtual TCodeGridHost,
+                         public virtual TCodeGridCommands,
+                         public virtual TParticipantHost,
+                         public virtual TProgressHost,
+                         public virtual TCommandStateHost
 {
 public:
+    // Registers the packing list's kind of the code grid, and empties it when it goes.
+    TUtilisationTabs();
+    virtual ~TUtilisationTabs();
+
     // Builds the three tabs as the next pages of `pages`.
     void buildUtilisationTabs(QTabWidget* pages);
     // The group switch: the base state, then the group's changes.

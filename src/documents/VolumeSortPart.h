@@ -1,5 +1,9 @@
 #pragma once
-#include "common/MainParts.h"
+#include "common/CodeGridHost.h"
+#include "common/CommandStateHost.h"
+#include "common/MainWindowHost.h"
+#include "common/ParticipantHost.h"
+#include "common/ShipmentHost.h"
 
 #include <functional>
 
@@ -12,7 +16,11 @@ class QWidget;
 // The volume-sort mode ("Объемно-сортовой учет"), which the shipment and withdrawal
 // tabs share: the panel under the code grid with its grid of GTINs and its tools,
 // and the withdrawal tab's mode switch that the shipment tab's switch turns on.
-class TVolumeSortPart : public virtual TMainParts
+class TVolumeSortPart : public virtual TMainWindowHost,
+                        public virtual TCodeGridHost,
+                        public virtual TParticipantHost,
+                        public virtual TCommandStateHost,
+                        public virtual TShipmentHost
 {
 public:
     // The panel under the code grid, hidden until the mode is on.

@@ -247,11 +247,6 @@ bool organisation(const Fields& f)
     return f.inn.trimmed().size() == 10;
 }
 
-bool marketplaceReport(const Fields& f)
-{
-    return f.tipGrid == u"WB"_s || f.tipGrid == u"OZ"_s;
-}
-
 // The cost of a code in kopecks as the document writes it; "0" for no price.
 QString kopecksText(const QString& price)
 {
@@ -667,7 +662,7 @@ QByteArray JsonVivod(const Fields& f, Rows rows, QuantityRows quantities)
         }
     }
     d.beginList("products");
-    if (marketplaceReport(f)) {
+    if (f.marketplaceReport) {
         // The report's price stands in the field in kopecks; leaving the field gave it
         // two decimals, which are no part of the kopecks.
         const auto k = parseKopecks(f.price);

@@ -124,24 +124,24 @@ struct Fields
     QString reason; // text of cbPrichina
     QString kind;   // text of cbVidDoc
     int kindIndex = -1;
-    QString inn;             // INN_CZ as typed
-    QString group;           // product group code
-    QString tipGrid;         // what the code grid holds
-    QDate actionDate;        // DateReceipt
-    QString docNumber;       // DocVivod
-    QDate docDate;           // DateSpisan
-    QString docName;         // edNameDoc
-    QString price;           // edPriceWB
-    bool tablePrice = false; // ckbTabPrice
-    int priceColumn = -1;    // position in cbPriceKol
-    int country = -1;        // cbOKSM
-    QString exporter;        // edINNexp
-    QString buyer;           // edPokINN
-    QString description;     // eOpisan
-    QString fias;            // acbFiasReceipt
-    QString kpp;             // acbKppReceipt
-    QString cisWB;           // edCisWB
-    bool volumeSort = false; // cboxOSU
+    QString inn;                    // INN_CZ as typed
+    QString group;                  // product group code
+    bool marketplaceReport = false; // the code grid holds a marketplace's sales report
+    QDate actionDate;               // DateReceipt
+    QString docNumber;              // DocVivod
+    QDate docDate;                  // DateSpisan
+    QString docName;                // edNameDoc
+    QString price;                  // edPriceWB
+    bool tablePrice = false;        // ckbTabPrice
+    int priceColumn = -1;           // position in cbPriceKol
+    int country = -1;               // cbOKSM
+    QString exporter;               // edINNexp
+    QString buyer;                  // edPokINN
+    QString description;            // eOpisan
+    QString fias;                   // acbFiasReceipt
+    QString kpp;                    // acbKppReceipt
+    QString cisWB;                  // edCisWB
+    bool volumeSort = false;        // cboxOSU
 };
 
 // One code of the grid: column 1 and, with prices from the grid, the price cell

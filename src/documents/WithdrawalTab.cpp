@@ -3,6 +3,7 @@
 #include "documents/PlaceFields.h"
 
 #include "common/AppSettings.h"
+#include "common/CodeGridKind.h"
 #include "common/Shoes.h"
 #include "documents/DocumentFields.h"
 #include "documents/DocumentTabKit.h"
@@ -335,7 +336,7 @@ void TWithdrawalTab::cbPrichinaChange()
     cbVidDocChange();
     if (r && r->place) {
         if (Withdrawal::placeShown(Shoes::KodTG)) {
-            if (Shoes::TipGrid == u"CZ"_s) {
+            if (CodeGridKind::current().plainCodes) {
                 pFiasAdr->show();
                 ClearModFields();
                 ReadModIni();
@@ -449,7 +450,7 @@ Withdrawal::Fields TWithdrawalTab::withdrawalFields() const
     f.kindIndex = cbVidDoc->currentIndex();
     f.inn = INN_CZ->text();
     f.group = Shoes::KodTG;
-    f.tipGrid = Shoes::TipGrid;
+    f.marketplaceReport = CodeGridKind::current().marketplaceReport;
     f.actionDate = DateReceipt->date();
     f.docNumber = DocVivod->text();
     f.docDate = DateSpisan->date();

@@ -1,5 +1,8 @@
 #pragma once
-#include "common/MainParts.h"
+#include "common/CodeGridHost.h"
+#include "common/CommandStateHost.h"
+#include "common/MainWindowHost.h"
+#include "common/ParticipantHost.h"
 #include "documents/GroupTables.h"
 #include "documents/VolumeSortPart.h"
 #include "documents/Withdrawal.h"
@@ -20,7 +23,11 @@ class QWidget;
 // The tab "Вывод из оборота": the reason, the document, the price, the exporter and
 // the buyer, the place of activity, and the rows that create the document file and
 // send it to the operator. It shares the volume-sort mode with the shipment tab.
-class TWithdrawalTab : public virtual TMainParts, public virtual TVolumeSortPart
+class TWithdrawalTab : public virtual TMainWindowHost,
+                       public virtual TCodeGridHost,
+                       public virtual TParticipantHost,
+                       public virtual TCommandStateHost,
+                       public virtual TVolumeSortPart
 {
 public:
     // Builds the tab as the next page of `pages`: the fields, and beside them a

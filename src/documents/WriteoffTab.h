@@ -1,5 +1,7 @@
 #pragma once
-#include "common/MainParts.h"
+#include "common/CodeGridHost.h"
+#include "common/MainWindowHost.h"
+#include "common/ParticipantHost.h"
 #include "documents/GroupTables.h"
 #include "documents/WriteOff.h"
 
@@ -14,7 +16,9 @@ class QWidget;
 
 // The tab "Списание": the reason, the participant's primary document and the send
 // button of the write-off.
-class TWriteoffTab : public virtual TMainParts
+class TWriteoffTab : public virtual TMainWindowHost,
+                     public virtual TCodeGridHost,
+                     public virtual TParticipantHost
 {
 public:
     // Builds the tab as the next page of `pages`.

@@ -1,5 +1,6 @@
 #include "documents/frmDoc_info.h"
 
+#include "common/CodeGridKind.h"
 #include "common/MainParts.h"
 #include "common/Shoes.h"
 #include "operator/SUZ_Form.h"
@@ -349,7 +350,7 @@ void TfrmDoc_info::sbSaveKodeClick()
     TMainParts& main = *MainParts;
     platform::StringGrid* grid = main.sgKod;
     main.btnClearClick();
-    Shoes::TipGrid = u"CZ"_s;
+    CodeGridKind::hold(CodeGridKind::Kind::CZ);
     const bool receipt = type == u"RECEIPT"_s || type == u"RECEIPT_RETURN"_s;
     const int moved = std::max(sgKode->RowCount() - 1, 1);
     const int source = second ? 2 : 1;

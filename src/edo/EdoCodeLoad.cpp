@@ -1,5 +1,6 @@
 #include "edo/EdoCodeLoad.h"
 
+#include "common/CodeGridKind.h"
 #include "common/MainParts.h"
 #include "common/Shoes.h"
 #include "common/SuzUnit.h"
@@ -79,7 +80,7 @@ bool LoadEdoCodes(TMainParts& main, const QStringList& records, CodeLoadView vie
         return false;
     }
     main.btnClearClick();
-    Shoes::TipGrid = u"CZ"_s;
+    CodeGridKind::hold(CodeGridKind::Kind::CZ);
     platform::StringGrid* grid = main.sgKod;
     platform::StringGrid* head = main.sgKodZ;
     const QString blank = u" "_s;

@@ -1,5 +1,6 @@
 #include "edo/frm_EDO.h"
 
+#include "common/CodeGridKind.h"
 #include "common/MainParts.h"
 #include "common/Shoes.h"
 #include "edo/EdoCodeLoad.h"
@@ -574,7 +575,7 @@ void Tfrm_EDO::sbSkanEDOClick()
     if (list->isEmpty()) {
         // A line without codes: the table is emptied and the windows close as after a load.
         MainParts->btnClearClick();
-        Shoes::TipGrid = u"CZ"_s;
+        CodeGridKind::hold(CodeGridKind::Kind::CZ);
     } else if (!EDO_OUT::LoadEdoCodes(*MainParts, *list, EDO_OUT::CodeLoadView::Reconciliation)) {
         return;
     }

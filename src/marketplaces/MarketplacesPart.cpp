@@ -1,5 +1,6 @@
 #include "marketplaces/MarketplacesPart.h"
 
+#include "common/CodeGridKind.h"
 #include "marketplaces/MarketplacesSettings.h"
 #include "platform/Prompt.h"
 #include "platform/Widgets.h"
@@ -18,6 +19,17 @@
 #include <QVBoxLayout>
 
 using namespace Qt::StringLiterals;
+
+TMarketplacesPart::TMarketplacesPart()
+{
+    CodeGridKind::slot(CodeGridKind::Kind::WB) = {
+        .marketplaceReport = true, .reportPlaces = true, .reportReturns = true};
+}
+
+TMarketplacesPart::~TMarketplacesPart()
+{
+    CodeGridKind::slot(CodeGridKind::Kind::WB) = {};
+}
 
 QWidget* TMarketplacesPart::buildMarketplacePanel(QWidget* page)
 {

@@ -1,5 +1,9 @@
 #pragma once
-#include "common/MainParts.h"
+#include "common/CodeGridHost.h"
+#include "common/LabelPrintHost.h"
+#include "common/MainWindowHost.h"
+#include "common/ProgressHost.h"
+#include "common/ShipmentHost.h"
 
 class QButtonGroup;
 class QGroupBox;
@@ -12,9 +16,18 @@ class QWidget;
 // The marketplace subsystem's part of the main window: the report panel of the
 // withdrawal tab, on which a Wildberries or OZON report read into the code grid is
 // checked and withdrawn, with its protocol memo and its price-unit switch.
-class TMarketplacesPart : public virtual TMainParts
+class TMarketplacesPart : public virtual TMainWindowHost,
+                          public virtual TCodeGridHost,
+                          public virtual TProgressHost,
+                          public virtual TLabelPrintHost,
+                          public virtual TShipmentHost
 {
 public:
+    // Registers the Wildberries report's kind of the code grid, and empties it when it
+    // goes.
+    TMarketplacesPart();
+    virtual ~TMarketplacesPart();
+
     // Builds the report panel pWB on `page` (the withdrawal tab) and returns it for
     // the tab's layout; the hidden code field edCisWB goes on the page itself.
     QWidget* buildMarketplacePanel(QWidget* page);

@@ -1,6 +1,7 @@
 #include "operator/SUZ_Form.h"
 
 #include "common/AppSettings.h"
+#include "common/CodeGridKind.h"
 #include "common/ExchangeLog.h"
 #include "common/Hosts.h"
 #include "common/MainParts.h"
@@ -966,7 +967,7 @@ bool TSUZ_Form::InfoRangeCISTrueApi(int first, int last, const QString& token, i
     code = 0;
     if (!MainParts)
         return false;
-    const bool marketplace = Shoes::TipGrid == u"WB"_s || Shoes::TipGrid == u"OZ"_s;
+    const bool marketplace = CodeGridKind::current().marketplaceReport;
     return CisQueries::InfoRangeCISTrueApi({*MainParts->sgKod, *MainParts->sgKodZ}, first, last, marketplace,
                                            code, token, SUZ_Unit::LogEnabled());
 }

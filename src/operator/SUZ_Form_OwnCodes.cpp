@@ -1,5 +1,6 @@
 // The session window's search of the participant's own codes.
 #include "common/AppSettings.h"
+#include "common/CodeGridKind.h"
 #include "common/ExchangeLog.h"
 #include "common/Hosts.h"
 #include "common/MainParts.h"
@@ -302,7 +303,7 @@ void TSUZ_Form::GetMyCisTrueApi(const QString& token)
 
     TMainParts* main = MainParts;
     platform::ScopedHourglass busy;
-    Shoes::TipGrid = u"CZ"_s;
+    CodeGridKind::hold(CodeGridKind::Kind::CZ);
     SUZ_Unit::StopFlag = false;
     lockCisSearch(true);
     bool unlocked = false;

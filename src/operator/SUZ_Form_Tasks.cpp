@@ -1,4 +1,5 @@
 // The session window's unload tasks.
+#include "common/CodeGridKind.h"
 #include "common/ExchangeLog.h"
 #include "common/Hosts.h"
 #include "common/MainParts.h"
@@ -243,7 +244,7 @@ void TSUZ_Form::sbTask_SgKodClick()
     kod.setRowCount(sgZakaz->RowCount());
     kod.setColCount(std::max(sgZakaz->ColCount(), 11));
     main->sgKodZ->setColCount(kod.ColCount());
-    Shoes::TipGrid = u"TASK"_s;
+    CodeGridKind::hold(CodeGridKind::Kind::TASK);
     static const std::pair<int, int> transfer[] = {{0, 0}, {8, 1}, {1, 6}, {2, 7}, {3, 8}, {7, 9}, {6, 10}};
     for (const auto& [from, to] : transfer)
         for (int r = 0; r < sgZakaz->RowCount(); ++r)

@@ -184,7 +184,7 @@ Commands goodToken(const GridView& g)
     s << enable(QStringLiteral("btnSSCCGet"), true) << enable(QStringLiteral("sbAtkGet"), true)
       << enable(QStringLiteral("sbSale"), true);
     if (g.actionSsccIndex > 0) {
-        if (g.tipGrid != QLatin1String("Agregat")) {
+        if (!g.kind.packages) {
             if (g.actionSsccCaption != QStringLiteral("Создание единичной упаковки"))
                 s << enable(QStringLiteral("btnAgregat"), false);
         } else {
@@ -257,7 +257,7 @@ Commands enableButton(const GridView& g)
         s << x;
     }
 
-    const bool marketplace = g.tipGrid == QLatin1String("WB") || g.tipGrid == QLatin1String("OZ");
+    const bool marketplace = g.kind.marketplaceReport;
     if (!marketplace) {
         ControlState doc = enable(QStringLiteral("DocVivod"), true);
         doc.text = QString();

@@ -1,4 +1,6 @@
 #pragma once
+#include "common/CodeGridKind.h"
+
 #include <QDateTime>
 #include <QList>
 #include <QString>
@@ -91,7 +93,7 @@ struct GridView
 {
     bool holdsCodes = false; // sgKod's code cell of the first row is not empty
     int rowCount = 0;
-    QString tipGrid;         // Shoes::TipGrid
+    CodeGridKind::Slot kind; // what the kind of codes the grid holds does
     bool xmlGrupp = false;   // Shoes::XmlGrupp
     bool osuValue = false;   // cboxOSU ticked and sgOSU has a value in column 2 of row 1
     int actionSsccIndex = 0; // cbActionSSCC's position

@@ -1,6 +1,7 @@
 #include "printing/ConvertForm.h"
 
 #include "common/AppSettings.h"
+#include "common/CodeGridKind.h"
 #include "common/MainParts.h"
 #include "common/Shoes.h"
 #include "platform/Guarded.h"
@@ -240,7 +241,7 @@ void TConvertForm::loadCodes()
     grid->endUpdate();
     grid->setColWidths(2, 790);
     grid->setColWidths(3, -1);
-    Shoes::TipGrid = u"CZ"_s;
+    CodeGridKind::hold(CodeGridKind::Kind::CZ);
     MainParts->refreshCommandState();
 }
 

@@ -3,6 +3,7 @@
 #include "printing/PrintTab.h"
 
 #include "common/AppSettings.h"
+#include "common/CodeGridKind.h"
 #include "common/MainHelpers.h"
 #include "common/Shoes.h"
 #include "common/SuzUnit.h"
@@ -673,7 +674,7 @@ bool TPrintTab::CheckBeforePrint()
         }
     }
 
-    if (Shoes::TipGrid == u"AgregatPrint"_s)
+    if (CodeGridKind::current().packagePrintList)
         return CheckAgregatPrint();
 
     const QChar gs(29);

@@ -1,5 +1,11 @@
 #pragma once
-#include "common/MainParts.h"
+#include "common/CodeGridCommands.h"
+#include "common/CodeGridHost.h"
+#include "common/CommandStateHost.h"
+#include "common/LabelPrintHost.h"
+#include "common/MainWindowHost.h"
+#include "common/ParticipantHost.h"
+#include "common/ProgressHost.h"
 #include "printing/LabelFields.h"
 
 #include <array>
@@ -30,7 +36,13 @@ class VectorSymbol;
 // The main window's tab "Печать кодов": label reports, the print check, printing,
 // PDF export, the designer, the print-history log and the symbol picture beside
 // the grid.
-class TPrintTab : public virtual TMainParts
+class TPrintTab : public virtual TMainWindowHost,
+                  public virtual TCodeGridHost,
+                  public virtual TCodeGridCommands,
+                  public virtual TParticipantHost,
+                  public virtual TProgressHost,
+                  public virtual TCommandStateHost,
+                  public virtual TLabelPrintHost
 {
 public:
     TPrintTab();

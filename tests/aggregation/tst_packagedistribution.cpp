@@ -2,6 +2,7 @@
 #include "aggregation/Sscc.h"
 #include "app/Forms.h"
 #include "app/Markirovka.h"
+#include "common/CodeGridKind.h"
 #include "common/Shoes.h"
 #include "labels/LabelPreview.h"
 #include "labels/LabelPrintDialog.h"
@@ -62,7 +63,7 @@ class TestPackageDistribution : public QObject, protected testsupport::SessionFi
         for (int r = 0; r < count; ++r)
             g->setRows(
                 r, {QString::number(r + 1), unitCode(r), gs + u"93u"_s + QString::number(r % 10) + u"aa"_s});
-        Shoes::TipGrid = u"CZ"_s;
+        CodeGridKind::hold(CodeGridKind::Kind::CZ);
     }
 
     // Package codes read from a file as the operator's account gives them.
@@ -110,7 +111,7 @@ class TestPackageDistribution : public QObject, protected testsupport::SessionFi
         g->setRowCount(int(rows.size()));
         for (int r = 0; r < rows.size(); ++r)
             g->setRows(r, QStringList{QString::number(r + 1)} + rows[r]);
-        Shoes::TipGrid = u"Agregat"_s;
+        CodeGridKind::hold(CodeGridKind::Kind::Agregat);
     }
 
 private slots:
@@ -185,7 +186,7 @@ private slots:
             QCOMPARE(g->Cells(4, r), gs + u"93p"_s + QString::number(r / 10) + u"bb"_s);
         }
         QCOMPARE(m()->sgKodZ->Cells(2, 0), u"Упаковки"_s);
-        QCOMPARE(Shoes::TipGrid, u"Agregat"_s);
+        QCOMPARE(CodeGridKind::held(), CodeGridKind::Kind::Agregat);
         QVERIFY(m()->cbKillAll->isChecked());
         QVERIFY(!m()->pSaveKiguXls->isHidden());
 
@@ -228,7 +229,7 @@ private slots:
         QCOMPARE(m()->sgKod->RowCount(), 25);
         QCOMPARE(m()->sgKod->Cells(2, 24), gs + u"93u4aa"_s);
         QCOMPARE(m()->sgKitu->RowCount(), 3);
-        QCOMPARE(Shoes::TipGrid, u"CZ"_s);
+        QCOMPARE(CodeGridKind::held(), CodeGridKind::Kind::CZ);
 
         // The answer "no" changes nothing either.
         prompt->expectAnswer(ModalResult::Cancel);
@@ -278,7 +279,7 @@ private slots:
                       u"\r\n"_s) +
                   u"\r\n"_s)
                      .toLatin1());
-        QCOMPARE(Shoes::TipGrid, u"Agregat"_s);
+        QCOMPARE(CodeGridKind::held(), CodeGridKind::Kind::Agregat);
 
         const QString table = home->file(u"packages.xlsx"_s);
         prompt->expectFile(table);
@@ -327,7 +328,7 @@ private slots:
         QCOMPARE(m()->sgKod->Cols(0), (QStringList{u"1"_s, u"2"_s, u"3"_s, u"4"_s, u"5"_s}));
         QCOMPARE(m()->sgKod->Cells(2, codes.indexOf(u"U2"_s)), QString());
         QCOMPARE(m()->sgKod->Cells(2, codes.indexOf(u"P2"_s)), gs + u"93p2"_s);
-        QCOMPARE(Shoes::TipGrid, u"AgregatPrint"_s);
+        QCOMPARE(CodeGridKind::held(), CodeGridKind::Kind::AgregatPrint);
         // Package codes that are no SSCCs print as group packages, through the ordinary
         // label print of the list (one print of five labels, straight to the printer).
         QCOMPARE(m()->cbTypeUpak->currentIndex(), 0);
@@ -408,7 +409,7 @@ private slots:
         for (int r = 0; r < names.size(); ++r)
             m()->sgKod->setRows(r,
                                 {QString::number(r + 1), entries[names[r]].first, entries[names[r]].second});
-        Shoes::TipGrid = u"AgregatPrint"_s;
+        CodeGridKind::hold(CodeGridKind::Kind::AgregatPrint);
         m()->cbRazm->setCurrentIndex(int(LabelFields::Layout::Mark58x40Ean13));
         Shoes::PriznakEAN = 2;
         const QString firstEan = u"2000000000008"_s;
@@ -472,7 +473,7 @@ private slots:
         QCOMPARE(m()->cbTypeUpak->currentText(), u"Транспортная упаковка (SSCC)"_s);
         QVERIFY(!m()->cbTypeUpak->isEnabled());
         QCOMPARE(m()->sgKodZ->Cells(2, 0), u"Транспортная упаковка (SSCC)"_s);
-        QCOMPARE(Shoes::TipGrid, u"Agregat"_s);
+        QCOMPARE(CodeGridKind::held(), CodeGridKind::Kind::Agregat);
         QCOMPARE(m()->sBarPanel1->text(), home->file(u"unload.txt"_s));
 
         // An unload of SSCCs alone is refused and the grid stays.

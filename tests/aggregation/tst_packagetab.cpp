@@ -1,6 +1,7 @@
 #include "aggregation/AggregationDocs.h"
 #include "app/Forms.h"
 #include "app/Markirovka.h"
+#include "common/CodeGridKind.h"
 #include "common/Shoes.h"
 #include "operator/SUZ_Form.h"
 #include "platform/Home.h"
@@ -53,7 +54,7 @@ class TestPackageTab : public QObject, protected testsupport::SignedSessionFixtu
 
     // The grid: one row per entry, column 1 the code and column 2 the package (when
     // given); the grid kind says whether it is an aggregation table.
-    void fillGrid(const QList<QStringList>& rows, const QString& tipGrid)
+    void fillGrid(const QList<QStringList>& rows, CodeGridKind::Kind kind)
     {
         m()->btnClearClick();
         platform::StringGrid* g = m()->sgKod;
@@ -64,7 +65,7 @@ class TestPackageTab : public QObject, protected testsupport::SignedSessionFixtu
             for (int c = 0; c < rows[r].size(); ++c)
                 g->setCells(c + 1, r, rows[r][c]);
         }
-        Shoes::TipGrid = tipGrid;
+        CodeGridKind::hold(kind);
     }
 
     void choose(QComboBox* box, const QString& text)
@@ -149,7 +150,7 @@ class TestPackageTab : public QObject, protected testsupport::SignedSessionFixtu
     {
         switch (c) {
         case SinglePackage:
-            fillGrid({{c1}, {c2 + u" "_s}}, u"CZ"_s);
+            fillGrid({{c1}, {c2 + u" "_s}}, CodeGridKind::Kind::CZ);
             choose(m()->cbAgregat, u"Агрегация"_s);
             choose(m()->cbTypeUpak, Docs::kSscc);
             m()->edSSCC->setText(u" "_s + p1);
@@ -158,14 +159,14 @@ class TestPackageTab : public QObject, protected testsupport::SignedSessionFixtu
         case TableOfSets: {
             const QString g1 = c == TableOfSets ? u"0104601234567890215set0000001"_s.left(24) : p1;
             const QString g2 = c == TableOfSets ? u"0104601234567890215set0000002"_s.left(24) : p2;
-            fillGrid({{c1, g1}, {c2, g2}, {u" "_s + c3, g1}}, u"Agregat"_s);
+            fillGrid({{c1, g1}, {c2, g2}, {u" "_s + c3, g1}}, CodeGridKind::Kind::Agregat);
             choose(m()->cbAgregat, u"Агрегация"_s);
             choose(m()->cbTypeUpak, c == TableOfSets ? Docs::kSet : Docs::kSscc);
             m()->cbKillAll->setChecked(c == TableOneDocument);
             break;
         }
         case TransformationAdding:
-            fillGrid({{p2}, {p2.mid(2)}, {c1}}, u"CZ"_s);
+            fillGrid({{p2}, {p2.mid(2)}, {c1}}, CodeGridKind::Kind::CZ);
             choose(m()->cbAgregat, u"Трансформация"_s);
             m()->cbAgregatChange();
             choose(m()->cbTipOperaz, u"Добавление"_s);
@@ -173,7 +174,7 @@ class TestPackageTab : public QObject, protected testsupport::SignedSessionFixtu
             break;
         case DisaggregationOne:
         case DisaggregationAll:
-            fillGrid({{p1}, {p2}}, u"CZ"_s);
+            fillGrid({{p1}, {p2}}, CodeGridKind::Kind::CZ);
             choose(m()->cbAgregat, u"Расформирование"_s);
             m()->cbAgregatChange();
             m()->cbKillAll->setChecked(c == DisaggregationAll);
@@ -183,7 +184,7 @@ class TestPackageTab : public QObject, protected testsupport::SignedSessionFixtu
         case DisaggregationOfTable:
             // A mass-aggregation table as the workbook leaves it, its tick carried over
             // to the disaggregation.
-            fillGrid({{c1, p1}, {c2, p2}, {c3, p1 + u" "_s}}, u"Agregat"_s);
+            fillGrid({{c1, p1}, {c2, p2}, {c3, p1 + u" "_s}}, CodeGridKind::Kind::Agregat);
             m()->cbKillAll->setChecked(true);
             choose(m()->cbAgregat, u"Расформирование"_s);
             m()->cbAgregatChange();
@@ -191,7 +192,7 @@ class TestPackageTab : public QObject, protected testsupport::SignedSessionFixtu
         case AtkFormation:
         case AtkTransformation:
         case AtkDisaggregation:
-            fillGrid({{c1}, {c2}}, u"CZ"_s);
+            fillGrid({{c1}, {c2}}, CodeGridKind::Kind::CZ);
             m()->cBoxATK->setCurrentIndex(int(c - AtkFormation));
             m()->cBoxATKChange();
             choose(m()->cbTipATK, u"Изъятие"_s);
@@ -305,7 +306,8 @@ private slots:
     {
         signIn();
         const QString p3 = u"00046012345000000035"_s;
-        fillGrid({{c1, p1}, {c2, p2}, {c3, p1}, {u"0104601234567890215unit0004"_s, p3}}, u"Agregat"_s);
+        fillGrid({{c1, p1}, {c2, p2}, {c3, p1}, {u"0104601234567890215unit0004"_s, p3}},
+                 CodeGridKind::Kind::Agregat);
         choose(m()->cbAgregat, u"Агрегация"_s);
         choose(m()->cbTypeUpak, Docs::kSscc);
         m()->cbKillAll->setChecked(false);
@@ -362,7 +364,7 @@ private slots:
         QCOMPARE(g->Cells(2, 2), p2);
         QCOMPARE(m()->cbTypeUpak->currentText(), Docs::kSscc);
         QCOMPARE(m()->sgKodZ->Cells(2, 0), Docs::kSscc);
-        QCOMPARE(Shoes::TipGrid, u"Agregat"_s);
+        QCOMPARE(CodeGridKind::held(), CodeGridKind::Kind::Agregat);
         QVERIFY(m()->cbKillAll->isChecked());
         QCOMPARE(m()->CBAgr->count(), 2);
         const MyIniFiles::TIniFile ini(platform::settingsFile());
@@ -413,9 +415,9 @@ private slots:
         signIn();
         const QString good = type == Docs::kSet ? u"0104601234567890215set00"_s : p2;
         if (table)
-            fillGrid({{c1, good}, {c2, package}, {c3, u"x"_s}}, u"Agregat"_s);
+            fillGrid({{c1, good}, {c2, package}, {c3, u"x"_s}}, CodeGridKind::Kind::Agregat);
         else
-            fillGrid({{c1}}, u"CZ"_s);
+            fillGrid({{c1}}, CodeGridKind::Kind::CZ);
         choose(m()->cbAgregat, u"Агрегация"_s);
         choose(m()->cbTypeUpak, type);
         m()->edSSCC->setText(package);
@@ -434,7 +436,7 @@ private slots:
         signIn();
         testsupport::RecordingTray tray;
         const QString group = u"0104601234567890215group000000001"_s;
-        fillGrid({{p1}, {p2}, {group}}, u"CZ"_s);
+        fillGrid({{p1}, {p2}, {group}}, CodeGridKind::Kind::CZ);
         choose(m()->cbAgregat, u"Трансформация"_s);
         m()->cbAgregatChange();
         choose(m()->cbTipOperaz, u"Изъятие"_s);
@@ -447,7 +449,7 @@ private slots:
         QCOMPARE(asked["cisList"].size(), size_t(3));
         QCOMPARE(prompt->lastText(), Docs::forbiddenStatuses({u""_s, u""_s, u"СПИСАН"_s}));
         QVERIFY(prompt->lastText().contains(u"СПИСАН (строка 3)"_s));
-        QCOMPARE(Shoes::TipGrid, u"Agregat"_s);
+        QCOMPARE(CodeGridKind::held(), CodeGridKind::Kind::Agregat);
         QCOMPARE(m()->sgKod->ColCount(), 6);
         QCOMPARE(m()->sgKodZ->Cells(4, 0), u"Статус упаковки"_s);
         QVERIFY(sentDocuments(false).isEmpty());

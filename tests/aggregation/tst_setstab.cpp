@@ -1,6 +1,7 @@
 #include "aggregation/Sets.h"
 #include "app/Forms.h"
 #include "app/Markirovka.h"
+#include "common/CodeGridKind.h"
 #include "common/MainParts.h"
 #include "common/Shoes.h"
 #include "operator/SUZ_Form.h"
@@ -263,7 +264,7 @@ private slots:
         for (int r = 0; r < m()->sgKod->RowCount(); ++r)
             inGrid << m()->sgKod->Cells(1, r) + m()->sgKod->Cells(2, r);
         QCOMPARE(inGrid, expected);
-        QCOMPARE(Shoes::TipGrid, u"NABOR"_s);
+        QCOMPARE(CodeGridKind::held(), CodeGridKind::Kind::NABOR);
         QCOMPARE(m()->sgKod->ColCount(), 3);
         QVERIFY(m()->sbSaveNaborXml->isEnabled());
         QCOMPARE(m()->sgNabor->Rows(0).mid(5), QStringList({units[0], units[1], units[7]}));
@@ -339,7 +340,7 @@ private slots:
         QVERIFY(texts[0].startsWith(u"Не удалось сохранить не использованные коды в файл "_s));
         QVERIFY(texts[1].endsWith(QDir::toNativeSeparators(elsewhere)));
         QVERIFY(texts[3].startsWith(u"Не удалось сохранить коды для печати наборов в файл "_s));
-        QCOMPARE(Shoes::TipGrid, u"NABOR"_s);
+        QCOMPARE(CodeGridKind::held(), CodeGridKind::Kind::NABOR);
     }
 
     // The document as the fake took it, byte for byte, its signature verified by
@@ -428,12 +429,12 @@ private slots:
         m()->sbCreateNaborClick();
         if (!message.isEmpty()) {
             QCOMPARE(prompt->lastText(), message);
-            QCOMPARE(Shoes::TipGrid, u"CZ"_s);
+            QCOMPARE(CodeGridKind::held(), CodeGridKind::Kind::CZ);
             QCOMPARE(m()->sgKod->RowCount(), 11);
             QCOMPARE(m()->PageControl1->currentWidget() == m()->tsIntroduse, unitStatus == u"APPLIED"_s);
             return;
         }
-        QCOMPARE(Shoes::TipGrid, u"NABOR"_s);
+        QCOMPARE(CodeGridKind::held(), CodeGridKind::Kind::NABOR);
         QCOMPARE(m()->sgKod->RowCount(), 14);
         const int labels = m()->sgKod->ColCount() - 1;
         QCOMPARE(m()->sgKod->Cells(labels, 0), u"Набор 1"_s);

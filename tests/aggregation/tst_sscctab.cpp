@@ -2,6 +2,7 @@
 #include "aggregation/Sscc.h"
 #include "app/Forms.h"
 #include "app/Markirovka.h"
+#include "common/CodeGridKind.h"
 #include "common/Shoes.h"
 #include "labels/LabelPreview.h"
 #include "labels/LabelPrintDialog.h"
@@ -159,7 +160,7 @@ private slots:
         QCOMPARE(stored(u"Namber"_s), u"44"_s);
         QCOMPARE(stored(u"GCP"_s), gcp);
         QCOMPARE(stored(u"SRN"_s), u"5"_s);
-        QCOMPARE(Shoes::TipGrid, u"CZ"_s);
+        QCOMPARE(CodeGridKind::held(), CodeGridKind::Kind::CZ);
 
         const QStringList files = QDir(home->file(u"SSCC"_s)).entryList(QDir::Files);
         QCOMPARE(files.size(), 1);

@@ -3,6 +3,7 @@
 #include "app/Diapazon_frm.h"
 #include "app/Forms.h"
 #include "app/Markirovka.h"
+#include "common/CodeGridKind.h"
 #include "common/Shoes.h"
 #include "platform/StringGrid.h"
 #include "platform/Wait.h"
@@ -228,7 +229,7 @@ private slots:
     {
         QTest::addColumn<int>("col");
         QTest::addColumn<QString>("title");
-        QTest::addColumn<QString>("tip");
+        QTest::addColumn<CodeGridKind::Kind>("tip");
         QTest::addColumn<int>("answer"); // -1: no question expected
         QTest::addColumn<QStringList>("codes");
 
@@ -238,36 +239,38 @@ private slots:
         const QStringList byDate = {u"ddd"_s, u"BBB"_s, u"CCC"_s, u"ёлка"_s, u"яма"_s, u"AAA"_s};
         const int ok = int(platform::ModalResult::OK), cancel = int(platform::ModalResult::Cancel);
 
-        QTest::newRow("expiry date") << 3 << u"Срок годности"_s << u"CZ"_s << -1 << byDate;
-        QTest::newRow("emission date") << 3 << u"Дата эмиссии"_s << u"CZ"_s << -1 << byDate;
+        QTest::newRow("expiry date") << 3 << u"Срок годности"_s << CodeGridKind::Kind::CZ << -1 << byDate;
+        QTest::newRow("emission date") << 3 << u"Дата эмиссии"_s << CodeGridKind::Kind::CZ << -1 << byDate;
         QTest::newRow("other title sorts as text")
-            << 3 << u"Статус"_s << u"CZ"_s << -1
+            << 3 << u"Статус"_s << CodeGridKind::Kind::CZ << -1
             << QStringList{u"AAA"_s, u"ёлка"_s, u"BBB"_s, u"CCC"_s, u"яма"_s, u"ddd"_s};
         QTest::newRow("codes after OK")
-            << 1 << u"КИ (код идентификации)"_s << u"CZ"_s << ok
+            << 1 << u"КИ (код идентификации)"_s << CodeGridKind::Kind::CZ << ok
             << QStringList{u"AAA"_s, u"BBB"_s, u"CCC"_s, u"ddd"_s, u"ёлка"_s, u"яма"_s};
         QTest::newRow("codes cancelled")
-            << 1 << u"КИ (код идентификации)"_s << u"CZ"_s << cancel << unchanged;
+            << 1 << u"КИ (код идентификации)"_s << CodeGridKind::Kind::CZ << cancel << unchanged;
         QTest::newRow("equal tails by row text")
-            << 2 << u"Ключ и код проверки"_s << u"WB"_s << ok
+            << 2 << u"Ключ и код проверки"_s << CodeGridKind::Kind::WB << ok
             << QStringList{u"ddd"_s, u"яма"_s, u"ёлка"_s, u"CCC"_s, u"AAA"_s, u"BBB"_s};
-        QTest::newRow("row numbers") << 0 << u"№"_s << u"CZ"_s << -1 << unchanged;
-        QTest::newRow("sets") << 3 << u"Статус"_s << u"NABOR"_s << -1 << unchanged;
-        QTest::newRow("packages") << 1 << u"КИ (код идентификации)"_s << u"Agregat"_s << -1 << unchanged;
-        QTest::newRow("package print") << 3 << u"Срок годности"_s << u"AgregatPrint"_s << -1 << unchanged;
+        QTest::newRow("row numbers") << 0 << u"№"_s << CodeGridKind::Kind::CZ << -1 << unchanged;
+        QTest::newRow("sets") << 3 << u"Статус"_s << CodeGridKind::Kind::NABOR << -1 << unchanged;
+        QTest::newRow("packages") << 1 << u"КИ (код идентификации)"_s << CodeGridKind::Kind::Agregat << -1
+                                  << unchanged;
+        QTest::newRow("package print")
+            << 3 << u"Срок годности"_s << CodeGridKind::Kind::AgregatPrint << -1 << unchanged;
     }
 
     void titleClickSorts()
     {
         QFETCH(int, col);
         QFETCH(QString, title);
-        QFETCH(QString, tip);
+        QFETCH(CodeGridKind::Kind, tip);
         QFETCH(int, answer);
         QFETCH(QStringList, codes);
         TMarkirovka* m = Markirovka;
         fill(sortFixture());
         m->sgKodZ->setCells(col, 0, title);
-        Shoes::TipGrid = tip;
+        CodeGridKind::hold(tip);
         if (answer >= 0)
             prompt->expectAnswer(platform::ModalResult(answer));
 
@@ -462,7 +465,7 @@ private slots:
         QVERIFY(m->DocVivod->text().isEmpty());
         QVERIFY(m->edCisWB->text().isEmpty());
 
-        Shoes::TipGrid = u"WB"_s;
+        CodeGridKind::hold(CodeGridKind::Kind::WB);
         clickCell(m->sgKod, 1, 1);
         clickCell(m->sgKod, 1, 0);
         QCOMPARE(m->edCisWB->text(), u"code1"_s);
@@ -480,7 +483,7 @@ private slots:
         QCOMPARE(m->DateSpisan->date(), today);
         QCOMPARE(m->edPriceWB->text(), u"999"_s);
 
-        Shoes::TipGrid = u"OZ"_s;
+        CodeGridKind::hold(CodeGridKind::Kind::OZ);
         m->PageControl1->setCurrentWidget(m->tsReturn);
         m->cbVidDokReturn->setCurrentIndex(2);
         clickCell(m->sgKod, 1, 0);
@@ -497,12 +500,12 @@ private slots:
         TMarkirovka* m = Markirovka;
         fill({{u"1"_s, u"code1"_s, u""_s, u"5"_s}, {u"2"_s, u"code2"_s, u""_s, u"6"_s}});
         m->PageControl1->setCurrentWidget(m->tsFasovka);
-        Shoes::TipGrid = u"Scale"_s;
+        CodeGridKind::hold(CodeGridKind::Kind::Scale);
         clickCell(m->sgKod, 3, 1);
         QVERIFY(m->sgKod->Editable());
         clickCell(m->sgKod, 1, 1);
         QVERIFY(!m->sgKod->Editable());
-        Shoes::TipGrid = u"CZ"_s;
+        CodeGridKind::hold(CodeGridKind::Kind::CZ);
         clickCell(m->sgKod, 3, 0);
         QVERIFY(!m->sgKod->Editable());
     }

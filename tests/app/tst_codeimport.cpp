@@ -3,6 +3,7 @@
 #include "app/Markirovka.h"
 #include "app/ShellSettings.h"
 #include "common/AppSettings.h"
+#include "common/CodeGridKind.h"
 #include "common/Shoes.h"
 #include "operator/LoadCsvToGrid.h"
 #include "platform/Cp1251.h"
@@ -418,11 +419,11 @@ private slots:
 
         TMarkirovka* m = window();
         Shoes::KodTG = group;
-        Shoes::TipGrid = u"WB"_s;
+        CodeGridKind::hold(CodeGridKind::Kind::WB);
         const QString path = fixture(name, content);
         open(path, filter);
         QVERIFY2(prompt->texts().isEmpty(), qPrintable(prompt->texts().join(u'\n')));
-        QCOMPARE(Shoes::TipGrid, u"CZ"_s);
+        QCOMPARE(CodeGridKind::held(), CodeGridKind::Kind::CZ);
         QCOMPARE(m->sgKod->ColCount(), cols);
         QCOMPARE(m->sgKodZ->ColCount(), cols);
         compareGrid(rows);
@@ -618,7 +619,7 @@ private slots:
         open(path, filter);
         QCOMPARE(prompt->texts(), QStringList{message.contains(u"%1"_s) ? message.arg(path) : message});
         QCOMPARE(gridTexts(), before);
-        QCOMPARE(Shoes::TipGrid, u"CZ"_s);
+        QCOMPARE(CodeGridKind::held(), CodeGridKind::Kind::CZ);
     }
 
     // ---- the dialog and the remembered folder
@@ -665,13 +666,13 @@ private slots:
         preload();
         AppSettings::write(ShellSettings::PathCIS, home->path() + u"/gone"_s); // no longer there
         const QStringList before = gridTexts();
-        Shoes::TipGrid = u"OZ"_s;
+        CodeGridKind::hold(CodeGridKind::Kind::OZ);
         prompt->expectCancel();
         m->OpenFileExecute();
         QCOMPARE(prompt->requests().size(), 1);
         // The remembered folder is gone: the dialog names none (and opens in the home).
         QVERIFY(prompt->requests().first().directory.isEmpty());
-        QCOMPARE(Shoes::TipGrid, u"CZ"_s);
+        QCOMPARE(CodeGridKind::held(), CodeGridKind::Kind::CZ);
         QCOMPARE(gridTexts(), before);
     }
 

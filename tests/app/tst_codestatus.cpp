@@ -2,6 +2,7 @@
 #include "app/Forms.h"
 #include "app/Markirovka.h"
 #include "app/ScanLookups.h"
+#include "common/CodeGridKind.h"
 #include "common/Shoes.h"
 #include "operator/InfoKM.h"
 #include "operator/OperatorToken.h"
@@ -389,7 +390,7 @@ private slots:
 
     void marketplaceTitles()
     {
-        Shoes::TipGrid = u"WB"_s;
+        CodeGridKind::hold(CodeGridKind::Kind::WB);
         fill({code(1)}, 16);
         for (int c = 5; c < 16; ++c)
             Markirovka->sgKod->setCells(c, 0, u"report"_s);
@@ -589,7 +590,7 @@ private slots:
         for (int i = 1; i <= expected.size(); ++i)
             numbers << QString::number(i);
         QCOMPARE(column(0), numbers);
-        QCOMPARE(Shoes::TipGrid, u"CZ"_s);
+        QCOMPARE(CodeGridKind::held(), CodeGridKind::Kind::CZ);
         QVERIFY(prompt->texts().isEmpty());
     }
 

@@ -4,6 +4,7 @@
 #include "app/ScanCodes.h"
 #include "app/ScanLookups.h"
 #include "app/Skan.h"
+#include "common/CodeGridKind.h"
 #include "common/Shoes.h"
 #include "platform/Cp1251.h"
 #include "platform/StringGrid.h"
@@ -195,7 +196,7 @@ private slots:
         QCOMPARE(grid()->Cells(0, 2), u"3"_s);
         QCOMPARE(grid()->Row(), 2);
         QCOMPARE(Markirovka->edK->text(), u"3"_s);
-        QCOMPARE(Shoes::TipGrid, u"CZ"_s);
+        QCOMPARE(CodeGridKind::held(), CodeGridKind::Kind::CZ);
         // A code already in the grid is refused, the balloon names its row.
         scan(B + "\n");
         QCOMPARE(grid()->RowCount(), 3);

@@ -3,6 +3,7 @@
 #include "app/Markirovka.h"
 #include "app/ShellSettings.h"
 #include "common/AppSettings.h"
+#include "common/CodeGridKind.h"
 #include "common/Shoes.h"
 #include "edo/EDO_OutForm.h"
 #include "platform/Cp1251.h"
@@ -173,7 +174,7 @@ private slots:
         QCOMPARE(m->sBarPanel0->text(), u"Загружен файл: "_s);
         QCOMPARE(m->sBarPanel1->text(), path);
         QCOMPARE(AppSettings::read(ShellSettings::PathReadXls), home->path());
-        QCOMPARE(Shoes::TipGrid, u"CZ"_s);
+        QCOMPARE(CodeGridKind::held(), CodeGridKind::Kind::CZ);
     }
 
     void importsColumnOfCodes_data()

@@ -3,6 +3,7 @@
 #include "app/Markirovka.h"
 #include "app/ShellSettings.h"
 #include "common/AppSettings.h"
+#include "common/CodeGridKind.h"
 #include "common/Shoes.h"
 #include "edo/EDO_OutForm.h"
 #include "edo/UpdDocument.h"
@@ -118,7 +119,7 @@ class TestMainMenus : public QObject, protected testsupport::BasicSessionFixture
         m->sgKod->setRowCount(2);
         m->sgKod->setRows(0, {u"1"_s, ID31, TAIL});
         m->sgKod->setRows(1, {u"2"_s, ID31 + u"X"_s, TAIL});
-        Shoes::TipGrid = u"CZ"_s;
+        CodeGridKind::hold(CodeGridKind::Kind::CZ);
         m->EnableButton();
     }
 
@@ -407,7 +408,7 @@ private slots:
         m->OZON1Click();
         QCOMPARE(prompt->texts(), QStringList{u"Ошибка! Не удалось разобрать отчет от Ozon"_s});
         QVERIFY(Shoes::GridEmpty(*m->sgKod));
-        QCOMPARE(Shoes::TipGrid, u"CZ"_s);
+        QCOMPARE(CodeGridKind::held(), CodeGridKind::Kind::CZ);
         QVERIFY(m->cbPrichina->isEnabled());
     }
 
@@ -438,7 +439,7 @@ private slots:
         m->sgKod->setRows(0, {u"1"_s, ID31, TAIL, QString(), QString(), u"ЧЕК-77"_s, receiptDate, u"KKT1"_s,
                               price, u"Продажа"_s});
         m->ozonReportToWithdrawal();
-        QCOMPARE(Shoes::TipGrid, u"OZ"_s);
+        QCOMPARE(CodeGridKind::held(), CodeGridKind::Kind::OZ);
         QCOMPARE(m->PageControl1->currentWidget(), m->tsReceipt);
         QVERIFY(m->pWB->isVisible());
         QVERIFY(!m->imgOZ->isHidden());

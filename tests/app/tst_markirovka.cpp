@@ -4,6 +4,7 @@
 #include "app/Markirovka.h"
 #include "app/PendingForms.h"
 #include "common/AppSettings.h"
+#include "common/CodeGridKind.h"
 #include "common/MainHelpers.h"
 #include "common/Shoes.h"
 #include "operator/SUZ_Form.h"
@@ -403,7 +404,7 @@ private slots:
         TMarkirovka* m = Markirovka;
         QCOMPARE(m->size(), QSize(1142, 728));
         QCOMPARE(Shoes::KodTG, u"lp"_s);
-        QCOMPARE(Shoes::TipGrid, u"CZ"_s);
+        QCOMPARE(CodeGridKind::held(), CodeGridKind::Kind::CZ);
         QVERIFY(Shoes::GruppReady);
         QVERIFY(Shoes::XmlGrupp);
         QVERIFY(!Shoes::StopPrint);

@@ -1,4 +1,5 @@
 #include "app/CodeListTools.h"
+#include "common/CodeGridKind.h"
 #include "common/ExchangeLog.h"
 #include "common/Shoes.h"
 #include "platform/ResetRegistry.h"
@@ -18,7 +19,7 @@ private slots:
     void resetAllPutsEveryUnitBack()
     {
         Shoes::KodTG = u"shoes"_s;
-        Shoes::TipGrid = u"KM"_s;
+        CodeGridKind::hold(CodeGridKind::Kind::TASK);
         Shoes::XmlGrupp = false;
         Shoes::TokenCRPT = u"eyJhbGciOi.x.y"_s;
         Shoes::SharedList = new QStringList{u"010460"_s};
@@ -32,7 +33,7 @@ private slots:
         platform::ResetRegistry::resetAll();
 
         QCOMPARE(Shoes::KodTG, u"lp"_s);
-        QCOMPARE(Shoes::TipGrid, u"CZ"_s);
+        QCOMPARE(CodeGridKind::held(), CodeGridKind::Kind::CZ);
         QVERIFY(Shoes::XmlGrupp);
         QVERIFY(Shoes::TokenCRPT.isEmpty());
         QVERIFY(!Shoes::SharedList);

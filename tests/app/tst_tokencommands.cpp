@@ -1,5 +1,6 @@
 #include "app/Forms.h"
 #include "app/Markirovka.h"
+#include "common/CodeGridKind.h"
 #include "common/Shoes.h"
 #include "operator/TokenState.h"
 #include "platform/StringGrid.h"
@@ -58,18 +59,18 @@ private slots:
         TokenState::GridView codes;
         codes.holdsCodes = true;
         codes.rowCount = 2;
-        codes.tipGrid = u"CZ"_s;
+        codes.kind = CodeGridKind::slot(CodeGridKind::Kind::CZ);
         codes.xmlGrupp = true;
         TokenState::GridView fileOnly = codes;
         fileOnly.xmlGrupp = false;
         TokenState::GridView packages = codes;
-        packages.tipGrid = u"Agregat"_s;
+        packages.kind = CodeGridKind::slot(CodeGridKind::Kind::Agregat);
         packages.actionSsccIndex = 1;
         packages.osuValue = true;
         TokenState::GridView otherAction = codes;
         otherAction.actionSsccIndex = 2;
         TokenState::GridView marketplace = codes;
-        marketplace.tipGrid = u"WB"_s;
+        marketplace.kind = CodeGridKind::slot(CodeGridKind::Kind::WB);
         TokenState::GridView marketplaceReturn = marketplace;
         marketplaceReturn.returnTabActive = true;
 
@@ -205,6 +206,56 @@ private slots:
         QVERIFY(m->pSearchOsu->isHidden());
         QCOMPARE(m->lbNameTab->text(), QString());
         QVERIFY(!m->volumeSortHasValue());
+    }
+
+    // What each kind of the code grid does, as its subsystem registers it: whether a
+    // title click sorts, whether the withdrawal turns to a marketplace report's
+    // distance sale, and whether the package commands act on packages.
+    void eachKindReachesItsCommands_data()
+    {
+        QTest::addColumn<CodeGridKind::Kind>("kind");
+        QTest::addColumn<bool>("sortable");
+        QTest::addColumn<bool>("marketplace");
+        QTest::addColumn<bool>("packages");
+        using K = CodeGridKind::Kind;
+        QTest::newRow("CZ") << K::CZ << true << false << false;
+        QTest::newRow("WB") << K::WB << true << true << false;
+        QTest::newRow("OZ") << K::OZ << true << true << false;
+        QTest::newRow("NABOR") << K::NABOR << false << false << false;
+        QTest::newRow("Agregat") << K::Agregat << false << false << true;
+        QTest::newRow("AgregatPrint") << K::AgregatPrint << false << false << false;
+        QTest::newRow("Scale") << K::Scale << true << false << false;
+        QTest::newRow("TASK") << K::TASK << true << false << false;
+    }
+    void eachKindReachesItsCommands()
+    {
+        QFETCH(CodeGridKind::Kind, kind);
+        QFETCH(bool, sortable);
+        QFETCH(bool, marketplace);
+        QFETCH(bool, packages);
+        TMarkirovka* m = Markirovka;
+        m->show();
+        fillCodes(3);
+        // Rows out of order under a plain title: a sort reorders them.
+        m->sgKod->setColCount(4);
+        m->sgKodZ->setColCount(4);
+        m->sgKodZ->setCells(3, 0, u"Статус"_s);
+        for (int r = 0; r < 3; ++r)
+            m->sgKod->setCells(3, r, QString(QChar(u'c' - r)));
+        CodeGridKind::hold(kind);
+        m->cbActionSSCC->setCurrentIndex(1);
+        m->EnableButton();
+        m->GoodToken();
+
+        QCOMPARE(!m->pWB->isHidden(), marketplace);
+        QCOMPARE(m->cbPrichina->isEnabled(), !marketplace);
+        QCOMPARE(m->DocVivod->isEnabled(), !marketplace);
+        QCOMPARE(m->btnAgregat->isEnabled(), packages);
+        QCOMPARE(m->bDivSScc->isEnabled(), !packages);
+
+        m->sgKodZMouseUp(3);
+        QCOMPARE(m->sgKod->Cells(3, 0), sortable ? u"a"_s : u"c"_s);
+        QCOMPARE(m->sgKod->Cells(3, 2), sortable ? u"c"_s : u"a"_s);
     }
 };
 

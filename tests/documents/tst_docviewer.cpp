@@ -1,5 +1,6 @@
 #include "app/Forms.h"
 #include "app/Markirovka.h"
+#include "common/CodeGridKind.h"
 #include "common/Shoes.h"
 #include "documents/DocumentWindowFixture.h"
 #include "documents/frmDoc_info.h"
@@ -132,7 +133,7 @@ private slots:
         QCOMPARE(column(1), codes);
         if (!checks.isEmpty())
             QCOMPARE(column(2), checks);
-        QCOMPARE(Shoes::TipGrid, u"CZ"_s);
+        QCOMPARE(CodeGridKind::held(), CodeGridKind::Kind::CZ);
         QVERIFY(!v->isVisible());
         QVERIFY(!SUZ_Form->isVisible());
     }

@@ -1,6 +1,7 @@
 #include "app/Forms.h"
 #include "app/Markirovka.h"
 #include "common/AppSettings.h"
+#include "common/CodeGridKind.h"
 #include "common/Shoes.h"
 #include "platform/Cp1251.h"
 #include "platform/StringGrid.h"
@@ -133,7 +134,7 @@ private slots:
         QCOMPARE(column(2), (QStringList{kTail + GS + u"3012"_s, kShort + GS + u"3012"_s}));
         QCOMPARE(column(3), (QStringList{u"12"_s, u"12"_s}));
         QCOMPARE(m->sgKodZ->Cells(3, 0), u"Количество, шт"_s);
-        QCOMPARE(Shoes::TipGrid, u"Scale"_s);
+        QCOMPARE(CodeGridKind::held(), CodeGridKind::Kind::Scale);
         QVERIFY(m->sgKod->Editable());
         runOneValue(0, u"15"_s);
         QCOMPARE(column(2), (QStringList{kTail + GS + u"3015"_s, kShort + GS + u"3015"_s}));
@@ -185,7 +186,7 @@ private slots:
         QCOMPARE(m->edVolumeUtil->text(), reset);
         QCOMPARE(column(2), QStringList{kTail});
         QCOMPARE(m->sgKod->ColCount(), 3);
-        QVERIFY(Shoes::TipGrid != u"Scale"_s);
+        QVERIFY(CodeGridKind::held() != CodeGridKind::Kind::Scale);
     }
 
     // Quantity to weight rewrites the elements; Cancel keeps them; a value longer than
@@ -265,7 +266,7 @@ private slots:
         QCOMPARE(m->cbTipCharakt->width(), 210);
         QCOMPARE(column(3), (QStringList{u"99"_s, QString()}));
         QCOMPARE(m->sgKod->ColWidths(3), 120);
-        QCOMPARE(Shoes::TipGrid, u"Scale"_s);
+        QCOMPARE(CodeGridKind::held(), CodeGridKind::Kind::Scale);
 
         QAbstractItemModel* model = m->sgKod->model();
         m->sgKod->setCurrentIndex(model->index(0, 3));
@@ -327,7 +328,7 @@ private slots:
                                      u"Введите ее в ручную в пустых строках"_s);
         QCOMPARE(column(2), (QStringList{kTail + GS + u"3353000250"_s, kTail, kTail}));
         QCOMPARE(column(3), (QStringList{u"250"_s, QString(), QString()}));
-        QCOMPARE(Shoes::TipGrid, u"Scale"_s);
+        QCOMPARE(CodeGridKind::held(), CodeGridKind::Kind::Scale);
 
         // Saved as a workbook and read back: the same tails and values.
         const QString saved = home->file(u"saved.xlsx"_s);

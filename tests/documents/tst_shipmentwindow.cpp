@@ -1,6 +1,7 @@
 #include "app/Forms.h"
 #include "app/Markirovka.h"
 #include "common/AppSettings.h"
+#include "common/CodeGridKind.h"
 #include "common/Shoes.h"
 #include "documents/DocumentWindowFixture.h"
 #include "documents/DocumentsSettings.h"
@@ -228,7 +229,7 @@ private slots:
         m->btnSheepGoodsClick();
         QCOMPARE(column(14), (QStringList{u"0"_s, u"7"_s, u"1"_s}));
         QCOMPARE(column(4)[2], u"Повторяющийся код из строки 1"_s);
-        QCOMPARE(Shoes::TipGrid, u"CZ"_s);
+        QCOMPARE(CodeGridKind::held(), CodeGridKind::Kind::CZ);
         QVERIFY(!editorShown);
     }
 
@@ -507,7 +508,7 @@ private slots:
         fillGrid({kOwn, kOwn2, kRetired});
         m->sgKod->setCells(9, 1, u"Возврат в оборот"_s);
         m->sgKod->setCells(5, 1, u"чек 7"_s);
-        Shoes::TipGrid = u"WB"_s;
+        CodeGridKind::hold(CodeGridKind::Kind::WB);
         m->PageControl1->setCurrentWidget(m->tsReturn);
         QCOMPARE(m->cbTipDokReturn->currentIndex(), 1);
         QCOMPARE(column(1), QStringList{kOwn2});
@@ -517,7 +518,7 @@ private slots:
 
         m->PageControl1->setCurrentWidget(m->tsShipment);
         fillGrid({kOwn, kOwn2});
-        Shoes::TipGrid = u"WB"_s;
+        CodeGridKind::hold(CodeGridKind::Kind::WB);
         m->cbTipDokReturn->setCurrentIndex(0);
         m->PageControl1->setCurrentWidget(m->tsReturn);
         QCOMPARE(prompt->texts(), QStringList{u"КИЗ для возврата отсутствуют в отчете"_s});

@@ -1,6 +1,7 @@
 #include "app/Forms.h"
 #include "app/Markirovka.h"
 #include "common/AppSettings.h"
+#include "common/CodeGridKind.h"
 #include "common/Shoes.h"
 #include "documents/ModFrm.h"
 #include "documents/ReportList.h"
@@ -497,12 +498,12 @@ private slots:
         QCOMPARE(m->acbFiasUtil->currentText(), u"f-last"_s);
         QCOMPARE(m->acbAdresReceipt->currentText(), u"Тула"_s);
         m->ClearModFields();
-        Shoes::TipGrid = u"WB"_s;
+        CodeGridKind::hold(CodeGridKind::Kind::WB);
         m->ReadModIni();
         QCOMPARE(m->acbFiasReceipt->currentText(), u"f-last"_s);
         QCOMPARE(m->acbAdresReceipt->currentText(), u"Склад"_s);
         QCOMPARE(m->acbFiasUtil->currentText(), QString());
-        Shoes::TipGrid = u"CZ"_s;
+        CodeGridKind::hold(CodeGridKind::Kind::CZ);
     }
 
     // Check 8 keeps the fetched places so its message names them.
@@ -658,12 +659,12 @@ private slots:
     {
         startWindows(kOrg, u"ОБУВНЫЕ ТОВАРЫ"_s);
         fillGrid({code(31, 1)});
-        Shoes::TipGrid = u"Scale"_s;
+        CodeGridKind::hold(CodeGridKind::Kind::Scale);
         m->sgKod->setEditable(true);
         prompt->expectAnswer(ModalResult::OK);
         prompt->expectAnswer(ModalResult::Cancel);
         m->sbOtchetClick();
-        QCOMPARE(Shoes::TipGrid, u"CZ"_s);
+        QCOMPARE(CodeGridKind::held(), CodeGridKind::Kind::CZ);
         QVERIFY(!m->sgKod->Editable());
         const QStringList files = QDir(home->file(u"Logs"_s)).entryList({u"reportcode_*.txt"_s});
         QCOMPARE(files.size(), 1);

@@ -1,5 +1,6 @@
 #include "app/Forms.h"
 #include "app/Markirovka.h"
+#include "common/CodeGridKind.h"
 #include "common/Shoes.h"
 #include "documents/DocumentWindowFixture.h"
 #include "documents/DocumentsSettings.h"
@@ -276,7 +277,7 @@ class TestWithdrawalWindow : public QObject, protected testsupport::DocumentWind
             {"a marketplace report's row", kClothes, kOrg,
              [](TestWithdrawalWindow& t) {
                  t.fillGrid({kCode1, kCode2});
-                 Shoes::TipGrid = u"WB"_s;
+                 CodeGridKind::hold(CodeGridKind::Kind::WB);
                  t.reason(u"Дистанционная продажа"_s);
                  t.kind(u"Не указывать"_s);
                  t.m->edCisWB->setText(kCode2);
@@ -396,7 +397,7 @@ private slots:
     }
     void cleanup()
     {
-        Shoes::TipGrid = u"CZ"_s;
+        CodeGridKind::hold(CodeGridKind::Kind::CZ);
         endSignedSession();
         places.reset();
         m = nullptr;
@@ -553,21 +554,23 @@ private slots:
     {
         QTest::addColumn<QString>("group");
         QTest::addColumn<QString>("code");
-        QTest::addColumn<QString>("tipGrid");
+        QTest::addColumn<CodeGridKind::Kind>("kind");
         QTest::addColumn<bool>("shown");
         QTest::addColumn<QString>("fias"); // afterwards
-        QTest::newRow("clothes, codes") << kClothes << u"lp"_s << u"CZ"_s << true << u"stored"_s;
-        QTest::newRow("chemistry, codes")
-            << u"КОСМЕТИКА, БЫТОВАЯ ХИМИЯ"_s << u"chemistry"_s << u"CZ"_s << true << u"stored"_s;
-        QTest::newRow("clothes, a report") << kClothes << u"lp"_s << u"WB"_s << false << u"typed"_s;
-        QTest::newRow("supplements") << u"БИОЛОГИЧЕСКИ АКТИВНЫЕ ДОБАВКИ"_s << u"bio"_s << u"CZ"_s << false
-                                     << QString();
+        QTest::newRow("clothes, codes")
+            << kClothes << u"lp"_s << CodeGridKind::Kind::CZ << true << u"stored"_s;
+        QTest::newRow("chemistry, codes") << u"КОСМЕТИКА, БЫТОВАЯ ХИМИЯ"_s << u"chemistry"_s
+                                          << CodeGridKind::Kind::CZ << true << u"stored"_s;
+        QTest::newRow("clothes, a report")
+            << kClothes << u"lp"_s << CodeGridKind::Kind::WB << false << u"typed"_s;
+        QTest::newRow("supplements") << u"БИОЛОГИЧЕСКИ АКТИВНЫЕ ДОБАВКИ"_s << u"bio"_s
+                                     << CodeGridKind::Kind::CZ << false << QString();
     }
     void placePanelByGroup()
     {
         QFETCH(QString, group);
         QFETCH(QString, code);
-        QFETCH(QString, tipGrid);
+        QFETCH(CodeGridKind::Kind, kind);
         QFETCH(bool, shown);
         QFETCH(QString, fias);
         start(group);
@@ -575,7 +578,7 @@ private slots:
         ini.WriteString(kOrg, u"fias_"_s + code, u"stored"_s);
         reason(u"Экспорт за пределы стран ЕАЭС"_s);
         QVERIFY(m->pFiasAdr->isHidden());
-        Shoes::TipGrid = tipGrid;
+        CodeGridKind::hold(kind);
         m->acbFiasReceipt->setEditText(u"typed"_s);
         reason(kRetail);
         QCOMPARE(!m->pFiasAdr->isHidden(), shown);

@@ -1,5 +1,6 @@
 #include "app/Forms.h"
 #include "app/Markirovka.h"
+#include "common/CodeGridKind.h"
 #include "common/Shoes.h"
 #include "edo/EdoCodeLoad.h"
 #include "platform/StringGrid.h"
@@ -57,7 +58,7 @@ private slots:
         const QStringList records{record(1, kCode31.chopped(1) + u"&quot;"_s, u"Платье &quot;Лето&quot;"_s),
                                   record(2, kCode83), record(12, kCode40)};
         QVERIFY(EDO_OUT::LoadEdoCodes(*m, records, EDO_OUT::CodeLoadView::Reconciliation));
-        QCOMPARE(Shoes::TipGrid, u"CZ"_s);
+        QCOMPARE(CodeGridKind::held(), CodeGridKind::Kind::CZ);
         QCOMPARE(m->sgKod->RowCount(), 3);
         QCOMPARE(m->sgKod->ColCount(), 6);
         QCOMPARE(m->sgKod->Rows(0), (QStringList{u"1"_s, kCode31.chopped(1) + u'"', u" "_s,

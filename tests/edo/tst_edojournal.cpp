@@ -1,6 +1,7 @@
 #include "app/Forms.h"
 #include "app/Markirovka.h"
 #include "common/AppSettings.h"
+#include "common/CodeGridKind.h"
 #include "common/ExchangeLog.h"
 #include "common/Shoes.h"
 #include "edo/EDO_OutForm.h"
@@ -680,7 +681,7 @@ private slots:
         edoTab()->cbInputClick();
         selectRow(rowOf(kUtf8Id));
         edoTab()->sbSkanEDOClick();
-        QCOMPARE(Shoes::TipGrid, u"CZ"_s);
+        QCOMPARE(CodeGridKind::held(), CodeGridKind::Kind::CZ);
         const platform::StringGrid* g = Markirovka->sgKod;
         QCOMPARE(g->RowCount(), 3);
         QCOMPARE(g->Cells(1, 0), u"0104601234567890215KIZ\"00000001"_s);

@@ -3,6 +3,7 @@
 #include "app/GridExchange.h"
 #include "app/Markirovka.h"
 #include "common/AppSettings.h"
+#include "common/CodeGridKind.h"
 #include "common/GtinList.h"
 #include "common/Shoes.h"
 #include "edo/EDO_OutForm.h"
@@ -725,7 +726,7 @@ private slots:
         f->sbSkanEDOClick();
         QCOMPARE(Markirovka->sgKod->RowCount(), 1);
         QCOMPARE(Markirovka->sgKod->Cells(1, 0), code(kGtinA, u"1"_s));
-        QCOMPARE(Shoes::TipGrid, u"CZ"_s);
+        QCOMPARE(CodeGridKind::held(), CodeGridKind::Kind::CZ);
     }
 
     // A UPD whose prices were rewritten is saved under the opened file's name as the

@@ -18,8 +18,9 @@ windows (PROGRAM_ENTRY) is a program test and sees everything.
 
 Rule 2, window headers. A window class is a class that derives directly from
 QWidget, QDialog, QMainWindow, QFrame or platform::TForm, or a part of the main
-window: a class that derives from TMainParts and holds widgets (a pointer member
-of a Qt class or of platform::StringGrid), as the print tab's TPrintTab does. A
+window: a class that derives from one of the main window's services (TMainParts and
+the small interfaces it unites, PART_BASES) and holds widgets (a pointer member of a
+Qt class or of platform::StringGrid), as the print tab's TPrintTab does. A
 window header is a project header (under src/) that declares a window class. A
 window file is a .cpp or .h under src/ that
   - declares a window class, or whose same-named .h (beside it) does;
@@ -129,9 +130,10 @@ PENDING_INCLUDE_EDGES = []
 # --- Rule 2 --------------------------------------------------------------------
 
 WINDOW_BASES = {"QWidget", "QDialog", "QMainWindow", "QFrame", "platform::TForm"}
-# The common part of the main window: a class deriving from it that holds widgets is
-# a part of the main window, a window class too.
-PART_BASES = {"TMainParts"}
+# The main window's services (src/common): a class deriving from one of them that holds
+# widgets is a part of the main window, a window class too.
+PART_BASES = {"TMainParts", "TMainWindowHost", "TCodeGridHost", "TCodeGridCommands", "TParticipantHost",
+              "TProgressHost", "TCommandStateHost", "TLabelPrintHost", "TShipmentHost"}
 WIDGET_MEMBER_RE = re.compile(r"\b(?:Q[A-Z]\w*|platform::StringGrid)\s*\*\s*\w+\s*(?:=[^;]*)?;")
 # A member function defined outside its class: optional return type, the class
 # (possibly namespace-qualified), the member, its parameters and the body's brace.

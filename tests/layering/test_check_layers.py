@@ -70,6 +70,11 @@ void a(TIniFile& ini, const QString& section, const QString& key)
         return;
 }
 """,
+    # Window headers: a part of the main window derives from one of its small services.
+    "src/common/CodeGridHost.h": "#pragma once\nclass TCodeGridHost {\n    QWidget* sgKod = nullptr;\n};\n",
+    "src/documents/GridPart.h": '#pragma once\n#include "common/CodeGridHost.h"\n'
+                                "class TGridPart : public virtual TCodeGridHost {\n    QWidget* page = nullptr;\n};\n",
+    "src/documents/GridLogic.cpp": '#include "common/CodeGridHost.h"\n#include "documents/GridPart.h"\n',
     # Connections.
     "src/operator/Window.h": "#pragma once\nclass TWindow : public QWidget {\n};\n",
     "src/operator/Window.cpp": """#include "operator/Window.h"
@@ -100,6 +105,7 @@ FAULTS = [
     ("src/operator/Sideways.cpp", 1, "operator may include only"),
     ("src/orders/Hidden.cpp", 1, "extern Markirovka"),
     ("src/orders/Hidden.cpp", 2, "extern Shared"),
+    ("src/documents/GridLogic.cpp", 2, "a logic file includes a window header"),
     ("src/orders/Reads.cpp", 5, "literal through section"),
     ("src/orders/Reads.cpp", 11, "literal through name"),
     ("src/orders/Reads.cpp", 17, "literal through each"),
@@ -114,7 +120,8 @@ FAULTS = [
 ]
 SOUND = ["src/orders/Down.cpp", "src/orders/NoGlobal.cpp", "src/orders/ReadsSound.cpp",
          "src/operator/Own.h", "src/app/Markirovka.h", "tests/operator/tst_window.cpp"]
-SOUND_LINES = [("src/operator/Window.cpp", n) for n in (6, 7, 9, 11)] + [("tests/operator/tst_unit.cpp", 1)]
+SOUND_LINES = [("src/operator/Window.cpp", n) for n in (6, 7, 9, 11)] + [("tests/operator/tst_unit.cpp", 1),
+                                                                         ("src/documents/GridLogic.cpp", 1)]
 
 
 def main():

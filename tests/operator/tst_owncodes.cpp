@@ -1,5 +1,6 @@
 #include "JournalSessionFixture.h"
 #include "app/Forms.h"
+#include "common/CodeGridKind.h"
 #include "common/MainParts.h"
 #include "common/Shoes.h"
 #include "operator/OwnCodes.h"
@@ -106,7 +107,7 @@ private slots:
         QCOMPARE(MainParts->sgKod->Cells(9, 0), u"01.03.2024 10:15"_s);
         QCOMPARE(MainParts->sgKodZ->Cells(1, 0), u"КИ (код идентификации)"_s);
         QVERIFY(MainParts->sgKod->ColWidths(2) < 0); // the empty key column is hidden
-        QCOMPARE(Shoes::TipGrid, u"CZ"_s);
+        QCOMPARE(CodeGridKind::held(), CodeGridKind::Kind::CZ);
         QVERIFY(SUZ_Form->isHidden());
         QVERIFY(SUZ_Unit::StopFlag);
         QVERIFY(SUZ_Form->pOtbor->isEnabled());

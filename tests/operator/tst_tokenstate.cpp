@@ -1,4 +1,5 @@
 #include "common/AppSettings.h"
+#include "common/CodeGridKind.h"
 #include "common/Shoes.h"
 #include "operator/CommandStates.h"
 #include "operator/OperatorToken.h"
@@ -247,7 +248,7 @@ private slots:
         QCOMPARE(finalState(c, u"sbVivodXml"_s).width, std::optional<int>(255));
         QCOMPARE(finalState(c, u"btnSheepGoods"_s).enabled, std::optional<bool>(true));
         QCOMPARE(finalState(c, u"btnAgregat"_s).enabled, std::optional<bool>(false));
-        g.tipGrid = u"Agregat"_s;
+        g.kind.packages = true;
         c = TokenState::goodToken(g);
         QCOMPARE(finalState(c, u"btnAgregat"_s).enabled, std::optional<bool>(true));
         QCOMPARE(finalState(c, u"bDivKitu"_s).enabled, std::optional<bool>(false));
@@ -267,34 +268,36 @@ private slots:
     void enableButton_data()
     {
         QTest::addColumn<bool>("codes");
-        QTest::addColumn<QString>("tip");
+        QTest::addColumn<bool>("marketplace");
         QTest::addColumn<bool>("returnTab");
         QTest::addColumn<QString>("itog");
         QTest::addColumn<std::optional<bool>>("vivodEnabled");
         QTest::addColumn<std::optional<bool>>("prichinaEnabled");
-        QTest::newRow("codes") << true << u"CZ"_s << false << u"12"_s << std::optional<bool>(true)
+        QTest::newRow("codes") << true << false << false << u"12"_s << std::optional<bool>(true)
                                << std::optional<bool>(true);
-        QTest::newRow("empty") << false << u"CZ"_s << false << u"0"_s << std::optional<bool>(false)
+        QTest::newRow("empty") << false << false << false << u"0"_s << std::optional<bool>(false)
                                << std::optional<bool>(true);
-        QTest::newRow("marketplace report") << true << u"WB"_s << false << u"12"_s
-                                            << std::optional<bool>(false) << std::optional<bool>(false);
+        QTest::newRow("marketplace report")
+            << true << true << false << u"12"_s << std::optional<bool>(false) << std::optional<bool>(false);
         QTest::newRow("marketplace on return tab")
-            << true << u"OZ"_s << true << u"12"_s << std::optional<bool>(true) << std::optional<bool>();
+            << true << true << true << u"12"_s << std::optional<bool>(true) << std::optional<bool>();
     }
     void enableButton()
     {
         QFETCH(bool, codes);
-        QFETCH(QString, tip);
+        QFETCH(bool, marketplace);
         QFETCH(bool, returnTab);
         QFETCH(QString, itog);
         QFETCH(std::optional<bool>, vivodEnabled);
         QFETCH(std::optional<bool>, prichinaEnabled);
-        TokenState::GridView g{codes, 12, tip, false, false, 0, {}, returnTab};
+        CodeGridKind::Slot kind;
+        kind.marketplaceReport = marketplace;
+        TokenState::GridView g{codes, 12, kind, false, false, 0, {}, returnTab};
         const auto c = TokenState::enableButton(g);
         QCOMPARE(finalState(c, u"lbItog"_s).text, std::optional<QString>(itog));
         QCOMPARE(finalState(c, u"sbVivodXml"_s).enabled, vivodEnabled);
         QCOMPARE(finalState(c, u"cbPrichina"_s).enabled, prichinaEnabled);
-        QCOMPARE(c.withdrawalReason, tip == u"WB"_s && !returnTab);
+        QCOMPARE(c.withdrawalReason, marketplace && !returnTab);
         QCOMPARE(finalState(c, u"cbTail"_s).checked, std::optional<bool>(false));
         QCOMPARE(finalState(c, u"btnAgregat"_s).enabled,
                  codes ? std::optional<bool>() : std::optional<bool>(false));
@@ -338,14 +341,14 @@ private slots:
         QVERIFY(!vivod->isEnabled()); // follows cbRemark
         QVERIFY(!vivodXml->isEnabled());
 
-        TokenState::GridView report{true, 3, u"WB"_s, false, false, 0, {}, false};
+        TokenState::GridView report{true, 3, {.marketplaceReport = true}, false, false, 0, {}, false};
         TokenState::applyCommands(&root, TokenState::enableButton(report));
         QCOMPARE(itog->text(), u"3"_s);
         QVERIFY(!check->isHidden());
         QCOMPARE(vidDoc->currentIndex(), -1);
         QVERIFY(!vidDoc->isEnabled());
 
-        TokenState::GridView codes{true, 3, u"CZ"_s, true, false, 0, {}, false};
+        TokenState::GridView codes{true, 3, {.plainCodes = true}, true, false, 0, {}, false};
         TokenState::applyCommands(&root, TokenState::goodToken(codes));
         QVERIFY(menuItem->isVisible());
         QCOMPARE(vivodXml->width(), 255);

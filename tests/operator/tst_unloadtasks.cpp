@@ -1,5 +1,6 @@
 #include "JournalSessionFixture.h"
 #include "app/Forms.h"
+#include "common/CodeGridKind.h"
 #include "common/MainParts.h"
 #include "common/Shoes.h"
 #include "operator/SUZ_Form.h"
@@ -161,7 +162,7 @@ private slots:
         QCOMPARE(grid().Cells(8, 1), u"0104600000000001ABC"_s);
 
         SUZ_Form->sbTask_SgKodClick();
-        QCOMPARE(Shoes::TipGrid, u"TASK"_s);
+        QCOMPARE(CodeGridKind::held(), CodeGridKind::Kind::TASK);
         QCOMPARE(MainParts->sgKod->Cells(1, 0), u"0104600000000001ABC"_s);
         QCOMPARE(MainParts->sgKod->Cells(6, 0), u"0104600000000001"_s);
         QCOMPARE(MainParts->sgKod->Cells(9, 0), u"ООО Ромашка"_s);

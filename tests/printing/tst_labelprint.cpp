@@ -4,6 +4,7 @@
 #include "app/Forms.h"
 #include "app/Markirovka.h"
 #include "app/frmDrop.h"
+#include "common/CodeGridKind.h"
 #include "common/Shoes.h"
 #include "common/SuzUnit.h"
 #include "labels/LabelDesigner.h"
@@ -344,7 +345,7 @@ private slots:
 
     void packageJobUsesItsOwnCheck()
     {
-        Shoes::TipGrid = u"AgregatPrint"_s;
+        CodeGridKind::hold(CodeGridKind::Kind::AgregatPrint);
         fillGrid({{u"1"_s, u"046012345678901234"_s, QString()},
                   {u"2"_s, kCode31, QString()},
                   {u"3"_s, kCode31, u"91EE06"_s},

@@ -1,4 +1,5 @@
 #include "app/Markirovka.h"
+#include "common/CodeGridKind.h"
 #include "common/Shoes.h"
 #include "labels/LabelRender.h"
 #include "labels/LabelTemplate.h"
@@ -323,7 +324,7 @@ private slots:
         QVERIFY(texts[0].startsWith(u"Обработка pdf файла займет значительное время"_s));
         QCOMPARE(texts[1], u"Коды успешно сохранены в файл\n"_s + pdf + u".csv"_s);
         QVERIFY2(texts[2].startsWith(u"В кодах маркировки 3, "_s), qPrintable(texts[2]));
-        QCOMPARE(Shoes::TipGrid, u"CZ"_s);
+        QCOMPARE(CodeGridKind::held(), CodeGridKind::Kind::CZ);
     }
 
     void oneUnreadablePdf()
