@@ -4,10 +4,12 @@
 
 #include "common/AppSettings.h"
 #include "common/CodeGridKind.h"
+#include "common/ExchangeLog.h"
 #include "common/MainHelpers.h"
 #include "common/Shoes.h"
 #include "operator/CisQueries.h"
-#include "operator/SUZ_Form.h"
+#include "operator/DocSubmission.h"
+#include "operator/OperatorSession.h"
 #include "platform/Guarded.h"
 #include "platform/Home.h"
 #include "platform/StringGrid.h"
@@ -444,8 +446,12 @@ QStringList TAggregationPart::gridCodes(bool trimmed) const
 
 void TAggregationPart::sendDocument(const QByteArray& document, const QString& type)
 {
-    if (SUZ_Form)
-        SUZ_Form->CreateDocTrueApi(document, type, Shoes::TokenCRPT);
+    DocSubmission::CreateDocTrueApi({.document = document,
+                                     .type = type,
+                                     .group = Shoes::KodTG,
+                                     .token = Shoes::TokenCRPT,
+                                     .signer = SUZ_Unit::ChosenSigner(),
+                                     .log = SUZ_Unit::LogEnabled()});
 }
 
 void TAggregationPart::showKillAll(const QString& caption)
@@ -838,8 +844,6 @@ void TAggregationPart::JsonAgregatMany()
 
 void TAggregationPart::SendAgregatEach()
 {
-    if (!SUZ_Form)
-        return;
     const QString inn = INN_CZ->text().trimmed();
     const QString unitType = Docs::serialNumberType(cbTypeUpak->currentText());
     const QString token = Shoes::TokenCRPT;
@@ -854,8 +858,14 @@ void TAggregationPart::SendAgregatEach()
         for (int row : package.rows)
             unit.codes << codes[row];
         int code = 0;
-        const QString answer = SUZ_Form->NewDocTrueApi(Docs::aggregation(inn, unitType, {unit}),
-                                                       u"AGGREGATION_DOCUMENT"_s, Shoes::KodTG, token, code);
+        const QString answer =
+            DocSubmission::NewDocTrueApi({.document = Docs::aggregation(inn, unitType, {unit}),
+                                          .type = u"AGGREGATION_DOCUMENT"_s,
+                                          .group = Shoes::KodTG,
+                                          .token = token,
+                                          .signer = SUZ_Unit::ChosenSigner(),
+                                          .log = SUZ_Unit::LogEnabled()},
+                                         code);
         if (code == 200 || code == 201) {
             ProgressBar1->setValue(ProgressBar1->value() + 1);
             platform::pumpEvents();
@@ -901,15 +911,14 @@ void TAggregationPart::JsonDisagregat()
 
 bool TAggregationPart::GetUpakContent()
 {
-    if (!SUZ_Form)
-        return false;
     nlohmann::json body;
     body["cisList"] = nlohmann::json::array();
     for (const QString& code : gridCodes(true))
         body["cisList"].push_back(code.toStdString());
-    int code = 0;
-    QString answer;
-    SUZ_Form->InfoCIS_Short(QByteArray::fromStdString(body.dump()), Shoes::TokenCRPT, code, answer);
+    const SUZ_Unit::TrueApiAnswer status = CisQueries::InfoCIS_Short(
+        QByteArray::fromStdString(body.dump()), Shoes::TokenCRPT, SUZ_Unit::LogEnabled());
+    const int code = status.code;
+    const QString& answer = status.answer;
     if (code == 0) {
         platform::prompt().showMessage(u"Сервер честного знака не доступен или отсутствует интернет"_s);
         return false;
@@ -954,8 +963,6 @@ bool TAggregationPart::CheckStatusUpak()
 
 void TAggregationPart::RemoveFromUpak()
 {
-    if (!SUZ_Form)
-        return;
     const QString inn = INN_CZ->text().trimmed();
     const QString token = Shoes::TokenCRPT;
     const QStringList codes = gridCodes(true);
@@ -972,8 +979,13 @@ void TAggregationPart::RemoveFromUpak()
         ProgressBar1->setValue(ProgressBar1->value() + 1);
         platform::pumpEvents();
         int code = 0;
-        const QString answer =
-            SUZ_Form->NewDocTrueApi(document, u"REAGGREGATION_DOCUMENT"_s, Shoes::KodTG, token, code);
+        const QString answer = DocSubmission::NewDocTrueApi({.document = document,
+                                                             .type = u"REAGGREGATION_DOCUMENT"_s,
+                                                             .group = Shoes::KodTG,
+                                                             .token = token,
+                                                             .signer = SUZ_Unit::ChosenSigner(),
+                                                             .log = SUZ_Unit::LogEnabled()},
+                                                            code);
         if (code != 200 && code != 201)
             ++refused;
         platform::TrayNotifier& tray = platform::trayNotifier();

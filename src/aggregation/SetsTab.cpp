@@ -3,11 +3,14 @@
 #include "aggregation/AggregationSettings.h"
 #include "common/AppSettings.h"
 #include "common/CodeGridKind.h"
+#include "common/ExchangeLog.h"
 #include "common/Hosts.h"
 #include "common/MainHelpers.h"
 #include "common/MainParts.h"
 #include "common/Shoes.h"
-#include "operator/SUZ_Form.h"
+#include "operator/CisQueries.h"
+#include "operator/DocSubmission.h"
+#include "operator/OperatorSession.h"
 #include "platform/AtomicFile.h"
 #include "platform/Cp1251.h"
 #include "platform/Guarded.h"
@@ -278,9 +281,12 @@ void TSetsTab::N18Click()
 void TSetsTab::nClearNaborClick()
 {
     const QString code = sgNabor->Cells(1, sgNabor->Row());
-    if (SUZ_Form)
-        SUZ_Form->CreateDocTrueApi(Sets::disaggregationDocument(INN_CZ->text(), code),
-                                   u"DISAGGREGATION_DOCUMENT"_s, Shoes::TokenCRPT);
+    DocSubmission::CreateDocTrueApi({.document = Sets::disaggregationDocument(INN_CZ->text(), code),
+                                     .type = u"DISAGGREGATION_DOCUMENT"_s,
+                                     .group = Shoes::KodTG,
+                                     .token = Shoes::TokenCRPT,
+                                     .signer = SUZ_Unit::ChosenSigner(),
+                                     .log = SUZ_Unit::LogEnabled()});
 }
 
 // ---------------------------------------------------------------------------
@@ -477,9 +483,10 @@ bool TSetsTab::checkSetCodes()
             if (!code.isEmpty())
                 codes.push_back(code.toStdString());
         }
-        int code = 0;
-        QString answer;
-        SUZ_Form->GetInfoCIS(QByteArray::fromStdString(codes.dump()), Shoes::TokenCRPT, code, answer);
+        const SUZ_Unit::TrueApiAnswer status = CisQueries::GetInfoCIS(
+            QByteArray::fromStdString(codes.dump()), Shoes::TokenCRPT, SUZ_Unit::LogEnabled());
+        const int code = status.code;
+        const QString& answer = status.answer;
         if (code != 200) {
             showError(u"ОШИБКА ("_s + QString::number(code) +
                       u") при получении информации о кодах наборов\r\n"_s +
@@ -679,9 +686,12 @@ void TSetsTab::sbSaveNaborXlsxClick()
 
 void TSetsTab::JsonNabor()
 {
-    if (SUZ_Form)
-        SUZ_Form->CreateDocTrueApi(Sets::aggregationDocument(INN_CZ->text(), naborRows()),
-                                   u"AGGREGATION_DOCUMENT"_s, Shoes::TokenCRPT);
+    DocSubmission::CreateDocTrueApi({.document = Sets::aggregationDocument(INN_CZ->text(), naborRows()),
+                                     .type = u"AGGREGATION_DOCUMENT"_s,
+                                     .group = Shoes::KodTG,
+                                     .token = Shoes::TokenCRPT,
+                                     .signer = SUZ_Unit::ChosenSigner(),
+                                     .log = SUZ_Unit::LogEnabled()});
 }
 
 void TSetsTab::sbSaveGISClick()

@@ -1,8 +1,11 @@
 #include "app/Markirovka.h"
 
+#include "common/ExchangeLog.h"
 #include "common/Shoes.h"
 #include "documents/DocumentFields.h"
+#include "operator/DocSubmission.h"
 #include "operator/InfoKM.h"
+#include "operator/OperatorSession.h"
 #include "operator/SUZ_Form.h"
 
 #include <QFrame>
@@ -12,13 +15,15 @@ using namespace Qt::StringLiterals;
 
 void TMarkirovka::LK_GTIN_RECEIPT_CANCEL(const QString& receiptId)
 {
-    if (!SUZ_Form)
-        return;
     // The builder writes the values through the JSON writer, so quotes or backslashes
     // in the id cannot break the document.
-    SUZ_Form->CreateDocTrueApi(
-        DocumentFields::receiptCancelDocument(INN_CZ ? INN_CZ->text() : QString(), receiptId),
-        u"LK_GTIN_RECEIPT_CANCEL"_s, Shoes::TokenCRPT);
+    DocSubmission::CreateDocTrueApi(
+        {.document = DocumentFields::receiptCancelDocument(INN_CZ ? INN_CZ->text() : QString(), receiptId),
+         .type = u"LK_GTIN_RECEIPT_CANCEL"_s,
+         .group = Shoes::KodTG,
+         .token = Shoes::TokenCRPT,
+         .signer = SUZ_Unit::ChosenSigner(),
+         .log = SUZ_Unit::LogEnabled()});
 }
 
 void TMarkirovka::N9Click()

@@ -1,11 +1,13 @@
 #include "documents/CorrectionTab.h"
 
 #include "common/AppSettings.h"
+#include "common/ExchangeLog.h"
 #include "common/GroupForms.h"
 #include "common/MainHelpers.h"
 #include "common/Shoes.h"
 #include "documents/DocumentTabKit.h"
-#include "operator/SUZ_Form.h"
+#include "operator/DocSubmission.h"
+#include "operator/OperatorSession.h"
 #include "platform/Guarded.h"
 #include "platform/Home.h"
 #include "platform/IniFile.h"
@@ -365,9 +367,12 @@ void TCorrectionTab::cbCisChangeClick()
                                           platform::MsgType::Warning))
         return;
     platform::pumpEvents();
-    if (SUZ_Form)
-        SUZ_Form->CreateDocTrueApi(Correction::JsonCisChange(*f, codes), u"CIS_INFORMATION_CHANGE"_s,
-                                   Shoes::TokenCRPT);
+    DocSubmission::CreateDocTrueApi({.document = Correction::JsonCisChange(*f, codes),
+                                     .type = u"CIS_INFORMATION_CHANGE"_s,
+                                     .group = Shoes::KodTG,
+                                     .token = Shoes::TokenCRPT,
+                                     .signer = SUZ_Unit::ChosenSigner(),
+                                     .log = SUZ_Unit::LogEnabled()});
 }
 
 void TCorrectionTab::sbSearchRDClick()

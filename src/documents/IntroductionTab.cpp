@@ -2,6 +2,7 @@
 
 #include "catalogue/core/PermitDocuments.h"
 #include "common/AppSettings.h"
+#include "common/ExchangeLog.h"
 #include "common/GroupForms.h"
 #include "common/MainHelpers.h"
 #include "common/Shoes.h"
@@ -9,7 +10,8 @@
 #include "documents/DocumentTabKit.h"
 #include "documents/DocumentsSettings.h"
 #include "documents/IntroductionXml.h"
-#include "operator/SUZ_Form.h"
+#include "operator/DocSubmission.h"
+#include "operator/OperatorSession.h"
 #include "operator/Vocabularies.h"
 #include "platform/Guarded.h"
 #include "platform/Home.h"
@@ -724,7 +726,7 @@ void TIntroductionTab::btnGisSendVvodClick()
         return;
     platform::pumpEvents();
     const Kind* kind = kindOf(f->kind, f->addRd);
-    if (kind && SUZ_Form) {
+    if (kind) {
         const Clock clock{QDate::currentDate(), QDateTime::currentDateTime()};
         // The remains go in parts while the split is on; a size that does not convert
         // gives one part.
@@ -736,8 +738,13 @@ void TIntroductionTab::btnGisSendVvodClick()
         do {
             const size_t count = std::min(part, rows.size() - first);
             platform::pumpEvents();
-            SUZ_Form->CreateDocTrueApi(kind->build(*f, Rows(rows).subspan(first, count), clock), kind->type,
-                                       Shoes::TokenCRPT);
+            DocSubmission::CreateDocTrueApi(
+                {.document = kind->build(*f, Rows(rows).subspan(first, count), clock),
+                 .type = kind->type,
+                 .group = Shoes::KodTG,
+                 .token = Shoes::TokenCRPT,
+                 .signer = SUZ_Unit::ChosenSigner(),
+                 .log = SUZ_Unit::LogEnabled()});
             first += count;
         } while (first < rows.size());
     }

@@ -1,10 +1,12 @@
 #include "documents/RemarkTab.h"
 
+#include "common/ExchangeLog.h"
 #include "common/GroupForms.h"
 #include "common/Shoes.h"
 #include "documents/DocumentTabKit.h"
 #include "documents/DocumentsSettings.h"
-#include "operator/SUZ_Form.h"
+#include "operator/DocSubmission.h"
+#include "operator/OperatorSession.h"
 #include "platform/Guarded.h"
 #include "platform/Home.h"
 #include "platform/IniFile.h"
@@ -422,8 +424,12 @@ void TRemarkTab::cbRemarkClick()
                                           platform::MsgType::Warning))
         return;
     platform::pumpEvents();
-    if (SUZ_Form)
-        SUZ_Form->CreateDocTrueApi(document, u"LK_REMARK"_s, Shoes::TokenCRPT);
+    DocSubmission::CreateDocTrueApi({.document = document,
+                                     .type = u"LK_REMARK"_s,
+                                     .group = Shoes::KodTG,
+                                     .token = Shoes::TokenCRPT,
+                                     .signer = SUZ_Unit::ChosenSigner(),
+                                     .log = SUZ_Unit::LogEnabled()});
 }
 
 void TRemarkTab::sbRemarkXMLClick()

@@ -1,9 +1,11 @@
 #include "common/CodeGridKind.h"
+#include "common/ExchangeLog.h"
 #include "common/MainHelpers.h"
 #include "common/Shoes.h"
 #include "documents/Return.h"
 #include "documents/ReturnTab.h"
-#include "operator/SUZ_Form.h"
+#include "operator/DocSubmission.h"
+#include "operator/OperatorSession.h"
 #include "platform/StringGrid.h"
 #include "platform/Wait.h"
 
@@ -116,8 +118,12 @@ void TReturnTab::sbReturnClick()
         return;
     platform::ScopedHourglass busy;
     platform::pumpEvents();
-    if (SUZ_Form)
-        SUZ_Form->CreateDocTrueApi(document, u"LP_RETURN"_s, Shoes::TokenCRPT);
+    DocSubmission::CreateDocTrueApi({.document = document,
+                                     .type = u"LP_RETURN"_s,
+                                     .group = Shoes::KodTG,
+                                     .token = Shoes::TokenCRPT,
+                                     .signer = SUZ_Unit::ChosenSigner(),
+                                     .log = SUZ_Unit::LogEnabled()});
 }
 
 void TReturnTab::sbReturnXMLClick()

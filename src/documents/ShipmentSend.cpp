@@ -1,5 +1,6 @@
 #include "common/AppSettings.h"
 #include "common/CodeGridKind.h"
+#include "common/ExchangeLog.h"
 #include "common/MainHelpers.h"
 #include "common/Shoes.h"
 #include "documents/DocumentsSettings.h"
@@ -7,7 +8,9 @@
 #include "documents/ShipmentTab.h"
 #include "edo/EDO_OutForm.h"
 #include "edo/MessageForm.h"
-#include "operator/SUZ_Form.h"
+#include "operator/CisQueries.h"
+#include "operator/DocSubmission.h"
+#include "operator/OperatorSession.h"
 #include "platform/Home.h"
 #include "platform/IniFile.h"
 #include "platform/StringGrid.h"
@@ -92,8 +95,12 @@ void TShipmentTab::btnSheepGoodsClick()
                                               platform::MsgType::Warning))
             return;
         platform::pumpEvents();
-        if (SUZ_Form)
-            SUZ_Form->CreateDocTrueApi(document, u"EAS_CROSSBORDER_EXPORT"_s, Shoes::TokenCRPT);
+        DocSubmission::CreateDocTrueApi({.document = document,
+                                         .type = u"EAS_CROSSBORDER_EXPORT"_s,
+                                         .group = Shoes::KodTG,
+                                         .token = Shoes::TokenCRPT,
+                                         .signer = SUZ_Unit::ChosenSigner(),
+                                         .log = SUZ_Unit::LogEnabled()});
         SaveShipEaesParams();
     }
 }
@@ -300,10 +307,10 @@ bool TShipmentTab::CheckKodShipment()
     ProgressBar1->show();
     const CodeIndex index(rows);
     for (const QByteArray& body : statusBatches(rows)) {
-        int code = 0;
-        QString answer;
-        if (SUZ_Form)
-            SUZ_Form->GetInfoCIS(body, Shoes::TokenCRPT, code, answer);
+        const SUZ_Unit::TrueApiAnswer status =
+            CisQueries::GetInfoCIS(body, Shoes::TokenCRPT, SUZ_Unit::LogEnabled());
+        const int code = status.code;
+        const QString& answer = status.answer;
         QString failure;
         if (code != 200) {
             failure = u"ОШИБКА ("_s + QString::number(code) + u") при получении информации о кодах"_s +

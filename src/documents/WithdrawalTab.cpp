@@ -4,13 +4,15 @@
 
 #include "common/AppSettings.h"
 #include "common/CodeGridKind.h"
+#include "common/ExchangeLog.h"
 #include "common/Shoes.h"
 #include "documents/DocumentFields.h"
 #include "documents/DocumentTabKit.h"
 #include "documents/DocumentsSettings.h"
 #include "documents/LamodaAct.h"
 #include "documents/VolumeSort.h"
-#include "operator/SUZ_Form.h"
+#include "operator/DocSubmission.h"
+#include "operator/OperatorSession.h"
 #include "platform/Guarded.h"
 #include "platform/Home.h"
 #include "platform/IniFile.h"
@@ -556,8 +558,12 @@ void TWithdrawalTab::sbVivodClick()
         return;
     platform::ScopedHourglass hourglass;
     platform::pumpEvents();
-    if (SUZ_Form)
-        SUZ_Form->CreateDocTrueApi(document, Withdrawal::documentType(*f), Shoes::TokenCRPT);
+    DocSubmission::CreateDocTrueApi({.document = document,
+                                     .type = Withdrawal::documentType(*f),
+                                     .group = Shoes::KodTG,
+                                     .token = Shoes::TokenCRPT,
+                                     .signer = SUZ_Unit::ChosenSigner(),
+                                     .log = SUZ_Unit::LogEnabled()});
     // Kept whatever the sending's outcome.
     SaveVivodParams(*f);
 }

@@ -1,9 +1,11 @@
 #include "documents/WriteoffTab.h"
 
+#include "common/ExchangeLog.h"
 #include "common/Shoes.h"
 #include "documents/DocumentTabKit.h"
 #include "documents/WriteOff.h"
-#include "operator/SUZ_Form.h"
+#include "operator/DocSubmission.h"
+#include "operator/OperatorSession.h"
 #include "platform/Guarded.h"
 #include "platform/StringGrid.h"
 #include "platform/Wait.h"
@@ -75,8 +77,12 @@ void TWriteoffTab::sbKillClick()
         return;
     platform::ScopedHourglass busy;
     platform::pumpEvents();
-    if (SUZ_Form)
-        SUZ_Form->CreateDocTrueApi(Shoes::JsonKill(*f, codes), u"WRITE_OFF"_s, Shoes::TokenCRPT);
+    DocSubmission::CreateDocTrueApi({.document = Shoes::JsonKill(*f, codes),
+                                     .type = u"WRITE_OFF"_s,
+                                     .group = Shoes::KodTG,
+                                     .token = Shoes::TokenCRPT,
+                                     .signer = SUZ_Unit::ChosenSigner(),
+                                     .log = SUZ_Unit::LogEnabled()});
 }
 
 std::optional<WriteOff::Fields> TWriteoffTab::CheckKill()

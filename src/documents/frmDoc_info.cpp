@@ -1,8 +1,11 @@
 #include "documents/frmDoc_info.h"
 
 #include "common/CodeGridKind.h"
+#include "common/ExchangeLog.h"
 #include "common/MainParts.h"
 #include "common/Shoes.h"
+#include "operator/DocSubmission.h"
+#include "operator/OperatorSession.h"
 #include "operator/SUZ_Form.h"
 #include "platform/Guarded.h"
 #include "platform/Prompt.h"
@@ -386,16 +389,23 @@ void TfrmDoc_info::SpeedButton3Click()
             {sgKode->Cells(1, r), sgKode->Cells(2, r), sgKode->Cells(3, r), m_view.tnved.value(r - 1)});
     const QByteArray doc =
         Doc_info::AcceptGoods(lbNumberDok->text(), m_view.cross, products, QDateTime::currentDateTimeUtc());
-    if (SUZ_Form)
-        SUZ_Form->CreateDocTrueApi(doc, u"LP_ACCEPT_GOODS"_s, Shoes::TokenCRPT);
+    DocSubmission::CreateDocTrueApi({.document = doc,
+                                     .type = u"LP_ACCEPT_GOODS"_s,
+                                     .group = Shoes::KodTG,
+                                     .token = Shoes::TokenCRPT,
+                                     .signer = SUZ_Unit::ChosenSigner(),
+                                     .log = SUZ_Unit::LogEnabled()});
 }
 
 void TfrmDoc_info::sbReturnClick()
 {
     const QString inn = MainParts ? MainParts->INN_CZ->text() : QString();
-    if (SUZ_Form)
-        SUZ_Form->CreateDocTrueApi(Doc_info::ReceiptCancel(inn, lbNumberDok->text()), u"LK_RECEIPT_CANCEL"_s,
-                                   Shoes::TokenCRPT);
+    DocSubmission::CreateDocTrueApi({.document = Doc_info::ReceiptCancel(inn, lbNumberDok->text()),
+                                     .type = u"LK_RECEIPT_CANCEL"_s,
+                                     .group = Shoes::KodTG,
+                                     .token = Shoes::TokenCRPT,
+                                     .signer = SUZ_Unit::ChosenSigner(),
+                                     .log = SUZ_Unit::LogEnabled()});
 }
 
 void TfrmDoc_info::FileSaveAs1Accept()

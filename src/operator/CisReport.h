@@ -44,7 +44,7 @@ QString DateTimeText(const QString& iso, const QString& separator);
 void PrintInfoOneCis(Report& report, const QString& answer, const QString& code, QString& eanText);
 
 // Appends the history report from the answer of cises/history; docLookup gives the
-// status answer of a document id (GetDocForIdTrueApi without body), asked once per
+// status answer of a document id (DocSubmission::GetDocForId without body), asked once per
 // entry.
 void PrintHistoryCis(Report& report, const QString& answer,
                      const std::function<SUZ_Unit::TrueApiAnswer(const QString& id)>& docLookup);

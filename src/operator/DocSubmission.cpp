@@ -1,9 +1,13 @@
 #include "operator/DocSubmission.h"
 
 #include "common/Hosts.h"
+#include "common/SuzUnit.h"
 #include "operator/Vocabularies.h"
+#include "platform/CertificateStore.h"
 #include "platform/Cp1251.h"
 #include "platform/HttpRequest.h"
+#include "platform/Prompt.h"
+#include "platform/Wait.h"
 
 #include <QStringDecoder>
 #include <QUrl>
@@ -61,7 +65,8 @@ void base64Into(const QByteArray& data, char* out)
 
 } // namespace
 
-QByteArray SubmissionBody(const QByteArray& document, const QString& signature, const QString& type)
+QByteArray SubmissionBody(const QByteArray& document, const QString& signature, const QString& type,
+                          const QString& format)
 {
     // The document can run to tens of megabytes: its base64 is written straight into the
     // body (base64 needs no JSON escaping) instead of passing through a JSON tree and
@@ -71,15 +76,18 @@ QByteArray SubmissionBody(const QByteArray& document, const QString& signature, 
     };
     const QByteArray signatureJson = quoted(signature);
     const QByteArray typeJson = quoted(type);
-    static constexpr char kHead[] = R"({"document_format":"MANUAL","product_document":")";
+    const QByteArray formatJson = quoted(format);
+    static constexpr char kFormat[] = R"({"document_format":)";
+    static constexpr char kDocument[] = R"(,"product_document":")";
     static constexpr char kSignature[] = R"(","signature":)";
     static constexpr char kType[] = R"(,"type":)";
-    const qsizetype head = qsizetype(sizeof kHead) - 1;
+    const qsizetype head =
+        qsizetype(sizeof kFormat) - 1 + formatJson.size() + qsizetype(sizeof kDocument) - 1;
     const qsizetype encoded = (document.size() + 2) / 3 * 4;
     QByteArray body;
     body.reserve(head + encoded + qsizetype(sizeof kSignature) + signatureJson.size() +
                  qsizetype(sizeof kType) + typeJson.size() + 1);
-    body.append(kHead);
+    body.append(kFormat).append(formatJson).append(kDocument);
     body.resize(head + encoded);
     base64Into(document, body.data() + head);
     body.append(kSignature).append(signatureJson).append(kType).append(typeJson).append('}');
@@ -181,6 +189,105 @@ QString StatusMessage(const QString& typeName, const QString& id, const SUZ_Unit
                                      : QString::fromStdString(e.dump())) +
                       kCrLf;
     return QStringLiteral("Статус обработки документа ") + Vocab::StatusDocument(state) + kCrLf + errors;
+}
+
+Outcome Submit(const Submission& s)
+{
+    Outcome out;
+    const Signing::Result signature = Signing::sign(s.signer.thumbprint, s.document, false);
+    if (signature.notFound) {
+        out.failure = Failure::CertificateNotFound;
+        return out;
+    }
+    if (!signature.ok()) {
+        out.failure = Failure::SigningFailed;
+        out.error = signature.error;
+        return out;
+    }
+    const SUZ_Unit::TrueApiAnswer created =
+        PostDocument(s.document, SubmissionBody(s.document, signature.signature, s.type, s.format), s.group,
+                     s.token, s.log);
+    out.code = created.code;
+    out.answer = created.answer;
+    if (created.code == 0)
+        out.failure = Failure::NoAnswer;
+    else if (created.code != 201)
+        out.failure = Failure::Refused;
+    else
+        out.id = created.answer;
+    return out;
+}
+
+QString OutcomeText(const Outcome& outcome)
+{
+    switch (outcome.failure) {
+    case Failure::None:
+        return outcome.id;
+    case Failure::CertificateNotFound:
+    case Failure::SigningFailed:
+        return kNoSignature;
+    case Failure::NoAnswer:
+        return kNoServer;
+    case Failure::Refused:
+        break;
+    }
+    return ErrorText(outcome.answer);
+}
+
+namespace {
+
+// Submits for a handler: tells a missing certificate, throws when the key fails.
+Outcome submitForHandler(const Submission& s)
+{
+    const Outcome out = Submit(s);
+    if (out.failure == Failure::CertificateNotFound)
+        platform::prompt().showMessage(Signing::kCertificateNotFound);
+    else if (out.failure == Failure::SigningFailed)
+        throw platform::SigningError(out.error);
+    return out;
+}
+
+} // namespace
+
+QString NewDocTrueApi(const Submission& s, int& code)
+{
+    platform::ScopedHourglass busy;
+    platform::pumpEvents();
+    code = 0;
+    const Outcome out = submitForHandler(s);
+    code = out.code;
+    return OutcomeText(out);
+}
+
+void CreateDocTrueApi(const Submission& s)
+{
+    platform::ScopedHourglass busy;
+    platform::pumpEvents();
+    const Outcome out = submitForHandler(s);
+    const QString typeName = Vocab::TypeDocument(s.type);
+    switch (out.failure) {
+    case Failure::None:
+        break;
+    case Failure::CertificateNotFound:
+    case Failure::SigningFailed:
+        platform::prompt().showMessage(kNoSignature);
+        return;
+    case Failure::NoAnswer:
+        platform::prompt().showMessage(kNoServer);
+        return;
+    case Failure::Refused:
+        platform::prompt().showMessage(CreateErrorMessage(typeName, out.code, out.answer));
+        return;
+    }
+    if (SUZ_Unit::MessageDlgCenter(CreatedQuestion(typeName, out.id), platform::MsgType::Confirmation,
+                                   platform::Button::OK | platform::Button::Cancel) !=
+        platform::ModalResult::OK)
+        return;
+    platform::pumpEvents();
+    platform::pumpWait(kStatusWaitMs);
+    const SUZ_Unit::TrueApiAnswer status = GetDocForId(out.id, false, false, s.token, s.log);
+    platform::pumpEvents();
+    platform::prompt().showMessage(StatusMessage(typeName, out.id, status));
 }
 
 } // namespace DocSubmission

@@ -1,5 +1,6 @@
 #pragma once
 #include "operator/OperatorToken.h"
+#include "operator/Signing.h"
 
 #include <QByteArray>
 #include <QString>
@@ -15,10 +16,14 @@ inline const QString kNoServer = QStringLiteral("Сервер Честного �
 // The pause between a submission and the first look at its status.
 inline constexpr int kStatusWaitMs = 8000;
 
-// The submission object, written without blanks: "document_format" "MANUAL",
+// The format of a document built member by member as JSON.
+inline const QString kManual = QStringLiteral("MANUAL");
+
+// The submission object, written without blanks: "document_format" (`format`),
 // "product_document" the standard Base64 of exactly `document` (one line),
 // "signature" and "type", in that order. Every value goes through the JSON writer.
-QByteArray SubmissionBody(const QByteArray& document, const QString& signature, const QString& type);
+QByteArray SubmissionBody(const QByteArray& document, const QString& signature, const QString& type,
+                          const QString& format = kManual);
 
 // POST /api/v3/true-api/lk/documents/create?pg=<group> with the operator token; the
 // log record carries the document text and the submission object. Code 201 carries
@@ -45,5 +50,57 @@ QString CreatedQuestion(const QString& typeName, const QString& id);
 // list is read by its first object; an answer that cannot be read is told with its
 // result code.
 QString StatusMessage(const QString& typeName, const QString& id, const SUZ_Unit::TrueApiAnswer& status);
+
+// ---- one submission, with everything it needs handed in
+
+struct Submission
+{
+    QByteArray document; // signed and sent exactly as held
+    QString type;        // "LP_INTRODUCE_GOODS" ...
+    QString group;       // the product group the document is filed under
+    QString token;       // the operator token of the request
+    Signing::Signer signer;
+    bool log = false; // whether the exchange goes to the exchange log
+    QString format = kManual;
+};
+
+enum class Failure
+{
+    None,
+    CertificateNotFound, // no certificate of the store has the signer's thumbprint
+    SigningFailed,       // the key could not sign (Outcome::error says why)
+    NoAnswer,            // nothing came back
+    Refused              // the operator answered with a code other than 201
+};
+
+struct Outcome
+{
+    Failure failure = Failure::None;
+    int code = 0;   // the operator's result code; 0 when nothing was sent or answered
+    QString id;     // the document id, when the operator took it
+    QString answer; // the operator's answer as it came
+    QString error;  // why the key could not sign
+    bool created() const { return failure == Failure::None; }
+};
+
+// Signs exactly `s.document` with the signer's certificate and submits it. Opens no
+// window and asks nothing, so worker code may call it; never throws.
+Outcome Submit(const Submission& s);
+
+// What the handlers' silent submission reports: the id when the operator took the
+// document, otherwise kNoSignature, kNoServer or the operator's error text.
+QString OutcomeText(const Outcome& outcome);
+
+// Submit for a handler without a dialog of its own: a missing certificate is told
+// (Signing::kCertificateNotFound), a key that cannot sign throws
+// platform::SigningError, as every handler's signing does. `code` gets the result
+// code; the result is OutcomeText.
+QString NewDocTrueApi(const Submission& s, int& code);
+
+// Submit for a handler that tells the user the outcome: the refusal or failure, or
+// the question whether to look at the processing status, and then, after
+// kStatusWaitMs, that status (of the document, never a receipt). Throws as
+// NewDocTrueApi does.
+void CreateDocTrueApi(const Submission& s);
 
 } // namespace DocSubmission

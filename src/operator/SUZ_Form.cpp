@@ -13,6 +13,7 @@
 #include "operator/GetRequestThread.h"
 #include "operator/InfoKM.h"
 #include "operator/Journal.h"
+#include "operator/OperatorSession.h"
 #include "operator/OperatorSettings.h"
 #include "operator/OperatorToken.h"
 #include "operator/SessionGrid.h"
@@ -417,6 +418,8 @@ void TSUZ_Form::connectHandlers()
             platform::guarded(this, &TSUZ_Form::cmbCertificatesChange));
     connect(cmbThumbprint, &QComboBox::activated, this,
             platform::guarded(this, &TSUZ_Form::cmbThumbprintChange));
+    connect(cmbThumbprint, &QComboBox::currentTextChanged, this,
+            platform::guarded(this, &TSUZ_Form::rememberChosenCertificate));
     connect(btnGetToken, &QPushButton::clicked, this, platform::guarded(this, &TSUZ_Form::btnGetTokenClick));
     // A token the operator no longer takes is set up again from here too.
     connect(btnToken, &QPushButton::clicked, this, platform::guarded(this, &TSUZ_Form::btnGetTokenClick));
@@ -615,6 +618,7 @@ void TSUZ_Form::FillCertificateLists(const std::optional<CertificateChoice::List
         const QSignalBlocker quiet(list);
         list->setCurrentIndex(list->count() > 0 ? selected : -1);
     }
+    rememberChosenCertificate();
     sgZakaz->setFocus();
 }
 
@@ -625,10 +629,16 @@ void TSUZ_Form::cmbCertificatesChange()
         const QSignalBlocker quiet(list);
         list->setCurrentIndex(index);
     }
+    rememberChosenCertificate();
     btnGetToken->show();
     btnGetToken->setEnabled(true);
     btnToken->hide();
     cmbCertificates->setToolTip(cmbCertificates->currentText());
+}
+
+void TSUZ_Form::rememberChosenCertificate()
+{
+    SUZ_Unit::Session.thumbprint = cmbThumbprint->currentText().trimmed();
 }
 
 void TSUZ_Form::cmbCertificatesClick()
@@ -722,7 +732,7 @@ void TSUZ_Form::btnGetTokenClick()
         repaint();
 
         OperatorToken::SetupInput in;
-        in.thumbprint = cmbThumbprint->currentText();
+        in.thumbprint = SUZ_Unit::Session.thumbprint;
         in.certInn = cmbINN->currentText();
         in.certCaption = cmbCertificates->currentText();
         in.person = cmbPerson->currentText();
@@ -826,7 +836,7 @@ void TSUZ_Form::btnGetTokenClick()
 QString TSUZ_Form::CreateSignTached(const QString& text, bool useStored)
 {
     const QString thumbprint =
-        useStored ? AppSettings::read(AppSettings::ThumbPrint) : cmbThumbprint->currentText();
+        useStored ? AppSettings::read(AppSettings::ThumbPrint) : SUZ_Unit::Session.thumbprint;
     const Signing::Result r = Signing::sign(thumbprint, text.toUtf8(), true);
     if (r.notFound)
         platform::prompt().showMessage(Signing::kCertificateNotFound);
@@ -849,81 +859,12 @@ bool TSUZ_Form::CheckDll()
 
 QString TSUZ_Form::CreateSign(const QString& text)
 {
-    QString thumbprint = cmbThumbprint->currentText();
-    if (thumbprint.isEmpty())
-        thumbprint = AppSettings::read(AppSettings::ThumbPrint);
-    return Signing::signDocument(thumbprint, text.toUtf8());
+    return Signing::signDocument(SUZ_Unit::ChosenSigner().thumbprint, text.toUtf8());
 }
 
 QString TSUZ_Form::CreateSign(const QByteArray& data)
 {
-    QString thumbprint = cmbThumbprint->currentText();
-    if (thumbprint.isEmpty())
-        thumbprint = AppSettings::read(AppSettings::ThumbPrint);
-    return Signing::signDocument(thumbprint, data);
-}
-
-void TSUZ_Form::CreateDocTrueApi(const QByteArray& document, const QString& type, const QString& token)
-{
-    platform::ScopedHourglass busy;
-    platform::pumpEvents();
-    const QString signature = CreateSign(document);
-    if (signature.isEmpty()) {
-        platform::prompt().showMessage(DocSubmission::kNoSignature);
-        return;
-    }
-    const QString typeName = Vocab::TypeDocument(type);
-    const SUZ_Unit::TrueApiAnswer created =
-        DocSubmission::PostDocument(document, DocSubmission::SubmissionBody(document, signature, type),
-                                    Shoes::KodTG, token, SUZ_Unit::LogEnabled());
-    if (created.code == 0) {
-        platform::prompt().showMessage(DocSubmission::kNoServer);
-        return;
-    }
-    if (created.code != 201) {
-        platform::prompt().showMessage(
-            DocSubmission::CreateErrorMessage(typeName, created.code, created.answer));
-        return;
-    }
-    const QString id = created.answer;
-    if (SUZ_Unit::MessageDlgCenter(
-            DocSubmission::CreatedQuestion(typeName, id), platform::MsgType::Confirmation,
-            platform::Button::OK | platform::Button::Cancel) != platform::ModalResult::OK)
-        return;
-    platform::pumpEvents();
-    platform::pumpWait(DocSubmission::kStatusWaitMs);
-    SUZ_Unit::TrueApiAnswer status;
-    status.code = GetDocForIdTrueApi(id, false, token, status.answer);
-    platform::pumpEvents();
-    platform::prompt().showMessage(DocSubmission::StatusMessage(typeName, id, status));
-}
-
-QString TSUZ_Form::NewDocTrueApi(const QByteArray& document, const QString& type, const QString& group,
-                                 const QString& token, int& code)
-{
-    platform::ScopedHourglass busy;
-    platform::pumpEvents();
-    code = 0;
-    const QString signature = CreateSign(document);
-    if (signature.isEmpty())
-        return DocSubmission::kNoSignature;
-    const SUZ_Unit::TrueApiAnswer created =
-        DocSubmission::PostDocument(document, DocSubmission::SubmissionBody(document, signature, type), group,
-                                    token, SUZ_Unit::LogEnabled());
-    code = created.code;
-    if (created.code == 0)
-        return DocSubmission::kNoServer;
-    if (created.code == 201)
-        return created.answer;
-    return DocSubmission::ErrorText(created.answer);
-}
-
-int TSUZ_Form::GetDocForIdTrueApi(const QString& id, bool withBody, const QString& token, QString& answer)
-{
-    const SUZ_Unit::TrueApiAnswer a = DocSubmission::GetDocForId(
-        id, withBody, SUZ_Unit::GridMode == SessionGrid::Mode::VOUCHER, token, SUZ_Unit::LogEnabled());
-    answer = a.answer;
-    return a.code;
+    return Signing::signDocument(SUZ_Unit::ChosenSigner().thumbprint, data);
 }
 
 void TSUZ_Form::InfoCIS_Short(const QByteArray& body, const QString& token, int& code, QString& answer)
@@ -987,9 +928,8 @@ void TSUZ_Form::PrintHistoryCisTrueApi(const QString& answer, const QString& tok
     if (!InfoKM)
         return;
     CisReport::PrintHistoryCis(InfoKM->report, answer, [this, &token](const QString& id) {
-        SUZ_Unit::TrueApiAnswer doc;
-        doc.code = GetDocForIdTrueApi(id, false, token, doc.answer);
-        return doc;
+        // The entries of a code's history are documents, whatever list the session grid shows.
+        return DocSubmission::GetDocForId(id, false, false, token, SUZ_Unit::LogEnabled());
     });
     InfoKM->showReport();
 }
@@ -1035,7 +975,7 @@ void TSUZ_Form::btnInfoOneKMClick()
 
 std::optional<QString> TSUZ_Form::Create_X_Signature(const QByteArray& text)
 {
-    const QString thumbprint = cmbThumbprint->currentText().trimmed();
+    const QString thumbprint = SUZ_Unit::Session.thumbprint;
     const Signing::Result r = Signing::sign(thumbprint, text, false);
     if (r.notFound) {
         // Named, so that the user knows which certificate to put back or to choose.

@@ -78,6 +78,8 @@ public:
     void cmbCertificatesChange();
     void cmbCertificatesClick();
     void cmbThumbprintChange();
+    // The session object (SUZ_Unit::Session) takes the certificate the lists show.
+    void rememberChosenCertificate();
 
     void edOMS_IDKeyPress();
     void edTokenKeyPress();
@@ -88,7 +90,7 @@ public:
     // is given (the UTF-8 of a text): never a shared buffer another handler may have
     // rewritten meanwhile.
     // Attached signature with the stored certificate ([CRPT] ThumbPrint) or the
-    // chosen one (cmbThumbprint); empty when it fails (the reason in lbErr).
+    // chosen one (SUZ_Unit::Session); empty when it fails (the reason in lbErr).
     QString CreateSignTached(const QString& text, bool useStored);
     // True when the TLS libraries are available; otherwise says which package to install.
     bool CheckDll();
@@ -101,19 +103,6 @@ public:
     std::optional<QString> Create_X_Signature(const QByteArray& text);
     // Detached signature of exactly these bytes, as CreateSign(text) signs its UTF-8.
     QString CreateSign(const QByteArray& data);
-
-    // Submission of a signed document (the bytes as the caller holds them) of a type
-    // code ("LP_INTRODUCE_GOODS" ...) for the current product group; the user is told
-    // the outcome and may look at its processing status. Every request here goes out
-    // with the operator token its caller passes.
-    void CreateDocTrueApi(const QByteArray& document, const QString& type, const QString& token);
-    // The same without dialogs: code 201 with the document id as the result text,
-    // otherwise code 0 or the answer's code with the error text.
-    QString NewDocTrueApi(const QByteArray& document, const QString& type, const QString& group,
-                          const QString& token, int& code);
-    // Status of a document; a receipt's while the order grid shows cash receipts.
-    // The result code (0 without an answer) and the answer text.
-    int GetDocForIdTrueApi(const QString& id, bool withBody, const QString& token, QString& answer);
 
     // Code queries with the operator token passed (the exchange only; code 0 without an
     // answer).

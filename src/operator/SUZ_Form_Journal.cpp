@@ -2,6 +2,7 @@
 #include "common/ExchangeLog.h"
 #include "common/Hosts.h"
 #include "common/Shoes.h"
+#include "operator/DocSubmission.h"
 #include "operator/Journal.h"
 #include "operator/SUZ_Form.h"
 #include "operator/SessionGrid.h"
@@ -284,8 +285,11 @@ void TSUZ_Form::nViewDocClick()
 {
     lbErr->clear();
     const QString id = sgZakaz->Cells(1, sgZakaz->Row());
-    QString answer;
-    const int code = GetDocForIdTrueApi(id, true, Shoes::TokenCRPT, answer);
+    // The journal shows documents or cash receipts, each looked up where it is kept.
+    const SUZ_Unit::TrueApiAnswer status = DocSubmission::GetDocForId(
+        id, true, SUZ_Unit::GridMode == SessionGrid::Mode::VOUCHER, Shoes::TokenCRPT, SUZ_Unit::LogEnabled());
+    const int code = status.code;
+    QString answer = status.answer;
     if (code == 0) {
         platform::prompt().showMessage(u"Сервер честного знака не отвечает или отсутствует интернет"_s);
         return;

@@ -6,6 +6,12 @@
 // of the home's store with the wanted thumbprint signs the bytes as CAdES-BES.
 namespace Signing {
 
+// The certificate that signs: the thumbprint of a certificate in the home's store.
+struct Signer
+{
+    QString thumbprint;
+};
+
 struct Result
 {
     QString signature;     // Base64 without line breaks; empty on failure

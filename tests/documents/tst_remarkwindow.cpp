@@ -31,6 +31,7 @@
 #include <nlohmann/json.hpp>
 
 #include <functional>
+#include <utility>
 
 using namespace Qt::StringLiterals;
 using json = nlohmann::ordered_json;
@@ -188,6 +189,34 @@ private slots:
         QCOMPARE(documents.size(), 1);
         QCOMPARE(QString::fromUtf8(documents[0].document), expected);
         QCOMPARE(documents[0].type, u"LK_REMARK"_s);
+    }
+
+    // The tab's submission needs no session window: it goes from the tab through its
+    // document builder to the operator's routine, signed with the certificate the
+    // session chose.
+    void sendsWithoutTheSessionWindow()
+    {
+        start();
+        statuses();
+        fillGrid({N1});
+        m->edTnVedRemark->setText(u"6204439999"_s);
+        prompt->expectAnswer(ModalResult::OK);     // keep the unknown TN VED
+        prompt->expectAnswer(ModalResult::OK);     // send?
+        prompt->expectAnswer(ModalResult::Cancel); // processing result?
+        struct NoSessionWindow
+        {
+            TSUZ_Form* const window = std::exchange(SUZ_Form, nullptr);
+            ~NoSessionWindow() { SUZ_Form = window; }
+        };
+        {
+            const NoSessionWindow absent;
+            m->cbRemarkClick();
+        }
+        const auto documents = taken();
+        QCOMPARE(documents.size(), 1);
+        QCOMPARE(documents[0].type, u"LK_REMARK"_s);
+        QCOMPARE(documents[0].group, Shoes::KodTG);
+        QVERIFY(documents[0].document.startsWith("{\"participant_inn\":\"7707083893\""));
     }
 
     // A refusal names its reason and sends nothing.

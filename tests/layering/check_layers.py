@@ -99,6 +99,10 @@ ALLOWED = {
     # The introduction tab fills its permit documents from the catalogue's cards; the
     # shipment tab opens the UPD editor and its notice dialog.
     "documents": ["documents", "operator", "catalogue/core", "edo"] + _BASE,
+    # The marketplaces hand codes to the withdrawal and shipment tabs and to the UPD
+    # editor, keep local databases and submit documents: they sit above the documents
+    # and EDO, and nothing below them includes them (only the app composes them).
+    "marketplaces": ["marketplaces", "documents", "edo", "catalogue/core", "operator"] + _BASE,
     "catalogue/core": ["catalogue/core", "operator"] + _BASE,
     "catalogue/*": ["catalogue/core", "operator"] + _BASE,  # plus the group itself, below
     "main.cpp": ["app"] + _BASE,

@@ -23,6 +23,9 @@ FILES = {
     "src/orders/UpwardQuoted.cpp": '#include "app/Markirovka.h"\n',            # fault
     "src/orders/OutOfRoot.cpp": '#include "../app/Markirovka.h"\n',            # fault
     "src/operator/Sideways.cpp": "#include <orders/OrderList.h>\n",           # fault
+    "src/documents/Climbs.cpp": '#include "marketplaces/MarketplacesPart.h"\n',  # fault
+    "src/marketplaces/Reaches.cpp": '#include "documents/WithdrawalTab.h"\n#include "edo/UpdForm.h"\n'
+                                    '#include "catalogue/core/NkCardForm.h"\n',
     "src/orders/Down.cpp": "#include <operator/Own.h>\n#include <QtCore/QString>\n#include <nlohmann/json.hpp>\n",
     # Globals.
     "src/orders/Hidden.cpp": "extern TMarkirovka* Markirovka;\nextern int Shared;\n",  # faults
@@ -103,6 +106,7 @@ FAULTS = [
     ("src/orders/UpwardQuoted.cpp", 1, "orders may include only"),
     ("src/orders/OutOfRoot.cpp", 1, "a path up and out of the folder"),
     ("src/operator/Sideways.cpp", 1, "operator may include only"),
+    ("src/documents/Climbs.cpp", 1, "documents may include only"),
     ("src/orders/Hidden.cpp", 1, "extern Markirovka"),
     ("src/orders/Hidden.cpp", 2, "extern Shared"),
     ("src/documents/GridLogic.cpp", 2, "a logic file includes a window header"),
@@ -118,7 +122,7 @@ FAULTS = [
     ("tests/operator/tst_unit.cpp", 2, "tests/operator may include only"),
     ("tests/common/tst_low.cpp", 1, "serves only the upper test areas"),
 ]
-SOUND = ["src/orders/Down.cpp", "src/orders/NoGlobal.cpp", "src/orders/ReadsSound.cpp",
+SOUND = ["src/orders/Down.cpp", "src/marketplaces/Reaches.cpp", "src/orders/NoGlobal.cpp", "src/orders/ReadsSound.cpp",
          "src/operator/Own.h", "src/app/Markirovka.h", "tests/operator/tst_window.cpp"]
 SOUND_LINES = [("src/operator/Window.cpp", n) for n in (6, 7, 9, 11)] + [("tests/operator/tst_unit.cpp", 1),
                                                                          ("src/documents/GridLogic.cpp", 1)]

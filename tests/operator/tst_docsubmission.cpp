@@ -1,6 +1,7 @@
 #include "common/ExchangeLog.h"
 #include "common/Shoes.h"
 #include "operator/DocSubmission.h"
+#include "operator/OperatorSession.h"
 #include "operator/SUZ_Form.h"
 #include "operator/SessionGridMode.h"
 #include "operator/Vocabularies.h"
@@ -23,7 +24,7 @@ using namespace Qt::StringLiterals;
 using json = nlohmann::ordered_json;
 
 // A signed document sent to the fake operator, and the reading of its processing
-// status, through the session window's two submission routines.
+// status, as the windows submit: with the certificate chosen in the session window.
 class TestDocSubmission : public QObject, protected testsupport::SignedSessionFixture
 {
     Q_OBJECT
@@ -40,15 +41,37 @@ class TestDocSubmission : public QObject, protected testsupport::SignedSessionFi
         SUZ_Form->FormShow();
         SUZ_Form->btnGetTokenClick();
         QVERIFY(!Shoes::TokenCRPT.isEmpty());
+        QCOMPARE(SUZ_Unit::Session.thumbprint, signer->thumbprint());
         Shoes::KodTG = u"lp"_s;
         prompt->clearRecord();
+    }
+
+    // A submission as the document tabs make it: the session's signer and log switch.
+    static DocSubmission::Submission sessionSubmission(const QByteArray& document, const QString& type,
+                                                       const QString& group, const QString& token)
+    {
+        return {.document = document,
+                .type = type,
+                .group = group,
+                .token = token,
+                .signer = SUZ_Unit::ChosenSigner(),
+                .log = SUZ_Unit::LogEnabled()};
+    }
+    static void createDoc(const QByteArray& document, const QString& type)
+    {
+        DocSubmission::CreateDocTrueApi(sessionSubmission(document, type, Shoes::KodTG, Shoes::TokenCRPT));
+    }
+    static QString newDoc(const QByteArray& document, const QString& type, const QString& group,
+                          const QString& token, int& code)
+    {
+        return DocSubmission::NewDocTrueApi(sessionSubmission(document, type, group, token), code);
     }
 
     // Sends a document and answers the question with `answer`; the messages shown.
     QStringList submit(const QByteArray& document, platform::ModalResult answer = platform::ModalResult::OK)
     {
         prompt->expectAnswer(answer);
-        SUZ_Form->CreateDocTrueApi(document, u"LP_INTRODUCE_GOODS"_s, Shoes::TokenCRPT);
+        createDoc(document, u"LP_INTRODUCE_GOODS"_s);
         return prompt->texts();
     }
 
@@ -196,18 +219,26 @@ private slots:
         QCOMPARE(op->http().last().path, kCreate);
     }
 
-    void receiptGridAsksForAReceipt()
+    // The status check asks for a receipt or a document and for the body as it is
+    // told; a submitted document's status is the document's even while the session
+    // grid lists cash receipts.
+    void statusCheckTakesWhatItAsks()
     {
         signIn();
-        SUZ_Unit::GridMode = SessionGrid::Mode::VOUCHER;
-        QString answer;
-        QCOMPARE(SUZ_Form->GetDocForIdTrueApi(u"abc"_s, true, Shoes::TokenCRPT, answer), 404);
+        QCOMPARE(DocSubmission::GetDocForId(u"abc"_s, true, true, Shoes::TokenCRPT, false).code, 404);
         QCOMPARE(op->http().last().path, u"/api/v4/true-api/receipt/abc/info"_s);
         QCOMPARE(op->http().last().query, u"body=true&content=true"_s);
-        SUZ_Unit::GridMode = SessionGrid::Mode::ZAKAZ;
-        SUZ_Form->GetDocForIdTrueApi(u"abc"_s, false, Shoes::TokenCRPT, answer);
+        DocSubmission::GetDocForId(u"abc"_s, false, false, Shoes::TokenCRPT, false);
         QCOMPARE(op->http().last().path, u"/api/v4/true-api/doc/abc/info"_s);
         QVERIFY(op->http().last().query.isEmpty());
+
+        SUZ_Unit::GridMode = SessionGrid::Mode::VOUCHER;
+        const QStringList shown = submit("{}");
+        SUZ_Unit::GridMode = SessionGrid::Mode::ZAKAZ;
+        QCOMPARE(shown.size(), 2);
+        QVERIFY2(op->http().last().path.startsWith(u"/api/v4/true-api/doc/"_s),
+                 qPrintable(op->http().last().path));
+        QVERIFY(shown[1].endsWith(u" успешно обработан"_s));
     }
 
     void refusedSubmission_data()
@@ -230,13 +261,12 @@ private slots:
         signIn();
         op->http().reply(u"POST"_s, kCreate, status, answer);
 
-        SUZ_Form->CreateDocTrueApi("{}", u"LP_INTRODUCE_GOODS"_s, Shoes::TokenCRPT);
+        createDoc("{}", u"LP_INTRODUCE_GOODS"_s);
         QCOMPARE(prompt->texts(), QStringList{u"Ошибка создания документа "_s + typeName() + u" ("_s +
                                               QString::number(status) + u") Описание:  \r\n"_s + error});
 
         int code = -1;
-        const QString text =
-            SUZ_Form->NewDocTrueApi("{}", u"LP_INTRODUCE_GOODS"_s, u"shoes"_s, Shoes::TokenCRPT, code);
+        const QString text = newDoc("{}", u"LP_INTRODUCE_GOODS"_s, u"shoes"_s, Shoes::TokenCRPT, code);
         QCOMPARE(code, status);
         QCOMPARE(text, status == 400 ? error : DocSubmission::ErrorText(QString::fromLatin1(answer)));
         QCOMPARE(op->http().last().param(u"pg"_s), u"shoes"_s);
@@ -246,8 +276,7 @@ private slots:
     {
         signIn();
         int code = -1;
-        const QString id =
-            SUZ_Form->NewDocTrueApi("{\"a\":1}", u"LK_RECEIPT"_s, u"milk"_s, Shoes::TokenCRPT, code);
+        const QString id = newDoc("{\"a\":1}", u"LK_RECEIPT"_s, u"milk"_s, Shoes::TokenCRPT, code);
         QCOMPARE(code, 201);
         QVERIFY(!QUuid::fromString(id).isNull());
         QVERIFY(prompt->texts().isEmpty());
@@ -272,7 +301,7 @@ private slots:
         const QString issued = Shoes::TokenCRPT;
         Shoes::TokenCRPT = u"token-of-another-session"_s;
         int code = -1;
-        const QString id = SUZ_Form->NewDocTrueApi("{\"a\":1}", u"LK_RECEIPT"_s, u"milk"_s, issued, code);
+        const QString id = newDoc("{\"a\":1}", u"LK_RECEIPT"_s, u"milk"_s, issued, code);
         QCOMPARE(code, 201);
         QVERIFY(!QUuid::fromString(id).isNull());
         QCOMPARE(op->http().last().header("Authorization"), "Bearer " + issued.toLatin1());
@@ -283,18 +312,16 @@ private slots:
         signIn();
         op.reset(); // nobody answers on that port any more
         int code = -1;
-        QCOMPARE(SUZ_Form->NewDocTrueApi("{}", u"LK_RECEIPT"_s, u"lp"_s, Shoes::TokenCRPT, code),
-                 DocSubmission::kNoServer);
+        QCOMPARE(newDoc("{}", u"LK_RECEIPT"_s, u"lp"_s, Shoes::TokenCRPT, code), DocSubmission::kNoServer);
         QCOMPARE(code, 0);
-        SUZ_Form->CreateDocTrueApi("{}", u"LK_RECEIPT"_s, Shoes::TokenCRPT);
+        createDoc("{}", u"LK_RECEIPT"_s);
         QCOMPARE(prompt->texts(), QStringList{DocSubmission::kNoServer});
 
         prompt->clearRecord();
         SUZ_Form->cmbThumbprint->setEditText(u"00FF"_s); // no such certificate
-        QCOMPARE(SUZ_Form->NewDocTrueApi("{}", u"LK_RECEIPT"_s, u"lp"_s, Shoes::TokenCRPT, code),
-                 DocSubmission::kNoSignature);
+        QCOMPARE(newDoc("{}", u"LK_RECEIPT"_s, u"lp"_s, Shoes::TokenCRPT, code), DocSubmission::kNoSignature);
         QCOMPARE(code, 0);
-        SUZ_Form->CreateDocTrueApi("{}", u"LK_RECEIPT"_s, Shoes::TokenCRPT);
+        createDoc("{}", u"LK_RECEIPT"_s);
         QCOMPARE(prompt->texts().last(), DocSubmission::kNoSignature);
     }
 };
