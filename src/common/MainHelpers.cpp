@@ -193,7 +193,7 @@ platform::ModalResult MessageDlgCenter(const QString& text, platform::MsgType ty
     r.type = type;
     r.buttons = buttons;
     r.centred = true;
-    return platform::prompt().ask(r).result;
+    return platform::prompt().ask(platform::withPendingNote(r)).result;
 }
 
 QChar SsccCheckDigit(const QString& digits)

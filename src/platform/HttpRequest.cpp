@@ -233,7 +233,7 @@ bool HttpRequest::HTTPMethod(const QString& method, const QString& url)
         stoppedHere = wait.stoppedHere();
     }
     if (stoppedHere)
-        prompt().showMessage(kStoppedMessage);
+        noteBeforeNextMessage(kStoppedMessage);
     if (answer.code != 0 && answer.failure.isEmpty()) {
         ResultCode = answer.code;
         ResultString = answer.reason;

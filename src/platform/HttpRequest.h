@@ -27,8 +27,9 @@ struct Request;
 // HTTPMethod waits on a local event loop, so the windows keep painting. On the main
 // thread the user may stop the wait (UserWait: Esc or the button of the panel that shows
 // when the wait lasts): the exchange ends at once as no answer, ErrorText says it was
-// stopped and the message "Запрос остановлен: ответ сервера не получен" is shown; the
-// rest of the user's input waits or is dropped meanwhile. Elsewhere the loop leaves out
+// stopped and "Запрос остановлен: ответ сервера не получен" heads the next message the
+// caller shows (or shows alone when the caller shows none); the rest of the user's
+// input waits or is dropped meanwhile. Elsewhere the loop leaves out
 // user input. It may be used on any
 // thread that has no event loop of its own running the exchange. The requests of one
 // thread share its connections (kept until the thread ends), so a loop of requests to

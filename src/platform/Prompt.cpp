@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QPointer>
 #include <QRegularExpression>
+#include <QTimer>
 #include <QWidget>
 
 namespace platform {
@@ -13,7 +14,30 @@ namespace platform {
 namespace {
 Prompt* g_prompt = nullptr;
 QPointer<QWidget> g_parent;
+QString g_note;
 } // namespace
+
+void noteBeforeNextMessage(const QString& note)
+{
+    const bool posted = !g_note.isEmpty();
+    g_note = note;
+    if (posted || !QCoreApplication::instance())
+        return;
+    QTimer::singleShot(0, QCoreApplication::instance(), [] {
+        if (!g_note.isEmpty())
+            prompt().showMessage(QString());
+    });
+}
+
+PromptRequest& withPendingNote(PromptRequest& request)
+{
+    if (g_note.isEmpty() ||
+        (request.kind != PromptRequest::Kind::Message && request.kind != PromptRequest::Kind::Dialog))
+        return request;
+    request.text = request.text.isEmpty() ? g_note : g_note + QStringLiteral("\r\n") + request.text;
+    g_note.clear();
+    return request;
+}
 
 Prompt& prompt()
 {
@@ -46,7 +70,7 @@ void Prompt::showMessage(const QString& text)
     PromptRequest r;
     r.kind = PromptRequest::Kind::Message;
     r.text = text;
-    ask(r);
+    ask(withPendingNote(r));
 }
 
 ModalResult Prompt::messageDlg(const QString& text, MsgType type, Buttons buttons, const QString& caption)
@@ -57,7 +81,7 @@ ModalResult Prompt::messageDlg(const QString& text, MsgType type, Buttons button
     r.type = type;
     r.buttons = buttons;
     r.caption = caption;
-    return ask(r).result;
+    return ask(withPendingNote(r)).result;
 }
 
 ModalResult Prompt::messageBox(const QString& text, const QString& caption, Buttons buttons, MsgType icon,
@@ -70,7 +94,7 @@ ModalResult Prompt::messageBox(const QString& text, const QString& caption, Butt
     r.type = icon;
     r.buttons = buttons;
     r.defaultButton = defaultButton;
-    return ask(r).result;
+    return ask(withPendingNote(r)).result;
 }
 
 bool Prompt::confirmCenter(const QString& text, MsgType type)
@@ -81,7 +105,7 @@ bool Prompt::confirmCenter(const QString& text, MsgType type)
     r.type = type;
     r.buttons = Buttons(Button::OK) | Button::Cancel;
     r.centred = true;
-    return ask(r).result == ModalResult::OK;
+    return ask(withPendingNote(r)).result == ModalResult::OK;
 }
 
 int Prompt::choose(const QString& text, const QString& caption, const QStringList& buttons, MsgType type)

@@ -137,6 +137,16 @@ QWidget* dialogParent();
 // other window over the one the user works in.
 QWidget* promptParent();
 
+// A note that heads the next message or dialog the program shows, in one box with it:
+// a request the user stopped says so, and the caller's own message about the missing
+// answer (which names what was not done) follows in the same box rather than in a
+// second one. Shown alone once the event loop runs again if no message took it.
+void noteBeforeNextMessage(const QString& note);
+// The request with the pending note put in front of its text (for messages and
+// dialogs; the note is then no longer pending). Prompt's own routines apply it; code
+// that builds a message request itself calls it before ask().
+PromptRequest& withPendingNote(PromptRequest& request);
+
 // An error that ends an operation: shown as an error box with its text.
 void showException(const QString& text);
 

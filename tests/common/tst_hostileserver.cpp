@@ -154,7 +154,15 @@ private slots:
         QCOMPARE(http.ResultCode, 0);
         QCOMPARE(http.ErrorText, u"Запрос остановлен пользователем"_s);
         QVERIFY(http.ResponseBody.isEmpty());
-        QCOMPARE(prompt.texts(), QStringList{u"Запрос остановлен: ответ сервера не получен"_s});
+        // One box: the stop heads the caller's own message about the missing answer,
+        // or shows alone once the event loop runs when the caller has none.
+        const QString stopped = u"Запрос остановлен: ответ сервера не получен"_s;
+        const QString own = u"Сервер не доступен или отсутствует интернет"_s;
+        if (byButton)
+            platform::prompt().showMessage(own);
+        QCOMPARE(prompt.texts(), byButton ? QStringList{stopped + u"\r\n"_s + own} : QStringList{});
+        QCoreApplication::processEvents();
+        QCOMPARE(prompt.texts(), QStringList{byButton ? stopped + u"\r\n"_s + own : stopped});
         QVERIFY(!window.findChild<QWidget*>(u"pStopWait"_s));
 
         // The operation's next request ends as stopped without asking the server; once
