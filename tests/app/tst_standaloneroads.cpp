@@ -30,12 +30,13 @@ class TestStandaloneRoads : public QObject, testsupport::PromptFixture
 
     static bool validGtin(const QString& gtin)
     {
-        if (gtin.size() != 14)
+        // Thirteen digits: the card editor refuses a GTIN of any other length.
+        if (gtin.size() != 13)
             return false;
         int sum = 0;
-        for (int k = 0; k < 13; ++k)
-            sum += (gtin.at(k).unicode() - '0') * (k % 2 == 0 ? 3 : 1);
-        return (10 - sum % 10) % 10 == gtin.at(13).unicode() - '0';
+        for (int k = 0; k < 12; ++k)
+            sum += (gtin.at(k).unicode() - '0') * (k % 2 == 0 ? 1 : 3);
+        return (10 - sum % 10) % 10 == gtin.at(12).unicode() - '0';
     }
 
 private slots:

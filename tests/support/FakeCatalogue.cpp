@@ -268,7 +268,8 @@ QString FakeCatalogue::freshGtin(int n)
     int sum = 0;
     for (int k = 0; k < body.size(); ++k)
         sum += (body.at(k).unicode() - '0') * (k % 2 == 0 ? 1 : 3);
-    return u'0' + body + QChar(u'0' + (10 - sum % 10) % 10);
+    // Thirteen digits, as the catalogue's drafts are and as the card editor takes them.
+    return body + QChar(u'0' + (10 - sum % 10) % 10);
 }
 
 void FakeCatalogue::setFree(const QStringList& gtins)
