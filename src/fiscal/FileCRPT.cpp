@@ -1,5 +1,6 @@
 #include "fiscal/FileCRPT.h"
 
+#include "common/CodeGridKind.h"
 #include "common/MainParts.h"
 #include "common/Shoes.h"
 #include "fiscal/FiscalReport.h"
@@ -125,7 +126,7 @@ void fillCodeGrid(TMainParts& main, const std::vector<CodeRow>& rows)
     main.btnClearClick();
     platform::StringGrid* grid = main.sgKod;
     platform::StringGrid* titles = main.sgKodZ;
-    Shoes::TipGrid = u"CZ"_s;
+    CodeGridKind::hold(CodeGridKind::Kind::CZ);
     grid->beginUpdate();
     grid->setColCount(6);
     titles->setColCount(6);

@@ -1,6 +1,7 @@
 #include "CrptBuilder.h"
 #include "app/Forms.h"
 #include "app/Markirovka.h"
+#include "common/CodeGridKind.h"
 #include "common/Shoes.h"
 #include "fiscal/Crpt_Form.h"
 #include "fiscal/ReportTree.h"
@@ -170,7 +171,7 @@ private slots:
         QCOMPARE(Markirovka->sgKodZ->Rows(0), (QStringList{u"№"_s, u"КИ (код идентификации)"_s, u"Дата"_s,
                                                            u"Номер"_s, u"Цена"_s, u"Наименование"_s}));
         QVERIFY(grid->ColWidths(3) >= 60);
-        QCOMPARE(Shoes::TipGrid, u"CZ"_s);
+        QCOMPARE(CodeGridKind::held(), CodeGridKind::Kind::CZ);
     }
 
     // A long report is printed page after page, every line of it.
@@ -203,7 +204,7 @@ private slots:
     {
         Markirovka->btnClearClick();
         Markirovka->sgKod->setCells(1, 0, u"0104601234567890213333333333333"_s);
-        Shoes::TipGrid = u"WB"_s;
+        CodeGridKind::hold(CodeGridKind::Kind::WB);
         const QStringList titles = Markirovka->sgKodZ->Rows(0);
         const QStringList row = Markirovka->sgKod->Rows(0);
 
@@ -212,11 +213,11 @@ private slots:
         Markirovka->crpt1->trigger();
         QCOMPARE(prompt->texts(),
                  QStringList{u"Файл, который Вы пытаетесь открыть не является файлом выгрузки из ККТ"_s});
-        QCOMPARE(Shoes::TipGrid, u"WB"_s);
+        QCOMPARE(CodeGridKind::held(), CodeGridKind::Kind::WB);
 
         const Seen seen = openThroughMenu(home->write(u"shift.crpt"_s, crpt::archive({shiftOpening()})));
         QCOMPARE(seen.nodes.size(), 1);
-        QCOMPARE(Shoes::TipGrid, u"WB"_s);
+        QCOMPARE(CodeGridKind::held(), CodeGridKind::Kind::WB);
         QCOMPARE(Markirovka->sgKodZ->Rows(0), titles);
         QCOMPARE(Markirovka->sgKod->Rows(0), row);
         QCOMPARE(Markirovka->sgKod->RowCount(), 1);
