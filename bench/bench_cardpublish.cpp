@@ -1,3 +1,4 @@
+#include "BenchHome.h"
 #include "catalogue/lp/NC_lp_frm.h"
 #include "common/Shoes.h"
 #include "platform/StringGrid.h"
@@ -32,9 +33,7 @@ void report(const char* what, qint64 ms, const char* target)
 void runCardPublishBench()
 {
     std::printf("cardpublish\n");
-    QTemporaryDir home;
-    const QByteArray oldHome = qgetenv("TEXTORIAN_HOME");
-    qputenv("TEXTORIAN_HOME", home.path().toLocal8Bit());
+    bench::TempHome home;
     {
         testsupport::FakeHttpService http;
         testsupport::FakeCatalogue catalogue(http);
@@ -119,10 +118,6 @@ void runCardPublishBench()
         form.sbPereborClick();
         report("tool 2 against 20,000 cards", watch.elapsed(), " (target < 1000 ms)");
     }
-    if (oldHome.isEmpty())
-        qunsetenv("TEXTORIAN_HOME");
-    else
-        qputenv("TEXTORIAN_HOME", oldHome);
 }
 
 } // namespace bench

@@ -1,3 +1,4 @@
+#include "BenchHome.h"
 #include "BenchMemory.h"
 #include "common/ExchangeLog.h"
 #include "orders/CodeDownload.h"
@@ -29,9 +30,7 @@ constexpr int kCodes = 150000;
 
 void runCodeDownloadBench()
 {
-    QTemporaryDir home;
-    const QByteArray oldHome = qgetenv("TEXTORIAN_HOME");
-    qputenv("TEXTORIAN_HOME", home.path().toLocal8Bit());
+    bench::TempHome home;
     SUZ_Unit::setLogEnabled(false);
 
     const QString gtin = QStringLiteral("04600000000017");
@@ -86,11 +85,6 @@ void runCodeDownloadBench()
     std::printf("codedownload: %-26s %8.1f MB%s (target < 300)\n", "peak RSS",
                 double(statusKb("VmHWM")) / 1024.0, peakReset ? "" : " (since start)");
     std::printf("codedownload: %-26s %8.1f MB\n", "RSS before the download", double(rssBefore) / 1024.0);
-
-    if (oldHome.isEmpty())
-        qunsetenv("TEXTORIAN_HOME");
-    else
-        qputenv("TEXTORIAN_HOME", oldHome);
 }
 
 } // namespace bench

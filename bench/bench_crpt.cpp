@@ -1,3 +1,4 @@
+#include "BenchHome.h"
 #include "BenchMemory.h"
 #include "app/Forms.h"
 #include "app/Markirovka.h"
@@ -67,9 +68,7 @@ QByteArray archive()
 
 void runCrptBench()
 {
-    QTemporaryDir home;
-    const QByteArray oldHome = qgetenv("TEXTORIAN_HOME");
-    qputenv("TEXTORIAN_HOME", home.path().toLocal8Bit());
+    bench::TempHome home;
     createForms();
     const QString path = home.filePath(QStringLiteral("archive.crpt"));
     {
@@ -129,10 +128,6 @@ void runCrptBench()
                 static_cast<long long>(reading.report.size()), long(Markirovka->sgKod->RowCount()));
     std::printf("  %-48s %8.1f MB\n", "peak resident size", double(statusKb("VmHWM")) / 1024.0);
     destroyForms();
-    if (oldHome.isEmpty())
-        qunsetenv("TEXTORIAN_HOME");
-    else
-        qputenv("TEXTORIAN_HOME", oldHome);
 }
 
 } // namespace bench

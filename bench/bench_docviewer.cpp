@@ -1,3 +1,4 @@
+#include "BenchHome.h"
 #include "BenchMemory.h"
 #include "app/Forms.h"
 #include "app/Markirovka.h"
@@ -46,9 +47,7 @@ QString withdrawal()
 
 void runDocViewerBench()
 {
-    QTemporaryDir home;
-    const QByteArray oldHome = qgetenv("TEXTORIAN_HOME");
-    qputenv("TEXTORIAN_HOME", home.path().toLocal8Bit());
+    bench::TempHome home;
     createForms();
     const QString text = withdrawal();
     std::printf("docviewer: a withdrawal of %d codes, %.1f MB of JSON\n", kCodes,
@@ -69,10 +68,6 @@ void runDocViewerBench()
     std::printf("  %-48s %8.1f MB (under 400, %.1f MB before)\n", "peak resident size",
                 double(statusKb("VmHWM")) / 1024.0, double(before) / 1024.0);
     destroyForms();
-    if (oldHome.isEmpty())
-        qunsetenv("TEXTORIAN_HOME");
-    else
-        qputenv("TEXTORIAN_HOME", oldHome);
 }
 
 } // namespace bench

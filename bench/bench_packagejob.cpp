@@ -1,3 +1,4 @@
+#include "BenchHome.h"
 #include "BenchMemory.h"
 #include "aggregation/Sscc.h"
 #include "app/Forms.h"
@@ -71,9 +72,7 @@ double fileMb(const QString& path)
 
 void runPackageJobBench()
 {
-    QTemporaryDir home;
-    const QByteArray oldHome = qgetenv("TEXTORIAN_HOME");
-    qputenv("TEXTORIAN_HOME", home.path().toLocal8Bit());
+    bench::TempHome home;
     createMainForm();
     TMarkirovka* main = Markirovka;
     const int position = int(LabelFields::Layout::Mark58x40);
@@ -133,10 +132,6 @@ void runPackageJobBench()
     std::fflush(stdout);
 
     destroyForms();
-    if (oldHome.isEmpty())
-        qunsetenv("TEXTORIAN_HOME");
-    else
-        qputenv("TEXTORIAN_HOME", oldHome);
 }
 
 } // namespace bench

@@ -1,3 +1,4 @@
+#include "BenchHome.h"
 #include "app/Forms.h"
 #include "app/Markirovka.h"
 #include "platform/StringGrid.h"
@@ -15,9 +16,7 @@ namespace bench {
 
 void runPackingBench()
 {
-    QTemporaryDir home;
-    const QByteArray oldHome = qgetenv("TEXTORIAN_HOME");
-    qputenv("TEXTORIAN_HOME", home.path().toLocal8Bit());
+    bench::TempHome home;
     createForms();
     TMarkirovka* m = Markirovka;
 
@@ -52,10 +51,6 @@ void runPackingBench()
                 static_cast<long long>(timer.elapsed()));
 
     destroyForms();
-    if (oldHome.isEmpty())
-        qunsetenv("TEXTORIAN_HOME");
-    else
-        qputenv("TEXTORIAN_HOME", oldHome);
 }
 
 } // namespace bench

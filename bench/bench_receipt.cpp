@@ -1,3 +1,4 @@
+#include "BenchHome.h"
 #include "BenchMemory.h"
 #include "common/ExchangeLog.h"
 #include "documents/ReportList.h"
@@ -33,9 +34,7 @@ QString codeOf(int i)
 
 void runReceiptBench()
 {
-    QTemporaryDir home;
-    const QByteArray oldHome = qgetenv("TEXTORIAN_HOME");
-    qputenv("TEXTORIAN_HOME", home.path().toLocal8Bit());
+    bench::TempHome home;
     SUZ_Unit::setLogEnabled(false);
 
     testsupport::FakeHttpService fake;
@@ -95,11 +94,6 @@ void runReceiptBench()
     std::printf("receipt: %-26s %8lld ms (target < 3000)\n", "total", static_cast<long long>(totalMs));
     std::printf("receipt: %-26s %8.1f MB%s (target < 200)\n", "peak RSS", double(statusKb("VmHWM")) / 1024.0,
                 peakReset ? "" : " (since start)");
-
-    if (oldHome.isEmpty())
-        qunsetenv("TEXTORIAN_HOME");
-    else
-        qputenv("TEXTORIAN_HOME", oldHome);
 }
 
 } // namespace bench

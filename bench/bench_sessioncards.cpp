@@ -1,3 +1,4 @@
+#include "BenchHome.h"
 #include "app/Forms.h"
 #include "app/Markirovka.h"
 #include "catalogue/core/SuzCatalogue.h"
@@ -25,9 +26,7 @@ namespace bench {
 
 void runSessionCardsBench()
 {
-    QTemporaryDir home;
-    const QByteArray oldHome = qgetenv("TEXTORIAN_HOME");
-    qputenv("TEXTORIAN_HOME", home.path().toLocal8Bit());
+    bench::TempHome home;
     {
         testsupport::FakeOperator op;
         auto products = std::make_shared<testsupport::ProductData>();
@@ -62,10 +61,6 @@ void runSessionCardsBench()
                     SUZ_Form->sgZakaz->RowCount() - 1, static_cast<long long>(shownMs));
         destroyForms();
     }
-    if (oldHome.isEmpty())
-        qunsetenv("TEXTORIAN_HOME");
-    else
-        qputenv("TEXTORIAN_HOME", oldHome);
 }
 
 } // namespace bench

@@ -1,3 +1,4 @@
+#include "BenchHome.h"
 #include "app/Forms.h"
 
 #include <QApplication>
@@ -19,9 +20,7 @@ namespace {
 // and every other window.
 void runStart()
 {
-    QTemporaryDir home;
-    const QByteArray oldHome = qgetenv("TEXTORIAN_HOME");
-    qputenv("TEXTORIAN_HOME", home.path().toLocal8Bit());
+    bench::TempHome home;
 
     QElapsedTimer timer;
     timer.start();
@@ -39,11 +38,6 @@ void runStart()
     std::printf("startup: the other %zu windows created by %lld ms\n", createdForms().size() - 1,
                 static_cast<long long>(timer.elapsed()));
     destroyForms();
-
-    if (oldHome.isEmpty())
-        qunsetenv("TEXTORIAN_HOME");
-    else
-        qputenv("TEXTORIAN_HOME", oldHome);
 }
 
 } // namespace

@@ -1,3 +1,4 @@
+#include "BenchHome.h"
 #include "BenchMemory.h"
 #include "app/CodeStatus.h"
 #include "common/ExchangeLog.h"
@@ -146,9 +147,7 @@ double curlFloor(const platform::StringGrid& grid, const QString& url, const QSt
 
 void runStatusBench()
 {
-    QTemporaryDir home;
-    const QByteArray oldHome = qgetenv("TEXTORIAN_HOME");
-    qputenv("TEXTORIAN_HOME", home.path().toLocal8Bit());
+    bench::TempHome home;
     SUZ_Unit::setLogEnabled(false);
 
     testsupport::FakeHttpService fake;
@@ -260,11 +259,6 @@ void runStatusBench()
                     "curl, the same bodies", floorMs, double(totalMs) / floorMs, "  of which the fake's work",
                     static_cast<long long>((serverNs - serverNsBefore) / 1000000));
     compareParsers(sgKod);
-
-    if (oldHome.isEmpty())
-        qunsetenv("TEXTORIAN_HOME");
-    else
-        qputenv("TEXTORIAN_HOME", oldHome);
 }
 
 } // namespace bench
