@@ -3,14 +3,17 @@
 #include "common/MainHelpers.h"
 #include "common/Shoes.h"
 #include "documents/Shipment.h"
+#include "platform/AtomicFile.h"
 #include "platform/Guarded.h"
 #include "platform/KeyFilter.h"
+#include "platform/Prompt.h"
 #include "platform/StringGrid.h"
 #include "platform/Widgets.h"
 
 #include <QBoxLayout>
 #include <QComboBox>
 #include <QDateEdit>
+#include <QFileInfo>
 #include <QFontMetrics>
 #include <QFormLayout>
 #include <QLineEdit>
@@ -164,6 +167,17 @@ QString innKeyPress(QLineEdit* field, QLineEdit* name, QChar& key,
     Shoes::PaintRequired(field, false);
     name->setText(nameOf(inn));
     return inn;
+}
+
+bool writeDocumentFile(const QString& name, const QByteArray& bytes, const QString& writeFailure)
+{
+    if (platform::writeUserFile(name, bytes))
+        return true;
+    const QFileInfo target(name);
+    const QFileInfo folder(target.absolutePath());
+    const bool notMade = !folder.isDir() || !folder.isWritable() || target.isDir();
+    platform::prompt().showMessage(notMade ? QStringLiteral("Ошибка создания файла") : writeFailure);
+    return false;
 }
 
 void fitColumn(platform::StringGrid* grid, int col)

@@ -77,6 +77,12 @@ QString innKeyPress(QLineEdit* field, QLineEdit* name, QChar& key,
 // plus the grid line width and 15 pixels (an empty column comes out at 16 or 15).
 void fitColumn(platform::StringGrid* grid, int col);
 
+// Writes a document file the user named, whole or not at all: a write that fails or is
+// killed half way leaves the earlier file as it was and no copy beside it. On failure
+// the user is told "Ошибка создания файла" when the file could not be made there (no
+// folder, no rights, the name a folder) and `writeFailure` when writing it failed.
+bool writeDocumentFile(const QString& name, const QByteArray& bytes, const QString& writeFailure);
+
 // Looks a permit document of that kind (its caption), number and issue date up in
 // the operator's register: a blank number is marked and asked for; the register's
 // answer goes to the report window, a refusal or no answer to a message.

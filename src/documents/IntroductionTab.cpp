@@ -778,17 +778,8 @@ void TIntroductionTab::btnVvodOborotXMLClick()
         for (size_t r = 0; r < rows.size(); ++r)
             if (sgKod->Cells(19, int(r)) != rows[r].sertDate)
                 sgKod->setCells(19, int(r), rows[r].sertDate);
-    QFile file(name);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
-        platform::prompt().showMessage(u"Ошибка создания файла"_s);
+    if (!DocumentTabKit::writeDocumentFile(name, text, u"Ошибка записи файла "_s + name))
         return;
-    }
-    if (file.write(text) != text.size() || !file.flush()) {
-        file.close();
-        platform::prompt().showMessage(u"Ошибка записи файла "_s + name);
-        return;
-    }
-    file.close();
     platform::prompt().showMessage(u"Документ Ввод в оборот успешно записан в файл "_s + chosen);
     WriteVvodIni();
 }

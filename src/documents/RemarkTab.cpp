@@ -446,17 +446,7 @@ void TRemarkTab::sbRemarkXMLClick()
     // The dialog may have added the extension already.
     const QString name = platform::withExtension(chosen, u".xml"_s);
     const QByteArray text = Remark::RemarkXml(*f, remarkRows());
-    QFile file(name);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
-        platform::prompt().showMessage(u"Ошибка создания файла"_s);
+    if (!DocumentTabKit::writeDocumentFile(name, text, u"Ошибка создания файла"_s))
         return;
-    }
-    if (file.write(text) != text.size() || !file.flush()) {
-        file.close();
-        file.remove();
-        platform::prompt().showMessage(u"Ошибка создания файла"_s);
-        return;
-    }
-    file.close();
     platform::prompt().showMessage(u"Документ перемаркировки успешно записан в файл  "_s + chosen);
 }

@@ -2,6 +2,7 @@
 #include "common/ExchangeLog.h"
 #include "common/MainHelpers.h"
 #include "common/Shoes.h"
+#include "documents/DocumentTabKit.h"
 #include "documents/Return.h"
 #include "documents/ReturnTab.h"
 #include "operator/DocSubmission.h"
@@ -139,17 +140,7 @@ void TReturnTab::sbReturnXMLClick()
     // The dialog adds the extension already; a second one would only confuse.
     const QString name = platform::withExtension(chosen, u".xml"_s);
     const QByteArray text = Return::returnFile(*f, gridCodes(*sgKod));
-    QFile file(name);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
-        platform::prompt().showMessage(u"Ошибка создания файла"_s);
+    if (!DocumentTabKit::writeDocumentFile(name, text, u"Ошибка создания файла"_s))
         return;
-    }
-    if (file.write(text) != text.size() || !file.flush()) {
-        file.close();
-        file.remove();
-        platform::prompt().showMessage(u"Ошибка создания файла"_s);
-        return;
-    }
-    file.close();
     platform::prompt().showMessage(u"Возврат товаров в оборот успешно записан в файл  "_s + name);
 }

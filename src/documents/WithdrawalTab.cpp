@@ -587,17 +587,8 @@ void TWithdrawalTab::sbVivodXmlClick()
     // The save dialog adds the extension already; a name that has it keeps it once.
     const QString name = platform::withExtension(chosen, u".xml"_s);
     const QByteArray text = Withdrawal::VivodXml(*f, withdrawalRows(*f));
-    QFile file(name);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
-        platform::prompt().showMessage(u"Ошибка создания файла"_s);
+    if (!DocumentTabKit::writeDocumentFile(name, text, u"Ошибка записи файла "_s + name))
         return;
-    }
-    if (file.write(text) != text.size() || !file.flush()) {
-        file.close();
-        platform::prompt().showMessage(u"Ошибка записи файла "_s + name);
-        return;
-    }
-    file.close();
     SaveVivodParams(*f);
     platform::prompt().showMessage(u"Документ вывода из оборота успешно записан в файл  "_s + name);
 }

@@ -4,6 +4,7 @@
 #include "common/ExchangeLog.h"
 #include "common/MainParts.h"
 #include "common/Shoes.h"
+#include "documents/DocumentTabKit.h"
 #include "operator/DocSubmission.h"
 #include "operator/OperatorSession.h"
 #include "operator/SUZ_Form.h"
@@ -416,11 +417,7 @@ void TfrmDoc_info::FileSaveAs1Accept()
         return;
     const QString name = platform::withExtension(chosen, u".json"_s);
     const QByteArray bytes = Doc_info::savedText(documentText());
-    QFile file(name);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(bytes) != bytes.size()) {
-        platform::prompt().showMessage(u"Ошибка создания файла"_s);
-        return;
-    }
+    DocumentTabKit::writeDocumentFile(name, bytes, u"Ошибка создания файла"_s);
 }
 
 void installDocumentViewer()

@@ -4,6 +4,7 @@
 #include "documents/DocumentWindowFixture.h"
 #include "documents/DocumentsSettings.h"
 #include "operator/SUZ_Form.h"
+#include "platform/AtomicFile.h"
 #include "platform/Home.h"
 #include "platform/IniFile.h"
 #include "platform/StringGrid.h"
@@ -25,6 +26,8 @@
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QTabWidget>
+
+#include <cerrno>
 
 #include <nlohmann/json.hpp>
 
@@ -379,6 +382,22 @@ private slots:
         QVERIFY(text.startsWith(
             "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n<introduce_rf version=\"9\">\r\n"));
         QVERIFY(text.contains("      <ki><![CDATA[" + kSet.toUtf8() + "]]></ki>\r\n"));
+
+        // A write that fails half way (a full disk) says so and leaves the earlier file
+        // whole, with no copy beside it.
+        f.close();
+        platform::testing::failWritesAfter(10, ENOSPC);
+        prompt->clearRecord();
+        prompt->expectAnswer(ModalResult::OK);
+        prompt->expectFile(home->file(u"vvod.xml"_s));
+        m->btnVvodOborotXMLClick();
+        platform::testing::clearWriteFailure();
+        QCOMPARE(prompt->lastText(), u"Ошибка записи файла "_s + home->file(u"vvod.xml"_s));
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        QCOMPARE(f.readAll(), text);
+        f.close();
+        QCOMPARE(QDir(home->file(QString())).entryList(QDir::Files | QDir::Hidden).filter(u"part"_s),
+                 QStringList{});
 
         prompt->clearRecord();
         kind(u"Трансграничная торговля"_s);
