@@ -66,16 +66,12 @@ void readNameParts(const json& v, Profile& p)
         NamePart n;
         n.part = text(o.value("part", json()), "part");
         n.editor = text(o.value("editor", json()), "editor");
-        const auto field = [&](const char* key, QString& out) {
-            if (has(o, key))
-                out = text(o[key], key);
-        };
-        field("own", n.own);
-        field("notListed", n.notListed);
-        field("kindEditor", n.kindEditor);
-        field("switch", n.switchName);
-        field("prefix", n.prefix);
-        field("transform", n.transform);
+        optional(o, "own", n.own);
+        optional(o, "notListed", n.notListed);
+        optional(o, "kindEditor", n.kindEditor);
+        optional(o, "switch", n.switchName);
+        optional(o, "prefix", n.prefix);
+        optional(o, "transform", n.transform);
         if (has(o, "skipBlank"))
             n.skipBlank = boolean(o["skipBlank"], "skipBlank");
         if (has(o, "drop"))

@@ -96,22 +96,18 @@ void readFeed(const json& v, Profile& p)
             column(a, "col", x.col);
             column(a, "typeCol", x.typeCol);
             column(a, "dateCol", x.dateCol);
-            const auto field = [&](const char* key, QString& out) {
-                if (has(a, key))
-                    out = text(a[key], key);
-            };
-            field("editor", x.editor);
-            field("take", x.take);
-            field("typeEditor", x.typeEditor);
-            field("typeText", x.typeText);
-            field("dateEditor", x.dateEditor);
-            field("variant", x.variant);
-            field("when", x.when);
+            optional(a, "editor", x.editor);
+            optional(a, "take", x.take);
+            optional(a, "typeEditor", x.typeEditor);
+            optional(a, "typeText", x.typeText);
+            optional(a, "dateEditor", x.dateEditor);
+            optional(a, "variant", x.variant);
+            optional(a, "when", x.when);
             if (has(a, "dashBlankType"))
                 x.dashBlankType = boolean(a["dashBlankType"], "dashBlankType");
-            field("form", x.form);
-            field("constant", x.constant);
-            field("map", x.map);
+            optional(a, "form", x.form);
+            optional(a, "constant", x.constant);
+            optional(a, "map", x.map);
             static const QStringList forms{QString(), u"constant"_s, u"map"_s, u"number"_s, u"date"_s};
             if (!forms.contains(x.form))
                 refuse(u"form: неизвестная форма значения"_s);

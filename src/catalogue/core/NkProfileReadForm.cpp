@@ -66,16 +66,12 @@ Layout layout(const json& v)
 void readIdentity(const json& v, Profile& p)
 {
     const json& o = object(v, "identity");
-    const auto field = [&](const char* key, QString& out) {
-        if (has(o, key))
-            out = text(o[key], key);
-    };
-    field("class", p.className);
-    field("object", p.objectName);
-    field("unit", p.unitName);
-    field("caption", p.caption);
-    field("groupCaption", p.groupCaption);
-    field("groupCode", p.groupCode);
+    optional(o, "class", p.className);
+    optional(o, "object", p.objectName);
+    optional(o, "unit", p.unitName);
+    optional(o, "caption", p.caption);
+    optional(o, "groupCaption", p.groupCaption);
+    optional(o, "groupCode", p.groupCode);
 }
 
 void readLayouts(const json& v, Profile& p)
@@ -176,31 +172,23 @@ void readRequests(const json& v, Profile& p)
 void readSizes(const json& v, Profile& p)
 {
     const json& o = object(v, "sizes");
-    const auto field = [&](const char* key, int& out) {
-        if (has(o, key))
-            out = integer(o[key], key, 0, 4000);
-    };
-    field("hideBelow", p.sizes.hideBelow);
-    field("rowHeight", p.sizes.rowHeight);
-    field("countryBoxWide", p.sizes.countryBoxWide);
-    field("countryBoxNarrow", p.sizes.countryBoxNarrow);
-    field("addButtonWide", p.sizes.addButtonWide);
-    field("addButtonNarrow", p.sizes.addButtonNarrow);
-    field("pageWidth", p.sizes.pageWidth);
+    optional(o, "hideBelow", p.sizes.hideBelow, 0, 4000);
+    optional(o, "rowHeight", p.sizes.rowHeight, 0, 4000);
+    optional(o, "countryBoxWide", p.sizes.countryBoxWide, 0, 4000);
+    optional(o, "countryBoxNarrow", p.sizes.countryBoxNarrow, 0, 4000);
+    optional(o, "addButtonWide", p.sizes.addButtonWide, 0, 4000);
+    optional(o, "addButtonNarrow", p.sizes.addButtonNarrow, 0, 4000);
+    optional(o, "pageWidth", p.sizes.pageWidth, 0, 4000);
 }
 
 void readFlags(const json& v, Profile& p)
 {
     const json& o = object(v, "flags");
-    const auto field = [&](const char* key, bool& out) {
-        if (has(o, key))
-            out = boolean(o[key], key);
-    };
-    field("sets", p.flags.sets);
-    field("packagingTable", p.flags.packagingTable);
-    field("tools", p.flags.tools);
-    field("rekvizity", p.flags.rekvizity);
-    field("titleSort", p.flags.titleSort);
+    optional(o, "sets", p.flags.sets);
+    optional(o, "packagingTable", p.flags.packagingTable);
+    optional(o, "tools", p.flags.tools);
+    optional(o, "rekvizity", p.flags.rekvizity);
+    optional(o, "titleSort", p.flags.titleSort);
 }
 
 void readSwitches(const json& v, Profile& p)

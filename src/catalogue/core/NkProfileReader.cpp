@@ -91,6 +91,24 @@ bool has(const json& o, const char* key)
     return o.contains(key) && !o[key].is_null();
 }
 
+void optional(const json& o, const char* key, QString& out)
+{
+    if (has(o, key))
+        out = text(o[key], key);
+}
+
+void optional(const json& o, const char* key, bool& out)
+{
+    if (has(o, key))
+        out = boolean(o[key], key);
+}
+
+void optional(const json& o, const char* key, int& out, int min, int max)
+{
+    if (has(o, key))
+        out = integer(o[key], key, min, max);
+}
+
 const QList<Section>& sections()
 {
     static const QList<Section> all{

@@ -27,6 +27,11 @@ QList<QPair<QString, QString>> pairs(const json& v, const char* what);
 // {control: value, ...} in the file's order
 QList<QPair<QString, QString>> assignments(const json& v, const char* what);
 bool has(const json& o, const char* key);
+// A member the file may leave out: read into `out` when present (refused when it is
+// not of its kind), left as it is when absent.
+void optional(const json& o, const char* key, QString& out);
+void optional(const json& o, const char* key, bool& out);
+void optional(const json& o, const char* key, int& out, int min, int max);
 
 // One top-level member of a profile file and its reader, which puts what the member
 // says into the profile.
