@@ -1,6 +1,7 @@
 #include "documents/Introduction.h"
 
 #include "common/MainHelpers.h"
+#include "platform/JsonWriter.h"
 #include "platform/Prompt.h"
 #include "platform/StringGrid.h"
 
@@ -31,69 +32,8 @@ QString iso(const QDate& d)
     return d.toString(Qt::ISODate);
 }
 
-// A document object written member by member, every key and value through the JSON
-// writer; the product list is written element by element, so a document of many
-// codes is never held twice.
-class Document
-{
-public:
-    Document()
-    {
-        m_out.reserve(256);
-        m_out += '{';
-    }
-
-    void member(const char* key, const QString& value)
-    {
-        next();
-        m_out += json(key).dump();
-        m_out += ':';
-        m_out += json(str(value)).dump();
-    }
-    void beginList(const char* key, size_t count)
-    {
-        next();
-        m_out.reserve(m_out.size() + count * 160);
-        m_out += json(key).dump();
-        m_out += ":[";
-        m_first = true;
-    }
-    void element(const json& e)
-    {
-        if (!m_first)
-            m_out += ',';
-        m_first = false;
-        m_out += e.dump();
-    }
-    // The text of the next element, written by the caller.
-    std::string& nextElement()
-    {
-        if (!m_first)
-            m_out += ',';
-        m_first = false;
-        return m_out;
-    }
-    void endList()
-    {
-        m_out += ']';
-        m_first = false;
-    }
-    QByteArray finish()
-    {
-        m_out += '}';
-        return QByteArray::fromStdString(m_out);
-    }
-
-private:
-    void next()
-    {
-        if (!m_first)
-            m_out += ',';
-        m_first = false;
-    }
-    std::string m_out;
-    bool m_first = true;
-};
+// A document object written member by member; the product list element by element.
+using Document = platform::JsonObjectWriter;
 
 // The code keys per builder, by the length of the code.
 enum class Keys
@@ -163,22 +103,6 @@ json certificateBlock(const Permit& p)
     return json::array({o});
 }
 
-// A string value as the JSON writer writes it. A text with nothing to escape (no
-// quote, backslash or control character) is the writer's output as it stands, in
-// quotes; any other goes through the writer.
-std::string quoted(const QString& text)
-{
-    for (const QChar ch : text)
-        if (ch == u'"' || ch == u'\\' || ch.unicode() < 0x20 || ch.isSurrogate())
-            return json(str(text)).dump();
-    std::string out;
-    out.reserve(size_t(text.size()) + 2);
-    out += '"';
-    out += str(text);
-    out += '"';
-    return out;
-}
-
 // The last value written and its JSON text: neighbouring rows mostly share their
 // TN VED and permit document, which are then written once.
 template <class Key> class Memo
@@ -213,47 +137,35 @@ enum class Tnved
     OnlyTen, // unchanged, only with exactly 10 characters
 };
 
-// One product member: the key (a fixed name) and the value's JSON text.
-void member(std::string& out, bool& first, const char* key, const std::string& value)
-{
-    out += first ? '{' : ',';
-    first = false;
-    out += '"';
-    out += key;
-    out += "\":";
-    out += value;
-}
-
 void describedProducts(Document& d, const char* listKey, const Fields& f, Rows rows, const Clock& c,
                        Keys keys, bool productionDate, Tnved tnved)
 {
     const auto tab = tabPermit(f);
-    const std::string produced = quoted(iso(f.dateVvod));
+    const std::string produced = platform::jsonQuoted(iso(f.dateVvod));
     Memo<QString> tnText;
     Memo<Permit> permitText;
-    d.beginList(listKey, rows.size());
+    d.beginList(listKey, rows.size() * 160);
     for (const Row& r : rows) {
-        std::string& out = d.nextElement();
-        bool first = true;
-        member(out, first, codeKey(keys, r.code), quoted(r.code));
+        d.beginElement();
+        d.fieldText(codeKey(keys, r.code), platform::jsonQuoted(r.code));
         if (productionDate)
-            member(out, first, "production_date", produced);
+            d.fieldText("production_date", produced);
         QString tn = tnvedOf(f, r);
         if (tnved == Tnved::Trimmed)
             tn = tn.trimmed();
         if (tnved != Tnved::OnlyTen || tn.size() == 10)
-            member(out, first, "tnved_code", tnText.get(tn, [&] { return quoted(tn); }));
+            d.fieldText("tnved_code", tnText.get(tn, [&] { return platform::jsonQuoted(tn); }));
         if (const auto p = rowPermit(f, r, tab, c.today))
-            member(out, first, "certificate_document_data",
-                   permitText.get(*p, [&] { return certificateBlock(*p).dump(); }));
-        out += '}';
+            d.fieldText("certificate_document_data",
+                        permitText.get(*p, [&] { return certificateBlock(*p).dump(); }));
+        d.endElement();
     }
     d.endList();
 }
 
 void codeOnlyProducts(Document& d, const char* listKey, Rows rows, Keys keys)
 {
-    d.beginList(listKey, rows.size());
+    d.beginList(listKey, rows.size() * 160);
     for (const Row& r : rows) {
         json e;
         e[codeKey(keys, r.code)] = str(r.code);
@@ -603,7 +515,7 @@ QByteArray JsonVvodIndi(const Fields& f, Rows rows, const Clock& c)
     Document d;
     d.member("participant_inn", f.inn);
     d.member("product_receiving_date", receiving);
-    d.beginList("products_list", rows.size());
+    d.beginList("products_list", rows.size() * 160);
     for (const Row& r : rows) {
         json e;
         e[codeKey(Keys::Uit, r.code)] = str(r.code);
@@ -670,7 +582,7 @@ QByteArray JsonVvodFtsRd(const Fields& f, Rows rows, const Clock& c)
     d.member("trade_participant_inn", f.inn.trimmed());
     d.member("declaration_number", f.fts.trimmed());
     d.member("declaration_date", iso(f.ftsDate));
-    d.beginList("products_list", rows.size());
+    d.beginList("products_list", rows.size() * 160);
     for (const Row& r : rows) {
         json e;
         e["cis"] = str(r.code);
@@ -698,7 +610,7 @@ QByteArray JsonVvodOst(const Fields& f, Rows rows, const Clock& c)
     const QString declaration = f.custom.trimmed();
     const auto tab = tabPermit(f);
     Document d;
-    d.beginList("products_list", rows.size());
+    d.beginList("products_list", rows.size() * 160);
     for (const Row& r : rows) {
         json e;
         e[codeKey(Keys::Kit, r.code)] = str(r.code);

@@ -6,10 +6,9 @@
 #include "documents/DocumentFields.h"
 #include "documents/Introduction.h"
 #include "documents/XmlText.h"
+#include "platform/JsonWriter.h"
 #include "platform/Prompt.h"
 #include "platform/StringGrid.h"
-
-#include <nlohmann/json.hpp>
 
 using namespace Qt::StringLiterals;
 
@@ -150,78 +149,8 @@ QString iso(const QDate& d)
     return d.toString(Qt::ISODate);
 }
 
-std::string quoted(const QString& value)
-{
-    return nlohmann::json(value.toStdString()).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
-}
-
-// A document object written member by member, every value through the JSON writer.
-class Document
-{
-public:
-    explicit Document(size_t reserve)
-    {
-        m_out.reserve(reserve);
-        m_out += '{';
-    }
-    void member(const char* key, const QString& value)
-    {
-        next();
-        m_out += '"';
-        m_out += key;
-        m_out += "\":";
-        m_out += quoted(value);
-    }
-    void beginList(const char* key)
-    {
-        next();
-        m_out += '"';
-        m_out += key;
-        m_out += "\":[";
-        m_first = true;
-    }
-    // An element of the list: "{" then its members through field().
-    void beginElement()
-    {
-        if (!m_first)
-            m_out += ',';
-        m_first = false;
-        m_out += '{';
-        m_firstField = true;
-    }
-    void field(const char* key, const QString& value)
-    {
-        if (!m_firstField)
-            m_out += ',';
-        m_firstField = false;
-        m_out += '"';
-        m_out += key;
-        m_out += "\":";
-        m_out += quoted(value);
-    }
-    void endElement() { m_out += '}'; }
-    void endList()
-    {
-        m_out += ']';
-        m_first = false;
-    }
-    QByteArray take()
-    {
-        m_out += '}';
-        return QByteArray::fromStdString(m_out);
-    }
-
-private:
-    void next()
-    {
-        if (!m_first)
-            m_out += ',';
-        m_first = false;
-    }
-    std::string m_out;
-    bool m_first = true;
-    bool m_firstField = true;
-};
+// A document object written member by member; the products element by element.
+using Document = platform::JsonObjectWriter;
 
 // The primary document: its date, number and type, and the name of the kind "Прочее".
 void primary(Document& d, const Reason& r, const Fields& f, const QString& kind)
@@ -703,7 +632,7 @@ QByteArray JsonVivod(const Fields& f, Rows rows, QuantityRows quantities)
         }
     }
     d.endList();
-    return d.take();
+    return d.finish();
 }
 
 QByteArray VivodXml(const Fields& f, Rows rows)

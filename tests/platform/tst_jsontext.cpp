@@ -1,5 +1,6 @@
 #include "platform/JsonNumber.h"
 #include "platform/JsonText.h"
+#include "platform/JsonWriter.h"
 #include "support/Bounded.h"
 #include "support/TestMain.h"
 
@@ -91,6 +92,57 @@ private slots:
         qint64 l = -42;
         QCOMPARE(platform::jsontext::wholeNumber(v, l), asInt64);
         QCOMPARE(l, asInt64 ? number : qint64(-42));
+    }
+
+    // Documents write their string values through one routine: whatever the text,
+    // the bytes are those of the JSON library's writer, and they read back as the text.
+    void quotedAsTheWriterWrites_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::newRow("plain") << u"0104600439931256215Qwerty"_s;
+        QTest::newRow("cyrillic") << u"Розничная реализация"_s;
+        QTest::newRow("quote and backslash") << u"a\"b\\c"_s;
+        QTest::newRow("control characters") << u"a\tb\u0001\r\n"_s;
+        QTest::newRow("group separator") << u"010460\u001D91EE06"_s;
+        QTest::newRow("empty") << QString();
+        QTest::newRow("delete is not escaped") << u"a\u007Fb"_s;
+    }
+    void quotedAsTheWriterWrites()
+    {
+        QFETCH(QString, text);
+        const std::string written = platform::jsonQuoted(text);
+        QCOMPARE(written, nlohmann::json(text.toStdString()).dump());
+        QCOMPARE(QString::fromStdString(nlohmann::json::parse(written).get<std::string>()), text);
+    }
+
+    // A lone surrogate cannot be written as UTF-8: it is replaced, never a throw or
+    // broken JSON.
+    void loneSurrogateIsReplaced()
+    {
+        const QString text = u"a"_s + QChar(0xD800) + u"b"_s;
+        const std::string written = platform::jsonQuoted(text);
+        QVERIFY(nlohmann::json::accept(written));
+    }
+
+    // The object writer: members, a list of whole elements and of field-by-field
+    // elements, in order, as one JSON text.
+    void objectWriter()
+    {
+        platform::JsonObjectWriter w;
+        w.member("inn", u"7700000000"_s);
+        w.beginList("products", 64);
+        w.beginElement();
+        w.field("cis", u"01\"x"_s);
+        w.fieldText("n", "5");
+        w.endElement();
+        w.element(nlohmann::ordered_json{{"gtin", "046"}});
+        w.endList();
+        w.memberJson("empty", nlohmann::ordered_json::array());
+        w.beginList("none");
+        w.endList();
+        const QByteArray expected = "{\"inn\":\"7700000000\",\"products\":[{\"cis\":\"01\\\"x\",\"n\":5},"
+                                    "{\"gtin\":\"046\"}],\"empty\":[],\"none\":[]}";
+        QCOMPARE(w.finish(), expected);
     }
 };
 
