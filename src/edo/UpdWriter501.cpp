@@ -6,7 +6,6 @@
 
 using namespace Qt::StringLiterals;
 using updxml::kInvoiceAndShipment;
-using updxml::kOzonInn;
 using updxml::kShipment;
 using updxml::Tag;
 
@@ -23,72 +22,22 @@ QString dot(const QString& text)
     return out;
 }
 
-QString fio(const QString& surname, const QString& firstName, const QString& patronymic)
-{
-    Tag t(u"ФИО");
-    t.a(u"Фамилия", surname).a(u"Имя", firstName);
-    if (!patronymic.trimmed().isEmpty())
-        t.a(u"Отчество", patronymic);
-    return t.empty();
-}
-
-void partyIdent501(updxml::Text& out, const UpdParty& p)
-{
-    if (p.inn.size() == 12) {
-        out.line(20, Tag(u"СвИП").a(u"ИННФЛ", p.inn).open());
-        out.line(24, fio(p.surname, p.firstName, p.patronymic));
-        out.line(20, u"</СвИП>"_s);
-    } else {
-        out.line(20, Tag(u"СвЮЛУч").a(u"ИННЮЛ", p.inn).a(u"КПП", p.kpp).a(u"НаимОрг", p.name).empty());
-    }
-}
-
-void partyBlock501(updxml::Text& out, UpdDocument& doc, const QString& element, bool isBuyer)
-{
-    out.line(12, QChar(u'<') + element + u'>');
-    out.line(16, u"<ИдСв>"_s);
-    partyIdent501(out, isBuyer ? doc.buyer : doc.seller);
-    out.line(16, u"</ИдСв>"_s);
-    out.text() += TextAdresUPD(doc, isBuyer);
-    out.line(12, u"</"_s + element + u'>');
-}
-
 // The goods details of a line: the identification by the mode boxes.
 bool goodsDetails501(updxml::Text& out, UpdDocument& doc, updxml::CodeIndex& index, const UpdLine& line,
                      int r, std::vector<std::pair<int, QString>>& marks)
 {
     Tag start(u"ДопСведТов");
     start.fixed(u"ПрТовРаб", u"1").fixed(u"НаимЕдИзм", u"шт");
-    if (doc.cbMono) {
-        const int row = updxml::takePackage(doc, index, line, r, marks);
-        if (row < 0)
-            return false;
-        start.a(u"КодТов", line[colGtin].trimmed());
-        out.line(16, start.open() +
-                         Tag(u"НомСредИдентТов").a(u"ИдентТрансУпак", doc.codes->code(row)).emptySpaced() +
-                         u"</ДопСведТов>"_s);
-        return true;
-    }
+    if (doc.cbMono)
+        return updxml::packageDetails(out, doc, index, line, r, marks, start);
     out.line(16, start.open());
-    QStringList list;
-    if (doc.cbNameWB) {
-        for (const QString& code : index.byName.value(updxml::nameKey(line[colName])))
-            list << (code.size() == 25 ? u"<НомУпак>"_s + updxml::value(code) + u"</НомУпак>"_s
-                                       : u"<КИЗ>"_s + updxml::value(code) + u"</КИЗ>"_s);
-    } else if (doc.cbOsu) {
-        list << u"<НомУпак>"_s + updxml::value(u"02"_s + line[colGtin] + u"37"_s + line[colQty]) +
-                    u"</НомУпак>"_s;
-    } else {
-        for (const QString& code : index.byKey.value(line[colGtin].trimmed()))
-            list << (code.size() == 18 || code.size() == 25
-                         ? u"<НомУпак>"_s + updxml::value(code) + u"</НомУпак>"_s
-                         : u"<КИЗ>"_s + updxml::value(code) + u"</КИЗ>"_s);
-    }
-    if (!list.isEmpty()) {
+    if (!doc.cbNameWB && doc.cbOsu) {
         out.line(20, u"<НомСредИдентТов>"_s);
-        for (const QString& entry : std::as_const(list))
-            out.line(24, entry);
+        out.line(24, u"<НомУпак>"_s + updxml::value(u"02"_s + line[colGtin] + u"37"_s + line[colQty]) +
+                         u"</НомУпак>"_s);
         out.line(20, u"</НомСредИдентТов>"_s);
+    } else {
+        updxml::codeList(out, doc, index, line, {18, 25});
     }
     out.line(16, u"</ДопСведТов>"_s);
     return true;
@@ -160,7 +109,7 @@ QString ExchangeBlock501(const UpdDocument& doc)
 QString Signer501(const UpdDocument& doc)
 {
     updxml::Text out;
-    const QString signer = fio(doc.edSurnameP, doc.edNameP, doc.edPatronymicP);
+    const QString signer = updxml::fio(doc.edSurnameP, doc.edNameP, doc.edPatronymicP);
     if (doc.seller.inn.size() == 12) {
         out.line(8, Tag(u"Подписант")
                         .fixed(u"ОблПолн", u"5")
@@ -217,21 +166,14 @@ UpdResult TextXmlEdo(UpdDocument& doc)
                     .a(u"ДатаСчФ", doc.dpDateSF.toString(u"dd.MM.yyyy"_s))
                     .fixed(u"КодОКВ", u"643")
                     .open());
-    partyBlock501(out, doc, u"СвПрод"_s, false);
+    updxml::partyBlock(out, u"СвПрод"_s, doc.seller, TextAdresUPD(doc, false));
     out.line(12, u"<ГрузОт>"_s + QString(17, u' ') + u"<ОнЖе>он же</ОнЖе>"_s + QString(12, u' ') +
                      u"</ГрузОт>"_s);
-    partyBlock501(out, doc, u"ГрузПолуч"_s, true);
-    partyBlock501(out, doc, u"СвПокуп"_s, true);
+    updxml::partyBlock(out, u"ГрузПолуч"_s, doc.buyer, TextAdresUPD(doc, true));
+    updxml::partyBlock(out, u"СвПокуп"_s, doc.buyer, TextAdresUPD(doc, true));
     if (doc.cbVidDoc == 1 && doc.cbOborot >= 1 && doc.cbOborot <= 6)
         out.line(12, Tag(u"ДопСвФХЖ1").fixed(u"ОбстФормСЧФ", kOperations501[doc.cbOborot - 1]).empty());
-    if (doc.cbReasonVib >= 1 && doc.cbReasonVib <= 4) {
-        out.line(12, u"<ИнфПолФХЖ1>"_s);
-        out.line(16, Tag(u"ТекстИнф")
-                         .fixed(u"Идентиф", u"СвВыбытияМАРК")
-                         .fixed(u"Значен", QString::number(doc.cbReasonVib))
-                         .empty());
-        out.line(12, u"</ИнфПолФХЖ1>"_s);
-    }
+    updxml::withdrawalReason(out, doc);
     out.line(8, u"</СвСчФакт>"_s);
     out.line(8, u"<ТаблСчФакт>"_s);
 
@@ -250,35 +192,18 @@ UpdResult TextXmlEdo(UpdDocument& doc)
                          .a(u"НалСт", line[colRate])
                          .a(u"СтТовУчНал", dot(line[colTotal]))
                          .open());
-        out.line(16, u"<Акциз>"_s);
-        out.line(20, u"<БезАкциз>без акциза</БезАкциз>"_s);
-        out.line(16, u"</Акциз>"_s);
-        out.line(16, u"<СумНал>"_s);
-        out.line(20, line[colRate] == u"без НДС"
-                         ? u"<БезНДС>без НДС</БезНДС>"_s
-                         : u"<СумНал>"_s + updxml::value(dot(line[colVat])) + u"</СумНал>"_s);
-        out.line(16, u"</СумНал>"_s);
+        updxml::exciseAndTax(out, line, dot(line[colVat]));
         if (!goodsDetails501(out, doc, index, line, r, marks)) {
             updxml::undoMarks(doc, marks);
             return {QString(), QString(), updxml::noPackageMessage(r, line)};
         }
-        if (doc.buyer.inn == kOzonInn && !line[colOzonId].trimmed().isEmpty())
-            out.line(
-                12, Tag(u"ИнфПолФХЖ2").a(u"Значен", line[colOzonId]).fixed(u"Идентиф", u"ID товара").empty());
+        updxml::ozonProductId(out, doc, line);
         out.line(12, u"</СведТов>"_s);
     }
 
     const QString zero = u"0"_s + doc.decimalSeparator + u"00"_s;
-    out.line(12, Tag(u"ВсегоОпл")
-                     .a(u"СтТовБезНДСВсего", dot(doc.edSummNoNds))
-                     .a(u"СтТовУчНалВсего", dot(doc.edSummAll))
-                     .open());
-    out.line(16, u"<СумНалВсего>"_s);
-    out.line(20, !doc.edSummNDS.trimmed().isEmpty() && doc.edSummNDS != zero
-                     ? u"<СумНал>"_s + updxml::value(dot(doc.edSummNDS)) + u"</СумНал>"_s
-                     : u"<БезНДС>без НДС</БезНДС>"_s);
-    out.line(16, u"</СумНалВсего>"_s);
-    out.line(12, u"</ВсегоОпл>"_s);
+    updxml::totals(out, dot(doc.edSummNoNds), dot(doc.edSummAll), dot(doc.edSummNDS),
+                   !doc.edSummNDS.trimmed().isEmpty() && doc.edSummNDS != zero);
     out.line(8, u"</ТаблСчФакт>"_s);
 
     out.line(8, u"<СвПродПер>"_s);

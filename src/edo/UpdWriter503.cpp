@@ -5,7 +5,6 @@
 
 using namespace Qt::StringLiterals;
 using updxml::kInvoiceAndShipment;
-using updxml::kOzonInn;
 using updxml::kShipment;
 using updxml::Tag;
 
@@ -23,15 +22,6 @@ QString kindName(const UpdDocument& doc)
     return doc.cbVidDoc == 0 ? kInvoiceAndShipment : kShipment;
 }
 
-QString fio(const QString& surname, const QString& firstName, const QString& patronymic)
-{
-    Tag t(u"ФИО");
-    t.a(u"Фамилия", surname).a(u"Имя", firstName);
-    if (!patronymic.trimmed().isEmpty())
-        t.a(u"Отчество", patronymic);
-    return t.empty();
-}
-
 void sellerIdent(updxml::Text& out, const UpdDocument& doc, int n)
 {
     const UpdParty& p = doc.seller;
@@ -41,33 +31,11 @@ void sellerIdent(updxml::Text& out, const UpdDocument& doc, int n)
         if (!doc.edOGRN.trimmed().isEmpty())
             t.a(u"ОГРНИП", doc.edOGRN);
         out.line(n, t.open());
-        out.line(n + 4, fio(p.surname, p.firstName, p.patronymic));
+        out.line(n + 4, updxml::fio(p.surname, p.firstName, p.patronymic));
         out.line(n, u"</СвИП>"_s);
     } else {
         out.line(n, Tag(u"СвЮЛУч").a(u"НаимОрг", p.name).a(u"ИННЮЛ", p.inn).a(u"КПП", p.kpp).empty());
     }
-}
-
-void buyerIdent(updxml::Text& out, const UpdDocument& doc)
-{
-    const UpdParty& p = doc.buyer;
-    if (p.inn.size() == 12) {
-        out.line(20, Tag(u"СвИП").a(u"ИННФЛ", p.inn).open());
-        out.line(24, fio(p.surname, p.firstName, p.patronymic));
-        out.line(20, u"</СвИП>"_s);
-    } else {
-        out.line(20, Tag(u"СвЮЛУч").a(u"ИННЮЛ", p.inn).a(u"КПП", p.kpp).a(u"НаимОрг", p.name).empty());
-    }
-}
-
-void buyerBlock(updxml::Text& out, UpdDocument& doc, const QString& element)
-{
-    out.line(12, QChar(u'<') + element + u'>');
-    out.line(16, u"<ИдСв>"_s);
-    buyerIdent(out, doc);
-    out.line(16, u"</ИдСв>"_s);
-    out.text() += TextAdresUPD(doc, true);
-    out.line(12, u"</"_s + element + u'>');
 }
 
 // The start tag of a line, shared by both line writers.
@@ -88,33 +56,17 @@ QString lineStart(const UpdDocument& doc, const UpdLine& line)
     return t.open();
 }
 
-void exciseAndTax(updxml::Text& out, const UpdDocument& doc, const UpdLine& line)
+QString vatOf(const UpdDocument& doc, const UpdLine& line)
 {
-    out.line(16, u"<Акциз>"_s);
-    out.line(20, u"<БезАкциз>без акциза</БезАкциз>"_s);
-    out.line(16, u"</Акциз>"_s);
-    out.line(16, u"<СумНал>"_s);
-    out.line(20, line[colRate] == u"без НДС"
-                     ? u"<БезНДС>без НДС</БезНДС>"_s
-                     : u"<СумНал>"_s + updxml::value(DotDecimal(line[colVat], doc.decimalSeparator)) +
-                           u"</СумНал>"_s);
-    out.line(16, u"</СумНал>"_s);
+    return DotDecimal(line[colVat], doc.decimalSeparator);
 }
 
 void totals(updxml::Text& out, const UpdDocument& doc)
 {
     const QChar sep = doc.decimalSeparator;
-    out.line(12, Tag(u"ВсегоОпл")
-                     .a(u"СтТовБезНДСВсего", DotDecimal(doc.edSummNoNds, sep))
-                     .a(u"СтТовУчНалВсего", DotDecimal(doc.edSummAll, sep))
-                     .open());
-    out.line(16, u"<СумНалВсего>"_s);
     const QString vat = DotDecimal(doc.edSummNDS, sep);
-    out.line(20, !doc.edSummNDS.trimmed().isEmpty() && vat != u"0.00"
-                     ? u"<СумНал>"_s + updxml::value(vat) + u"</СумНал>"_s
-                     : u"<БезНДС>без НДС</БезНДС>"_s);
-    out.line(16, u"</СумНалВсего>"_s);
-    out.line(12, u"</ВсегоОпл>"_s);
+    updxml::totals(out, DotDecimal(doc.edSummNoNds, sep), DotDecimal(doc.edSummAll, sep), vat,
+                   !doc.edSummNDS.trimmed().isEmpty() && vat != u"0.00");
 }
 
 } // namespace
@@ -142,18 +94,12 @@ bool TextLinesKizUPD(UpdDocument& doc, QString& text, QString& error)
             start.a(u"АртикулТов", line[colArticle]);
 
         if (doc.cbMono) {
-            const int row = updxml::takePackage(doc, index, line, r, marks);
-            if (row < 0) {
+            if (!updxml::packageDetails(out, doc, index, line, r, marks, start)) {
                 updxml::undoMarks(doc, marks);
                 error = updxml::noPackageMessage(r, line);
                 text.clear();
                 return false;
             }
-            start.a(u"КодТов", line[colGtin].trimmed());
-            out.line(16,
-                     start.open() +
-                         Tag(u"НомСредИдентТов").a(u"ИдентТрансУпак", doc.codes->code(row)).emptySpaced() +
-                         u"</ДопСведТов>"_s);
         } else {
             if (!line[colCode].isEmpty())
                 start.a(u"КодТов", line[colCode]);
@@ -162,31 +108,12 @@ bool TextLinesKizUPD(UpdDocument& doc, QString& text, QString& error)
                 out.line(20, Tag(u"НомСредИдентТов").a(u"КолВедМарк", line[colQty]).open());
                 out.line(20, u"</НомСредИдентТов>"_s);
             } else {
-                QStringList list;
-                if (doc.cbNameWB) {
-                    for (const QString& code : index.byName.value(updxml::nameKey(line[colName])))
-                        list << (code.size() == 25 ? u"<НомУпак>"_s + updxml::value(code) + u"</НомУпак>"_s
-                                                   : u"<КИЗ>"_s + updxml::value(code) + u"</КИЗ>"_s);
-                } else {
-                    for (const QString& code : index.byKey.value(line[colGtin].trimmed())) {
-                        const bool package = code.size() == 18 || code.size() == 20 || code.size() == 25;
-                        list << (package ? u"<НомУпак>"_s + updxml::value(code) + u"</НомУпак>"_s
-                                         : u"<КИЗ>"_s + updxml::value(code) + u"</КИЗ>"_s);
-                    }
-                }
-                if (!list.isEmpty()) {
-                    out.line(20, u"<НомСредИдентТов>"_s);
-                    for (const QString& entry : std::as_const(list))
-                        out.line(24, entry);
-                    out.line(20, u"</НомСредИдентТов>"_s);
-                }
+                updxml::codeList(out, doc, index, line, {18, 20, 25});
             }
             out.line(16, u"</ДопСведТов>"_s);
         }
-        exciseAndTax(out, doc, line);
-        if (doc.buyer.inn == kOzonInn && !line[colOzonId].trimmed().isEmpty())
-            out.line(
-                12, Tag(u"ИнфПолФХЖ2").a(u"Значен", line[colOzonId]).fixed(u"Идентиф", u"ID товара").empty());
+        updxml::exciseAndTax(out, line, vatOf(doc, line));
+        updxml::ozonProductId(out, doc, line);
         out.line(12, u"</СведТов>"_s);
     }
     totals(out, doc);
@@ -206,7 +133,7 @@ QString TextLinesUPD(const UpdDocument& doc)
         if (!line[colArticle].isEmpty())
             start.a(u"АртикулТов", line[colArticle]);
         out.line(16, start.open() + u"</ДопСведТов>"_s);
-        exciseAndTax(out, doc, line);
+        updxml::exciseAndTax(out, line, vatOf(doc, line));
         out.line(12, u"</СведТов>"_s);
     }
     totals(out, doc);
@@ -279,25 +206,18 @@ UpdResult TextXmlEdo503(UpdDocument& doc)
     out.line(16, u"</ГрузОтпр>"_s);
     out.line(12, u"</ГрузОт>"_s);
 
-    buyerBlock(out, doc, u"ГрузПолуч"_s);
+    updxml::partyBlock(out, u"ГрузПолуч"_s, doc.buyer, TextAdresUPD(doc, true));
     out.line(12, Tag(u"ДокПодтвОтгрНом")
                      .fixed(u"РеквНаимДок", kindName(doc))
                      .a(u"РеквНомерДок", doc.edNamberSF.trimmed())
                      .a(u"РеквДатаДок", sfDate)
                      .open());
     out.line(12, u"</ДокПодтвОтгрНом>"_s);
-    buyerBlock(out, doc, u"СвПокуп"_s);
+    updxml::partyBlock(out, u"СвПокуп"_s, doc.buyer, TextAdresUPD(doc, true));
     out.line(12, Tag(u"ДенИзм").fixed(u"КодОКВ", u"643").fixed(u"НаимОКВ", u"Российский рубль").empty());
     if (doc.cbVidDoc == 1 && doc.cbOborot >= 1 && doc.cbOborot <= 7)
         out.line(12, Tag(u"ДопСвФХЖ1").fixed(u"СпОбстФДОП", kOperations503[doc.cbOborot - 1]).empty());
-    if (doc.cbReasonVib >= 1 && doc.cbReasonVib <= 4) {
-        out.line(12, u"<ИнфПолФХЖ1>"_s);
-        out.line(16, Tag(u"ТекстИнф")
-                         .fixed(u"Идентиф", u"СвВыбытияМАРК")
-                         .fixed(u"Значен", QString::number(doc.cbReasonVib))
-                         .empty());
-        out.line(12, u"</ИнфПолФХЖ1>"_s);
-    }
+    updxml::withdrawalReason(out, doc);
     out.line(8, u"</СвСчФакт>"_s);
     out.line(8, u"<ТаблСчФакт>"_s);
     out.text() += lines;

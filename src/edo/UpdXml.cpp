@@ -3,6 +3,8 @@
 #include <QRegularExpression>
 #include <QSet>
 
+#include <algorithm>
+
 using namespace Qt::StringLiterals;
 
 namespace updxml {
@@ -177,4 +179,110 @@ QString fileGuid(const UpdDocument& doc)
     return registry.mid(1, registry.size() - 2).toLower();
 }
 
+QString fio(const QString& surname, const QString& firstName, const QString& patronymic)
+{
+    Tag t(u"ФИО");
+    t.a(u"Фамилия", surname).a(u"Имя", firstName);
+    if (!patronymic.trimmed().isEmpty())
+        t.a(u"Отчество", patronymic);
+    return t.empty();
+}
+
+void partyIdent(Text& out, const UpdParty& p)
+{
+    if (p.inn.size() == 12) {
+        out.line(20, Tag(u"СвИП").a(u"ИННФЛ", p.inn).open());
+        out.line(24, fio(p.surname, p.firstName, p.patronymic));
+        out.line(20, u"</СвИП>"_s);
+    } else {
+        out.line(20, Tag(u"СвЮЛУч").a(u"ИННЮЛ", p.inn).a(u"КПП", p.kpp).a(u"НаимОрг", p.name).empty());
+    }
+}
+
+void partyBlock(Text& out, const QString& element, const UpdParty& p, const QString& address)
+{
+    out.line(12, QChar(u'<') + element + u'>');
+    out.line(16, u"<ИдСв>"_s);
+    partyIdent(out, p);
+    out.line(16, u"</ИдСв>"_s);
+    out.text() += address;
+    out.line(12, u"</"_s + element + u'>');
+}
+
+void withdrawalReason(Text& out, const UpdDocument& doc)
+{
+    if (doc.cbReasonVib < 1 || doc.cbReasonVib > 4)
+        return;
+    out.line(12, u"<ИнфПолФХЖ1>"_s);
+    out.line(16, Tag(u"ТекстИнф")
+                     .fixed(u"Идентиф", u"СвВыбытияМАРК")
+                     .fixed(u"Значен", QString::number(doc.cbReasonVib))
+                     .empty());
+    out.line(12, u"</ИнфПолФХЖ1>"_s);
+}
+
+void exciseAndTax(Text& out, const UpdLine& line, const QString& vat)
+{
+    out.line(16, u"<Акциз>"_s);
+    out.line(20, u"<БезАкциз>без акциза</БезАкциз>"_s);
+    out.line(16, u"</Акциз>"_s);
+    out.line(16, u"<СумНал>"_s);
+    out.line(20, line[colRate] == u"без НДС" ? u"<БезНДС>без НДС</БезНДС>"_s
+                                             : u"<СумНал>"_s + value(vat) + u"</СумНал>"_s);
+    out.line(16, u"</СумНал>"_s);
+}
+
+void totals(Text& out, const QString& withoutVat, const QString& withVat, const QString& vat, bool hasVat)
+{
+    out.line(12, Tag(u"ВсегоОпл").a(u"СтТовБезНДСВсего", withoutVat).a(u"СтТовУчНалВсего", withVat).open());
+    out.line(16, u"<СумНалВсего>"_s);
+    out.line(20, hasVat ? u"<СумНал>"_s + value(vat) + u"</СумНал>"_s : u"<БезНДС>без НДС</БезНДС>"_s);
+    out.line(16, u"</СумНалВсего>"_s);
+    out.line(12, u"</ВсегоОпл>"_s);
+}
+
+bool packageDetails(Text& out, UpdDocument& doc, CodeIndex& index, const UpdLine& line, int rowNumber,
+                    std::vector<std::pair<int, QString>>& marks, Tag start)
+{
+    const int row = takePackage(doc, index, line, rowNumber, marks);
+    if (row < 0)
+        return false;
+    start.a(u"КодТов", line[colGtin].trimmed());
+    out.line(16, start.open() +
+                     Tag(u"НомСредИдентТов").a(u"ИдентТрансУпак", doc.codes->code(row)).emptySpaced() +
+                     u"</ДопСведТов>"_s);
+    return true;
+}
+
+void codeList(Text& out, const UpdDocument& doc, const CodeIndex& index, const UpdLine& line,
+              std::initializer_list<int> packageLengths)
+{
+    const auto entry = [](const QString& code, bool package) {
+        return package ? u"<НомУпак>"_s + value(code) + u"</НомУпак>"_s
+                       : u"<КИЗ>"_s + value(code) + u"</КИЗ>"_s;
+    };
+    QStringList list;
+    if (doc.cbNameWB) {
+        // The act names its packages by their 25-character codes only.
+        for (const QString& code : index.byName.value(nameKey(line[colName])))
+            list << entry(code, code.size() == 25);
+    } else {
+        for (const QString& code : index.byKey.value(line[colGtin].trimmed()))
+            list << entry(code, std::find(packageLengths.begin(), packageLengths.end(), int(code.size())) !=
+                                    packageLengths.end());
+    }
+    if (list.isEmpty())
+        return;
+    out.line(20, u"<НомСредИдентТов>"_s);
+    for (const QString& e : std::as_const(list))
+        out.line(24, e);
+    out.line(20, u"</НомСредИдентТов>"_s);
+}
+
+void ozonProductId(Text& out, const UpdDocument& doc, const UpdLine& line)
+{
+    if (doc.buyer.inn == kOzonInn && !line[colOzonId].trimmed().isEmpty())
+        out.line(12,
+                 Tag(u"ИнфПолФХЖ2").a(u"Значен", line[colOzonId]).fixed(u"Идентиф", u"ID товара").empty());
+}
 } // namespace updxml

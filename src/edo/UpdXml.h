@@ -7,6 +7,9 @@
 #include <QStringList>
 
 #include <deque>
+#include <initializer_list>
+#include <utility>
+#include <vector>
 
 // The pieces both UPD writers build their text from.
 namespace updxml {
@@ -97,5 +100,38 @@ QString noPackageMessage(int rowNumber, const UpdLine& line);
 
 // The GUID rule of the file id: the registry form without its braces, in lower case.
 QString fileGuid(const UpdDocument& doc);
+
+// The name of a person: surname, first name, and the patronymic when there is one.
+QString fio(const QString& surname, const QString& firstName, const QString& patronymic);
+
+// A party's identification as both formats write it for the buyer: an entrepreneur
+// (12-digit INN) by name, an organisation by INN, KPP and name.
+void partyIdent(Text& out, const UpdParty& p);
+
+// A party block: the element, its identification and the address text given.
+void partyBlock(Text& out, const QString& element, const UpdParty& p, const QString& address);
+
+// The reason of withdrawal (values 1 to 4 of the document's choice), when one is chosen.
+void withdrawalReason(Text& out, const UpdDocument& doc);
+
+// The excise and tax of a line; the tax text is already written with a dot.
+void exciseAndTax(Text& out, const UpdLine& line, const QString& vat);
+
+// The document's totals; the texts are already written with a dot.
+void totals(Text& out, const QString& withoutVat, const QString& withVat, const QString& vat, bool hasVat);
+
+// A line of goods in whole-package mode: its start tag with the GTIN and the next
+// package of its name; false when none is left (the marks are then taken back by the
+// caller).
+bool packageDetails(Text& out, UpdDocument& doc, CodeIndex& index, const UpdLine& line, int rowNumber,
+                    std::vector<std::pair<int, QString>>& marks, Tag start);
+
+// The codes of a line, by product name (the act's own names) or by key, as package
+// numbers or single codes; a code of one of packageLengths is a package.
+void codeList(Text& out, const UpdDocument& doc, const CodeIndex& index, const UpdLine& line,
+              std::initializer_list<int> packageLengths);
+
+// OZON's product id of a line, written for OZON as buyer.
+void ozonProductId(Text& out, const UpdDocument& doc, const UpdLine& line);
 
 } // namespace updxml

@@ -27,7 +27,10 @@ public:
     // A member whose value is JSON text written by the caller.
     void memberText(std::string_view key, std::string_view json);
     // A member with a nlohmann value.
-    void memberJson(std::string_view key, const nlohmann::ordered_json& value) { memberText(key, value.dump()); }
+    void memberJson(std::string_view key, const nlohmann::ordered_json& value)
+    {
+        memberText(key, value.dump());
+    }
 
     // A list member; reserveBytes grows the text once for the elements to come.
     void beginList(std::string_view key, size_t reserveBytes = 0);
