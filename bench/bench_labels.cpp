@@ -3,6 +3,7 @@
 #include "labels/LabelTemplate.h"
 #include "printing/LabelFields.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -138,11 +139,6 @@ void runLabelBench()
                {10000, 0, " (target < 1500 ms)"}});
 }
 
-void runLabel100kBench()
-{
-    runCounts({{100000, 0, " (target < 15000 ms, 200 MB)"}});
-}
-
 namespace {
 
 // zint's own command line on the same codes: one GS1 DataMatrix per line of a batch
@@ -200,6 +196,34 @@ double zintRun(const std::vector<Row>& rows, int processes, const QString& folde
     return ms;
 }
 
+// The minimal vector-PDF label writer built beside this program on the same codes,
+// in one file, on the given number of threads. Returns the wall time in ms, or -1.
+double floorRun(const std::vector<Row>& rows, int threads, const QString& folder)
+{
+    const QString floor = QCoreApplication::applicationDirPath() + QStringLiteral("/textorian_labelfloor");
+    const QString input = folder + QStringLiteral("/floor-codes.txt");
+    {
+        QFile file(input);
+        if (!file.open(QIODevice::WriteOnly))
+            return -1;
+        for (const Row& row : rows)
+            file.write((row.code + row.tail + QLatin1Char('\n')).toLatin1());
+    }
+    const QString output = folder + QStringLiteral("/floor.pdf");
+    QProcess process;
+    QElapsedTimer timer;
+    timer.start();
+    process.start(floor, {input, QString::number(threads), output});
+    const bool ok = process.waitForFinished(-1) && process.exitStatus() == QProcess::NormalExit &&
+                    process.exitCode() == 0;
+    const double ms = double(timer.nsecsElapsed()) / 1e6;
+    if (!ok) {
+        std::printf("labels: the floor writer failed: %s\n", process.readAllStandardError().constData());
+        return -1;
+    }
+    return ms;
+}
+
 void compareWithZint(int count)
 {
     labels::LabelTemplate layout;
@@ -213,6 +237,11 @@ void compareWithZint(int count)
     const int cores = QThread::idealThreadCount();
     const double oursOne = run(layout, count, 1, dir.filePath(QStringLiteral("one.pdf")), "");
     const double oursAll = run(layout, count, 0, dir.filePath(QStringLiteral("all.pdf")), "");
+    const double floorAll = floorRun(rows, cores, dir.path());
+    if (floorAll > 0)
+        std::printf("labels: %d codes, minimal vector-PDF writer on %d threads %9.1f ms; ours on all cores "
+                    "%9.1f ms: ratio %.2f (target <= 1.5)\n",
+                    count, cores, floorAll, oursAll, oursAll / floorAll);
     const double zintOne = zintRun(rows, 1, dir.path());
     const double zintAll = zintRun(rows, cores, dir.path());
     if (zintOne < 0 || zintAll < 0) {
@@ -229,6 +258,25 @@ void compareWithZint(int count)
 }
 
 } // namespace
+
+void runLabel100kBench()
+{
+    labels::LabelTemplate layout;
+    QString error;
+    if (!LabelFields::loadLayout(LabelFields::Layout::Mark58x40, layout, &error)) {
+        std::printf("labels: layout not loaded: %s\n", qPrintable(error));
+        return;
+    }
+    QTemporaryDir dir;
+    const int cores = QThread::idealThreadCount();
+    const double ours = run(layout, 100000, 0, dir.filePath(QStringLiteral("labels100000.pdf")),
+                            " (target < 8000 ms, 200 MB)");
+    const double floor = floorRun(makeRows(100000), cores, dir.path());
+    if (floor > 0)
+        std::printf("labels: 100000 codes, minimal vector-PDF writer on %d threads %9.1f ms: ratio %.2f "
+                    "(target <= 1.5)\n",
+                    cores, floor, ours / floor);
+}
 
 void runLabelZintBench()
 {

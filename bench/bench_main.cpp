@@ -3,9 +3,12 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <functional>
+#include <sys/wait.h>
+#include <unistd.h>
 
 // Benchmarks of the heavy paths on generated data. Each mode prints its figures, then
 // its wall time and the peak resident memory it reached; the program is a
@@ -126,6 +129,28 @@ void runMode(const Mode& mode)
     std::fflush(stdout);
 }
 
+// The mode in a child process of this program, its output going where ours goes.
+bool runAlone(const char* self, const Mode& mode)
+{
+    std::fflush(stdout);
+    const pid_t child = fork();
+    if (child < 0)
+        return false;
+    if (child == 0) {
+        char* const args[] = {const_cast<char*>(self), const_cast<char*>(mode.name), nullptr};
+        execv("/proc/self/exe", args);
+        _exit(127);
+    }
+    int status = 0;
+    while (waitpid(child, &status, 0) < 0)
+        if (errno != EINTR)
+            return false;
+    if (WIFEXITED(status) && WEXITSTATUS(status) == 0)
+        return true;
+    std::printf("%s: the mode's process failed (status %d)\n", mode.name, status);
+    return false;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -154,9 +179,18 @@ int main(int argc, char** argv)
 
     if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
+    // Several modes run one process each: memory an earlier mode left in the heap
+    // would count in the next one's peak, and its warm heap would flatter the next
+    // one's time.
+    if (chosen.size() > 1) {
+        int failed = 0;
+        for (const Mode* m : chosen)
+            if (!runAlone(argv[0], *m))
+                ++failed;
+        return failed ? 1 : 0;
+    }
     platform::tuneAllocator();
     QApplication app(argc, argv);
-    for (const Mode* m : chosen)
-        runMode(*m);
+    runMode(*chosen.front());
     return 0;
 }

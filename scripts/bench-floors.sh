@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # Every figure of the heavy paths beside its floor, measured in one run on this
-# machine: labels against zint's command line on the same codes (one core and all
-# cores), 100,000 labels' time and peak memory, the status check against curl
+# machine: labels against a minimal vector-PDF label writer (zint's module matrix, one
+# rectangle per dark run, the label's text lines, per-page deflate, one file; built as
+# textorian_labelfloor) and against zint's command line on the same codes (one core and
+# all cores), 100,000 labels' time and peak memory against the same minimal writer, the status check against curl
 # sending the same bodies to the same fake, PDF reading against a plain poppler +
 # zxing-cpp loop, the start to the main window's first frame against a process that
 # only shows an empty window, and the packaging job against the print tab's ordinary labels. Each

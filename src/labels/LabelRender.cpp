@@ -19,7 +19,6 @@
 #include <QTextOption>
 #include <QThread>
 #include <algorithm>
-#include <atomic>
 #include <chrono>
 #include <cmath>
 #include <condition_variable>
@@ -804,7 +803,6 @@ bool LabelRenderer::exportPdfInRuns(QIODevice& device, const LabelPdfOptions& op
     bool cancelled = false;
     int inFlight = 0;
     int pagesDone = 0;
-    std::atomic<int> runsDrawn{0};
 
     // A job of several templates changes the paper with the template.
     const auto paperOf = [](const LabelRenderer& owner) {
@@ -852,11 +850,6 @@ bool LabelRenderer::exportPdfInRuns(QIODevice& device, const LabelPdfOptions& op
             }
             const bool ok = draw(*run);
             run->labels = {};
-            // Each worker's allocator pool keeps the pages its runs touched (the PDF
-            // writer takes buffers of megabytes for every page it compresses); handing
-            // them back every few runs keeps a long job's peak down at a small cost.
-            if (runsDrawn.fetch_add(1) % 4 == 3)
-                platform::releaseFreedMemory();
             std::lock_guard lock(mutex);
             run->ok = ok;
             --inFlight;
@@ -926,6 +919,10 @@ bool LabelRenderer::exportPdfInRuns(QIODevice& device, const LabelPdfOptions& op
     }
     for (std::thread& t : workers)
         t.join();
+    // The workers' allocator pools keep what their runs touched; reused from run to
+    // run it costs nothing, handed back after every few runs it was faulted in again
+    // and again (a quarter of the job's time). It goes back once, when the job is done.
+    platform::releaseFreedMemory();
     if (!going) {
         if (error)
             *error = QStringLiteral("Вывод прерван");
