@@ -26,6 +26,88 @@ void report(const char* what, const QElapsedTimer& watch, const char* target)
 
 } // namespace
 
+namespace {
+
+std::vector<Introduction::Row> makeRows(int count, QStringList* codes = nullptr)
+{
+    std::vector<Introduction::Row> rows;
+    rows.reserve(size_t(count));
+    for (int i = 0; i < count; ++i) {
+        const QString gtin = QStringLiteral("046012345") + QString::number(i % 500).rightJustified(5, u'0');
+        const QString code =
+            QStringLiteral("01") + gtin + QStringLiteral("21") + QString::number(i).rightJustified(13, u'0');
+        if (codes)
+            *codes << code;
+        rows.push_back({code, QStringLiteral("6204430000"), QStringLiteral("Сертификат соответствия"),
+                        QStringLiteral("ЕАЭС RU С-RU.АБ12.В.00123/24"), QStringLiteral("05.03.2024")});
+    }
+    return rows;
+}
+
+Introduction::Fields ownProduction()
+{
+    Introduction::Fields f;
+    f.kind = Introduction::kRF;
+    f.inn = QStringLiteral("7707083893");
+    f.dateVvod = QDate::currentDate();
+    f.sertFromCards = true;
+    f.tnvedFromCards = true;
+    return f;
+}
+
+} // namespace
+
+// The same document at three sizes, each step's time per code: a cost that grows
+// faster than the codes shows as a per-code time that grows with the size.
+void runIntroductionGrowthBench()
+{
+    std::printf("introgrowth: microseconds per code (built, signed, wrapped, posted, whole; file)\n");
+    SubmissionHome home;
+    SUZ_Unit::setLogEnabled(false);
+    const platform::Certificate* signing = home.certificate();
+    if (!signing)
+        return;
+    const Introduction::Fields f = ownProduction();
+    const Introduction::Clock clock{QDate::currentDate(), QDateTime::currentDateTime()};
+    // A small document first, untimed: the certificate, the connection and the first
+    // use of each routine are not the cost of the codes.
+    for (const int count : {1000, 75000, 150000, 300000}) {
+        std::vector<Introduction::Row> rows = makeRows(count);
+        double steps[5] = {};
+        QElapsedTimer watch;
+        watch.start();
+        qint64 last = 0;
+        const auto lap = [&](int i) {
+            const qint64 now = watch.nsecsElapsed();
+            steps[i] = double(now - last) / 1e3 / count;
+            last = now;
+        };
+        {
+            const QByteArray document = Shoes::JsonVvodRF(f, rows, clock);
+            lap(0);
+            const QString signature = platform::signCades(*signing, document, true);
+            lap(1);
+            const QByteArray body =
+                DocSubmission::SubmissionBody(document, signature, QStringLiteral("LP_INTRODUCE_GOODS"));
+            lap(2);
+            const auto answer = DocSubmission::PostDocument(document, body, QStringLiteral("lp"),
+                                                            QStringLiteral("token"), false);
+            lap(3);
+            if (answer.code != 201)
+                std::printf("  the document was not taken (%d)\n", answer.code);
+        }
+        const double whole = double(watch.nsecsElapsed()) / 1e3 / count;
+        watch.restart();
+        const QByteArray file = IntroductionXml::introductionFile(f, rows, QDate::currentDate());
+        const double fileUs = double(watch.nsecsElapsed()) / 1e3 / count;
+        if (count == 1000)
+            continue;
+        std::printf("  %6d codes: %5.2f %5.2f %5.2f %5.2f  %5.2f us/code (%6.0f ms); file %5.2f us/code\n",
+                    count, steps[0], steps[1], steps[2], steps[3], whole, whole * count / 1e3, fileUs);
+        std::fflush(stdout);
+    }
+}
+
 void runIntroductionBench()
 {
     std::printf("introduction\n");
@@ -36,23 +118,9 @@ void runIntroductionBench()
         return;
     const platform::Certificate& certificate = *signing;
 
-    std::vector<Introduction::Row> rows;
-    rows.reserve(kCodes);
     QStringList codes;
-    for (int i = 0; i < kCodes; ++i) {
-        const QString gtin = QStringLiteral("046012345") + QString::number(i % 500).rightJustified(5, u'0');
-        const QString code =
-            QStringLiteral("01") + gtin + QStringLiteral("21") + QString::number(i).rightJustified(13, u'0');
-        codes << code;
-        rows.push_back({code, QStringLiteral("6204430000"), QStringLiteral("Сертификат соответствия"),
-                        QStringLiteral("ЕАЭС RU С-RU.АБ12.В.00123/24"), QStringLiteral("05.03.2024")});
-    }
-    Introduction::Fields f;
-    f.kind = Introduction::kRF;
-    f.inn = QStringLiteral("7707083893");
-    f.dateVvod = QDate::currentDate();
-    f.sertFromCards = true;
-    f.tnvedFromCards = true;
+    std::vector<Introduction::Row> rows = makeRows(kCodes, &codes);
+    const Introduction::Fields f = ownProduction();
     const Introduction::Clock clock{QDate::currentDate(), QDateTime::currentDateTime()};
 
     resetPeak();

@@ -34,6 +34,7 @@ void runPackingBench();
 void runCardListBench();
 void runCardPublishBench();
 void runIntroductionBench();
+void runIntroductionGrowthBench();
 void runCardBookBench();
 void runWithdrawalBench();
 void runShipmentBench();
@@ -86,6 +87,9 @@ const Mode kModes[] = {
      bench::runCardPublishBench},
     {"introduction", "a 150,000-code introduction document, its file and its permit-table GTINs",
      bench::runIntroductionBench},
+    {"introgrowth",
+     "the introduction document at 75,000, 150,000 and 300,000 codes: time per code of each step",
+     bench::runIntroductionGrowthBench},
     {"cardbook", "a 10,000-row, 32-column card workbook opened into the card table and saved",
      bench::runCardBookBench},
     {"withdrawal", "a 150,000-code priced withdrawal document and its file", bench::runWithdrawalBench},

@@ -144,8 +144,10 @@ void describedProducts(Document& d, const char* listKey, const Fields& f, Rows r
     const std::string produced = platform::jsonQuoted(iso(f.dateVvod));
     Memo<QString> tnText;
     Memo<Permit> permitText;
-    d.beginList(listKey, rows.size() * 160);
+    d.beginList(listKey);
+    bool sized = false;
     for (const Row& r : rows) {
+        const qsizetype before = d.size();
         d.beginElement();
         d.fieldText(codeKey(keys, r.code), platform::jsonQuoted(r.code));
         if (productionDate)
@@ -159,6 +161,12 @@ void describedProducts(Document& d, const char* listKey, const Fields& f, Rows r
             d.fieldText("certificate_document_data",
                         permitText.get(*p, [&] { return certificateBlock(*p).dump(); }));
         d.endElement();
+        // Neighbouring elements are about the size of the first: room for all of them
+        // at once, instead of growing the document over and over.
+        if (!sized) {
+            sized = true;
+            d.reserveMore(qsizetype(rows.size()) * (d.size() - before + 8));
+        }
     }
     d.endList();
 }

@@ -47,6 +47,8 @@ public:
         m_bytes.append("]]></").append(name).append(">\r\n");
     }
     QByteArray take() { return std::move(m_bytes); }
+    qsizetype size() const { return m_bytes.size(); }
+    void reserveMore(qsizetype bytes) { m_bytes.reserve(m_bytes.size() + bytes); }
 
 private:
     void text(const QString& text)
@@ -105,7 +107,7 @@ QByteArray introductionFile(const Fields& f, std::vector<Row>& rows, const QDate
     const QString owner = f.hu == 0 ? f.huInn : f.inn;
     const QString tabTnved = f.tnved.trimmed();
 
-    Out out(qsizetype(rows.size()) * 160 + 512);
+    Out out(1024);
     out.tag(0, "<?xml version=\"1.0\" encoding=\"UTF-8\"?>");
     const char* root = nullptr;
     if (rf) {
@@ -137,7 +139,9 @@ QByteArray introductionFile(const Fields& f, std::vector<Row>& rows, const QDate
         out.line(2, "declaration_date", f.ftsDate.toString(Qt::ISODate));
     }
     out.tag(2, "<products_list>");
+    bool sized = false;
     for (Row& r : rows) {
+        const qsizetype before = out.size();
         out.tag(4, "<product>");
         const qsizetype n = r.code.size();
         if (n == 18 || n == 20) {
@@ -163,6 +167,11 @@ QByteArray introductionFile(const Fields& f, std::vector<Row>& rows, const QDate
             }
         }
         out.tag(4, "</product>");
+        // The products are about the size of the first: room for all of them at once.
+        if (!sized) {
+            sized = true;
+            out.reserveMore(qsizetype(rows.size()) * (out.size() - before + 8) + 64);
+        }
     }
     out.tag(2, "</products_list>");
     out.tag(0, root);

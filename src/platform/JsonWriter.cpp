@@ -18,51 +18,51 @@ std::string jsonQuoted(const QString& text)
 
 JsonObjectWriter::JsonObjectWriter(size_t reserve)
 {
-    m_out.reserve(reserve);
-    m_out += '{';
+    m_out.reserve(qsizetype(reserve));
+    m_out.append('{');
 }
 
 void JsonObjectWriter::comma(bool& first)
 {
     if (!first)
-        m_out += ',';
+        m_out.append(',');
     first = false;
 }
 
 void JsonObjectWriter::key(std::string_view key)
 {
-    m_out += '"';
-    m_out += key;
-    m_out += "\":";
+    m_out.append('"');
+    append(key);
+    m_out.append("\":", 2);
 }
 
 void JsonObjectWriter::memberText(std::string_view name, std::string_view json)
 {
     comma(m_first);
     key(name);
-    m_out += json;
+    append(json);
 }
 
 void JsonObjectWriter::beginList(std::string_view name, size_t reserveBytes)
 {
     comma(m_first);
     if (reserveBytes)
-        m_out.reserve(m_out.size() + reserveBytes);
+        reserveMore(qsizetype(reserveBytes));
     key(name);
-    m_out += '[';
+    m_out.append('[');
     m_first = true;
 }
 
 void JsonObjectWriter::element(const nlohmann::ordered_json& value)
 {
     comma(m_first);
-    m_out += value.dump();
+    append(value.dump());
 }
 
 void JsonObjectWriter::beginElement()
 {
     comma(m_first);
-    m_out += '{';
+    m_out.append('{');
     m_firstField = true;
 }
 
@@ -70,19 +70,19 @@ void JsonObjectWriter::fieldText(std::string_view name, std::string_view json)
 {
     comma(m_firstField);
     key(name);
-    m_out += json;
+    append(json);
 }
 
 void JsonObjectWriter::endList()
 {
-    m_out += ']';
+    m_out.append(']');
     m_first = false;
 }
 
 QByteArray JsonObjectWriter::finish()
 {
-    m_out += '}';
-    return QByteArray::fromStdString(m_out);
+    m_out.append('}');
+    return std::move(m_out);
 }
 
 } // namespace platform

@@ -40,8 +40,13 @@ public:
     void beginElement();
     void field(std::string_view key, const QString& value) { fieldText(key, jsonQuoted(value)); }
     void fieldText(std::string_view key, std::string_view json);
-    void endElement() { m_out += '}'; }
+    void endElement() { m_out.append('}'); }
     void endList();
+
+    // The bytes written so far, and room for more: a caller that knows the size of
+    // one element can reserve for all of them once.
+    qsizetype size() const { return m_out.size(); }
+    void reserveMore(qsizetype bytes) { m_out.reserve(m_out.size() + bytes); }
 
     // The whole object; the writer is spent.
     QByteArray finish();
@@ -50,7 +55,11 @@ private:
     void comma(bool& first);
     void key(std::string_view key);
 
-    std::string m_out;
+    void append(std::string_view text) { m_out.append(text.data(), qsizetype(text.size())); }
+
+    // Written straight into the array the caller gets: a document of many codes is
+    // never copied whole.
+    QByteArray m_out;
     bool m_first = true;
     bool m_firstField = true;
 };
