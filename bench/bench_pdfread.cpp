@@ -5,10 +5,14 @@
 
 #include <QElapsedTimer>
 #include <QTemporaryDir>
+#include <QThread>
 #include <ZXing/ReadBarcode.h>
+#include <atomic>
 #include <cstdio>
 #include <memory>
 #include <poppler-qt6.h>
+#include <thread>
+#include <vector>
 
 // The codes of a 1,000-label PDF of the 58x40 layout, printed by the label engine,
 // read back at the default resolution: pages per second, and whether every code
@@ -18,29 +22,41 @@ namespace bench {
 
 namespace {
 
-// The floor: a plain loop on one core, each page rendered by poppler at the same
-// resolution and read by zxing-cpp in one pass for every DataMatrix; the number of
-// symbols found, -1 when the file cannot be read.
-int plainLoop(const QString& path, int dpi)
+// The floor: a plain loop on `threads` threads, each opening the file and taking the
+// next page not yet taken, rendering it by poppler at the same resolution and reading
+// it by zxing-cpp in one pass for every DataMatrix; the number of symbols found, -1
+// when the file cannot be read.
+int plainLoop(const QString& path, int dpi, int threads)
 {
-    const std::unique_ptr<Poppler::Document> document = Poppler::Document::load(path);
-    if (!document || document->isLocked())
-        return -1;
-    document->setRenderHint(Poppler::Document::Antialiasing, true);
-    ZXing::DecodeHints hints;
-    hints.setFormats(ZXing::BarcodeFormat::DataMatrix);
-    int found = 0;
-    for (int i = 0; i < document->numPages(); ++i) {
-        const std::unique_ptr<Poppler::Page> page = document->page(i);
-        if (!page)
-            continue;
-        const QImage gray = page->renderToImage(dpi, dpi).convertToFormat(QImage::Format_Grayscale8);
-        found += int(ZXing::ReadBarcodes({gray.constBits(), gray.width(), gray.height(),
-                                          ZXing::ImageFormat::Lum, int(gray.bytesPerLine())},
-                                         hints)
-                         .size());
-    }
-    return found;
+    std::atomic_int next{0};
+    std::atomic_int found{0};
+    std::atomic_bool failed{false};
+    const auto work = [&] {
+        const std::unique_ptr<Poppler::Document> document = Poppler::Document::load(path);
+        if (!document || document->isLocked()) {
+            failed = true;
+            return;
+        }
+        document->setRenderHint(Poppler::Document::Antialiasing, true);
+        ZXing::DecodeHints hints;
+        hints.setFormats(ZXing::BarcodeFormat::DataMatrix);
+        for (int i = next++; i < document->numPages(); i = next++) {
+            const std::unique_ptr<Poppler::Page> page = document->page(i);
+            if (!page)
+                continue;
+            const QImage gray = page->renderToImage(dpi, dpi).convertToFormat(QImage::Format_Grayscale8);
+            found += int(ZXing::ReadBarcodes({gray.constBits(), gray.width(), gray.height(),
+                                              ZXing::ImageFormat::Lum, int(gray.bytesPerLine())},
+                                             hints)
+                             .size());
+        }
+    };
+    std::vector<std::thread> workers;
+    for (int t = 0; t < threads; ++t)
+        workers.emplace_back(work);
+    for (std::thread& w : workers)
+        w.join();
+    return failed ? -1 : found.load();
 }
 
 } // namespace
@@ -93,12 +109,16 @@ void runPdfReadBench()
     std::printf("pdf read: %d labels 58x40 at 200 dpi %9.1f ms (target < 10000 ms), %.1f pages/s, "
                 "%d of %d codes read back\n",
                 count, ms, read.pages * 1000.0 / ms, right, count);
-    timer.restart();
-    const int found = plainLoop(path, 200);
-    const double floorMs = double(timer.nsecsElapsed()) / 1e6;
-    std::printf("pdf read: a poppler + zxing-cpp loop on one core %9.1f ms, %d symbols; ratio %.2f "
-                "(target 1,000 pages < 1500 ms on 8 cores)\n",
-                floorMs, found, ms / floorMs);
+    const int cores = QThread::idealThreadCount();
+    for (const int threads : {cores, 1}) {
+        timer.restart();
+        const int found = plainLoop(path, 200, threads);
+        const double floorMs = double(timer.nsecsElapsed()) / 1e6;
+        std::printf(
+            "pdf read: a poppler + zxing-cpp loop on %d thread%s %9.1f ms, %d symbols; ratio %.2f%s\n",
+            threads, threads == 1 ? "" : "s", floorMs, found, ms / floorMs,
+            threads == 1 ? "" : " (target <= 1.0)");
+    }
 }
 
 } // namespace bench

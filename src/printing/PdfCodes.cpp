@@ -160,6 +160,7 @@ ReadResult readPdf(const QString& path, int dpi, const std::atomic_bool* cancel)
     std::vector<QStringList> perPage(size_t(std::max(0, result.pages)));
     std::vector<char> read(perPage.size(), 0);
     std::atomic_int next{0};
+    std::atomic_int lookedAgain{0};
     const auto work = [&] {
         const Document own(pdf->open(path), CloseDocument{pdf});
         if (!own)
@@ -167,8 +168,11 @@ ReadResult readPdf(const QString& path, int dpi, const std::atomic_bool* cancel)
         for (int p = next++; p < result.pages; p = next++) {
             if (cancel && cancel->load())
                 return;
-            perPage[size_t(p)] = pdf->readPage(own.get(), p, dpi);
+            bool again = false;
+            perPage[size_t(p)] = pdf->readPage(own.get(), p, dpi, &again);
             read[size_t(p)] = 1;
+            if (again)
+                ++lookedAgain;
         }
     };
     const int workers = std::clamp(QThread::idealThreadCount(), 1, std::max(1, result.pages));
@@ -181,6 +185,7 @@ ReadResult readPdf(const QString& path, int dpi, const std::atomic_bool* cancel)
     // A cancelled read keeps the pages before the first one not read.
     for (size_t p = 0; p < perPage.size() && read[p]; ++p)
         result.texts << perPage[p];
+    result.pagesLookedAgain = lookedAgain.load();
     result.ok = true;
     return result;
 }

@@ -27,6 +27,9 @@ struct ReadResult
     // byte 29, preceded by one marker character (a group separator standing for
     // the FNC1 that opens a GS1 symbol), which the callers drop.
     QStringList texts;
+    // Pages on which the one look at the whole page missed a symbol and which were
+    // looked at again piece by piece.
+    int pagesLookedAgain = 0;
 };
 
 // Renders every page of the PDF at `dpi` and decodes every DataMatrix symbol on it.

@@ -11,7 +11,7 @@
 namespace PdfPages {
 
 // Raised whenever the table or what its functions do changes.
-inline constexpr int kVersion = 1;
+inline constexpr int kVersion = 2;
 
 // An open PDF, owned by the module; one thread's at a time.
 struct Document;
@@ -27,8 +27,10 @@ struct Api
     // Every DataMatrix symbol of page `page` (from 0) rendered at `dpi`, in reading
     // order (top to bottom, then left to right): its data as Latin-1 with the group
     // separators as byte 29, preceded by a group separator for the FNC1 that opens a
-    // GS1 symbol. Empty when the page cannot be rendered.
-    QStringList (*readPage)(Document* document, int page, int dpi);
+    // GS1 symbol. Empty when the page cannot be rendered. `lookedAgain` (may be null)
+    // tells whether the one look at the whole page missed a symbol, so that the page
+    // was looked at again piece by piece.
+    QStringList (*readPage)(Document* document, int page, int dpi, bool* lookedAgain);
 };
 
 // The module's one exported function, with C linkage: its table.

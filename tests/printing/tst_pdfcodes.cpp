@@ -116,13 +116,18 @@ private slots:
     {
         QTest::addColumn<int>("layout");
         QTest::addColumn<int>("count");
-        QTest::newRow("58x40, one per page") << int(LabelFields::Layout::Mark58x40) << 5;
-        QTest::newRow("A4, 36 per page, a sheet and a part") << int(LabelFields::Layout::MarkA4x36) << 40;
+        // Whether one look at each whole page finds its symbol: the decoder finds one
+        // symbol per look, so a sheet is looked at again piece by piece.
+        QTest::addColumn<bool>("onePass");
+        QTest::newRow("58x40, one per page") << int(LabelFields::Layout::Mark58x40) << 5 << true;
+        QTest::newRow("A4, 36 per page, a sheet and a part")
+            << int(LabelFields::Layout::MarkA4x36) << 40 << false;
     }
     void readsPrintedLabels()
     {
         QFETCH(int, layout);
         QFETCH(int, count);
+        QFETCH(bool, onePass);
         const std::vector<LabelCode> codes = testsupport::makeLabelCodes(count);
         const QString pdf = printLabels(home->file(u"labels.pdf"_s), LabelFields::Layout(layout), codes);
         QVERIFY(!pdf.isEmpty());
@@ -130,6 +135,10 @@ private slots:
         const PdfCodes::ReadResult read = PdfCodes::readPdf(pdf, 200);
         QVERIFY(read.ok);
         QCOMPARE(read.texts.size(), qsizetype(count));
+        if (onePass)
+            QCOMPARE(read.pagesLookedAgain, 0);
+        else
+            QCOMPARE(read.pagesLookedAgain, read.pages);
         for (int i = 0; i < count; ++i) {
             QCOMPARE(read.texts[i], GS + full(codes[size_t(i)]));
             QCOMPARE(PdfCodes::normalised(read.texts[i]), full(codes[size_t(i)]));

@@ -29,12 +29,13 @@ struct Found
 };
 
 // Every DataMatrix symbol of one page image, top to bottom and then left to right
-// (labels of one row of a sheet lie within a few pixels of each other). The
-// decoder gives one DataMatrix per look and often misses a symbol that has much
-// else around it, so the page is looked at in overlapping windows twice the size
-// of the first symbol found on the whole page, and each symbol found is painted
-// over and its window looked at again.
-std::vector<Found> decodePage(const QImage& page, int dpi)
+// (labels of one row of a sheet lie within a few pixels of each other). One look at
+// the whole page finds every symbol of the label pages and sheets we print. Each
+// symbol found is painted over, and a last single look at the page makes sure none
+// is left; a page where one is (the decoder often misses a symbol that has much else
+// around it) is looked at again in overlapping windows twice the size of its
+// symbols, each symbol found painted over and its window looked at again.
+std::vector<Found> decodePage(const QImage& page, int dpi, bool* lookedAgain)
 {
     // On white paper (a transparent background would turn black in grey), with a
     // white border of 2 mm: a page cut to the symbol (an EPS of one symbol) leaves
@@ -54,13 +55,13 @@ std::vector<Found> decodePage(const QImage& page, int dpi)
     std::vector<Found> found;
     int symbolSize = 0;
 
-    auto decodeIn = [&](const QRect& window) {
-        const QImage crop = window == gray.rect() ? gray : gray.copy(window);
-        const ZXing::Result r = ZXing::ReadBarcode({crop.constBits(), crop.width(), crop.height(),
-                                                    ZXing::ImageFormat::Lum, int(crop.bytesPerLine())},
-                                                   hints);
-        if (!r.isValid())
-            return false;
+    const auto view = [](const QImage& image) {
+        return ZXing::ImageView(image.constBits(), image.width(), image.height(), ZXing::ImageFormat::Lum,
+                                int(image.bytesPerLine()));
+    };
+    // Takes a symbol found in `window` and paints it over with its quiet zone (a
+    // tenth of its size around it); false when there was nothing to paint.
+    const auto take = [&](const ZXing::Result& r, const QRect& window) {
         const QByteArray data(reinterpret_cast<const char*>(r.bytes().data()), qsizetype(r.bytes().size()));
         const auto& q = r.position();
         const int top =
@@ -75,7 +76,6 @@ std::vector<Found> decodePage(const QImage& page, int dpi)
         // that no byte is lost before the code page conversion of the callers.
         found.push_back({kGs + QString::fromLatin1(data), top, left});
         symbolSize = std::max({symbolSize, right - left + 1, bottom - top + 1});
-        // The symbol and its quiet zone painted white (a tenth of its size around it).
         const int margin = std::max(2, (right - left) / 10);
         const QRect area = QRect(QPoint(left - margin, top - margin), QPoint(right + margin, bottom + margin))
                                .intersected(gray.rect());
@@ -83,25 +83,40 @@ std::vector<Found> decodePage(const QImage& page, int dpi)
             std::memset(gray.scanLine(y) + area.left(), 0xff, size_t(area.width()));
         return !area.isEmpty();
     };
+    auto decodeIn = [&](const QRect& window) {
+        const QImage crop = window == gray.rect() ? gray : gray.copy(window);
+        const ZXing::Result r = ZXing::ReadBarcode(view(crop), hints);
+        return r.isValid() && take(r, window);
+    };
 
-    // Without any symbol found on the whole page the windows are sized for the
-    // symbols of labels, up to 25 mm.
-    if (!decodeIn(gray.rect()))
-        symbolSize = int(dpi * 25 / 25.4);
-    // A window twice the symbol's size, moved by the symbol's size, holds every
-    // symbol whole in one of them.
-    const int side = 2 * symbolSize;
-    const int stride = std::max(1, symbolSize);
-    for (int y = 0; y < gray.height(); y += stride) {
-        for (int x = 0; x < gray.width(); x += stride) {
-            const QRect window = QRect(x, y, side, side).intersected(gray.rect());
-            while (decodeIn(window)) {
+    for (const ZXing::Result& r : ZXing::ReadBarcodes(view(gray), hints))
+        if (r.isValid())
+            take(r, gray.rect());
+    // A page where even the one look found nothing is looked at piece by piece too:
+    // its symbols may all be among too much else.
+    const bool again = decodeIn(gray.rect()) || found.empty();
+    if (lookedAgain)
+        *lookedAgain = again;
+    if (again) {
+        // Without any symbol found on the whole page the windows are sized for the
+        // symbols of labels, up to 25 mm.
+        if (symbolSize == 0)
+            symbolSize = int(dpi * 25 / 25.4);
+        // A window twice the symbol's size, moved by the symbol's size, holds every
+        // symbol whole in one of them.
+        const int side = 2 * symbolSize;
+        const int stride = std::max(1, symbolSize);
+        for (int y = 0; y < gray.height(); y += stride) {
+            for (int x = 0; x < gray.width(); x += stride) {
+                const QRect window = QRect(x, y, side, side).intersected(gray.rect());
+                while (decodeIn(window)) {
+                }
+                if (x + side >= gray.width())
+                    break;
             }
-            if (x + side >= gray.width())
+            if (y + side >= gray.height())
                 break;
         }
-        if (y + side >= gray.height())
-            break;
     }
 
     // Rows of symbols: tops within a hundredth of the page of the row's first.
@@ -140,13 +155,13 @@ int pageCount(const PdfPages::Document* document)
     return document->pdf->numPages();
 }
 
-QStringList readPage(PdfPages::Document* document, int page, int dpi)
+QStringList readPage(PdfPages::Document* document, int page, int dpi, bool* lookedAgain)
 {
     QStringList texts;
     if (const std::unique_ptr<Poppler::Page> p = document->pdf->page(page)) {
         const QImage image = p->renderToImage(dpi, dpi);
         if (!image.isNull())
-            for (const Found& f : decodePage(image, dpi))
+            for (const Found& f : decodePage(image, dpi, lookedAgain))
                 texts << f.text;
     }
     return texts;
