@@ -4,6 +4,7 @@
 
 #include <QFontMetrics>
 #include <QHash>
+#include <QSet>
 #include <QThread>
 
 #include <algorithm>
@@ -30,9 +31,8 @@ int widestOf(const QStringList& texts, qsizetype from, qsizetype to, const QFont
     return widest;
 }
 
-} // namespace
-
-int widestAdvance(const QStringList& texts, const QFont& font)
+// The widest measured advance; long lists in shares on every core.
+int widestMeasured(const QStringList& texts, const QFont& font)
 {
     // Below this many texts the threads cost more than they save.
     constexpr qsizetype kShare = 2048;
@@ -51,6 +51,53 @@ int widestAdvance(const QStringList& texts, const QFont& font)
         widest[size_t(s)] = widestOf(texts, from, to, QFontMetrics(own));
     });
     return *std::max_element(widest.begin(), widest.end());
+}
+
+} // namespace
+
+int widestAdvance(const QStringList& texts, const QFont& font)
+{
+    // Measuring a text shapes it, a few microseconds each and serialised across
+    // threads in the font engine. The sum of a text's character advances (Latin and
+    // Cyrillic, read letter by letter) comes within kerning of its measured width, so
+    // only the texts whose sum comes near the widest are measured, each once. A text
+    // of any other script is always measured.
+    const QFontMetrics metrics(font);
+    constexpr char16_t kTable = 0x530;
+    std::vector<int> advance(kTable, -1);
+    const auto estimate = [&](const QString& text) {
+        int sum = 0;
+        for (const QChar ch : text) {
+            const char16_t u = ch.unicode();
+            if (u >= kTable)
+                return -1;
+            int& a = advance[u];
+            if (a < 0)
+                a = metrics.horizontalAdvance(ch);
+            sum += a;
+        }
+        return sum;
+    };
+    std::vector<int> sums(size_t(texts.size()), 0);
+    int widestSum = 0;
+    for (qsizetype i = 0; i < texts.size(); ++i) {
+        const int sum = texts[i].isEmpty() ? 0 : estimate(texts[i]);
+        sums[size_t(i)] = sum;
+        widestSum = std::max(widestSum, sum);
+    }
+    // Kerning and shaping move a text's width by far less than a tenth plus one
+    // character.
+    const int near = widestSum - widestSum / 10 - metrics.maxWidth();
+    QStringList candidates;
+    QSet<QString> seen;
+    for (qsizetype i = 0; i < texts.size(); ++i) {
+        const int sum = sums[size_t(i)];
+        if ((sum < 0 || (sum > 0 && sum >= near)) && !seen.contains(texts[i])) {
+            seen.insert(texts[i]);
+            candidates << texts[i];
+        }
+    }
+    return widestMeasured(candidates, font);
 }
 
 } // namespace platform

@@ -723,6 +723,34 @@ private slots:
             }
         }
     }
+
+    // Only the texts that can be the widest are measured: whatever the script, kerning
+    // or repetition, the result is the widest measured advance.
+    void widestTextOfAnyScript_data()
+    {
+        QTest::addColumn<QStringList>("texts");
+        QTest::newRow("kerning pairs") << QStringList{u"AVAVAVAVAV"_s, u"WAWAWAWAWA"_s, u"ToToToToTo"_s,
+                                                      u"iiiiiiiiiiiiii"_s, u"VAVAVAVAVAV"_s};
+        QTest::newRow("digits") << QStringList{u"0460000000001"_s, u"1111111111111"_s, u"8888888888888"_s};
+        QTest::newRow("cyrillic and latin")
+            << QStringList{u"Платье женское"_s, u"Dress, women's"_s, u"ЖЖЖЖЖЖЖ"_s, u"mmmmmmmmm"_s};
+        QTest::newRow("other scripts are measured")
+            << QStringList{u"abc"_s, u"漢字漢字漢字漢字"_s, u"مرحبا بالعالم"_s, u"a\U0001F600\U0001F600"_s};
+        QTest::newRow("one wide among many short")
+            << QStringList(3000, u"ab"_s) + QStringList{u"Ширина этой строки больше всех"_s};
+        QTest::newRow("empty") << QStringList{QString(), QString()};
+    }
+    void widestTextOfAnyScript()
+    {
+        QFETCH(QStringList, texts);
+        QFont font;
+        font.setPointSize(11);
+        const QFontMetrics metrics(font);
+        int expected = 0;
+        for (const QString& t : texts)
+            expected = std::max(expected, t.isEmpty() ? 0 : metrics.horizontalAdvance(t));
+        QCOMPARE(platform::widestAdvance(texts, font), expected);
+    }
 };
 
 TEXTORIAN_TEST_MAIN(TestStringGrid)
