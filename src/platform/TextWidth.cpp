@@ -86,17 +86,32 @@ int widestAdvance(const QStringList& texts, const QFont& font)
         widestSum = std::max(widestSum, sum);
     }
     // Kerning and shaping move a text's width by far less than a tenth plus one
-    // character.
+    // character. Of the texts that close to the widest sum, the widest sums are
+    // measured: a column of codes or numbers has thousands of them, all of about one
+    // width, and kerning moves them by a pixel or two at most.
     const int near = widestSum - widestSum / 10 - metrics.maxWidth();
+    constexpr size_t kMostMeasured = 256;
+    std::vector<std::pair<int, qsizetype>> close;
     QStringList candidates;
     QSet<QString> seen;
-    for (qsizetype i = 0; i < texts.size(); ++i) {
-        const int sum = sums[size_t(i)];
-        if ((sum < 0 || (sum > 0 && sum >= near)) && !seen.contains(texts[i])) {
+    const auto take = [&](qsizetype i) {
+        if (!seen.contains(texts[i])) {
             seen.insert(texts[i]);
             candidates << texts[i];
         }
+    };
+    for (qsizetype i = 0; i < texts.size(); ++i) {
+        const int sum = sums[size_t(i)];
+        if (sum < 0)
+            take(i);
+        else if (sum > 0 && sum >= near)
+            close.emplace_back(sum, i);
     }
+    const auto widerFirst = [](const auto& a, const auto& b) { return a.first > b.first; };
+    if (close.size() > kMostMeasured)
+        std::nth_element(close.begin(), close.begin() + kMostMeasured, close.end(), widerFirst);
+    for (size_t k = 0; k < std::min(close.size(), kMostMeasured); ++k)
+        take(close[k].second);
     return widestMeasured(candidates, font);
 }
 
