@@ -8,6 +8,7 @@
 #include "platform/KeyFilter.h"
 #include "platform/Prompt.h"
 #include "platform/StringGrid.h"
+#include "platform/TextWidth.h"
 #include "platform/Widgets.h"
 
 #include <QBoxLayout>
@@ -182,10 +183,7 @@ bool writeDocumentFile(const QString& name, const QByteArray& bytes, const QStri
 
 void fitColumn(platform::StringGrid* grid, int col)
 {
-    const QFontMetrics fm(grid->font());
-    int widest = 0;
-    for (int r = 0; r < grid->RowCount(); ++r)
-        widest = std::max(widest, fm.horizontalAdvance(grid->Cells(col, r)));
+    const int widest = platform::widestAdvance(grid->Cols(col), grid->font());
     // The grid draws lines one pixel wide while it shows them.
     const int lineWidth = grid->showGrid() ? 1 : 0;
     grid->setColWidths(col, widest + lineWidth + 15);

@@ -11,6 +11,7 @@
 #include "platform/Guarded.h"
 #include "platform/Prompt.h"
 #include "platform/StringGrid.h"
+#include "platform/TextWidth.h"
 #include "platform/Widgets.h"
 
 #include <QBoxLayout>
@@ -200,17 +201,7 @@ void TfrmDoc_info::ClearSgKode()
 
 void TfrmDoc_info::AutoSizeCol(int col)
 {
-    const QFontMetrics fm(sgKode->font());
-    int widest = 0;
-    // Many rows of one length differ little in width: the longest texts decide.
-    qsizetype longest = 0;
-    for (int r = 0; r < sgKode->RowCount(); ++r)
-        longest = std::max(longest, sgKode->Cells(col, r).size());
-    for (int r = 0; r < sgKode->RowCount(); ++r) {
-        const QString t = sgKode->Cells(col, r);
-        if (t.size() + 4 >= longest)
-            widest = std::max(widest, fm.horizontalAdvance(t));
-    }
+    const int widest = platform::widestAdvance(sgKode->Cols(col), sgKode->font());
     const int width = widest + (sgKode->showGrid() ? 1 : 0) + 20;
     sgKode->setColWidths(col, width < 22 ? -1 : width);
 }

@@ -16,6 +16,7 @@
 #include "platform/Guarded.h"
 #include "platform/KeyFilter.h"
 #include "platform/StringGrid.h"
+#include "platform/TextWidth.h"
 #include "platform/Wait.h"
 #include "platform/Widgets.h"
 
@@ -529,20 +530,9 @@ void TEDO_OutForm::ClearTabEDO_OUT()
 
 void TEDO_OutForm::AutoSizeEDOGridColumn(platform::StringGrid* grid, int col)
 {
-    const QFontMetrics fm(grid->font());
-    QSet<QString> seen;
-    int widest = -1;
-    bool any = false;
-    for (int r = 0; r < grid->RowCount(); ++r) {
-        const QString t = grid->Cells(col, r);
-        if (t.isEmpty())
-            continue;
-        any = true;
-        if (seen.contains(t))
-            continue;
-        seen.insert(t);
-        widest = std::max(widest, fm.horizontalAdvance(t));
-    }
+    const QStringList texts = grid->Cols(col);
+    const bool any = std::any_of(texts.begin(), texts.end(), [](const QString& t) { return !t.isEmpty(); });
+    const int widest = platform::widestAdvance(texts, grid->font());
     grid->setColWidths(col, any ? widest + m_gridLineWidth + 4 : -1);
 }
 

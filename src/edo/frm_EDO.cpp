@@ -15,6 +15,7 @@
 #include "platform/Home.h"
 #include "platform/Prompt.h"
 #include "platform/StringGrid.h"
+#include "platform/TextWidth.h"
 #include "platform/Wait.h"
 #include "platform/Widgets.h"
 
@@ -206,12 +207,8 @@ void Tfrm_EDO::ClearSgEDO()
 
 void Tfrm_EDO::AutoSizeCol()
 {
-    const QFontMetrics fm(sgEDO->font());
     for (int c = 0; c < sgEDO->ColCount(); ++c) {
-        int widest = 0;
-        for (int r = 0; r < sgEDO->RowCount(); ++r)
-            if (const QString t = sgEDO->Cells(c, r); !t.isEmpty())
-                widest = std::max(widest, fm.horizontalAdvance(t));
+        const int widest = platform::widestAdvance(sgEDO->Cols(c), sgEDO->font());
         const int width = widest + 1 + 4;
         sgEDO->setColWidths(c, widest == 0 || width < 10 ? -1 : width);
     }

@@ -9,6 +9,7 @@
 #include "common/MainParts.h"
 #include "platform/KeyFilter.h"
 #include "platform/StringGrid.h"
+#include "platform/TextWidth.h"
 #include "platform/Wait.h"
 
 #include <QAction>
@@ -35,10 +36,7 @@ void fitColumn(platform::StringGrid& grid, int col)
         MainParts->AutoSizeGridColumn(&grid, col);
         return;
     }
-    const QFontMetrics fm(grid.font());
-    int widest = 0;
-    for (int r = 0; r < grid.RowCount(); ++r)
-        widest = std::max(widest, fm.horizontalAdvance(grid.Cells(col, r)));
+    const int widest = platform::widestAdvance(grid.Cols(col), grid.font());
     grid.setColWidths(col, widest > 0 ? widest + (grid.showGrid() ? 1 : 0) + 10 : -1);
 }
 
