@@ -65,6 +65,17 @@ std::vector<Row> makeRows(int count)
     return rows;
 }
 
+// The 58x40 layout every run prints; false, with the reason printed, when it cannot
+// be loaded.
+bool loadLayout(labels::LabelTemplate& layout)
+{
+    QString error;
+    if (LabelFields::loadLayout(LabelFields::Layout::Mark58x40, layout, &error))
+        return true;
+    std::printf("labels: layout not loaded: %s\n", qPrintable(error));
+    return false;
+}
+
 double run(const labels::LabelTemplate& layout, int count, int threads, const QString& path,
            const char* target)
 {
@@ -119,11 +130,8 @@ struct Job
 void runCounts(std::initializer_list<Job> jobs)
 {
     labels::LabelTemplate layout;
-    QString error;
-    if (!LabelFields::loadLayout(LabelFields::Layout::Mark58x40, layout, &error)) {
-        std::printf("labels: layout not loaded: %s\n", qPrintable(error));
+    if (!loadLayout(layout))
         return;
-    }
     QTemporaryDir dir;
     for (const Job& job : jobs)
         run(layout, job.count, job.threads, dir.filePath(QStringLiteral("labels%1.pdf").arg(job.count)),
@@ -227,11 +235,8 @@ double floorRun(const std::vector<Row>& rows, int threads, const QString& folder
 void compareWithZint(int count)
 {
     labels::LabelTemplate layout;
-    QString error;
-    if (!LabelFields::loadLayout(LabelFields::Layout::Mark58x40, layout, &error)) {
-        std::printf("labels: layout not loaded: %s\n", qPrintable(error));
+    if (!loadLayout(layout))
         return;
-    }
     QTemporaryDir dir;
     const std::vector<Row> rows = makeRows(count);
     const int cores = QThread::idealThreadCount();
@@ -262,11 +267,8 @@ void compareWithZint(int count)
 void runLabel100kBench()
 {
     labels::LabelTemplate layout;
-    QString error;
-    if (!LabelFields::loadLayout(LabelFields::Layout::Mark58x40, layout, &error)) {
-        std::printf("labels: layout not loaded: %s\n", qPrintable(error));
+    if (!loadLayout(layout))
         return;
-    }
     QTemporaryDir dir;
     const int cores = QThread::idealThreadCount();
     const double ours = run(layout, 100000, 0, dir.filePath(QStringLiteral("labels100000.pdf")),
