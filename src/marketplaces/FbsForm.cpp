@@ -277,6 +277,7 @@ void TFbsForm::build()
     bottom->addWidget(sbOpenPdf);
     bottom->addWidget(sbSaveShablon);
     bottom->addWidget(pScaner, 1);
+    bottom->addStretch();
     root->addWidget(pBottom);
     sbOpenPdf->hide();
     sbSaveShablon->hide();

@@ -4,7 +4,7 @@
 
 #include <QHash>
 
-#include <cstdlib>
+#include <nlohmann/json.hpp>
 
 using namespace Qt::StringLiterals;
 
@@ -22,8 +22,11 @@ QString lookup(const QHash<QString, QString>& table, const QString& value)
 
 QString JsonEscape(const QString& text)
 {
-    QString out = text;
-    return out.replace(u'"', u"\\\""_s);
+    // The JSON writer's escaping: a quote, a backslash or a control character in the
+    // text (a code's group separator) never breaks the string it is pasted into.
+    const std::string quoted =
+        nlohmann::json(text.toStdString()).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+    return QString::fromStdString(quoted.substr(1, quoted.size() - 2));
 }
 
 bool IsDigitsOnly(const QString& text)

@@ -5,8 +5,9 @@
 // window shares. Pure functions, no window.
 namespace FbsUnit {
 
-// Every double quote preceded by a backslash, for a text inside a JSON string that a
-// caller still pastes; new code builds its bodies with the JSON writer instead.
+// The text escaped as the JSON writer escapes a string's content (quote, backslash,
+// control characters such as the group separator), for a text that a caller puts
+// inside a JSON string; bodies are built with the JSON writer itself.
 QString JsonEscape(const QString& text);
 // True when every character is a digit "0".."9" (also for an empty text).
 bool IsDigitsOnly(const QString& text);

@@ -235,6 +235,8 @@ private slots:
         QVERIFY(usersAlone(FbsUnit::MarketplaceBasePath(Marketplace::Ozon)));
         QVERIFY(usersAlone(FbsUnit::MarketplaceFolder(Marketplace::Ozon) + u"/OZON.ini"_s));
         screenshot(f, u"fbs_cabinet_ozon.png"_s);
+        f->pcOzon->setCurrentWidget(f->tsSettings);
+        screenshot(f, u"fbs_settings_ozon.png"_s);
         // Closing in the cabinet keeps the chosen warehouse in the base.
         f->cbWarehouse->addItem(u"21321684811000"_s);
         f->reject();

@@ -58,7 +58,11 @@ private slots:
 
     void textChecks()
     {
-        QCOMPARE(JsonEscape(u"Платье \"Лето\" 42\\"_s), u"Платье \\\"Лето\\\" 42\\"_s);
+        QCOMPARE(JsonEscape(u"Платье \"Лето\" 42"_s), u"Платье \\\"Лето\\\" 42"_s);
+        // A backslash or a group separator pasted in would break the JSON.
+        QCOMPARE(JsonEscape(u"a\\b\x1d"
+                            u"93\n"_s),
+                 u"a\\\\b\\u001d93\\n"_s);
         QVERIFY(IsDigitsOnly(QString()));
         QVERIFY(IsDigitsOnly(u"0123456789"_s));
         QVERIFY(!IsDigitsOnly(u"12 3"_s));
