@@ -47,6 +47,7 @@ void runEdoIncomingBench();
 void runUpdSendBench();
 void runBigAnswerBench();
 void runCrptBench();
+void runFbsBench();
 } // namespace bench
 
 namespace {
@@ -111,6 +112,8 @@ const Mode kModes[] = {
      bench::runBigAnswerBench},
     {"crpt", "a fiscal archive of 100,000 receipts read and reported, its codes into the grid",
      bench::runCrptBench},
+    {"fbs", "the marketplace window created and shown; 10,000 order rows into its OZON base",
+     bench::runFbsBench},
 };
 
 void usage(FILE* out)

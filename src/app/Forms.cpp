@@ -26,6 +26,7 @@
 #include "edo/ditTableEDOfrm.h"
 #include "edo/frm_EDO.h"
 #include "fiscal/Crpt_Form.h"
+#include "marketplaces/FbsForm.h"
 #include "operator/DoverForm.h"
 #include "operator/InfoKM.h"
 #include "operator/SUZ_Form.h"

@@ -456,11 +456,6 @@ void TMarkirovka::FormShow()
 
 void TMarkirovka::showParticipant()
 {
-    sbFBS->setVisible(false);
-    mmFBS->setVisible(false);
-    // The tool bar may be laid out already; its button must go as well.
-    if (QWidget* b = CoolBar1->widgetForAction(sbFBS))
-        b->setVisible(false);
     MyIniFiles::TIniFile ini(platform::settingsFile());
     INN_CZ->setText(AppSettings::read(ini, AppSettings::OvnerINN));
     INN_CZChange();

@@ -1,6 +1,6 @@
 #include "app/Markirovka.h"
 
-#include "app/PendingForms.h"
+#include "marketplaces/FbsForm.h"
 #include "platform/Guarded.h"
 
 #include <QAction>

@@ -203,9 +203,3 @@ Tsoftdrinks_OpisanieFRM::Tsoftdrinks_OpisanieFRM(QWidget* parent) : platform::TF
 {
     setObjectName(QStringLiteral("softdrinks_OpisanieFRM"));
 }
-
-TFbsForm* FbsForm = nullptr;
-TFbsForm::TFbsForm(QWidget* parent) : platform::TForm(parent)
-{
-    setObjectName(QStringLiteral("FbsForm"));
-}

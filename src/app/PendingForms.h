@@ -314,12 +314,3 @@ public:
     explicit Tsoftdrinks_OpisanieFRM(QWidget* parent = nullptr);
 };
 extern Tsoftdrinks_OpisanieFRM* softdrinks_OpisanieFRM;
-
-// STAND-IN(the marketplace assembly-task window, src/marketplaces): an empty hidden window.
-class TFbsForm : public platform::TForm
-{
-    Q_OBJECT
-public:
-    explicit TFbsForm(QWidget* parent = nullptr);
-};
-extern TFbsForm* FbsForm;

@@ -181,13 +181,16 @@ QString maskSecrets(const QString& text)
     return out;
 }
 
+QString logRecord(const QString& text, bool request)
+{
+    return now().toString(QStringLiteral("dd.MM.yyyy  hh:mm:ss")) +
+           (request ? QStringLiteral(" --> ") : QStringLiteral(" <-- ")) + maskSecrets(text) +
+           QStringLiteral("\r\n") + QString(33, request ? u'=' : u'-') + QStringLiteral("\r\n\r\n");
+}
+
 bool printlog(const QString& text, bool request)
 {
-    const QString record = now().toString(QStringLiteral("dd.MM.yyyy  hh:mm:ss")) +
-                           (request ? QStringLiteral(" --> ") : QStringLiteral(" <-- ")) + maskSecrets(text) +
-                           QStringLiteral("\r\n") + QString(33, request ? u'=' : u'-') +
-                           QStringLiteral("\r\n\r\n");
-    const QByteArray bytes = platform::toCp1251(record);
+    const QByteArray bytes = platform::toCp1251(logRecord(text, request));
 
     std::lock_guard lock(g_fileMutex);
     QFile file(LogFilePath());

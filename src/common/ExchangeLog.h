@@ -47,6 +47,10 @@ void installExchangeLog();
 // absent. False when the file could not be written; the exchange goes on regardless.
 bool printlog(const QString& text, bool request);
 
+// One record as printlog writes it (time, arrow, masked text, rule, empty line), for
+// the logs that keep the same layout in files of their own.
+QString logRecord(const QString& text, bool request);
+
 // The text with its secrets masked as described above.
 QString maskSecrets(const QString& text);
 

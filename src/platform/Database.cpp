@@ -107,7 +107,7 @@ bool userOnlyFile(const QString& path, QString& error)
 
 } // namespace
 
-Database::Database(const QString& path, const QList<Table>& schema)
+Database::Database(const QString& path, const QList<Table>& schema, Open mode)
     : m_connection(QStringLiteral("textorian-db-") + QUuid::createUuid().toString(QUuid::WithoutBraces)),
       m_schema(schema)
 {
@@ -120,6 +120,10 @@ Database::Database(const QString& path, const QList<Table>& schema)
         fail(QStringLiteral("Нет драйвера SQLite для Qt: установите пакет libqt6sql6-sqlite"));
         return;
     }
+    if (mode == Open::Existing && !QFile::exists(path)) {
+        fail(QStringLiteral("Нет файла базы данных ") + path);
+        return;
+    }
     QString fileError;
     if (!userOnlyFile(path, fileError)) {
         fail(QStringLiteral("Не удалось создать файл базы данных ") + path + QStringLiteral(": ") +
@@ -130,6 +134,10 @@ Database::Database(const QString& path, const QList<Table>& schema)
     db.setDatabaseName(path);
     if (!db.open()) {
         fail(db.lastError().text());
+        return;
+    }
+    if (mode == Open::Existing) {
+        m_open = hasSchema();
         return;
     }
     QSqlQuery query(db);
@@ -153,6 +161,27 @@ bool Database::fail(const QString& text)
 {
     m_error = text;
     return false;
+}
+
+// Every declared table with every declared column; reading the table list also tells
+// a file that is no database.
+bool Database::hasSchema()
+{
+    QSqlQuery query(QSqlDatabase::database(m_connection, false));
+    for (const Table& t : m_schema) {
+        // The name is a declared one, checked by validName.
+        if (!query.exec(QStringLiteral("PRAGMA table_info(") + quoted(t.name) + QLatin1Char(')')))
+            return fail(query.lastError().text());
+        QStringList present;
+        while (query.next())
+            present << query.value(1).toString();
+        if (present.isEmpty())
+            return fail(QStringLiteral("Нет таблицы: ") + t.name);
+        for (const Column& c : t.columns)
+            if (!present.contains(c.name, Qt::CaseInsensitive))
+                return fail(QStringLiteral("Нет столбца: ") + t.name + QLatin1Char('.') + c.name);
+    }
+    return true;
 }
 
 const Table* Database::table(const QString& name)

@@ -44,14 +44,26 @@ enum class Upsert
     Failed // the row was refused or no row changed (error() says why)
 };
 
+// How a database file is opened.
+enum class Open
+{
+    // The file is created when missing, and every declared table it lacks.
+    Create,
+    // The file must exist and already hold every declared table with every declared
+    // column; anything else (no file, a file that is no database, a missing table or
+    // column) fails, and nothing is created.
+    Existing
+};
+
 // One open database file. Used on the thread that opened it.
 class Database
 {
 public:
     // Opens the file, creating it readable and writable by the user alone (an existing
-    // file is made so too), and creates every table of `schema` it lacks. isOpen() is
-    // false when that fails, error() then says why.
-    Database(const QString& path, const QList<Table>& schema);
+    // file is made so too), and creates every table of `schema` it lacks (with
+    // Open::Existing: checks that it has them). isOpen() is false when that fails,
+    // error() then says why.
+    Database(const QString& path, const QList<Table>& schema, Open mode = Open::Create);
     ~Database();
     Database(const Database&) = delete;
     Database& operator=(const Database&) = delete;
@@ -78,6 +90,7 @@ private:
     const Table* table(const QString& name);
     Upsert upsertInTransaction(const Table& t, const QVariantMap& row);
     bool fail(const QString& text);
+    bool hasSchema();
 
     QString m_connection;
     QList<Table> m_schema;

@@ -186,7 +186,7 @@ private slots:
             seen[name] = opened + prompt->asked;
             fillGrid();
         }
-        // The assembly tasks (mmFBS, sbFBS) are hidden but open their window. btnCheck and btnCheckGS wait
+        // The assembly tasks (mmFBS, sbFBS) open their window. btnCheck and btnCheckGS wait
         // for direct exchange but run.
         const QMap<QString, QStringList> expected = {
             {u"mFile"_s, {}},

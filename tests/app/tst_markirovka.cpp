@@ -7,6 +7,7 @@
 #include "common/CodeGridKind.h"
 #include "common/MainHelpers.h"
 #include "common/Shoes.h"
+#include "marketplaces/FbsForm.h"
 #include "operator/SUZ_Form.h"
 #include "platform/Cp1251.h"
 #include "platform/PasswordHash.h"
@@ -411,9 +412,10 @@ private slots:
         QCOMPARE(Shoes::FS.shortDateFormat, u"dd.MM.yyyy"_s);
         QCOMPARE(m->cbGrupp->currentText(), u"ПРЕДМЕТЫ ОДЕЖДЫ, БЕЛЬЕ"_s);
         QVERIFY(!m->pTgGrupp->isVisible());
-        QVERIFY(!m->sbFBS->isVisible());
-        QVERIFY(!m->CoolBar1->widgetForAction(m->sbFBS)->isVisibleTo(m));
-        QVERIFY(!m->mmFBS->isVisible());
+        // The marketplace window's way in is shown.
+        QVERIFY(m->sbFBS->isVisible());
+        QVERIFY(m->CoolBar1->widgetForAction(m->sbFBS)->isVisibleTo(m));
+        QVERIFY(m->mmFBS->isVisible());
 
         QVERIFY(m->INN_CZ->text().isEmpty());
         QVERIFY(required(m->INN_CZ));

@@ -249,6 +249,53 @@ private slots:
         QCOMPARE(count(u"stocks"_s), 3);
         QVERIFY(!db.batch([&] { return db.batch(putThree); }));
     }
+    // Opening an existing file of a known schema creates nothing: a missing file, a
+    // file that is no database, a lacking table or column each fail, and the file stays
+    // as it was.
+    void existingFileMustHoldTheSchema()
+    {
+        const auto openExisting = [&] {
+            return std::make_unique<Database>(dbFile(), schema(), Open::Existing);
+        };
+        QVERIFY(!openExisting()->isOpen());
+        QVERIFY(!QFile::exists(dbFile()));
+
+        {
+            QFile f(dbFile());
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write(QByteArray(4096, 'x'));
+        }
+        QVERIFY(!openExisting()->isOpen());
+        QVERIFY(QFile::remove(dbFile()));
+
+        withRawConnection([](QSqlDatabase& raw) {
+            QSqlQuery q(raw);
+            QVERIFY(q.exec(
+                u"CREATE TABLE orders (market TEXT, number TEXT, status TEXT, amount INTEGER, label BLOB)"_s));
+        });
+        auto lacking = openExisting();
+        QVERIFY(!lacking->isOpen());
+        QVERIFY2(lacking->error().contains(u"stocks"_s), qPrintable(lacking->error()));
+        lacking.reset();
+        QCOMPARE(count(u"stocks"_s), -1);
+
+        withRawConnection([](QSqlDatabase& raw) {
+            QSqlQuery q(raw);
+            QVERIFY(q.exec(u"CREATE TABLE stocks (sku TEXT)"_s));
+        });
+        auto noColumn = openExisting();
+        QVERIFY(!noColumn->isOpen());
+        QVERIFY2(noColumn->error().contains(u"quantity"_s), qPrintable(noColumn->error()));
+        noColumn.reset();
+
+        withRawConnection([](QSqlDatabase& raw) {
+            QSqlQuery q(raw);
+            QVERIFY(q.exec(u"ALTER TABLE stocks ADD COLUMN quantity INTEGER"_s));
+        });
+        auto whole = openExisting();
+        QVERIFY2(whole->isOpen(), qPrintable(whole->error()));
+        QCOMPARE(whole->upsert(u"stocks"_s, {{u"sku"_s, u"A-1"_s}, {u"quantity"_s, 1}}), Upsert::Inserted);
+    }
 };
 
 TEXTORIAN_TEST_MAIN(TestDatabase)

@@ -84,6 +84,10 @@ FakeStandalone::FakeStandalone(const Options& options) : m_op(options.port)
     sample.date = 1772668800;    // 2026-03-05 00:00 UTC
     sample.created = 1772780825; // 2026-03-06 09:07:05 UTC
     m_edo->addOutgoingEntry(sample);
+    // The marketplaces' seller APIs under roots of their own on this port, taking the
+    // sample credentials (FakeOzon::sampleClientId/sampleApiKey, FakeWildberries::sampleToken).
+    m_ozon = std::make_unique<FakeOzon>(m_op.http());
+    m_wb = std::make_unique<FakeWildberries>(m_op.http());
 }
 
 FakeStandalone::~FakeStandalone() = default;

@@ -1,5 +1,6 @@
 #pragma once
 #include "support/FakeEdo.h"
+#include "support/FakeMarketplaces.h"
 #include "support/FakeOperator.h"
 #include "support/FakeOrderStation.h"
 #include "support/FakePlaces.h"
@@ -18,8 +19,10 @@ struct WarehouseData;
 // The operator's fake services as the standalone fake (textorian_fake_operator)
 // serves them on one port for trying the program by hand: the True API with its
 // sign-in, documents, codes, journal, product routes, warehouse and places of
-// activity, the order station, the national catalogue, the suggestion service and
-// EDO lite, each with its samples. Point every [Hosts] key the README names at
+// activity, the order station, the national catalogue, the suggestion service,
+// EDO lite and the marketplaces' seller APIs (OZON under "/ozon/", Wildberries under
+// "/wb-marketplace/", "/wb-content/", "/wb-common/", "/wb-analytics/"), each with its
+// samples. Point every [Hosts] key the README names at
 // baseUrl().
 class FakeStandalone
 {
@@ -42,6 +45,8 @@ public:
     FakeOrderStation& orders() { return *m_orders; }
     FakeEdo& edo() { return *m_edo; }
     FakePlaces& places() { return *m_places; }
+    FakeOzon& ozon() { return *m_ozon; }
+    FakeWildberries& wildberries() { return *m_wb; }
 
 private:
     FakeOperator m_op;
@@ -52,6 +57,8 @@ private:
     std::unique_ptr<FakePlaces> m_places;
     std::unique_ptr<FakeSuggestions> m_suggestions;
     std::unique_ptr<FakeEdo> m_edo;
+    std::unique_ptr<FakeOzon> m_ozon;
+    std::unique_ptr<FakeWildberries> m_wb;
 };
 
 } // namespace testsupport

@@ -1,0 +1,98 @@
+#include "marketplaces/FbsErrors.h"
+
+#include "platform/JsonText.h"
+#include "platform/Prompt.h"
+
+#include <optional>
+
+using namespace Qt::StringLiterals;
+namespace jt = platform::jsontext;
+
+namespace FbsUnit {
+
+namespace {
+
+// The answer as a JSON object, when it is one and short enough to read.
+std::optional<nlohmann::json> errorObject(const QString& answer)
+{
+    const QByteArray bytes = answer.toUtf8();
+    if (bytes.size() > kMaxErrorAnswerBytes)
+        return std::nullopt;
+    nlohmann::json j = jt::parseOrDiscarded(bytes);
+    if (!j.is_object())
+        return std::nullopt;
+    return j;
+}
+
+// The head of an answer that is no JSON object (a gateway's HTML page, say), never
+// ending in half a character.
+QString head(const QString& answer)
+{
+    QString out = answer.left(kShownAnswerChars);
+    if (!out.isEmpty() && out.back().isHighSurrogate())
+        out.chop(1);
+    return out;
+}
+
+QString ozonMessage(const QString& message)
+{
+    if (message == u"NO_POSTINGS_FOR_BATCH_DOWNLOAD"_s)
+        return u"В запросе нет заказов со статусом \"Ожидает отгрузки\""_s;
+    if (message == u"POSTING_NUMBERS_IS_INCORRECT_FOR_COMPANY"_s)
+        return u"Номер отправления имеет не корректный формат"_s;
+    if (message == u"INVALID_POSTING_STATE"_s)
+        return u"Не допустимый статус отправления для добавления КИЗ"_s;
+    return message;
+}
+
+QString tryLater(int code)
+{
+    return u"Ошибка ("_s + QString::number(code) + u"). Повторите запрос позднее"_s;
+}
+
+} // namespace
+
+QString OzonErrorText(const QString& answer, int code)
+{
+    if (code == 0)
+        return u"Сервер API Озона не доступен или отсутствует интернет"_s;
+    if (answer.isEmpty())
+        return tryLater(code);
+    const auto j = errorObject(answer);
+    if (!j)
+        return u"ОШИБКА "_s + QString::number(code) + u": "_s + head(answer);
+    return u"ОШИБКА "_s + jt::text(*j, "code") + u": "_s + ozonMessage(jt::text(*j, "message"));
+}
+
+QString WbErrorText(const QString& answer, const QString& retryHint, int code)
+{
+    if (code == 0)
+        return u"Сервер API Wildberries не доступен или отсутствует интернет"_s;
+    if (answer.isEmpty())
+        return tryLater(code);
+    const auto j = errorObject(answer);
+    QString text;
+    if (j && jt::text(*j, "detail") == u"scope is not allowed for this resource"_s)
+        return u"Токен API не позволяет выполнить данный запрос"_s;
+    if (j)
+        text = u"ОШИБКА ("_s + QString::number(code) + u"): "_s + jt::text(*j, "title") + u"\r\n"_s +
+               jt::text(*j, "detail");
+    else
+        text = u"ОШИБКА ("_s + QString::number(code) + u"): "_s + head(answer);
+    if (!retryHint.isEmpty())
+        text +=
+            u"\r\nПревышен лимит запросов. Следующий запрос можно выполнить через "_s + retryHint + u" ms"_s;
+    return text;
+}
+
+void OzonErrorMessage(const QString& answer, int code)
+{
+    platform::prompt().showMessage(OzonErrorText(answer, code));
+}
+
+void WbErrorMessage(const QString& answer, const QString& retryHint, int code)
+{
+    platform::prompt().showMessage(WbErrorText(answer, retryHint, code));
+}
+
+} // namespace FbsUnit

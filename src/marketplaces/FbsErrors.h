@@ -1,0 +1,29 @@
+#pragma once
+#include <QString>
+
+// The two error displays of the marketplace window: the Russian message for a
+// marketplace request that did not end with the code its caller expects. The text
+// routines read the answer (outside input) and are bounded; the display routines show
+// their text through the Prompt.
+namespace FbsUnit {
+
+// Answers read as JSON for their error members at most this long; a longer one is
+// shown by its head like any answer that is no JSON object.
+inline constexpr qsizetype kMaxErrorAnswerBytes = 1024 * 1024;
+// The characters of an answer that is no JSON object shown in the message.
+inline constexpr qsizetype kShownAnswerChars = 300;
+
+// Code 0: the service cannot be reached; an empty answer: the code and "try later";
+// a JSON object: its "code" and "message" (three known messages in Russian); anything
+// else: the code and the answer's first 300 characters.
+QString OzonErrorText(const QString& answer, int code);
+// Code 0 and an empty answer as for OZON; a JSON object whose "detail" says the scope
+// is not allowed: the token's message; else the code, "title" and "detail", or the code
+// and the answer's first 300 characters for an answer that is no JSON object; a
+// non-empty retry hint adds the rate-limit line.
+QString WbErrorText(const QString& answer, const QString& retryHint, int code);
+
+void OzonErrorMessage(const QString& answer, int code);
+void WbErrorMessage(const QString& answer, const QString& retryHint, int code);
+
+} // namespace FbsUnit

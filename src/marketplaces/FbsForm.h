@@ -1,0 +1,166 @@
+#pragma once
+#include "platform/Form.h"
+
+#include <QString>
+
+#include <memory>
+
+class QCheckBox;
+class QComboBox;
+class QDateEdit;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QProgressBar;
+class QPushButton;
+class QTabWidget;
+class QWidget;
+
+namespace platform {
+class StringGrid;
+}
+
+namespace FbsUnit {
+class MarketBase;
+}
+
+// The marketplace window: a seller's FBS assembly tasks of Wildberries and OZON, in
+// template mode (an assembly template and its stickers, scanned codes) or in cabinet
+// mode (the marketplace's seller API with the seller's credentials). Created hidden at
+// start and shown modally from the main window. This is its frame: the marketplace and
+// cabinet switches, the settings it reads, the request routines with the window's
+// credentials, the busy state and the two databases.
+class TFbsForm : public platform::TForm
+{
+    Q_OBJECT
+public:
+    explicit TFbsForm(QWidget* parent = nullptr);
+    ~TFbsForm() override;
+
+    void FormShow() override;
+    void FormActivate() override;
+    void FormClose() override;
+
+    // "Маркетплейс:": the chosen marketplace's colours, caption and database.
+    void cbViborMPSelect();
+    // "Кабинет": between template mode and the marketplace's cabinet.
+    void cbKabinetClick();
+    // Asks before the template grid's rows are lost; true when it was emptied.
+    bool ConfirmMarketplaceChange();
+
+    void BeginBusy();
+    void EndBusy();
+    bool busy() const { return m_busy; }
+    void DisableOrderButtons();
+    void EnableOrderButtons();
+
+    // The template grid and the list grid emptied.
+    void ClearSgFbs();
+    void ClearSgOzon();
+
+    // Connects the OZON (Wildberries) database quietly (the marketplace selection);
+    // the flag in FbsUnit says whether it opened.
+    void ConnectOzonBase();
+    void ConnectWbBase();
+    // The OZON and Wildberries databases while connected, else null.
+    FbsUnit::MarketBase* ozonBase() const { return m_ozonBase.get(); }
+    FbsUnit::MarketBase* wbBase() const { return m_wbBase.get(); }
+
+    // The marketplace requests with the credentials of the settings fields (trimmed):
+    // edClientId and edApiKey for OZON, edApiKeyWB for Wildberries (its 429 retry hint
+    // into edLimit), the operator token for the code information.
+    QString OzonRequest(const QString& path, const QString& body, int& code, bool log);
+    QString WbRequest(const QString& method, const QString& baseAddress, const QString& path,
+                      const QString& body, int& code, bool log);
+    QString CisesInfoRequest(const QString& body, int& code);
+
+    bool isOzon() const;
+
+    // ---- top panel
+    QWidget* pTop = nullptr;
+    QLabel* lbNameMP = nullptr;
+    QComboBox* cbViborMP = nullptr;
+    QCheckBox* cbKabinet = nullptr;
+    QWidget* pShapka = nullptr;
+    QPushButton* SpeedButton12 = nullptr;
+    QPushButton* SpeedButton13 = nullptr;
+    QLabel* lbShapka = nullptr;
+    QLineEdit* INN_CZ = nullptr; // the seller's INN, this window's own
+    QComboBox* cbMagazin = nullptr;
+    // ---- bottom panel (template mode)
+    QWidget* pBottom = nullptr;
+    QPushButton* sbOpenExcel = nullptr;
+    QPushButton* sbOpenPdf = nullptr;
+    QPushButton* sbSaveShablon = nullptr;
+    QWidget* pScaner = nullptr;
+    QLabel* lbInfo = nullptr;
+    QLineEdit* edStringScaner = nullptr;
+    QLabel* imgQr = nullptr;
+    QLabel* imgOZ = nullptr;
+    QLabel* imgDm = nullptr;
+    // ---- centre
+    QWidget* Panel3 = nullptr;
+    QLabel* lbFileName = nullptr;
+    platform::StringGrid* sgFbs = nullptr;
+    QWidget* pInfo = nullptr;
+    platform::StringGrid* sgOzon = nullptr;
+    QWidget* pKnopki = nullptr;
+    QLineEdit* edPdfPath = nullptr;
+    QLineEdit* edLimit = nullptr; // the retry hint of the last Wildberries request
+    QLineEdit* Edit1 = nullptr;
+    QProgressBar* PBar1 = nullptr;
+    // ---- cabinet
+    QWidget* pKabinet = nullptr;
+    QTabWidget* pcOzon = nullptr;
+    QWidget* tsZakaz = nullptr;
+    QWidget* tsPostavka = nullptr;
+    QWidget* tsSettings = nullptr;
+    QWidget* TabSheet1 = nullptr;
+    QWidget* tsAdmin = nullptr;
+    QPushButton* sbNewZakaz = nullptr;
+    QPushButton* sbZakazGotov = nullptr;
+    QPushButton* sbZakazDostavka = nullptr;
+    QPushButton* sbZakasPVS = nullptr;
+    QPushButton* sbZakazOtkaz = nullptr;
+    QPushButton* sbZakazVozvrat = nullptr;
+    QGroupBox* gbApiOZON = nullptr;
+    QLineEdit* edClientId = nullptr;
+    QLineEdit* edApiKey = nullptr;
+    QGroupBox* gbApiWB = nullptr;
+    QLineEdit* edApiKeyWB = nullptr;
+    QGroupBox* gbDate = nullptr;
+    QDateEdit* dtOzon_N = nullptr;
+    QDateEdit* dtOzon_E = nullptr;
+    QGroupBox* gbMod = nullptr;
+    QComboBox* acbFias = nullptr;
+    QComboBox* acbAdres = nullptr;
+    QComboBox* acbKpp = nullptr;
+    QComboBox* cbWarehouse = nullptr;
+    QGroupBox* gbPrintSticker = nullptr;
+    QGroupBox* gbScanSettings = nullptr;
+    QCheckBox* cbChekStatusCode = nullptr;
+    QCheckBox* cbChekInnCode = nullptr;
+    QCheckBox* cbKript = nullptr;
+    QCheckBox* cbAddKizMP = nullptr;
+
+private:
+    void build();
+    void applyColour();
+    void setTabShown(QWidget* tab, bool shown);
+    void showTab(QWidget* tab);
+    // Reads the cabinet's settings of "!WB!/WB.ini" or "!OZON!/OZON.ini"; opens the
+    // marketplace's database when the credentials are there.
+    void readWbCabinet();
+    void readOzonCabinet();
+    // The seller name, INN and place of activity of the cabinet's settings file.
+    void readSeller(const QString& iniPath);
+    // Opens the database in the cabinet: a failure says so.
+    void openCabinetBase(bool ozon);
+
+    std::unique_ptr<FbsUnit::MarketBase> m_ozonBase;
+    std::unique_ptr<FbsUnit::MarketBase> m_wbBase;
+    bool m_busy = false;
+    bool m_selecting = false;
+};
+
+extern TFbsForm* FbsForm;

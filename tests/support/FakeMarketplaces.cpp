@@ -1,0 +1,131 @@
+#include "support/FakeMarketplaces.h"
+
+#include <QDir>
+#include <QFile>
+
+#include <nlohmann/json.hpp>
+
+namespace testsupport {
+
+namespace {
+
+struct Route
+{
+    QString service;
+    QString method;
+    QString path;
+    QByteArray body;
+    int status = 200;
+};
+
+QList<Route> routesOf(const QString& folder)
+{
+    const QDir dir(QStringLiteral(TEST_DATA_DIR "/marketplaces/") + folder);
+    QFile index(dir.filePath(QStringLiteral("routes.json")));
+    QList<Route> out;
+    if (!index.open(QIODevice::ReadOnly))
+        return out;
+    const auto routes = nlohmann::json::parse(index.readAll().toStdString(), nullptr, false);
+    if (!routes.is_array())
+        return out;
+    for (const auto& r : routes) {
+        Route route;
+        route.service = QString::fromStdString(r.value("service", std::string()));
+        route.method = QString::fromStdString(r.value("method", std::string("GET")));
+        route.path = QString::fromStdString(r.value("path", std::string()));
+        route.status = r.value("status", 200);
+        QFile file(dir.filePath(QString::fromStdString(r.value("file", std::string()))));
+        if (file.open(QIODevice::ReadOnly))
+            route.body = file.readAll();
+        out << route;
+    }
+    return out;
+}
+
+FakeResponse jsonAnswer(int status, const QByteArray& body)
+{
+    FakeResponse r;
+    r.status = status;
+    r.body = body;
+    r.contentType = QStringLiteral("application/json; charset=utf-8");
+    return r;
+}
+
+} // namespace
+
+FakeOzon::FakeOzon(FakeHttpService& http, const QString& clientId, const QString& apiKey) : m_http(http)
+{
+    for (const Route& route : routesOf(QStringLiteral("ozon"))) {
+        m_http.on(
+            route.method, QStringLiteral("/ozon/") + route.path,
+            [route, clientId, apiKey](const RecordedRequest& r) {
+                if (r.header("Client-Id") != clientId.toUtf8() || r.header("Api-Key") != apiKey.toUtf8())
+                    return jsonAnswer(
+                        401,
+                        R"({"code":16,"message":"Client-Id and Api-Key headers are required","details":[]})");
+                return jsonAnswer(route.status, route.body);
+            });
+    }
+}
+
+QString FakeOzon::root() const
+{
+    return m_http.baseUrl() + QStringLiteral("/ozon/");
+}
+
+FakeWildberries::FakeWildberries(FakeHttpService& http, const QString& token) : m_http(http)
+{
+    for (const Route& route : routesOf(QStringLiteral("wb"))) {
+        const std::shared_ptr<Limit> limit = m_limit;
+        m_http.on(
+            route.method, QStringLiteral("/wb-") + route.service + QLatin1Char('/') + route.path,
+            [route, token, limit](const RecordedRequest& r) {
+                {
+                    std::lock_guard lock(limit->mutex);
+                    if (limit->armed) {
+                        limit->armed = false;
+                        FakeResponse refused = jsonAnswer(
+                            429,
+                            R"({"title":"too many requests","detail":"Limited by global limiter","status":429})");
+                        if (!limit->retry.isNull())
+                            refused.headers.append({"X-Ratelimit-Retry", limit->retry.toUtf8()});
+                        return refused;
+                    }
+                }
+                if (r.header("Authorization") != token.toUtf8())
+                    return jsonAnswer(
+                        401,
+                        R"({"title":"unauthorized","detail":"token is malformed: could not parse","status":401})");
+                return jsonAnswer(route.status, route.body);
+            });
+    }
+}
+
+QString FakeWildberries::marketplaceRoot() const
+{
+    return m_http.baseUrl() + QStringLiteral("/wb-marketplace/");
+}
+
+QString FakeWildberries::contentRoot() const
+{
+    return m_http.baseUrl() + QStringLiteral("/wb-content/");
+}
+
+QString FakeWildberries::commonRoot() const
+{
+    return m_http.baseUrl() + QStringLiteral("/wb-common/");
+}
+
+QString FakeWildberries::analyticsRoot() const
+{
+    return m_http.baseUrl() + QStringLiteral("/wb-analytics/");
+}
+
+void FakeWildberries::limitNext(const QString& retry)
+{
+    std::lock_guard lock(m_limit->mutex);
+    m_limit->armed = true;
+    m_limit->retry = retry;
+}
+
+} // namespace testsupport

@@ -1,0 +1,69 @@
+#pragma once
+#include "support/FakeHttpService.h"
+
+#include <QString>
+
+#include <atomic>
+#include <memory>
+#include <mutex>
+
+namespace testsupport {
+
+// The marketplaces' seller APIs, added to a FakeHttpService under roots of their own
+// (so they share a port with the operator's fakes without their paths meeting). Each
+// answers the routes listed in tests/data/marketplaces/<ozon|wb>/routes.json
+// ({"service", "method", "path", "file", "status"}) from the small JSON file named
+// there, after checking the credentials; the FakeHttpService records every request.
+// A request without a route fails the test as every fake's does.
+
+// The OZON seller API, root baseUrl() + "/ozon/". Requests need "Client-Id" and
+// "Api-Key" equal to those given, else 401 with an OZON error object.
+class FakeOzon
+{
+public:
+    explicit FakeOzon(FakeHttpService& http, const QString& clientId = sampleClientId(),
+                      const QString& apiKey = sampleApiKey());
+    QString root() const;
+
+    static QString sampleClientId() { return QStringLiteral("123456"); }
+    static QString sampleApiKey() { return QStringLiteral("0f1e2d3c-4b5a-6978-8796-a5b4c3d2e1f0"); }
+
+private:
+    FakeHttpService& m_http;
+};
+
+// The Wildberries APIs: marketplace, content, common and analytics, each under its
+// root. Requests need "Authorization" equal to the token given, else 401 with a
+// Wildberries error object. limitNext() answers the next request 429 with
+// "X-Ratelimit-Retry".
+class FakeWildberries
+{
+public:
+    explicit FakeWildberries(FakeHttpService& http, const QString& token = sampleToken());
+    QString marketplaceRoot() const;
+    QString contentRoot() const;
+    QString commonRoot() const;
+    QString analyticsRoot() const;
+
+    // The next request is refused with 429 and the header "X-Ratelimit-Retry: <retry>"
+    // (none when `retry` is null).
+    void limitNext(const QString& retry);
+
+    static QString sampleToken()
+    {
+        return QStringLiteral("eyJhbGciOiJFUzI1NiIsImtpZCI6IjIwMjUwMTAxdjEiLCJ0eXAiOiJKV1QifQ."
+                              "eyJzaWQiOiJmYWtlIn0.c2lnbmF0dXJl");
+    }
+
+private:
+    FakeHttpService& m_http;
+    struct Limit
+    {
+        std::mutex mutex;
+        bool armed = false;
+        QString retry;
+    };
+    std::shared_ptr<Limit> m_limit = std::make_shared<Limit>();
+};
+
+} // namespace testsupport
