@@ -453,6 +453,11 @@ private:
     void kitLoadCard(const NkCardAnswers::Card& card);
     void kitLoadRow(int row);
     void kitCardKind();
+    // The editor pages laid out by the profile's pages.
+    void layPages();
+    QWidget* layItem(const NkProfile::PageItem& item, QWidget* parent);
+    // The group's controls that show only under some TN VED headings.
+    void applyHeadingPanels();
     void kitClearTable();
     void kitClearCard();
     void kitPageChange();
@@ -468,7 +473,9 @@ private:
     void buildSettingsTab();
     void buildEditorFrame();
     void readSettingsInto(bool all);
-    void setDefaultDates();
+    // The start date `configured` (dd.mm.yyyy), else the setting's default.
+    QDate defaultStart(const QString& configured) const;
+    void setDefaultDates(const QString& configured);
     QString settingsSection() const;
     QString settingDefault(const QString& key) const;
     bool hasKey(const QString& key) const;
