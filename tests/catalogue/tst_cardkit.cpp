@@ -120,6 +120,8 @@ class TestCardKit : public QObject, protected testsupport::PromptFixture
             form =
                 TNkCardForm::make(layered(kTestProfile + QStringList{QStringLiteral(TEST_DATA_DIR) +
                                                                      u"/catalogue/testgroup_feed.json"_s}));
+        else if (which == "bare"_L1)
+            form = TNkCardForm::make(layered({kTestProfile.first()}));
         else if (which == "steps"_L1)
             form = std::make_unique<TStepProbe>(testProfile());
         else
@@ -1198,6 +1200,10 @@ private slots:
         QTest::newRow("clothing technical")
             << u"lp"_s << u"Техническая карточка"_s << u"Техническая карточка"_s << false << false
             << QStringList{u"edKodProd"_s, u"cbStandart"_s} << none;
+        // A group without kinds of its own lays its kinds out by their names, not by
+        // their places in clothing's list.
+        QTest::newRow("bare set") << u"bare"_s << u"Набор"_s << u"Карточка набора"_s << true << true << none
+                                  << none;
         QTest::newRow("probe unit") << u"probe"_s << u"Единица товара"_s << u"Карточка духов"_s << true
                                     << false << QStringList{u"edKodProd"_s, u"cbStandart"_s} << none;
         QTest::newRow("probe set") << u"probe"_s << u"Набор"_s << u"Набор духов"_s << true << true
