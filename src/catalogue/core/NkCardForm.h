@@ -239,7 +239,20 @@ public:
     QHash<QString, QStringList> unitLists;
     QStringList& unitList(const QString& name) { return unitLists[name]; }
 
-    // ---- the frame
+protected:
+    // The kit's own parts that reach its controls, and the kit's tests, which drive
+    // the controls as the user would.
+    friend class TNkTnVedPicker;
+    friend class TestAnalogCard;
+    friend class TestCardEditor;
+    friend class TestCardKit;
+    friend class TestCardList;
+    friend class TestCardPublishWiring;
+    friend class TestCardSend;
+    friend class TestPermitFill;
+    friend class TestSuzCatalogue;
+
+    // ---- the frame: what a group's class lays out, shows and reads
     QLabel* pGruppNk = nullptr;
     QLabel* pINN = nullptr;
     QLabel* pNameUOT = nullptr;
@@ -362,7 +375,6 @@ public:
     // when it has none), an open list, edit or memo takes the text.
     void setTextOf(const QString& name, const QString& value);
 
-protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
     // ---- what a group says in code
