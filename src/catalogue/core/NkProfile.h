@@ -428,8 +428,10 @@ struct Pages
     QHash<QString, int> spacing;           // by page
     int captionWidth = 0;                  // a row's caption at least so wide
     QHash<QString, int> heights, widths;   // fixed sizes by control
-    int compactLists = 0;                  // list boxes no wider than this many characters need
-    QHash<QString, int> listLengths;       // ... but these as many
+    // Every list box asks room for this many characters, whatever its items (0: for its
+    // items), and those of `listLengths` for their own count.
+    int compactLists = 0;
+    QHash<QString, int> listLengths;
 };
 
 // One card kind of the kind list (cbTovarGtin) and its layout.
