@@ -16,6 +16,13 @@ namespace bench {
 
 namespace {
 
+// The clothing form with the controls the bench drives, as a user would.
+class BenchForm : public TNC_lp_frm
+{
+public:
+    using TNkCardForm::sgNK;
+};
+
 constexpr int kRows = 10000;
 constexpr int kCols = 32;
 
@@ -66,7 +73,7 @@ void runCardBookBench()
     FilePrompt prompt;
     prompt.file = book;
     platform::setPrompt(&prompt);
-    TNC_lp_frm form;
+    BenchForm form;
     NC_lp_frm = &form;
     form.FormShow();
     QElapsedTimer watch;

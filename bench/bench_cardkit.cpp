@@ -14,6 +14,16 @@ namespace bench {
 
 namespace {
 
+// The clothing form with the controls the bench drives, as a user would.
+class BenchForm : public TNC_lp_frm
+{
+public:
+    using TNkCardForm::cbStatOtbor;
+    using TNkCardForm::edSearch;
+    using TNkCardForm::sgNK;
+    using TNkCardForm::sgNkShad;
+};
+
 constexpr int kCards = 20000;
 
 void report(const char* what, const QElapsedTimer& watch, const char* target)
@@ -26,7 +36,7 @@ void report(const char* what, const QElapsedTimer& watch, const char* target)
 void runCardListBench()
 {
     std::printf("cardlist\n");
-    TNC_lp_frm form;
+    BenchForm form;
     form.FormShow();
     platform::StringGrid& shad = *form.sgNkShad;
     const QStringList statuses = {QStringLiteral("Черновик"), QStringLiteral("Опубликована"),

@@ -23,6 +23,15 @@ namespace bench {
 
 namespace {
 
+// The clothing form with the controls the bench drives, as a user would.
+class BenchForm : public TNC_lp_frm
+{
+public:
+    using TNkCardForm::cbStatusNK;
+    using TNkCardForm::sgNK;
+    using TNkCardForm::udKolGs;
+};
+
 void report(const char* what, qint64 ms, const char* target)
 {
     std::printf("  %-56s %8lld ms%s\n", what, static_cast<long long>(ms), target);
@@ -43,7 +52,7 @@ void runCardPublishBench()
         ini.close();
         testsupport::ScriptedPrompt prompt;
         Shoes::KodTG = QStringLiteral("lp");
-        TNC_lp_frm form;
+        BenchForm form;
         form.host.inn = [] { return QStringLiteral("7707083893"); };
         form.host.groupCaption = [&form] { return form.profile().groupCaption; };
         form.host.mainGeometry = [] { return QRect(); };

@@ -69,10 +69,10 @@ Card technical()
     return c;
 }
 
-int groupIndex(const TNC_lp_frm& form, const QString& code)
+int groupIndex(const QComboBox& groups, const QString& code)
 {
-    for (int i = 0; i < form.cbTnved_G->count(); ++i)
-        if (form.cbTnved_G->itemText(i).startsWith(code))
+    for (int i = 0; i < groups.count(); ++i)
+        if (groups.itemText(i).startsWith(code))
             return i;
     return -1;
 }
@@ -102,7 +102,10 @@ class TestCardEditor : public QObject, protected testsupport::PromptFixture
         form->host.token = [] { return u"operator-token"_s; };
         form->FormShow();
     }
-    void chooseGroup(const QString& code) { form->cbTnved_G->setCurrentIndex(groupIndex(*form, code)); }
+    void chooseGroup(const QString& code)
+    {
+        form->cbTnved_G->setCurrentIndex(groupIndex(*form->cbTnved_G, code));
+    }
     void enter(const Card& c)
     {
         form->cbTovarGtin->setCurrentIndex(form->cbTovarGtin->findText(c.type));

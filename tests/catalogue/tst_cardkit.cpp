@@ -1,6 +1,7 @@
 #include "catalogue/core/NkCardForm.h"
 #include "catalogue/core/NkCardKit.h"
 #include "catalogue/core/NkProfile.h"
+#include "catalogue/core/NkWorkbooks.h"
 #include "catalogue/lp/LpProfile.h"
 #include "catalogue/lp/NC_lp_frm.h"
 #include "catalogue/lp/NkLpUnit.h"
@@ -19,6 +20,7 @@
 #include <QFile>
 #include <QFrame>
 #include <QGroupBox>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -31,13 +33,16 @@ using namespace Qt::StringLiterals;
 namespace {
 
 const QString kInn = u"7707083893"_s; // passes the INN check
-const QString kTestProfile = QStringLiteral(TEST_DATA_DIR) + u"/catalogue/testgroup_profile.json"_s;
+// The test group: a small perfume group made of data alone, which differs from
+// clothing in every switch, its card kinds, its columns and its documents' member order.
+const QStringList kTestProfile{QStringLiteral(TEST_DATA_DIR) + u"/catalogue/testgroup_profile.json"_s,
+                               QStringLiteral(TEST_DATA_DIR) + u"/catalogue/testgroup_switches.json"_s};
 
 NkProfile::Profile testProfile()
 {
     NkProfile::Profile p;
     QString error;
-    if (!NkProfile::readFiles({kTestProfile}, p, &error))
+    if (!NkProfile::readFiles(kTestProfile, p, &error))
         qFatal("test profile: %s", qPrintable(error));
     return p;
 }
@@ -58,7 +63,7 @@ QList<QPair<QString, QStringList>> everyProfile()
                 files << dir.filePath(name);
         out.append({group, files});
     }
-    out.append({u"test profile"_s, {kTestProfile}});
+    out.append({u"test profile"_s, kTestProfile});
     return out;
 }
 
@@ -69,12 +74,6 @@ NkProfile::Profile layered(const QStringList& files)
     if (!NkProfile::readFiles(files, p, &error))
         qFatal("test profile: %s", qPrintable(error));
     return p;
-}
-
-// The test group with every switch set the other way from clothing's.
-NkProfile::Profile switchedProfile()
-{
-    return layered({kTestProfile, QStringLiteral(TEST_DATA_DIR) + u"/catalogue/testgroup_switches.json"_s});
 }
 
 // A group of the test profile that places its own hooks at the card path's steps.
@@ -117,11 +116,12 @@ class TestCardKit : public QObject, protected testsupport::PromptFixture
         std::unique_ptr<TNkCardForm> form;
         if (which == "lp"_L1)
             form = std::make_unique<TNC_lp_frm>();
-        else if (which == "switched"_L1)
-            form = TNkCardForm::make(switchedProfile());
         else if (which == "feed"_L1)
-            form = TNkCardForm::make(
-                layered({kTestProfile, QStringLiteral(TEST_DATA_DIR) + u"/catalogue/testgroup_feed.json"_s}));
+            form =
+                TNkCardForm::make(layered(kTestProfile + QStringList{QStringLiteral(TEST_DATA_DIR) +
+                                                                     u"/catalogue/testgroup_feed.json"_s}));
+        else if (which == "bare"_L1)
+            form = TNkCardForm::make(layered({kTestProfile.first()}));
         else if (which == "steps"_L1)
             form = std::make_unique<TStepProbe>(testProfile());
         else
@@ -437,13 +437,15 @@ private slots:
     {
         QTest::addColumn<QString>("group");
         QTest::addColumn<int>("hideBelow");
-        QTest::newRow("clothing") << u"lp"_s << 20;
-        QTest::newRow("probe") << u"probe"_s << 17;
+        QTest::addColumn<QString>("modeAfterClear");
+        QTest::newRow("clothing") << u"lp"_s << 20 << u"TK"_s;
+        QTest::newRow("probe") << u"probe"_s << 17 << u"AL"_s;
     }
     void tableStatesOverBothProfiles()
     {
         QFETCH(QString, group);
         QFETCH(int, hideBelow);
+        QFETCH(QString, modeAfterClear);
         auto form = makeForm(group);
         QCOMPARE(form->ModeNK, u"AL"_s);
         QVERIFY(form->FirstShow);
@@ -456,6 +458,8 @@ private slots:
 
         // An empty table: no row shown, no table button.
         form->ClearSgNk();
+        QCOMPARE(form->ModeNK, modeAfterClear);
+        form->ModeNK = u"TK"_s; // the working table's states from here on
         QCOMPARE(form->sgNK->RowCount(), 1);
         QCOMPARE(form->sgNK->ColCount(), 1);
         QCOMPARE(form->sgNK->FixedRows(), 0);
@@ -507,7 +511,7 @@ private slots:
         QTest::newRow("probe count 40") << u"probe"_s << u"CountNK"_s << u"40"_s << u"10"_s;
         QTest::newRow("probe count letters") << u"probe"_s << u"CountNK"_s << u"abc"_s << u"7"_s;
         QTest::newRow("probe start wrong")
-            << u"probe"_s << u"dateStartGS"_s << u"31.02.2024"_s << u"01.06.2021"_s;
+            << u"probe"_s << u"dateStartGS"_s << u"31.02.2024"_s << u"01.09.2024"_s;
     }
     void settingsRoundTrip()
     {
@@ -900,9 +904,16 @@ private slots:
 
     // ---- the table: filter, search, country, row update
 
+    void statusFilter_data()
+    {
+        QTest::addColumn<QString>("group");
+        QTest::newRow("clothing") << u"lp"_s;
+        QTest::newRow("probe") << u"probe"_s;
+    }
     void statusFilter()
     {
-        auto form = makeForm(u"lp"_s);
+        QFETCH(QString, group);
+        auto form = makeForm(group);
         form->FormShow();
         fillList(*form,
                  {
@@ -977,7 +988,7 @@ private slots:
         QTest::addColumn<int>("foundRow");
         QTest::addColumn<int>("filteredRows");
         QTest::newRow("clothing") << u"lp"_s << u"TK"_s << 2 << 2;
-        QTest::newRow("switched") << u"switched"_s << u"AL"_s << 3 << 1;
+        QTest::newRow("probe") << u"probe"_s << u"AL"_s << 3 << 1;
     }
     void switchesOverTwoGroups()
     {
@@ -1023,7 +1034,7 @@ private slots:
         QTest::addColumn<QString>("to");
         QTest::addColumn<int>("pauseMs");
         QTest::newRow("clothing") << u"lp"_s << true << u"08:15:00"_s << u"17:45:00"_s << 1000;
-        QTest::newRow("switched") << u"switched"_s << false << u"00:00:00"_s << u"23:59:59"_s << 250;
+        QTest::newRow("probe") << u"probe"_s << false << u"00:00:00"_s << u"23:59:59"_s << 250;
     }
     void listSwitchesOverTwoGroups()
     {
@@ -1063,6 +1074,315 @@ private slots:
         QVERIFY2(param(u"from_date"_s).endsWith(from), qPrintable(first.query));
         QVERIFY2(param(u"to_date"_s).endsWith(to), qPrintable(first.query));
         QVERIFY(pauses.contains(pauseMs));
+    }
+
+    // The archive colour's columns, resizable columns, the start dates of each
+    // handler, the kinds and columns of GTINs, and the workbook rules, clothing's way
+    // and the other way.
+    void moreSwitchesOverTwoGroups_data()
+    {
+        QTest::addColumn<QString>("group");
+        QTest::addColumn<bool>("archiveByColumn4");
+        QTest::addColumn<bool>("resizable");
+        QTest::addColumn<QStringList>("starts"); // activation, settings page, standard
+        QTest::addColumn<int>("gtinCol");
+        QTest::addColumn<int>("gtinRow");
+        QTest::addColumn<QList<QStringList>>("opened");
+        QTest::newRow("clothing") << u"lp"_s << false << true
+                                  << QStringList{u"01.01.2020"_s, u"01.01.2020"_s, u"01.01.2020"_s} << 14 << 2
+                                  << QList<QStringList>{};
+        QTest::newRow("probe") << u"probe"_s << true << false
+                               << QStringList{u"01.09.2024"_s, u"01.01.2023"_s, u"01.09.2023"_s} << 6 << 1
+                               << QList<QStringList>{
+                                      {u"Код ТНВЭД"_s, u"Полное наименование товара"_s, u"Товарный знак"_s,
+                                       QString(), QString(), QString(), u"ГТИН"_s, u"Страна"_s, u"Признак"_s},
+                                      {u"3303"_s, u"Духи"_s, QString(), QString(), u"07.10.2024"_s,
+                                       u"3303001000"_s, QString(), QString(), u"Техническая карточка"_s},
+                                      {QString(), u"Вода"_s, u"Б"_s, QString(), QString(), QString(),
+                                       QString(), QString(), u"Техническая карточка"_s}};
+    }
+    void moreSwitchesOverTwoGroups()
+    {
+        QFETCH(QString, group);
+        QFETCH(bool, archiveByColumn4);
+        QFETCH(bool, resizable);
+        QFETCH(QStringList, starts);
+        QFETCH(int, gtinCol);
+        QFETCH(int, gtinRow);
+        QFETCH(QList<QStringList>, opened);
+        auto form = makeForm(group);
+        form->FormShow();
+
+        // A card archived by its single status while its detailed one is unknown.
+        form->sgNK->setColCount(9);
+        form->sgNK->setRowCount(3);
+        form->sgNK->setRows(1,
+                            {u"1"_s, u"4601"_s, u"Юбка"_s, u"Б"_s, u"В архиве"_s, u"Неизвестный статус"_s});
+        form->sgNK->setFixedRows(1);
+        form->sgNK->setRow(2);
+        const QColor back = form->sgNK->gridModel()
+                                ->data(form->sgNK->gridModel()->index(0, 2), Qt::BackgroundRole)
+                                .value<QColor>();
+        QCOMPARE(back == form->palette().color(QPalette::Button), archiveByColumn4);
+        QCOMPARE(back == QColor(0xFF, 0, 0), !archiveByColumn4);
+        QCOMPARE(form->sgNK->horizontalHeader()->sectionResizeMode(1) == QHeaderView::Interactive, resizable);
+
+        // No start date stored: each handler's own.
+        const auto start = [&] { return form->dtpStartGS->date().toString(u"dd.MM.yyyy"_s); };
+        form->FormActivate();
+        QCOMPARE(start(), starts.at(0));
+        form->sbSettingsGSClick();
+        QCOMPARE(start(), starts.at(1));
+        prompt->expectAnswer(platform::ModalResult::No);
+        form->sbDefaultGSClick();
+        QCOMPARE(start(), starts.at(2));
+
+        // Generated GTINs go to the group's kinds, into its GTIN column.
+        const int kindCol = form->profile().feed.colKind;
+        platform::StringGrid& g = *form->sgNK;
+        g.setColCount(31);
+        g.setRowCount(3);
+        g.setCells(kindCol, 1, u"Набор"_s);
+        g.setCells(kindCol, 2, u"Комплект"_s);
+        form->FillDraftGtins(uR"({"result":{"drafts":[{"gtin":"4600000000017"}]}})"_s);
+        QCOMPARE(g.Cells(gtinCol, gtinRow), u"4600000000017"_s);
+        QCOMPARE(g.Cells(gtinCol, 3 - gtinRow), QString());
+
+        // The operator site's template: refused, or its rows taken as technical cards
+        // (its blank rows dropped by the group's columns, its dates rewritten).
+        NkWorkbooks::Sheet sheet;
+        sheet.name = u"IMPORT_TNVED_3303"_s;
+        sheet.rows = {{u"Код ТНВЭД"_s, u"Полное наименование товара"_s, u"Товарный знак"_s},
+                      {u"Tnved"_s, u"2478"_s, u"2504"_s},
+                      {u"value"_s, u"value"_s, u"value"_s},
+                      {QString(), u"Текстовое значение"_s, u"Текстовое значение"_s},
+                      {u"3303"_s, u"Духи"_s, QString(), QString(), u"2024-10-07T00:00:00"_s, u"3303001000"_s,
+                       u"4600000000017"_s, u"FR"_s, u"Единица товара"_s},
+                      {QString(), QString(), u"только бренд"_s},
+                      {QString(), u"Вода"_s, u"Б"_s}};
+        const QString book = home->file(u"template.xlsx"_s);
+        QString error;
+        QVERIFY2(NkWorkbooks::write(book, sheet, &error), qPrintable(error));
+        prompt->expectFile(book);
+        form->sbOpenXLSXClick();
+        QList<QStringList> rows;
+        if (g.RowCount() > 1)
+            for (int r = 0; r < g.RowCount(); ++r) {
+                QStringList row = g.Rows(r);
+                while (!row.isEmpty() && row.last().isEmpty())
+                    row.removeLast();
+                rows << row;
+            }
+        QCOMPARE(rows, opened);
+        QCOMPARE(form->ModeNK, u"TK"_s);
+        QVERIFY(
+            prompt->lastText().startsWith(opened.isEmpty() ? u"Вы открыли шаблон"_s : u"Вы открыли файл"_s));
+    }
+
+    // Each card kind with its own layout, and the panels of a TN VED heading, as the
+    // group's data: clothing's four kinds and the probe's three of its own.
+    void kindLayoutsOverTwoGroups_data()
+    {
+        QTest::addColumn<QString>("group");
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("title");
+        QTest::addColumn<bool>("gtin");
+        QTest::addColumn<bool>("set");
+        QTest::addColumn<QStringList>("shown");
+        QTest::addColumn<QStringList>("hidden");
+        const QStringList none;
+        QTest::newRow("clothing unit") << u"lp"_s << u"Единица товара"_s << u"Карточка товара"_s << true
+                                       << false << QStringList{u"edKodProd"_s, u"cbStandart"_s} << none;
+        QTest::newRow("clothing kit")
+            << u"lp"_s << u"Комплект"_s << u"Карточка комплекта"_s << true << false << none << none;
+        QTest::newRow("clothing set")
+            << u"lp"_s << u"Набор"_s << u"Карточка набора"_s << true << true << none << none;
+        QTest::newRow("clothing technical")
+            << u"lp"_s << u"Техническая карточка"_s << u"Техническая карточка"_s << false << false
+            << QStringList{u"edKodProd"_s, u"cbStandart"_s} << none;
+        // A group without kinds of its own lays its kinds out by their names, not by
+        // their places in clothing's list.
+        QTest::newRow("bare set") << u"bare"_s << u"Набор"_s << u"Карточка набора"_s << true << true << none
+                                  << none;
+        QTest::newRow("probe unit") << u"probe"_s << u"Единица товара"_s << u"Карточка духов"_s << true
+                                    << false << QStringList{u"edKodProd"_s, u"cbStandart"_s} << none;
+        QTest::newRow("probe set") << u"probe"_s << u"Набор"_s << u"Набор духов"_s << true << true
+                                   << QStringList{u"cbStandart"_s} << QStringList{u"edKodProd"_s};
+        QTest::newRow("probe technical")
+            << u"probe"_s << u"Техническая карточка"_s << u"Техкарточка духов"_s << false << false << none
+            << QStringList{u"edKodProd"_s, u"cbStandart"_s};
+    }
+    void kindLayoutsOverTwoGroups()
+    {
+        QFETCH(QString, group);
+        QFETCH(QString, kind);
+        QFETCH(QString, title);
+        QFETCH(bool, gtin);
+        QFETCH(bool, set);
+        QFETCH(QStringList, shown);
+        QFETCH(QStringList, hidden);
+        auto form = makeForm(group);
+        form->FormShow();
+        // Another kind first: what it showed or hid is put back.
+        form->cbTovarGtin->setCurrentIndex(form->cbTovarGtin->count() - 1);
+        form->cbTovarGtinSelect();
+        form->cbTovarGtin->setCurrentIndex(form->cbTovarGtin->findText(kind));
+        form->cbTovarGtinSelect();
+        QCOMPARE(form->gbKart->title(), title);
+        QCOMPARE(!form->acGtinBox->isHidden(), gtin);
+        QCOMPARE(!form->sbGenerateGTIN->isHidden(), gtin);
+        QCOMPARE(!form->pNabor->isHidden(), set);
+        QCOMPARE(form->sbSaveGtin->isHidden(), set);
+        for (const QString& name : shown)
+            QVERIFY2(!form->control(name)->isHidden(), qPrintable(name));
+        for (const QString& name : hidden)
+            QVERIFY2(form->control(name)->isHidden(), qPrintable(name));
+
+        // The producer's edit belongs to heading 3304 in the probe; clothing has no
+        // such panel.
+        for (const QString& heading : {u"3304"_s, u"3303"_s}) {
+            const int item = form->cbTnved_G->findText(heading, Qt::MatchStartsWith);
+            if (item < 0)
+                continue;
+            form->cbTnved_G->setCurrentIndex(item);
+            QCOMPARE(form->edProduser->isHidden(), group == "probe"_L1 && heading == "3303"_L1);
+        }
+    }
+
+    // A kind with columns of its own fills only them; the others of its row stay empty.
+    void kindFillsItsOwnColumns()
+    {
+        auto form = makeForm(u"probe"_s);
+        form->FormShow();
+        form->cbTovarGtin->setCurrentIndex(form->cbTovarGtin->findText(u"Техническая карточка"_s));
+        form->cbTovarGtinSelect();
+        form->ACcbVid->setEditText(u"ДУХИ"_s);
+        form->ACcbColor->setEditText(u"БЕСЦВЕТНЫЙ"_s);
+        form->ACcbBrand->setEditText(u"Бренд"_s);
+        form->ACcbCountry->setEditText(u"643: РОССИЯ (RU|RUS)"_s);
+        form->sbSaveGtinClick();
+        QCOMPARE(form->sgNK->RowCount(), 2);
+        QCOMPARE(form->sgNK->Cells(3, 1), u"ДУХИ"_s);
+        QCOMPARE(form->sgNK->Cells(4, 1), QString());
+        QCOMPARE(form->sgNK->Cells(7, 1), QString());
+        QCOMPARE(form->sgNK->Cells(8, 1), u"Техническая карточка"_s);
+        // The unit card fills every column, the colour and the country among them.
+        form->cbTovarGtin->setCurrentIndex(form->cbTovarGtin->findText(u"Единица товара"_s));
+        form->cbTovarGtinSelect();
+        form->acGtinBox->setEditText(u"4600000000017"_s);
+        form->ACcbColor->setEditText(u"БЕСЦВЕТНЫЙ"_s);
+        form->sbSaveGtinClick();
+        QCOMPARE(form->sgNK->RowCount(), 3);
+        QCOMPARE(form->sgNK->Cells(4, 2), u"БЕСЦВЕТНЫЙ"_s);
+        QCOMPARE(form->sgNK->Cells(6, 2), u"4600000000017"_s);
+        QCOMPARE(form->sgNK->Cells(7, 2), u"RU"_s);
+    }
+
+    // The members of the three documents in the group's order, byte for byte at the
+    // fake; those the order does not name follow as built.
+    void documentsKeepTheGroupsMemberOrder()
+    {
+        testsupport::FakeHttpService http;
+        testsupport::FakeCatalogue catalogue(http);
+        home->pointHostAt(u"NationalCatalog"_s, http);
+        auto form = makeForm(u"probe"_s);
+        form->FormShow();
+        platform::StringGrid& g = *form->sgNK;
+        g.setColCount(30);
+        g.setRowCount(2);
+        for (const auto& [col, text] : QList<QPair<int, QString>>{{0, u"3303"_s},
+                                                                  {1, u"Духи \"Роза\""_s},
+                                                                  {2, u"Бренд"_s},
+                                                                  {3, u"ДУХИ"_s},
+                                                                  {6, u"4600000000017"_s},
+                                                                  {8, u"Единица товара"_s},
+                                                                  {11, u"3303001000"_s},
+                                                                  {17, u"Духи"_s}})
+            g.setCells(col, 1, text);
+        QVERIFY(form->SaveModerationAll(0).contains(u"feed_id"_s));
+
+        platform::StringGrid& sets = *form->sgNK;
+        sets.setColCount(7);
+        sets.setRowCount(3);
+        sets.setRows(1, {u"4600000000024"_s, u"Набор"_s, u"Б"_s, u"3303001000"_s, QString(),
+                         u"4600000000017"_s, u"2"_s});
+        sets.setRows(2, {QString(), QString(), QString(), QString(), QString(), u"4600000000031"_s, u"1"_s});
+        QVERIFY(form->SaveSetCards(1).contains(u"feed_id"_s));
+
+        form->cbTnved_G->setCurrentIndex(form->cbTnved_G->findText(u"3303"_s, Qt::MatchStartsWith));
+        form->cbTovarGtin->setCurrentIndex(form->cbTovarGtin->findText(u"Единица товара"_s));
+        form->acGtinBox->setEditText(u"4600000000048"_s);
+        form->ACcbBrand->setEditText(u"Бренд"_s);
+        form->ACcbColor->setEditText(u"БЕСЦВЕТНЫЙ"_s);
+        form->cbKategoriya->setCurrentIndex(form->cbKategoriya->findText(u"Духи"_s));
+        form->ckbMy->setChecked(true);
+        form->mmNK->setPlainText(u"Духи"_s);
+        QVERIFY(form->SaveModerationOne(0).contains(u"feed_id"_s));
+
+        const QList<QByteArray> expected{
+            "[{\"good_name\":\"Духи "
+            "\\\"Роза\\\"\",\"gtin\":\"4600000000017\",\"tnved\":\"3303\",\"moderation\":0,"
+            R"("brand":"Бренд","categories":[1001],"good_attrs":[{"attr_value":"ДУХИ","attr_id":101}]}])",
+            R"([{"gtin":"4600000000024","is_set":1,"moderation":1,"tnved":"3303","brand":"Б",)"
+            R"("good_name":"Набор","set_gtins":[{"gtin":"4600000000017","quantity":2},)"
+            R"({"gtin":"4600000000031","quantity":1}],"good_attrs":[{"attr_value":1,"attr_id":23768},)"
+            R"({"attr_value":"3","attr_id":23821}]}])",
+            R"([{"good_name":"Духи","brand":"Бренд","gtin":"4600000000048","moderation":0,"tnved":"3303",)"
+            R"("categories":[1001],"good_attrs":[{"attr_value":"БЕСЦВЕТНЫЙ","attr_id":201}]}])",
+        };
+        QCOMPARE(catalogue.feeds(), expected);
+    }
+
+    // The editor pages are the group's data: each control lands in its box on its page.
+    void pagesAreTheGroupsData_data()
+    {
+        QTest::addColumn<QString>("group");
+        QTest::addColumn<QString>("control");
+        QTest::addColumn<QString>("box");
+        QTest::addColumn<QString>("page");
+        QTest::newRow("clothing brand")
+            << u"lp"_s << u"ACcbBrand"_s << u"Реквизиты, которые нужно заполнить самостоятельно"_s
+            << u"TabSheet1"_s;
+        QTest::newRow("clothing kind")
+            << u"lp"_s << u"ACcbVid"_s << u"Реквизиты, которые нужно выбрать из списка"_s << u"TabSheet1"_s;
+        QTest::newRow("clothing height")
+            << u"lp"_s << u"edRost"_s << u"Потребительские свойства"_s << u"tsDop"_s;
+        QTest::newRow("probe brand") << u"probe"_s << u"ACcbBrand"_s << u"Духи"_s << u"TabSheet1"_s;
+        QTest::newRow("probe name") << u"probe"_s << u"mmNK"_s << u"Карточка товара"_s << u"TabSheet1"_s;
+        QTest::newRow("probe code") << u"probe"_s << u"edKodProd"_s << u"Участники оборота"_s << u"tsDop"_s;
+    }
+    void pagesAreTheGroupsData()
+    {
+        QFETCH(QString, group);
+        QFETCH(QString, control);
+        QFETCH(QString, box);
+        QFETCH(QString, page);
+        auto form = makeForm(group);
+        QWidget* w = form->control(control);
+        QVERIFY(w);
+        QString title;
+        for (QWidget* up = w->parentWidget(); up && title.isEmpty(); up = up->parentWidget())
+            if (auto* g = qobject_cast<QGroupBox*>(up))
+                title = g->title();
+        QCOMPARE(title, box);
+        QVERIFY(form->control(page)->isAncestorOf(w));
+        // A row's caption takes the group's width.
+        if (auto* row = w->parentWidget(); row->objectName() == "rowBrand"_L1 || control == "ACcbBrand"_L1) {
+            auto* caption = row->findChild<QLabel*>(QString(), Qt::FindDirectChildrenOnly);
+            QVERIFY(caption);
+            QCOMPARE(caption->minimumWidth(), group == "lp"_L1 ? 128 : 110);
+        }
+    }
+
+    void pageItemOfAnUnknownKindIsRefused()
+    {
+        NkProfile::Profile p;
+        QString error;
+        QVERIFY(!NkProfile::read(R"({"pages":{"TabSheet1":{"items":[{"kind":"table","name":"x"}]}}})", p,
+                                 &error));
+        QVERIFY(!NkProfile::read(R"({"pages":{"TabSheet1":{"items":[{"kind":"grid"}]}}})", p, &error));
+        QVERIFY(NkProfile::read(R"({"pages":{"tsDop":{"items":[{"kind":"stretch"}]}}})", p, &error));
+        QCOMPARE(p.pages.items.value(u"tsDop"_s).size(), 1);
     }
 
     // ---- attributes sent on conditions, in their value forms
@@ -1273,25 +1593,34 @@ private slots:
         QCOMPARE(catalogue.feeds().size(), 3);
     }
 
+    void countryIntoEveryRow_data()
+    {
+        QTest::addColumn<QString>("group");
+        QTest::addColumn<int>("col");
+        QTest::newRow("clothing") << u"lp"_s << 16;
+        QTest::newRow("probe") << u"probe"_s << 7;
+    }
     void countryIntoEveryRow()
     {
-        auto form = makeForm(u"lp"_s);
+        QFETCH(QString, group);
+        QFETCH(int, col);
+        auto form = makeForm(group);
         platform::StringGrid& g = *form->sgNK;
         g.setColCount(31);
         g.setRowCount(3);
-        g.setCells(16, 1, u"CN"_s);
+        g.setCells(col, 1, u"CN"_s);
         form->ACcbCountry->setEditText(u"643: РОССИЯ (RU|RUS)"_s);
         prompt->expectAnswer(platform::ModalResult::Cancel);
         form->cbContryClick();
-        QCOMPARE(g.Cells(16, 1), u"CN"_s);
+        QCOMPARE(g.Cells(col, 1), u"CN"_s);
         prompt->expectAnswer(platform::ModalResult::OK);
         form->cbContryClick();
-        QCOMPARE(g.Cols(16), (QStringList{QString(), u"RU"_s, u"RU"_s}));
+        QCOMPARE(g.Cols(col), (QStringList{QString(), u"RU"_s, u"RU"_s}));
         QVERIFY(prompt->lastText().startsWith(u"ВНИМАНИЕ! Страна производства будет изменена"_s));
         form->ACcbCountry->setEditText(QString());
         prompt->expectAnswer(platform::ModalResult::OK);
         form->cbContryClick();
-        QCOMPARE(g.Cols(16), (QStringList{QString(), QString(), QString()}));
+        QCOMPARE(g.Cols(col), (QStringList{QString(), QString(), QString()}));
         QVERIFY(prompt->lastText().startsWith(u"Вы не выбрали страну производства"_s));
         form->ACcbCountry->setEditText(u"РОССИЯ"_s);
         form->cbContryClick();
@@ -1452,6 +1781,19 @@ private slots:
         form.pSearsh->show();
         save("NC_lp_frm_list.png");
         form.hide();
+
+        // The test group's pages, laid out from its data alone, fit as well.
+        auto probe = makeForm(u"probe"_s);
+        probe->FormShow();
+        probe->show();
+        QVERIFY(QTest::qWaitForWindowExposed(probe.get()));
+        const QSize probeHint = probe->minimumSizeHint();
+        QVERIFY2(probeHint.width() <= 1280 && probeHint.height() <= 1024,
+                 qPrintable(u"%1x%2"_s.arg(probeHint.width()).arg(probeHint.height())));
+        if (qEnvironmentVariableIsSet("TEXTORIAN_SCREENSHOTS"))
+            probe->grab().save(
+                QDir(qEnvironmentVariable("TEXTORIAN_SCREENSHOTS")).filePath(u"NC_test_frm.png"_s));
+        probe->hide();
     }
 };
 

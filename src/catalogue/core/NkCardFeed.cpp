@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <optional>
+#include <string_view>
 
 using namespace Qt::StringLiterals;
 using ojson = nlohmann::ordered_json;
@@ -26,6 +27,37 @@ std::string s(const QString& text)
 QString dump(const ojson& doc)
 {
     return QString::fromStdString(doc.dump(-1, ' ', false, ojson::error_handler_t::replace));
+}
+
+// The object with the members `order` names first, in that order, then the others as
+// they were built.
+ojson inOrder(const ojson& object, const QStringList& order)
+{
+    if (order.isEmpty() || !object.is_object())
+        return object;
+    ojson out = ojson::object();
+    for (const QString& name : order)
+        if (const auto it = object.find(name.toStdString()); it != object.end())
+            out[it.key()] = it.value();
+    for (auto it = object.begin(); it != object.end(); ++it)
+        if (!out.contains(it.key()))
+            out[it.key()] = it.value();
+    return out;
+}
+
+// A document's cards, attributes and set members in the group's member order.
+QString arranged(const NkProfile::Feed& f, const QString& kind, ojson doc)
+{
+    const QStringList attr = f.order.value(u"attr"_s);
+    const QStringList member = f.order.value(u"member"_s);
+    for (ojson& card : doc) {
+        card = inOrder(card, f.order.value(kind));
+        for (const char* list : {"good_attrs", "set_gtins"})
+            if (const auto it = card.find(list); it != card.end() && it->is_array())
+                for (ojson& item : *it)
+                    item = inOrder(item, list == std::string_view("good_attrs") ? attr : member);
+    }
+    return dump(doc);
 }
 
 // A text of digits only (and at least one) as a number; nullopt otherwise. The
@@ -172,8 +204,7 @@ void FillDraftGtins(const NkProfile::Profile& profile, platform::StringGrid& gri
     const NkProfile::Feed& f = profile.feed;
     for (const QString& gtin : NkCardAnswers::DraftGtins(answer))
         for (int r = 1; r < grid.RowCount(); ++r) {
-            const QString kind = grid.Cells(f.colKind, r);
-            if ((kind == u"Единица товара"_s || kind == u"Комплект"_s) &&
+            if (profile.switches.gtinKinds.contains(grid.Cells(f.colKind, r)) &&
                 grid.Cells(f.colGtin, r).trimmed().isEmpty()) {
                 grid.setCells(f.colGtin, r, gtin);
                 break;
@@ -284,7 +315,7 @@ Built tableFeed(const NkProfile::Profile& profile, platform::StringGrid& grid, i
         card["good_attrs"] = attrs;
         doc.push_back(card);
     }
-    return {dump(doc), {}};
+    return {arranged(f, u"table"_s, std::move(doc)), {}};
 }
 
 Built setFeed(const NkProfile::Profile& profile, const platform::StringGrid& grid, int moderation)
@@ -331,7 +362,7 @@ Built setFeed(const NkProfile::Profile& profile, const platform::StringGrid& gri
     }
     if (doc.empty())
         return {};
-    return {dump(doc), {}};
+    return {arranged(f, u"set"_s, std::move(doc)), {}};
 }
 
 Built cardFeed(const NkProfile::Profile& profile, const Editors& e, int moderation)
@@ -395,7 +426,7 @@ Built cardFeed(const NkProfile::Profile& profile, const Editors& e, int moderati
         flag["attr_value"] = 1;
         attrs.push_back(flag);
         card["good_attrs"] = attrs;
-        return {dump(ojson::array({card})), {}};
+        return {arranged(f, u"card"_s, ojson::array({card})), {}};
     }
     const QString variant = variantOf(f, group);
     Looked looked;
@@ -438,7 +469,7 @@ Built cardFeed(const NkProfile::Profile& profile, const Editors& e, int moderati
             attrs.push_back(attribute(a.id, *v, typed ? &typeText : nullptr));
     }
     card["good_attrs"] = attrs;
-    return {dump(ojson::array({card})), {}};
+    return {arranged(f, u"card"_s, ojson::array({card})), {}};
 }
 
 } // namespace NkCardFeed

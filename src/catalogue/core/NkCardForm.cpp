@@ -25,6 +25,7 @@
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -144,6 +145,10 @@ void TNkCardForm::finishBuild()
 
 void TNkCardForm::buildPages()
 {
+    if (!m_profile.pages.items.isEmpty()) {
+        layPages();
+        return;
+    }
     auto* v = new QVBoxLayout(TabSheet1);
     auto* card = new QGridLayout(gbKart);
     card->addWidget(new QLabel(u"Товар:"_s, gbKart), 0, 0);
@@ -288,6 +293,8 @@ void TNkCardForm::buildFrame()
 
     sgNK = platform::make<platform::StringGrid>(this, "sgNK");
     sgNK->setSelectionBehavior(QAbstractItemView::SelectRows);
+    sgNK->horizontalHeader()->setSectionResizeMode(m_profile.switches.resizeColumns ? QHeaderView::Interactive
+                                                                                    : QHeaderView::Fixed);
     sgNK->setContextMenuPolicy(Qt::CustomContextMenu);
     table->addWidget(sgNK, 1);
     // Card-list rows in the colours of their detailed status, titles in navy.
@@ -298,9 +305,13 @@ void TNkCardForm::buildFrame()
             return {};
         const QString status = sgNK->Cells(m_profile.statusColumn, row);
         const NkProfile::StatusColour* chosen = nullptr;
-        for (const NkProfile::StatusColour& c : m_profile.colours)
-            if (c.texts.contains(status))
+        for (const NkProfile::StatusColour& c : m_profile.colours) {
+            const bool byStatus = c.col < 0 ? c.texts.contains(status)
+                                            : (c.texts.isEmpty() || c.texts.contains(status)) &&
+                                                  c.holds.contains(sgNK->Cells(c.col, row));
+            if (byStatus)
                 chosen = &c; // a later rule overrides an earlier one
+        }
         if (!chosen)
             return {};
         const QString& name = role == Qt::BackgroundRole ? chosen->back : chosen->text;
@@ -435,6 +446,8 @@ void TNkCardForm::buildEditorFrame()
     edOtkP->hide();
     lbDS = new QLabel(u"Декларация о соответствии: "_s, dop);
     lbSS = new QLabel(u"Сертификат соответствия : "_s, dop);
+    lbDS->setObjectName(u"lbDS"_s);
+    lbSS->setObjectName(u"lbSS"_s);
     edSGR = platform::controls::edit(dop, "edSGR");
     edDS = platform::controls::edit(dop, "edDS");
     tDS = platform::make<QDateEdit>(dop, "tDS");
@@ -905,18 +918,27 @@ QString TNkCardForm::settingDefault(const QString& key) const
     return k ? AppSettings::defaultOf(*k) : QString();
 }
 
-void TNkCardForm::setDefaultDates()
+QDate TNkCardForm::defaultStart(const QString& configured) const
 {
-    const QDate start = QDate::fromString(settingDefault(u"dateStartGS"_s), Shoes::FS.shortDateFormat);
-    dtpStartGS->setDate(start.isValid() ? start : kFirstDay);
+    QDate start = QDate::fromString(configured, Shoes::FS.shortDateFormat);
+    if (!start.isValid())
+        start = QDate::fromString(settingDefault(u"dateStartGS"_s), Shoes::FS.shortDateFormat);
+    return start.isValid() ? start : kFirstDay;
+}
+
+void TNkCardForm::setDefaultDates(const QString& configured)
+{
+    dtpStartGS->setDate(defaultStart(configured));
     dtpStopGS->setDate(QDate::currentDate());
 }
 
 void TNkCardForm::readSettingsInto(bool all)
 {
     const bool noInn = !host.inn || host.inn().trimmed().isEmpty();
+    // Activation and the settings page may fall back to start dates of their own.
+    const QString start = all ? m_profile.switches.startAtActivation : m_profile.switches.startOnPage;
     if (noInn) {
-        setDefaultDates();
+        setDefaultDates(start);
         edApiKey->clear();
         edApiKey->hide();
         cboxApiKey->setChecked(false);
@@ -930,12 +952,8 @@ void TNkCardForm::readSettingsInto(bool all)
         return ini.ReadString(section, AppSettings::nameOf(key), QString()).trimmed();
     };
     if (hasKey(u"dateStartGS"_s)) {
-        QString text = read(CatalogueSettings::dateStartGS);
-        if (text.isEmpty())
-            text = settingDefault(u"dateStartGS"_s);
-        const QDate d = QDate::fromString(text, Shoes::FS.shortDateFormat);
-        const QDate fallback = QDate::fromString(settingDefault(u"dateStartGS"_s), Shoes::FS.shortDateFormat);
-        dtpStartGS->setDate(d.isValid() ? d : (fallback.isValid() ? fallback : kFirstDay));
+        const QDate d = QDate::fromString(read(CatalogueSettings::dateStartGS), Shoes::FS.shortDateFormat);
+        dtpStartGS->setDate(d.isValid() ? d : defaultStart(start));
     }
     if (hasKey(u"dateStopGS"_s)) {
         const QDate d = QDate::fromString(read(CatalogueSettings::dateStopGS), Shoes::FS.shortDateFormat);
@@ -983,7 +1001,7 @@ void TNkCardForm::cboxApiKeyClick()
 
 void TNkCardForm::sbDefaultGSClick()
 {
-    setDefaultDates();
+    setDefaultDates(m_profile.switches.startStandard);
     dtpStopGS->setDateTime(QDateTime::currentDateTime());
     cboxApiKey->setChecked(false);
     edApiKey->clear();

@@ -239,7 +239,20 @@ public:
     QHash<QString, QStringList> unitLists;
     QStringList& unitList(const QString& name) { return unitLists[name]; }
 
-    // ---- the frame
+protected:
+    // The kit's own parts that reach its controls, and the kit's tests, which drive
+    // the controls as the user would.
+    friend class TNkTnVedPicker;
+    friend class TestAnalogCard;
+    friend class TestCardEditor;
+    friend class TestCardKit;
+    friend class TestCardList;
+    friend class TestCardPublishWiring;
+    friend class TestCardSend;
+    friend class TestPermitFill;
+    friend class TestSuzCatalogue;
+
+    // ---- the frame: what a group's class lays out, shows and reads
     QLabel* pGruppNk = nullptr;
     QLabel* pINN = nullptr;
     QLabel* pNameUOT = nullptr;
@@ -362,7 +375,6 @@ public:
     // when it has none), an open list, edit or memo takes the text.
     void setTextOf(const QString& name, const QString& value);
 
-protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
     // ---- what a group says in code
@@ -453,6 +465,11 @@ private:
     void kitLoadCard(const NkCardAnswers::Card& card);
     void kitLoadRow(int row);
     void kitCardKind();
+    // The editor pages laid out by the profile's pages.
+    void layPages();
+    QWidget* layItem(const NkProfile::PageItem& item, QWidget* parent);
+    // The group's controls that show only under some TN VED headings.
+    void applyHeadingPanels();
     void kitClearTable();
     void kitClearCard();
     void kitPageChange();
@@ -468,7 +485,9 @@ private:
     void buildSettingsTab();
     void buildEditorFrame();
     void readSettingsInto(bool all);
-    void setDefaultDates();
+    // The start date `configured` (dd.mm.yyyy), else the setting's default.
+    QDate defaultStart(const QString& configured) const;
+    void setDefaultDates(const QString& configured);
     QString settingsSection() const;
     QString settingDefault(const QString& key) const;
     bool hasKey(const QString& key) const;

@@ -159,10 +159,11 @@ void TNkCardForm::sbSaveGtinClick()
     if (!CheckKartNK())
         return;
     const NkProfile::CardCheck& c = m_profile.check;
+    const int gtinCol = m_profile.feed.colGtin;
     if (ModeNK != "AL"_L1) {
         const QString gtin = acGtinBox->currentText();
         for (int r = 1; r < sgNK->RowCount(); ++r)
-            if (!gtin.trimmed().isEmpty() && sgNK->ColCount() > 14 && sgNK->Cells(14, r) == gtin) {
+            if (!gtin.trimmed().isEmpty() && sgNK->ColCount() > gtinCol && sgNK->Cells(gtinCol, r) == gtin) {
                 platform::prompt().showMessage(
                     u"Вы пытаетесь добавить GTIN, который уже есть в таблице. Сгенерируйте новый!"_s);
                 return;
@@ -203,6 +204,10 @@ void TNkCardForm::sbSaveGtinClick()
         if (on && on->isChecked())
             cells += m_profile.row.optional;
     }
+    // A kind fills only its own columns; the others of its row stay empty.
+    if (const NkProfile::CardKind* kind = m_profile.cardKind(cbTovarGtin->currentText());
+        kind && !kind->columns.isEmpty())
+        cells.removeIf([kind](const NkProfile::Cell& c) { return !kind->columns.contains(c.col); });
     StepRun run{Step::WriteRow};
     run.row = row;
     runStep(run, [&](StepRun& r) { kitWriteRow(r.row, cells); });
@@ -213,8 +218,8 @@ void TNkCardForm::sbSaveGtinClick()
     // A free GTIN is used once: those of the table leave the box's list.
     const QSignalBlocker quiet(acGtinBox);
     for (int r = 1; r < sgNK->RowCount(); ++r) {
-        const int at = acGtinBox->findText(sgNK->Cells(14, r));
-        if (at >= 0 && !sgNK->Cells(14, r).isEmpty())
+        const int at = acGtinBox->findText(sgNK->Cells(gtinCol, r));
+        if (at >= 0 && !sgNK->Cells(gtinCol, r).isEmpty())
             acGtinBox->removeItem(at);
     }
     if (acGtinBox->count() > 0)
@@ -564,12 +569,12 @@ void TNkCardForm::sbMyGtinClick()
         if (list.isEmpty())
             acGtinBox->setEditText(shown);
     };
-    if (ModeNK == "TK"_L1 && sgNK->ColCount() > 15) {
-        takeFree(14, [this](int r) {
-            const QString type = sgNK->Cells(15, r);
-            return type == u"Единица товара"_s || type == u"Комплект"_s;
+    const NkProfile::Feed& f = m_profile.feed;
+    if (ModeNK == "TK"_L1 && sgNK->ColCount() > std::max(f.colGtin, f.colKind)) {
+        takeFree(f.colGtin, [this, &f](int r) {
+            return m_profile.switches.gtinKinds.contains(sgNK->Cells(f.colKind, r));
         });
-        sgNK->setColWidths(14, 90);
+        sgNK->setColWidths(f.colGtin, 90);
     } else if (ModeNK == "NABOR"_L1 && sgNK->ColCount() > 1) {
         takeFree(0, [this](int r) { return !sgNK->Cells(1, r).trimmed().isEmpty(); });
     }

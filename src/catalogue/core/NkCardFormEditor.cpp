@@ -124,7 +124,8 @@ void TNkCardForm::cbTnved_GChange()
     bool ok = false;
     const int group = cbTnved_G->currentText().left(4).toInt(&ok);
     FillTnvedGroup(ok ? group : 0);
-    if (cbTovarGtin->currentText() == u"Набор"_s) {
+    applyHeadingPanels();
+    if (const NkProfile::CardKind* kind = m_profile.cardKind(cbTovarGtin->currentText()); kind && kind->set) {
         cbTovarGtinSelect();
         return;
     }
@@ -134,6 +135,15 @@ void TNkCardForm::cbTnved_GChange()
     edTNVED->lineEdit()->setCursorPosition(0);
     edTNVED->setToolTip(edTNVED->currentText());
     UpdateMemo();
+}
+
+void TNkCardForm::applyHeadingPanels()
+{
+    const QString heading = cbTnved_G->currentText().left(4);
+    for (const NkProfile::HeadingPanel& p : m_profile.headingPanels)
+        for (const QString& name : p.controls)
+            if (QWidget* w = control(name))
+                w->setVisible(p.headings.contains(heading));
 }
 
 void TNkCardForm::kitCardKind()
@@ -153,12 +163,21 @@ void TNkCardForm::kitCardKind()
     applyHeadingLayout(m_profile.heading(cbTnved_G->currentText().left(4)));
     showUnitRows(true);
     edGoodId->clear();
-    switch (cbTovarGtin->currentIndex()) {
-    case 1:
-        gbKart->setTitle(u"Карточка комплекта"_s);
-        break;
-    case 2:
-        gbKart->setTitle(u"Карточка набора"_s);
+    // A control one kind shows is hidden for the others, one it hides shown.
+    const auto setShown = [this](const QStringList& names, bool shown) {
+        for (const QString& name : names)
+            if (QWidget* w = control(name))
+                w->setVisible(shown);
+    };
+    for (const NkProfile::CardKind& k : m_profile.cardKinds) {
+        setShown(k.shows, false);
+        setShown(k.hides, true);
+    }
+    const NkProfile::CardKind* kind = m_profile.cardKind(cbTovarGtin->currentText());
+    gbKart->setTitle(kind && !kind->title.isEmpty() ? kind->title : u"Карточка товара"_s);
+    if (!kind)
+        return;
+    if (kind->set) {
         pNabor->show();
         ckbMy->setChecked(true);
         ckbMy->hide();
@@ -176,19 +195,16 @@ void TNkCardForm::kitCardKind()
         gbOptional->hide();
         cbNotMandat->hide();
         nAddNabor->setVisible(true);
-        break;
-    case 3:
-        gbKart->setTitle(u"Техническая карточка"_s);
+    }
+    if (!kind->gtin) {
         acGtinBox->setEditText(QString());
         acGtinBox->hide();
         lbGtin->hide();
         sbGenerateGTIN->hide();
         sbMyGtin->hide();
-        break;
-    default:
-        gbKart->setTitle(u"Карточка товара"_s);
-        break;
     }
+    setShown(kind->shows, true);
+    setShown(kind->hides, false);
 }
 
 void TNkCardForm::ACcbVidDropDown()

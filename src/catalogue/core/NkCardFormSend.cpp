@@ -190,8 +190,8 @@ bool TNkCardForm::CheckTabNK()
         }
     int missing = 0;
     for (int r = 1; r < rows; ++r) {
-        const QString kind = cell(f.colKind, r);
-        if ((kind == kUnit || kind == kKit) && cell(f.colGtin, r).trimmed().isEmpty())
+        if (m_profile.switches.gtinKinds.contains(cell(f.colKind, r)) &&
+            cell(f.colGtin, r).trimmed().isEmpty())
             ++missing;
     }
     if (missing == 0)

@@ -225,10 +225,24 @@ bool TNkCardForm::LoadTemplateXlsx()
     AppSettings::write(CatalogueSettings::PathNC, QFileInfo(path).absolutePath());
     platform::ScopedHourglass busy;
     QApplication::processEvents();
+    const NkProfile::Switches& sw = m_profile.switches;
+    NkWorkbooks::Rules rules;
+    rules.maxColumns = m_profile.maxSheetColumns;
+    rules.blankColumns = sw.sheetBlankColumns;
+    rules.dateColumns = sw.sheetDateColumns;
+    rules.siteTemplate = sw.siteTemplate != "plain"_L1;
     NkWorkbooks::Opened opened;
-    if (!NkWorkbooks::open(path, m_profile.maxSheetColumns, opened)) {
+    if (!NkWorkbooks::open(path, rules, opened)) {
         platform::prompt().showMessage(u"Не удалось прочитать xlsx-файл"_s);
         return false;
+    }
+    if (opened.kind == NkWorkbooks::Kind::SiteTemplate && sw.siteTemplate == "technical"_L1) {
+        NkWorkbooks::technicalCards(opened.rows, sw.templateTitles, sw.templateEmptied,
+                                    m_profile.feed.colKind, sw.templateKind);
+        NkWorkbooks::rewriteDates(opened.rows, sw.sheetDateColumns);
+        opened.kind = NkWorkbooks::Kind::TechnicalCards;
+        for (const QStringList& row : std::as_const(opened.rows))
+            opened.columns = std::max(opened.columns, int(row.size()));
     }
     m_opened = std::move(opened);
     ClearSgNk();
@@ -282,6 +296,8 @@ void TNkCardForm::sbOpenXLSXClick()
         ClearSgNk();
         return;
     }
+    if (m_opened.kind == NkWorkbooks::Kind::TechnicalCards)
+        platform::prompt().showMessage(m_profile.text(u"siteTemplateTechnical"_s));
     AutoSizeSgNK(0);
     ckbMy->setChecked(true);
     lbItog->setText(QString::number(sgNK->RowCount() - 1));

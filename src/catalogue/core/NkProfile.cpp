@@ -37,6 +37,14 @@ Request Profile::request(const QString& name) const
     return requests.value(name);
 }
 
+const CardKind* Profile::cardKind(const QString& name) const
+{
+    for (const CardKind& k : cardKinds)
+        if (k.name == name)
+            return &k;
+    return nullptr;
+}
+
 QString Profile::text(const QString& name) const
 {
     const auto own = texts.constFind(name);

@@ -33,11 +33,16 @@ struct StatusTable
 
 // The colours of a card-list row, chosen by the text of its status column. A colour
 // is "#rrggbb" or one of the desktop's roles "buttonShadow", "buttonFace".
+// A rule with a column of its own (`col`) holds only while that column reads one of
+// `holds` too, and with no `texts` whatever the status says: some groups paint a row
+// archived by its single status (column 4) as well.
 struct StatusColour
 {
     QStringList texts;
     QString text;
     QString back;
+    int col = -1;
+    QStringList holds;
 };
 
 struct Layout
@@ -283,6 +288,11 @@ struct Feed
         setQuantity = 6;
     int attrComposition = 16271, attrSetFlag = 23768, attrSetSum = 23821;
     QString noPermitSwitch; // the editors' "no permit needed" switch
+    // The member order of the documents' objects by kind: "table", "set" and "card"
+    // (a card of that document), "attr" (an attribute), "member" (a set's member).
+    // The members named come first, in this order, the others after them as built;
+    // none named: as built.
+    QHash<QString, QStringList> order;
 };
 
 // One attribute of a catalogue card put into the editors.
@@ -384,6 +394,70 @@ struct Tools
     QStringList headings;                   // the headings whose catalogue cards tool "2" matches
 };
 
+// One cell of a grid on an editor page: a control or a caption.
+struct PageCell
+{
+    int row = 0, col = 0, rowSpan = 1, colSpan = 1;
+    QString control;
+    QString text;
+};
+
+// One item of an editor page, laid out top to bottom.
+struct PageItem
+{
+    // "row" (a caption, then `controls` side by side), "group" (a new group box titled
+    // `caption` holding `items`), "into" (the existing control `name` holding `items`,
+    // or the row when `controls` are given), "grid" (the existing control `name`
+    // holding `cells`), "control" (the existing control `name` as it is), "stretch"
+    QString kind;
+    QString caption;
+    QString label;           // row: an existing label in place of the caption
+    QString name;            // row: the row's name; into, grid, control: the existing control
+    QStringList controls;    // row
+    bool stretchEnd = false; // row: room after its controls
+    int spacing = -1;        // group, into, grid: between their items (-1: the style's)
+    int margin = -1;         // grid: around its cells (-1: the style's)
+    QList<PageItem> items;   // group, into
+    QList<PageCell> cells;   // grid
+};
+
+// The editor pages' layout: their items by page, and the sizes the layout gives.
+struct Pages
+{
+    QHash<QString, QList<PageItem>> items; // by page: "TabSheet1", "tsDop"
+    QHash<QString, int> spacing;           // by page
+    int captionWidth = 0;                  // a row's caption at least so wide
+    QHash<QString, int> heights, widths;   // fixed sizes by control
+    // Every list box asks room for this many characters, whatever its items (0: for its
+    // items), and those of `listLengths` for their own count.
+    int compactLists = 0;
+    QHash<QString, int> listLengths;
+};
+
+// One card kind of the kind list (cbTovarGtin) and its layout.
+struct CardKind
+{
+    QString name;     // the list's item
+    QString title;    // the card box's title
+    bool gtin = true; // the GTIN box with its label and the generate and free-GTIN buttons shown
+    // The set editor: the member panel shown; the own name ticked and hidden, the name
+    // emptied; the add button, the second page, the unit rows and the optional part hidden.
+    bool set = false;
+    QStringList shows; // the group's own controls this kind shows ...
+    QStringList hides; // ... and hides
+    // The working-table columns a row of this kind fills from the editors; empty: every
+    // column the row has.
+    QList<int> columns;
+};
+
+// The group's controls shown exactly while the TN VED heading chosen is one of
+// `headings` (by its first four digits).
+struct HeadingPanel
+{
+    QStringList headings;
+    QStringList controls;
+};
+
 // The small differences between groups' forms that their Parts repeat, each with
 // the clothing form's behaviour as the default.
 struct Switches
@@ -394,6 +468,26 @@ struct Switches
     bool askBeforeList = true; // ask before a fetched list replaces a working table
     bool wholeDay = false;     // the list is asked from 00:00:00 to 23:59:59, not the time pickers
     int listPagePause = 1000;  // between the pages of the card list (ms)
+    bool resizeColumns = true; // the user may widen and narrow the card table's columns
+    // The start date of the card-list requests when no setting gives one: at activation,
+    // on the settings page and by "Стандартные настройки" (dd.mm.yyyy); empty: the
+    // settings default of dateStartGS.
+    QString startAtActivation, startOnPage, startStandard;
+    // The card kinds whose working-table rows take a generated or free GTIN.
+    QStringList gtinKinds{QStringLiteral("Единица товара"), QStringLiteral("Комплект")};
+    // The operator site's upload template opened as a card workbook (A2 "Tnved", A3
+    // "value"): "refuse" (said so, the table emptied), "technical" (its rows as
+    // technical cards: the template's three head rows dropped, `templateTitles`
+    // written, `templateEmptied` emptied and `templateKind` into the kind column) or
+    // "plain" (taken as any table).
+    QString siteTemplate = QStringLiteral("refuse");
+    QMap<int, QString> templateTitles;
+    QList<int> templateEmptied;
+    QString templateKind = QStringLiteral("Тех. карточка");
+    // An opened card workbook: its rows blank in all these columns are dropped, and the
+    // dates of these columns (yyyy-mm-ddThh:nn:ss) rewritten as dd.mm.yyyy.
+    QList<int> sheetBlankColumns{0, 1, 2};
+    QList<int> sheetDateColumns{21, 23};
 };
 
 struct Profile
@@ -420,6 +514,21 @@ struct Profile
     Sizes sizes;
     Flags flags;
     Switches switches;
+    // By the kind list's item; the kit's own are clothing's four kinds.
+    QList<CardKind> cardKinds{
+        {QStringLiteral("Единица товара"), QStringLiteral("Карточка товара"), true, false, {}, {}, {}},
+        {QStringLiteral("Комплект"), QStringLiteral("Карточка комплекта"), true, false, {}, {}, {}},
+        {QStringLiteral("Набор"), QStringLiteral("Карточка набора"), true, true, {}, {}, {}},
+        {QStringLiteral("Техническая карточка"),
+         QStringLiteral("Техническая карточка"),
+         false,
+         false,
+         {},
+         {},
+         {}},
+    };
+    QList<HeadingPanel> headingPanels;
+    Pages pages;                                  // none: the kit's own layout of its frame's editors
     QString httpNoAnswer;                         // empty: the client's own text of code 0
     QHash<QString, QStringList> lists;            // the vocabularies by name
     QHash<QString, QHash<QString, QString>> maps; // the mapped vocabularies by name: text -> value
@@ -438,6 +547,8 @@ struct Profile
     const QStringList& list(const QString& name) const;
     const Heading* heading(const QString& code) const;
     Request request(const QString& name) const;
+    // The kind of that list item; null for none of the profile's.
+    const CardKind* cardKind(const QString& name) const;
     // A message by name: the profile's own, else the kit's; never the name itself.
     QString text(const QString& name) const;
 };

@@ -152,4 +152,39 @@ void readCardLoad(const json& v, Profile& p)
     }
 }
 
+void readCardKinds(const json& v, Profile& p)
+{
+    QList<CardKind> kinds;
+    for (const json& item : array(v, "cardKinds")) {
+        const json& o = object(item, "cardKind");
+        CardKind k;
+        k.name = text(o.value("name", json()), "name");
+        optional(o, "title", k.title);
+        optional(o, "gtin", k.gtin);
+        optional(o, "set", k.set);
+        if (has(o, "shows"))
+            k.shows = texts(o["shows"], "shows");
+        if (has(o, "hides"))
+            k.hides = texts(o["hides"], "hides");
+        if (has(o, "columns"))
+            for (const json& c : array(o["columns"], "columns"))
+                k.columns << integer(c, "columns", 0, 500);
+        kinds << k;
+    }
+    p.cardKinds = kinds;
+}
+
+void readHeadingPanels(const json& v, Profile& p)
+{
+    QList<HeadingPanel> panels;
+    for (const json& item : array(v, "headingPanels")) {
+        const json& o = object(item, "headingPanel");
+        HeadingPanel h;
+        h.headings = texts(o.value("headings", json()), "headings");
+        h.controls = texts(o.value("controls", json()), "controls");
+        panels << h;
+    }
+    p.headingPanels = panels;
+}
+
 } // namespace NkProfile::reader

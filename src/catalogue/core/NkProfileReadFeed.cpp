@@ -118,6 +118,16 @@ void readFeed(const json& v, Profile& p)
         }
         return out;
     };
+    if (has(o, "order")) {
+        static const QStringList kinds{u"table"_s, u"set"_s, u"card"_s, u"attr"_s, u"member"_s};
+        const json& order = object(o["order"], "order");
+        for (auto it = order.begin(); it != order.end(); ++it) {
+            const QString kind = QString::fromStdString(it.key());
+            if (!kinds.contains(kind))
+                refuse(u"order: неизвестный вид документа"_s);
+            f.order.insert(kind, texts(it.value(), "order"));
+        }
+    }
     if (has(o, "table"))
         f.table = attrs(o["table"], "table");
     if (has(o, "card"))

@@ -2,6 +2,8 @@
 // categories, settings, requests, sizes, flags, messages, views, lists and headings.
 #include "catalogue/core/NkProfileReader.h"
 
+#include <QDate>
+
 using namespace Qt::StringLiterals;
 
 namespace NkProfile::reader {
@@ -95,6 +97,9 @@ void readStatuses(const json& v, Profile& p)
             sc.texts = texts(c.value("texts", json::array()), "texts");
             sc.text = text(c.value("text", json("")), "text");
             sc.back = text(c.value("back", json("")), "back");
+            optional(c, "col", sc.col, -1, 500);
+            if (has(c, "holds"))
+                sc.holds = texts(c["holds"], "holds");
             p.colours << sc;
         }
     }
@@ -191,6 +196,77 @@ void readFlags(const json& v, Profile& p)
     optional(o, "titleSort", p.flags.titleSort);
 }
 
+namespace {
+
+PageItem pageItem(const json& v)
+{
+    static const QStringList kinds{u"row"_s, u"group"_s, u"into"_s, u"grid"_s, u"control"_s, u"stretch"_s};
+    const json& o = object(v, "page item");
+    PageItem item;
+    item.kind = text(o.value("kind", json()), "kind");
+    if (!kinds.contains(item.kind))
+        refuse(u"pages: неизвестный вид элемента"_s);
+    optional(o, "caption", item.caption);
+    optional(o, "label", item.label);
+    optional(o, "name", item.name);
+    if (has(o, "controls"))
+        item.controls = texts(o["controls"], "controls");
+    optional(o, "stretchEnd", item.stretchEnd);
+    optional(o, "spacing", item.spacing, -1, 100);
+    optional(o, "margin", item.margin, -1, 100);
+    if (has(o, "items"))
+        for (const json& child : array(o["items"], "items"))
+            item.items << pageItem(child);
+    if (has(o, "cells"))
+        for (const json& c : array(o["cells"], "cells")) {
+            const json& co = object(c, "cell");
+            PageCell cell;
+            optional(co, "row", cell.row, 0, 100);
+            optional(co, "col", cell.col, 0, 100);
+            optional(co, "rowSpan", cell.rowSpan, 1, 100);
+            optional(co, "colSpan", cell.colSpan, 1, 100);
+            optional(co, "control", cell.control);
+            optional(co, "text", cell.text);
+            item.cells << cell;
+        }
+    if (item.kind != "row"_L1 && item.kind != "group"_L1 && item.kind != "stretch"_L1 && item.name.isEmpty())
+        refuse(u"pages: элемент без имени элемента формы"_s);
+    return item;
+}
+
+} // namespace
+
+void readPages(const json& v, Profile& p)
+{
+    const json& o = object(v, "pages");
+    Pages pages;
+    static const QStringList pageNames{u"TabSheet1"_s, u"tsDop"_s};
+    for (const QString& name : pageNames) {
+        const std::string key = name.toStdString();
+        if (!has(o, key.c_str()))
+            continue;
+        const json& page = object(o[key], "page");
+        QList<PageItem> items;
+        if (has(page, "items"))
+            for (const json& item : array(page["items"], "items"))
+                items << pageItem(item);
+        pages.items.insert(name, items);
+        if (has(page, "spacing"))
+            pages.spacing.insert(name, integer(page["spacing"], "spacing", 0, 100));
+    }
+    optional(o, "captionWidth", pages.captionWidth, 0, 2000);
+    optional(o, "compactLists", pages.compactLists, 0, 200);
+    const auto sizes = [&](const char* key, QHash<QString, int>& out, int max) {
+        if (has(o, key))
+            for (auto it = object(o[key], key).begin(); it != o[key].end(); ++it)
+                out.insert(QString::fromStdString(it.key()), integer(it.value(), key, 0, max));
+    };
+    sizes("heights", pages.heights, 4000);
+    sizes("widths", pages.widths, 4000);
+    sizes("listLengths", pages.listLengths, 200);
+    p.pages = pages;
+}
+
 void readSwitches(const json& v, Profile& p)
 {
     const json& o = object(v, "switches");
@@ -210,6 +286,43 @@ void readSwitches(const json& v, Profile& p)
         w.wholeDay = boolean(o["wholeDay"], "wholeDay");
     if (has(o, "listPagePause"))
         w.listPagePause = integer(o["listPagePause"], "listPagePause", 0, 600000);
+    optional(o, "resizeColumns", w.resizeColumns);
+    const auto date = [&](const char* key, QString& out) {
+        optional(o, key, out);
+        if (!out.isEmpty() && !QDate::fromString(out, u"dd.MM.yyyy"_s).isValid())
+            refuse(u"%1: не дата дд.мм.гггг"_s.arg(QLatin1String(key)));
+    };
+    date("startAtActivation", w.startAtActivation);
+    date("startOnPage", w.startOnPage);
+    date("startStandard", w.startStandard);
+    if (has(o, "gtinKinds"))
+        w.gtinKinds = texts(o["gtinKinds"], "gtinKinds");
+    if (has(o, "siteTemplate")) {
+        w.siteTemplate = text(o["siteTemplate"], "siteTemplate");
+        if (w.siteTemplate != "refuse"_L1 && w.siteTemplate != "technical"_L1 && w.siteTemplate != "plain"_L1)
+            refuse(u"siteTemplate: неизвестный способ"_s);
+    }
+    if (has(o, "templateTitles")) {
+        w.templateTitles.clear();
+        for (const auto& [col, title] : assignments(o["templateTitles"], "templateTitles")) {
+            bool ok = false;
+            const int c = col.toInt(&ok);
+            if (!ok || c < 0 || c > 500)
+                refuse(u"templateTitles: не номер колонки"_s);
+            w.templateTitles.insert(c, title);
+        }
+    }
+    const auto columns = [&](const char* key, QList<int>& out) {
+        if (!has(o, key))
+            return;
+        out.clear();
+        for (const json& item : array(o[key], key))
+            out << integer(item, key, 0, 500);
+    };
+    columns("templateEmptied", w.templateEmptied);
+    optional(o, "templateKind", w.templateKind);
+    columns("sheetBlankColumns", w.sheetBlankColumns);
+    columns("sheetDateColumns", w.sheetDateColumns);
 }
 
 void readTexts(const json& v, Profile& p)

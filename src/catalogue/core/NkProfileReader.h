@@ -54,6 +54,7 @@ void readRequests(const json& v, Profile& p);
 void readSizes(const json& v, Profile& p);
 void readFlags(const json& v, Profile& p);
 void readSwitches(const json& v, Profile& p);
+void readPages(const json& v, Profile& p);
 void readTexts(const json& v, Profile& p);
 void readViews(const json& v, Profile& p);
 void readHttpNoAnswer(const json& v, Profile& p);
@@ -69,6 +70,8 @@ void readRow(const json& v, Profile& p);
 void readLoad(const json& v, Profile& p);
 void readCheck(const json& v, Profile& p);
 void readCardLoad(const json& v, Profile& p);
+void readCardKinds(const json& v, Profile& p);
+void readHeadingPanels(const json& v, Profile& p);
 
 // the exchanges: the feed documents, the table check, the attributes export, the table tools
 void readFeed(const json& v, Profile& p);

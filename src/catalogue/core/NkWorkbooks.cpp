@@ -11,7 +11,7 @@ QString at(const QStringList& row, int col)
     return col < row.size() ? row.at(col) : QString();
 }
 
-bool blank(const QStringList& row, std::initializer_list<int> cols)
+template <class Columns> bool blank(const QStringList& row, const Columns& cols)
 {
     for (int c : cols)
         if (!at(row, c).trimmed().isEmpty())
@@ -56,24 +56,27 @@ bool isOrderList(const QList<QStringList>& rows, int columns)
 void dropEmptySetRows(QList<QStringList>& rows)
 {
     for (qsizetype r = rows.size() - 1; r >= 0; --r)
-        if (blank(rows.at(r), {5, 6}))
+        if (blank(rows.at(r), std::initializer_list<int>{5, 6}))
             rows.removeAt(r);
 }
 
-void dropEmptyCardRows(QList<QStringList>& rows)
+void dropEmptyCardRows(QList<QStringList>& rows, const QList<int>& columns)
 {
+    // No column named: no row is blank by them.
+    if (columns.isEmpty())
+        return;
     for (qsizetype r = rows.size() - 1; r >= 0; --r)
-        if (blank(rows.at(r), {0, 1, 2}))
+        if (blank(rows.at(r), columns))
             rows.removeAt(r);
 }
 
-void rewriteDates(QList<QStringList>& rows)
+void rewriteDates(QList<QStringList>& rows, const QList<int>& dates)
 {
     for (qsizetype r = 1; r < rows.size(); ++r) {
         QStringList& row = rows[r];
-        if (blank(row, {21, 23}))
+        if (blank(row, dates))
             continue;
-        for (int c : {21, 23}) {
+        for (int c : dates) {
             if (c >= row.size())
                 continue;
             const QString t = row.at(c).trimmed();
@@ -83,30 +86,62 @@ void rewriteDates(QList<QStringList>& rows)
     }
 }
 
-bool open(const QString& path, int maxColumns, Opened& out, QString* error)
+void technicalCards(QList<QStringList>& rows, const QMap<int, QString>& titles, const QList<int>& emptied,
+                    int kindCol, const QString& kind)
+{
+    for (qsizetype r = 3; r >= 1; --r)
+        if (r < rows.size())
+            rows.removeAt(r);
+    if (rows.size() < 2)
+        return;
+    const auto put = [](QStringList& row, int col, const QString& text) {
+        if (col < 0)
+            return;
+        if (row.size() <= col)
+            row.resize(col + 1);
+        row[col] = text;
+    };
+    for (auto it = titles.cbegin(); it != titles.cend(); ++it)
+        put(rows[0], it.key(), it.value());
+    for (qsizetype r = 1; r < rows.size(); ++r) {
+        for (int c : emptied)
+            if (c < rows[r].size())
+                rows[r][c].clear();
+        put(rows[r], kindCol, kind);
+    }
+}
+
+bool open(const QString& path, const Rules& rules, Opened& out, QString* error)
 {
     platform::XlsxSheet sheet;
     if (!platform::readXlsxFirstSheet(path, sheet, error))
         return false;
     Opened o;
-    o.rows = rowsOf(sheet, maxColumns);
-    o.columns = std::min(maxColumns, sheet.columnCount);
+    o.rows = rowsOf(sheet, rules.maxColumns);
+    o.columns = std::min(std::max(rules.maxColumns, 0), sheet.columnCount);
     if (isSetTable(o.rows)) {
         o.kind = Kind::Sets;
         dropEmptySetRows(o.rows);
     } else {
-        dropEmptyCardRows(o.rows);
-        if (isSiteTemplate(o.rows)) {
+        dropEmptyCardRows(o.rows, rules.blankColumns);
+        if (rules.siteTemplate && isSiteTemplate(o.rows)) {
             o.kind = Kind::SiteTemplate;
         } else if (isOrderList(o.rows, sheet.columnCount)) {
             o.kind = Kind::OrderList;
         } else {
             o.kind = Kind::Cards;
-            rewriteDates(o.rows);
+            rewriteDates(o.rows, rules.dateColumns);
         }
     }
     out = std::move(o);
     return true;
+}
+
+bool open(const QString& path, int maxColumns, Opened& out, QString* error)
+{
+    Rules rules;
+    rules.maxColumns = maxColumns;
+    return open(path, rules, out, error);
 }
 
 bool write(const QString& path, const Sheet& sheet, QString* error)

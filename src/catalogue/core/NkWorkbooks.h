@@ -2,6 +2,7 @@
 #include "platform/Xlsx.h"
 
 #include <QList>
+#include <QMap>
 #include <QString>
 #include <QStringList>
 
@@ -14,8 +15,9 @@ enum class Kind
 {
     Cards,
     Sets,
-    SiteTemplate, // refused
-    OrderList,    // the GTIN list for code orders the form writes; refused
+    SiteTemplate,   // refused
+    TechnicalCards, // the site's template taken as technical cards (technicalCards)
+    OrderList,      // the GTIN list for code orders the form writes; refused
 };
 
 // The sheet's rows cut to `maxColumns` columns; a row holds its texts up to its last
@@ -33,11 +35,28 @@ bool isOrderList(const QList<QStringList>& rows, int columns);
 // Set table: the rows whose member GTIN and quantity (columns 5 and 6) are both blank
 // go; the title row stays by its own texts.
 void dropEmptySetRows(QList<QStringList>& rows);
-// Card table: the rows whose columns 0, 1 and 2 are all blank go.
-void dropEmptyCardRows(QList<QStringList>& rows);
-// Card table: in each data row with a declaration or certificate date (columns 21,
-// 23), a date cell of exactly 19 characters (yyyy-mm-ddThh:nn:ss) becomes dd.mm.yyyy.
-void rewriteDates(QList<QStringList>& rows);
+// Card table: the rows whose columns `blank` (0, 1 and 2) are all blank go.
+void dropEmptyCardRows(QList<QStringList>& rows, const QList<int>& blank = {0, 1, 2});
+// Card table: in each data row with a declaration or certificate date (columns
+// `dates`, 21 and 23), a date cell of exactly 19 characters (yyyy-mm-ddThh:nn:ss)
+// becomes dd.mm.yyyy.
+void rewriteDates(QList<QStringList>& rows, const QList<int>& dates = {21, 23});
+
+// The operator site's template of technical cards as a card table: its attribute-id,
+// "value" and hint rows (1 to 3) go; when cards remain, `titles` are written into row
+// 0, the columns `emptied` emptied in every card and `kind` written into `kindCol`.
+void technicalCards(QList<QStringList>& rows, const QMap<int, QString>& titles, const QList<int>& emptied,
+                    int kindCol, const QString& kind);
+
+// How a group takes a card workbook: its columns at most, the columns whose blank
+// rows go, the date columns, and whether the operator site's template is told apart.
+struct Rules
+{
+    int maxColumns = 32;
+    QList<int> blankColumns{0, 1, 2};
+    QList<int> dateColumns{21, 23};
+    bool siteTemplate = true;
+};
 
 // Reads and sorts out a workbook: its first sheet's rows cut to `maxColumns`, its kind
 // and the rows kept. False when the file cannot be read or has no sheet.
@@ -47,6 +66,7 @@ struct Opened
     QList<QStringList> rows;
     int columns = 0;
 };
+bool open(const QString& path, const Rules& rules, Opened& out, QString* error = nullptr);
 bool open(const QString& path, int maxColumns, Opened& out, QString* error = nullptr);
 
 // One sheet to write: titles in row 0, every cell a text cell.
