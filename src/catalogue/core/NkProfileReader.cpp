@@ -132,6 +132,7 @@ const QList<Section>& sections()
         {"tableCheck", readTableCheck},
         {"rek", readRek},
         {"tools", readTools},
+        {"fetch", readFetch},
         {"texts", readTexts},
         {"views", readViews},
         {"httpNoAnswer", readHttpNoAnswer},
