@@ -43,6 +43,7 @@ void runEdoIncomingBench();
 void runUpdSendBench();
 void runBigAnswerBench();
 void runCrptBench();
+void runAttributeFetchBench();
 } // namespace bench
 
 namespace {
@@ -104,6 +105,8 @@ const Mode kModes[] = {
      bench::runBigAnswerBench},
     {"crpt", "a fiscal archive of 100,000 receipts read and reported, its codes into the grid",
      bench::runCrptBench},
+    {"attributefetch", "the catalogue's cards of 10,000 codes of 500 GTINs fetched into the code grid",
+     bench::runAttributeFetchBench},
 };
 
 void usage(FILE* out)
