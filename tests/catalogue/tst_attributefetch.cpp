@@ -283,6 +283,21 @@ private slots:
         QCOMPARE(progress->value(), 0);
     }
 
+    // A failure's answer is shown by its beginning: a whole error page would make the
+    // box unusable.
+    void longErrorAnswerIsShownByItsBeginning()
+    {
+        const QByteArray page = "<html>" + QByteArray(10000, 'x') + "</html>";
+        for (const QString& path : {u"/v3/feed-product"_s, u"/v3/product"_s})
+            http->reply(u"GET"_s, path, 502, page, u"text/html"_s);
+        fill({code(u"4600000000017"_s)});
+        fetch(25);
+        QCOMPARE(prompt->texts(),
+                 QStringList{u"ОШИБКА (502)!\r\nНе удалось получить реквизиты по ГТИН из каталога\r\n"_s +
+                             QString::fromLatin1(page.left(2000))});
+        QCOMPARE(sgKod->ColCount(), 5);
+    }
+
     // 26 keys in portions of 25: one full portion, then one of a single key.
     void lastPortionHoldsTheRest()
     {
