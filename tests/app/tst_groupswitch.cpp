@@ -298,6 +298,12 @@ private slots:
         selectGroup(kCaptions[2]);
         Markirovka->btnCheckGSClick();
         QCOMPARE(cards[1].calls.count(u"fetch"_s), 1);
+        // A click while the hourglass shows does nothing.
+        {
+            platform::ScopedHourglass busy;
+            Markirovka->btnCheckGSClick();
+        }
+        QCOMPARE(cards[1].calls.count(u"fetch"_s), 1);
     }
 
     void withoutFormsNothingHappens()

@@ -11,6 +11,7 @@
 #include "support/TestMain.h"
 
 #include <QAction>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QProgressBar>
@@ -104,7 +105,16 @@ private slots:
         const QList<QStringList> table{nk.Rows(0), nk.Rows(1)};
         const QString mode = NC_lp_frm->ModeNK;
 
+        m->cbNameWB->setVisible(true);
+        m->cbNameWB->setChecked(true);
+        m->ckbEaES->setVisible(false);
+        m->cbAddFullCode->setChecked(true);
+
         m->btnCheckGS->trigger();
+
+        QVERIFY(!m->cbNameWB->isChecked() && m->cbNameWB->isHidden());
+        QVERIFY(!m->ckbEaES->isHidden());
+        QVERIFY(!m->cbAddFullCode->isChecked());
 
         QStringList asked;
         for (const testsupport::RecordedRequest& r : http->requests()) {
