@@ -48,6 +48,7 @@ void runUpdSendBench();
 void runBigAnswerBench();
 void runCrptBench();
 void runFbsBench();
+void runAttributeFetchBench();
 } // namespace bench
 
 namespace {
@@ -114,6 +115,8 @@ const Mode kModes[] = {
      bench::runCrptBench},
     {"fbs", "the marketplace window created and shown; 10,000 order rows into its OZON base",
      bench::runFbsBench},
+    {"attributefetch", "the catalogue's cards of 10,000 codes of 500 GTINs fetched into the code grid",
+     bench::runAttributeFetchBench},
 };
 
 void usage(FILE* out)

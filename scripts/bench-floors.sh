@@ -6,9 +6,10 @@
 # all cores), 100,000 labels' time and peak memory against the same minimal writer, the status check against curl
 # sending the same bodies to the same fake, PDF reading against a plain poppler +
 # zxing-cpp loop, the start to the main window's first frame against a process that
-# only shows an empty window, and the packaging job against the print tab's ordinary labels. Each
-# mode runs in a process of its own, so one mode's memory does not count in the
-# next one's peak. Times drift with the machine's load; the ratios are the figures.
+# only shows an empty window, the packaging job against the print tab's ordinary
+# labels, and the catalogue's cards fetched into the code grid against their requests
+# alone. Each mode runs in a process of its own, so one mode's memory does not count
+# in the next one's peak. Times drift with the machine's load; the ratios are the figures.
 #
 # Usage: scripts/bench-floors.sh [build folder] [--100k]
 #   --100k  also labels at 100,000 against zint (several minutes on one core)
@@ -23,7 +24,7 @@ fi
 export QT_QPA_PLATFORM=offscreen
 
 echo "== machine: $(nproc) cores, load $(cut -d' ' -f1-3 /proc/loadavg)"
-modes=(labelszint labels100k status pdfread packagejob)
+modes=(labelszint labels100k status pdfread packagejob attributefetch)
 if [ "${2:-}" = "--100k" ]; then
   modes+=(labelszint100k)
 fi

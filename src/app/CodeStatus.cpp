@@ -1,8 +1,10 @@
 #include "app/CodeStatus.h"
 
 #include "common/ExchangeLog.h"
+#include "common/GroupForms.h"
 #include "common/GtinList.h"
 #include "common/Shoes.h"
+#include "documents/GroupTables.h"
 #include "operator/CisQueries.h"
 #include "operator/DocSubmission.h"
 #include "platform/Prompt.h"
@@ -224,7 +226,6 @@ void TitleGtinColumns(platform::StringGrid& z)
 namespace CodeStatus {
 
 std::function<int(const QString&, int)> InfoTovarGS_sgKod = [](const QString&, int) { return 0; };
-std::function<void(const QString&)> GetAllRekvizitGS = [](const QString&) {};
 
 bool hasCardForm(const QString& kodTG)
 {
@@ -233,6 +234,15 @@ bool hasCardForm(const QString& kodTG)
                                        QStringLiteral("furslp"),     QStringLiteral("chemistry"),
                                        QStringLiteral("radio"),      QStringLiteral("gadgets")};
     return groups.contains(kodTG);
+}
+
+GroupForms::CardForm* fetchForm(const QString& kodTG)
+{
+    const std::vector<GroupTables::Caption>& captions = GroupTables::captions();
+    for (size_t i = 0; i < captions.size() && i < GroupForms::groupSlots.size(); ++i)
+        if (captions[i].kodTG == kodTG && GroupForms::groupSlots[i].card)
+            return GroupForms::groupSlots[i].card;
+    return nullptr;
 }
 
 QList<QStringList> rowsFromGtinList(const platform::StringGrid& sgKod, const QStringList& listLines)

@@ -8,6 +8,9 @@
 namespace platform {
 class StringGrid;
 }
+namespace GroupForms {
+class CardForm;
+}
 
 // The status check of the code grid, without its window: the walk over the grid in
 // blocks of at most 1000 rows, and the layout the grid takes afterwards.
@@ -84,11 +87,11 @@ QList<QStringList> rowsFromGtinList(const platform::StringGrid& sgKod, const QSt
 // 429 too many requests): the session window's catalogue part, installed where the
 // windows are created; until then it answers 0 and writes nothing.
 extern std::function<int(const QString& gtin, int row)> InfoTovarGS_sgKod;
-// STAND-IN(the card forms' GetAllRekvizitGS, src/catalogue/<group>): does nothing.
-// Fills the grid for a group that has a card form of its own.
-extern std::function<void(const QString& kodTG)> GetAllRekvizitGS;
 // The groups whose card form fills the grid itself.
 bool hasCardForm(const QString& kodTG);
+// The card form that fills the grid for a group code: that of the code's first
+// caption (in the group list's order) whose slot holds one; null while none does.
+GroupForms::CardForm* fetchForm(const QString& kodTG);
 
 // ---- extra label columns
 

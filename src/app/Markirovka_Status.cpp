@@ -3,6 +3,7 @@
 #include "app/CodeGrid.h"
 #include "app/CodeStatus.h"
 #include "common/CodeGridKind.h"
+#include "common/GroupForms.h"
 #include "common/GtinList.h"
 #include "common/MainHelpers.h"
 #include "common/Shoes.h"
@@ -26,7 +27,9 @@
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMenuBar>
 #include <QProgressBar>
+#include <QScopeGuard>
 #include <QToolBar>
 
 #include <optional>
@@ -294,8 +297,16 @@ void TMarkirovka::btnCheckGSClick()
     leaveActNames(cbNameWB, ckbEaES);
     cbAddFullCode->setChecked(false);
     if (CodeStatus::hasCardForm(Shoes::KodTG)) {
+        GroupForms::CardForm* form = CodeStatus::fetchForm(Shoes::KodTG);
+        if (!form)
+            return;
+        const QList<QWidget*> locked{CoolBar1, pPG_User, pViborDoc, sgKod, sgKodZ};
+        const QList<QAction*> menus = menuBar()->actions();
+        Shoes::LockForm(locked, menus);
+        const auto unlock = qScopeGuard([&] { Shoes::UnlockForm(locked, menus); });
         platform::ScopedHourglass busy;
-        CodeStatus::GetAllRekvizitGS(Shoes::KodTG);
+        platform::pumpEvents();
+        form->GetAllRekvizitGS();
         return;
     }
     std::optional<platform::ScopedHourglass> busy(std::in_place);

@@ -33,6 +33,9 @@ public:
     virtual void FormShow() = 0;
     // Starts a new product card like the one of the GTIN; true when one was started.
     virtual bool NewTechKart(const QString& gtin) = 0;
+    // Fills the main window's code grid with the catalogue's card data of its codes'
+    // GTINs ("Заполнить таблицу данными из ГС1").
+    virtual void GetAllRekvizitGS() = 0;
     virtual int ShowModal() = 0;
 };
 

@@ -193,8 +193,12 @@ private slots:
             Markirovka->btnCheckClick();
         else if (command == u"btnFillGTIN"_s)
             Markirovka->btnFillGTINClick();
-        else
+        else {
+            // A group whose fill is the main window's own: the clothing form would ask
+            // the catalogue.
+            Shoes::KodTG = u"milk"_s;
             Markirovka->btnCheckGSClick();
+        }
         QVERIFY(!Markirovka->cbNameWB->isChecked());
         QVERIFY(Markirovka->cbNameWB->isHidden());
         QVERIFY(!Markirovka->ckbEaES->isHidden());

@@ -20,6 +20,7 @@
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTest>
+#include <QToolBar>
 
 using namespace Qt::StringLiterals;
 
@@ -78,6 +79,13 @@ struct RecordingCard : GroupForms::CardForm
         calls << u"modal"_s;
         return 1;
     }
+    void GetAllRekvizitGS() override
+    {
+        calls << u"fetch"_s;
+        if (duringFetch)
+            duringFetch();
+    }
+    std::function<void()> duringFetch;
 };
 
 struct RecordingPicker : GroupForms::TnVedPicker
@@ -254,6 +262,48 @@ private slots:
         selectGroup(kCaptions[0]);
         Markirovka->CreateAnalog(u"4600000000001"_s);
         QCOMPARE(cards[0].calls, (QStringList{u"show"_s, u"new 4600000000001"_s}));
+    }
+
+    // "Заполнить таблицу данными из ГС1" goes to the card form of the group code, the
+    // main window locked and the hourglass shown while it works: every clothing caption
+    // to the first clothing caption that has a form; groups whose fill is the main
+    // window's own reach no form.
+    void fetchGoesToTheCodesForm()
+    {
+        std::array<RecordingCard, GroupForms::kSlots> cards;
+        for (int i = 0; i < GroupForms::kSlots; ++i)
+            GroupForms::groupSlots[size_t(i)].card = &cards[size_t(i)];
+        int lockedCalls = 0;
+        for (RecordingCard& card : cards)
+            card.duringFetch = [&lockedCalls] {
+                if (!Markirovka->sgKod->isEnabled() && !Markirovka->pPG_User->isEnabled() &&
+                    !Markirovka->CoolBar1->isEnabled() && platform::isBusy())
+                    ++lockedCalls;
+            };
+        const auto fetchesOf = [&cards] {
+            QList<int> counts;
+            for (const RecordingCard& card : cards)
+                counts << int(card.calls.count(u"fetch"_s));
+            return counts;
+        };
+        for (const QString& caption : kCaptions) {
+            selectGroup(caption);
+            Markirovka->btnCheckGSClick();
+        }
+        QCOMPARE(fetchesOf(), (QList<int>{3, 0, 0, 1, 0, 0, 0, 0, 0, 0, 1, 1, 1, 1, 1, 1, 0}));
+        QCOMPARE(lockedCalls, 10);
+        QVERIFY(Markirovka->sgKod->isEnabled() && Markirovka->CoolBar1->isEnabled());
+
+        GroupForms::groupSlots[0].card = nullptr;
+        selectGroup(kCaptions[2]);
+        Markirovka->btnCheckGSClick();
+        QCOMPARE(cards[1].calls.count(u"fetch"_s), 1);
+        // A click while the hourglass shows does nothing.
+        {
+            platform::ScopedHourglass busy;
+            Markirovka->btnCheckGSClick();
+        }
+        QCOMPARE(cards[1].calls.count(u"fetch"_s), 1);
     }
 
     void withoutFormsNothingHappens()

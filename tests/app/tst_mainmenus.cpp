@@ -187,7 +187,7 @@ private slots:
             fillGrid();
         }
         // The assembly tasks (mmFBS, sbFBS) open their window. btnCheck and btnCheckGS wait
-        // for direct exchange but run.
+        // for direct exchange but run: the clothing form asks the catalogue for the grid's GTIN.
         const QMap<QString, QStringList> expected = {
             {u"mFile"_s, {}},
             {u"nFileOpen"_s, {u"file: Файл с кодами маркировки"_s}},
@@ -228,7 +228,9 @@ private slots:
               u"message: Ошибка 404 получения информации о кодах. Попробуйте позже"_s}},
             {u"btnFillGTIN"_s,
              {u"message: Для Вашего ИНН нет сохраненных GTIN. Хотите запросить их сейчас?"_s}},
-            {u"btnCheckGS"_s, {}},
+            {u"btnCheckGS"_s,
+             {u"request: GET /v3/feed-product"_s, u"request: GET /v3/product"_s,
+              u"message: ОШИБКА (404)!\r"_s}},
             {u"sbChZ"_s, {u"window SUZ_Form"_s}},
             {u"sbNkGS"_s, {u"window NC_lp_frm"_s}},
             {u"sbSkaner"_s, {u"window frmSkan"_s}},

@@ -191,6 +191,19 @@ FakeCatalogue::FakeCatalogue(FakeHttpService& http, std::shared_ptr<CardStore> s
     const auto cards = [this](const RecordedRequest& r, bool ownOnly) {
         if (!bearer(r))
             return errors(401, "Не авторизован");
+        {
+            std::lock_guard lock(m_mutex);
+            for (const QString& gtin : askedGtins(r)) {
+                const auto failing = m_failingCards.constFind(gtin14(gtin));
+                if (failing == m_failingCards.cend())
+                    continue;
+                if (*failing != 0)
+                    return errors(*failing, "Внутренняя ошибка сервера");
+                FakeResponse dropped;
+                dropped.noAnswer = true;
+                return dropped;
+            }
+        }
         if (!ownOnly) {
             std::lock_guard lock(m_mutex);
             if (m_limited > 0) {
@@ -270,6 +283,12 @@ QString FakeCatalogue::freshGtin(int n)
         sum += (body.at(k).unicode() - '0') * (k % 2 == 0 ? 1 : 3);
     // Thirteen digits, as the catalogue's drafts are and as the card editor takes them.
     return body + QChar(u'0' + (10 - sum % 10) % 10);
+}
+
+void FakeCatalogue::failCardsOf(const QString& gtin, int status)
+{
+    std::lock_guard lock(m_mutex);
+    m_failingCards.insert(gtin14(gtin), status);
 }
 
 void FakeCatalogue::setFree(const QStringList& gtins)

@@ -108,6 +108,9 @@ public:
     // The next `count` requests of /v3/product answer 429, with "retry-after: value"
     // unless the value is empty.
     void limitRate(int count, const QString& retryAfter);
+    // Every card request (/v3/product, /v3/feed-product) that names this GTIN answers
+    // `status` with an "errors" list; 0 drops the connection without an answer.
+    void failCardsOf(const QString& gtin, int status);
     // The link of a card's page and picture on this fake.
     QString goodUrl(const QString& gtin) const;
     QString goodImg(const QString& gtin) const;
@@ -168,6 +171,7 @@ private:
     bool m_generateFresh = false;
     int m_freshCount = 0;
     int m_limited = 0;
+    QMap<QString, int> m_failingCards; // GTIN-14 -> status
     QString m_retryAfter;
 };
 

@@ -90,6 +90,9 @@ public:
     void FormShow() override;
     bool NewTechKart(const QString& gtin) override;
     int ShowModal() override { return platform::TForm::ShowModal(); }
+    // The main window's attribute fetch (NkAttributeFetch) into its code grid, in
+    // portions of the participant's CountNK; the form's own table is not touched.
+    void GetAllRekvizitGS() override;
 
     // ---- lifecycle
     void FormCreate();

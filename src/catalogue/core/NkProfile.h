@@ -490,6 +490,49 @@ struct Switches
     QList<int> sheetDateColumns{21, 23};
 };
 
+// The main window's attribute fetch ("Заполнить таблицу данными из ГС1"): the card
+// data of the code grid's GTINs laid out in a scratch table of kFetchColumns columns
+// (row 0 the titles, row 1 the attribute ids, then one row per GTIN key) and copied
+// beside each code. What differs between groups: how a code gives its key, the
+// fixed columns and the attributes with columns of their own.
+inline constexpr int kFetchColumns = 100;
+
+// A field of the card object itself in a fixed column of the scratch table.
+struct FetchField
+{
+    // "gtin" (the key), "name", "brand", "cardKind", "status", "detailedStatus",
+    // "goodId", "category"
+    QString field;
+    int col = 0;
+    QString title;
+};
+
+// A catalogue attribute with a column of its own: its value, and beside it the
+// value's type or, for a permit document (number ":::" yyyy-mm-dd), the date.
+struct FetchAttr
+{
+    int id = 0;
+    int col = 0;
+    int typeCol = -1;    // the second column, none when -1
+    QString typeTitle;   // the second column's fixed title
+    bool permit = false; // number and date "dd.mm.yyyy"; a value without ":::" writes nothing
+    bool once = false;   // a card's later entries of this id are further attributes
+};
+
+struct Fetch
+{
+    QList<int> skipLengths{18, 20, 25}; // codes of these lengths give no key
+    int dropFirstOf = 14;               // a code of this length loses its first character (0: none)
+    int keepLength = 13;                // a text of this length then is the key (0: none)
+    int keyFrom = 3, keyLength = 13;    // any other text: this cut of it
+    QList<FetchField> fields;           // empty: the kit's (key, name, brand, 91 to 95)
+    QList<FetchAttr> attrs;
+    int freeFrom = 30, freeTo = 90; // the columns further attributes take, in order
+    // GTIN rows (a 13- or 14-character code) take the card's name into column 2 and
+    // the grid's titles of a GTIN list.
+    bool gtinRows = false;
+};
+
 struct Profile
 {
     // identity
@@ -543,6 +586,7 @@ struct Profile
     Views views;
     Rek rek;
     Tools tools;
+    Fetch fetch;
 
     const QStringList& list(const QString& name) const;
     const Heading* heading(const QString& code) const;

@@ -135,6 +135,7 @@ const QList<Section>& sections()
         {"tableCheck", readTableCheck},
         {"rek", readRek},
         {"tools", readTools},
+        {"fetch", readFetch},
         {"texts", readTexts},
         {"views", readViews},
         {"httpNoAnswer", readHttpNoAnswer},

@@ -80,4 +80,7 @@ void readTableCheck(const json& v, Profile& p);
 void readRek(const json& v, Profile& p);
 void readTools(const json& v, Profile& p);
 
+// the main window's attribute fetch
+void readFetch(const json& v, Profile& p);
+
 } // namespace NkProfile::reader

@@ -1,0 +1,163 @@
+#include "app/Markirovka.h"
+#include "catalogue/lp/NC_lp_frm.h"
+#include "common/Shoes.h"
+#include "platform/Home.h"
+#include "platform/IniFile.h"
+#include "platform/StringGrid.h"
+#include "platform/Wait.h"
+#include "support/FakeCatalogue.h"
+#include "support/Screenshots.h"
+#include "support/SessionFixture.h"
+#include "support/TestMain.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QProgressBar>
+#include <QSpinBox>
+#include <QToolBar>
+
+#include <nlohmann/json.hpp>
+
+using namespace Qt::StringLiterals;
+using json = nlohmann::ordered_json;
+using testsupport::FakeCatalogue;
+
+namespace {
+
+const QString kInn = u"7707083893"_s;
+
+json card(const QString& gtin, const QString& name, const QString& colour)
+{
+    return json{
+        {"identified_by", json::array({{{"type", "gtin"}, {"value", gtin.toStdString()}}})},
+        {"good_id", 77},
+        {"good_name", name.toStdString()},
+        {"brand_name", "Ромашка"},
+        {"good_status", "published"},
+        {"good_attrs",
+         json::array({{{"attr_id", "36"}, {"attr_name", "Цвет"}, {"attr_value", colour.toStdString()}}})}};
+}
+
+} // namespace
+
+// The button "Заполнить таблицу данными из ГС1" of the main window with clothing codes:
+// the clothing form fetches their cards from the fake catalogue into the code grid,
+// whichever of the clothing captions is chosen, and leaves its own table as it was.
+class TestAttributeFetchWindow : public QObject, protected testsupport::SessionFixture
+{
+    Q_OBJECT
+
+    std::unique_ptr<testsupport::FakeHttpService> http;
+    std::unique_ptr<FakeCatalogue> catalogue;
+
+private slots:
+    void init()
+    {
+        startSession();
+        http = std::make_unique<testsupport::FakeHttpService>();
+        catalogue = std::make_unique<FakeCatalogue>(*http);
+        home->pointHostAt(u"NationalCatalog"_s, *http);
+        createForms();
+        Shoes::TokenCRPT = u"operator-token"_s;
+    }
+    void cleanup()
+    {
+        endSession();
+        catalogue.reset();
+        http.reset();
+    }
+
+    void buttonFillsTheCodeGrid_data()
+    {
+        QTest::addColumn<QString>("caption");
+        QTest::newRow("clothing and linen") << u"ПРЕДМЕТЫ ОДЕЖДЫ, БЕЛЬЕ"_s;
+        QTest::newRow("first layer") << u"ОДЕЖДА ( 1 СЛОЙ, ДЕТСКАЯ)"_s;
+        QTest::newRow("protective") << u"ОДЕЖДА ИНДИВИДУАЛЬНОЙ ЗАЩИТЫ"_s;
+    }
+    void buttonFillsTheCodeGrid()
+    {
+        QFETCH(QString, caption);
+        TMarkirovka* m = Markirovka;
+        m->cbGrupp->setCurrentIndex(m->cbGrupp->findText(caption));
+        m->cbGruppSelect();
+        QCOMPARE(Shoes::KodTG, u"lp"_s);
+        m->INN_CZ->setText(kInn);
+        {
+            MyIniFiles::TIniFile ini(platform::settingsFile());
+            ini.WriteString(kInn, u"CountNK"_s, u"2"_s);
+        }
+        const QString own = u"4600000000017"_s, other = u"4600000000024"_s, unknown = u"4600000000031"_s;
+        catalogue->store().add(card(u"0"_s + own, u"Платье"_s, u"синий"_s));
+        catalogue->store().add(card(other, u"Юбка"_s, u"красный"_s), false);
+        const QStringList codes{u"0104600000000017215aaaaaaaaaaa"_s, u"046000000000000017"_s,
+                                u"04600000000024"_s, u"0104600000000017215bbbbbbbbbbb"_s, unknown};
+        platform::StringGrid& g = *m->sgKod;
+        g.setColCount(3);
+        g.setRowCount(int(codes.size()));
+        for (int r = 0; r < codes.size(); ++r)
+            g.setRows(r, {QString::number(r + 1), codes[r]});
+        // The form's own table holds a card being made; the fetch leaves it.
+        platform::StringGrid& nk = *NC_lp_frm->sgNK;
+        nk.setRowCount(2);
+        nk.setRows(1, {u"6204"_s, u"Платье женское"_s, u"Бренд"_s});
+        const QList<QStringList> table{nk.Rows(0), nk.Rows(1)};
+        const QString mode = NC_lp_frm->ModeNK;
+
+        m->cbNameWB->setVisible(true);
+        m->cbNameWB->setChecked(true);
+        m->ckbEaES->setVisible(false);
+        m->cbAddFullCode->setChecked(true);
+
+        m->btnCheckGS->trigger();
+
+        QVERIFY(!m->cbNameWB->isChecked() && m->cbNameWB->isHidden());
+        QVERIFY(!m->ckbEaES->isHidden());
+        QVERIFY(!m->cbAddFullCode->isChecked());
+
+        QStringList asked;
+        for (const testsupport::RecordedRequest& r : http->requests()) {
+            asked << r.path + u' ' + r.param(u"gtins"_s);
+            QCOMPARE(r.header("Authorization"), QByteArray("Bearer operator-token"));
+        }
+        // Portions of the participant's CountNK; the other producer's card is asked for
+        // again among every card, the unknown GTIN once more on its own.
+        QCOMPARE(asked, (QStringList{u"/v3/feed-product "_s + own + u';' + other,
+                                     u"/v3/product "_s + own + u';' + other, u"/v3/feed-product "_s + unknown,
+                                     u"/v3/feed-product "_s + unknown}));
+        QCOMPARE(NC_lp_frm->udKolGs->value(), 2);
+        QCOMPARE(g.ColCount(), 100);
+        QCOMPARE(m->sgKodZ->ColCount(), 100);
+        const QStringList names{u"Платье"_s, QString(), u"Юбка"_s, u"Платье"_s, QString()};
+        const QStringList colours{u"синий"_s, QString(), u"красный"_s, u"синий"_s, QString()};
+        for (int r = 0; r < codes.size(); ++r) {
+            QCOMPARE(g.Cells(1, r), codes[r]);
+            QCOMPARE(g.Cells(5, r), names[r]);
+            QCOMPARE(g.Cells(6, r), names[r].isEmpty() ? QString() : u"Ромашка"_s);
+            QCOMPARE(g.Cells(10, r), colours[r]);
+        }
+        QCOMPARE(g.Cells(4, 0), own);
+        QCOMPARE(g.Cells(4, 4), unknown);
+        QCOMPARE(g.Cells(98, 2), u"77"_s);
+        QCOMPARE(m->sgKodZ->Cells(4, 0), u"ГТИН"_s);
+        QCOMPARE(m->sgKodZ->Cells(5, 0), u"Наименование [Pr3]"_s);
+        QCOMPARE(m->sgKodZ->Cells(6, 0), u"Брэнд [Pr4]"_s);
+        QCOMPARE(m->sgKodZ->Cells(10, 0), u"Цвет [Pr8]"_s);
+        QCOMPARE(prompt->texts(),
+                 QStringList{u"Не удалось получить данные для всех кодов. Всего 2 шт\r\nПроверьте "
+                             u"данные в таблице, если печатаете этикетки"_s});
+        QCOMPARE((QList<QStringList>{nk.Rows(0), nk.Rows(1)}), table);
+        QCOMPARE(nk.RowCount(), 2);
+        QCOMPARE(NC_lp_frm->ModeNK, mode);
+        QVERIFY(!platform::isBusy());
+        QVERIFY(g.isEnabled());
+        QVERIFY(m->sgKodZ->isEnabled());
+        QVERIFY(m->CoolBar1->isEnabled());
+        QVERIFY(m->ProgressBar1->isHidden());
+        testsupport::screenshot(m, u"attributefetch.png"_s);
+    }
+};
+
+TEXTORIAN_TEST_MAIN(TestAttributeFetchWindow)
+#include "tst_attributefetchwindow.moc"
