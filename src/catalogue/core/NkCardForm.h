@@ -247,6 +247,7 @@ protected:
     // the controls as the user would.
     friend class TNkTnVedPicker;
     friend class TestAnalogCard;
+    friend class TestAttributeFetchWindow;
     friend class TestCardEditor;
     friend class TestCardKit;
     friend class TestCardList;
