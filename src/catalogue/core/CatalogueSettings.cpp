@@ -7,9 +7,9 @@ namespace CatalogueSettings {
 
 const Key* cardKey(const QString& name)
 {
-    static const Key* const keys[] = {&apikeyGS,   &CountNK,   &dateStartGS, &dateStopGS, &techgtin,
-                                      &PolNK,      &BrandNK,   &ColorNK,     &SizeNK,     &ArtikulNK,
-                                      &MaterialNK, &CountryNK, &RostNK};
+    static const Key* const keys[] = {
+        &apikeyGS, &CountNK, &dateStartGS, &dateStopGS, &dateStartGS4, &dateStopGS4, &ControlNK, &techgtin,
+        &PolNK,    &BrandNK, &ColorNK,     &SizeNK,     &ArtikulNK,    &MaterialNK,  &CountryNK, &RostNK};
     for (const Key* k : keys)
         if (name == QLatin1String(k->name))
             return k;

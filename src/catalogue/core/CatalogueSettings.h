@@ -18,6 +18,11 @@ inline constexpr Key CountNK{"", "CountNK", "25"};
 // cards first, and the name-part switches (stored "1" and "0").
 inline constexpr Key dateStartGS{"", "dateStartGS", "01.01.2020"};
 inline constexpr Key dateStopGS{"", "dateStopGS", ""}; // empty: today
+// The same window of a group that keeps its own (the fourth clothing wave).
+inline constexpr Key dateStartGS4{"", "dateStartGS4", "01.02.2026"};
+inline constexpr Key dateStopGS4{"", "dateStopGS4", ""};
+// Cards without the personal-protection sign are not refused (stored "1" and "0").
+inline constexpr Key ControlNK{"", "ControlNK", "0"};
 inline constexpr Key techgtin{"", "techgtin", "0"};
 inline constexpr Key PolNK{"", "PolNK", "1"};
 inline constexpr Key BrandNK{"", "BrandNK", "1"};

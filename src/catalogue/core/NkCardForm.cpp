@@ -922,7 +922,7 @@ QDate TNkCardForm::defaultStart(const QString& configured) const
 {
     QDate start = QDate::fromString(configured, Shoes::FS.shortDateFormat);
     if (!start.isValid())
-        start = QDate::fromString(settingDefault(u"dateStartGS"_s), Shoes::FS.shortDateFormat);
+        start = QDate::fromString(settingDefault(m_profile.settings.startKey), Shoes::FS.shortDateFormat);
     return start.isValid() ? start : kFirstDay;
 }
 
@@ -951,12 +951,15 @@ void TNkCardForm::readSettingsInto(bool all)
     const auto read = [&](const CatalogueSettings::Key& key) {
         return ini.ReadString(section, AppSettings::nameOf(key), QString()).trimmed();
     };
-    if (hasKey(u"dateStartGS"_s)) {
-        const QDate d = QDate::fromString(read(CatalogueSettings::dateStartGS), Shoes::FS.shortDateFormat);
+    const NkProfile::Settings& keys = m_profile.settings;
+    if (hasKey(keys.startKey)) {
+        const QDate d =
+            QDate::fromString(read(*CatalogueSettings::cardKey(keys.startKey)), Shoes::FS.shortDateFormat);
         dtpStartGS->setDate(d.isValid() ? d : defaultStart(start));
     }
-    if (hasKey(u"dateStopGS"_s)) {
-        const QDate d = QDate::fromString(read(CatalogueSettings::dateStopGS), Shoes::FS.shortDateFormat);
+    if (hasKey(keys.stopKey)) {
+        const QDate d =
+            QDate::fromString(read(*CatalogueSettings::cardKey(keys.stopKey)), Shoes::FS.shortDateFormat);
         dtpStopGS->setDate(d.isValid() ? d : QDate::currentDate());
     }
     if (all && hasKey(u"CountNK"_s)) {
@@ -1016,6 +1019,11 @@ void TNkCardForm::sbDefaultGSClick()
         sbSaveGSClick();
 }
 
+bool TNkCardForm::keyKeptNow() const
+{
+    return m_profile.settings.keyKeptWhenBlank && edApiKey->text().trimmed().isEmpty();
+}
+
 bool TNkCardForm::writeSettings()
 {
     MyIniFiles::TIniFile ini(platform::settingsFile());
@@ -1025,9 +1033,11 @@ bool TNkCardForm::writeSettings()
         if (hasKey(QLatin1String(key.name)))
             values.append({AppSettings::nameOf(key), value});
     };
-    put(CatalogueSettings::apikeyGS, edApiKey->text());
-    put(CatalogueSettings::dateStartGS, dtpStartGS->date().toString(u"dd.MM.yyyy"_s));
-    put(CatalogueSettings::dateStopGS, dtpStopGS->date().toString(u"dd.MM.yyyy"_s));
+    if (!keyKeptNow())
+        put(CatalogueSettings::apikeyGS, edApiKey->text());
+    put(*CatalogueSettings::cardKey(m_profile.settings.startKey),
+        dtpStartGS->date().toString(u"dd.MM.yyyy"_s));
+    put(*CatalogueSettings::cardKey(m_profile.settings.stopKey), dtpStopGS->date().toString(u"dd.MM.yyyy"_s));
     put(CatalogueSettings::CountNK, QString::number(udKolGs->value()));
     for (const NkProfile::Switch& s : m_profile.settings.switches)
         values.append({s.key, switches.value(s.control)->isChecked() ? u"1"_s : u"0"_s});
@@ -1049,7 +1059,7 @@ void TNkCardForm::sbSaveGSClick()
         close();
         return;
     }
-    if (hasKey(u"apikeyGS"_s))
+    if (hasKey(u"apikeyGS"_s) && !keyKeptNow())
         ApiKeyGS = edApiKey->text();
     writeSettings();
     PageControl1->setTabVisible(PageControl1->indexOf(tsSettings), false);

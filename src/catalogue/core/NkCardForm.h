@@ -253,6 +253,7 @@ protected:
     friend class TestCardList;
     friend class TestCardPublishWiring;
     friend class TestCardSend;
+    friend class TestClothingGroups;
     friend class TestPermitFill;
     friend class TestSuzCatalogue;
 
@@ -496,6 +497,9 @@ private:
     QString settingDefault(const QString& key) const;
     bool hasKey(const QString& key) const;
     bool writeSettings();
+    // A save leaves the stored key and the key in use as they are (a blank edit where
+    // the profile keeps the key).
+    bool keyKeptNow() const;
     // The value an editor gives its cell of a row being added or, `correcting`, of
     // the row being corrected; `write` false when the cell is to keep its value.
     QString cellValue(const NkProfile::Cell& cell, bool correcting, bool& write) const;

@@ -85,7 +85,7 @@ bool ParseProductList(const QString& answer, const QStringList& headings, int& t
         *noGoods = false;
     for (const json& g : goods) {
         const QString tnved = field(g, "tnved");
-        if (!headings.contains(tnved.left(4)))
+        if (!headings.contains(tnved.left(4)) && !headings.contains(tnved))
             continue;
         CardLine line;
         line.gtin = field(g, "gtin");

@@ -84,6 +84,11 @@ struct Settings
     QString section = QStringLiteral("participant");
     QStringList keys;                 // the card-form keys this group keeps
     QHash<QString, QString> defaults; // key -> default, over the key table's own
+    // The keys of the card-list date window.
+    QString startKey = QStringLiteral("dateStartGS");
+    QString stopKey = QStringLiteral("dateStopGS");
+    // A save with the key edit blank keeps the stored key and the key in use.
+    bool keyKeptWhenBlank = false;
     int countMax = 25;
     QList<Switch> switches;
 };
@@ -331,7 +336,9 @@ struct Views
     int titledUnlessHiddenTo = 7; // then to this one when not hidden
     int narrowerHidden = 10;      // later ones only when wider than this; narrower ones hidden
     QString productGroupId;       // the operator's id of the group
-    QStringList tnVedGroups;      // the four-digit headings the group lists
+    // The four-digit headings the group lists whole, and the ten-digit codes it lists of
+    // the headings it does not list whole.
+    QStringList tnVedGroups;
     // The answer's members of a card line after the running number and the GTIN;
     // "@status" is the status text of goodStatus, "@kind" the card kind.
     QStringList lineFields;

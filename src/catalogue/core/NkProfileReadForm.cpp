@@ -1,5 +1,6 @@
 // The profile sections of the form itself: identity, table layouts, statuses,
 // categories, settings, requests, sizes, flags, messages, views, lists and headings.
+#include "catalogue/core/CatalogueSettings.h"
 #include "catalogue/core/NkProfileReader.h"
 
 #include <QDate>
@@ -136,6 +137,17 @@ void readSettings(const json& v, Profile& p)
         for (const auto& [key, value] : assignments(o["defaults"], "defaults"))
             s.defaults.insert(key, value);
     }
+    const auto dateKey = [&](const char* name, QString& key) {
+        if (!has(o, name))
+            return;
+        key = text(o[name], name);
+        if (!CatalogueSettings::cardKey(key))
+            refuse(QString::fromLatin1(name) + u": неизвестный ключ"_s);
+    };
+    dateKey("startKey", s.startKey);
+    dateKey("stopKey", s.stopKey);
+    if (has(o, "keyKeptWhenBlank"))
+        s.keyKeptWhenBlank = boolean(o["keyKeptWhenBlank"], "keyKeptWhenBlank");
     if (has(o, "countMax"))
         s.countMax = integer(o["countMax"], "countMax", 1, 10000);
     if (has(o, "switches")) {
