@@ -14,6 +14,8 @@
 #include "catalogue/core/UpakForm.h"
 #include "catalogue/lp/NC_lp_frm.h"
 #include "catalogue/lp/lp_OpisanieFRM.h"
+#include "catalogue/lp3v/NC_lp3v_frm.h"
+#include "catalogue/lp4v/NC_lp4v_frm.h"
 #include "common/ExchangeLog.h"
 #include "documents/GroupTables.h"
 #include "documents/ModFrm.h"
@@ -251,6 +253,7 @@ void createOtherForms()
     create(lp3v_OpisanieFRM);
     create(wheelchairs_OpisanieFRM);
     create(NC_lp3v_frm);
+    installCardForm(*NC_lp3v_frm);
     create(NC_bicycle_frm);
     create(VeloForm);
     create(NC_wheelchairs_frm);
@@ -265,6 +268,7 @@ void createOtherForms()
     create(InfoRD);
     create(UpakForm);
     create(NC_lp4v_frm);
+    installCardForm(*NC_lp4v_frm);
     create(lp4v_OpisanieFRM);
     create(MessageForm);
     create(ModFrm);

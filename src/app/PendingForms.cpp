@@ -84,12 +84,6 @@ Twheelchairs_OpisanieFRM::Twheelchairs_OpisanieFRM(QWidget* parent) : platform::
     setObjectName(QStringLiteral("wheelchairs_OpisanieFRM"));
 }
 
-TNC_lp3v_frm* NC_lp3v_frm = nullptr;
-TNC_lp3v_frm::TNC_lp3v_frm(QWidget* parent) : platform::TForm(parent)
-{
-    setObjectName(QStringLiteral("NC_lp3v_frm"));
-}
-
 TNC_bicycle_frm* NC_bicycle_frm = nullptr;
 TNC_bicycle_frm::TNC_bicycle_frm(QWidget* parent) : platform::TForm(parent)
 {
@@ -142,12 +136,6 @@ Tchemistry_OpisanieFRM* chemistry_OpisanieFRM = nullptr;
 Tchemistry_OpisanieFRM::Tchemistry_OpisanieFRM(QWidget* parent) : platform::TForm(parent)
 {
     setObjectName(QStringLiteral("chemistry_OpisanieFRM"));
-}
-
-TNC_lp4v_frm* NC_lp4v_frm = nullptr;
-TNC_lp4v_frm::TNC_lp4v_frm(QWidget* parent) : platform::TForm(parent)
-{
-    setObjectName(QStringLiteral("NC_lp4v_frm"));
 }
 
 Tlp4v_OpisanieFRM* lp4v_OpisanieFRM = nullptr;

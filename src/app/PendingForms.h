@@ -135,15 +135,6 @@ public:
 };
 extern Twheelchairs_OpisanieFRM* wheelchairs_OpisanieFRM;
 
-// STAND-IN(the light-industry wave 3 card form, src/catalogue/lp3v): an empty hidden window.
-class TNC_lp3v_frm : public platform::TForm
-{
-    Q_OBJECT
-public:
-    explicit TNC_lp3v_frm(QWidget* parent = nullptr);
-};
-extern TNC_lp3v_frm* NC_lp3v_frm;
-
 // STAND-IN(the bicycles card form, src/catalogue/bicycle): an empty hidden window.
 class TNC_bicycle_frm : public platform::TForm
 {
@@ -224,15 +215,6 @@ public:
     explicit Tchemistry_OpisanieFRM(QWidget* parent = nullptr);
 };
 extern Tchemistry_OpisanieFRM* chemistry_OpisanieFRM;
-
-// STAND-IN(the light-industry wave 4 card form, src/catalogue/lp4v): an empty hidden window.
-class TNC_lp4v_frm : public platform::TForm
-{
-    Q_OBJECT
-public:
-    explicit TNC_lp4v_frm(QWidget* parent = nullptr);
-};
-extern TNC_lp4v_frm* NC_lp4v_frm;
 
 // STAND-IN(the light-industry wave 4 TN VED picker, src/catalogue/lp4v): an empty hidden window.
 class Tlp4v_OpisanieFRM : public platform::TForm

@@ -1,0 +1,449 @@
+#include "catalogue/core/NkCardForm.h"
+#include "catalogue/core/NkProfile.h"
+#include "catalogue/lp/NC_lp_frm.h"
+#include "catalogue/lp3v/NC_lp3v_frm.h"
+#include "catalogue/lp4v/NC_lp4v_frm.h"
+#include "common/ExchangeLog.h"
+#include "common/Shoes.h"
+#include "platform/Cp1251.h"
+#include "platform/IniFile.h"
+#include "platform/StringGrid.h"
+#include "support/FakeCatalogue.h"
+#include "support/PromptFixture.h"
+#include "support/Screenshots.h"
+#include "support/TestMain.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QLabel>
+#include <QLineEdit>
+#include <QSpinBox>
+#include <QTabWidget>
+#include <QTimeEdit>
+
+#include <nlohmann/json.hpp>
+
+using namespace Qt::StringLiterals;
+using json = nlohmann::ordered_json;
+using testsupport::FakeCatalogue;
+
+namespace {
+
+const QString kInn = u"7707083893"_s; // passes the INN check
+
+// The clothing groups: the clothing form and the forms of the later clothing waves,
+// which share its settings keys, requests and card list and differ by their profiles.
+const QStringList kGroups{u"lp"_s, u"lp3v"_s, u"lp4v"_s};
+
+// The fourth wave keeps its date window under keys of its own.
+QString startKeyOf(const QString& group)
+{
+    return group == "lp4v"_L1 ? u"dateStartGS4"_s : u"dateStartGS"_s;
+}
+
+std::unique_ptr<TNkCardForm> newForm(const QString& group)
+{
+    if (group == "lp3v"_L1)
+        return std::make_unique<TNC_lp3v_frm>();
+    if (group == "lp4v"_L1)
+        return std::make_unique<TNC_lp4v_frm>();
+    return std::make_unique<TNC_lp_frm>();
+}
+
+// Cards waiting for signing under a code every clothing group lists (gloves).
+std::vector<json> sharedGoods(int count)
+{
+    std::vector<json> goods = FakeCatalogue::waitingGoods(count);
+    for (json& g : goods)
+        g["tnved"] = "4203300000";
+    return goods;
+}
+
+} // namespace
+
+// What the clothing groups' forms share, run once over each group: activation and the
+// settings tab against the settings file, and the card list with its authorisation,
+// paging, heading filter, status texts and sort against the fake catalogue.
+class TestClothingGroups : public QObject, protected testsupport::PromptFixture
+{
+    Q_OBJECT
+
+    std::unique_ptr<testsupport::FakeHttpService> http;
+    std::unique_ptr<FakeCatalogue> catalogue;
+    QString inn = kInn;
+    QList<int> pauses;
+
+    std::unique_ptr<TNkCardForm> makeForm(const QString& group)
+    {
+        auto form = newForm(group);
+        form->host.inn = [this] { return inn; };
+        form->host.groupCaption = [f = form.get()] { return f->profile().groupCaption; };
+        form->host.userName = [] { return u"Иванов"_s; };
+        form->host.mainGeometry = [] { return QRect(); };
+        form->host.markInnWrong = [] {};
+        form->host.token = [] { return u"operator-token"_s; };
+        form->pause = [this](int ms) { pauses << ms; };
+        return form;
+    }
+    void store(const QString& key, const QString& value)
+    {
+        MyIniFiles::TIniFile ini(home->file(u"Textorian.ini"_s));
+        ini.WriteString(kInn, key, value);
+    }
+    QString stored(const QString& key)
+    {
+        MyIniFiles::TIniFile ini(home->file(u"Textorian.ini"_s));
+        return ini.ReadString(kInn, key, u"<none>"_s);
+    }
+    static void addGroups()
+    {
+        QTest::addColumn<QString>("group");
+        for (const QString& g : kGroups)
+            QTest::newRow(qPrintable(g)) << g;
+    }
+    static QStringList column(const TNkCardForm& form, int col)
+    {
+        QStringList out;
+        for (int r = 1; r < form.sgNK->RowCount(); ++r)
+            out << form.sgNK->Cells(col, r);
+        return out;
+    }
+    void list(TNkCardForm& form, std::vector<json> goods)
+    {
+        catalogue->setListed(std::move(goods));
+        form.cbStatusNK->setCurrentIndex(form.cbStatusNK->findText(u"Любой статус"_s));
+        form.sbGetAllClick();
+    }
+
+private slots:
+    void init()
+    {
+        startSession();
+        inn = kInn;
+        pauses.clear();
+        Shoes::KodTG = u"lp"_s;
+        http = std::make_unique<testsupport::FakeHttpService>();
+        catalogue = std::make_unique<FakeCatalogue>(*http);
+        home->pointHostAt(u"NationalCatalog"_s, *http);
+    }
+    void cleanup()
+    {
+        catalogue.reset();
+        http.reset();
+        endSession();
+    }
+
+    // ---- activation and the settings tab
+
+    void activationReadsTheSettings_data()
+    {
+        QTest::addColumn<QString>("group");
+        QTest::addColumn<QString>("start");
+        QTest::addColumn<QString>("count");
+        QTest::addColumn<QDate>("startShown");
+        QTest::addColumn<int>("countShown");
+        for (const QString& g : kGroups) {
+            const QByteArray n = g.toLatin1();
+            const QDate first = g == "lp4v"_L1 ? QDate(2026, 2, 1) : QDate(2020, 1, 1);
+            QTest::newRow(n + " kept") << g << u" 15.03.2023 "_s << u"7"_s << QDate(2023, 3, 15) << 7;
+            QTest::newRow(n + " impossible date") << g << u"31.02.2020"_s << u"40"_s << first << 25;
+            QTest::newRow(n + " year first") << g << u"2024-01-01"_s << u"abc"_s << first << 25;
+            QTest::newRow(n + " missing") << g << QString() << QString() << first << 25;
+        }
+    }
+    void activationReadsTheSettings()
+    {
+        QFETCH(QString, group);
+        QFETCH(QString, start);
+        QFETCH(QString, count);
+        QFETCH(QDate, startShown);
+        QFETCH(int, countShown);
+        if (!start.isNull())
+            store(startKeyOf(group), start);
+        // The other waves' window is not this group's.
+        store(group == "lp4v"_L1 ? u"dateStartGS"_s : u"dateStartGS4"_s, u"11.11.2011"_s);
+        if (!count.isNull())
+            store(u"CountNK"_s, count);
+        // The keys after a bad date are still read.
+        store(u"MaterialNK"_s, u"1"_s);
+        store(u"apikeyGS"_s, u"key-42"_s);
+        auto form = makeForm(group);
+        form->FormActivate();
+        QCOMPARE(form->dtpStartGS->date(), startShown);
+        QCOMPARE(form->dtpStopGS->date(), QDate::currentDate());
+        QCOMPARE(form->udKolGs->value(), countShown);
+        QVERIFY(form->switches.value(u"cbMaterial"_s)->isChecked());
+        QVERIFY(form->switches.value(u"cbBrand"_s)->isChecked());
+        QVERIFY(!form->switches.value(u"cbRost"_s)->isChecked());
+        QCOMPARE(form->ApiKeyGS, u"key-42"_s);
+        QVERIFY(form->cboxApiKey->isChecked());
+        QCOMPARE(form->edApiKey->echoMode(), QLineEdit::Password);
+    }
+
+    void activationWithoutInnReadsNothing_data() { addGroups(); }
+    void activationWithoutInnReadsNothing()
+    {
+        QFETCH(QString, group);
+        store(u"apikeyGS"_s, u"key-42"_s);
+        store(u"dateStartGS"_s, u"15.03.2023"_s);
+        inn = u"  "_s;
+        auto form = makeForm(group);
+        form->ApiKeyGS = u"old"_s;
+        form->FormActivate();
+        QCOMPARE(form->dtpStartGS->date(), group == "lp4v"_L1 ? QDate(2026, 2, 1) : QDate(2020, 1, 1));
+        QVERIFY(form->ApiKeyGS.isEmpty());
+        QVERIFY(!form->cboxApiKey->isChecked());
+    }
+
+    void saveAndResetWriteTheSettings_data()
+    {
+        QTest::addColumn<QString>("group");
+        QTest::addColumn<QDate>("standardStart");
+        QTest::addColumn<bool>("keyKept"); // a blank key edit keeps the stored key
+        QTest::newRow("lp") << u"lp"_s << QDate(2020, 1, 1) << false;
+        QTest::newRow("lp3v") << u"lp3v"_s << QDate(2024, 9, 1) << false;
+        QTest::newRow("lp4v") << u"lp4v"_s << QDate(2026, 2, 1) << true;
+    }
+    void saveAndResetWriteTheSettings()
+    {
+        QFETCH(QString, group);
+        QFETCH(QDate, standardStart);
+        QFETCH(bool, keyKept);
+        const QString startKey = startKeyOf(group);
+        const QString stopKey = group == "lp4v"_L1 ? u"dateStopGS4"_s : u"dateStopGS"_s;
+        store(u"apikeyGS"_s, u"key-42"_s);
+        auto form = makeForm(group);
+        form->FormActivate();
+        // The page opened without a stored date starts from the first day of 2020.
+        form->sbSettingsGSClick();
+        QCOMPARE(form->PageControl1->currentWidget(), form->tsSettings);
+        QCOMPARE(form->dtpStartGS->date(), QDate(2020, 1, 1));
+        form->dtpStartGS->setDate(QDate(2022, 4, 5));
+        form->dtpStopGS->setDate(QDate(2025, 6, 7));
+        form->udKolGs->setValue(9);
+        form->switches.value(u"cbRost"_s)->setChecked(true);
+        form->sbSaveGSClick();
+        QCOMPARE(stored(startKey), u"05.04.2022"_s);
+        QCOMPARE(stored(stopKey), u"07.06.2025"_s);
+        QCOMPARE(stored(u"CountNK"_s), u"9"_s);
+        QCOMPARE(stored(u"RostNK"_s), u"1"_s);
+        QCOMPARE(stored(u"apikeyGS"_s), u"key-42"_s);
+        QCOMPARE(stored(u"ControlNK"_s), group == "lp4v"_L1 ? u"0"_s : u"<none>"_s);
+        QVERIFY(!form->PageControl1->isTabVisible(form->PageControl1->indexOf(form->tsSettings)));
+        // Only the group's own window keys are written; the times of day never.
+        QCOMPARE(stored(group == "lp4v"_L1 ? u"dateStartGS"_s : u"dateStartGS4"_s), u"<none>"_s);
+        QCOMPARE(stored(u"dateStartTime"_s), u"<none>"_s);
+
+        // "Стандартные настройки" answered Yes: the standard values saved; the key
+        // emptied and no longer used, or (where the group keeps it) still stored and used.
+        form->sbSettingsGSClick();
+        prompt->expectAnswer(platform::ModalResult::Yes);
+        form->sbDefaultGSClick();
+        QCOMPARE(prompt->lastText(), u"Вы уверены, что хотите установить стандартные настройки?"_s);
+        QCOMPARE(stored(startKey), standardStart.toString(u"dd.MM.yyyy"_s));
+        QCOMPARE(stored(u"CountNK"_s), u"25"_s);
+        QCOMPARE(stored(u"RostNK"_s), u"0"_s);
+        QCOMPARE(stored(u"PolNK"_s), u"1"_s);
+        QCOMPARE(stored(u"apikeyGS"_s), keyKept ? u"key-42"_s : QString());
+        QCOMPARE(form->ApiKeyGS, keyKept ? u"key-42"_s : QString());
+        auto again = makeForm(group);
+        again->FormActivate();
+        QCOMPARE(again->dtpStartGS->date(), standardStart);
+        QCOMPARE(again->cboxApiKey->isChecked(), keyKept);
+    }
+
+    // A date-window key the settings table does not hold is refused with the file.
+    void profileDateKeysMustBeKnown_data()
+    {
+        QTest::addColumn<QByteArray>("file");
+        QTest::addColumn<bool>("read");
+        QTest::newRow("own keys")
+            << QByteArray(R"({"settings":{"startKey":"dateStartGS4","stopKey":"dateStopGS4"}})") << true;
+        QTest::newRow("unknown start") << QByteArray(R"({"settings":{"startKey":"dateStartGS5"}})") << false;
+        QTest::newRow("unknown stop") << QByteArray(R"({"settings":{"stopKey":"PathNC"}})") << false;
+        QTest::newRow("kept key not a switch")
+            << QByteArray(R"({"settings":{"keyKeptWhenBlank":"yes"}})") << false;
+    }
+    void profileDateKeysMustBeKnown()
+    {
+        QFETCH(QByteArray, file);
+        QFETCH(bool, read);
+        NkProfile::Profile p;
+        QString error;
+        QCOMPARE(NkProfile::read(file, p, &error), read);
+        QCOMPARE(error.isEmpty(), read);
+        QCOMPARE(p.settings.startKey, read ? u"dateStartGS4"_s : u"dateStartGS"_s);
+    }
+
+    void protectionControlIsAFourthWaveSetting()
+    {
+        store(u"ControlNK"_s, u"1"_s);
+        auto form = makeForm(u"lp4v"_s);
+        form->FormActivate();
+        QCheckBox* control = form->switches.value(u"cbKontrol"_s);
+        QVERIFY(control);
+        QVERIFY(control->isChecked());
+        QCOMPARE(control->text(), u"Отключить контроль признака индивидуальной защиты"_s);
+        control->setChecked(false);
+        form->sbSaveGSClick();
+        QCOMPARE(stored(u"ControlNK"_s), u"0"_s);
+        QVERIFY(!makeForm(u"lp3v"_s)->switches.contains(u"cbKontrol"_s));
+    }
+
+    // ---- the card list
+
+    void listRequestCarriesTheKeyOrTheToken_data()
+    {
+        QTest::addColumn<QString>("group");
+        QTest::addColumn<QString>("apikey");
+        for (const QString& g : kGroups) {
+            const QByteArray n = g.toLatin1();
+            QTest::newRow(n + " bearer") << g << QString();
+            QTest::newRow(n + " apikey") << g << u"secret-key-314159"_s;
+            QTest::newRow(n + " blank key") << g << u"   "_s;
+        }
+    }
+    void listRequestCarriesTheKeyOrTheToken()
+    {
+        QFETCH(QString, group);
+        QFETCH(QString, apikey);
+        auto form = makeForm(group);
+        form->FormActivate();
+        catalogue->setApiKey(apikey);
+        form->ApiKeyGS = apikey;
+        form->dtpStartGS->setDate(QDate(2021, 2, 3));
+        form->dtpStopGS->setDate(QDate(2024, 5, 6));
+        form->dtpStartTime->setTime(QTime(1, 2, 3));
+        form->dtpStopTime->setTime(QTime(22, 0, 0));
+        SUZ_Unit::setLogEnabled(true);
+        list(*form, sharedGoods(1));
+        SUZ_Unit::setLogEnabled(false);
+        const testsupport::RecordedRequest r = http->last();
+        QCOMPARE(r.path, u"/v4/product-list"_s);
+        // The fourth wave asks for whole days whatever the time pickers say.
+        const QString window = group == "lp4v"_L1
+                                   ? u"from_date=2021-02-03%2000:00:00&to_date=2024-05-06%2023:59:59"_s
+                                   : u"from_date=2021-02-03%2001:02:03&to_date=2024-05-06%2022:00:00"_s;
+        QVERIFY2(r.query.startsWith(u"limit=1000&offset=0&"_s + window), qPrintable(r.query));
+        const bool keyed = !apikey.trimmed().isEmpty();
+        QCOMPARE(r.param(u"apikey"_s), keyed ? apikey : QString());
+        QCOMPARE(r.hasHeader("Authorization"), !keyed);
+        if (!keyed)
+            QCOMPARE(r.header("Authorization"), QByteArray("Bearer operator-token"));
+        // Neither the key nor the token reaches the exchange log.
+        const QString log = platform::fromCp1251(home->read(u"GridLog.txt"_s));
+        QVERIFY(log.contains(u"/v4/product-list?"_s));
+        QVERIFY(!log.contains(u"operator-token"_s));
+        if (keyed)
+            QVERIFY(!log.contains(apikey));
+    }
+
+    void listPagesFollowTheTotal_data() { addGroups(); }
+    void listPagesFollowTheTotal()
+    {
+        QFETCH(QString, group);
+        auto form = makeForm(group);
+        form->FormActivate();
+        list(*form, sharedGoods(2500));
+        QStringList offsets;
+        for (const testsupport::RecordedRequest& r : http->requests())
+            if (r.path == "/v4/product-list"_L1)
+                offsets << r.param(u"offset"_s);
+        QCOMPARE(offsets, (QStringList{u"0"_s, u"1000"_s, u"2000"_s}));
+        QCOMPARE(pauses, (QList<int>{1000, 1000}));
+        QCOMPARE(form->sgNK->RowCount(), 2501);
+        QCOMPARE(form->ModeNK, u"AL"_s);
+        QCOMPARE(form->lbItog->text(), u"2500"_s);
+        form->resize(1200, 760);
+        form->show();
+        testsupport::screenshot(form.get(), u"cardlist_"_s + group + u".png"_s);
+    }
+
+    void listKeepsTheGroupsHeadings_data()
+    {
+        QTest::addColumn<QString>("group");
+        QTest::addColumn<QStringList>("kept");
+        // 6204 dresses and 6302 linen are clothing's; 6111 babies' garments and 6115
+        // hosiery the third wave's; 4203 leather clothing both, and gloves (4203300000)
+        // all three.
+        QTest::newRow("lp") << u"lp"_s << QStringList{u"6204420000"_s, u"4203100000"_s, u"6302100000"_s,
+                                                      u"4203300000"_s, u"6211321000"_s, u"6211329000"_s};
+        QTest::newRow("lp3v") << u"lp3v"_s << QStringList{u"6111200000"_s, u"4203100000"_s, u"6115950000"_s,
+                                                          u"4203300000"_s, u"6211321000"_s, u"6211329000"_s};
+        // The fourth wave lists 6204 whole, but of 4203 and 6211 some codes only.
+        QTest::newRow("lp4v") << u"lp4v"_s << QStringList{u"6204420000"_s, u"4203300000"_s, u"6211321000"_s};
+    }
+    void listKeepsTheGroupsHeadings()
+    {
+        QFETCH(QString, group);
+        QFETCH(QStringList, kept);
+        auto form = makeForm(group);
+        form->FormActivate();
+        const QStringList codes{u"6204420000"_s, u"6111200000"_s, u"4203100000"_s,
+                                u"6403990000"_s, u"6302100000"_s, u"6115950000"_s,
+                                u"4203300000"_s, u"6211321000"_s, u"6211329000"_s};
+        std::vector<json> goods;
+        QStringList gtinsKept;
+        for (int i = 0; i < codes.size(); ++i) {
+            const QString gtin = u"046000000000%1"_s.arg(i, 2, 10, QChar(u'0'));
+            goods.push_back(FakeCatalogue::listedGood(gtin, u"Изделие \"%1\""_s.arg(i), u"draft"_s,
+                                                      {u"draft"_s}, 10 + i, codes.at(i)));
+            if (kept.contains(codes.at(i)))
+                gtinsKept << gtin;
+        }
+        list(*form, std::move(goods));
+        QCOMPARE(column(*form, 1), gtinsKept);
+        QCOMPARE(form->sgNK->Rows(0), form->profile().layouts.value(u"AL"_s).titles);
+        QCOMPARE(form->sgNK->Cells(2, 1), u"Изделие \"%1\""_s.arg(codes.indexOf(kept.first())));
+    }
+
+    void statusTexts_data()
+    {
+        QTest::addColumn<QString>("group");
+        QTest::addColumn<QString>("status");
+        QTest::addColumn<QString>("one");
+        QTest::addColumn<QString>("many");
+        for (const QString& g : kGroups) {
+            const QByteArray n = g.toLatin1();
+            QTest::newRow(n + " published") << g << u"published"_s << u"Опубликована"_s << u"Опубликована"_s;
+            QTest::newRow(n + " two") << g << u"errors,notsigned"_s << u"Не известно"_s
+                                      << u"Требует изменений, Ожидает подписания"_s;
+            QTest::newRow(n + " none") << g << u"lost"_s << u"Не известно"_s << u"Неизвестный статус"_s;
+        }
+        // The third wave names an archived card; the other waves' single status does not.
+        QTest::newRow("lp archived") << u"lp"_s << u"archived"_s << u"Не известно"_s << u"В архиве"_s;
+        QTest::newRow("lp3v archived") << u"lp3v"_s << u"archived"_s << u"В архиве"_s << u"В архиве"_s;
+        QTest::newRow("lp4v archived") << u"lp4v"_s << u"archived"_s << u"Не известно"_s << u"В архиве"_s;
+    }
+    void statusTexts()
+    {
+        QFETCH(QString, group);
+        QFETCH(QString, status);
+        QFETCH(QString, one);
+        QFETCH(QString, many);
+        auto form = makeForm(group);
+        QCOMPARE(form->CardStatusText(status), one);
+        QCOMPARE(form->CardStatusesText(status), many);
+    }
+
+    void titleClickSortsTheList_data() { addGroups(); }
+    void titleClickSortsTheList()
+    {
+        QFETCH(QString, group);
+        auto form = makeForm(group);
+        form->FormActivate();
+        list(*form, {FakeCatalogue::listedGood(u"04600000000011"_s, u"Трусы"_s, u"draft"_s, {u"draft"_s}, 11,
+                                               u"4203300000"_s),
+                     FakeCatalogue::listedGood(u"04600000000028"_s, u"Берет"_s, u"draft"_s, {u"draft"_s}, 12,
+                                               u"4203300000"_s),
+                     FakeCatalogue::listedGood(u"04600000000035"_s, u"Майка"_s, u"draft"_s, {u"draft"_s}, 13,
+                                               u"4203300000"_s)});
+        form->sgNKMouseUp(2, 0);
+        QCOMPARE(column(*form, 2), (QStringList{u"Берет"_s, u"Майка"_s, u"Трусы"_s}));
+        QCOMPARE(form->sgNK->Rows(0), form->profile().layouts.value(u"AL"_s).titles);
+    }
+};
+
+TEXTORIAN_TEST_MAIN(TestClothingGroups)
+#include "tst_clothinggroups.moc"
