@@ -223,24 +223,28 @@ QString ComposeName(const QList<NkProfile::NamePart>& parts, const NameSource& s
 {
     QString name;
     QString kind;
+    bool started = false; // the kind part came (a blank kind ends the name unless it may be blank)
     for (const NkProfile::NamePart& p : parts) {
         const bool on = p.switchName.isEmpty() || (source.ticked && source.ticked(p.switchName));
         if (p.part == "kind"_L1) {
             kind = FirstUpper(source.text(p.editor)).trimmed();
             if (!p.notListed.isEmpty() && kind == p.notListed)
                 kind = FirstUpper(source.text(p.own)).trimmed();
-            if (kind.isEmpty())
+            if (kind.isEmpty() && !p.skipBlank)
                 return {};
             name = kind;
+            started = true;
             continue;
         }
-        if (!on || name.isEmpty())
+        if (!on || !started)
             continue;
         if (p.part == "gender"_L1) {
             if (source.gender)
                 name += source.gender(kind, source.item ? source.item(p.editor) : -1);
         } else if (p.part == "brand"_L1) {
             const QString brand = source.text(p.editor).trimmed();
+            if (p.skipBlank && brand.isEmpty())
+                continue;
             if (!p.drop.contains(brand.toLower()))
                 name += p.prefix + brand;
         } else if (p.part == "text"_L1) {
@@ -249,7 +253,9 @@ QString ComposeName(const QList<NkProfile::NamePart>& parts, const NameSource& s
                 continue;
             name += p.prefix + (p.transform == "lower"_L1 ? value.toLower() : value);
         } else if (p.part == "article"_L1) {
-            name += p.prefix + source.text(p.kindEditor).toLower() + u' ' + source.text(p.editor);
+            const QString articleKind = source.text(p.kindEditor);
+            name += p.prefix + (p.transform == "asTyped"_L1 ? articleKind : articleKind.toLower()) + u' ' +
+                    source.text(p.editor);
         } else if (p.part == "country"_L1) {
             const QString country = CountryName(source.text(p.editor));
             if (!country.isEmpty())

@@ -67,7 +67,8 @@ struct NameSource
     // (a blank and the word, or empty); null: no gender part.
     std::function<QString(const QString& kind, int item)> gender;
 };
-// The card name by the profile's name parts; empty when the kind is empty.
+// The card name by the profile's name parts; empty when the kind is empty, unless
+// the kind part may be blank.
 QString ComposeName(const QList<NkProfile::NamePart>& parts, const NameSource& source);
 
 } // namespace NkCardKit

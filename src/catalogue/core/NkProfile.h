@@ -56,16 +56,19 @@ struct Layout
 // One part of the composed card name.
 struct NamePart
 {
-    QString part;           // "kind", "gender", "brand", "text", "article", "country"
-    QString editor;         // the control that holds the part
-    QString own;            // kind: the own-kind control used when the kind is not listed
-    QString notListed;      // kind: the kind (in its first-upper form) that means "not listed"
-    QString kindEditor;     // article: the control of the article kind
-    QString switchName;     // the settings switch that admits the part; empty: always
-    QString prefix;         // put before the part
-    QString transform;      // "lower" or empty (as typed)
-    bool skipBlank = false; // a blank part adds nothing, not even its prefix
-    QStringList drop;       // brand: lower-case texts that are left out
+    QString part;       // "kind", "gender", "brand", "text", "article", "country"
+    QString editor;     // the control that holds the part
+    QString own;        // kind: the own-kind control used when the kind is not listed
+    QString notListed;  // kind: the kind (in its first-upper form) that means "not listed"
+    QString kindEditor; // article: the control of the article kind
+    QString switchName; // the settings switch that admits the part; empty: always
+    QString prefix;     // put before the part
+    // "lower" or empty (as typed); article: the article kind lower-case unless "asTyped"
+    QString transform;
+    // A blank part adds nothing, not even its prefix; kind: a blank kind does not
+    // end the name, the parts after it still follow.
+    bool skipBlank = false;
+    QStringList drop; // brand: lower-case texts that are left out
 };
 
 // A name-part switch of the settings tab with its key.
