@@ -120,6 +120,7 @@ void TFbsForm::build()
     INN_CZ = edit(pShapka, "INN_CZ");
     INN_CZ->setReadOnly(true);
     INN_CZ->setMaximumWidth(120);
+    INN_CZ->setMinimumWidth(100);
     cbMagazin = list(pShapka, "cbMagazin");
     cbMagazin->hide();
     for (QWidget* w :
@@ -168,13 +169,17 @@ void TFbsForm::build()
     edClientId = edit(gbApiOZON, "edClientId");
     edApiKey = edit(gbApiOZON, "edApiKey");
     edApiKey->setEchoMode(QLineEdit::Password);
-    ozonForm->addRow(u"Client-Id:"_s, edClientId);
-    ozonForm->addRow(u"Api-Key:"_s, edApiKey);
+    ozonForm->addRow(u"Client ID: "_s, edClientId);
+    ozonForm->addRow(u"API key:"_s, edApiKey);
+    SpeedButton7 = button(gbApiOZON, "SpeedButton7", u"Проверить доступ"_s);
+    ozonForm->addRow(SpeedButton7);
     gbApiWB = group(tsSettings, "gbApiWB", u"API доступ"_s);
     auto* wbForm = new QFormLayout(gbApiWB);
     edApiKeyWB = edit(gbApiWB, "edApiKeyWB");
     edApiKeyWB->setEchoMode(QLineEdit::Password);
-    wbForm->addRow(u"Токен:"_s, edApiKeyWB);
+    wbForm->addRow(u"Токен: :"_s, edApiKeyWB);
+    SpeedButton15 = button(gbApiWB, "SpeedButton15", u"Проверить доступ"_s);
+    wbForm->addRow(SpeedButton15);
     gbDate = group(tsSettings, "gbDate", u"Обшие параметры запросов"_s);
     auto* dates = new QFormLayout(gbDate);
     dtOzon_N = platform::make<QDateEdit>(gbDate, "dtOzon_N");
@@ -187,6 +192,8 @@ void TFbsForm::build()
     dates->addRow(u"по дату:"_s, dtOzon_E);
     cbWarehouse = list(gbDate, "cbWarehouse");
     dates->addRow(u"Склад:"_s, cbWarehouse);
+    edWarehouseId = edit(gbDate, "edWarehouseId");
+    edWarehouseId->hide();
     gbMod = group(tsSettings, "gbMod", u"Место осуществления деятельности"_s);
     auto* mod = new QFormLayout(gbMod);
     acbFias = list(gbMod, "acbFias", {}, true);
@@ -287,6 +294,10 @@ void TFbsForm::build()
 
     connect(cbViborMP, &QComboBox::activated, this, platform::guarded([this](int) { cbViborMPSelect(); }));
     connect(cbKabinet, &QCheckBox::clicked, this, platform::guarded([this](bool) { cbKabinetClick(); }));
+    connect(SpeedButton7, &QPushButton::clicked, this,
+            platform::guarded([this](bool) { SpeedButton7Click(); }));
+    connect(SpeedButton15, &QPushButton::clicked, this,
+            platform::guarded([this](bool) { SpeedButton15Click(); }));
 }
 
 bool TFbsForm::isOzon() const
