@@ -132,6 +132,13 @@ void TFbsForm::build()
     top->addWidget(cbViborMP);
     top->addWidget(cbKabinet);
     top->addWidget(pShapka, 1);
+    pSettingsAdmin = platform::make<QWidget>(pTop, "pSettingsAdmin");
+    auto* adminBar = new QHBoxLayout(pSettingsAdmin);
+    adminBar->setContentsMargins(0, 0, 0, 0);
+    sbSettingsAdmin = button(pSettingsAdmin, "sbSettingsAdmin", u"Администратор"_s);
+    adminBar->addWidget(sbSettingsAdmin);
+    pSettingsAdmin->hide();
+    top->addWidget(pSettingsAdmin);
     root->addWidget(pTop);
 
     // Cabinet panel.
@@ -150,6 +157,7 @@ void TFbsForm::build()
     pcOzon->addTab(TabSheet1, u"Товары WB"_s);
     pcOzon->addTab(tsAdmin, u"Администратор"_s);
     setTabShown(TabSheet1, false);
+    setTabShown(tsAdmin, false);
 
     auto* orders = new QHBoxLayout(tsZakaz);
     sbNewZakaz = button(tsZakaz, "sbNewZakaz", u"Новые заказы"_s);
@@ -294,6 +302,9 @@ void TFbsForm::build()
 
     connect(cbViborMP, &QComboBox::activated, this, platform::guarded([this](int) { cbViborMPSelect(); }));
     connect(cbKabinet, &QCheckBox::clicked, this, platform::guarded([this](bool) { cbKabinetClick(); }));
+    connect(pcOzon, &QTabWidget::currentChanged, this, platform::guarded([this](int) { pcOzonChange(); }));
+    connect(sbSettingsAdmin, &QPushButton::clicked, this,
+            platform::guarded([this](bool) { sbSettingsAdminClick(); }));
     connect(SpeedButton7, &QPushButton::clicked, this,
             platform::guarded([this](bool) { SpeedButton7Click(); }));
     connect(SpeedButton15, &QPushButton::clicked, this,
@@ -303,6 +314,20 @@ void TFbsForm::build()
 bool TFbsForm::isOzon() const
 {
     return cbViborMP->currentIndex() == 1;
+}
+
+void TFbsForm::pcOzonChange()
+{
+    QWidget* shown = pcOzon->currentWidget();
+    if (shown == tsAdmin)
+        return;
+    pSettingsAdmin->setVisible(shown == tsSettings);
+    setTabShown(tsAdmin, false);
+}
+
+void TFbsForm::sbSettingsAdminClick()
+{
+    showTab(tsAdmin);
 }
 
 void TFbsForm::setTabShown(QWidget* tab, bool shown)

@@ -77,6 +77,12 @@ public:
 
     bool isOzon() const;
 
+    // The tab shown: "Настройки" offers the administrator tab's button and hides that
+    // tab; any other tab but the administrator's hides both.
+    void pcOzonChange();
+    // The administrator tab made visible and active.
+    void sbSettingsAdminClick();
+
     // "Проверить доступ" of OZON and of Wildberries: the credentials checked with the
     // marketplace, the shop shown at the top and its access data kept.
     void SpeedButton7Click();
@@ -98,6 +104,8 @@ public:
     QLabel* lbShapka = nullptr;
     QLineEdit* INN_CZ = nullptr; // the seller's INN, this window's own
     QComboBox* cbMagazin = nullptr;
+    QWidget* pSettingsAdmin = nullptr;
+    QPushButton* sbSettingsAdmin = nullptr;
     // ---- bottom panel (template mode)
     QWidget* pBottom = nullptr;
     QPushButton* sbOpenExcel = nullptr;

@@ -288,6 +288,35 @@ private slots:
         QCOMPARE(f->cbWarehouse->count(), 0);
     }
 
+    // The administrator tab is reached only through its button on the settings tab and
+    // goes as soon as another tab is shown.
+    void administratorTab()
+    {
+        f->show();
+        f->pcOzon->setCurrentWidget(f->tsSettings);
+        f->cbKabinet->setChecked(true);
+        f->cbKabinetClick(); // Wildberries without a token opens on the settings
+        QCOMPARE(f->pcOzon->currentWidget(), f->tsSettings);
+        QVERIFY(f->pSettingsAdmin->isVisible());
+        f->cbKabinet->setChecked(false);
+        f->cbKabinetClick();
+        QVERIFY(QDir().mkpath(FbsUnit::MarketplaceFolder(Marketplace::Ozon)));
+        openCabinet(true);
+        const auto adminShown = [&] { return f->pcOzon->isTabVisible(f->pcOzon->indexOf(f->tsAdmin)); };
+        QVERIFY(f->pSettingsAdmin->isVisible());
+        QVERIFY(!adminShown());
+        f->sbSettingsAdmin->click();
+        QVERIFY(adminShown());
+        QCOMPARE(f->pcOzon->currentWidget(), f->tsAdmin);
+        QVERIFY(f->pSettingsAdmin->isVisible());
+        f->pcOzon->setCurrentWidget(f->tsZakaz);
+        QVERIFY(!adminShown());
+        QVERIFY(!f->pSettingsAdmin->isVisible());
+        f->pcOzon->setCurrentWidget(f->tsSettings);
+        QVERIFY(f->pSettingsAdmin->isVisible());
+        QVERIFY(!adminShown());
+    }
+
     void wildberriesCheck_data()
     {
         QTest::addColumn<QString>("token");
