@@ -120,6 +120,7 @@ void TFbsForm::build()
     INN_CZ = edit(pShapka, "INN_CZ");
     INN_CZ->setReadOnly(true);
     INN_CZ->setMaximumWidth(120);
+    INN_CZ->setMinimumWidth(100);
     cbMagazin = list(pShapka, "cbMagazin");
     cbMagazin->hide();
     for (QWidget* w :
@@ -131,6 +132,13 @@ void TFbsForm::build()
     top->addWidget(cbViborMP);
     top->addWidget(cbKabinet);
     top->addWidget(pShapka, 1);
+    pSettingsAdmin = platform::make<QWidget>(pTop, "pSettingsAdmin");
+    auto* adminBar = new QHBoxLayout(pSettingsAdmin);
+    adminBar->setContentsMargins(0, 0, 0, 0);
+    sbSettingsAdmin = button(pSettingsAdmin, "sbSettingsAdmin", u"Администратор"_s);
+    adminBar->addWidget(sbSettingsAdmin);
+    pSettingsAdmin->hide();
+    top->addWidget(pSettingsAdmin);
     root->addWidget(pTop);
 
     // Cabinet panel.
@@ -149,6 +157,7 @@ void TFbsForm::build()
     pcOzon->addTab(TabSheet1, u"Товары WB"_s);
     pcOzon->addTab(tsAdmin, u"Администратор"_s);
     setTabShown(TabSheet1, false);
+    setTabShown(tsAdmin, false);
 
     auto* orders = new QHBoxLayout(tsZakaz);
     sbNewZakaz = button(tsZakaz, "sbNewZakaz", u"Новые заказы"_s);
@@ -168,13 +177,17 @@ void TFbsForm::build()
     edClientId = edit(gbApiOZON, "edClientId");
     edApiKey = edit(gbApiOZON, "edApiKey");
     edApiKey->setEchoMode(QLineEdit::Password);
-    ozonForm->addRow(u"Client-Id:"_s, edClientId);
-    ozonForm->addRow(u"Api-Key:"_s, edApiKey);
+    ozonForm->addRow(u"Client ID: "_s, edClientId);
+    ozonForm->addRow(u"API key:"_s, edApiKey);
+    SpeedButton7 = button(gbApiOZON, "SpeedButton7", u"Проверить доступ"_s);
+    ozonForm->addRow(SpeedButton7);
     gbApiWB = group(tsSettings, "gbApiWB", u"API доступ"_s);
     auto* wbForm = new QFormLayout(gbApiWB);
     edApiKeyWB = edit(gbApiWB, "edApiKeyWB");
     edApiKeyWB->setEchoMode(QLineEdit::Password);
-    wbForm->addRow(u"Токен:"_s, edApiKeyWB);
+    wbForm->addRow(u"Токен: :"_s, edApiKeyWB);
+    SpeedButton15 = button(gbApiWB, "SpeedButton15", u"Проверить доступ"_s);
+    wbForm->addRow(SpeedButton15);
     gbDate = group(tsSettings, "gbDate", u"Обшие параметры запросов"_s);
     auto* dates = new QFormLayout(gbDate);
     dtOzon_N = platform::make<QDateEdit>(gbDate, "dtOzon_N");
@@ -187,6 +200,8 @@ void TFbsForm::build()
     dates->addRow(u"по дату:"_s, dtOzon_E);
     cbWarehouse = list(gbDate, "cbWarehouse");
     dates->addRow(u"Склад:"_s, cbWarehouse);
+    edWarehouseId = edit(gbDate, "edWarehouseId");
+    edWarehouseId->hide();
     gbMod = group(tsSettings, "gbMod", u"Место осуществления деятельности"_s);
     auto* mod = new QFormLayout(gbMod);
     acbFias = list(gbMod, "acbFias", {}, true);
@@ -287,11 +302,32 @@ void TFbsForm::build()
 
     connect(cbViborMP, &QComboBox::activated, this, platform::guarded([this](int) { cbViborMPSelect(); }));
     connect(cbKabinet, &QCheckBox::clicked, this, platform::guarded([this](bool) { cbKabinetClick(); }));
+    connect(pcOzon, &QTabWidget::currentChanged, this, platform::guarded([this](int) { pcOzonChange(); }));
+    connect(sbSettingsAdmin, &QPushButton::clicked, this,
+            platform::guarded([this](bool) { sbSettingsAdminClick(); }));
+    connect(SpeedButton7, &QPushButton::clicked, this,
+            platform::guarded([this](bool) { SpeedButton7Click(); }));
+    connect(SpeedButton15, &QPushButton::clicked, this,
+            platform::guarded([this](bool) { SpeedButton15Click(); }));
 }
 
 bool TFbsForm::isOzon() const
 {
     return cbViborMP->currentIndex() == 1;
+}
+
+void TFbsForm::pcOzonChange()
+{
+    QWidget* shown = pcOzon->currentWidget();
+    if (shown == tsAdmin)
+        return;
+    pSettingsAdmin->setVisible(shown == tsSettings);
+    setTabShown(tsAdmin, false);
+}
+
+void TFbsForm::sbSettingsAdminClick()
+{
+    showTab(tsAdmin);
 }
 
 void TFbsForm::setTabShown(QWidget* tab, bool shown)

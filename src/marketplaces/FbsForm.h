@@ -2,6 +2,7 @@
 #include "platform/Form.h"
 
 #include <QString>
+#include <QVariantMap>
 
 #include <memory>
 
@@ -76,6 +77,22 @@ public:
 
     bool isOzon() const;
 
+    // The tab shown: "Настройки" offers the administrator tab's button and hides that
+    // tab; any other tab but the administrator's hides both.
+    void pcOzonChange();
+    // The administrator tab made visible and active.
+    void sbSettingsAdminClick();
+
+    // "Проверить доступ" of OZON and of Wildberries: the credentials checked with the
+    // marketplace, the shop shown at the top and its access data kept.
+    void SpeedButton7Click();
+    void SpeedButton15Click();
+    // The OZON shop written into `market`; false (after its message) when no row changed.
+    bool SaveShop(const QString& name, const QString& clientId, const QString& seller, const QString& inn,
+                  const QString& apiKey);
+    // The OZON warehouses from OZON into `warehouse` and the choice cbWarehouse.
+    void LoadOzonWarehouses();
+
     // ---- top panel
     QWidget* pTop = nullptr;
     QLabel* lbNameMP = nullptr;
@@ -87,6 +104,8 @@ public:
     QLabel* lbShapka = nullptr;
     QLineEdit* INN_CZ = nullptr; // the seller's INN, this window's own
     QComboBox* cbMagazin = nullptr;
+    QWidget* pSettingsAdmin = nullptr;
+    QPushButton* sbSettingsAdmin = nullptr;
     // ---- bottom panel (template mode)
     QWidget* pBottom = nullptr;
     QPushButton* sbOpenExcel = nullptr;
@@ -128,6 +147,8 @@ public:
     QLineEdit* edApiKey = nullptr;
     QGroupBox* gbApiWB = nullptr;
     QLineEdit* edApiKeyWB = nullptr;
+    QPushButton* SpeedButton7 = nullptr;  // OZON "Проверить доступ"
+    QPushButton* SpeedButton15 = nullptr; // Wildberries "Проверить доступ"
     QGroupBox* gbDate = nullptr;
     QDateEdit* dtOzon_N = nullptr;
     QDateEdit* dtOzon_E = nullptr;
@@ -136,6 +157,7 @@ public:
     QComboBox* acbAdres = nullptr;
     QComboBox* acbKpp = nullptr;
     QComboBox* cbWarehouse = nullptr;
+    QLineEdit* edWarehouseId = nullptr; // the chosen warehouse's id, hidden
     QGroupBox* gbPrintSticker = nullptr;
     QGroupBox* gbScanSettings = nullptr;
     QCheckBox* cbChekStatusCode = nullptr;
@@ -156,6 +178,12 @@ private:
     void readSeller(const QString& iniPath);
     // Opens the database in the cabinet: a failure says so.
     void openCabinetBase(bool ozon);
+    // Before an access check: the marketplace's folder and its database (offered when
+    // missing); false when the folder cannot be made.
+    bool prepareMarketplace(bool ozon);
+    // Warns when the shop's INN is not the main window's (the certificate's).
+    void compareShopInn();
+    bool SaveOzonWarehouse(const QVariantMap& row);
 
     std::unique_ptr<FbsUnit::MarketBase> m_ozonBase;
     std::unique_ptr<FbsUnit::MarketBase> m_wbBase;

@@ -54,6 +54,24 @@ QString DateRu(const QString& iso)
     return iso.mid(8, 2) + u'.' + iso.mid(5, 2) + u'.' + iso.left(4);
 }
 
+QString UrlEncode(const QString& text)
+{
+    static const char* const hex = "0123456789ABCDEF";
+    QString out;
+    for (const char c : text.trimmed().toUtf8()) {
+        const auto b = static_cast<unsigned char>(c);
+        if ((b >= 'A' && b <= 'Z') || (b >= 'a' && b <= 'z') || (b >= '0' && b <= '9') || b == '-' ||
+            b == '.' || b == '_' || b == '~') {
+            out += QLatin1Char(c);
+        } else {
+            out += QLatin1Char('%');
+            out += QLatin1Char(hex[b >> 4]);
+            out += QLatin1Char(hex[b & 0x0F]);
+        }
+    }
+    return out;
+}
+
 QString DateTimeRu(const QString& iso)
 {
     if (iso.size() <= 15)

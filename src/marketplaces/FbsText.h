@@ -20,6 +20,10 @@ QString DateRu(const QString& iso);
 // back unchanged.
 QString DateTimeRu(const QString& iso);
 
+// A text as one query parameter: trimmed, as UTF-8, every byte but the ASCII letters,
+// digits, "-", ".", "_" and "~" written as "%" and two upper-case hexadecimal digits.
+QString UrlEncode(const QString& text);
+
 // Status names; a value outside its table comes back unchanged.
 QString WbStatusName(const QString& status);         // an assembly task's "wbStatus"
 QString WbSupplierStatusName(const QString& status); // its "supplierStatus"

@@ -69,6 +69,29 @@ private slots:
         QVERIFY(!IsDigitsOnly(u"١٢"_s)); // other scripts' digits are no digits here
     }
 
+    // A city goes to the service as one query parameter, whatever it holds.
+    void urlEncode_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("encoded");
+        QTest::newRow("plain") << u"Moscow-1.a_b~"_s << u"Moscow-1.a_b~"_s;
+        QTest::newRow("cyrillic") << u"Краснодар"_s
+                                  << u"%D0%9A%D1%80%D0%B0%D1%81%D0%BD%D0%BE%D0%B4%D0%B0%D1%80"_s;
+        QTest::newRow("blank inside, trimmed outside")
+            << u" Нижний Новгород "_s
+            << u"%D0%9D%D0%B8%D0%B6%D0%BD%D0%B8%D0%B9%20%D0%9D%D0%BE%D0%B2"
+               u"%D0%B3%D0%BE%D1%80%D0%BE%D0%B4"_s;
+        QTest::newRow("query characters")
+            << u"a&cargoType=2#x?y+z/%"_s << u"a%26cargoType%3D2%23x%3Fy%2Bz%2F%25"_s;
+        QTest::newRow("empty") << QString() << QString();
+    }
+    void urlEncode()
+    {
+        QFETCH(QString, text);
+        QFETCH(QString, encoded);
+        QCOMPARE(UrlEncode(text), encoded);
+    }
+
     void statusNames_data()
     {
         QTest::addColumn<QString>("table");

@@ -1,0 +1,271 @@
+// The access checks of the settings tab and the shops and warehouses they store.
+#include "common/AppSettings.h"
+#include "common/Hosts.h"
+#include "common/MainParts.h"
+#include "marketplaces/FbsBases.h"
+#include "marketplaces/FbsErrors.h"
+#include "marketplaces/FbsForm.h"
+#include "marketplaces/FbsText.h"
+#include "marketplaces/FbsUnit.h"
+#include "marketplaces/MarketplacesSettings.h"
+#include "platform/IniFile.h"
+#include "platform/JsonText.h"
+#include "platform/Prompt.h"
+#include "platform/Widgets.h"
+
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QHash>
+#include <QLabel>
+#include <QLineEdit>
+#include <QTabWidget>
+
+using namespace Qt::StringLiterals;
+namespace MS = MarketplacesSettings;
+namespace jt = platform::jsontext;
+
+namespace {
+
+const QColor kMoneyGreen(192, 220, 192);
+const QColor kRefused(255, 221, 221);
+const QString kAllFbs = u"Все склады FBS"_s;
+
+FbsUnit::Marketplace marketOf(bool ozon)
+{
+    return ozon ? FbsUnit::Marketplace::Ozon : FbsUnit::Marketplace::Wb;
+}
+
+QString cabinetIni(bool ozon)
+{
+    return FbsUnit::MarketplaceFolder(marketOf(ozon)) + (ozon ? u"/OZON.ini"_s : u"/WB.ini"_s);
+}
+
+// The cabinet's settings hold the seller's key: the file is made the user's alone
+// before the key is written into it.
+void makeUsersFile(const QString& path)
+{
+    QFile file(path);
+    if (!file.exists() && file.open(QIODevice::WriteOnly))
+        file.close();
+    QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner);
+}
+
+void writeApi(bool ozon, const QList<std::pair<AppSettings::Key, QString>>& values)
+{
+    const QString path = cabinetIni(ozon);
+    makeUsersFile(path);
+    MyIniFiles::TIniFile ini(path);
+    for (const auto& [key, value] : values)
+        AppSettings::write(ini, key, value);
+}
+
+QString mainWindowInn()
+{
+    return MainParts && MainParts->INN_CZ ? MainParts->INN_CZ->text().trimmed() : QString();
+}
+
+} // namespace
+
+bool TFbsForm::prepareMarketplace(bool ozon)
+{
+    const FbsUnit::Marketplace m = marketOf(ozon);
+    if (!QDir().mkpath(FbsUnit::MarketplaceFolder(m))) {
+        platform::prompt().showMessage(u"У Вас не достаточно прав для сохранения файлов на компьютере\r\n"
+                                       u"Перенесите программу на рабочий стол или в папку документы"_s);
+        return false;
+    }
+    if (QFile::exists(FbsUnit::MarketplaceBasePath(m)))
+        return true;
+    const platform::ModalResult answer = platform::prompt().messageBox(
+        u"На вашем компьютере отсутствует база данных\r\n\r\n                   Хотите скачать ее сейчас?"_s,
+        u"Предупреждение об отсутствии базы"_s, platform::Button::Yes | platform::Button::No,
+        platform::MsgType::Warning);
+    if (answer != platform::ModalResult::Yes) {
+        platform::prompt().showMessage(u"Без базы данных привязка КИЗ к заказам будет не возможна"_s);
+        return true;
+    }
+    // The base is made here rather than downloaded; a failure is said by the maker.
+    FbsUnit::DownloadMarketplaceBase(ozon ? u"OZON"_s : u"WB"_s);
+    if (ozon)
+        ConnectOzonBase();
+    else
+        ConnectWbBase();
+    if (!(ozon ? FbsUnit::Unit.OzonBaseOpen : FbsUnit::Unit.WbBaseOpen))
+        platform::prompt().showMessage(ozon ? u"База данных для работы с ОЗОН повреждена\r\n"
+                                              u"Привязка КИЗ к заказам не возможна!"_s
+                                            : u"База данных для работы с WB повреждена\r\n"
+                                              u"Привязка КИЗ к заказам не возможна!"_s);
+    return true;
+}
+
+void TFbsForm::compareShopInn()
+{
+    if (INN_CZ->text().trimmed() != mainWindowInn())
+        platform::prompt().messageDlg(u"ВНИМАНИЕ! ИНН владельца магазина не совпадает с ИНН владельца ЭЦП\r\n"
+                                      u"Вы не сможете создавать документы в \"Честном знаке\""_s,
+                                      platform::MsgType::Information, platform::Button::OK);
+}
+
+void TFbsForm::SpeedButton7Click()
+{
+    const QString clientId = edClientId->text().trimmed();
+    const QString apiKey = edApiKey->text().trimmed();
+    if (clientId.isEmpty()) {
+        platform::prompt().showMessage(
+            u"Укажите Ваш идентификатор клиента (Client ID) из личного кабинета OZON"_s);
+        return;
+    }
+    if (apiKey.isEmpty()) {
+        platform::prompt().showMessage(u"Укажите ключ API (API Key) созданный в личном кабинетe OZON"_s);
+        return;
+    }
+    if (!prepareMarketplace(true))
+        return;
+
+    int code = 0;
+    QString answer = OzonRequest(u"v1/roles"_s, QString(), code, false);
+    if (code != 200) {
+        FbsUnit::OzonErrorMessage(answer, code);
+        return;
+    }
+    platform::paintBase(edApiKey, kMoneyGreen);
+    platform::paintBase(edClientId, kMoneyGreen);
+    const nlohmann::json roles = jt::parseOrDiscarded(answer);
+    platform::prompt().showMessage(u"API ключ валиден до "_s +
+                                   FbsUnit::DateTimeRu(jt::text(roles, "expires_at")));
+
+    code = 0;
+    answer = OzonRequest(u"v1/seller/info"_s, QString(), code, false);
+    if (code != 200) {
+        FbsUnit::OzonErrorMessage(answer, code);
+        return;
+    }
+    const nlohmann::json info = jt::parseOrDiscarded(answer);
+    const nlohmann::json& company = jt::member(info, "company");
+    const QString shop = jt::text(company, "name");
+    cbMagazin->clear();
+    cbMagazin->addItem(shop);
+    cbMagazin->setCurrentIndex(0);
+    cbMagazin->show();
+    lbShapka->setText(jt::text(company, "ownership_form") + u' ' + jt::text(company, "legal_name"));
+    INN_CZ->setText(jt::text(company, "inn"));
+
+    if (FbsUnit::Unit.OzonBaseOpen && ozonBase()) {
+        if (SaveShop(shop, clientId, lbShapka->text(), INN_CZ->text(), apiKey))
+            LoadOzonWarehouses();
+    } else {
+        writeApi(true, {{MS::ClientId, clientId},
+                        {MS::ApiKey, apiKey},
+                        {MS::Seller, lbShapka->text()},
+                        {MS::Inn, INN_CZ->text()}});
+    }
+    showTab(tsZakaz);
+    compareShopInn();
+}
+
+void TFbsForm::SpeedButton15Click()
+{
+    const QString token = edApiKeyWB->text().trimmed();
+    if (token.isEmpty()) {
+        platform::prompt().showMessage(u"Укажите токен созданный в личном кабинетe Wildberries"_s);
+        return;
+    }
+    if (!prepareMarketplace(false))
+        return;
+    int code = 0;
+    const QString answer = WbRequest(u"GET"_s, Hosts::WbCommon(), u"v1/seller-info"_s, QString(), code, true);
+    if (code != 200) {
+        lbShapka->clear();
+        INN_CZ->clear();
+        platform::paintBase(edApiKeyWB, kRefused);
+        FbsUnit::WbErrorMessage(answer, edLimit->text(), code);
+        return;
+    }
+    const nlohmann::json seller = jt::parseOrDiscarded(answer);
+    lbShapka->setText(jt::text(seller, "tradeMark") + u"    "_s + jt::text(seller, "name"));
+    INN_CZ->setText(jt::text(seller, "tin"));
+    platform::paintBase(edApiKeyWB, kMoneyGreen);
+    writeApi(false, {{MS::ApiKey, token}, {MS::Seller, lbShapka->text()}, {MS::Inn, INN_CZ->text()}});
+    showTab(tsZakaz);
+    compareShopInn();
+}
+
+bool TFbsForm::SaveShop(const QString& name, const QString& clientId, const QString& seller,
+                        const QString& inn, const QString& apiKey)
+{
+    FbsUnit::MarketBase* base = ozonBase();
+    if (!base)
+        return false;
+    const bool known = base->find(u"market"_s, {{u"namemarket"_s, name}}).has_value();
+    const platform::sql::Upsert done = base->upsert(u"market"_s, {{u"namemarket"_s, name},
+                                                                  {u"clientId"_s, clientId},
+                                                                  {u"apiKey"_s, apiKey},
+                                                                  {u"inn"_s, inn},
+                                                                  {u"seller"_s, seller}});
+    if (done != platform::sql::Upsert::Failed)
+        return true;
+    platform::prompt().showMessage(
+        (known ? u"Не удалось изменить реквизиты магазина "_s : u"Не удалось добавить в базу магазин "_s) +
+        name);
+    return false;
+}
+
+bool TFbsForm::SaveOzonWarehouse(const QVariantMap& row)
+{
+    FbsUnit::MarketBase* base = ozonBase();
+    if (!base)
+        return false;
+    const QString id = row.value(u"warehouse_id"_s).toString();
+    const bool known = base->find(u"warehouse"_s, {{u"warehouse_id"_s, id}}).has_value();
+    if (base->upsert(u"warehouse"_s, row) != platform::sql::Upsert::Failed)
+        return true;
+    platform::prompt().showMessage(
+        (known ? u"Не удалось изменить реквизиты склада "_s : u"Не удалось добавить в базу склад "_s) +
+        row.value(u"warehouse_name"_s).toString());
+    return false;
+}
+
+void TFbsForm::LoadOzonWarehouses()
+{
+    int code = 0;
+    const QString answer =
+        OzonRequest(u"v2/warehouse/list"_s, u"{\"cursor\":\"\",\"limit\":200}"_s, code, true);
+    if (code != 200) {
+        FbsUnit::OzonErrorMessage(answer, code);
+        return;
+    }
+    cbWarehouse->clear();
+    const nlohmann::json parsed = jt::parseOrDiscarded(answer);
+    const nlohmann::json& list = jt::member(parsed, "warehouses");
+    if (!list.is_array() || list.empty()) {
+        platform::prompt().showMessage(u"Не удалось получить список складов"_s);
+        return;
+    }
+    if (list.size() > 1)
+        cbWarehouse->addItem(kAllFbs);
+    const QString inn = INN_CZ->text().trimmed();
+    QHash<QString, QString> ids;
+    for (const nlohmann::json& w : list) {
+        const nlohmann::json& address = jt::member(w, "address_info");
+        const QString name = jt::text(w, "name");
+        if (jt::text(w, "warehouse_type") == u"fbs"_s)
+            cbWarehouse->addItem(name);
+        ids.insert(name, jt::text(w, "warehouse_id"));
+        if (!SaveOzonWarehouse({{u"warehouse_id"_s, jt::text(w, "warehouse_id")},
+                                {u"warehouse_name"_s, name},
+                                {u"warehouse_type"_s, jt::text(w, "warehouse_type")},
+                                {u"phone"_s, jt::text(w, "phone")},
+                                {u"inn"_s, inn},
+                                {u"address"_s, jt::text(address, "address")},
+                                {u"latitude"_s, jt::text(address, "latitude")},
+                                {u"longitude"_s, jt::text(address, "longitude")},
+                                {u"utc"_s, jt::text(address, "utc")}}))
+            return;
+    }
+    cbWarehouse->setCurrentIndex(0);
+    // A single warehouse is the chosen one: its id, as just stored for this INN.
+    edWarehouseId->clear();
+    if (cbWarehouse->count() > 0 && cbWarehouse->currentText() != kAllFbs)
+        edWarehouseId->setText(ids.value(cbWarehouse->currentText()));
+}

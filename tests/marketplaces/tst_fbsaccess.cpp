@@ -1,0 +1,388 @@
+#include "app/Markirovka.h"
+#include "common/AppSettings.h"
+#include "marketplaces/FbsBases.h"
+#include "marketplaces/FbsErrors.h"
+#include "marketplaces/FbsForm.h"
+#include "marketplaces/FbsUnit.h"
+#include "platform/IniFile.h"
+#include "support/FakeMarketplaces.h"
+#include "support/Screenshots.h"
+#include "support/SessionFixture.h"
+#include "support/TestMain.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDir>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QSqlRecord>
+#include <QTabWidget>
+#include <QtTest>
+
+using namespace Qt::StringLiterals;
+using FbsUnit::Marketplace;
+using testsupport::FakeOzon;
+using testsupport::FakeWildberries;
+using testsupport::screenshot;
+
+namespace {
+
+const QString kShopInn = u"7707083893"_s; // the OZON fake's seller
+const QString kWbInn = u"500100732259"_s; // the Wildberries fake's seller
+const QString kInnWarning = u"ВНИМАНИЕ! ИНН владельца магазина не совпадает с ИНН владельца ЭЦП\r\n"
+                            u"Вы не сможете создавать документы в \"Честном знаке\""_s;
+const QString kAskBase =
+    u"На вашем компьютере отсутствует база данных\r\n\r\n                   Хотите скачать ее сейчас?"_s;
+const QString kNoBase = u"Без базы данных привязка КИЗ к заказам будет не возможна"_s;
+const QString kValid = u"API ключ валиден до 05.03.2027  10:20"_s;
+
+bool usersAlone(const QString& path)
+{
+    const QFile::Permissions others =
+        QFile::ReadGroup | QFile::WriteGroup | QFile::ReadOther | QFile::WriteOther;
+    return !(QFile::permissions(path) & others);
+}
+
+enum class Base
+{
+    Open,     // the folder and its base are there when the window opens
+    Made,     // missing: the user lets the check make it
+    Declined, // missing: the user declines
+};
+
+enum class Kept
+{
+    Nothing,
+    Market, // a row of `market`, no settings file
+    Ini,    // the settings file's four keys
+};
+
+} // namespace
+
+Q_DECLARE_METATYPE(Base)
+Q_DECLARE_METATYPE(Kept)
+
+// The access checks of the settings tab against the marketplaces' fakes: what they ask,
+// show and keep, and the shops and warehouses they store.
+class TestFbsAccess : public QObject, protected testsupport::SessionFixture
+{
+    Q_OBJECT
+
+    TFbsForm* f = nullptr;
+    std::unique_ptr<testsupport::FakeHttpService> http;
+    std::unique_ptr<FakeOzon> ozon;
+    std::unique_ptr<FakeWildberries> wb;
+
+    QString ozonIni() const { return FbsUnit::MarketplaceFolder(Marketplace::Ozon) + u"/OZON.ini"_s; }
+    QString wbIni() const { return FbsUnit::MarketplaceFolder(Marketplace::Wb) + u"/WB.ini"_s; }
+    QColor base(QWidget* w) const { return w->palette().color(QPalette::Base); }
+
+    // The rows of a table of the marketplace's database, looked at from outside.
+    QList<QStringList> rows(Marketplace m, const QString& select)
+    {
+        QList<QStringList> out;
+        {
+            QSqlDatabase db = QSqlDatabase::addDatabase(u"QSQLITE"_s, u"look"_s);
+            db.setDatabaseName(FbsUnit::MarketplaceBasePath(m));
+            if (db.open()) {
+                QSqlQuery q(db);
+                if (q.exec(select))
+                    while (q.next()) {
+                        QStringList row;
+                        for (int i = 0; i < q.record().count(); ++i)
+                            row << q.value(i).toString();
+                        out << row;
+                    }
+                db.close();
+            }
+        }
+        QSqlDatabase::removeDatabase(u"look"_s);
+        return out;
+    }
+
+    void openCabinet(bool onOzon)
+    {
+        f->show();
+        f->cbViborMP->setCurrentIndex(onOzon ? 1 : 0);
+        f->cbViborMPSelect();
+        f->cbKabinet->setChecked(true);
+        f->cbKabinetClick();
+        f->pcOzon->setCurrentWidget(f->tsSettings);
+    }
+
+private slots:
+    void init()
+    {
+        startSession();
+        http = std::make_unique<testsupport::FakeHttpService>();
+        ozon = std::make_unique<FakeOzon>(*http);
+        wb = std::make_unique<FakeWildberries>(*http);
+        AppSettings::write(AppSettings::HostOzon, ozon->root());
+        AppSettings::write(AppSettings::HostWbCommon, wb->commonRoot());
+        createForms();
+        f = FbsForm;
+        QVERIFY(f);
+    }
+    void cleanup()
+    {
+        if (f)
+            f->hide();
+        endSession();
+        wb.reset();
+        ozon.reset();
+        http.reset();
+    }
+
+    void ozonCheck_data()
+    {
+        QTest::addColumn<QString>("clientId");
+        QTest::addColumn<QString>("apiKey");
+        QTest::addColumn<Base>("baseState");
+        QTest::addColumn<bool>("sellerRefused");
+        QTest::addColumn<QString>("mainInn");
+        QTest::addColumn<QStringList>("texts");
+        QTest::addColumn<Kept>("kept");
+
+        const QString id = FakeOzon::sampleClientId();
+        const QString key = FakeOzon::sampleApiKey();
+        const QString refused =
+            FbsUnit::OzonErrorText(u"{\"code\":7,\"message\":\"Company is blocked\"}"_s, 403);
+        QTest::newRow("no client id") << u"  "_s << key << Base::Open << false << kShopInn
+                                      << QStringList{u"Укажите Ваш идентификатор клиента (Client ID) из "
+                                                     u"личного кабинета OZON"_s}
+                                      << Kept::Nothing;
+        QTest::newRow("no api key")
+            << id << QString() << Base::Open << false << kShopInn
+            << QStringList{u"Укажите ключ API (API Key) созданный в личном кабинетe OZON"_s} << Kept::Nothing;
+        QTest::newRow("key refused") << id << u"wrong"_s << Base::Open << false << kShopInn
+                                     << QStringList{FbsUnit::OzonErrorText(
+                                            u"{\"code\":16,\"message\":\"Client-Id and Api-Key headers are "
+                                            u"required\",\"details\":[]}"_s,
+                                            401)}
+                                     << Kept::Nothing;
+        QTest::newRow("roles pass, seller info fails")
+            << id << key << Base::Open << true << kShopInn << QStringList{kValid, refused} << Kept::Nothing;
+        QTest::newRow("base open") << u" "_s + id << key + u" "_s << Base::Open << false << kShopInn
+                                   << QStringList{kValid} << Kept::Market;
+        QTest::newRow("base made") << id << key << Base::Made << false << kShopInn
+                                   << QStringList{kAskBase, kValid} << Kept::Market;
+        QTest::newRow("base declined") << id << key << Base::Declined << false << kShopInn
+                                       << QStringList{kAskBase, kNoBase, kValid} << Kept::Ini;
+        QTest::newRow("INN trailing blank")
+            << id << key << Base::Open << false << kShopInn + u"  "_s << QStringList{kValid} << Kept::Market;
+        QTest::newRow("INN differs") << id << key << Base::Open << false << kWbInn
+                                     << QStringList{kValid, kInnWarning} << Kept::Market;
+    }
+    void ozonCheck()
+    {
+        QFETCH(QString, clientId);
+        QFETCH(QString, apiKey);
+        QFETCH(Base, baseState);
+        QFETCH(bool, sellerRefused);
+        QFETCH(QString, mainInn);
+        QFETCH(QStringList, texts);
+        QFETCH(Kept, kept);
+
+        Markirovka->INN_CZ->setText(mainInn);
+        if (baseState == Base::Open)
+            QVERIFY(QDir().mkpath(FbsUnit::MarketplaceFolder(Marketplace::Ozon)));
+        if (sellerRefused)
+            http->reply(u"POST"_s, u"/ozon/v1/seller/info"_s, 403,
+                        R"({"code":7,"message":"Company is blocked"})");
+        openCabinet(true);
+        QCOMPARE(FbsUnit::Unit.OzonBaseOpen, baseState == Base::Open);
+        if (baseState != Base::Open)
+            prompt->expectAnswer(baseState == Base::Made ? platform::ModalResult::Yes
+                                                         : platform::ModalResult::No);
+        f->edClientId->setText(clientId);
+        f->edApiKey->setText(apiKey);
+        home->write(u"LogOzon.txt"_s, QByteArray()); // the exchange log switched on
+        f->SpeedButton7->click();
+
+        QCOMPARE(prompt->texts(), texts);
+        QVERIFY(prompt->unexpected().isEmpty());
+        const QList<QStringList> shops =
+            rows(Marketplace::Ozon, u"SELECT namemarket, clientId, apiKey, inn, seller FROM market"_s);
+        if (kept == Kept::Nothing) {
+            QVERIFY(shops.isEmpty());
+            QVERIFY(!QFile::exists(ozonIni()));
+            QVERIFY(f->INN_CZ->text().isEmpty());
+            QCOMPARE(f->pcOzon->currentWidget(), f->tsSettings);
+            return;
+        }
+        QCOMPARE(f->lbShapka->text(), u"ООО Ромашка"_s);
+        QCOMPARE(f->INN_CZ->text(), kShopInn);
+        QCOMPARE(f->cbMagazin->count(), 1);
+        QCOMPARE(f->cbMagazin->currentText(), u"Ромашка Маркет"_s);
+        QCOMPARE(base(f->edApiKey), QColor(192, 220, 192));
+        QCOMPARE(base(f->edClientId), QColor(192, 220, 192));
+        QCOMPARE(f->pcOzon->currentWidget(), f->tsZakaz);
+        const QString id = FakeOzon::sampleClientId();
+        const QString key = FakeOzon::sampleApiKey();
+        if (kept == Kept::Market) {
+            QVERIFY(!QFile::exists(ozonIni()));
+            QCOMPARE(shops, (QList<QStringList>{{u"Ромашка Маркет"_s, id, key, kShopInn, u"ООО Ромашка"_s}}));
+            // Both warehouses are kept, only the FBS one is offered, with the choice of all.
+            QCOMPARE(
+                rows(Marketplace::Ozon, u"SELECT warehouse_id, warehouse_name, warehouse_type, phone, inn, "
+                                        u"address, utc FROM warehouse ORDER BY warehouse_name"_s),
+                (QList<QStringList>{{u"21321684811000"_s, u"Склад на Тверской"_s, u"fbs"_s, u"+74951234567"_s,
+                                     kShopInn, u"г Москва, ул Тверская, д 1"_s, u"3"_s},
+                                    {u"1020001234567000"_s, u"Экспресс Тверская"_s, u"express"_s, QString(),
+                                     kShopInn, u"г Москва, ул Тверская, д 3"_s, u"3"_s}}));
+            QCOMPARE(f->cbWarehouse->count(), 2);
+            QCOMPARE(f->cbWarehouse->itemText(0), u"Все склады FBS"_s);
+            QCOMPARE(f->cbWarehouse->itemText(1), u"Склад на Тверской"_s);
+            QCOMPARE(f->cbWarehouse->currentIndex(), 0);
+            QVERIFY(f->edWarehouseId->text().isEmpty());
+        } else {
+            QVERIFY(shops.isEmpty());
+            MyIniFiles::TIniFile ini(ozonIni());
+            QCOMPARE(ini.ReadString(u"API"_s, u"ClientId"_s, QString()), id);
+            QCOMPARE(ini.ReadString(u"API"_s, u"ApiKey"_s, QString()), key);
+            QCOMPARE(ini.ReadString(u"API"_s, u"Seller"_s, QString()), u"ООО Ромашка"_s);
+            QCOMPARE(ini.ReadString(u"API"_s, u"Inn"_s, QString()), kShopInn);
+            QVERIFY(usersAlone(ozonIni()));
+        }
+        // The exchange log shows the requests but never the key.
+        QFile log(home->path() + u"/LogOzon.txt"_s);
+        QVERIFY(log.open(QIODevice::ReadOnly));
+        const QByteArray logged = log.readAll();
+        QCOMPARE(logged.contains("has_next"), kept == Kept::Market);
+        QVERIFY(!logged.contains(key.toUtf8()));
+    }
+
+    // A second check updates the shop and its warehouses instead of adding rows; a
+    // single warehouse is the choice itself, with its id.
+    void ozonCheckTwiceAndSingleWarehouse()
+    {
+        Markirovka->INN_CZ->setText(kShopInn);
+        QVERIFY(QDir().mkpath(FbsUnit::MarketplaceFolder(Marketplace::Ozon)));
+        openCabinet(true);
+        f->edClientId->setText(FakeOzon::sampleClientId());
+        f->edApiKey->setText(FakeOzon::sampleApiKey());
+        f->SpeedButton7->click();
+        QVERIFY(f->cbMagazin->isVisible());
+        f->pcOzon->setCurrentWidget(f->tsSettings);
+        screenshot(f, u"fbs_settings_ozon_checked.png"_s);
+        http->reply(u"POST"_s, u"/ozon/v2/warehouse/list"_s, 200,
+                    R"({"warehouses":[{"warehouse_id":21321684811000,"name":"Склад на Тверской, 1",)"
+                    R"("warehouse_type":"fbs","phone":"","address_info":{"address":"г Москва"}}]})");
+        f->SpeedButton7->click();
+        QCOMPARE(prompt->texts(), (QStringList{kValid, kValid}));
+        QCOMPARE(rows(Marketplace::Ozon, u"SELECT count(*) FROM market"_s), QList<QStringList>{{u"1"_s}});
+        QCOMPARE(rows(Marketplace::Ozon, u"SELECT warehouse_name FROM warehouse ORDER BY warehouse_id"_s),
+                 (QList<QStringList>{{u"Экспресс Тверская"_s}, {u"Склад на Тверской, 1"_s}}));
+        QCOMPARE(f->cbWarehouse->count(), 1);
+        QCOMPARE(f->cbWarehouse->currentText(), u"Склад на Тверской, 1"_s);
+        QCOMPARE(f->edWarehouseId->text(), u"21321684811000"_s);
+        QVERIFY(f->edApiKey->echoMode() == QLineEdit::Password);
+
+        // No warehouse at all: the choice is emptied and the user told.
+        http->reply(u"POST"_s, u"/ozon/v2/warehouse/list"_s, 200, R"({"warehouses":[]})");
+        f->SpeedButton7->click();
+        QCOMPARE(prompt->texts().last(), u"Не удалось получить список складов"_s);
+        QCOMPARE(f->cbWarehouse->count(), 0);
+    }
+
+    // The administrator tab is reached only through its button on the settings tab and
+    // goes as soon as another tab is shown.
+    void administratorTab()
+    {
+        f->show();
+        f->pcOzon->setCurrentWidget(f->tsSettings);
+        f->cbKabinet->setChecked(true);
+        f->cbKabinetClick(); // Wildberries without a token opens on the settings
+        QCOMPARE(f->pcOzon->currentWidget(), f->tsSettings);
+        QVERIFY(f->pSettingsAdmin->isVisible());
+        f->cbKabinet->setChecked(false);
+        f->cbKabinetClick();
+        QVERIFY(QDir().mkpath(FbsUnit::MarketplaceFolder(Marketplace::Ozon)));
+        openCabinet(true);
+        const auto adminShown = [&] { return f->pcOzon->isTabVisible(f->pcOzon->indexOf(f->tsAdmin)); };
+        QVERIFY(f->pSettingsAdmin->isVisible());
+        QVERIFY(!adminShown());
+        f->sbSettingsAdmin->click();
+        QVERIFY(adminShown());
+        QCOMPARE(f->pcOzon->currentWidget(), f->tsAdmin);
+        QVERIFY(f->pSettingsAdmin->isVisible());
+        f->pcOzon->setCurrentWidget(f->tsZakaz);
+        QVERIFY(!adminShown());
+        QVERIFY(!f->pSettingsAdmin->isVisible());
+        f->pcOzon->setCurrentWidget(f->tsSettings);
+        QVERIFY(f->pSettingsAdmin->isVisible());
+        QVERIFY(!adminShown());
+    }
+
+    void wildberriesCheck_data()
+    {
+        QTest::addColumn<QString>("token");
+        QTest::addColumn<QString>("retry"); // null: not limited
+        QTest::addColumn<QString>("mainInn");
+        QTest::addColumn<QStringList>("texts");
+
+        const QString token = FakeWildberries::sampleToken();
+        const QString limited =
+            R"({"title":"too many requests","detail":"Limited by global limiter","status":429})";
+        const QString refused =
+            R"({"title":"unauthorized","detail":"token is malformed: could not parse","status":401})";
+        QTest::newRow("no token") << u"  "_s << QString() << kWbInn
+                                  << QStringList{u"Укажите токен созданный в личном кабинетe Wildberries"_s};
+        QTest::newRow("refused") << u"wrong"_s << QString() << kWbInn
+                                 << QStringList{FbsUnit::WbErrorText(refused, QString(), 401)};
+        QTest::newRow("limited") << token << u"7"_s << kWbInn
+                                 << QStringList{FbsUnit::WbErrorText(limited, u"7"_s, 429)};
+        QTest::newRow("passes") << u" "_s + token << QString() << kWbInn << QStringList{};
+        QTest::newRow("INN differs") << token << QString() << kShopInn << QStringList{kInnWarning};
+    }
+    void wildberriesCheck()
+    {
+        QFETCH(QString, token);
+        QFETCH(QString, retry);
+        QFETCH(QString, mainInn);
+        QFETCH(QStringList, texts);
+
+        Markirovka->INN_CZ->setText(mainInn);
+        QVERIFY(QDir().mkpath(FbsUnit::MarketplaceFolder(Marketplace::Wb)));
+        QVERIFY(FbsUnit::DownloadMarketplaceBase(u"WB"_s));
+        openCabinet(false);
+        f->lbShapka->setText(u"прежний продавец"_s);
+        f->INN_CZ->setText(u"111111111111"_s);
+        f->edApiKeyWB->setText(token);
+        if (!retry.isNull())
+            wb->limitNext(retry);
+        f->SpeedButton15->click();
+
+        QCOMPARE(prompt->texts(), texts);
+        if (token.trimmed().isEmpty())
+            return;
+        const bool passed = texts.isEmpty() || texts == QStringList{kInnWarning};
+        if (!passed) {
+            QVERIFY(f->lbShapka->text().isEmpty());
+            QVERIFY(f->INN_CZ->text().isEmpty());
+            QCOMPARE(base(f->edApiKeyWB), QColor(255, 221, 221));
+            QCOMPARE(f->edLimit->text(), retry.isNull() ? QString() : retry);
+            QVERIFY(!QFile::exists(wbIni()));
+            return;
+        }
+        QCOMPARE(f->lbShapka->text(), u"Северянка    ИП Иванов Иван Иванович"_s);
+        QCOMPARE(f->INN_CZ->text(), kWbInn);
+        QCOMPARE(base(f->edApiKeyWB), QColor(192, 220, 192));
+        QCOMPARE(f->pcOzon->currentWidget(), f->tsZakaz);
+        QCOMPARE(http->last().path, u"/wb-common/v1/seller-info"_s);
+        MyIniFiles::TIniFile ini(wbIni());
+        QCOMPARE(ini.ReadString(u"API"_s, u"ApiKey"_s, QString()), FakeWildberries::sampleToken());
+        QCOMPARE(ini.ReadString(u"API"_s, u"Seller"_s, QString()), u"Северянка    ИП Иванов Иван Иванович"_s);
+        QCOMPARE(ini.ReadString(u"API"_s, u"Inn"_s, QString()), kWbInn);
+        QVERIFY(usersAlone(wbIni()));
+        QCOMPARE(f->edApiKeyWB->echoMode(), QLineEdit::Password);
+        f->pcOzon->setCurrentWidget(f->tsSettings);
+        screenshot(f, u"fbs_settings_wildberries_checked.png"_s);
+    }
+};
+
+TEXTORIAN_TEST_MAIN(TestFbsAccess)
+#include "tst_fbsaccess.moc"
