@@ -1,10 +1,9 @@
 #include "marketplaces/FbsText.h"
 
+#include "common/MainHelpers.h"
 #include "operator/Vocabularies.h"
 
 #include <QHash>
-
-#include <nlohmann/json.hpp>
 
 using namespace Qt::StringLiterals;
 
@@ -24,9 +23,7 @@ QString JsonEscape(const QString& text)
 {
     // The JSON writer's escaping: a quote, a backslash or a control character in the
     // text (a code's group separator) never breaks the string it is pasted into.
-    const std::string quoted =
-        nlohmann::json(text.toStdString()).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
-    return QString::fromStdString(quoted.substr(1, quoted.size() - 2));
+    return Shoes::JSONtoString(text);
 }
 
 bool IsDigitsOnly(const QString& text)

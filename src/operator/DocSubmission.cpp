@@ -6,6 +6,7 @@
 #include "platform/CertificateStore.h"
 #include "platform/Cp1251.h"
 #include "platform/HttpRequest.h"
+#include "platform/JsonWriter.h"
 #include "platform/Prompt.h"
 #include "platform/Wait.h"
 
@@ -72,7 +73,7 @@ QByteArray SubmissionBody(const QByteArray& document, const QString& signature, 
     // body (base64 needs no JSON escaping) instead of passing through a JSON tree and
     // several whole copies. The two short members still go through the JSON writer.
     const auto quoted = [](const QString& text) {
-        return QByteArray::fromStdString(nlohmann::json(text.toStdString()).dump());
+        return QByteArray::fromStdString(platform::jsonQuoted(text));
     };
     const QByteArray signatureJson = quoted(signature);
     const QByteArray typeJson = quoted(type);
