@@ -192,11 +192,15 @@ void runStatusBench()
     CisQueries::rangeTimes() = {};
     CodeStatus::Hooks hooks;
     qint64 blockNs = 0, betweenNs = 0;
+    // As the main window's check does: each next block is asked for on the fetching
+    // thread while the grid takes in the one before.
+    std::optional<CisQueries::RangeFetcher> ahead(std::in_place, QStringLiteral("t"), false);
     hooks.request = [&](int first, int last, int& code) {
         QElapsedTimer t;
         t.start();
-        const bool ok = CisQueries::InfoRangeCISTrueApi({sgKod, sgKodZ}, first, last, false, code,
-                                                        QStringLiteral("t"), false);
+        const bool ok =
+            CisQueries::InfoRangeCISTrueApi({sgKod, sgKodZ}, first, last, false, code, QStringLiteral("t"),
+                                            false, &*ahead, CodeStatus::nextBlockLast(last, kCodes));
         blockNs += t.nsecsElapsed();
         return ok;
     };
@@ -215,6 +219,7 @@ void runStatusBench()
     };
     const CodeStatus::Outcome out = CodeStatus::checkBlocks(kCodes, hooks);
     const qint64 walkMs = timer.elapsed();
+    ahead.reset();
     CodeStatus::markNotFound(sgKod);
     CodeStatus::setStatusTitles(sgKodZ, false);
     paintPause.reset();
@@ -231,13 +236,14 @@ void runStatusBench()
     std::printf("status: %d codes, %d filled, %d requests on %lld connection(s), code %d\n", kCodes, filled,
                 fake.count(), static_cast<long long>(connections.size()), out.code);
     std::printf("status: %-26s %8lld ms (target < 10000)\n", "total", static_cast<long long>(totalMs));
-    std::printf("status: %-26s %8lld ms\n", "requests and answers", static_cast<long long>(times.requestMs));
-    std::printf("status: %-26s %8lld ms\n", "  of which the fake's work",
+    std::printf("status: %-26s %8lld ms\n", "waiting for answers", static_cast<long long>(times.requestMs));
+    std::printf("status: %-26s %8lld ms\n", "the fake's work (its thread)",
                 static_cast<long long>(serverNs / 1000000));
-    std::printf("status: %-26s %8lld ms\n", "JSON parsing", static_cast<long long>(times.parseMs));
+    std::printf("status: %-26s %8lld ms (on the fetching thread)\n", "JSON parsing",
+                static_cast<long long>(times.parseMs));
     std::printf("status: %-26s %8lld ms\n", "grid filling", static_cast<long long>(times.fillMs));
     std::printf("status: %-26s %8lld ms\n", "the rest of each block",
-                static_cast<long long>(blockNs / 1000000 - times.requestMs - times.parseMs - times.fillMs));
+                static_cast<long long>(blockNs / 1000000 - times.requestMs - times.fillMs));
     std::printf("status: %-26s %8lld ms\n", "between blocks (paints)",
                 static_cast<long long>(betweenNs / 1000000));
     std::printf("status: %-26s %8lld ms\n", "the walk's own steps",

@@ -96,6 +96,11 @@ Outcome checkBlocks(int rowCount, const Hooks& hooks)
     return out;
 }
 
+int nextBlockLast(int last, int rowCount)
+{
+    return last + 1 < rowCount ? std::min(last + kBlockRows, rowCount - 1) : -1;
+}
+
 GridBefore keepGrid(const platform::StringGrid& sgKod, const platform::StringGrid& sgKodZ)
 {
     GridBefore before;

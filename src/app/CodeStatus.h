@@ -47,6 +47,8 @@ struct Outcome
 // Walks rows 0..rowCount-1 in blocks (more than kBlockRows rows; one request for
 // fewer). The one-request case hands back its failure code for the caller's messages.
 Outcome checkBlocks(int rowCount, const Hooks& hooks);
+// The last row of the block after the one ending at `last`; -1 when none follows.
+int nextBlockLast(int last, int rowCount);
 
 // The layout the check changes before its first answer (the titles, the column counts,
 // the widths of the tail and status columns), kept so that a check that got nothing

@@ -3,12 +3,14 @@
 #include "app/CodeGrid.h"
 #include "app/CodeStatus.h"
 #include "common/CodeGridKind.h"
+#include "common/ExchangeLog.h"
 #include "common/GroupForms.h"
 #include "common/GtinList.h"
 #include "common/MainHelpers.h"
 #include "common/Shoes.h"
 #include "documents/Remark.h"
 #include "labels/DataMatrix.h"
+#include "operator/CisQueries.h"
 #include "operator/SUZ_Form.h"
 #include "operator/SuzCardListHooks.h"
 #include "platform/Cp1251.h"
@@ -120,9 +122,14 @@ void TMarkirovka::btnCheckClick()
         ProgressBar1->show();
     }
     CodeStatus::Hooks hooks;
-    // Every block is asked with the token held when the check starts.
-    hooks.request = [token = Shoes::TokenCRPT](int first, int last, int& code) {
-        return SUZ_Form->InfoRangeCISTrueApi(first, last, token, code);
+    // Every block is asked with the token held when the check starts; in a walk over
+    // blocks each next one is on its way while the grid takes in the one before.
+    std::optional<CisQueries::RangeFetcher> ahead;
+    if (blocks)
+        ahead.emplace(Shoes::TokenCRPT, SUZ_Unit::LogEnabled());
+    hooks.request = [token = Shoes::TokenCRPT, &ahead, rows](int first, int last, int& code) {
+        return SUZ_Form->InfoRangeCISTrueApi(first, last, token, code, ahead ? &*ahead : nullptr,
+                                             CodeStatus::nextBlockLast(last, rows));
     };
     hooks.continueAfterError = [](int code) {
         return platform::prompt().messageBox(
@@ -143,6 +150,7 @@ void TMarkirovka::btnCheckClick()
         platform::pumpEvents();
     };
     const CodeStatus::Outcome out = CodeStatus::checkBlocks(rows, hooks);
+    ahead.reset();
     const auto restore = [&] {
         busy.reset();
         CoolBar1->setEnabled(true);

@@ -8,16 +8,22 @@
 #include "platform/HttpRequest.h"
 #include "platform/Prompt.h"
 #include "platform/StringGrid.h"
+#include "platform/UserWait.h"
 
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QHash>
+#include <QScopeGuard>
+#include <QThread>
 
 #include "platform/JsonText.h"
 
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
+#include <atomic>
 #include <climits>
+#include <mutex>
 #include <set>
 
 namespace SUZ_Unit {
@@ -49,16 +55,28 @@ using platform::jsontext::text;
 const QString kCrLf = QStringLiteral("\r\n");
 const QString kApi = QStringLiteral("/api/v3/true-api/cises/");
 
-TrueApiAnswer post(const QString& path, const QByteArray* body, int keepAlive, const QString& token, bool log,
-                   bool asText = true)
+// The exchange's own settings, for a request on another thread (which reads no settings).
+struct PostOptions
+{
+    bool asText = true;
+    const std::atomic<bool>* stop = nullptr;
+    std::optional<platform::HttpRequest::Limits> limits;
+};
+
+TrueApiAnswer postTo(const QString& url, const QByteArray* body, int keepAlive, const QString& token,
+                     bool log, const PostOptions& options)
 {
     platform::HttpRequest http;
     http.KeepAliveTimeout = keepAlive;
     http.Log = log;
+    http.StopFlag = options.stop;
+    if (options.limits) {
+        http.Deadline = options.limits->deadlineMs;
+        http.MaxAnswerBytes = options.limits->maxAnswerBytes;
+    }
     http.Headers << QStringLiteral("Authorization: Bearer ") + token;
     if (body)
         http.Document = *body;
-    const QString url = Hosts::TrueApi() + kApi + path;
     if (log) // a long walk of requests without the log does not decode every body for it
         http.LogText = QStringLiteral("Method: POST") + kCrLf + QStringLiteral("Request: ") + url + kCrLf +
                        QStringLiteral("Content-Type: ") + http.MimeType + kCrLf +
@@ -66,7 +84,45 @@ TrueApiAnswer post(const QString& path, const QByteArray* body, int keepAlive, c
                        (body ? QStringLiteral("Document: ") + QString::fromUtf8(*body) + kCrLf : QString()) +
                        QStringLiteral("Headers: ") + http.HeadersText();
     http.HTTPMethod(QStringLiteral("POST"), url);
-    return {http.ResultCode, asText ? http.ResponseText() : QString(), http.ResponseBody};
+    return {http.ResultCode, options.asText ? http.ResponseText() : QString(), http.ResponseBody};
+}
+
+TrueApiAnswer post(const QString& path, const QByteArray* body, int keepAlive, const QString& token, bool log,
+                   bool asText = true)
+{
+    PostOptions options;
+    options.asText = asText;
+    return postTo(Hosts::TrueApi() + kApi + path, body, keepAlive, token, log, options);
+}
+
+// cises/info of a block of codes; the answer's bytes only (an error answer's message is
+// decoded where it is shown), read when it is a 200 answer with a body.
+RangeAnswer fetchRange(const QString& url, const QStringList& codes, const QString& token, bool log,
+                       PostOptions options)
+{
+    const QByteArray body = SUZ_Unit::CodeArray(codes);
+    options.asText = false;
+    RangeAnswer a;
+    a.answer = postTo(url, &body, 300, token, log, options);
+    if (a.answer.code == 200 && !a.answer.bytes.isEmpty()) {
+        QElapsedTimer clock;
+        clock.start();
+        a.list = readCisInfoList(a.answer.bytes);
+        a.parseMs = clock.elapsed();
+    }
+    return a;
+}
+
+// The trimmed non-empty codes of column 1 in rows first..last.
+QStringList rangeCodes(const platform::StringGrid& g, int first, int last)
+{
+    QStringList codes;
+    for (int row = first; row <= last; ++row) {
+        const QString c = g.Cells(1, row).trimmed();
+        if (!c.isEmpty())
+            codes << c;
+    }
+    return codes;
 }
 
 // The elements of an answer that is a list; nullopt for anything else.
@@ -247,21 +303,18 @@ void InfoStatusAllCIS(Grids grids, int first, int last, const QString& token, bo
 }
 
 bool InfoRangeCISTrueApi(Grids grids, int first, int last, bool marketplace, int& code, const QString& token,
-                         bool log)
+                         bool log, RangeFetcher* ahead, int nextLast)
 {
     platform::StringGrid& g = grids.sgKod;
-    QStringList codes;
-    for (int row = first; row <= last; ++row) {
-        const QString c = g.Cells(1, row).trimmed();
-        if (!c.isEmpty())
-            codes << c;
-    }
+    const QStringList codes = rangeCodes(g, first, last);
     QElapsedTimer clock;
     clock.start();
-    // The answer is read from its bytes; only an error answer's message is decoded as text.
-    const QByteArray body = SUZ_Unit::CodeArray(codes);
-    const TrueApiAnswer a = post(QStringLiteral("info"), &body, 300, token, log, false);
+    RangeAnswer range =
+        ahead ? ahead->take(first, codes)
+              : fetchRange(Hosts::TrueApi() + kApi + QStringLiteral("info"), codes, token, log, {});
     rangeTimes().requestMs += clock.restart();
+    rangeTimes().parseMs += range.parseMs;
+    const TrueApiAnswer& a = range.answer;
     code = a.code;
     if (a.code == 0)
         return false;
@@ -271,12 +324,14 @@ bool InfoRangeCISTrueApi(Grids grids, int first, int last, bool marketplace, int
             code = 998;
             return false;
         }
-        const auto list = readCisInfoList(a.bytes);
-        rangeTimes().parseMs += clock.restart();
+        const auto& list = range.list;
         if (!list || list->empty()) {
             code = 999;
             return false;
         }
+        // Answered well: the next block goes out while this one is written.
+        if (ahead && nextLast > last)
+            ahead->start(last + 1, rangeCodes(g, last + 1, nextLast));
         g.setColCount(marketplace ? 14 : 25);
         const RowFinder finder(g, first, last);
         RowTexts texts;
@@ -323,6 +378,103 @@ bool InfoRangeCISTrueApi(Grids grids, int first, int last, bool marketplace, int
             }
     }
     return false;
+}
+
+struct RangeFetcher::Shared
+{
+    std::mutex mutex;
+    std::atomic<bool> stop{false};
+    int first = -1; // the block asked for last; -1: none
+    QStringList codes;
+    bool ready = false;
+    RangeAnswer answer;
+    QEventLoop* waiting = nullptr; // the main thread's wait, touched on that thread only
+};
+
+RangeFetcher::RangeFetcher(const QString& token, bool log)
+    : m_shared(std::make_shared<Shared>()), m_url(Hosts::TrueApi() + kApi + QStringLiteral("info")),
+      m_token(token), m_log(log), m_limits(platform::HttpRequest::limits()),
+      m_thread(std::make_unique<QThread>()), m_worker(std::make_unique<QObject>()),
+      m_here(std::make_unique<QObject>())
+{
+    m_worker->moveToThread(m_thread.get());
+    m_thread->start();
+}
+
+RangeFetcher::~RangeFetcher()
+{
+    m_shared->stop = true;
+    m_thread->quit();
+    m_thread->wait();
+}
+
+void RangeFetcher::start(int first, const QStringList& codes)
+{
+    {
+        std::lock_guard lock(m_shared->mutex);
+        m_shared->first = first;
+        m_shared->codes = codes;
+        m_shared->ready = false;
+        m_shared->answer = {};
+    }
+    PostOptions options;
+    options.stop = &m_shared->stop;
+    options.limits = m_limits;
+    QMetaObject::invokeMethod(
+        m_worker.get(),
+        [shared = m_shared, here = m_here.get(), url = m_url, token = m_token, log = m_log, first, codes,
+         options] {
+            RangeAnswer answer = fetchRange(url, codes, token, log, options);
+            {
+                std::lock_guard lock(shared->mutex);
+                if (shared->first != first || shared->codes != codes)
+                    return; // asked for again since: this answer is nobody's
+                shared->answer = std::move(answer);
+                shared->ready = true;
+            }
+            QMetaObject::invokeMethod(
+                here,
+                [shared] {
+                    if (shared->waiting)
+                        shared->waiting->quit();
+                },
+                Qt::QueuedConnection);
+        },
+        Qt::QueuedConnection);
+}
+
+RangeAnswer RangeFetcher::take(int first, const QStringList& codes)
+{
+    bool started = false;
+    {
+        std::lock_guard lock(m_shared->mutex);
+        started = m_shared->first == first && m_shared->codes == codes;
+    }
+    if (!started)
+        start(first, codes);
+    const auto takeReady = [this]() -> std::optional<RangeAnswer> {
+        std::lock_guard lock(m_shared->mutex);
+        if (!m_shared->ready)
+            return std::nullopt;
+        m_shared->ready = false;
+        m_shared->first = -1;
+        m_shared->codes.clear();
+        return std::move(m_shared->answer);
+    };
+    if (auto answer = takeReady())
+        return std::move(*answer);
+    platform::UserWait wait;
+    wait.setOnStop([shared = m_shared] { shared->stop = true; });
+    QEventLoop loop;
+    m_shared->waiting = &loop;
+    const auto unhook = qScopeGuard([this] { m_shared->waiting = nullptr; });
+    std::optional<RangeAnswer> answer;
+    // A notice of an earlier block may end a round early: the answer is looked for again.
+    while (!(answer = takeReady()))
+        loop.exec(wait.active() ? QEventLoop::AllEvents : QEventLoop::ExcludeUserInputEvents);
+    if (wait.stoppedHere())
+        platform::HttpRequest::noteUserStop();
+    return std::move(*answer);
 }
 
 } // namespace CisQueries

@@ -1,8 +1,17 @@
 #pragma once
+#include "operator/CisInfoList.h"
 #include "operator/OperatorToken.h"
+#include "platform/HttpRequest.h"
 
 #include <QString>
 #include <QStringList>
+
+#include <memory>
+#include <optional>
+#include <vector>
+
+class QObject;
+class QThread;
 
 namespace platform {
 class StringGrid;
@@ -54,8 +63,52 @@ void InfoStatusAllCIS(Grids grids, int first, int last, const QString& token, bo
 // rows "ERROR". An answer that cannot be read leaves the grid as it was. A 401 shows
 // nothing (the caller reports the failed check) and drops the refused token
 // (TokenState::tokenRefused).
+//
+// In a walk over many blocks `ahead` asks for the next block (rows last+1..nextLast)
+// as soon as this one is answered well, so that it is on its way while this one is
+// written; its token and log are then the ones used.
+class RangeFetcher;
 bool InfoRangeCISTrueApi(Grids grids, int first, int last, bool marketplace, int& code, const QString& token,
-                         bool log);
+                         bool log, RangeFetcher* ahead = nullptr, int nextLast = -1);
+
+// One block's exchange and its reading, without the grid (any thread may run it): the
+// answer, and its elements when it is a 200 answer with a body.
+struct RangeAnswer
+{
+    TrueApiAnswer answer;
+    std::optional<std::vector<CisInfo>> list;
+    qint64 parseMs = 0;
+};
+
+// The blocks of a long check asked for on a thread of their own, one block ahead of
+// the grid: while the main thread writes one block's answer, the next one is on its
+// way. The main thread waits for a block under the user's wait; its stop ends the
+// exchange as it ends one of the main thread, and every later one of the walk.
+class RangeFetcher
+{
+public:
+    RangeFetcher(const QString& token, bool log);
+    ~RangeFetcher();
+    RangeFetcher(const RangeFetcher&) = delete;
+    RangeFetcher& operator=(const RangeFetcher&) = delete;
+
+    // Starts asking for the block of these codes, which begins at row `first`.
+    void start(int first, const QStringList& codes);
+    // The answer for the block at `first`: the one started, if it was started with
+    // the same codes, or asked for now; waited for under the user's wait.
+    RangeAnswer take(int first, const QStringList& codes);
+
+private:
+    struct Shared;
+    std::shared_ptr<Shared> m_shared;
+    QString m_url;
+    QString m_token;
+    bool m_log;
+    platform::HttpRequest::Limits m_limits;
+    std::unique_ptr<QThread> m_thread;
+    std::unique_ptr<QObject> m_worker; // lives on m_thread
+    std::unique_ptr<QObject> m_here;   // receives the worker's notices on this thread
+};
 
 // Time InfoRangeCISTrueApi spent in its phases since the caller last zeroed it, in
 // ms: waiting for answers, parsing them, writing the grid (read by the benchmark).

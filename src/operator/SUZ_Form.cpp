@@ -903,14 +903,15 @@ void TSUZ_Form::InfoStatusAllCIS(int first, int last, const QString& token)
                                  SUZ_Unit::LogEnabled());
 }
 
-bool TSUZ_Form::InfoRangeCISTrueApi(int first, int last, const QString& token, int& code)
+bool TSUZ_Form::InfoRangeCISTrueApi(int first, int last, const QString& token, int& code,
+                                    CisQueries::RangeFetcher* ahead, int nextLast)
 {
     code = 0;
     if (!MainParts)
         return false;
-    const bool marketplace = CodeGridKind::current().marketplaceReport;
-    return CisQueries::InfoRangeCISTrueApi({*MainParts->sgKod, *MainParts->sgKodZ}, first, last, marketplace,
-                                           code, token, SUZ_Unit::LogEnabled());
+    return CisQueries::InfoRangeCISTrueApi({*MainParts->sgKod, *MainParts->sgKodZ}, first, last,
+                                           CodeGridKind::current().marketplaceReport, code, token,
+                                           SUZ_Unit::LogEnabled(), ahead, nextLast);
 }
 
 void TSUZ_Form::PrintInfoOneCisTrueApi(const QString& answer, const QString& code)

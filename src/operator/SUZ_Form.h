@@ -33,6 +33,9 @@ class TGetRequestThread;
 namespace platform {
 class StringGrid;
 }
+namespace CisQueries {
+class RangeFetcher;
+}
 
 // Unit-level state of the session window.
 namespace SUZ_Unit {
@@ -112,7 +115,9 @@ public:
     void GetInfoCIS(const QByteArray& body, const QString& token, int& code, QString& answer);
     // Status of rows first..last of the main window's code grid (see CisQueries).
     void InfoStatusAllCIS(int first, int last, const QString& token);
-    bool InfoRangeCISTrueApi(int first, int last, const QString& token, int& code);
+    // With `ahead`, the next block (to nextLast) is asked for while this one is written.
+    bool InfoRangeCISTrueApi(int first, int last, const QString& token, int& code,
+                             CisQueries::RangeFetcher* ahead = nullptr, int nextLast = -1);
     // Information and history of the code in the selected row of the main window's
     // code grid, shown in the code-information window.
     void btnInfoOneKMClick();

@@ -23,6 +23,7 @@ namespace {
 
 const QString kBroken = QStringLiteral("Соединение с сервером прервано до конца ответа");
 const QString kMalformed = QStringLiteral("Ответ сервера не по протоколу HTTP");
+constexpr int kStopLookMs = 50;
 
 // The kept-alive connections of one thread, taken out while an exchange uses them, so
 // that a request started during another's wait gets a connection of its own.
@@ -165,6 +166,18 @@ Outcome attempt(const Request& r, QTcpSocket& socket, bool connected, const QEla
     moved();
     if (r.wait)
         r.wait->setOnStop([&] { end(Outcome::Failed, kStoppedText); });
+    // Another thread's stop is looked at a few times a second: often enough for the
+    // user, rarely enough to cost nothing.
+    QTimer stopLook;
+    if (r.stop) {
+        const auto look = [&] {
+            if (r.stop->load())
+                end(Outcome::Failed, kStoppedText);
+        };
+        QObject::connect(&stopLook, &QTimer::timeout, &loop, look);
+        stopLook.start(kStopLookMs);
+        look();
+    }
     const auto unhook = qScopeGuard([&] {
         if (r.wait)
             r.wait->setOnStop({});

@@ -3,6 +3,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <atomic>
+
 // One HTTP/1.1 exchange over a connection of the calling thread's pool: the request
 // written in one piece on a no-delay socket, the answer read as it arrives with its
 // size capped, time-outs for silence and for the whole exchange, and the body taken by
@@ -31,6 +33,9 @@ struct Request
     // The user's wait on the main thread: its stop ends the exchange at once, and it is
     // told what has come; null where nobody waits (another thread).
     platform::UserWait* wait = nullptr;
+    // A stop raised on another thread (the user's wait of an exchange run for the main
+    // thread elsewhere): once set, the exchange ends as the user's stop ends it.
+    const std::atomic<bool>* stop = nullptr;
 };
 
 // The failure text of an exchange the user stopped.

@@ -107,6 +107,11 @@ void HttpRequest::setExchangeLog(ExchangeLog log)
     g_log = std::move(log);
 }
 
+void HttpRequest::noteUserStop()
+{
+    noteBeforeNextMessage(kStoppedMessage);
+}
+
 void HttpRequest::writeLog(const QString& text, bool request)
 {
     const ExchangeLog log = currentLog();
@@ -229,11 +234,12 @@ bool HttpRequest::HTTPMethod(const QString& method, const QString& url)
     {
         UserWait wait;
         request.wait = &wait;
+        request.stop = StopFlag;
         answer = http1::exchange(request);
         stoppedHere = wait.stoppedHere();
     }
     if (stoppedHere)
-        noteBeforeNextMessage(kStoppedMessage);
+        noteUserStop();
     if (answer.code != 0 && answer.failure.isEmpty()) {
         ResultCode = answer.code;
         ResultString = answer.reason;

@@ -3,6 +3,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <atomic>
 #include <functional>
 #include <memory>
 
@@ -90,6 +91,9 @@ public:
     int Deadline = -1;          // ms the whole exchange may take; -1: the installed default
     qint64 MaxAnswerBytes = -1; // largest answer body taken; -1: the installed default
     bool Log = false;
+    // For an exchange on a worker thread that the main thread waits for: setting the
+    // flag there ends the exchange as the user's stop would (no answer, ErrorText says so).
+    const std::atomic<bool>* StopFlag = nullptr;
     static constexpr qsizetype kLoggedAnswerBytes = 60 * 1024;
     QString LogText; // request record; empty: requestRecord(method, url)
 
@@ -142,6 +146,9 @@ public:
     static void setExchangeLog(ExchangeLog log);
     // Appends one record through the installed log; nothing happens without one.
     static void writeLog(const QString& text, bool request);
+    // Says, before the next message the user sees, that the user stopped a request and
+    // no answer came (as a request the user stops on the main thread does itself).
+    static void noteUserStop();
 
 private:
     void clearResults();

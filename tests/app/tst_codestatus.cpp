@@ -10,7 +10,9 @@
 #include "platform/Cp1251.h"
 #include "platform/PaintPause.h"
 #include "platform/StringGrid.h"
+#include "platform/UserWait.h"
 #include "printing/OpisanieGtin.h"
+#include "support/Bounded.h"
 #include "support/FakeOperator.h"
 #include "support/FakeOperatorCodes.h"
 #include "support/SessionFixture.h"
@@ -23,7 +25,9 @@
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QProgressBar>
+#include <QPushButton>
 #include <QScopeGuard>
 #include <QTextEdit>
 #include <QTimer>
@@ -376,6 +380,63 @@ private slots:
         QCOMPARE(Markirovka->sgKodZ->Cells(3, 0), u"Статус"_s);
         QVERIFY(Markirovka->ProgressBar1->isHidden());
         QVERIFY(Markirovka->CoolBar1->isEnabled());
+    }
+
+    // The next block is asked for while the grid takes in the one before; the user
+    // stops the check while it is on its way (a server that holds its answer for a
+    // minute): the wait ends at once, the answered rows stay, and the stop heads the
+    // message naming the rows left unchecked.
+    void stopWhileTheNextBlockIsOnItsWay()
+    {
+        platform::UserWait::setPanelDelay(0);
+        const auto restoreDelay = qScopeGuard([] { platform::UserWait::setPanelDelay(700); });
+        QStringList codes;
+        for (int i = 0; i < 3500; ++i)
+            codes << code(i);
+        fill(codes);
+        const std::string heldBlock = code(1000).toStdString();
+        QPointer<QWidget> window = Markirovka;
+        // The user presses the wait panel's stop button once it shows.
+        std::function<void()> stopWhenShown = [&stopWhenShown] {
+            for (QWidget* w : QApplication::allWidgets())
+                if (auto* button = qobject_cast<QPushButton*>(w);
+                    button && button->objectName() == u"btnStopWait"_s && button->isVisible()) {
+                    button->click();
+                    return;
+                }
+            QTimer::singleShot(1, stopWhenShown);
+        };
+        op->http().on(u"POST"_s, kInfo,
+                      [heldBlock, window, &stopWhenShown](const testsupport::RecordedRequest& r) {
+                          const json asked = json::parse(r.body.toStdString());
+                          json answer = json::array();
+                          for (const auto& c : asked)
+                              answer.push_back(
+                                  testsupport::defaultCisInfo(QString::fromStdString(c.get<std::string>())));
+                          testsupport::FakeResponse response = testsupport::FakeResponse::json(answer);
+                          if (asked.at(0) == heldBlock) {
+                              response.delayMs = 60000;
+                              QMetaObject::invokeMethod(window, stopWhenShown, Qt::QueuedConnection);
+                          }
+                          return response;
+                      });
+
+        testsupport::BoundedRun run;
+        Markirovka->btnCheckClick();
+        TEXTORIAN_VERIFY_BOUNDED(run, 10000, 64);
+
+        // The stop's note heads the message, or shows just before it when the event loop
+        // ran in between.
+        QCOMPARE(prompt->texts().join(u"\r\n"_s),
+                 u"Запрос остановлен: ответ сервера не получен\r\n"_s +
+                     u"Сервер Честного знака не доступен или отсутствует интернет"_s +
+                     u"\nСтатус не проверен в строках 1001-3500"_s);
+        QCOMPARE(requestSizes(), (QList<int>{1000, 1000}));
+        const QString ok = Vocab::StatusKM(u"INTRODUCED"_s);
+        QCOMPARE(Markirovka->sgKod->Cells(3, 999), ok);
+        QCOMPARE(Markirovka->sgKod->Cells(3, 1000), QString());
+        QVERIFY(Markirovka->CoolBar1->isEnabled());
+        QVERIFY(!Markirovka->findChild<QWidget*>(u"pStopWait"_s));
     }
 
     // A grid checked before: its old status columns are emptied first.
