@@ -1,5 +1,6 @@
 // The xlsx reader's sheet and shared-strings XML read in chunks side by side must give
-// what reading it whole gives, for any text.
+// what reading it whole gives, and its plain scanner what the full XML reader gives,
+// for any text.
 #include "platform/XlsxChunks.h"
 
 #include <cstddef>
@@ -29,6 +30,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     platform::XlsxSheet whole;
     QString whyWhole;
     const bool okWhole = platform::xlsxchunks::readSheetCells(xml, shared, {}, false, whole, whyWhole, 1);
+    // The plain scanner reads what the full XML reader reads, or leaves the part to it.
+    platform::XlsxSheet streamed;
+    QString whyStreamed;
+    const bool okStreamed =
+        platform::xlsxchunks::readSheetCells(xml, shared, {}, false, streamed, whyStreamed, 1, false);
+    if (okStreamed != okWhole || whyStreamed != whyWhole || (okWhole && !sameSheets(streamed, whole)))
+        __builtin_trap();
     for (int chunks : {2, 5}) {
         platform::XlsxSheet split;
         QString why;

@@ -5,13 +5,15 @@
 #include <QSet>
 
 // The sheet and shared-strings readers of the xlsx reader, open for checking that a
-// large sheet XML read in chunks side by side gives what reading it whole gives.
+// large sheet XML read in chunks side by side gives what reading it whole gives, and
+// that the plain scanner reads what the full XML reader reads.
 namespace platform::xlsxchunks {
 
 // The cells of one sheet's XML, read in up to `chunks` chunks however small (1: whole);
-// false, with why, for a reference beyond Excel's limits.
+// false, with why, for a reference beyond Excel's limits. `plainScan` false reads
+// every run with the full XML reader, which the plain scanner must agree with.
 bool readSheetCells(const QByteArray& bytes, const QStringList& shared, const QSet<int>& dateStyles,
-                    bool date1904, XlsxSheet& sheet, QString& why, int chunks);
+                    bool date1904, XlsxSheet& sheet, QString& why, int chunks, bool plainScan = true);
 
 // The texts of the shared-strings XML, read in up to `chunks` chunks.
 QStringList readSharedStrings(const QByteArray& bytes, int chunks);

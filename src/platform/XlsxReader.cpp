@@ -1,6 +1,7 @@
 #include "platform/Parallel.h"
 #include "platform/Xlsx.h"
 #include "platform/XlsxChunks.h"
+#include "platform/XmlScan.h"
 #include "platform/ZipReader.h"
 
 #include <QBuffer>
@@ -302,6 +303,32 @@ struct SheetContext
 // Parts below this size are read whole: starting a thread costs more than it saves.
 constexpr qsizetype kChunkBytes = 1 << 20;
 
+// The text of a cell from its type, style, stored value and inline text.
+QString cellText(const SheetContext& ctx, QStringView type, int style, const QString& value, bool hasValue,
+                 const QString& inlineText)
+{
+    QString text;
+    if (type == QLatin1String("s")) {
+        const int index = value.toInt();
+        text = hasValue && index >= 0 && index < ctx.shared.size() ? ctx.shared[index] : QString();
+    } else if (type == QLatin1String("inlineStr")) {
+        text = decodeEscapes(inlineText);
+    } else if (type == QLatin1String("str") || type == QLatin1String("e")) {
+        text = decodeEscapes(value);
+    } else if (type == QLatin1String("b")) {
+        text = hasValue ? (value.trimmed() == QLatin1String("1") ? QStringLiteral("TRUE")
+                                                                 : QStringLiteral("FALSE"))
+                        : QString();
+    } else if (type == QLatin1String("d")) {
+        text = value; // an ISO 8601 date as stored
+    } else if (hasValue) {
+        bool ok = false;
+        const double serial = value.toDouble(&ok);
+        text = ok && ctx.dateStyles.contains(style) ? dateText(serial, ctx.date1904) : numberText(value);
+    }
+    return text;
+}
+
 // How a run of cells was read.
 enum class RunResult
 {
@@ -313,8 +340,8 @@ enum class RunResult
 // Reads the cells of a sheet part, or of one chunk of it. A whole part reads damaged
 // XML up to where it breaks; a chunk is irregular when its XML breaks or when a row or
 // cell without a reference needs the rows before it.
-RunResult readSheetRun(const QByteArray& bytes, const SheetContext& ctx, std::vector<XlsxCell>& cells,
-                       QString& why, bool chunk)
+RunResult streamSheetRun(const QByteArray& bytes, const SheetContext& ctx, std::vector<XlsxCell>& cells,
+                         QString& why, bool chunk)
 {
     XmlBytes source(bytes);
     QXmlStreamReader& xml = source.reader;
@@ -386,32 +413,167 @@ RunResult readSheetRun(const QByteArray& bytes, const SheetContext& ctx, std::ve
                     xml.skipCurrentElement();
                 }
             }
-            QString text;
-            if (type == QLatin1String("s")) {
-                const int index = value.toInt();
-                text = hasValue && index >= 0 && index < ctx.shared.size() ? ctx.shared[index] : QString();
-            } else if (type == QLatin1String("inlineStr")) {
-                text = decodeEscapes(inlineText);
-            } else if (type == QLatin1String("str") || type == QLatin1String("e")) {
-                text = decodeEscapes(value);
-            } else if (type == QLatin1String("b")) {
-                text = hasValue ? (value.trimmed() == QLatin1String("1") ? QStringLiteral("TRUE")
-                                                                         : QStringLiteral("FALSE"))
-                                : QString();
-            } else if (type == QLatin1String("d")) {
-                text = value; // an ISO 8601 date as stored
-            } else if (hasValue) {
-                bool ok = false;
-                const double serial = value.toDouble(&ok);
-                text =
-                    ok && ctx.dateStyles.contains(style) ? dateText(serial, ctx.date1904) : numberText(value);
-            }
+            QString text = cellText(ctx, type, style, value, hasValue, inlineText);
             if (text.isEmpty())
                 continue;
             cells.push_back(XlsxCell{int(row), int(col), std::move(text)});
         }
     }
     return chunk && xml.hasError() ? RunResult::Irregular : RunResult::Done;
+}
+
+// The same as streamSheetRun, read by the plain scanner; nullopt when the part is
+// beyond its plain form (the cells then stay as they were).
+std::optional<RunResult> scanSheetRun(const QByteArray& bytes, const SheetContext& ctx,
+                                      std::vector<XlsxCell>& cells, QString& why, bool chunk)
+{
+    using xmlscan::Scanner;
+    using Token = Scanner::Token;
+    Scanner xml(bytes);
+    const size_t start = cells.size();
+    const auto unsupported = [&] {
+        cells.resize(start);
+        return std::nullopt;
+    };
+    qint64 row = -1;
+    qint64 col = -1;
+    auto beyond = [&] {
+        why = QStringLiteral("ячейка за пределами листа (строка %1, столбец %2)").arg(row + 1).arg(col + 1);
+        return RunResult::Beyond;
+    };
+    // The text up to the end of the element just started; false when an element
+    // starts inside it or the scan fails.
+    QByteArray buffer;
+    const auto elementText = [&](QString& out) {
+        buffer.clear();
+        for (Token t = xml.next();; t = xml.next()) {
+            if (t == Token::End)
+                break;
+            if (t != Token::Text || !xml.appendText(buffer))
+                return false;
+        }
+        out = QString::fromUtf8(buffer);
+        return true;
+    };
+    // Steps over the rest of the element just started.
+    const auto skipElement = [&] {
+        for (int depth = 1; depth > 0;) {
+            const Token t = xml.next();
+            if (t == Token::Start)
+                ++depth;
+            else if (t == Token::End)
+                --depth;
+            else if (t != Token::Text)
+                return false;
+        }
+        return true;
+    };
+    QString attribute;
+    for (;;) {
+        const Token token = xml.next();
+        if (token == Token::Done)
+            return RunResult::Done;
+        if (token == Token::Unsupported)
+            return unsupported();
+        if (token != Token::Start)
+            continue;
+        const QByteArrayView name = xml.name();
+        if (name == "row") {
+            const qint64 r = xml.attribute("r", attribute) ? rowNumber(attribute) : rowNumber({});
+            if (r <= 0 && chunk)
+                return RunResult::Irregular;
+            row = r > 0 ? r - 1 : row + 1;
+            col = -1;
+            if (row >= XlsxSheet::kMaxRows)
+                return beyond();
+        } else if (name == "c") {
+            int cr = 0;
+            int cc = 0;
+            const bool hasRef = xml.attribute("r", attribute);
+            switch (parseReference(hasRef ? QStringView(attribute) : QStringView(), cc, cr)) {
+            case Reference::Valid:
+                row = cr;
+                col = cc;
+                break;
+            case Reference::Beyond:
+                row = XlsxSheet::kMaxRows;
+                col = XlsxSheet::kMaxColumns;
+                return beyond();
+            case Reference::Missing:
+                if (chunk)
+                    return RunResult::Irregular;
+                row = std::max<qint64>(row, 0);
+                ++col;
+                if (col >= XlsxSheet::kMaxColumns)
+                    return beyond();
+                break;
+            }
+            QString type;
+            xml.attribute("t", type);
+            const int style = xml.attribute("s", attribute) ? QStringView(attribute).toInt() : 0;
+            QString value;
+            bool hasValue = false;
+            QString inlineText;
+            for (;;) {
+                const Token t = xml.next();
+                if (t == Token::End)
+                    break; // the cell's own end
+                if (t == Token::Text)
+                    continue;
+                if (t != Token::Start)
+                    return unsupported();
+                if (xml.name() == "v") {
+                    if (!elementText(value))
+                        return unsupported();
+                    hasValue = true;
+                } else if (xml.name() == "is") {
+                    int phonetic = 0;
+                    for (int depth = 1; depth > 0;) {
+                        const Token u = xml.next();
+                        if (u == Token::Text)
+                            continue;
+                        if (u != Token::Start && u != Token::End)
+                            return unsupported();
+                        const QByteArrayView n = xml.name();
+                        if (u == Token::End) {
+                            --depth;
+                            if (n == "rPh")
+                                --phonetic;
+                            continue;
+                        }
+                        if (n == "is")
+                            return unsupported(); // the full reader ends the text at its end
+                        if (n == "t" && phonetic == 0) {
+                            QString run;
+                            if (!elementText(run))
+                                return unsupported();
+                            inlineText = inlineText.isEmpty() ? run : inlineText + run;
+                            continue;
+                        }
+                        ++depth;
+                        if (n == "rPh")
+                            ++phonetic;
+                    }
+                } else if (!skipElement()) {
+                    return unsupported();
+                }
+            }
+            QString text = cellText(ctx, type, style, value, hasValue, inlineText);
+            if (!text.isEmpty())
+                cells.push_back(XlsxCell{int(row), int(col), std::move(text)});
+        }
+    }
+}
+
+// Reads the cells of a sheet part or chunk: by the plain scanner where it can, by the
+// full reader otherwise.
+RunResult readSheetRun(const QByteArray& bytes, const SheetContext& ctx, std::vector<XlsxCell>& cells,
+                       QString& why, bool chunk, bool scan)
+{
+    if (scan)
+        if (const std::optional<RunResult> scanned = scanSheetRun(bytes, ctx, cells, why, chunk))
+            return *scanned;
+    return streamSheetRun(bytes, ctx, cells, why, chunk);
 }
 
 // The chunks of a large part, each a whole document: the part's text up to the start
@@ -507,7 +669,7 @@ QList<QByteArray> splitRun(const QByteArray& bytes, QByteArrayView container, QB
 // Reads the cells of one sheet part, large ones in chunks side by side; false (with
 // why) for a reference beyond Excel's limits.
 bool readSheet(const QByteArray& bytes, const SheetContext& ctx, XlsxSheet& sheet, QString& why, int chunks,
-               qsizetype chunkBytes = kChunkBytes)
+               qsizetype chunkBytes = kChunkBytes, bool scan = true)
 {
     std::vector<XlsxCell>& cells = sheet.cells;
     const QList<QByteArray> docs = splitRun(bytes, "sheetData", "row", chunks, chunkBytes);
@@ -517,7 +679,7 @@ bool readSheet(const QByteArray& bytes, const SheetContext& ctx, XlsxSheet& shee
         std::vector<RunResult> results(size_t(docs.size()), RunResult::Done);
         QStringList whys(docs.size());
         parallelFor(int(docs.size()), [&](int i) {
-            results[size_t(i)] = readSheetRun(docs[i], ctx, parts[size_t(i)], whys[i], true);
+            results[size_t(i)] = readSheetRun(docs[i], ctx, parts[size_t(i)], whys[i], true, scan);
         });
         whole = std::find(results.begin(), results.end(), RunResult::Irregular) != results.end();
         if (!whole) {
@@ -536,7 +698,7 @@ bool readSheet(const QByteArray& bytes, const SheetContext& ctx, XlsxSheet& shee
     }
     if (whole) {
         cells.clear();
-        if (readSheetRun(bytes, ctx, cells, why, false) == RunResult::Beyond)
+        if (readSheetRun(bytes, ctx, cells, why, false, scan) == RunResult::Beyond)
             return false;
     }
     const bool sorted =
@@ -732,10 +894,10 @@ bool readXlsxFirstSheet(const QString& path, XlsxSheet& sheet, QString* error)
 namespace xlsxchunks {
 
 bool readSheetCells(const QByteArray& bytes, const QStringList& shared, const QSet<int>& dateStyles,
-                    bool date1904, XlsxSheet& sheet, QString& why, int chunks)
+                    bool date1904, XlsxSheet& sheet, QString& why, int chunks, bool plainScan)
 {
     const SheetContext ctx{shared, dateStyles, date1904};
-    return readSheet(bytes, ctx, sheet, why, chunks, 1);
+    return readSheet(bytes, ctx, sheet, why, chunks, 1, plainScan);
 }
 
 QStringList readSharedStrings(const QByteArray& bytes, int chunks)

@@ -55,11 +55,11 @@ struct ReadOut
     platform::XlsxSheet sheet;
 };
 
-ReadOut readInChunks(const QByteArray& xml, int chunks)
+ReadOut readInChunks(const QByteArray& xml, int chunks, bool plainScan = true)
 {
     ReadOut out;
-    out.ok = platform::xlsxchunks::readSheetCells(xml, {u"even"_s, u"odd"_s}, {}, false, out.sheet, out.why,
-                                                  chunks);
+    out.ok = platform::xlsxchunks::readSheetCells(xml, {u"even"_s, u"odd"_s}, {3}, false, out.sheet, out.why,
+                                                  chunks, plainScan);
     return out;
 }
 
@@ -332,6 +332,71 @@ private slots:
                          qPrintable(u"cell %1 with %2 chunks"_s.arg(i).arg(chunks)));
             }
         }
+    }
+
+    // Sheets are read by a plain scan of their bytes where they keep to plain XML, by
+    // the full XML reader otherwise; both read every sheet alike, a broken one up to
+    // where it breaks. "A1" holds what the sheet's first cell must read.
+    void plainScanReadsWhatTheXmlReaderReads_data()
+    {
+        QTest::addColumn<QByteArray>("rows");
+        QTest::addColumn<QString>("a1");
+        const auto cell = [](const QByteArray& inner, const QByteArray& attrs = " t=\"inlineStr\"") {
+            return "<row r=\"1\"><c r=\"A1\"" + attrs + ">" + inner + "</c></row>";
+        };
+        QTest::newRow("references") << cell("<is><t>&lt;a&amp;b&gt; &quot;&apos; &#1058;&#x44B;</t></is>")
+                                    << u"<a&b> \"' Ты"_s;
+        QTest::newRow("line ends") << cell("<is><t>a\r\nb\rc\nd&#13;e</t></is>") << u"a\nb\nc\nd\re"_s;
+        QTest::newRow("blanks kept") << cell("<is><t xml:space=\"preserve\">  a  </t></is>") << u"  a  "_s;
+        QTest::newRow("rich runs, phonetic left out")
+            << cell("<is><r><rPr><b/></rPr><t>При</t></r><r><t>вет</t></r><rPh sb=\"0\" "
+                    "eb=\"1\"><t>x</t></rPh></is>")
+            << u"Привет"_s;
+        QTest::newRow("escapes of the format")
+            << cell("<is><t>_x001D_01_x005F_x001D_</t></is>") << u"\u001d01_x001D_"_s;
+        QTest::newRow("shared") << cell("<v>1</v>", " t=\"s\"") << u"odd"_s;
+        QTest::newRow("shared, blank index") << cell("<v> 1</v>", " t=\"s\"") << u"odd"_s;
+        QTest::newRow("number") << cell("<v>1.50E+2</v>", "") << u"150"_s;
+        QTest::newRow("date style") << cell("<v>45658</v>", " s=\"3\"") << u"01.01.2025"_s;
+        QTest::newRow("boolean") << cell("<v>1</v>", " t='b'") << u"TRUE"_s;
+        QTest::newRow("formula skipped") << cell("<f>SUM(B1:B2)</f><v>3</v>", " t=\"str\"") << u"3"_s;
+        QTest::newRow("attributes spaced") << cell("<v>7</v>", " \r\n t = \"n\" ") << u"7"_s;
+        QTest::newRow("empty cell, empty value")
+            << QByteArray("<row r=\"1\"><c r=\"A1\"/><c r=\"B1\"><v/></c></row>") << QString();
+        // Beyond the plain form: the full reader reads these.
+        QTest::newRow("CDATA") << cell("<v><![CDATA[<x>]]></v>", " t=\"str\"") << u"<x>"_s;
+        QTest::newRow("comment") << cell("<v>5<!-- note --></v>", "") << u"5"_s;
+        QTest::newRow("unknown entity") << cell("<is><t>&nbsp;</t></is>") << QString();
+        QTest::newRow("element in a value") << cell("<v>5<b/></v>", "") << u"5"_s;
+        QTest::newRow("broken tags") << cell("<v>5</w></c>", "") << u"5"_s;
+        QTest::newRow("attribute without blank") << cell("<v>5</v>", " t=\"n\"s=\"1\"") << QString();
+        QTest::newRow("attribute twice") << cell("<v>5</v>", " s=\"1\" s=\"2\"") << QString();
+        QTest::newRow("undeclared prefix") << cell("<v>5</v>", " q:x=\"1\"") << QString();
+        QTest::newRow("control character") << cell("<is><t>a\x01</t></is>") << u"a"_s;
+        QTest::newRow("broken UTF-8") << cell("<is><t>a\xD0</t></is>") << QString();
+        QTest::newRow("\"]]>\" in text") << cell("<is><t>a]]>b</t></is>") << QString();
+        QTest::newRow("text after the root") << cell("<v>5</v>", "") + "</sheetData></worksheet>x" << u"5"_s;
+        QTest::newRow("cut short") << QByteArray("<row r=\"1\"><c r=\"A1\"><v>5</v></c><row r=\"2\"><c")
+                                   << u"5"_s;
+    }
+    void plainScanReadsWhatTheXmlReaderReads()
+    {
+        QFETCH(QByteArray, rows);
+        QFETCH(QString, a1);
+        QByteArray part = sheetXml(rows);
+        if (rows.endsWith("x") || rows.endsWith("<c"))
+            part = "<?xml version=\"1.0\"?>\n<worksheet><sheetData>" + rows;
+        const ReadOut scanned = readInChunks(part, 1);
+        const ReadOut streamed = readInChunks(part, 1, false);
+        QCOMPARE(scanned.ok, streamed.ok);
+        QCOMPARE(scanned.why, streamed.why);
+        QCOMPARE(scanned.sheet.cells.size(), streamed.sheet.cells.size());
+        for (size_t i = 0; i < scanned.sheet.cells.size(); ++i) {
+            const platform::XlsxCell& a = scanned.sheet.cells[i];
+            const platform::XlsxCell& b = streamed.sheet.cells[i];
+            QVERIFY2(a.row == b.row && a.col == b.col && a.text == b.text, qPrintable(b.text));
+        }
+        QCOMPARE(scanned.sheet.cell(0, 0), a1);
     }
 
     void sharedStringsInChunksKeepTheirIndices()
