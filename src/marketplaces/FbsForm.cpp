@@ -309,6 +309,9 @@ void TFbsForm::build()
             platform::guarded([this](bool) { SpeedButton7Click(); }));
     connect(SpeedButton15, &QPushButton::clicked, this,
             platform::guarded([this](bool) { SpeedButton15Click(); }));
+    connect(cbWarehouse, &QComboBox::activated, this,
+            platform::guarded([this](int) { cbWarehouseSelect(); }));
+    connect(cbMagazin, &QComboBox::activated, this, platform::guarded([this](int) { cbMagazinSelect(); }));
 }
 
 bool TFbsForm::isOzon() const
@@ -390,7 +393,7 @@ void TFbsForm::FormClose()
                                                         {u"warehouse_id"_s, cbWarehouse->currentText()}};
         for (const auto& [name, value] : chosen)
             if (!value.isEmpty())
-                m_ozonBase->upsert(u"settings"_s, {{u"namest"_s, name}, {u"valuest"_s, value}});
+                WriteBaseSetting(name, value);
     }
     // STAND-IN(the template work): the template's codes are offered to the main window there.
 }
@@ -543,9 +546,19 @@ void TFbsForm::readOzonCabinet()
     edApiKey->setText(AppSettings::read(ini, MS::ApiKey));
     readSeller(path);
     showTab(tsZakaz);
-    // STAND-IN(the shops and warehouses of the OZON cabinet): the shop and warehouse
-    // lists fill from the open database with their work.
     openCabinetBase(true);
+    if (!FbsUnit::Unit.OzonBaseOpen)
+        return;
+    // The shop and warehouse chosen last time; the shop's choice lists its warehouses
+    // and picks the remembered one.
+    ListShops();
+    cbMagazin->show();
+    if (cbMagazin->count() > 1) {
+        const int remembered = cbMagazin->findText(ReadBaseSetting(u"magazin_id"_s), Qt::MatchExactly);
+        if (remembered >= 0)
+            cbMagazin->setCurrentIndex(remembered);
+    }
+    cbMagazinSelect();
 }
 
 void TFbsForm::openCabinetBase(bool ozon)

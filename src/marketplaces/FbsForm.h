@@ -92,6 +92,23 @@ public:
                   const QString& apiKey);
     // The OZON warehouses from OZON into `warehouse` and the choice cbWarehouse.
     void LoadOzonWarehouses();
+    // cbWarehouse from the warehouses stored for the window's INN (from OZON when none
+    // are), with "Все склады FBS" before them when there are several.
+    void ListOzonWarehouses();
+    // The stored id of the named warehouse of the window's INN into edWarehouseId.
+    void ShowOzonWarehouse(const QString& name);
+    // A warehouse chosen in cbWarehouse: its id, none for all of them.
+    void cbWarehouseSelect();
+    // cbMagazin from the shops of `market`; left as it is when there are none.
+    void ListShops();
+    // The stored credentials, seller and INN of the shop into the window.
+    void LoadShop(const QString& name);
+    // A shop chosen in cbMagazin: its credentials, INN and warehouses.
+    void cbMagazinSelect();
+    // The OZON database's `settings`: empty when absent or the base is closed; writes
+    // never report.
+    QString ReadBaseSetting(const QString& name);
+    void WriteBaseSetting(const QString& name, const QString& value);
 
     // ---- top panel
     QWidget* pTop = nullptr;
