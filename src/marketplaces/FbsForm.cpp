@@ -220,6 +220,19 @@ void TFbsForm::build()
     settings->addWidget(gbMod, 1);
     settings->addWidget(gbPrintSticker);
 
+    auto* wbGoods = new QHBoxLayout(TabSheet1);
+    edCity = edit(TabSheet1, "edCity");
+    edCity->setText(u"Краснодар"_s);
+    sbGetOffice = button(TabSheet1, "sbGetOffice", u"Офисы"_s);
+    cbMyOffice = list(TabSheet1, "cbMyOffice");
+    cbMyOffice->setMinimumWidth(320);
+    SpeedButton21 = button(TabSheet1, "SpeedButton21", u"Офисы WB"_s);
+    wbGoods->addWidget(label(TabSheet1, "lbCity", u"Город:"_s));
+    for (QWidget* w : {static_cast<QWidget*>(edCity), static_cast<QWidget*>(sbGetOffice),
+                       static_cast<QWidget*>(cbMyOffice), static_cast<QWidget*>(SpeedButton21)})
+        wbGoods->addWidget(w);
+    wbGoods->addStretch();
+
     auto* admin = new QVBoxLayout(tsAdmin);
     gbScanSettings = group(tsAdmin, "gbScanSettings", u"Действия при сканировании этикетки"_s);
     auto* scan = new QVBoxLayout(gbScanSettings);
@@ -309,6 +322,10 @@ void TFbsForm::build()
             platform::guarded([this](bool) { SpeedButton7Click(); }));
     connect(SpeedButton15, &QPushButton::clicked, this,
             platform::guarded([this](bool) { SpeedButton15Click(); }));
+    connect(sbGetOffice, &QPushButton::clicked, this,
+            platform::guarded([this](bool) { sbGetOfficeClick(); }));
+    connect(SpeedButton21, &QPushButton::clicked, this,
+            platform::guarded([this](bool) { SpeedButton21Click(); }));
     connect(cbWarehouse, &QComboBox::activated, this,
             platform::guarded([this](int) { cbWarehouseSelect(); }));
     connect(cbMagazin, &QComboBox::activated, this, platform::guarded([this](int) { cbMagazinSelect(); }));
@@ -446,6 +463,8 @@ bool TFbsForm::ConfirmMarketplaceChange()
 void TFbsForm::cbKabinetClick()
 {
     const bool on = cbKabinet->isChecked();
+    // The shipping points and warehouses of Wildberries are reached in its cabinet.
+    setTabShown(TabSheet1, on && !isOzon());
     if (!isOzon()) {
         setTabShown(tsZakaz, false);
         setTabShown(tsSettings, true);

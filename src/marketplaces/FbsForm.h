@@ -105,6 +105,10 @@ public:
     void LoadShop(const QString& name);
     // A shop chosen in cbMagazin: its credentials, INN and warehouses.
     void cbMagazinSelect();
+    // "Офисы": the Wildberries shipping points of the city in edCity into `office` and
+    // cbMyOffice; "Офисы WB": the Wildberries warehouses into `officeWB`.
+    void sbGetOfficeClick();
+    void SpeedButton21Click();
     // The OZON database's `settings`: empty when absent or the base is closed; writes
     // never report.
     QString ReadBaseSetting(const QString& name);
@@ -176,6 +180,11 @@ public:
     QComboBox* cbWarehouse = nullptr;
     QLineEdit* edWarehouseId = nullptr; // the chosen warehouse's id, hidden
     QGroupBox* gbPrintSticker = nullptr;
+    // ---- "Товары WB"
+    QLineEdit* edCity = nullptr;
+    QPushButton* sbGetOffice = nullptr;
+    QComboBox* cbMyOffice = nullptr;
+    QPushButton* SpeedButton21 = nullptr;
     QGroupBox* gbScanSettings = nullptr;
     QCheckBox* cbChekStatusCode = nullptr;
     QCheckBox* cbChekInnCode = nullptr;
@@ -201,6 +210,12 @@ private:
     // Warns when the shop's INN is not the main window's (the certificate's).
     void compareShopInn();
     bool SaveOzonWarehouse(const QVariantMap& row);
+    bool SaveShippingPoint(const QVariantMap& row);
+    bool SaveWbOffice(const QVariantMap& row);
+    bool saveOffice(const QString& table, const QVariantMap& row, const QString& insertFailed,
+                    const QString& updateFailed);
+    // The Wildberries database for the offices; false after saying it is missing.
+    bool wbBaseForOffices();
 
     std::unique_ptr<FbsUnit::MarketBase> m_ozonBase;
     std::unique_ptr<FbsUnit::MarketBase> m_wbBase;

@@ -181,7 +181,7 @@ private slots:
         QVERIFY(f->pKabinet->isVisible() && f->sgOzon->isVisible() && f->pKnopki->isVisible());
         QVERIFY(!f->sgFbs->isVisible() && !f->pBottom->isVisible());
         QVERIFY(!tabShown(f->tsZakaz) && tabShown(f->tsPostavka) && tabShown(f->tsSettings));
-        QVERIFY(!tabShown(f->TabSheet1));
+        QVERIFY(tabShown(f->TabSheet1)); // its offices and warehouses belong to this cabinet
         QCOMPARE(f->pcOzon->currentWidget(), f->tsPostavka);
         QCOMPARE(f->gbApiWB->height(), 103);
         QCOMPARE(f->gbApiOZON->height(), 1);
