@@ -243,6 +243,14 @@ void TFbsForm::build()
     for (QCheckBox* c : {cbChekStatusCode, cbChekInnCode, cbKript, cbAddKizMP})
         scan->addWidget(c);
     admin->addWidget(gbScanSettings);
+    gbBase = group(tsAdmin, "gbBase", u"База данных: "_s);
+    auto* baseButtons = new QHBoxLayout(gbBase);
+    sbSaveBase = button(gbBase, "sbSaveBase", u"Выгрузить"_s);
+    sbOpenBase = button(gbBase, "sbOpenBase", u"Загрузить"_s);
+    baseButtons->addWidget(sbSaveBase);
+    baseButtons->addWidget(sbOpenBase);
+    baseButtons->addStretch();
+    admin->addWidget(gbBase);
     admin->addStretch();
     kab->addWidget(pcOzon);
     pKabinet->setMaximumHeight(240);
@@ -326,6 +334,8 @@ void TFbsForm::build()
             platform::guarded([this](bool) { sbGetOfficeClick(); }));
     connect(SpeedButton21, &QPushButton::clicked, this,
             platform::guarded([this](bool) { SpeedButton21Click(); }));
+    connect(sbSaveBase, &QPushButton::clicked, this, platform::guarded([this](bool) { sbSaveBaseClick(); }));
+    connect(sbOpenBase, &QPushButton::clicked, this, platform::guarded([this](bool) { sbOpenBaseClick(); }));
     connect(cbWarehouse, &QComboBox::activated, this,
             platform::guarded([this](int) { cbWarehouseSelect(); }));
     connect(cbMagazin, &QComboBox::activated, this, platform::guarded([this](int) { cbMagazinSelect(); }));

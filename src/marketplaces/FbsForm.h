@@ -82,6 +82,10 @@ public:
     void pcOzonChange();
     // The administrator tab made visible and active.
     void sbSettingsAdminClick();
+    // "Выгрузить": the codes bound to OZON postings into "!OZON!/oz_cz.json";
+    // "Загрузить": a chosen copy's postings the base lacks added to it, after asking.
+    void sbSaveBaseClick();
+    void sbOpenBaseClick();
 
     // "Проверить доступ" of OZON and of Wildberries: the credentials checked with the
     // marketplace, the shop shown at the top and its access data kept.
@@ -190,6 +194,9 @@ public:
     QCheckBox* cbChekInnCode = nullptr;
     QCheckBox* cbKript = nullptr;
     QCheckBox* cbAddKizMP = nullptr;
+    QGroupBox* gbBase = nullptr;
+    QPushButton* sbSaveBase = nullptr;
+    QPushButton* sbOpenBase = nullptr;
 
 private:
     void build();
