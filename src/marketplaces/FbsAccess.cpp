@@ -1,10 +1,13 @@
-// The access checks of the settings tab.
+// The access checks of the settings tab and the place of activity kept with them.
 #include "common/AppSettings.h"
 #include "common/Hosts.h"
 #include "common/MainParts.h"
+#include "common/Shoes.h"
+#include "documents/PlacesOfActivity.h"
 #include "marketplaces/FbsBases.h"
 #include "marketplaces/FbsErrors.h"
 #include "marketplaces/FbsForm.h"
+#include "marketplaces/FbsRequests.h"
 #include "marketplaces/FbsText.h"
 #include "marketplaces/FbsUnit.h"
 #include "marketplaces/MarketplacesSettings.h"
@@ -187,4 +190,65 @@ void TFbsForm::SpeedButton15Click()
     writeApi(false, {{MS::ApiKey, token}, {MS::Seller, lbShapka->text()}, {MS::Inn, INN_CZ->text()}});
     showTab(tsZakaz);
     compareShopInn();
+}
+
+void TFbsForm::bbMyModClick()
+{
+    const FbsUnit::ModsAnswer answer = FbsUnit::GetModsTrueApi(Shoes::KodTG);
+    if (answer.code == 0) {
+        platform::prompt().showMessage(u"Сервер честного знака не отвечает или отсутствует интернет"_s);
+        return;
+    }
+    if (answer.code != 200) {
+        platform::prompt().showMessage(u"Ошибка ("_s + QString::number(answer.code) +
+                                       u") при выполнении запроса: \r\n"_s +
+                                       PlacesOfActivity::errorMessageOf(answer.text));
+        return;
+    }
+    const QList<PlacesOfActivity::Place> places = PlacesOfActivity::placesOf(answer.text);
+    if (places.isEmpty()) {
+        platform::prompt().messageDlg(u"ОШИБКА!   Места осуществления деятельности не найдены\r\n"
+                                      u"Добавьте их в профиле личного кабинета честного знака"_s,
+                                      platform::MsgType::Information, platform::Button::OK);
+        return;
+    }
+    const auto shown = [](const QString& value) { return value.isEmpty() ? u" "_s : value; };
+    for (QComboBox* box : {acbFias, acbKpp, acbAdres})
+        box->clear();
+    for (const PlacesOfActivity::Place& place : places) {
+        acbFias->addItem(shown(place.fiasId));
+        acbKpp->addItem(shown(place.kpp));
+        acbAdres->addItem(shown(place.address));
+    }
+    // One place is shown as an edit, several as a list to choose from.
+    acbFias->setEditable(places.size() < 2);
+    for (QComboBox* box : {acbFias, acbKpp, acbAdres})
+        box->setCurrentIndex(0);
+    acbFias->setToolTip(acbAdres->currentText());
+}
+
+void TFbsForm::acbFiasSelect()
+{
+    const int index = acbFias->currentIndex();
+    acbAdres->setCurrentIndex(index);
+    acbKpp->setCurrentIndex(index);
+    const QString kpp = acbKpp->currentText().trimmed();
+    acbFias->setToolTip(kpp.isEmpty() ? acbAdres->currentText()
+                                      : u"КПП "_s + kpp + u"  "_s + acbAdres->currentText());
+}
+
+void TFbsForm::sbSaveModClick()
+{
+    const QString market = cbViborMP->currentText();
+    if (market != u"OZON"_s && market != u"Wildberries"_s)
+        return;
+    const QString inn = INN_CZ->text().trimmed();
+    if (inn.isEmpty())
+        return;
+    const QString path = cabinetIni(market == u"OZON"_s);
+    makeUsersFile(path);
+    MyIniFiles::TIniFile ini(path);
+    AppSettings::write(ini, inn, MS::ModFias, acbFias->currentText().trimmed());
+    AppSettings::write(ini, inn, MS::ModAdres, acbAdres->currentText().trimmed());
+    AppSettings::write(ini, inn, MS::ModKpp, acbKpp->currentText().trimmed());
 }

@@ -202,14 +202,25 @@ void TFbsForm::build()
     dates->addRow(u"Склад:"_s, cbWarehouse);
     edWarehouseId = edit(gbDate, "edWarehouseId");
     edWarehouseId->hide();
-    gbMod = group(tsSettings, "gbMod", u"Место осуществления деятельности"_s);
+    gbMod = group(tsSettings, "gbMod", u"Места осуществления деятельности (МОД)"_s);
     auto* mod = new QFormLayout(gbMod);
     acbFias = list(gbMod, "acbFias", {}, true);
     acbAdres = list(gbMod, "acbAdres", {}, true);
     acbKpp = list(gbMod, "acbKpp", {}, true);
+    acbFias->setToolTip(u"Код ФИАС места осуществления деятельности"_s);
+    acbKpp->setToolTip(u"КПП"_s);
+    acbAdres->setToolTip(u"Адрес места осуществления деятельности"_s);
     mod->addRow(u"ФИАС:"_s, acbFias);
     mod->addRow(u"Адрес:"_s, acbAdres);
     mod->addRow(u"КПП:"_s, acbKpp);
+    bbMyMod = button(gbMod, "bbMyMod", u"Запросить МОД из ЧЗ"_s);
+    sbSaveMod = button(gbMod, "sbSaveMod", u"Сохранить"_s);
+    sbSaveMod->setToolTip(u"Сохранить МОД для вывода из оборота"_s);
+    auto* modButtons = new QHBoxLayout;
+    modButtons->addWidget(bbMyMod);
+    modButtons->addWidget(sbSaveMod);
+    modButtons->addStretch();
+    mod->addRow(modButtons);
     gbPrintSticker = group(tsSettings, "gbPrintSticker", u"Настройки печати этикеток"_s);
     auto* apiColumn = new QVBoxLayout;
     apiColumn->addWidget(gbApiOZON);
@@ -336,6 +347,9 @@ void TFbsForm::build()
             platform::guarded([this](bool) { SpeedButton21Click(); }));
     connect(sbSaveBase, &QPushButton::clicked, this, platform::guarded([this](bool) { sbSaveBaseClick(); }));
     connect(sbOpenBase, &QPushButton::clicked, this, platform::guarded([this](bool) { sbOpenBaseClick(); }));
+    connect(bbMyMod, &QPushButton::clicked, this, platform::guarded([this](bool) { bbMyModClick(); }));
+    connect(sbSaveMod, &QPushButton::clicked, this, platform::guarded([this](bool) { sbSaveModClick(); }));
+    connect(acbFias, &QComboBox::activated, this, platform::guarded([this](int) { acbFiasSelect(); }));
     connect(cbWarehouse, &QComboBox::activated, this,
             platform::guarded([this](int) { cbWarehouseSelect(); }));
     connect(cbMagazin, &QComboBox::activated, this, platform::guarded([this](int) { cbMagazinSelect(); }));

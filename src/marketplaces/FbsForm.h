@@ -113,6 +113,13 @@ public:
     // cbMyOffice; "Офисы WB": the Wildberries warehouses into `officeWB`.
     void sbGetOfficeClick();
     void SpeedButton21Click();
+    // "Запросить МОД из ЧЗ": the participant's places of activity for the product group
+    // of the main window, into the three linked lists.
+    void bbMyModClick();
+    // A place chosen in acbFias: its KPP and address beside it.
+    void acbFiasSelect();
+    // The chosen place kept for the shop's INN in the marketplace's settings file.
+    void sbSaveModClick();
     // The OZON database's `settings`: empty when absent or the base is closed; writes
     // never report.
     QString ReadBaseSetting(const QString& name);
@@ -181,6 +188,8 @@ public:
     QComboBox* acbFias = nullptr;
     QComboBox* acbAdres = nullptr;
     QComboBox* acbKpp = nullptr;
+    QPushButton* bbMyMod = nullptr;
+    QPushButton* sbSaveMod = nullptr;
     QComboBox* cbWarehouse = nullptr;
     QLineEdit* edWarehouseId = nullptr; // the chosen warehouse's id, hidden
     QGroupBox* gbPrintSticker = nullptr;

@@ -2,9 +2,11 @@
 #include "marketplaces/FbsBases.h"
 #include "marketplaces/FbsForm.h"
 #include "platform/Cp1251.h"
+#include "support/Screenshots.h"
 #include "support/SessionFixture.h"
 #include "support/TestMain.h"
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
 #include <QPushButton>
@@ -133,6 +135,11 @@ private slots:
         QVERIFY(!bytes.contains(char(29)));
         QVERIFY(prompt->texts().isEmpty());
 
+        f->cbKabinet->setChecked(true);
+        f->cbKabinetClick();
+        f->pcOzon->setCurrentWidget(f->tsSettings);
+        f->sbSettingsAdmin->click();
+        testsupport::screenshot(f, u"fbs_administrator.png"_s);
         QCOMPARE(sql(u"DELETE FROM oz_cz"_s), QList<QStringList>{});
         load(backupFile(), platform::ModalResult::Yes);
         QCOMPARE(prompt->requests().first().directory, FbsUnit::MarketplaceFolder(Marketplace::Ozon));

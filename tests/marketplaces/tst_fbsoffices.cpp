@@ -4,6 +4,7 @@
 #include "marketplaces/FbsForm.h"
 #include "platform/IniFile.h"
 #include "support/FakeMarketplaces.h"
+#include "support/Screenshots.h"
 #include "support/SessionFixture.h"
 #include "support/TestMain.h"
 
@@ -140,6 +141,8 @@ private slots:
         QCOMPARE(rows[1].value(u"fulfillment"_s).toInt(), 0);
         QCOMPARE(f->cbMyOffice->count(), 2);
         QCOMPARE(f->cbMyOffice->currentText(), u"г. Краснодар, ул. Садовая, д. 12"_s);
+        f->pcOzon->setCurrentWidget(f->TabSheet1);
+        testsupport::screenshot(f, u"fbs_wildberries_offices.png"_s);
 
         http->reply(u"GET"_s, u"/wb-marketplace/marketplace/v3/fbs/shipping-points"_s, 200,
                     R"({"shippingPoints":[{"id":507,"name":"Садовая","address":"Садовая, 12"}],)"
