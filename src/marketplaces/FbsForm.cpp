@@ -231,7 +231,10 @@ void TFbsForm::build()
     settings->addWidget(gbMod, 1);
     settings->addWidget(gbPrintSticker);
 
-    auto* wbGoods = new QHBoxLayout(TabSheet1);
+    auto* wbGoodsPage = new QVBoxLayout(TabSheet1);
+    auto* wbGoods = new QHBoxLayout;
+    wbGoodsPage->addLayout(wbGoods);
+    wbGoodsPage->addStretch();
     edCity = edit(TabSheet1, "edCity");
     edCity->setText(u"Краснодар"_s);
     sbGetOffice = button(TabSheet1, "sbGetOffice", u"Офисы"_s);
