@@ -1,10 +1,13 @@
-// The access checks of the settings tab and the shops and warehouses they store.
+// The access checks of the settings tab and the place of activity kept with them.
 #include "common/AppSettings.h"
 #include "common/Hosts.h"
 #include "common/MainParts.h"
+#include "common/Shoes.h"
+#include "documents/PlacesOfActivity.h"
 #include "marketplaces/FbsBases.h"
 #include "marketplaces/FbsErrors.h"
 #include "marketplaces/FbsForm.h"
+#include "marketplaces/FbsRequests.h"
 #include "marketplaces/FbsText.h"
 #include "marketplaces/FbsUnit.h"
 #include "marketplaces/MarketplacesSettings.h"
@@ -16,7 +19,6 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
-#include <QHash>
 #include <QLabel>
 #include <QLineEdit>
 #include <QTabWidget>
@@ -29,7 +31,6 @@ namespace {
 
 const QColor kMoneyGreen(192, 220, 192);
 const QColor kRefused(255, 221, 221);
-const QString kAllFbs = u"Все склады FBS"_s;
 
 FbsUnit::Marketplace marketOf(bool ozon)
 {
@@ -191,81 +192,63 @@ void TFbsForm::SpeedButton15Click()
     compareShopInn();
 }
 
-bool TFbsForm::SaveShop(const QString& name, const QString& clientId, const QString& seller,
-                        const QString& inn, const QString& apiKey)
+void TFbsForm::bbMyModClick()
 {
-    FbsUnit::MarketBase* base = ozonBase();
-    if (!base)
-        return false;
-    const bool known = base->find(u"market"_s, {{u"namemarket"_s, name}}).has_value();
-    const platform::sql::Upsert done = base->upsert(u"market"_s, {{u"namemarket"_s, name},
-                                                                  {u"clientId"_s, clientId},
-                                                                  {u"apiKey"_s, apiKey},
-                                                                  {u"inn"_s, inn},
-                                                                  {u"seller"_s, seller}});
-    if (done != platform::sql::Upsert::Failed)
-        return true;
-    platform::prompt().showMessage(
-        (known ? u"Не удалось изменить реквизиты магазина "_s : u"Не удалось добавить в базу магазин "_s) +
-        name);
-    return false;
-}
-
-bool TFbsForm::SaveOzonWarehouse(const QVariantMap& row)
-{
-    FbsUnit::MarketBase* base = ozonBase();
-    if (!base)
-        return false;
-    const QString id = row.value(u"warehouse_id"_s).toString();
-    const bool known = base->find(u"warehouse"_s, {{u"warehouse_id"_s, id}}).has_value();
-    if (base->upsert(u"warehouse"_s, row) != platform::sql::Upsert::Failed)
-        return true;
-    platform::prompt().showMessage(
-        (known ? u"Не удалось изменить реквизиты склада "_s : u"Не удалось добавить в базу склад "_s) +
-        row.value(u"warehouse_name"_s).toString());
-    return false;
-}
-
-void TFbsForm::LoadOzonWarehouses()
-{
-    int code = 0;
-    const QString answer =
-        OzonRequest(u"v2/warehouse/list"_s, u"{\"cursor\":\"\",\"limit\":200}"_s, code, true);
-    if (code != 200) {
-        FbsUnit::OzonErrorMessage(answer, code);
+    const FbsUnit::ModsAnswer answer = FbsUnit::GetModsTrueApi(Shoes::KodTG);
+    if (answer.code == 0) {
+        platform::prompt().showMessage(u"Сервер честного знака не отвечает или отсутствует интернет"_s);
         return;
     }
-    cbWarehouse->clear();
-    const nlohmann::json parsed = jt::parseOrDiscarded(answer);
-    const nlohmann::json& list = jt::member(parsed, "warehouses");
-    if (!list.is_array() || list.empty()) {
-        platform::prompt().showMessage(u"Не удалось получить список складов"_s);
+    if (answer.code != 200) {
+        platform::prompt().showMessage(u"Ошибка ("_s + QString::number(answer.code) +
+                                       u") при выполнении запроса: \r\n"_s +
+                                       PlacesOfActivity::errorMessageOf(answer.text));
         return;
     }
-    if (list.size() > 1)
-        cbWarehouse->addItem(kAllFbs);
+    const QList<PlacesOfActivity::Place> places = PlacesOfActivity::placesOf(answer.text);
+    if (places.isEmpty()) {
+        platform::prompt().messageDlg(u"ОШИБКА!   Места осуществления деятельности не найдены\r\n"
+                                      u"Добавьте их в профиле личного кабинета честного знака"_s,
+                                      platform::MsgType::Information, platform::Button::OK);
+        return;
+    }
+    const auto shown = [](const QString& value) { return value.isEmpty() ? u" "_s : value; };
+    for (QComboBox* box : {acbFias, acbKpp, acbAdres})
+        box->clear();
+    for (const PlacesOfActivity::Place& place : places) {
+        acbFias->addItem(shown(place.fiasId));
+        acbKpp->addItem(shown(place.kpp));
+        acbAdres->addItem(shown(place.address));
+    }
+    // One place is shown as an edit, several as a list to choose from.
+    acbFias->setEditable(places.size() < 2);
+    for (QComboBox* box : {acbFias, acbKpp, acbAdres})
+        box->setCurrentIndex(0);
+    acbFias->setToolTip(acbAdres->currentText());
+}
+
+void TFbsForm::acbFiasSelect()
+{
+    const int index = acbFias->currentIndex();
+    acbAdres->setCurrentIndex(index);
+    acbKpp->setCurrentIndex(index);
+    const QString kpp = acbKpp->currentText().trimmed();
+    acbFias->setToolTip(kpp.isEmpty() ? acbAdres->currentText()
+                                      : u"КПП "_s + kpp + u"  "_s + acbAdres->currentText());
+}
+
+void TFbsForm::sbSaveModClick()
+{
+    const QString market = cbViborMP->currentText();
+    if (market != u"OZON"_s && market != u"Wildberries"_s)
+        return;
     const QString inn = INN_CZ->text().trimmed();
-    QHash<QString, QString> ids;
-    for (const nlohmann::json& w : list) {
-        const nlohmann::json& address = jt::member(w, "address_info");
-        const QString name = jt::text(w, "name");
-        if (jt::text(w, "warehouse_type") == u"fbs"_s)
-            cbWarehouse->addItem(name);
-        ids.insert(name, jt::text(w, "warehouse_id"));
-        if (!SaveOzonWarehouse({{u"warehouse_id"_s, jt::text(w, "warehouse_id")},
-                                {u"warehouse_name"_s, name},
-                                {u"warehouse_type"_s, jt::text(w, "warehouse_type")},
-                                {u"phone"_s, jt::text(w, "phone")},
-                                {u"inn"_s, inn},
-                                {u"address"_s, jt::text(address, "address")},
-                                {u"latitude"_s, jt::text(address, "latitude")},
-                                {u"longitude"_s, jt::text(address, "longitude")},
-                                {u"utc"_s, jt::text(address, "utc")}}))
-            return;
-    }
-    cbWarehouse->setCurrentIndex(0);
-    // A single warehouse is the chosen one: its id, as just stored for this INN.
-    edWarehouseId->clear();
-    if (cbWarehouse->count() > 0 && cbWarehouse->currentText() != kAllFbs)
-        edWarehouseId->setText(ids.value(cbWarehouse->currentText()));
+    if (inn.isEmpty())
+        return;
+    const QString path = cabinetIni(market == u"OZON"_s);
+    makeUsersFile(path);
+    MyIniFiles::TIniFile ini(path);
+    AppSettings::write(ini, inn, MS::ModFias, acbFias->currentText().trimmed());
+    AppSettings::write(ini, inn, MS::ModAdres, acbAdres->currentText().trimmed());
+    AppSettings::write(ini, inn, MS::ModKpp, acbKpp->currentText().trimmed());
 }

@@ -139,6 +139,11 @@ std::optional<QVariantMap> MarketBase::find(const QString& table, const QVariant
     return m_db.find(table, storedRow(key));
 }
 
+std::optional<QList<QVariantMap>> MarketBase::select(const QString& table, const QVariantMap& where)
+{
+    return m_db.select(table, storedRow(where));
+}
+
 bool DownloadMarketplaceBase(const QString& marketplace)
 {
     const Marketplace m = marketplace == u"OZON"_s ? Marketplace::Ozon : Marketplace::Wb;

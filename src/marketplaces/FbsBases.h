@@ -45,6 +45,9 @@ public:
     // Every row in one transaction: all are written or none.
     bool upsertAll(const QString& table, const QList<QVariantMap>& rows);
     std::optional<QVariantMap> find(const QString& table, const QVariantMap& key);
+    // The rows whose columns equal `where` (all rows when empty), in the order written;
+    // nullopt when the query fails (error() says why).
+    std::optional<QList<QVariantMap>> select(const QString& table, const QVariantMap& where = {});
 
 private:
     Marketplace m_marketplace;

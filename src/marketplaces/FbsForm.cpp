@@ -202,14 +202,25 @@ void TFbsForm::build()
     dates->addRow(u"Склад:"_s, cbWarehouse);
     edWarehouseId = edit(gbDate, "edWarehouseId");
     edWarehouseId->hide();
-    gbMod = group(tsSettings, "gbMod", u"Место осуществления деятельности"_s);
+    gbMod = group(tsSettings, "gbMod", u"Места осуществления деятельности (МОД)"_s);
     auto* mod = new QFormLayout(gbMod);
     acbFias = list(gbMod, "acbFias", {}, true);
     acbAdres = list(gbMod, "acbAdres", {}, true);
     acbKpp = list(gbMod, "acbKpp", {}, true);
+    acbFias->setToolTip(u"Код ФИАС места осуществления деятельности"_s);
+    acbKpp->setToolTip(u"КПП"_s);
+    acbAdres->setToolTip(u"Адрес места осуществления деятельности"_s);
     mod->addRow(u"ФИАС:"_s, acbFias);
     mod->addRow(u"Адрес:"_s, acbAdres);
     mod->addRow(u"КПП:"_s, acbKpp);
+    bbMyMod = button(gbMod, "bbMyMod", u"Запросить МОД из ЧЗ"_s);
+    sbSaveMod = button(gbMod, "sbSaveMod", u"Сохранить"_s);
+    sbSaveMod->setToolTip(u"Сохранить МОД для вывода из оборота"_s);
+    auto* modButtons = new QHBoxLayout;
+    modButtons->addWidget(bbMyMod);
+    modButtons->addWidget(sbSaveMod);
+    modButtons->addStretch();
+    mod->addRow(modButtons);
     gbPrintSticker = group(tsSettings, "gbPrintSticker", u"Настройки печати этикеток"_s);
     auto* apiColumn = new QVBoxLayout;
     apiColumn->addWidget(gbApiOZON);
@@ -219,6 +230,22 @@ void TFbsForm::build()
     settings->addWidget(gbDate);
     settings->addWidget(gbMod, 1);
     settings->addWidget(gbPrintSticker);
+
+    auto* wbGoodsPage = new QVBoxLayout(TabSheet1);
+    auto* wbGoods = new QHBoxLayout;
+    wbGoodsPage->addLayout(wbGoods);
+    wbGoodsPage->addStretch();
+    edCity = edit(TabSheet1, "edCity");
+    edCity->setText(u"Краснодар"_s);
+    sbGetOffice = button(TabSheet1, "sbGetOffice", u"Офисы"_s);
+    cbMyOffice = list(TabSheet1, "cbMyOffice");
+    cbMyOffice->setMinimumWidth(320);
+    SpeedButton21 = button(TabSheet1, "SpeedButton21", u"Офисы WB"_s);
+    wbGoods->addWidget(label(TabSheet1, "lbCity", u"Город:"_s));
+    for (QWidget* w : {static_cast<QWidget*>(edCity), static_cast<QWidget*>(sbGetOffice),
+                       static_cast<QWidget*>(cbMyOffice), static_cast<QWidget*>(SpeedButton21)})
+        wbGoods->addWidget(w);
+    wbGoods->addStretch();
 
     auto* admin = new QVBoxLayout(tsAdmin);
     gbScanSettings = group(tsAdmin, "gbScanSettings", u"Действия при сканировании этикетки"_s);
@@ -230,6 +257,14 @@ void TFbsForm::build()
     for (QCheckBox* c : {cbChekStatusCode, cbChekInnCode, cbKript, cbAddKizMP})
         scan->addWidget(c);
     admin->addWidget(gbScanSettings);
+    gbBase = group(tsAdmin, "gbBase", u"База данных: "_s);
+    auto* baseButtons = new QHBoxLayout(gbBase);
+    sbSaveBase = button(gbBase, "sbSaveBase", u"Выгрузить"_s);
+    sbOpenBase = button(gbBase, "sbOpenBase", u"Загрузить"_s);
+    baseButtons->addWidget(sbSaveBase);
+    baseButtons->addWidget(sbOpenBase);
+    baseButtons->addStretch();
+    admin->addWidget(gbBase);
     admin->addStretch();
     kab->addWidget(pcOzon);
     pKabinet->setMaximumHeight(240);
@@ -309,6 +344,18 @@ void TFbsForm::build()
             platform::guarded([this](bool) { SpeedButton7Click(); }));
     connect(SpeedButton15, &QPushButton::clicked, this,
             platform::guarded([this](bool) { SpeedButton15Click(); }));
+    connect(sbGetOffice, &QPushButton::clicked, this,
+            platform::guarded([this](bool) { sbGetOfficeClick(); }));
+    connect(SpeedButton21, &QPushButton::clicked, this,
+            platform::guarded([this](bool) { SpeedButton21Click(); }));
+    connect(sbSaveBase, &QPushButton::clicked, this, platform::guarded([this](bool) { sbSaveBaseClick(); }));
+    connect(sbOpenBase, &QPushButton::clicked, this, platform::guarded([this](bool) { sbOpenBaseClick(); }));
+    connect(bbMyMod, &QPushButton::clicked, this, platform::guarded([this](bool) { bbMyModClick(); }));
+    connect(sbSaveMod, &QPushButton::clicked, this, platform::guarded([this](bool) { sbSaveModClick(); }));
+    connect(acbFias, &QComboBox::activated, this, platform::guarded([this](int) { acbFiasSelect(); }));
+    connect(cbWarehouse, &QComboBox::activated, this,
+            platform::guarded([this](int) { cbWarehouseSelect(); }));
+    connect(cbMagazin, &QComboBox::activated, this, platform::guarded([this](int) { cbMagazinSelect(); }));
 }
 
 bool TFbsForm::isOzon() const
@@ -390,7 +437,7 @@ void TFbsForm::FormClose()
                                                         {u"warehouse_id"_s, cbWarehouse->currentText()}};
         for (const auto& [name, value] : chosen)
             if (!value.isEmpty())
-                m_ozonBase->upsert(u"settings"_s, {{u"namest"_s, name}, {u"valuest"_s, value}});
+                WriteBaseSetting(name, value);
     }
     // STAND-IN(the template work): the template's codes are offered to the main window there.
 }
@@ -443,6 +490,8 @@ bool TFbsForm::ConfirmMarketplaceChange()
 void TFbsForm::cbKabinetClick()
 {
     const bool on = cbKabinet->isChecked();
+    // The shipping points and warehouses of Wildberries are reached in its cabinet.
+    setTabShown(TabSheet1, on && !isOzon());
     if (!isOzon()) {
         setTabShown(tsZakaz, false);
         setTabShown(tsSettings, true);
@@ -543,9 +592,19 @@ void TFbsForm::readOzonCabinet()
     edApiKey->setText(AppSettings::read(ini, MS::ApiKey));
     readSeller(path);
     showTab(tsZakaz);
-    // STAND-IN(the shops and warehouses of the OZON cabinet): the shop and warehouse
-    // lists fill from the open database with their work.
     openCabinetBase(true);
+    if (!FbsUnit::Unit.OzonBaseOpen)
+        return;
+    // The shop and warehouse chosen last time; the shop's choice lists its warehouses
+    // and picks the remembered one.
+    ListShops();
+    cbMagazin->show();
+    if (cbMagazin->count() > 1) {
+        const int remembered = cbMagazin->findText(ReadBaseSetting(u"magazin_id"_s), Qt::MatchExactly);
+        if (remembered >= 0)
+            cbMagazin->setCurrentIndex(remembered);
+    }
+    cbMagazinSelect();
 }
 
 void TFbsForm::openCabinetBase(bool ozon)

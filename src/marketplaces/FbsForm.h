@@ -82,6 +82,10 @@ public:
     void pcOzonChange();
     // The administrator tab made visible and active.
     void sbSettingsAdminClick();
+    // "Выгрузить": the codes bound to OZON postings into "!OZON!/oz_cz.json";
+    // "Загрузить": a chosen copy's postings the base lacks added to it, after asking.
+    void sbSaveBaseClick();
+    void sbOpenBaseClick();
 
     // "Проверить доступ" of OZON and of Wildberries: the credentials checked with the
     // marketplace, the shop shown at the top and its access data kept.
@@ -92,6 +96,34 @@ public:
                   const QString& apiKey);
     // The OZON warehouses from OZON into `warehouse` and the choice cbWarehouse.
     void LoadOzonWarehouses();
+    // cbWarehouse from the warehouses stored for the window's INN (from OZON when none
+    // are), with "Все склады FBS" before them when there are several.
+    void ListOzonWarehouses();
+    // The stored id of the named warehouse of the window's INN into edWarehouseId.
+    void ShowOzonWarehouse(const QString& name);
+    // A warehouse chosen in cbWarehouse: its id, none for all of them.
+    void cbWarehouseSelect();
+    // cbMagazin from the shops of `market`; left as it is when there are none.
+    void ListShops();
+    // The stored credentials, seller and INN of the shop into the window.
+    void LoadShop(const QString& name);
+    // A shop chosen in cbMagazin: its credentials, INN and warehouses.
+    void cbMagazinSelect();
+    // "Офисы": the Wildberries shipping points of the city in edCity into `office` and
+    // cbMyOffice; "Офисы WB": the Wildberries warehouses into `officeWB`.
+    void sbGetOfficeClick();
+    void SpeedButton21Click();
+    // "Запросить МОД из ЧЗ": the participant's places of activity for the product group
+    // of the main window, into the three linked lists.
+    void bbMyModClick();
+    // A place chosen in acbFias: its KPP and address beside it.
+    void acbFiasSelect();
+    // The chosen place kept for the shop's INN in the marketplace's settings file.
+    void sbSaveModClick();
+    // The OZON database's `settings`: empty when absent or the base is closed; writes
+    // never report.
+    QString ReadBaseSetting(const QString& name);
+    void WriteBaseSetting(const QString& name, const QString& value);
 
     // ---- top panel
     QWidget* pTop = nullptr;
@@ -156,14 +188,24 @@ public:
     QComboBox* acbFias = nullptr;
     QComboBox* acbAdres = nullptr;
     QComboBox* acbKpp = nullptr;
+    QPushButton* bbMyMod = nullptr;
+    QPushButton* sbSaveMod = nullptr;
     QComboBox* cbWarehouse = nullptr;
     QLineEdit* edWarehouseId = nullptr; // the chosen warehouse's id, hidden
     QGroupBox* gbPrintSticker = nullptr;
+    // ---- "Товары WB"
+    QLineEdit* edCity = nullptr;
+    QPushButton* sbGetOffice = nullptr;
+    QComboBox* cbMyOffice = nullptr;
+    QPushButton* SpeedButton21 = nullptr;
     QGroupBox* gbScanSettings = nullptr;
     QCheckBox* cbChekStatusCode = nullptr;
     QCheckBox* cbChekInnCode = nullptr;
     QCheckBox* cbKript = nullptr;
     QCheckBox* cbAddKizMP = nullptr;
+    QGroupBox* gbBase = nullptr;
+    QPushButton* sbSaveBase = nullptr;
+    QPushButton* sbOpenBase = nullptr;
 
 private:
     void build();
@@ -184,6 +226,12 @@ private:
     // Warns when the shop's INN is not the main window's (the certificate's).
     void compareShopInn();
     bool SaveOzonWarehouse(const QVariantMap& row);
+    bool SaveShippingPoint(const QVariantMap& row);
+    bool SaveWbOffice(const QVariantMap& row);
+    bool saveOffice(const QString& table, const QVariantMap& row, const QString& insertFailed,
+                    const QString& updateFailed);
+    // The Wildberries database for the offices; false after saying it is missing.
+    bool wbBaseForOffices();
 
     std::unique_ptr<FbsUnit::MarketBase> m_ozonBase;
     std::unique_ptr<FbsUnit::MarketBase> m_wbBase;

@@ -1,6 +1,8 @@
 #include "marketplaces/FbsRequests.h"
 
 #include "common/Hosts.h"
+#include "common/Shoes.h"
+#include "documents/PlacesOfActivity.h"
 #include "marketplaces/API_WB.h"
 #include "platform/HttpRequest.h"
 
@@ -53,6 +55,13 @@ QString CisesInfoRequest(const QString& body, const QString& token, int& code)
     if (API_WB::MarketplaceLogExists(u"OZON"_s))
         API_WB::WriteMarketplaceLog(answer, u"OZON"_s, false);
     return answer;
+}
+
+ModsAnswer GetModsTrueApi(const QString& productGroups)
+{
+    const PlacesOfActivity::Answer answer =
+        PlacesOfActivity::GetModList(Shoes::TokenCRPT, productGroups, false);
+    return {answer.code, answer.code == 0 ? QString() : answer.text};
 }
 
 } // namespace FbsUnit

@@ -20,4 +20,13 @@ QString OzonApiRequest(const QString& path, const QString& body, const QString& 
 // request; the answer goes to "LogOzon.txt" as one record when that file exists.
 QString CisesInfoRequest(const QString& body, const QString& token, int& code);
 
+// The participant's places of activity of the product groups (their codes) from the
+// True API's "mods/list" with the operator token; code 0 and no text when no answer came.
+struct ModsAnswer
+{
+    int code = 0;
+    QString text;
+};
+ModsAnswer GetModsTrueApi(const QString& productGroups);
+
 } // namespace FbsUnit

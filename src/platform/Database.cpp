@@ -319,6 +319,48 @@ std::optional<QVariantMap> Database::find(const QString& tableName, const QVaria
     return found;
 }
 
+std::optional<QList<QVariantMap>> Database::select(const QString& tableName, const QVariantMap& where)
+{
+    if (!m_open)
+        return std::nullopt;
+    const Table* t = table(tableName);
+    if (!t)
+        return std::nullopt;
+    QStringList conditions;
+    for (auto it = where.begin(); it != where.end(); ++it) {
+        if (!hasColumn(*t, it.key())) {
+            fail(QStringLiteral("Нет такого столбца: ") + tableName + QLatin1Char('.') + it.key());
+            return std::nullopt;
+        }
+        conditions << quoted(it.key()) + QStringLiteral(" = ?");
+    }
+    QStringList names;
+    for (const Column& c : t->columns)
+        names << quoted(c.name);
+    QString statement = QStringLiteral("SELECT ") + names.join(QStringLiteral(", ")) +
+                        QStringLiteral(" FROM ") + quoted(t->name);
+    if (!conditions.isEmpty())
+        statement += QStringLiteral(" WHERE ") + conditions.join(QStringLiteral(" AND "));
+    statement += QStringLiteral(" ORDER BY rowid");
+    QSqlQuery query(QSqlDatabase::database(m_connection, false));
+    query.setForwardOnly(true);
+    query.prepare(statement);
+    for (auto it = where.begin(); it != where.end(); ++it)
+        query.addBindValue(it.value());
+    if (!query.exec()) {
+        fail(query.lastError().text());
+        return std::nullopt;
+    }
+    QList<QVariantMap> rows;
+    while (query.next()) {
+        QVariantMap row;
+        for (int i = 0; i < t->columns.size(); ++i)
+            row.insert(t->columns[i].name, query.value(i));
+        rows << row;
+    }
+    return rows;
+}
+
 bool Database::batch(const std::function<bool()>& work)
 {
     if (!m_open)

@@ -81,6 +81,12 @@ public:
     // when there is none or the key is not the table's.
     std::optional<QVariantMap> find(const QString& table, const QVariantMap& key);
 
+    // The rows of `table` whose columns equal the values of `where` (column name ->
+    // value; every row when it is empty), all their columns, in the order the rows
+    // were written. nullopt when the query is refused or a name is not the table's
+    // (error() says why). A NULL in the row equals no value.
+    std::optional<QList<QVariantMap>> select(const QString& table, const QVariantMap& where = {});
+
     // Runs `work` as one transaction: committed when it returns true, rolled back when
     // it returns false or throws (the exception goes on). False when rolled back or
     // the commit fails. Batches do not nest.

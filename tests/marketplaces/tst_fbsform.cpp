@@ -181,7 +181,7 @@ private slots:
         QVERIFY(f->pKabinet->isVisible() && f->sgOzon->isVisible() && f->pKnopki->isVisible());
         QVERIFY(!f->sgFbs->isVisible() && !f->pBottom->isVisible());
         QVERIFY(!tabShown(f->tsZakaz) && tabShown(f->tsPostavka) && tabShown(f->tsSettings));
-        QVERIFY(!tabShown(f->TabSheet1));
+        QVERIFY(tabShown(f->TabSheet1)); // its offices and warehouses belong to this cabinet
         QCOMPARE(f->pcOzon->currentWidget(), f->tsPostavka);
         QCOMPARE(f->gbApiWB->height(), 103);
         QCOMPARE(f->gbApiOZON->height(), 1);
@@ -205,6 +205,10 @@ private slots:
     // OZON's cabinet: the orders tab and the base only with both credentials.
     void ozonCabinet()
     {
+        // The seller's warehouses come from OZON when the base has none.
+        testsupport::FakeHttpService http;
+        testsupport::FakeOzon ozon(http);
+        AppSettings::write(AppSettings::HostOzon, ozon.root());
         writeCabinetIni(true, {{u"ApiKey"_s, testsupport::FakeOzon::sampleApiKey()},
                                {u"Seller"_s, u"ООО \"Ромашка\""_s},
                                {u"Inn"_s, kSellerInn}});
@@ -238,11 +242,12 @@ private slots:
         f->pcOzon->setCurrentWidget(f->tsSettings);
         screenshot(f, u"fbs_settings_ozon.png"_s);
         // Closing in the cabinet keeps the chosen warehouse in the base.
-        f->cbWarehouse->addItem(u"21321684811000"_s);
+        QCOMPARE(f->cbWarehouse->count(), 2);
+        f->cbWarehouse->setCurrentIndex(1);
         f->reject();
         const auto kept = f->ozonBase()->find(u"settings"_s, {{u"namest"_s, u"warehouse_id"_s}});
         QVERIFY(kept);
-        QCOMPARE(kept->value(u"valuest"_s).toString(), u"21321684811000"_s);
+        QCOMPARE(kept->value(u"valuest"_s).toString(), u"Склад на Тверской"_s);
         QVERIFY(!f->ozonBase()->find(u"settings"_s, {{u"namest"_s, u"magazin_id"_s}}));
         QVERIFY(prompt->texts().isEmpty());
     }

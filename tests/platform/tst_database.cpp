@@ -154,6 +154,36 @@ private slots:
         QCOMPARE(count(u"orders"_s), 1);
     }
 
+    // Rows chosen by columns outside the key, in the order written; a NULL matches
+    // nothing, a value that looks like SQL is only a value, a foreign column is refused.
+    void selectByColumns()
+    {
+        Database db(dbFile(), schema());
+        QVERIFY(db.isOpen());
+        for (const auto& [number, status] :
+             {std::pair{u"3"_s, u"new"_s}, std::pair{u"1"_s, u"sent"_s}, std::pair{u"2"_s, u"new"_s}})
+            QCOMPARE(db.upsert(u"orders"_s,
+                               {{u"market"_s, u"WB"_s}, {u"number"_s, number}, {u"status"_s, status}}),
+                     Upsert::Inserted);
+        QCOMPARE(db.upsert(u"orders"_s, {{u"market"_s, u"OZ"_s}, {u"number"_s, u"4"_s}}), Upsert::Inserted);
+        const auto numbers = [](const std::optional<QList<QVariantMap>>& rows) {
+            QStringList out;
+            for (const QVariantMap& r : rows.value_or(QList<QVariantMap>{}))
+                out << r.value(u"number"_s).toString();
+            return out;
+        };
+        QCOMPARE(numbers(db.select(u"orders"_s, {{u"status"_s, u"new"_s}})), (QStringList{u"3"_s, u"2"_s}));
+        QCOMPARE(numbers(db.select(u"orders"_s, {{u"status"_s, u"new"_s}, {u"number"_s, u"2"_s}})),
+                 QStringList{u"2"_s});
+        QCOMPARE(numbers(db.select(u"orders"_s)), (QStringList{u"3"_s, u"1"_s, u"2"_s, u"4"_s}));
+        QCOMPARE(db.select(u"orders"_s)->first().size(), 5);
+        QVERIFY(db.select(u"orders"_s, {{u"status"_s, QString(u""_s)}})->isEmpty());
+        QVERIFY(db.select(u"orders"_s, {{u"status"_s, u"new' OR '1'='1"_s}})->isEmpty());
+        QVERIFY(!db.select(u"orders"_s, {{u"price"_s, 1}}).has_value());
+        QVERIFY(!db.error().isEmpty());
+        QVERIFY(!db.select(u"returns"_s).has_value());
+    }
+
     // Values are bound, never written into the SQL text: quotes, ";", comment marks
     // and NUL characters are stored and found verbatim, as key and as value.
     void valuesAreStoredVerbatim_data()

@@ -1,0 +1,84 @@
+// The administrator tab's copy of the OZON order base: the codes bound to postings
+// written to a file and read back on this or another workstation.
+#include "marketplaces/FbsBackup.h"
+#include "marketplaces/FbsBases.h"
+#include "marketplaces/FbsForm.h"
+#include "platform/AtomicFile.h"
+#include "platform/Prompt.h"
+
+#include <QFile>
+#include <QSet>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+QString backupPath()
+{
+    return FbsUnit::MarketplaceFolder(FbsUnit::Marketplace::Ozon) + u"/oz_cz.json"_s;
+}
+
+const QString kNoRecords = u"В выбранном Вами файле нет ни одной записи"_s;
+
+} // namespace
+
+void TFbsForm::sbSaveBaseClick()
+{
+    FbsUnit::MarketBase* base = ozonBase();
+    if (!base)
+        return;
+    const auto rows = base->select(u"oz_cz"_s);
+    if (!rows)
+        return;
+    // Written whole or not at all: a failed write leaves the former copy as it was.
+    platform::writeFileAtomically(backupPath(), FbsUnit::BackupText(*rows));
+}
+
+void TFbsForm::sbOpenBaseClick()
+{
+    const QString path = platform::prompt().openFile(u"Файл копии базы данных"_s,
+                                                     u"Файлы выгрузки базы данных (*.json)|*.json"_s,
+                                                     FbsUnit::MarketplaceFolder(FbsUnit::Marketplace::Ozon));
+    if (path.isEmpty())
+        return;
+    FbsUnit::MarketBase* base = ozonBase();
+    if (!base) {
+        platform::prompt().showMessage(FbsUnit::DamagedBaseMessage(FbsUnit::Marketplace::Ozon));
+        return;
+    }
+    std::optional<QList<QVariantMap>> records;
+    QFile file(path);
+    if (file.open(QIODevice::ReadOnly) && file.size() <= FbsUnit::kMaxBackupBytes)
+        records = FbsUnit::ReadBackup(file.read(FbsUnit::kMaxBackupBytes + 1));
+    if (!records || records->isEmpty()) {
+        platform::prompt().showMessage(kNoRecords);
+        return;
+    }
+    // Only postings the base lacks are added, each once: a posting the base has keeps
+    // its code.
+    QList<QVariantMap> added;
+    QSet<QString> seen;
+    int kept = 0;
+    for (const QVariantMap& record : *records) {
+        const QString zakaz = record.value(u"zakaz"_s).toString();
+        if (seen.contains(zakaz))
+            continue;
+        seen.insert(zakaz);
+        if (base->find(u"oz_cz"_s, {{u"zakaz"_s, zakaz}}))
+            ++kept;
+        else
+            added << record;
+    }
+    if (added.isEmpty())
+        return;
+    QString question = u"В базу будет добавлено записей: "_s + QString::number(added.size());
+    if (kept > 0)
+        question +=
+            u"\r\nЗаказы, которые уже есть в базе ("_s + QString::number(kept) + u"), останутся как были"_s;
+    if (platform::prompt().messageBox(question + u"\r\nПродолжить?"_s, u"Загрузка копии базы данных"_s,
+                                      platform::Button::Yes | platform::Button::No,
+                                      platform::MsgType::Confirmation) != platform::ModalResult::Yes)
+        return;
+    if (!base->upsertAll(u"oz_cz"_s, added))
+        platform::prompt().showMessage(base->error());
+}

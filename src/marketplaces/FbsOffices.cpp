@@ -1,0 +1,146 @@
+// The Wildberries shipping points and warehouses of the tab "Товары WB".
+#include "common/Hosts.h"
+#include "marketplaces/FbsBases.h"
+#include "marketplaces/FbsErrors.h"
+#include "marketplaces/FbsForm.h"
+#include "marketplaces/FbsText.h"
+#include "platform/JsonText.h"
+#include "platform/Prompt.h"
+
+#include <QComboBox>
+#include <QLineEdit>
+
+using namespace Qt::StringLiterals;
+namespace jt = platform::jsontext;
+
+namespace {
+
+qint64 integer(const nlohmann::json& object, const char* key)
+{
+    const nlohmann::json& v = jt::member(object, key);
+    if (v.is_number_integer())
+        return v.get<qint64>();
+    if (v.is_number())
+        return qint64(v.get<double>());
+    return jt::text(v).toLongLong();
+}
+
+bool flag(const nlohmann::json& object, const char* key)
+{
+    const nlohmann::json& v = jt::member(object, key);
+    return v.is_boolean() && v.get<bool>();
+}
+
+// The columns both kinds of office share, from the answer's keys of the same names.
+QVariantMap officeRow(const nlohmann::json& o)
+{
+    return {{u"id"_s, integer(o, "id")},
+            {u"nameoffice"_s, jt::text(o, "name")},
+            {u"address"_s, jt::text(o, "address")},
+            {u"city"_s, jt::text(o, "city")},
+            {u"officeType"_s, jt::text(o, "officeType")},
+            {u"cargoTypes"_s, jt::text(o, "cargoTypes")},
+            {u"latitude"_s, jt::text(o, "latitude")},
+            {u"longitude"_s, jt::text(o, "longitude")}};
+}
+
+} // namespace
+
+bool TFbsForm::saveOffice(const QString& table, const QVariantMap& row, const QString& insertFailed,
+                          const QString& updateFailed)
+{
+    FbsUnit::MarketBase* base = wbBase();
+    if (!base)
+        return false;
+    const auto known = base->find(table, {{u"id"_s, row.value(u"id"_s)}});
+    if (base->upsert(table, row) != platform::sql::Upsert::Failed)
+        return true;
+    platform::prompt().showMessage((known ? updateFailed : insertFailed) +
+                                   row.value(u"address"_s).toString());
+    return false;
+}
+
+bool TFbsForm::SaveShippingPoint(const QVariantMap& row)
+{
+    return saveOffice(u"office"_s, row, u"Не удалось добавить в базу пункт отгрузки "_s,
+                      u"Не удалось обновить данные пункта отгрузки "_s);
+}
+
+bool TFbsForm::SaveWbOffice(const QVariantMap& row)
+{
+    return saveOffice(u"officeWB"_s, row, u"Не удалось добавить в базу склад WB "_s,
+                      u"Не удалось обновить данные пункта отгрузки "_s);
+}
+
+bool TFbsForm::wbBaseForOffices()
+{
+    if (wbBase())
+        return true;
+    platform::prompt().showMessage(FbsUnit::DamagedBaseMessage(FbsUnit::Marketplace::Wb));
+    return false;
+}
+
+void TFbsForm::sbGetOfficeClick()
+{
+    if (!wbBaseForOffices())
+        return;
+    int code = 0;
+    const QString answer = WbRequest(u"GET"_s, Hosts::WbMarketplace(),
+                                     u"marketplace/v3/fbs/shipping-points?city="_s +
+                                         FbsUnit::UrlEncode(edCity->text()) + u"&cargoType=1"_s,
+                                     QString(), code, false);
+    if (code != 200) {
+        FbsUnit::WbErrorMessage(answer, edLimit->text(), code);
+        return;
+    }
+    const nlohmann::json parsed = jt::parseOrDiscarded(answer);
+    const nlohmann::json& points = jt::member(parsed, "shippingPoints");
+    if (!points.is_array() || points.empty()) {
+        platform::prompt().showMessage(
+            u"Не удалось получить список пунктов одгрузки, попробуйте изменить населенный пункт"_s);
+        return;
+    }
+    cbMyOffice->clear();
+    for (const nlohmann::json& p : points) {
+        cbMyOffice->addItem(jt::text(p, "address"));
+        QVariantMap row = officeRow(p);
+        row.insert(u"fulfillment"_s, flag(p, "fulfillmente"));
+        if (!SaveShippingPoint(row))
+            return;
+    }
+    cbMyOffice->setCurrentIndex(0);
+    const QString stored =
+        u"В базу данных успешно записано "_s + QString::number(points.size()) + u" пунктов одгрузки"_s;
+    const QString errors = jt::text(parsed, "errorText");
+    platform::prompt().showMessage(errors.isEmpty() ? stored
+                                                    : u"Обнаружены ошибки в базе пунктов одгрузки "_s +
+                                                          errors + u"\r\n"_s + stored);
+}
+
+void TFbsForm::SpeedButton21Click()
+{
+    if (!wbBaseForOffices())
+        return;
+    int code = 0;
+    const QString answer =
+        WbRequest(u"GET"_s, Hosts::WbMarketplace(), u"v3/offices"_s, QString(), code, false);
+    if (code != 200) {
+        FbsUnit::WbErrorMessage(answer, edLimit->text(), code);
+        return;
+    }
+    const nlohmann::json offices = jt::parseOrDiscarded(answer);
+    if (!offices.is_array() || offices.empty()) {
+        platform::prompt().showMessage(u"Не удалось получить список складов WB"_s);
+        return;
+    }
+    for (const nlohmann::json& o : offices) {
+        QVariantMap row = officeRow(o);
+        row.insert(u"federalDistrict"_s, jt::text(o, "federalDistrict"));
+        row.insert(u"deliveryType"_s, integer(o, "deliveryType"));
+        row.insert(u"selected"_s, flag(o, "selected"));
+        if (!SaveWbOffice(row))
+            return;
+    }
+    platform::prompt().showMessage(u"В базу данных успешно записано "_s + QString::number(offices.size()) +
+                                   u" складов WB"_s);
+}
