@@ -16,6 +16,9 @@
 #include "catalogue/lp/lp_OpisanieFRM.h"
 #include "catalogue/lp3v/NC_lp3v_frm.h"
 #include "catalogue/lp4v/NC_lp4v_frm.h"
+#include "catalogue/shoes/NC_shoes_frm.h"
+#include "catalogue/shoes/PodborTNVED.h"
+#include "catalogue/shoes/shoes_OpisanieFRM.h"
 #include "common/ExchangeLog.h"
 #include "documents/GroupTables.h"
 #include "documents/ModFrm.h"
@@ -240,9 +243,15 @@ void createOtherForms()
     installPicker(*lp_OpisanieFRM, *NC_lp_frm);
     create(NC_shoes_frm);
     create(PodborTNVED);
+    NC_shoes_frm->showWizard = [] {
+        if (PodborTNVED)
+            PodborTNVED->ShowModal();
+    };
     create(NC_perfum_frm);
     create(perfumery_OpisanieFRM);
     create(shoes_OpisanieFRM);
+    installCardForm(*NC_shoes_frm);
+    installPicker(*shoes_OpisanieFRM, *NC_shoes_frm);
     create(bio_OpisanieFRM);
     create(NC_bio_frm);
     create(tires_OpisanieFRM);

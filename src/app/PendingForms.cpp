@@ -1,17 +1,5 @@
 #include "app/PendingForms.h"
 
-TNC_shoes_frm* NC_shoes_frm = nullptr;
-TNC_shoes_frm::TNC_shoes_frm(QWidget* parent) : platform::TForm(parent)
-{
-    setObjectName(QStringLiteral("NC_shoes_frm"));
-}
-
-TPodborTNVED* PodborTNVED = nullptr;
-TPodborTNVED::TPodborTNVED(QWidget* parent) : platform::TForm(parent)
-{
-    setObjectName(QStringLiteral("PodborTNVED"));
-}
-
 TNC_perfum_frm* NC_perfum_frm = nullptr;
 TNC_perfum_frm::TNC_perfum_frm(QWidget* parent) : platform::TForm(parent)
 {
@@ -22,12 +10,6 @@ Tperfumery_OpisanieFRM* perfumery_OpisanieFRM = nullptr;
 Tperfumery_OpisanieFRM::Tperfumery_OpisanieFRM(QWidget* parent) : platform::TForm(parent)
 {
     setObjectName(QStringLiteral("perfumery_OpisanieFRM"));
-}
-
-Tshoes_OpisanieFRM* shoes_OpisanieFRM = nullptr;
-Tshoes_OpisanieFRM::Tshoes_OpisanieFRM(QWidget* parent) : platform::TForm(parent)
-{
-    setObjectName(QStringLiteral("shoes_OpisanieFRM"));
 }
 
 Tbio_OpisanieFRM* bio_OpisanieFRM = nullptr;

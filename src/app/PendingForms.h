@@ -9,24 +9,6 @@
 // real caller moves it into its subsystem's folder as its own file (named after the
 // class without the T), and the caller adds the members there.
 
-// STAND-IN(the footwear card form, src/catalogue/shoes): an empty hidden window.
-class TNC_shoes_frm : public platform::TForm
-{
-    Q_OBJECT
-public:
-    explicit TNC_shoes_frm(QWidget* parent = nullptr);
-};
-extern TNC_shoes_frm* NC_shoes_frm;
-
-// STAND-IN(the footwear TN VED wizard, src/catalogue/shoes): an empty hidden window.
-class TPodborTNVED : public platform::TForm
-{
-    Q_OBJECT
-public:
-    explicit TPodborTNVED(QWidget* parent = nullptr);
-};
-extern TPodborTNVED* PodborTNVED;
-
 // STAND-IN(the perfumery card form, src/catalogue/perfumery): an empty hidden window.
 class TNC_perfum_frm : public platform::TForm
 {
@@ -44,15 +26,6 @@ public:
     explicit Tperfumery_OpisanieFRM(QWidget* parent = nullptr);
 };
 extern Tperfumery_OpisanieFRM* perfumery_OpisanieFRM;
-
-// STAND-IN(the footwear TN VED picker, src/catalogue/shoes): an empty hidden window.
-class Tshoes_OpisanieFRM : public platform::TForm
-{
-    Q_OBJECT
-public:
-    explicit Tshoes_OpisanieFRM(QWidget* parent = nullptr);
-};
-extern Tshoes_OpisanieFRM* shoes_OpisanieFRM;
 
 // STAND-IN(the food-supplements TN VED picker, src/catalogue/bio): an empty hidden window.
 class Tbio_OpisanieFRM : public platform::TForm

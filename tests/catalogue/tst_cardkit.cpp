@@ -54,9 +54,10 @@ QList<QPair<QString, QStringList>> everyProfile()
     QList<QPair<QString, QStringList>> out;
     const QDir root(QStringLiteral(TEST_DATA_DIR) + u"/../../resources/catalogue"_s);
     for (const QString& group : root.entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name)) {
-        if (group == "core"_L1)
-            continue;
         const QDir dir(root.filePath(group));
+        // A group's folder may hold its tree before its profile exists.
+        if (group == "core"_L1 || !dir.exists(u"profile.json"_s))
+            continue;
         QStringList files{dir.filePath(u"profile.json"_s)};
         for (const QString& name : dir.entryList({u"*.json"_s}, QDir::Files, QDir::Name))
             if (name != "profile.json"_L1)

@@ -255,6 +255,9 @@ protected:
     friend class TestCardSend;
     friend class TestClothingGroups;
     friend class TestPermitFill;
+    friend class TestShoesForm;
+    friend class TestShoesPicker;
+    friend class TestShoesWizard;
     friend class TestSuzCatalogue;
 
     // ---- the frame: what a group's class lays out, shows and reads

@@ -129,9 +129,11 @@ void TNkTnVedPicker::TreeView1DblClick()
         form->edTNVED->setEditText(text);
         form->edTNVED->setToolTip(text);
         platform::paintBase(form->edTNVED, form->palette().color(QPalette::Base));
+        if (formPicked)
+            formPicked(*form);
     }
     if (mainPick)
-        mainPick(code, NkTnVedTree::hintOf(m_nodes, index));
+        mainPick(code, NkTnVedTree::hintOf(m_nodes, index, hintSeparator));
     close();
 }
 
@@ -142,8 +144,8 @@ void TNkTnVedPicker::SpeedButton1Click()
 
 void TNkTnVedPicker::SpeedButton2Click()
 {
-    const QString chosen = platform::prompt().saveFile(QString(), u"Текстовый файл (*.txt)|*.txt"_s,
-                                                       QString(), u"ТН ВЭД Textorian"_s);
+    const QString chosen =
+        platform::prompt().saveFile(QString(), u"Текстовый файл (*.txt)|*.txt"_s, QString(), saveName);
     if (chosen.isEmpty())
         return;
     QString error;

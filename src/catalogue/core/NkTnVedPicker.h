@@ -33,6 +33,12 @@ public:
     std::function<void(const QString& code, const QString& hint)> mainPick;
     // The main window's geometry; empty: the picker keeps its own.
     std::function<QRect()> mainGeometry;
+    // What a group's card form does further once its TN VED box took a pick.
+    std::function<void(TNkCardForm&)> formPicked;
+    // Between the parent's text and the node's in the main window's hints.
+    QString hintSeparator = QStringLiteral("  ");
+    // The file name the save dialog proposes.
+    QString saveName = QStringLiteral("ТН ВЭД Textorian");
 
     void FormCreate();
     void FormActivate() override;

@@ -57,13 +57,13 @@ bool pickable(const QString& text)
     return text.indexOf(u':') == 10;
 }
 
-QString hintOf(const QList<Node>& nodes, int index)
+QString hintOf(const QList<Node>& nodes, int index, const QString& separator)
 {
     if (index < 0 || index >= nodes.size())
         return {};
     const int parent = nodes.at(index).parent;
     const QString above = parent >= 0 ? nodes.at(parent).text : QString();
-    return above + u"  "_s + nodes.at(index).text;
+    return above + separator + nodes.at(index).text;
 }
 
 } // namespace NkTnVedTree

@@ -28,7 +28,8 @@ QByteArray write(const QList<Node>& nodes);
 // Whether a node can be picked: its first colon is its 11th character (a 10-digit
 // commodity code).
 bool pickable(const QString& text);
-// The hint of a picked code: the parent's text, two blanks, the node's text.
-QString hintOf(const QList<Node>& nodes, int index);
+// The hint of a picked code: the parent's text, the separator (two blanks unless a
+// group says otherwise), the node's text.
+QString hintOf(const QList<Node>& nodes, int index, const QString& separator = QStringLiteral("  "));
 
 } // namespace NkTnVedTree
