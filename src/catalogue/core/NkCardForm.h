@@ -255,6 +255,7 @@ protected:
     friend class TestCardSend;
     friend class TestClothingGroups;
     friend class TestPermitFill;
+    friend class TestRadioForm;
     friend class TestSuzCatalogue;
 
     // ---- the frame: what a group's class lays out, shows and reads
