@@ -83,6 +83,8 @@ class TestRadioForm : public QObject, protected testsupport::PromptFixture
         auto form = makeForm();
         form->FormActivate();
         form->FormShow();
+        // Lamp parts: a category with every type of the variable characteristic.
+        choose(*form, u"8539"_s, u"Части ламп и осветительного оборудования"_s);
         form->ACcbVid->setEditText(u"ЛАМПА СВЕТОДИОДНАЯ ТРУБЧАТАЯ"_s);
         form->ACcbBrand->setEditText(u"Север"_s);
         form->edArtikul->setText(u"T8"_s);
@@ -90,6 +92,23 @@ class TestRadioForm : public QObject, protected testsupport::PromptFixture
         form->edTNVED->setEditText(u"9405110001: Люстры"_s);
         form->acGtinBox->setEditText(u"4600000000017"_s);
         return form;
+    }
+    // The group of that heading, then the category, as the user picks them.
+    static void choose(TNC_radio_frm& form, const QString& heading, const QString& category)
+    {
+        for (int i = 0; i < form.cbTnved_G->count(); ++i)
+            if (form.cbTnved_G->itemText(i).startsWith(heading))
+                form.cbTnved_G->setCurrentIndex(i);
+        form.cbTnved_GChange();
+        if (!category.isEmpty())
+            form.cbKategoriya->setCurrentIndex(form.cbKategoriya->findText(category));
+    }
+    static QStringList items(const QComboBox* box)
+    {
+        QStringList out;
+        for (int i = 0; i < box->count(); ++i)
+            out << box->itemText(i);
+        return out;
     }
     static QStringList row(const TNkCardForm& form, int r) { return form.sgNK->Rows(r); }
 
@@ -777,6 +796,121 @@ private slots:
         QCOMPARE(form->sgNK->RowCount(), 1);
         QCOMPARE(form->sgNK->ColCount(), 1);
         QCOMPARE(form->ModeNK, u"TK"_s);
+    }
+
+    // ---- the vocabulary: groups, categories and what each category offers
+
+    void firstShowingAppliesTheLastGroup()
+    {
+        auto form = makeForm();
+        QCOMPARE(form->cbTnved_G->count(), 9);
+        form->FormShow();
+        QVERIFY(form->cbTnved_G->currentText().startsWith(u"9405: Светильники"_s));
+        QCOMPARE(form->cbKategoriya->count(), 11);
+        QCOMPARE(form->cbKategoriya->currentText(), u"Люстры, потолочное и настенное оборудование бытовое"_s);
+        // The first kind, not the own-kind entry; the first TN VED and OKPD2 entries.
+        QCOMPARE(form->ACcbVid->currentText(), u"ЛЮСТРА СВЕТОДИОДНАЯ ДЕКОРАТИВНАЯ"_s);
+        QCOMPARE(form->unitList(u"ListVid"_s).size(), 13);
+        QCOMPARE(form->unitList(u"ListVid"_s).last(), u"НЕТ В СПРАВОЧНИКЕ"_s);
+        QCOMPARE(form->edTNVED->currentText().left(10), u"9405110013"_s);
+        QCOMPARE(form->acOKPD->currentText().left(12), u"27.40.25.111"_s);
+        QVERIFY(form->gbPeremen->isHidden());
+    }
+
+    void categoryVocabulary_data()
+    {
+        QTest::addColumn<QString>("heading");
+        QTest::addColumn<QString>("category"); // empty: the group's first
+        QTest::addColumn<int>("categories");
+        QTest::addColumn<QStringList>("tnved");
+        QTest::addColumn<QStringList>("okpd");
+        QTest::addColumn<QStringList>("types"); // empty: the characteristic hidden
+        QTest::addColumn<QStringList>("units");
+        QTest::addColumn<int>("kinds");
+        QTest::addColumn<QString>("id");
+        const QString none = u"ПЕРЕМЕННАЯ ХАРАКТЕРИСТИКА ОТСУТСТВУЕТ"_s;
+        QTest::newRow("8537 boards") << u"8537"_s << QString() << 3 << QStringList{u"8537109800"_s}
+                                     << QStringList{u"27.12.31.000"_s} << QStringList{} << QStringList{} << 14
+                                     << u"231063"_s;
+        QTest::newRow("8539 lamp parts")
+            << u"8539"_s << u"Части ламп и осветительного оборудования"_s << 13
+            << QStringList{u"8539908001"_s, u"8539908002"_s, u"8539908003"_s, u"8539908009"_s}
+            << QStringList{u"27.40.41.000"_s}
+            << QStringList{u"КОЛИЧЕСТВО"_s, u"ДЛИНА"_s, u"МАССА"_s, u"ОБЪЁМ"_s, none} << QStringList{u"шт"_s}
+            << 32 << u"30403"_s;
+        QTest::newRow("9405 lamp parts")
+            << u"9405"_s << u"Части ламп и осветительного оборудования"_s << 11
+            << QStringList{u"9405920008"_s, u"9405990008"_s}
+            << QStringList{u"27.40.25.123"_s, u"22.29.24.000"_s, u"27.40.42.290"_s, u"27.40.25.132"_s}
+            << QStringList{u"КОЛИЧЕСТВО"_s, u"ДЛИНА"_s, u"МАССА"_s, u"ОБЪЁМ"_s, none} << QStringList{u"шт"_s}
+            << 32 << u"30403"_s;
+        QTest::newRow("LED modules by length")
+            << u"8539"_s << u"Модули светодиодные (LED)"_s << 13 << QStringList{} << QStringList{}
+            << QStringList{u"ДЛИНА"_s, u"КОЛИЧЕСТВО"_s, none} << QStringList{u"мм"_s, u"м"_s} << 9
+            << u"239034"_s;
+        QTest::newRow("garlands") << u"9405"_s << u"Гирлянды"_s << 11
+                                  << QStringList{u"9405310000"_s, u"9405390000"_s}
+                                  << QStringList{u"27.40.32.000"_s}
+                                  << QStringList{u"ДЛИНА"_s, u"КОЛИЧЕСТВО"_s, none}
+                                  << QStringList{u"мм"_s, u"м"_s} << 3 << u"30665"_s;
+        QTest::newRow("printed circuits have no id")
+            << u"8534"_s << QString() << 1 << QStringList{u"8534001100"_s, u"8534001900"_s, u"8534009000"_s}
+            << QStringList{u"26.12.10.000"_s} << QStringList{} << QStringList{} << 20 << QString();
+    }
+    void categoryVocabulary()
+    {
+        QFETCH(QString, heading);
+        QFETCH(QString, category);
+        QFETCH(int, categories);
+        QFETCH(QStringList, tnved);
+        QFETCH(QStringList, okpd);
+        QFETCH(QStringList, types);
+        QFETCH(QStringList, units);
+        QFETCH(int, kinds);
+        QFETCH(QString, id);
+        auto form = makeForm();
+        form->FormShow();
+        choose(*form, heading, category);
+        QCOMPARE(form->cbKategoriya->count(), categories);
+        const QString chosen = form->cbKategoriya->currentText();
+        if (!category.isEmpty())
+            QCOMPARE(chosen, category);
+        const auto codes = [](const QComboBox* box, int length) {
+            QStringList out;
+            for (const QString& item : items(box))
+                out << item.left(length);
+            return out;
+        };
+        if (!tnved.isEmpty())
+            QCOMPARE(codes(form->edTNVED, 10), tnved);
+        if (!okpd.isEmpty())
+            QCOMPARE(codes(form->acOKPD, 12), okpd);
+        QCOMPARE(items(form->cbVidPX), types);
+        QCOMPARE(form->gbPeremen->isHidden(), types.isEmpty());
+        QCOMPARE(items(form->cbMinPX), units);
+        QCOMPARE(items(form->cbMaxPX), units);
+        QCOMPARE(form->cbVidPX->currentIndex(), types.isEmpty() ? -1 : 0);
+        QCOMPARE(form->unitList(u"ListVid"_s).size(), kinds);
+        QCOMPARE(form->ACcbVid->currentText(), form->unitList(u"ListVid"_s).first());
+        QCOMPARE(form->KindToCategoryId(chosen), id);
+        // A set hides the characteristic whatever the category.
+        form->cbTovarGtin->setCurrentIndex(form->cbTovarGtin->findText(u"Набор"_s));
+        form->cbTovarGtinSelect();
+        QVERIFY(form->gbPeremen->isHidden());
+    }
+
+    void vocabularyIsWhole()
+    {
+        const NkProfile::Profile& p = RadioProfile::shared();
+        QCOMPARE(p.headings.size(), 9);
+        QCOMPARE(p.categories.size(), 36);
+        int withId = 0;
+        for (const auto& [name, id] : p.categories) {
+            withId += id.isEmpty() ? 0 : 1;
+            QCOMPARE(p.list(u"kinds "_s + name).last(), u"НЕТ В СПРАВОЧНИКЕ"_s);
+            QVERIFY2(!p.list(u"kinds "_s + name).first().isEmpty(), qPrintable(name));
+        }
+        QCOMPARE(withId, 35);
     }
 
     // ---- the table's filter and search

@@ -11,6 +11,7 @@
 #include <QGroupBox>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QPushButton>
 
 using namespace Qt::StringLiterals;
 using platform::guarded;
@@ -64,6 +65,13 @@ TNC_radio_frm::TNC_radio_frm(QWidget* parent) : TNkCardForm(RadioProfile::make()
     ckbMy->setText(u"Самостоятельное указание наименования"_s);
     mmNK->setEnabled(false);
     pMinMax->hide();
+    // The kit's colour, standard and fill-country editors are not this group's.
+    for (QWidget* w : {static_cast<QWidget*>(ACcbColor), static_cast<QWidget*>(cbStandart),
+                       static_cast<QWidget*>(cbContry)})
+        w->hide();
+    // Chosen by the user or by a row loaded back: the category's vocabulary follows.
+    connect(cbKategoriya, &QComboBox::currentIndexChanged, this,
+            guarded([this](int) { cbKategoriyaSelect(); }));
 
     onStep(Step::CheckCard, At::After, [this](StepRun& run) { checkOkpd(run); });
     onStep(Step::WriteRow, At::After, [this](StepRun& run) { writeOwnColumns(run.row); });
@@ -139,6 +147,50 @@ void TNC_radio_frm::cbVidPXSelect()
         unit->setCurrentIndex(units.isEmpty() ? -1 : 0);
     }
     pMinMax->setVisible(type != kNoVariable && cbVidPX->currentIndex() >= 0);
+}
+
+void TNC_radio_frm::applyHeadingLayout(const NkProfile::Heading* heading)
+{
+    // The group's categories are in the list now; the first one's vocabulary follows.
+    if (heading && !cbKategoriya->currentText().isEmpty())
+        FillVidByKategoriya(cbKategoriya->currentText());
+}
+
+void TNC_radio_frm::cbKategoriyaSelect()
+{
+    if (!cbKategoriya->currentText().isEmpty())
+        FillVidByKategoriya(cbKategoriya->currentText());
+}
+
+void TNC_radio_frm::FillVidByKategoriya(const QString& category)
+{
+    const NkProfile::Profile& p = profile();
+    // A category under two groups has the codes of the group chosen.
+    const QString group = cbTnved_G->currentText().left(4) + u' ' + category;
+    unitList(u"ListVid"_s) = p.list(u"kinds "_s + category);
+    const QStringList tnved = p.list(u"tnved "_s + group);
+    const QStringList okpd = p.list(u"okpd "_s + group);
+    const QStringList types = p.list(u"px "_s + category);
+    const QStringList units = types.isEmpty() ? QStringList() : p.list(u"pxUnits "_s + types.first());
+    gbPeremen->setVisible(!setKind() && !types.isEmpty());
+    const auto fill = [](QComboBox* box, const QStringList& items, bool withText) {
+        const QSignalBlocker quiet(box);
+        box->clear();
+        box->addItems(items);
+        box->setCurrentIndex(items.isEmpty() ? -1 : 0);
+        if (withText) {
+            box->setEditText(items.value(0));
+            box->setToolTip(items.value(0));
+        }
+    };
+    fill(edTNVED, tnved, true);
+    fill(acOKPD, okpd, true);
+    fill(cbVidPX, types, false);
+    fill(cbMinPX, units, false);
+    fill(cbMaxPX, units, false);
+    const QSignalBlocker quiet(ACcbVid);
+    ACcbVid->clear();
+    ACcbVid->setEditText(unitList(u"ListVid"_s).value(0));
 }
 
 void TNC_radio_frm::ckbMyClick()

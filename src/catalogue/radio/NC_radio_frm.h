@@ -24,11 +24,18 @@ public:
     // offered (none, and no value line, for "ПЕРЕМЕННАЯ ХАРАКТЕРИСТИКА ОТСУТСТВУЕТ").
     void cbVidPXSelect();
     void ckbMyClick();
+    // The categories of the TN VED group chosen are listed; the one chosen gives the
+    // kinds, the TN VED and OKPD2 entries and the variable characteristic's types and
+    // units (a category without types hides the characteristic).
+    void cbKategoriyaSelect();
+    void FillVidByKategoriya(const QString& category);
     // Whether an OKPD2 entry has the code's form XX.XX.XX.XXX: a point as its 3rd, 6th
     // and 9th character.
     static bool OkpdFormat(const QString& entry);
 
 protected:
+    void applyHeadingLayout(const NkProfile::Heading* heading) override;
+
     // ---- the group's editors
     QComboBox* cbArtikul = nullptr;
     QLineEdit* edArtikul = nullptr;
