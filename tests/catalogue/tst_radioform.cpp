@@ -514,6 +514,8 @@ private slots:
         QCOMPARE(form->cbNotMandat->isChecked(), !set);
         QCOMPARE(form->ckbMy->isChecked(), set);
         QCOMPARE(form->mmNK->isEnabled(), set); // a set's name is typed
+        if (set)
+            QVERIFY(form->mmSostavNabor->toolTip().startsWith(u"Указываются все компоненты набора"_s));
         form->resize(1200, 820);
         form->show();
         testsupport::screenshot(

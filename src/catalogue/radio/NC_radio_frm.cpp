@@ -84,8 +84,12 @@ TNC_radio_frm::TNC_radio_frm(QWidget* parent) : TNkCardForm(RadioProfile::make()
     onStep(Step::LoadRow, At::After, [this](StepRun& run) { loadOwnColumns(run.row); });
     onStep(Step::CardKind, At::After, [this](StepRun&) {
         // A set's name is typed and it takes no further attributes.
-        if (setKind())
-            cbNotMandat->setChecked(false);
+        if (!setKind())
+            return;
+        cbNotMandat->setChecked(false);
+        mmSostavNabor->setToolTip(
+            u"Указываются все компоненты набора с учетом незарегистрированных в системе "
+            "товаров.\r\nПример заполнения:\r\nНоски (2 шт.); Майка (1 шт.); Трусы (2 шт.)"_s);
     });
     onStep(Step::ClearCard, At::After, [this](StepRun&) {
         for (QLineEdit* e : {edArtikul, edFNN, edRRPP, edMinPX, edMaxPX})
