@@ -16,6 +16,7 @@
 #include "catalogue/lp/lp_OpisanieFRM.h"
 #include "catalogue/lp3v/NC_lp3v_frm.h"
 #include "catalogue/lp4v/NC_lp4v_frm.h"
+#include "catalogue/radio/NC_radio_frm.h"
 #include "catalogue/shoes/NC_shoes_frm.h"
 #include "catalogue/shoes/PodborTNVED.h"
 #include "catalogue/shoes/shoes_OpisanieFRM.h"
@@ -284,6 +285,7 @@ void createOtherForms()
     create(NC_furslp_frm);
     create(furslp_OpisanieFRM);
     create(NC_radio_frm);
+    installCardForm(*NC_radio_frm);
     create(radio_OpisanieFRM);
     create(NC_gadgets_frm);
     create(gadgets_OpisanieFRM);

@@ -138,12 +138,6 @@ Tfurslp_OpisanieFRM::Tfurslp_OpisanieFRM(QWidget* parent) : platform::TForm(pare
     setObjectName(QStringLiteral("furslp_OpisanieFRM"));
 }
 
-TNC_radio_frm* NC_radio_frm = nullptr;
-TNC_radio_frm::TNC_radio_frm(QWidget* parent) : platform::TForm(parent)
-{
-    setObjectName(QStringLiteral("NC_radio_frm"));
-}
-
 Tradio_OpisanieFRM* radio_OpisanieFRM = nullptr;
 Tradio_OpisanieFRM::Tradio_OpisanieFRM(QWidget* parent) : platform::TForm(parent)
 {

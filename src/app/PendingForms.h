@@ -216,15 +216,6 @@ public:
 };
 extern Tfurslp_OpisanieFRM* furslp_OpisanieFRM;
 
-// STAND-IN(the radio-electronics card form, src/catalogue/radio): an empty hidden window.
-class TNC_radio_frm : public platform::TForm
-{
-    Q_OBJECT
-public:
-    explicit TNC_radio_frm(QWidget* parent = nullptr);
-};
-extern TNC_radio_frm* NC_radio_frm;
-
 // STAND-IN(the radio-electronics TN VED picker, src/catalogue/radio): an empty hidden window.
 class Tradio_OpisanieFRM : public platform::TForm
 {

@@ -5,6 +5,8 @@
 #include "catalogue/lp/LpProfile.h"
 #include "catalogue/lp/NC_lp_frm.h"
 #include "catalogue/lp/NkLpUnit.h"
+#include "catalogue/radio/NC_radio_frm.h"
+#include "catalogue/radio/RadioProfile.h"
 #include "common/GroupForms.h"
 #include "platform/IniFile.h"
 #include "platform/StringGrid.h"
@@ -117,6 +119,8 @@ class TestCardKit : public QObject, protected testsupport::PromptFixture
         std::unique_ptr<TNkCardForm> form;
         if (which == "lp"_L1)
             form = std::make_unique<TNC_lp_frm>();
+        else if (which == "radio"_L1)
+            form = std::make_unique<TNC_radio_frm>();
         else if (which == "feed"_L1)
             form =
                 TNkCardForm::make(layered(kTestProfile + QStringList{QStringLiteral(TEST_DATA_DIR) +
@@ -354,6 +358,11 @@ private slots:
             << u"probe"_s << u"[\"draft\"]"_s << u"Черновик"_s << u"Нет статуса"_s;
         QTest::newRow("probe exact word")
             << u"probe"_s << u"notsigned"_s << u"Не известно"_s << u"Ожидает подписания"_s;
+        QTest::newRow("radio archived has no single text")
+            << u"radio"_s << u"archived"_s << u"Не известно"_s << u"В архиве"_s;
+        QTest::newRow("radio fixed order") << u"radio"_s << u"[\"notsigned\",\"errors\"]"_s
+                                           << u"Не известно"_s << u"Требует изменений, Ожидает подписания"_s;
+        QTest::newRow("radio none") << u"radio"_s << QString() << u"Не известно"_s << u"Неизвестный статус"_s;
     }
     void statusTexts()
     {
@@ -361,7 +370,9 @@ private slots:
         QFETCH(QString, word);
         QFETCH(QString, single);
         QFETCH(QString, several);
-        const NkProfile::Profile p = group == "lp"_L1 ? LpProfile::shared() : testProfile();
+        const NkProfile::Profile p = group == "lp"_L1      ? LpProfile::shared()
+                                     : group == "radio"_L1 ? RadioProfile::shared()
+                                                           : testProfile();
         QCOMPARE(NkCardKit::CardStatusText(p, word), single);
         QCOMPARE(NkCardKit::CardStatusesText(p, word), several);
     }
@@ -439,19 +450,23 @@ private slots:
         QTest::addColumn<QString>("group");
         QTest::addColumn<int>("hideBelow");
         QTest::addColumn<QString>("modeAfterClear");
-        QTest::newRow("clothing") << u"lp"_s << 20 << u"TK"_s;
-        QTest::newRow("probe") << u"probe"_s << 17 << u"AL"_s;
+        QTest::addColumn<QString>("modeShown"); // after the first showing
+        QTest::newRow("clothing") << u"lp"_s << 20 << u"TK"_s << u"TK"_s;
+        QTest::newRow("probe") << u"probe"_s << 17 << u"AL"_s << u"TK"_s;
+        // Radio opens on the catalogue's list, and clearing keeps the mode it finds.
+        QTest::newRow("radio") << u"radio"_s << 20 << u"AL"_s << u"AL"_s;
     }
     void tableStatesOverBothProfiles()
     {
         QFETCH(QString, group);
         QFETCH(int, hideBelow);
         QFETCH(QString, modeAfterClear);
+        QFETCH(QString, modeShown);
         auto form = makeForm(group);
         QCOMPARE(form->ModeNK, u"AL"_s);
         QVERIFY(form->FirstShow);
         form->FormShow();
-        QCOMPARE(form->ModeNK, u"TK"_s);
+        QCOMPARE(form->ModeNK, modeShown);
         QVERIFY(!form->FirstShow);
         QCOMPARE(form->pINN->text(), u" ИНН: "_s + kInn);
         QCOMPARE(form->pGruppNk->text(), u"   "_s + form->profile().groupCaption);
@@ -513,6 +528,10 @@ private slots:
         QTest::newRow("probe count letters") << u"probe"_s << u"CountNK"_s << u"abc"_s << u"7"_s;
         QTest::newRow("probe start wrong")
             << u"probe"_s << u"dateStartGS"_s << u"31.02.2024"_s << u"01.09.2024"_s;
+        QTest::newRow("radio count 40") << u"radio"_s << u"CountNK"_s << u"40"_s << u"25"_s;
+        QTest::newRow("radio count letters") << u"radio"_s << u"CountNK"_s << u"abc"_s << u"25"_s;
+        QTest::newRow("radio start wrong")
+            << u"radio"_s << u"dateStartGS"_s << u"31.02.2024"_s << u"01.01.2026"_s;
     }
     void settingsRoundTrip()
     {
@@ -990,6 +1009,7 @@ private slots:
         QTest::addColumn<int>("filteredRows");
         QTest::newRow("clothing") << u"lp"_s << u"TK"_s << 2 << 2;
         QTest::newRow("probe") << u"probe"_s << u"AL"_s << 3 << 1;
+        QTest::newRow("radio") << u"radio"_s << u"AL"_s << 2 << 2;
     }
     void switchesOverTwoGroups()
     {

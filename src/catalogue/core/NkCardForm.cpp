@@ -957,7 +957,7 @@ void TNkCardForm::readSettingsInto(bool all)
             QDate::fromString(read(*CatalogueSettings::cardKey(keys.startKey)), Shoes::FS.shortDateFormat);
         dtpStartGS->setDate(d.isValid() ? d : defaultStart(start));
     }
-    if (hasKey(keys.stopKey)) {
+    if (hasKey(keys.stopKey) && !(all && keys.stopOnPageOnly)) {
         const QDate d =
             QDate::fromString(read(*CatalogueSettings::cardKey(keys.stopKey)), Shoes::FS.shortDateFormat);
         dtpStopGS->setDate(d.isValid() ? d : QDate::currentDate());
@@ -1037,7 +1037,9 @@ bool TNkCardForm::writeSettings()
         put(CatalogueSettings::apikeyGS, edApiKey->text());
     put(*CatalogueSettings::cardKey(m_profile.settings.startKey),
         dtpStartGS->date().toString(u"dd.MM.yyyy"_s));
-    put(*CatalogueSettings::cardKey(m_profile.settings.stopKey), dtpStopGS->date().toString(u"dd.MM.yyyy"_s));
+    if (!m_profile.settings.stopOnPageOnly)
+        put(*CatalogueSettings::cardKey(m_profile.settings.stopKey),
+            dtpStopGS->date().toString(u"dd.MM.yyyy"_s));
     put(CatalogueSettings::CountNK, QString::number(udKolGs->value()));
     for (const NkProfile::Switch& s : m_profile.settings.switches)
         values.append({s.key, switches.value(s.control)->isChecked() ? u"1"_s : u"0"_s});

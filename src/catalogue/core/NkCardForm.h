@@ -255,6 +255,7 @@ protected:
     friend class TestCardSend;
     friend class TestClothingGroups;
     friend class TestPermitFill;
+    friend class TestRadioForm;
     friend class TestShoesForm;
     friend class TestShoesPicker;
     friend class TestShoesWizard;

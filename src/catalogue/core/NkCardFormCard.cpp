@@ -81,7 +81,11 @@ bool TNkCardForm::kitCheckCard()
         return false;
     };
     const QString type = cbTovarGtin->currentText();
-    const bool set = type == u"Набор"_s;
+    // A set asks no own kind and no unit fields; a kind without a GTIN box asks only
+    // whether a catalogue card is to change.
+    const NkProfile::CardKind* kind = m_profile.cardKind(type);
+    const bool set = kind ? kind->set : type == u"Набор"_s;
+    const bool noGtin = kind ? !kind->gtin : type == u"Техническая карточка"_s;
     if (!set && !c.kindControl.isEmpty() && textOf(c.kindControl).trimmed() == c.notListed &&
         textOf(c.ownKind.control).trimmed().isEmpty())
         return refuse(c.ownKind);
@@ -108,7 +112,7 @@ bool TNkCardForm::kitCheckCard()
         acGtinBox->setEnabled(true);
         return false;
     };
-    if (type == u"Техническая карточка"_s) {
+    if (noGtin) {
         if (!acGtinBox->isEnabled() && !askChange()) {
             cbTovarGtinSelect();
             return false;
@@ -379,7 +383,10 @@ void TNkCardForm::sgNKMouseUp(int col, int row)
         return;
     if (col >= sgNK->ColCount() || sgNK->RowCount() < 2)
         return;
-    NkCardKit::SortGridByColumn(*sgNK, col);
+    if (m_profile.switches.sortJoinedKey)
+        NkCardKit::SortGridByJoinedKey(*sgNK, col);
+    else
+        NkCardKit::SortGridByColumn(*sgNK, col);
     if (ModeNK == "AL"_L1)
         for (int r = 1; r < sgNK->RowCount(); ++r)
             sgNK->setCells(0, r, QString::number(r));

@@ -47,7 +47,8 @@ void TNkCardForm::kitClearTable()
         a->setVisible(false);
     AutoSizeSgNK(0);
     lbItog->clear();
-    ModeNK = m_profile.switches.clearMode;
+    if (m_profile.switches.clearMode != "keep"_L1)
+        ModeNK = m_profile.switches.clearMode;
 }
 
 void TNkCardForm::AutoSizeSgNK(int firstCol)

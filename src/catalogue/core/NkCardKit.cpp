@@ -209,6 +209,30 @@ void SortGridByColumn(platform::StringGrid& grid, int col)
     grid.endUpdate();
 }
 
+void SortGridByJoinedKey(platform::StringGrid& grid, int col)
+{
+    const int rows = grid.RowCount();
+    if (rows < 3 || col < 0 || col >= grid.ColCount())
+        return;
+    std::vector<QStringList> texts(size_t(rows - 1));
+    std::vector<QString> keys(size_t(rows - 1));
+    for (int r = 1; r < rows; ++r) {
+        texts[size_t(r - 1)] = grid.Rows(r);
+        QString key = grid.Cells(col, r) + u'@';
+        for (const QString& cell : texts[size_t(r - 1)])
+            key += cell + u"\r\n"_s;
+        keys[size_t(r - 1)] = key;
+    }
+    std::vector<int> order(size_t(rows - 1));
+    std::iota(order.begin(), order.end(), 0);
+    std::stable_sort(order.begin(), order.end(),
+                     [&](int a, int b) { return compareCp1251(keys[size_t(a)], keys[size_t(b)]) < 0; });
+    grid.beginUpdate();
+    for (int r = 1; r < rows; ++r)
+        grid.setRows(r, texts[size_t(order[size_t(r - 1)])]);
+    grid.endUpdate();
+}
+
 void FitColumns(platform::StringGrid& grid, int first, int hideBelow)
 {
     const int line = grid.showGrid() ? 1 : 0;

@@ -53,6 +53,11 @@ QString CountryName(const QString& text);
 // Rows 1 to the last in ascending windows-1251 byte order of the column's text,
 // rows of equal text by the byte order of their cells in column order. Row 0 stays.
 void SortGridByColumn(platform::StringGrid& grid, int col);
+// Rows 1 to the last in ascending windows-1251 byte order of one key per row: the
+// column's cell, "@", then every cell of the row followed by "\r\n". A cell that
+// begins another sorts after it when the other goes on with a character below "@"
+// ("567" before "56"). Row 0 stays.
+void SortGridByJoinedKey(platform::StringGrid& grid, int col);
 // Fits each column from `first` on to its widest text (+ the grid line + 10 pixels),
 // hides the empty ones, then hides those narrower than `hideBelow`.
 void FitColumns(platform::StringGrid& grid, int first, int hideBelow);

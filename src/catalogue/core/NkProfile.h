@@ -92,6 +92,9 @@ struct Settings
     QString stopKey = QStringLiteral("dateStopGS");
     // A save with the key edit blank keeps the stored key and the key in use.
     bool keyKeptWhenBlank = false;
+    // The stop date is the settings page's alone: activation leaves the picker as it
+    // is and a save does not write it.
+    bool stopOnPageOnly = false;
     int countMax = 25;
     QList<Switch> switches;
 };
@@ -342,8 +345,13 @@ struct Views
     // The four-digit headings the group lists whole, and the ten-digit codes it lists of
     // the headings it does not list whole.
     QStringList tnVedGroups;
+    // The session window's list keeps only the cards of those headings (unless asked
+    // for every heading); false: every card of the group id.
+    bool sessionByHeading = true;
     // The answer's members of a card line after the running number and the GTIN;
-    // "@status" is the status text of goodStatus, "@kind" the card kind.
+    // "@status" is the status text of goodStatus, "@kind" the card kind, "@kindMarking"
+    // the card kind told with the industrial-marking cards, "@kindOwn" productKind or,
+    // for a kind not in the vocabulary, productKindOther.
     QStringList lineFields;
 };
 
@@ -472,13 +480,16 @@ struct HeadingPanel
 // the clothing form's behaviour as the default.
 struct Switches
 {
-    QString clearMode = QStringLiteral("TK"); // the mode ClearSgNk leaves
+    QString clearMode = QStringLiteral("TK"); // the mode ClearSgNk leaves; "keep": the mode it found
     bool searchNoCase = true;                 // the table search ignores letter case
     bool filterExact = false;  // the status filter takes rows whose status equals the item, not holds it
     bool askBeforeList = true; // ask before a fetched list replaces a working table
     bool wholeDay = false;     // the list is asked from 00:00:00 to 23:59:59, not the time pickers
     int listPagePause = 1000;  // between the pages of the card list (ms)
     bool resizeColumns = true; // the user may widen and narrow the card table's columns
+    // A title click sorts by one joined key per row (the cell, "@", then every cell
+    // followed by a line break) rather than by the cell with ties by the row.
+    bool sortJoinedKey = false;
     // The start date of the card-list requests when no setting gives one: at activation,
     // on the settings page and by "Стандартные настройки" (dd.mm.yyyy); empty: the
     // settings default of dateStartGS.

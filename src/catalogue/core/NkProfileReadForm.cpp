@@ -148,6 +148,8 @@ void readSettings(const json& v, Profile& p)
     dateKey("stopKey", s.stopKey);
     if (has(o, "keyKeptWhenBlank"))
         s.keyKeptWhenBlank = boolean(o["keyKeptWhenBlank"], "keyKeptWhenBlank");
+    if (has(o, "stopOnPageOnly"))
+        s.stopOnPageOnly = boolean(o["stopOnPageOnly"], "stopOnPageOnly");
     if (has(o, "countMax"))
         s.countMax = integer(o["countMax"], "countMax", 1, 10000);
     if (has(o, "switches")) {
@@ -285,7 +287,8 @@ void readSwitches(const json& v, Profile& p)
     Switches& w = p.switches;
     if (has(o, "clearMode")) {
         w.clearMode = text(o["clearMode"], "clearMode");
-        if (w.clearMode != "TK"_L1 && w.clearMode != "AL"_L1 && w.clearMode != "NABOR"_L1)
+        if (w.clearMode != "TK"_L1 && w.clearMode != "AL"_L1 && w.clearMode != "NABOR"_L1 &&
+            w.clearMode != "keep"_L1)
             refuse(u"clearMode: неизвестный режим"_s);
     }
     if (has(o, "searchNoCase"))
@@ -299,6 +302,7 @@ void readSwitches(const json& v, Profile& p)
     if (has(o, "listPagePause"))
         w.listPagePause = integer(o["listPagePause"], "listPagePause", 0, 600000);
     optional(o, "resizeColumns", w.resizeColumns);
+    optional(o, "sortJoinedKey", w.sortJoinedKey);
     const auto date = [&](const char* key, QString& out) {
         optional(o, key, out);
         if (!out.isEmpty() && !QDate::fromString(out, u"dd.MM.yyyy"_s).isValid())
@@ -362,6 +366,7 @@ void readViews(const json& v, Profile& p)
         views.productGroupId = text(o["productGroupId"], "productGroupId");
     if (has(o, "tnVedGroups"))
         views.tnVedGroups = texts(o["tnVedGroups"], "tnVedGroups");
+    optional(o, "sessionByHeading", views.sessionByHeading);
     if (has(o, "lineFields"))
         views.lineFields = texts(o["lineFields"], "lineFields");
 }

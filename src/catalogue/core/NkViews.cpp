@@ -66,6 +66,17 @@ QString CardKind(bool isSet, bool isKit, bool isTechGtin)
     return u"Единица товара"_s;
 }
 
+QString MarkingCardKind(bool isSet, bool isKit, bool isTechGtin, bool isSim)
+{
+    if (isKit)
+        return u"Комплект"_s;
+    if (isTechGtin)
+        return u"Техническая карточка"_s;
+    if (isSim)
+        return isSet ? u"Набор ИМ"_s : u"Карточка ИМ"_s;
+    return isSet ? u"Набор"_s : u"Единица товара"_s;
+}
+
 bool ViewGtinNK(const NkProfile::Profile& profile, const QString& answer, bool allGroups, bool onlyPublished,
                 QStringList& lines, QStringList& gtins)
 {
@@ -86,7 +97,7 @@ bool ViewGtinNK(const NkProfile::Profile& profile, const QString& answer, bool a
             continue;
         if (onlyPublished && status != u"published"_s)
             continue;
-        if (!allGroups) {
+        if (!allGroups && v.sessionByHeading) {
             QString heading = platform::jsontext::text(card, "tnVedCode");
             if (heading.isEmpty())
                 heading = platform::jsontext::text(card, "tnVedCode10").left(4);
@@ -102,7 +113,14 @@ bool ViewGtinNK(const NkProfile::Profile& profile, const QString& answer, bool a
                 value = NkCardKit::CardStatusText(profile, status);
             else if (from == u"@kind"_s)
                 value = CardKind(flag(card, "isSet"), flag(card, "isKit"), flag(card, "isTechGtin"));
-            else
+            else if (from == u"@kindMarking"_s)
+                value = MarkingCardKind(flag(card, "isSet"), flag(card, "isKit"), flag(card, "isTechGtin"),
+                                        flag(card, "isSim"));
+            else if (from == u"@kindOwn"_s) {
+                value = platform::jsontext::text(card, "productKind");
+                if (value == u"НЕТ В СПРАВОЧНИКЕ"_s)
+                    value = platform::jsontext::text(card, "productKindOther");
+            } else
                 value = platform::jsontext::text(card, from.toUtf8().constData());
             // Every quote inside becomes "&quot;": a bare one would end the quoted
             // field early and shift the rest of the line.

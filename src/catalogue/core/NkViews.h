@@ -24,12 +24,15 @@ void TitleSUZGrid(const NkProfile::Profile& profile, platform::StringGrid& grid)
 // The card kind of a product answer's card: "Набор", "Комплект", "Техническая
 // карточка" or "Единица товара".
 QString CardKind(bool isSet, bool isKit, bool isTechGtin);
+// The card kind where industrial-marking cards exist: "Комплект", "Техническая
+// карточка", "Набор ИМ" or "Карточка ИМ" (isSim), else "Набор" or "Единица товара".
+QString MarkingCardKind(bool isSet, bool isKit, bool isTechGtin, bool isSim);
 
 // Appends the line of each card of the answer's `results` that the group lists: not
 // archived, of the group's operator id, published when `onlyPublished`, and (unless
-// `allGroups`) of one of its headings (`tnVedCode`, else the first four characters of
-// `tnVedCode10`). A line is the card's 1-based position in `results`, its GTIN, then
-// the profile's fields, each quoted. False when the answer holds no cards.
+// `allGroups`, and where the profile lists by heading) of one of its headings (`tnVedCode`, else the first
+// four characters of `tnVedCode10`). A line is the card's 1-based position in `results`, its GTIN, then the
+// profile's fields, each quoted. False when the answer holds no cards.
 bool ViewGtinNK(const NkProfile::Profile& profile, const QString& answer, bool allGroups, bool onlyPublished,
                 QStringList& lines, QStringList& gtins);
 
