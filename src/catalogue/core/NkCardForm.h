@@ -168,7 +168,8 @@ public:
     void sbMyGtinClick();
 
     // ---- checking and sending the tables and the one card
-    bool CheckTabNK();
+    // The working table's check before it is sent; a group with rules of its own says them.
+    virtual bool CheckTabNK();
     bool CheckTabNabor();
     // Writes the GTINs of a generation answer into the rows that lack one.
     void FillDraftGtins(const QString& answer);
@@ -254,6 +255,8 @@ protected:
     friend class TestCardPublishWiring;
     friend class TestCardSend;
     friend class TestClothingGroups;
+    friend class TestCardGroups;
+    friend class TestPerfumery;
     friend class TestPermitFill;
     friend class TestSuzCatalogue;
 
@@ -381,6 +384,8 @@ protected:
     void setTextOf(const QString& name, const QString& value);
 
     bool eventFilter(QObject* watched, QEvent* event) override;
+    // Asks the catalogue for `missing` GTINs and gives them to the rows that need one.
+    bool generateTableGtins(int missing);
 
     // ---- what a group says in code
     // The layout variant of the working table now ("" the default one).
@@ -504,7 +509,6 @@ private:
     // the row being corrected; `write` false when the cell is to keep its value.
     QString cellValue(const NkProfile::Cell& cell, bool correcting, bool& write) const;
     void setTableButtons();
-    bool generateTableGtins(int missing);
     void loadCard(const NkCardAnswers::Card& card);
     void loadAttr(const NkProfile::AttrLoad& how, const NkCardAnswers::Attr& attr);
     void waitThenFeedStatus(int ms);

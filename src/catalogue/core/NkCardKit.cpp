@@ -75,8 +75,11 @@ QString CardStatusesText(const NkProfile::Profile& profile, const QString& text)
 {
     QStringList found;
     for (const auto& [status, caption] : profile.multi.words)
-        if (matches(profile.multi.match, text, status))
+        if (matches(profile.multi.match, text, status)) {
             found << caption;
+            if (profile.multi.first)
+                break;
+        }
     return found.isEmpty() ? profile.multi.none : found.join(profile.multi.joiner);
 }
 
@@ -118,16 +121,16 @@ QString FirstUpper(const QString& text)
     return text.left(1).toUpper() + text.mid(1).toLower();
 }
 
-QString XmlUnescape(const QString& text)
+QString XmlUnescape(const QString& text, Qt::CaseSensitivity cs)
 {
     // "&amp;" becomes "&" as a whole entity: dropping "amp;" wherever it stood would
     // also cut it out of a name that holds those letters.
     QString t = text;
-    t.replace(u"&lt;"_s, u"<"_s);
-    t.replace(u"&gt;"_s, u">"_s);
-    t.replace(u"&amp;"_s, u"&"_s);
-    t.replace(u"&apos;"_s, u"'"_s);
-    t.replace(u"&quot;"_s, u"\""_s);
+    t.replace(u"&lt;"_s, u"<"_s, cs);
+    t.replace(u"&gt;"_s, u">"_s, cs);
+    t.replace(u"&amp;"_s, u"&"_s, cs);
+    t.replace(u"&apos;"_s, u"'"_s, cs);
+    t.replace(u"&quot;"_s, u"\""_s, cs);
     return t;
 }
 
@@ -182,7 +185,7 @@ QString CountryName(const QString& text)
     return FirstUpper(t);
 }
 
-void SortGridByColumn(platform::StringGrid& grid, int col)
+void SortGridByColumn(platform::StringGrid& grid, int col, bool joinedKey)
 {
     const int rows = grid.RowCount();
     const int cols = grid.ColCount();
@@ -193,16 +196,25 @@ void SortGridByColumn(platform::StringGrid& grid, int col)
         texts[size_t(r - 1)] = grid.Rows(r);
     std::vector<int> order(size_t(rows - 1));
     std::iota(order.begin(), order.end(), 0);
-    std::stable_sort(order.begin(), order.end(), [&](int a, int b) {
-        const QStringList& ra = texts[size_t(a)];
-        const QStringList& rb = texts[size_t(b)];
-        if (const int c = compareCp1251(ra.value(col), rb.value(col)); c != 0)
-            return c < 0;
-        for (int i = 0; i < cols; ++i)
-            if (const int c = compareCp1251(ra.value(i), rb.value(i)); c != 0)
+    if (joinedKey) {
+        // One key per row, compared whole: the cell, "@", then the row's cells by lines.
+        std::vector<QString> keys(texts.size());
+        for (size_t i = 0; i < texts.size(); ++i)
+            keys[i] = texts[i].value(col) + u'@' + texts[i].join(u"\r\n"_s);
+        std::stable_sort(order.begin(), order.end(),
+                         [&](int a, int b) { return compareCp1251(keys[size_t(a)], keys[size_t(b)]) < 0; });
+    } else {
+        std::stable_sort(order.begin(), order.end(), [&](int a, int b) {
+            const QStringList& ra = texts[size_t(a)];
+            const QStringList& rb = texts[size_t(b)];
+            if (const int c = compareCp1251(ra.value(col), rb.value(col)); c != 0)
                 return c < 0;
-        return false;
-    });
+            for (int i = 0; i < cols; ++i)
+                if (const int c = compareCp1251(ra.value(i), rb.value(i)); c != 0)
+                    return c < 0;
+            return false;
+        });
+    }
     grid.beginUpdate();
     for (int r = 1; r < rows; ++r)
         grid.setRows(r, texts[size_t(order[size_t(r - 1)])]);

@@ -38,8 +38,9 @@ bool OnlyDigits(const QString& text);
 // The first character upper-case, the rest lower-case.
 QString FirstUpper(const QString& text);
 // "&lt;", "&gt;", "&amp;", "&apos;" and "&quot;" turned back into their characters,
-// each replacement once over the whole text, in that order.
-QString XmlUnescape(const QString& text);
+// each replacement once over the whole text, in that order (so "&amp;quot;" ends as
+// a double quote); the entities' letter case as `cs` says.
+QString XmlUnescape(const QString& text, Qt::CaseSensitivity cs = Qt::CaseSensitive);
 // Every double quote as "&quot;".
 QString QuotToEntity(const QString& text);
 
@@ -52,7 +53,9 @@ QString CountryName(const QString& text);
 
 // Rows 1 to the last in ascending windows-1251 byte order of the column's text,
 // rows of equal text by the byte order of their cells in column order. Row 0 stays.
-void SortGridByColumn(platform::StringGrid& grid, int col);
+// With `joinedKey` a row's key is its cell, "@" and its cells joined by line breaks,
+// compared whole (a key that another continues with a digit sorts after it).
+void SortGridByColumn(platform::StringGrid& grid, int col, bool joinedKey = false);
 // Fits each column from `first` on to its widest text (+ the grid line + 10 pixels),
 // hides the empty ones, then hides those narrower than `hideBelow`.
 void FitColumns(platform::StringGrid& grid, int first, int hideBelow);
