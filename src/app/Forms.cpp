@@ -16,6 +16,7 @@
 #include "catalogue/lp/lp_OpisanieFRM.h"
 #include "catalogue/lp3v/NC_lp3v_frm.h"
 #include "catalogue/lp4v/NC_lp4v_frm.h"
+#include "catalogue/perfumery/NC_perfum_frm.h"
 #include "common/ExchangeLog.h"
 #include "documents/GroupTables.h"
 #include "documents/ModFrm.h"
@@ -241,6 +242,7 @@ void createOtherForms()
     create(NC_shoes_frm);
     create(PodborTNVED);
     create(NC_perfum_frm);
+    installCardForm(*NC_perfum_frm);
     create(perfumery_OpisanieFRM);
     create(shoes_OpisanieFRM);
     create(bio_OpisanieFRM);

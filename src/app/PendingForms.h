@@ -27,15 +27,6 @@ public:
 };
 extern TPodborTNVED* PodborTNVED;
 
-// STAND-IN(the perfumery card form, src/catalogue/perfumery): an empty hidden window.
-class TNC_perfum_frm : public platform::TForm
-{
-    Q_OBJECT
-public:
-    explicit TNC_perfum_frm(QWidget* parent = nullptr);
-};
-extern TNC_perfum_frm* NC_perfum_frm;
-
 // STAND-IN(the perfumery TN VED picker, src/catalogue/perfumery): an empty hidden window.
 class Tperfumery_OpisanieFRM : public platform::TForm
 {
