@@ -279,6 +279,25 @@ private slots:
         QCOMPARE(form->tDS->date(), QDate::currentDate());
         QCOMPARE(form->ACcbCountry->currentText(), u"643: РОССИЯ (RU|RUS)"_s);
         QCOMPARE(form->edSGR->text(), u"RU.77.01"_s);
+
+        // Corrected from the editors: the gender item 0 leaves no gender, a typed country
+        // leaves the row's country, and a set is not corrected at all.
+        prompt->clearRecord();
+        form->cbPol->setCurrentIndex(0);
+        form->edVolume->setText(u"100"_s);
+        form->ACcbCountry->setEditText(u"Франция"_s);
+        form->sbCorrectClick();
+        QCOMPARE(form->sgNK->Cells(4, 1), u"100"_s);
+        QCOMPARE(form->sgNK->Cells(10, 1), u"RU"_s);
+        QCOMPARE(form->sgNK->Cells(13, 1), QString());
+        QCOMPARE(prompt->texts(),
+                 QStringList{
+                     u"ВНИМАНИЕ! Страна в карточке не будет указана, так как ее нужно выбирать из списка"_s});
+        chooseKind(u"Набор"_s);
+        form->edVolume->setText(u"200"_s);
+        form->sbCorrectClick();
+        QCOMPARE(form->sgNK->Cells(4, 1), u"100"_s);
+        QCOMPARE(prompt->lastText(), u"Изменение карточки набора из таблицы не возможно"_s);
     }
 
     // Free GTINs go to unit rows without one, in order; a technical card never takes one,

@@ -108,7 +108,8 @@ public:
     void cbStatOtborSelect();
     void sbSearchClick();
     void cbContryClick();
-    void sbCorrectClick();
+    // Rewrites the selected working-table row from the editors.
+    virtual void sbCorrectClick();
 
     // ---- texts and requests by the profile
     QString CardStatusText(const QString& word) const;

@@ -204,6 +204,28 @@ bool TNC_perfum_frm::CheckTabNK()
     return generateTableGtins(missing);
 }
 
+void TNC_perfum_frm::sbCorrectClick()
+{
+    const int row = sgNK->Row();
+    if (row < 1 || row >= sgNK->RowCount())
+        return;
+    if (cbTovarGtin->currentText() == u"Набор"_s) {
+        platform::prompt().showMessage(u"Изменение карточки набора из таблицы не возможно"_s);
+        return;
+    }
+    const QString country = sgNK->Cells(10, row);
+    const QString typed = ACcbCountry->currentText().trimmed();
+    TNkCardForm::sbCorrectClick();
+    if (typed.isEmpty() || !typed.contains(u'|')) {
+        sgNK->setCells(10, row, country);
+        if (!typed.isEmpty())
+            platform::prompt().showMessage(
+                u"ВНИМАНИЕ! Страна в карточке не будет указана, так как ее нужно выбирать из списка"_s);
+    }
+    if (cbPol->currentIndex() <= 0)
+        sgNK->setCells(13, row, QString());
+}
+
 void TNC_perfum_frm::cbTipTNVedChange()
 {
     const int at = edTNVED->findText(cbTipTNVed->currentText() == u"ДУХИ"_s ? kPerfume : kToiletWater);

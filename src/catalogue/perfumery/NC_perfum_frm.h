@@ -15,6 +15,9 @@ public:
     void FormShow() override;
     // The packet limit, the card kinds, backslashes as "/" and the missing unit GTINs.
     bool CheckTabNK() override;
+    // A set card is not corrected from the editors; a row keeps its country when the
+    // box is empty or was typed rather than chosen, and holds a gender only.
+    void sbCorrectClick() override;
     // The perfumery type chooses the ten-digit code, then the name is composed anew.
     void cbTipTNVedChange();
 
