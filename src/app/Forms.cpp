@@ -16,6 +16,7 @@
 #include "catalogue/lp/lp_OpisanieFRM.h"
 #include "catalogue/lp3v/NC_lp3v_frm.h"
 #include "catalogue/lp4v/NC_lp4v_frm.h"
+#include "catalogue/perfumery/NC_perfum_frm.h"
 #include "catalogue/radio/NC_radio_frm.h"
 #include "catalogue/shoes/NC_shoes_frm.h"
 #include "catalogue/shoes/PodborTNVED.h"
@@ -249,6 +250,7 @@ void createOtherForms()
             PodborTNVED->ShowModal();
     };
     create(NC_perfum_frm);
+    installCardForm(*NC_perfum_frm);
     create(perfumery_OpisanieFRM);
     create(shoes_OpisanieFRM);
     installCardForm(*NC_shoes_frm);

@@ -1,11 +1,5 @@
 #include "app/PendingForms.h"
 
-TNC_perfum_frm* NC_perfum_frm = nullptr;
-TNC_perfum_frm::TNC_perfum_frm(QWidget* parent) : platform::TForm(parent)
-{
-    setObjectName(QStringLiteral("NC_perfum_frm"));
-}
-
 Tperfumery_OpisanieFRM* perfumery_OpisanieFRM = nullptr;
 Tperfumery_OpisanieFRM::Tperfumery_OpisanieFRM(QWidget* parent) : platform::TForm(parent)
 {

@@ -9,15 +9,6 @@
 // real caller moves it into its subsystem's folder as its own file (named after the
 // class without the T), and the caller adds the members there.
 
-// STAND-IN(the perfumery card form, src/catalogue/perfumery): an empty hidden window.
-class TNC_perfum_frm : public platform::TForm
-{
-    Q_OBJECT
-public:
-    explicit TNC_perfum_frm(QWidget* parent = nullptr);
-};
-extern TNC_perfum_frm* NC_perfum_frm;
-
 // STAND-IN(the perfumery TN VED picker, src/catalogue/perfumery): an empty hidden window.
 class Tperfumery_OpisanieFRM : public platform::TForm
 {

@@ -1012,6 +1012,22 @@ void TNkCardForm::sbDefaultGSClick()
     for (const NkProfile::Switch& s : m_profile.settings.switches)
         switches.value(s.control)->setChecked(s.def);
     udKolGs->setValue(std::min(settingDefault(u"CountNK"_s).toInt(), m_profile.settings.countMax));
+    if (m_profile.switches.standard == "blank"_L1) {
+        // Blank keys: the next activation takes the defaults, and the key is no longer used.
+        if (!host.inn || host.inn().trimmed().isEmpty())
+            return;
+        MyIniFiles::TIniFile ini(platform::settingsFile());
+        QList<std::pair<QString, QString>> blank;
+        for (const CatalogueSettings::Key* key :
+             {&CatalogueSettings::apikeyGS, CatalogueSettings::cardKey(m_profile.settings.startKey),
+              CatalogueSettings::cardKey(m_profile.settings.stopKey)})
+            if (key && hasKey(QLatin1String(key->name)))
+                blank.append({AppSettings::nameOf(*key), QString()});
+        ini.WriteStrings(settingsSection(), blank);
+        ApiKeyGS.clear();
+        PageControl1->setTabVisible(PageControl1->indexOf(tsSettings), false);
+        return;
+    }
     if (platform::prompt().messageBox(u"Вы уверены, что хотите установить стандартные настройки?"_s,
                                       u"Сохранение настроек"_s,
                                       platform::Buttons(platform::Button::Yes) | platform::Button::No,

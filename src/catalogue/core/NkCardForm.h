@@ -108,7 +108,8 @@ public:
     void cbStatOtborSelect();
     void sbSearchClick();
     void cbContryClick();
-    void sbCorrectClick();
+    // Rewrites the selected working-table row from the editors.
+    virtual void sbCorrectClick();
 
     // ---- texts and requests by the profile
     QString CardStatusText(const QString& word) const;
@@ -168,7 +169,8 @@ public:
     void sbMyGtinClick();
 
     // ---- checking and sending the tables and the one card
-    bool CheckTabNK();
+    // The working table's check before it is sent; a group with rules of its own says them.
+    virtual bool CheckTabNK();
     bool CheckTabNabor();
     // Writes the GTINs of a generation answer into the rows that lack one.
     void FillDraftGtins(const QString& answer);
@@ -254,6 +256,8 @@ protected:
     friend class TestCardPublishWiring;
     friend class TestCardSend;
     friend class TestClothingGroups;
+    friend class TestCardGroups;
+    friend class TestPerfumery;
     friend class TestPermitFill;
     friend class TestRadioForm;
     friend class TestShoesForm;
@@ -385,6 +389,8 @@ protected:
     void setTextOf(const QString& name, const QString& value);
 
     bool eventFilter(QObject* watched, QEvent* event) override;
+    // Asks the catalogue for `missing` GTINs and gives them to the rows that need one.
+    bool generateTableGtins(int missing);
 
     // ---- what a group says in code
     // The layout variant of the working table now ("" the default one).
@@ -508,7 +514,6 @@ private:
     // the row being corrected; `write` false when the cell is to keep its value.
     QString cellValue(const NkProfile::Cell& cell, bool correcting, bool& write) const;
     void setTableButtons();
-    bool generateTableGtins(int missing);
     void loadCard(const NkCardAnswers::Card& card);
     void loadAttr(const NkProfile::AttrLoad& how, const NkCardAnswers::Attr& attr);
     void waitThenFeedStatus(int ms);

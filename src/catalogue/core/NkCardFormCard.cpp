@@ -383,10 +383,7 @@ void TNkCardForm::sgNKMouseUp(int col, int row)
         return;
     if (col >= sgNK->ColCount() || sgNK->RowCount() < 2)
         return;
-    if (m_profile.switches.sortJoinedKey)
-        NkCardKit::SortGridByJoinedKey(*sgNK, col);
-    else
-        NkCardKit::SortGridByColumn(*sgNK, col);
+    NkCardKit::SortGridByColumn(*sgNK, col, m_profile.switches.sortJoinedKey);
     if (ModeNK == "AL"_L1)
         for (int r = 1; r < sgNK->RowCount(); ++r)
             sgNK->setCells(0, r, QString::number(r));

@@ -53,11 +53,14 @@ QString statusWord(const NkProfile::Profile& p, const QString& item)
 
 void TNkCardForm::sbGetAllClick()
 {
-    if (m_profile.switches.askBeforeList && ModeNK == "TK"_L1 && sgNK->RowCount() > 1 &&
+    const NkProfile::Switches& sw = m_profile.switches;
+    if (sw.askBeforeList && ModeNK == "TK"_L1 && (sgNK->RowCount() > 1 || sw.askWhenEmpty) &&
         MessageDlgCenter(u"        Вы уверены, что хотите запросить карточки из НК?\r\n"
                          u"Табличная часть будет очищена и заполнена карточками из каталога."_s,
                          platform::MsgType::Warning, kOkCancel) != platform::ModalResult::OK)
         return;
+    if (sw.askWhenEmpty)
+        lbItog->clear();
     PageControl1->setTabVisible(PageControl1->indexOf(tsSettings), false);
     pErr->hide();
     auto busy = std::make_unique<platform::ScopedHourglass>();
@@ -73,7 +76,7 @@ void TNkCardForm::sbGetAllClick()
     q.token = host.token ? host.token() : QString();
     const QString base = Hosts::NationalCatalogue();
     const QStringList& headings = m_profile.views.tnVedGroups;
-    const QString none = u"У Вас нет карточек в статусе: "_s + cbStatusNK->currentText();
+    const QString none = m_profile.text(u"listNone"_s) + cbStatusNK->currentText();
     const auto feedStatus = [this] {
         if (!edFeed->text().isEmpty())
             sbStatusFeedClick();
@@ -103,7 +106,7 @@ void TNkCardForm::sbGetAllClick()
     QList<NkCardList::CardLine> lines;
     bool noGoods = true;
     int total = 0;
-    if (!NkCardList::ParseProductList(first.text, headings, total, lines, &noGoods)) {
+    if (!NkCardList::ParseProductList(first.text, headings, total, lines, &noGoods, sw.firstPageAnywhere)) {
         busy.reset();
         box(u"Ошибка (200) при запросе карточек. "_s + first.text.left(2000));
         return;
@@ -120,7 +123,16 @@ void TNkCardForm::sbGetAllClick()
         feedStatus();
         return;
     }
-    if (TotalNK > NkCardList::kPageSize) {
+    bool allPages = TotalNK > NkCardList::kPageSize;
+    if (allPages && sw.askManyCards &&
+        MessageDlgCenter(u"ВНИМАНИЕ!!!\r\nУ Вас более 1 000 карточек в статусе "_s +
+                             cbStatusNK->currentText() + u" ( Всего: "_s + QString::number(TotalNK) +
+                             u" )"_s + kCrLf + u"Вы уверены что хотите увидеть их все?"_s,
+                         platform::MsgType::Warning, kOkCancel) != platform::ModalResult::OK) {
+        box(u"В таблице будут видимы только 1000 карточек"_s);
+        allPages = false;
+    }
+    if (allPages) {
         const int n = TotalNK / NkCardList::kPageSize;
         pb1->setRange(1, n + 3);
         pb1->setValue(2);
@@ -159,10 +171,11 @@ void TNkCardForm::sbGetAllClick()
     sgNK->beginUpdate();
     sgNK->setColCount(9);
     sgNK->setRowCount(int(lines.size()) + 1);
+    const Qt::CaseSensitivity cs = sw.unescapeNoCase ? Qt::CaseInsensitive : Qt::CaseSensitive;
     for (int i = 0; i < lines.size(); ++i) {
         const NkCardList::CardLine& l = lines.at(i);
-        sgNK->setRows(i + 1, {QString::number(i + 1), l.gtin, NkCardKit::XmlUnescape(l.name),
-                              NkCardKit::XmlUnescape(l.brand), CardStatusesText(l.status),
+        sgNK->setRows(i + 1, {QString::number(i + 1), l.gtin, NkCardKit::XmlUnescape(l.name, cs),
+                              NkCardKit::XmlUnescape(l.brand, cs), CardStatusesText(l.status),
                               CardStatusesText(l.detailed), l.goodId, l.date, l.time});
     }
     sgNK->setRows(0, m_profile.layouts.value(u"AL"_s).titles);
@@ -195,6 +208,19 @@ void TNkCardForm::sbGetAllClick()
     sgNkShad->endUpdate();
     // The panels of the bulk actions follow the list (archived cards take no part).
     cbStatOtborSelect();
+    if (sw.moderateErrorsOnList) {
+        // Cards that need changes go to moderation too, once a list is read.
+        QString errors, archived;
+        for (const auto& [word, caption] : m_profile.multi.words) {
+            if (word == "errors"_L1)
+                errors = caption;
+            if (word == "archived"_L1)
+                archived = caption;
+        }
+        for (int r = 1; r < sgNK->RowCount() && !errors.isEmpty(); ++r)
+            if (sgNK->Cells(col - 1, r) != archived && sgNK->Cells(col, r).contains(errors))
+                pModerat->show();
+    }
 
     busy.reset();
     pb1->reset();

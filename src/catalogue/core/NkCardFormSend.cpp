@@ -628,16 +628,15 @@ bool TNkCardForm::GetOneTovarGS1(const QString& gtin, int source)
         const auto retry = std::find_if(a.headers.cbegin(), a.headers.cend(), [](const QString& line) {
             return line.startsWith(u"retry-after:"_s, Qt::CaseInsensitive);
         });
-        if (retry == a.headers.cend()) {
+        if (retry == a.headers.cend() && m_profile.switches.retryWait < 0) {
             box(u"Ошибка (429). "_s + NkCardKit::HttpResultTextGS1(429));
             return false;
         }
-        const int seconds = retry->mid(retry->indexOf(u':') + 1).trimmed().toInt();
-        MessageDlgCenter(
-            u"Информация по GTIN, не принадлежащих производителю, ограничена со стороны GS1\r\n"_s
-            u"Следующую карточку можно получить через "_s +
-                QString::number(seconds) + u" сек."_s,
-            platform::MsgType::Warning, kOkCancel);
+        // The header's own value, whatever header lines follow it; none: the group's wait.
+        const int seconds = retry == a.headers.cend()
+                                ? m_profile.switches.retryWait
+                                : retry->mid(retry->indexOf(u':') + 1).trimmed().toInt();
+        MessageDlgCenter(m_profile.text(u"retryAfter"_s).arg(seconds), platform::MsgType::Warning, kOkCancel);
         return false;
     }
     if (a.code != 200) {

@@ -126,8 +126,10 @@ void TNkCardForm::cbStatOtborSelect()
     }
     for (int r = 1; r < sgNK->RowCount(); ++r) {
         sgNK->setCells(0, r, QString::number(r));
-        sgNK->setCells(2, r, NkCardKit::XmlUnescape(sgNK->Cells(2, r)));
-        sgNK->setCells(3, r, NkCardKit::XmlUnescape(sgNK->Cells(3, r)));
+        const Qt::CaseSensitivity cs =
+            m_profile.switches.unescapeNoCase ? Qt::CaseInsensitive : Qt::CaseSensitive;
+        sgNK->setCells(2, r, NkCardKit::XmlUnescape(sgNK->Cells(2, r), cs));
+        sgNK->setCells(3, r, NkCardKit::XmlUnescape(sgNK->Cells(3, r), cs));
     }
     sgNK->endUpdate();
     const QString waiting = captionOf(m_profile, "notsigned");

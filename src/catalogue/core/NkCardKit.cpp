@@ -75,8 +75,11 @@ QString CardStatusesText(const NkProfile::Profile& profile, const QString& text)
 {
     QStringList found;
     for (const auto& [status, caption] : profile.multi.words)
-        if (matches(profile.multi.match, text, status))
+        if (matches(profile.multi.match, text, status)) {
             found << caption;
+            if (profile.multi.first)
+                break;
+        }
     return found.isEmpty() ? profile.multi.none : found.join(profile.multi.joiner);
 }
 
@@ -118,16 +121,16 @@ QString FirstUpper(const QString& text)
     return text.left(1).toUpper() + text.mid(1).toLower();
 }
 
-QString XmlUnescape(const QString& text)
+QString XmlUnescape(const QString& text, Qt::CaseSensitivity cs)
 {
     // "&amp;" becomes "&" as a whole entity: dropping "amp;" wherever it stood would
     // also cut it out of a name that holds those letters.
     QString t = text;
-    t.replace(u"&lt;"_s, u"<"_s);
-    t.replace(u"&gt;"_s, u">"_s);
-    t.replace(u"&amp;"_s, u"&"_s);
-    t.replace(u"&apos;"_s, u"'"_s);
-    t.replace(u"&quot;"_s, u"\""_s);
+    t.replace(u"&lt;"_s, u"<"_s, cs);
+    t.replace(u"&gt;"_s, u">"_s, cs);
+    t.replace(u"&amp;"_s, u"&"_s, cs);
+    t.replace(u"&apos;"_s, u"'"_s, cs);
+    t.replace(u"&quot;"_s, u"\""_s, cs);
     return t;
 }
 
@@ -182,8 +185,10 @@ QString CountryName(const QString& text)
     return FirstUpper(t);
 }
 
-void SortGridByColumn(platform::StringGrid& grid, int col)
+void SortGridByColumn(platform::StringGrid& grid, int col, bool joinedKey)
 {
+    if (joinedKey)
+        return SortGridByJoinedKey(grid, col);
     const int rows = grid.RowCount();
     const int cols = grid.ColCount();
     if (rows < 3 || col < 0 || col >= cols)

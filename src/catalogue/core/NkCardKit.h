@@ -38,8 +38,9 @@ bool OnlyDigits(const QString& text);
 // The first character upper-case, the rest lower-case.
 QString FirstUpper(const QString& text);
 // "&lt;", "&gt;", "&amp;", "&apos;" and "&quot;" turned back into their characters,
-// each replacement once over the whole text, in that order.
-QString XmlUnescape(const QString& text);
+// each replacement once over the whole text, in that order (so "&amp;quot;" ends as
+// a double quote); the entities' letter case as `cs` says.
+QString XmlUnescape(const QString& text, Qt::CaseSensitivity cs = Qt::CaseSensitive);
 // Every double quote as "&quot;".
 QString QuotToEntity(const QString& text);
 
@@ -50,9 +51,10 @@ QString CountryCode(const QString& text);
 // letter codes behind, first letter upper-case; empty for 5 characters or fewer.
 QString CountryName(const QString& text);
 
-// Rows 1 to the last in ascending windows-1251 byte order of the column's text,
-// rows of equal text by the byte order of their cells in column order. Row 0 stays.
-void SortGridByColumn(platform::StringGrid& grid, int col);
+// Rows 1 to the last sorted by the column's cell, ties by the row's cells in order,
+// compared as windows-1251 bytes (row 0 stays); with `joinedKey`, as SortGridByJoinedKey
+// does.
+void SortGridByColumn(platform::StringGrid& grid, int col, bool joinedKey = false);
 // Rows 1 to the last in ascending windows-1251 byte order of one key per row: the
 // column's cell, "@", then every cell of the row followed by "\r\n". A cell that
 // begins another sorts after it when the other goes on with a character below "@"

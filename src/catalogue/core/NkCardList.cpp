@@ -59,7 +59,7 @@ NK_ALL::Answer RequestProductList(const QString& base, int offset, const Query& 
 }
 
 bool ParseProductList(const QString& answer, const QStringList& headings, int& total, QList<CardLine>& lines,
-                      bool* noGoods)
+                      bool* noGoods, bool anywhere)
 {
     if (noGoods)
         *noGoods = true;
@@ -85,7 +85,10 @@ bool ParseProductList(const QString& answer, const QStringList& headings, int& t
         *noGoods = false;
     for (const json& g : goods) {
         const QString tnved = field(g, "tnved");
-        if (!headings.contains(tnved.left(4)) && !headings.contains(tnved))
+        const bool held = anywhere && std::any_of(headings.cbegin(), headings.cend(), [&](const QString& h) {
+                              return !h.isEmpty() && tnved.contains(h);
+                          });
+        if (!held && !headings.contains(tnved.left(4)) && !headings.contains(tnved))
             continue;
         CardLine line;
         line.gtin = field(g, "gtin");

@@ -60,9 +60,10 @@ struct CardLine
 // the bounds. `total` gets result.total; `lines` gets the cards whose TN VED code
 // begins with one of the four-digit `headings` or is one of its ten-digit codes (a
 // group that lists some codes of a heading only), in the answer's order; `noGoods` tells that
-// result.goods is missing or empty.
+// result.goods is missing or empty. With `anywhere` a card whose TN VED holds a heading
+// anywhere is kept too.
 bool ParseProductList(const QString& answer, const QStringList& headings, int& total, QList<CardLine>& lines,
-                      bool* noGoods = nullptr);
+                      bool* noGoods = nullptr, bool anywhere = false);
 // The error lines of a refused request (the message of each result.errors[] element
 // followed by CR LF; the text of result when there is no such list) and result.total
 // as text.

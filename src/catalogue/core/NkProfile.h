@@ -29,6 +29,7 @@ struct StatusTable
     QString other;                        // single word: no word matched
     QString joiner;                       // several words: between the texts found
     QString none;                         // several words: none found
+    bool first = false;                   // several words: only the first found, in the table's order
 };
 
 // The colours of a card-list row, chosen by the text of its status column. A colour
@@ -353,6 +354,8 @@ struct Views
     // the card kind told with the industrial-marking cards, "@kindOwn" productKind or,
     // for a kind not in the vocabulary, productKindOther.
     QStringList lineFields;
+    // Cards of every product group and heading give lines (only their status decides).
+    bool everyCard = false;
 };
 
 // One attribute of a catalogue card that the attributes export writes into the
@@ -509,6 +512,22 @@ struct Switches
     // dates of these columns (yyyy-mm-ddThh:nn:ss) rewritten as dd.mm.yyyy.
     QList<int> sheetBlankColumns{0, 1, 2};
     QList<int> sheetDateColumns{21, 23};
+    // The card list: ask before it replaces a working table even when that is empty;
+    // keep a first page's card whose TN VED holds a listed heading anywhere (later
+    // pages: begins with it); ask before more than one page is read (Cancel: the first
+    // page alone); show the moderation panel after a list for cards that need changes too.
+    bool askWhenEmpty = false;
+    bool firstPageAnywhere = false;
+    bool askManyCards = false;
+    bool moderateErrorsOnList = false;
+    // The card list's entities are turned back whatever their letter case.
+    bool unescapeNoCase = false;
+    // "Стандартные настройки": "ask" (the question, then saved) or "blank" (no question:
+    // the date window and the key are written blank and the key is no longer used).
+    QString standard = QStringLiteral("ask");
+    // A public card refused with 429 and no retry-after: the seconds to wait told
+    // (-1: told as an error of its code).
+    int retryWait = -1;
 };
 
 // The main window's attribute fetch ("Заполнить таблицу данными из ГС1"): the card

@@ -49,8 +49,11 @@ void readFeed(const json& v, Profile& p)
         column(c, "code", f.colCode);
         column(c, "gtin", f.colGtin);
         column(c, "kind", f.colKind);
-        column(c, "category", f.colCategory);
-        column(c, "goodId", f.colGoodId);
+        // A group without categories or without a card-id column names -1.
+        if (has(c, "category"))
+            f.colCategory = integer(c["category"], "category", -1, 1000);
+        if (has(c, "goodId"))
+            f.colGoodId = integer(c["goodId"], "goodId", -1, 1000);
         column(c, "kindOfCard", f.colKindOfCard);
     }
     if (has(o, "setColumns")) {

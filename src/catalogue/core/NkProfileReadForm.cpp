@@ -37,6 +37,7 @@ StatusTable statusTable(const json& v, const char* what)
         t.joiner = text(o["joiner"], what);
     if (has(o, "none"))
         t.none = text(o["none"], what);
+    optional(o, "first", t.first);
     return t;
 }
 
@@ -339,6 +340,15 @@ void readSwitches(const json& v, Profile& p)
     optional(o, "templateKind", w.templateKind);
     columns("sheetBlankColumns", w.sheetBlankColumns);
     columns("sheetDateColumns", w.sheetDateColumns);
+    optional(o, "askWhenEmpty", w.askWhenEmpty);
+    optional(o, "firstPageAnywhere", w.firstPageAnywhere);
+    optional(o, "askManyCards", w.askManyCards);
+    optional(o, "moderateErrorsOnList", w.moderateErrorsOnList);
+    optional(o, "unescapeNoCase", w.unescapeNoCase);
+    optional(o, "standard", w.standard);
+    if (w.standard != "ask"_L1 && w.standard != "blank"_L1)
+        refuse(u"standard: неизвестный способ"_s);
+    optional(o, "retryWait", w.retryWait, -1, 3600);
 }
 
 void readTexts(const json& v, Profile& p)
@@ -362,6 +372,7 @@ void readViews(const json& v, Profile& p)
             integer(o["titledUnlessHiddenTo"], "titledUnlessHiddenTo", -1, kMaxItems);
     if (has(o, "narrowerHidden"))
         views.narrowerHidden = integer(o["narrowerHidden"], "narrowerHidden", 0, 4000);
+    optional(o, "everyCard", views.everyCard);
     if (has(o, "productGroupId"))
         views.productGroupId = text(o["productGroupId"], "productGroupId");
     if (has(o, "tnVedGroups"))

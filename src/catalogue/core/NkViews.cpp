@@ -93,11 +93,11 @@ bool ViewGtinNK(const NkProfile::Profile& profile, const QString& answer, bool a
         const QString status = platform::jsontext::text(card, "goodStatus");
         if (status == u"archived"_s)
             continue;
-        if (platform::jsontext::text(card, "productGroupId") != v.productGroupId)
+        if (!v.everyCard && platform::jsontext::text(card, "productGroupId") != v.productGroupId)
             continue;
         if (onlyPublished && status != u"published"_s)
             continue;
-        if (!allGroups && v.sessionByHeading) {
+        if (!allGroups && v.sessionByHeading && !v.everyCard) {
             QString heading = platform::jsontext::text(card, "tnVedCode");
             if (heading.isEmpty())
                 heading = platform::jsontext::text(card, "tnVedCode10").left(4);

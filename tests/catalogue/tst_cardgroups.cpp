@@ -1,0 +1,367 @@
+#include "catalogue/core/NkCardForm.h"
+#include "catalogue/core/NkCardKit.h"
+#include "catalogue/lp/NC_lp_frm.h"
+#include "catalogue/perfumery/NC_perfum_frm.h"
+#include "platform/IniFile.h"
+#include "platform/StringGrid.h"
+#include "support/FakeCatalogue.h"
+#include "support/PromptFixture.h"
+#include "support/TestMain.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QFrame>
+#include <QLabel>
+#include <QLineEdit>
+#include <QTabWidget>
+
+#include <nlohmann/json.hpp>
+
+using namespace Qt::StringLiterals;
+using json = nlohmann::ordered_json;
+using testsupport::FakeCatalogue;
+
+namespace {
+
+const QString kInn = u"7707083893"_s; // passes the INN check
+
+std::unique_ptr<TNkCardForm> newForm(const QString& group)
+{
+    if (group == "perfumery"_L1)
+        return std::make_unique<TNC_perfum_frm>();
+    return std::make_unique<TNC_lp_frm>();
+}
+
+// A heading each group lists.
+QString codeOf(const QString& group)
+{
+    return group == "perfumery"_L1 ? u"3303001000"_s : u"4203300000"_s;
+}
+
+} // namespace
+
+// The differences between the groups' card forms that their profiles say, one row per
+// group: status texts, colours, search case, the list's pages, questions and texts,
+// the settings' dates and standard, the text of no answer and the entities' case.
+class TestCardGroups : public QObject, protected testsupport::PromptFixture
+{
+    Q_OBJECT
+
+    std::unique_ptr<testsupport::FakeHttpService> http;
+    std::unique_ptr<FakeCatalogue> catalogue;
+
+    std::unique_ptr<TNkCardForm> makeForm(const QString& group)
+    {
+        auto form = newForm(group);
+        form->host.inn = [] { return kInn; };
+        form->host.groupCaption = [f = form.get()] { return f->profile().groupCaption; };
+        form->host.userName = [] { return u"Иванов"_s; };
+        form->host.mainGeometry = [] { return QRect(); };
+        form->host.markInnWrong = [] {};
+        form->host.token = [] { return u"operator-token"_s; };
+        form->pause = [](int) {};
+        form->FormActivate();
+        return form;
+    }
+    static void addGroups()
+    {
+        QTest::addColumn<QString>("group");
+        QTest::newRow("lp") << u"lp"_s;
+        QTest::newRow("perfumery") << u"perfumery"_s;
+    }
+    std::vector<json> goods(const QString& group, const QStringList& statuses)
+    {
+        std::vector<json> out;
+        for (int i = 0; i < statuses.size(); ++i)
+            out.push_back(FakeCatalogue::listedGood(u"046000000%1"_s.arg(10000 + i), u"Духи №%1"_s.arg(i + 1),
+                                                    statuses.at(i), statuses.at(i).split(u','), 100 + i,
+                                                    codeOf(group)));
+        return out;
+    }
+    QStringList offsets() const
+    {
+        QStringList out;
+        for (const testsupport::RecordedRequest& r : http->requests())
+            if (r.path == "/v4/product-list"_L1)
+                out << r.param(u"offset"_s);
+        return out;
+    }
+    QString stored(const QString& key) const
+    {
+        MyIniFiles::TIniFile ini(home->file(u"Textorian.ini"_s));
+        return ini.ReadString(kInn, key, u"<none>"_s);
+    }
+
+private slots:
+    void init()
+    {
+        startSession();
+        http = std::make_unique<testsupport::FakeHttpService>();
+        catalogue = std::make_unique<FakeCatalogue>(*http);
+        home->pointHostAt(u"NationalCatalog"_s, *http);
+    }
+    void cleanup()
+    {
+        catalogue.reset();
+        http.reset();
+        endSession();
+    }
+
+    void statusTexts_data()
+    {
+        QTest::addColumn<QString>("group");
+        QTest::addColumn<QString>("status");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("lp two") << u"lp"_s << u"[\"draft\",\"errors\"]"_s << u"Черновик, Требует изменений"_s;
+        QTest::newRow("perfumery two: the first")
+            << u"perfumery"_s << u"[\"errors\",\"draft\"]"_s << u"Черновик"_s;
+        QTest::newRow("lp none") << u"lp"_s << u"lost"_s << u"Неизвестный статус"_s;
+        QTest::newRow("perfumery none") << u"perfumery"_s << u"lost"_s << u"Неизвестный статус"_s;
+        QTest::newRow("perfumery archived") << u"perfumery"_s << u"archived"_s << u"В архиве"_s;
+    }
+    void statusTexts()
+    {
+        QFETCH(QString, group);
+        QFETCH(QString, status);
+        QFETCH(QString, text);
+        QCOMPARE(makeForm(group)->CardStatusesText(status), text);
+    }
+
+    // The list: a card that needs changes shows the moderation panel where the group
+    // says so, the rows take their colours, and the search minds the letter case.
+    void listPanelsColoursAndSearch_data()
+    {
+        QTest::addColumn<QString>("group");
+        QTest::addColumn<bool>("moderate");
+        QTest::addColumn<int>("found"); // the row "духи" finds, -1 none
+        QTest::newRow("lp") << u"lp"_s << false << 1;
+        QTest::newRow("perfumery") << u"perfumery"_s << true << -1;
+    }
+    void listPanelsColoursAndSearch()
+    {
+        QFETCH(QString, group);
+        QFETCH(bool, moderate);
+        QFETCH(int, found);
+        auto form = makeForm(group);
+        catalogue->setListed(goods(group, {u"errors"_s, u"published"_s, u"moderation"_s}));
+        form->cbStatusNK->setCurrentIndex(0);
+        form->sbGetAllClick();
+        QCOMPARE(form->sgNK->RowCount(), 4);
+        QCOMPARE(form->pModerat->isVisibleTo(form.get()), moderate);
+        const auto back = [&](int row) {
+            return form->sgNK->gridModel()
+                ->data(form->sgNK->gridModel()->index(row - 1, 2), Qt::BackgroundRole)
+                .value<QColor>();
+        };
+        QCOMPARE(back(1), QColor(0xFF, 0, 0));
+        QCOMPARE(back(3), QColor(0xFF, 0xDD, 0xDD));
+        form->edSearch->setText(u"духи"_s);
+        form->sgNK->setRow(3);
+        form->sbSearchClick();
+        QCOMPARE(form->SearchRow, found < 0 ? 0 : found + 1);
+    }
+
+    // Pages of the list: 1000 cards take one request, 2000 three; perfumery asks first
+    // and, told no, shows the first page alone.
+    void listPages_data()
+    {
+        QTest::addColumn<QString>("group");
+        QTest::addColumn<int>("total");
+        QTest::addColumn<bool>("allPages"); // perfumery's answer
+        QTest::addColumn<QStringList>("asked");
+        QTest::addColumn<QStringList>("texts");
+        const QStringList one{u"0"_s};
+        const QStringList three{u"0"_s, u"1000"_s, u"2000"_s};
+        const QString question =
+            u"ВНИМАНИЕ!!!\r\nУ Вас более 1 000 карточек в статусе Любой статус ( Всего: 2000 )"
+            u"\r\nВы уверены что хотите увидеть их все?"_s;
+        QTest::newRow("lp 1000") << u"lp"_s << 1000 << true << one << QStringList();
+        QTest::newRow("lp 2000") << u"lp"_s << 2000 << true << three << QStringList();
+        QTest::newRow("perfumery 1000") << u"perfumery"_s << 1000 << true << one << QStringList();
+        QTest::newRow("perfumery 2000") << u"perfumery"_s << 2000 << true << three << QStringList{question};
+        QTest::newRow("perfumery 2000, no")
+            << u"perfumery"_s << 2000 << false << one
+            << QStringList{question, u"В таблице будут видимы только 1000 карточек"_s};
+    }
+    void listPages()
+    {
+        QFETCH(QString, group);
+        QFETCH(int, total);
+        QFETCH(bool, allPages);
+        QFETCH(QStringList, asked);
+        QFETCH(QStringList, texts);
+        auto form = makeForm(group);
+        std::vector<json> all;
+        for (int i = 0; i < total; ++i)
+            all.push_back(FakeCatalogue::listedGood(u"0460%1"_s.arg(1000000000 + i), u"Карточка"_s,
+                                                    u"draft"_s, {u"draft"_s}, i + 1, codeOf(group)));
+        catalogue->setListed(std::move(all));
+        if (!texts.isEmpty())
+            prompt->expectAnswer(allPages ? platform::ModalResult::OK : platform::ModalResult::Cancel);
+        form->cbStatusNK->setCurrentIndex(0);
+        form->sbGetAllClick();
+        QCOMPARE(offsets(), asked);
+        QCOMPARE(prompt->texts(), texts);
+        QCOMPARE(form->sgNK->RowCount(), (allPages ? total : 1000) + 1);
+    }
+
+    // Perfumery keeps a first page's card whose code holds its heading anywhere, and
+    // says which cards it lacks in words of its own.
+    void listKeepsAndTells_data()
+    {
+        QTest::addColumn<QString>("group");
+        QTest::addColumn<QStringList>("kept");
+        QTest::addColumn<QString>("none");
+        QTest::newRow("lp") << u"lp"_s << QStringList{u"04600000000003"_s}
+                            << u"У Вас нет карточек в статусе: Любой статус"_s;
+        QTest::newRow("perfumery") << u"perfumery"_s << QStringList{u"04600000000001"_s, u"04600000000002"_s}
+                                   << u"У Вас нет черновиков и карточек в статусе: Любой статус"_s;
+    }
+    void listKeepsAndTells()
+    {
+        QFETCH(QString, group);
+        QFETCH(QStringList, kept);
+        QFETCH(QString, none);
+        auto form = makeForm(group);
+        const QStringList codes{u"3303001000"_s, u"9933030000"_s, u"4203300000"_s};
+        std::vector<json> listed;
+        for (int i = 0; i < codes.size(); ++i)
+            listed.push_back(FakeCatalogue::listedGood(u"0460000000000%1"_s.arg(i + 1), u"Карточка"_s,
+                                                       u"draft"_s, {u"draft"_s}, i + 1, codes.at(i)));
+        catalogue->setListed(std::move(listed));
+        form->cbStatusNK->setCurrentIndex(0);
+        form->sbGetAllClick();
+        QStringList gtins;
+        for (int r = 1; r < form->sgNK->RowCount(); ++r)
+            gtins << form->sgNK->Cells(1, r);
+        QCOMPARE(gtins, kept);
+        catalogue->setListed({});
+        form->sbGetAllClick();
+        QCOMPARE(prompt->lastText(), none);
+    }
+
+    // A working table, even an empty one, is asked about before a list replaces it in
+    // perfumery; clothing asks only for a table with rows.
+    void askBeforeAList_data()
+    {
+        QTest::addColumn<QString>("group");
+        QTest::addColumn<bool>("asks");
+        QTest::newRow("lp") << u"lp"_s << false;
+        QTest::newRow("perfumery") << u"perfumery"_s << true;
+    }
+    void askBeforeAList()
+    {
+        QFETCH(QString, group);
+        QFETCH(bool, asks);
+        auto form = makeForm(group);
+        form->ModeNK = u"TK"_s;
+        catalogue->setListed({});
+        if (asks)
+            prompt->expectAnswer(platform::ModalResult::Cancel);
+        form->sbGetAllClick();
+        QCOMPARE(offsets().isEmpty(), asks);
+    }
+
+    // The settings: the standard settings of clothing ask and save; perfumery's ask
+    // nothing and blank the window and the key, which is then no longer used.
+    void standardSettings_data()
+    {
+        QTest::addColumn<QString>("group");
+        QTest::addColumn<bool>("asks");
+        QTest::addColumn<QString>("start");
+        QTest::addColumn<QString>("key");
+        QTest::newRow("lp") << u"lp"_s << true << u"01.01.2020"_s << QString();
+        QTest::newRow("perfumery") << u"perfumery"_s << false << QString() << QString();
+    }
+    void standardSettings()
+    {
+        QFETCH(QString, group);
+        QFETCH(bool, asks);
+        QFETCH(QString, start);
+        QFETCH(QString, key);
+        {
+            MyIniFiles::TIniFile ini(home->file(u"Textorian.ini"_s));
+            ini.WriteString(kInn, u"apikeyGS"_s, u"key-42"_s);
+            ini.WriteString(kInn, u"dateStartGS"_s, u"15.03.2023"_s);
+        }
+        auto form = makeForm(group);
+        QCOMPARE(form->ApiKeyGS, u"key-42"_s);
+        QCOMPARE(form->dtpStartGS->date(), QDate(2023, 3, 15));
+        form->sbSettingsGSClick();
+        if (asks)
+            prompt->expectAnswer(platform::ModalResult::Yes);
+        form->sbDefaultGSClick();
+        QCOMPARE(prompt->texts().size(), asks ? 1 : 0);
+        QCOMPARE(stored(u"dateStartGS"_s), start);
+        QCOMPARE(stored(u"apikeyGS"_s), key);
+        QVERIFY(form->ApiKeyGS.isEmpty());
+        QCOMPARE(form->dtpStartGS->date(), QDate(2020, 1, 1));
+        form->FormActivate();
+        QCOMPARE(form->dtpStartGS->date(), QDate(2020, 1, 1));
+    }
+
+    void noAnswerText_data()
+    {
+        QTest::addColumn<QString>("group");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("lp") << u"lp"_s << NkCardKit::HttpResultText(NkProfile::Profile{}, 0);
+        QTest::newRow("perfumery") << u"perfumery"_s
+                                   << u"Сервер Национального Каталога не доступен. Попробуйте позже"_s;
+    }
+    void noAnswerText()
+    {
+        QFETCH(QString, group);
+        QFETCH(QString, text);
+        QCOMPARE(makeForm(group)->HttpResultText(0), text);
+        QCOMPARE(makeForm(group)->HttpResultText(418), u"Не известная ошибка"_s);
+    }
+
+    // Entities come back whatever their case where the group says so; an escaped
+    // ampersand before "quot;" ends as a quote, as the replacements' order gives.
+    void entities_data()
+    {
+        QTest::addColumn<QString>("group");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("lp") << u"lp"_s << u"A &AMP; B \"x\" <y>"_s;
+        QTest::newRow("perfumery") << u"perfumery"_s << u"A & B \"x\" <y>"_s;
+    }
+    void entities()
+    {
+        QFETCH(QString, group);
+        QFETCH(QString, shown);
+        auto form = makeForm(group);
+        const Qt::CaseSensitivity cs =
+            form->profile().switches.unescapeNoCase ? Qt::CaseInsensitive : Qt::CaseSensitive;
+        QCOMPARE(NkCardKit::XmlUnescape(u"A &AMP; B &amp;quot;x&amp;quot; &lt;y&GT;"_s, cs),
+                 group == "lp"_L1 ? u"A &AMP; B \"x\" <y&GT;"_s : shown);
+    }
+
+    // The title-click sort's key compared whole as windows-1251 bytes: a key that
+    // another continues with a digit sorts after it, one continued with a letter before.
+    void sortKey_data()
+    {
+        QTest::addColumn<bool>("joined");
+        QTest::addColumn<QStringList>("order");
+        QTest::newRow("cell, then row") << false << QStringList{u"ab"_s, u"ab1"_s, u"abc"_s};
+        QTest::newRow("joined key") << true << QStringList{u"ab1"_s, u"ab"_s, u"abc"_s};
+    }
+    void sortKey()
+    {
+        QFETCH(bool, joined);
+        QFETCH(QStringList, order);
+        platform::StringGrid grid;
+        grid.setColCount(2);
+        grid.setRowCount(4);
+        grid.setRows(0, {u"№"_s, u"Ключ"_s});
+        grid.setRows(1, {u"1"_s, u"abc"_s});
+        grid.setRows(2, {u"2"_s, u"ab"_s});
+        grid.setRows(3, {u"3"_s, u"ab1"_s});
+        NkCardKit::SortGridByColumn(grid, 1, joined);
+        QCOMPARE((QStringList{grid.Cells(1, 1), grid.Cells(1, 2), grid.Cells(1, 3)}), order);
+        QCOMPARE(grid.Rows(0), (QStringList{u"№"_s, u"Ключ"_s}));
+    }
+};
+
+TEXTORIAN_TEST_MAIN(TestCardGroups)
+#include "tst_cardgroups.moc"
