@@ -337,6 +337,57 @@ enum class RunResult
     Irregular // (a chunk only) the chunk cannot be read alone
 };
 
+// Where the next cell of a run goes: the rows' and cells' references, or the place
+// after the last one where they have none. A step answers Done to go on.
+struct CellPlace
+{
+    qint64 row = -1;
+    qint64 col = -1;
+    bool chunk = false;
+    QString* why = nullptr;
+
+    RunResult beyond()
+    {
+        *why = QStringLiteral("ячейка за пределами листа (строка %1, столбец %2)").arg(row + 1).arg(col + 1);
+        return RunResult::Beyond;
+    }
+    // At a row, with its "r" attribute.
+    RunResult atRow(QStringView ref)
+    {
+        const qint64 r = rowNumber(ref);
+        if (r <= 0 && chunk)
+            return RunResult::Irregular;
+        row = r > 0 ? r - 1 : row + 1;
+        col = -1;
+        return row >= XlsxSheet::kMaxRows ? beyond() : RunResult::Done;
+    }
+    // At a cell, with its "r" attribute.
+    RunResult atCell(QStringView ref)
+    {
+        int cr = 0;
+        int cc = 0;
+        switch (parseReference(ref, cc, cr)) {
+        case Reference::Valid:
+            row = cr;
+            col = cc;
+            break;
+        case Reference::Beyond:
+            row = XlsxSheet::kMaxRows;
+            col = XlsxSheet::kMaxColumns;
+            return beyond();
+        case Reference::Missing:
+            if (chunk)
+                return RunResult::Irregular;
+            row = std::max<qint64>(row, 0);
+            ++col;
+            if (col >= XlsxSheet::kMaxColumns)
+                return beyond();
+            break;
+        }
+        return RunResult::Done;
+    }
+};
+
 // Reads the cells of a sheet part, or of one chunk of it. A whole part reads damaged
 // XML up to where it breaks; a chunk is irregular when its XML breaks or when a row or
 // cell without a reference needs the rows before it.
@@ -345,46 +396,19 @@ RunResult streamSheetRun(const QByteArray& bytes, const SheetContext& ctx, std::
 {
     XmlBytes source(bytes);
     QXmlStreamReader& xml = source.reader;
-    qint64 row = -1;
-    qint64 col = -1;
-    auto beyond = [&] {
-        why = QStringLiteral("ячейка за пределами листа (строка %1, столбец %2)").arg(row + 1).arg(col + 1);
-        return RunResult::Beyond;
-    };
+    CellPlace place{-1, -1, chunk, &why};
     while (!xml.atEnd()) {
         if (xml.readNext() != QXmlStreamReader::StartElement)
             continue;
         const auto name = xml.name();
         if (name == QLatin1String("row")) {
-            const qint64 r = rowNumber(xml.attributes().value(QLatin1String("r")));
-            if (r <= 0 && chunk)
-                return RunResult::Irregular;
-            row = r > 0 ? r - 1 : row + 1;
-            col = -1;
-            if (row >= XlsxSheet::kMaxRows)
-                return beyond();
+            if (const RunResult r = place.atRow(xml.attributes().value(QLatin1String("r")));
+                r != RunResult::Done)
+                return r;
         } else if (name == QLatin1String("c")) {
             const auto a = xml.attributes();
-            int cr = 0;
-            int cc = 0;
-            switch (parseReference(a.value(QLatin1String("r")), cc, cr)) {
-            case Reference::Valid:
-                row = cr;
-                col = cc;
-                break;
-            case Reference::Beyond:
-                row = XlsxSheet::kMaxRows;
-                col = XlsxSheet::kMaxColumns;
-                return beyond();
-            case Reference::Missing:
-                if (chunk)
-                    return RunResult::Irregular;
-                row = std::max<qint64>(row, 0);
-                ++col;
-                if (col >= XlsxSheet::kMaxColumns)
-                    return beyond();
-                break;
-            }
+            if (const RunResult r = place.atCell(a.value(QLatin1String("r"))); r != RunResult::Done)
+                return r;
             const QStringView type = a.value(QLatin1String("t"));
             const int style = a.value(QLatin1String("s")).toInt();
             QString value;
@@ -416,7 +440,7 @@ RunResult streamSheetRun(const QByteArray& bytes, const SheetContext& ctx, std::
             QString text = cellText(ctx, type, style, value, hasValue, inlineText);
             if (text.isEmpty())
                 continue;
-            cells.push_back(XlsxCell{int(row), int(col), std::move(text)});
+            cells.push_back(XlsxCell{int(place.row), int(place.col), std::move(text)});
         }
     }
     return chunk && xml.hasError() ? RunResult::Irregular : RunResult::Done;
@@ -435,12 +459,7 @@ std::optional<RunResult> scanSheetRun(const QByteArray& bytes, const SheetContex
         cells.resize(start);
         return std::nullopt;
     };
-    qint64 row = -1;
-    qint64 col = -1;
-    auto beyond = [&] {
-        why = QStringLiteral("ячейка за пределами листа (строка %1, столбец %2)").arg(row + 1).arg(col + 1);
-        return RunResult::Beyond;
-    };
+    CellPlace place{-1, -1, chunk, &why};
     // The text up to the end of the element just started; false when an element
     // starts inside it or the scan fails.
     QByteArray buffer;
@@ -479,35 +498,15 @@ std::optional<RunResult> scanSheetRun(const QByteArray& bytes, const SheetContex
             continue;
         const QByteArrayView name = xml.name();
         if (name == "row") {
-            const qint64 r = xml.attribute("r", attribute) ? rowNumber(attribute) : rowNumber({});
-            if (r <= 0 && chunk)
-                return RunResult::Irregular;
-            row = r > 0 ? r - 1 : row + 1;
-            col = -1;
-            if (row >= XlsxSheet::kMaxRows)
-                return beyond();
-        } else if (name == "c") {
-            int cr = 0;
-            int cc = 0;
             const bool hasRef = xml.attribute("r", attribute);
-            switch (parseReference(hasRef ? QStringView(attribute) : QStringView(), cc, cr)) {
-            case Reference::Valid:
-                row = cr;
-                col = cc;
-                break;
-            case Reference::Beyond:
-                row = XlsxSheet::kMaxRows;
-                col = XlsxSheet::kMaxColumns;
-                return beyond();
-            case Reference::Missing:
-                if (chunk)
-                    return RunResult::Irregular;
-                row = std::max<qint64>(row, 0);
-                ++col;
-                if (col >= XlsxSheet::kMaxColumns)
-                    return beyond();
-                break;
-            }
+            if (const RunResult r = place.atRow(hasRef ? QStringView(attribute) : QStringView());
+                r != RunResult::Done)
+                return r;
+        } else if (name == "c") {
+            const bool hasRef = xml.attribute("r", attribute);
+            if (const RunResult r = place.atCell(hasRef ? QStringView(attribute) : QStringView());
+                r != RunResult::Done)
+                return r;
             QString type;
             xml.attribute("t", type);
             const int style = xml.attribute("s", attribute) ? QStringView(attribute).toInt() : 0;
@@ -560,7 +559,7 @@ std::optional<RunResult> scanSheetRun(const QByteArray& bytes, const SheetContex
             }
             QString text = cellText(ctx, type, style, value, hasValue, inlineText);
             if (!text.isEmpty())
-                cells.push_back(XlsxCell{int(row), int(col), std::move(text)});
+                cells.push_back(XlsxCell{int(place.row), int(place.col), std::move(text)});
         }
     }
 }
