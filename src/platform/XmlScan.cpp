@@ -1,5 +1,7 @@
 #include "platform/XmlScan.h"
 
+#include <QRegularExpression>
+
 #include <cstring>
 
 namespace platform::xmlscan {
@@ -171,10 +173,12 @@ bool Scanner::readProlog()
         const qsizetype end = m_doc.indexOf("?>", m_pos);
         if (end < 0)
             return false;
-        const QByteArray declaration = m_doc.sliced(m_pos, end - m_pos).toByteArray().toLower();
-        const qsizetype encoding = declaration.indexOf("encoding");
-        if (encoding >= 0 && !declaration.sliced(encoding).contains("\"utf-8\"") &&
-            !declaration.sliced(encoding).contains("'utf-8'"))
+        // Version 1.0, then UTF-8 if an encoding is named, then "yes" or "no" if
+        // standalone is said; anything else is left to the full reader.
+        static const QRegularExpression declaration(
+            QStringLiteral(R"(^\s+version\s*=\s*(["'])1\.0\1(\s+encoding\s*=\s*(["'])[Uu][Tt][Ff]-8\3)?)"
+                           R"((\s+standalone\s*=\s*(["'])(yes|no)\5)?\s*$)"));
+        if (!declaration.match(QString::fromLatin1(m_doc.sliced(m_pos + 5, end - m_pos - 5))).hasMatch())
             return false;
         m_pos = end + 2;
     }

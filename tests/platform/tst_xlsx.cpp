@@ -376,6 +376,8 @@ private slots:
         QTest::newRow("broken UTF-8") << cell("<is><t>a\xD0</t></is>") << QString();
         QTest::newRow("\"]]>\" in text") << cell("<is><t>a]]>b</t></is>") << QString();
         QTest::newRow("text after the root") << cell("<v>5</v>", "") + "</sheetData></worksheet>x" << u"5"_s;
+        QTest::newRow("another XML version")
+            << QByteArray("<row r=\"1\"><c r=\"A1\"><v>5</v></c></row>") << QString();
         QTest::newRow("cut short") << QByteArray("<row r=\"1\"><c r=\"A1\"><v>5</v></c><row r=\"2\"><c")
                                    << u"5"_s;
     }
@@ -386,6 +388,8 @@ private slots:
         QByteArray part = sheetXml(rows);
         if (rows.endsWith("x") || rows.endsWith("<c"))
             part = "<?xml version=\"1.0\"?>\n<worksheet><sheetData>" + rows;
+        if (QByteArray(QTest::currentDataTag()) == "another XML version")
+            part.replace("version=\"1.0\"", "version=\"0.9\"");
         const ReadOut scanned = readInChunks(part, 1);
         const ReadOut streamed = readInChunks(part, 1, false);
         QCOMPARE(scanned.ok, streamed.ok);
