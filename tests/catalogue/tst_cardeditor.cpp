@@ -1,3 +1,4 @@
+#include "CardFormHost.h"
 #include "catalogue/core/NkCardForm.h"
 #include "catalogue/core/NkTnVedTree.h"
 #include "catalogue/core/NkWorkbooks.h"
@@ -94,12 +95,7 @@ class TestCardEditor : public QObject, protected testsupport::PromptFixture
         owner = std::make_unique<TNC_lp_frm>();
         form = owner.get();
         NC_lp_frm = form;
-        form->host.inn = [] { return kInn; };
-        form->host.groupCaption = [this] { return form->profile().groupCaption; };
-        form->host.userName = [] { return u"Иванов"_s; };
-        form->host.mainGeometry = [] { return QRect(); };
-        form->host.markInnWrong = [] {};
-        form->host.token = [] { return u"operator-token"_s; };
+        wireCardHost(*form, [] { return kInn; });
         form->FormShow();
     }
     void chooseGroup(const QString& code)

@@ -1,3 +1,4 @@
+#include "CardFormHost.h"
 #include "catalogue/core/NkCardForm.h"
 #include "catalogue/core/NkCardKit.h"
 #include "catalogue/lp/NC_lp_frm.h"
@@ -54,13 +55,7 @@ class TestCardGroups : public QObject, protected testsupport::PromptFixture
     std::unique_ptr<TNkCardForm> makeForm(const QString& group)
     {
         auto form = newForm(group);
-        form->host.inn = [] { return kInn; };
-        form->host.groupCaption = [f = form.get()] { return f->profile().groupCaption; };
-        form->host.userName = [] { return u"Иванов"_s; };
-        form->host.mainGeometry = [] { return QRect(); };
-        form->host.markInnWrong = [] {};
-        form->host.token = [] { return u"operator-token"_s; };
-        form->pause = [](int) {};
+        wireCardHost(*form, [] { return kInn; });
         form->FormActivate();
         return form;
     }

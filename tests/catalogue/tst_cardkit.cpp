@@ -1,3 +1,4 @@
+#include "CardFormHost.h"
 #include "catalogue/core/NkCardForm.h"
 #include "catalogue/core/NkCardKit.h"
 #include "catalogue/core/NkProfile.h"
@@ -131,12 +132,8 @@ class TestCardKit : public QObject, protected testsupport::PromptFixture
             form = std::make_unique<TStepProbe>(testProfile());
         else
             form = TNkCardForm::make(testProfile());
-        form->host.inn = [this] { return inn; };
-        form->host.groupCaption = [form = form.get()] { return form->profile().groupCaption; };
-        form->host.userName = [] { return u"Иванов"_s; };
-        form->host.mainGeometry = [] { return QRect(); };
+        wireCardHost(*form, [this] { return inn; });
         form->host.markInnWrong = [this] { innMarked = true; };
-        form->host.token = [] { return u"operator-token"_s; };
         return form;
     }
     QString section(const TNkCardForm& form) const

@@ -1,3 +1,4 @@
+#include "CardFormHost.h"
 #include "catalogue/core/NK_ALL.h"
 #include "catalogue/core/NkCardForm.h"
 #include "catalogue/lp/NC_lp_frm.h"
@@ -86,12 +87,7 @@ class TestCardSend : public QObject, protected testsupport::PromptFixture
         owner = std::make_unique<TNC_lp_frm>();
         form = owner.get();
         NC_lp_frm = form;
-        form->host.inn = [] { return kInn; };
-        form->host.groupCaption = [this] { return form->profile().groupCaption; };
-        form->host.userName = [] { return u"Иванов"_s; };
-        form->host.mainGeometry = [] { return QRect(); };
-        form->host.markInnWrong = [] {};
-        form->host.token = [] { return u"operator-token"_s; };
+        wireCardHost(*form, [] { return kInn; });
         form->pause = [this](int ms) { pauses << ms; };
         form->FormShow();
     }

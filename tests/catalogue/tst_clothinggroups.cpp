@@ -1,3 +1,4 @@
+#include "CardFormHost.h"
 #include "catalogue/core/NkCardForm.h"
 #include "catalogue/core/NkProfile.h"
 #include "catalogue/lp/NC_lp_frm.h"
@@ -77,12 +78,7 @@ class TestClothingGroups : public QObject, protected testsupport::PromptFixture
     std::unique_ptr<TNkCardForm> makeForm(const QString& group)
     {
         auto form = newForm(group);
-        form->host.inn = [this] { return inn; };
-        form->host.groupCaption = [f = form.get()] { return f->profile().groupCaption; };
-        form->host.userName = [] { return u"Иванов"_s; };
-        form->host.mainGeometry = [] { return QRect(); };
-        form->host.markInnWrong = [] {};
-        form->host.token = [] { return u"operator-token"_s; };
+        wireCardHost(*form, [this] { return inn; });
         form->pause = [this](int ms) { pauses << ms; };
         return form;
     }

@@ -1,3 +1,4 @@
+#include "CardFormHost.h"
 #include "catalogue/core/NkCardForm.h"
 #include "catalogue/core/NkProfile.h"
 #include "catalogue/core/NkViews.h"
@@ -49,13 +50,8 @@ class TestPerfumery : public QObject, protected testsupport::PromptFixture
     std::unique_ptr<TNC_perfum_frm> makeForm()
     {
         auto f = std::make_unique<TNC_perfum_frm>();
-        f->host.inn = [] { return kInn; };
+        wireCardHost(*f, [] { return kInn; });
         f->host.groupCaption = [] { return u"ДУХИ И ТУАЛЕТНАЯ ВОДА"_s; };
-        f->host.userName = [] { return u"Иванов"_s; };
-        f->host.mainGeometry = [] { return QRect(); };
-        f->host.markInnWrong = [] {};
-        f->host.token = [] { return u"operator-token"_s; };
-        f->pause = [](int) {};
         return f;
     }
     // A card in the editors: the type, brand, volume and unit, the rest as shown.

@@ -1,3 +1,4 @@
+#include "CardFormHost.h"
 #include "catalogue/core/NkCardForm.h"
 #include "catalogue/core/NkViews.h"
 #include "catalogue/radio/NC_radio_frm.h"
@@ -54,12 +55,9 @@ class TestRadioForm : public QObject, protected testsupport::PromptFixture
     std::unique_ptr<TNC_radio_frm> makeForm()
     {
         auto form = std::make_unique<TNC_radio_frm>();
-        form->host.inn = [this] { return inn; };
+        wireCardHost(*form, [this] { return inn; });
         form->host.groupCaption = [] { return u"РАДИОЭЛЕКТРОННАЯ ПРОДУКЦИЯ"_s; };
-        form->host.userName = [] { return u"Иванов"_s; };
-        form->host.mainGeometry = [] { return QRect(); };
         form->host.markInnWrong = [this] { innMarked = true; };
-        form->host.token = [] { return u"operator-token"_s; };
         form->pause = [this](int ms) { pauses << ms; };
         return form;
     }

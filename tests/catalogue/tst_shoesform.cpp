@@ -1,3 +1,4 @@
+#include "CardFormHost.h"
 #include "catalogue/core/NkCardForm.h"
 #include "catalogue/shoes/NC_shoes_frm.h"
 #include "catalogue/shoes/ShoesMatter.h"
@@ -93,12 +94,7 @@ private slots:
         owner = std::make_unique<TNC_shoes_frm>();
         form = owner.get();
         NC_shoes_frm = form;
-        form->host.inn = [] { return kInn; };
-        form->host.groupCaption = [this] { return form->profile().groupCaption; };
-        form->host.userName = [] { return u"Иванов"_s; };
-        form->host.mainGeometry = [] { return QRect(); };
-        form->host.markInnWrong = [] {};
-        form->host.token = [] { return u"operator-token"_s; };
+        wireCardHost(*form, [] { return kInn; });
         form->host.tnvedNodes = [this] { return picker->nodeTexts(); };
         form->FormShow();
     }

@@ -1,0 +1,24 @@
+#pragma once
+#include "catalogue/core/NkCardForm.h"
+
+#include <QRect>
+#include <QString>
+
+#include <functional>
+#include <utility>
+
+// The host a card form's tests give it in place of the main window: the participant's
+// INN from the test, the group's caption from the form's own profile, the user
+// "Иванов", no main window to follow, the operator token "operator-token"; a wrong INN
+// mark and the form's pauses go nowhere. A test that watches one of them sets its own
+// after this.
+inline void wireCardHost(TNkCardForm& form, std::function<QString()> inn)
+{
+    form.host.inn = std::move(inn);
+    form.host.groupCaption = [f = &form] { return f->profile().groupCaption; };
+    form.host.userName = [] { return QStringLiteral("Иванов"); };
+    form.host.mainGeometry = [] { return QRect(); };
+    form.host.markInnWrong = [] {};
+    form.host.token = [] { return QStringLiteral("operator-token"); };
+    form.pause = [](int) {};
+}
