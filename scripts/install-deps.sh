@@ -14,7 +14,7 @@ PACKAGES=(
   qt6-translations-l10n
   # libraries
   nlohmann-json3-dev libcpp-httplib-dev libssl-dev openssl
-  libzint-dev libzxing-dev libpoppler-qt6-dev libxlsxwriter-dev libminizip-dev zlib1g-dev
+  libzint-dev libzxing-dev libpoppler-qt6-dev libpoppler-cpp-dev libxlsxwriter-dev libminizip-dev zlib1g-dev
   # the reader of the operator's status answers, megabytes in a check of many codes
   libsimdjson-dev
   # GOST R 34.10-2012 keys and GOST R 34.11-2012 digests for signing

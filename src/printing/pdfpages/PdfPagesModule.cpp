@@ -1,12 +1,15 @@
 #include "printing/PdfPages.h"
 
+#include <QFile>
 #include <QImage>
-#include <QPainter>
 #include <ZXing/ReadBarcode.h>
 #include <algorithm>
 #include <cstring>
 #include <memory>
-#include <poppler-qt6.h>
+#include <poppler-document.h>
+#include <poppler-image.h>
+#include <poppler-page-renderer.h>
+#include <poppler-page.h>
 #include <vector>
 
 // The PDF reading module: poppler renders the pages, zxing-cpp decodes the symbols.
@@ -14,7 +17,8 @@
 
 struct PdfPages::Document
 {
-    std::unique_ptr<Poppler::Document> pdf;
+    std::unique_ptr<poppler::document> pdf;
+    poppler::page_renderer renderer;
 };
 
 namespace {
@@ -28,6 +32,18 @@ struct Found
     int left;
 };
 
+// The grey page on white paper with a white border of `border` pixels.
+QImage onWhitePaper(const poppler::image& page, int border)
+{
+    QImage paper(QSize(page.width(), page.height()) + QSize(2 * border, 2 * border),
+                 QImage::Format_Grayscale8);
+    paper.fill(Qt::white);
+    for (int y = 0; y < page.height(); ++y)
+        std::memcpy(paper.scanLine(y + border) + border,
+                    page.const_data() + qsizetype(y) * page.bytes_per_row(), size_t(page.width()));
+    return paper;
+}
+
 // Every DataMatrix symbol of one page image, top to bottom and then left to right
 // (labels of one row of a sheet lie within a few pixels of each other). One look at
 // the whole page finds every symbol of the label pages and sheets we print. Each
@@ -35,18 +51,11 @@ struct Found
 // is left; a page where one is (the decoder often misses a symbol that has much else
 // around it) is looked at again in overlapping windows twice the size of its
 // symbols, each symbol found painted over and its window looked at again.
-std::vector<Found> decodePage(const QImage& page, int dpi, bool* lookedAgain)
+std::vector<Found> decodePage(const poppler::image& page, int dpi, bool* lookedAgain)
 {
-    // On white paper (a transparent background would turn black in grey), with a
-    // white border of 2 mm: a page cut to the symbol (an EPS of one symbol) leaves
-    // the decoder no quiet zone around it.
-    const int border = std::max(4, int(dpi * 2 / 25.4));
-    QImage paper(page.size() + QSize(2 * border, 2 * border), QImage::Format_Grayscale8);
-    paper.fill(Qt::white);
-    {
-        QPainter painter(&paper);
-        painter.drawImage(border, border, page);
-    }
+    // With a white border of 2 mm: a page cut to the symbol (an EPS of one symbol)
+    // leaves the decoder no quiet zone around it.
+    QImage paper = onWhitePaper(page, std::max(4, int(dpi * 2 / 25.4)));
     QImage& gray = paper;
     ZXing::DecodeHints hints;
     hints.setFormats(ZXing::BarcodeFormat::DataMatrix);
@@ -136,13 +145,18 @@ std::vector<Found> decodePage(const QImage& page, int dpi, bool* lookedAgain)
 
 PdfPages::Document* openPdf(const QString& path)
 {
-    std::unique_ptr<Poppler::Document> pdf = Poppler::Document::load(path);
-    if (!pdf || pdf->isLocked())
+    std::unique_ptr<poppler::document> pdf(
+        poppler::document::load_from_file(QFile::encodeName(path).toStdString()));
+    if (!pdf || pdf->is_locked())
         return nullptr;
-    // Smoothed edges: a module a few pixels wide sits too close to the pixel grid
-    // for the decoder when the rasteriser does not smooth it.
-    pdf->setRenderHint(Poppler::Document::Antialiasing);
-    return new PdfPages::Document{std::move(pdf)};
+    auto* document = new PdfPages::Document{std::move(pdf), {}};
+    // Rendered straight into grey, the decoder's own input, on white paper. Smoothed
+    // edges: a module a few pixels wide sits too close to the pixel grid for the
+    // decoder when the rasteriser does not smooth it.
+    document->renderer.set_image_format(poppler::image::format_gray8);
+    document->renderer.set_paper_color(0xffffffff);
+    document->renderer.set_render_hint(poppler::page_renderer::antialiasing, true);
+    return document;
 }
 
 void closePdf(PdfPages::Document* document)
@@ -152,15 +166,17 @@ void closePdf(PdfPages::Document* document)
 
 int pageCount(const PdfPages::Document* document)
 {
-    return document->pdf->numPages();
+    return document->pdf->pages();
 }
 
 QStringList readPage(PdfPages::Document* document, int page, int dpi, bool* lookedAgain)
 {
     QStringList texts;
-    if (const std::unique_ptr<Poppler::Page> p = document->pdf->page(page)) {
-        const QImage image = p->renderToImage(dpi, dpi);
-        if (!image.isNull())
+    if (page < 0 || page >= document->pdf->pages())
+        return texts;
+    if (const std::unique_ptr<poppler::page> p{document->pdf->create_page(page)}) {
+        const poppler::image image = document->renderer.render_page(p.get(), dpi, dpi);
+        if (image.is_valid() && image.format() == poppler::image::format_gray8)
             for (const Found& f : decodePage(image, dpi, lookedAgain))
                 texts << f.text;
     }
