@@ -16,6 +16,9 @@ public:
     virtual void sbPrintCsvClick() = 0;
     // The first label number of the print tab.
     virtual void setFirstLabelNumber(const QString& number) = 0;
+    // Offers the names in the producer and brand box's list (each once, after those it
+    // holds), leaving what the box shows as it is.
+    virtual void addProducers(const QStringList& names) = 0;
     // The label of one SSCC (20 digits) through the label template file, in the
     // preview: the user-template report in its SSCC mode.
     virtual void showSsccLabel(const QString& templateFile, const QString& sscc) = 0;

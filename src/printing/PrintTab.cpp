@@ -919,6 +919,18 @@ void TPrintTab::showSsccLabels(const QString& templateFile, const QStringList& s
     Shoes::PriznakEAN = eanMode;
 }
 
+void TPrintTab::addProducers(const QStringList& names)
+{
+    // An item added to an empty box would become its text: the shown text is put back.
+    const QString shown = cbProduction->currentText();
+    const QSignalBlocker quiet(cbProduction);
+    for (const QString& name : names)
+        if (!name.isEmpty() &&
+            cbProduction->findText(name, Qt::MatchFixedString | Qt::MatchCaseSensitive) < 0)
+            cbProduction->addItem(name);
+    cbProduction->setEditText(shown);
+}
+
 void TPrintTab::setFirstLabelNumber(const QString& number)
 {
     edFirstNMB->setText(number);

@@ -74,6 +74,7 @@ public:
     // mode with the SSCC in the one-label grid and the EAN-13 mode 4 while it runs.
     void showSsccLabel(const QString& templateFile, const QString& sscc) override;
     void setFirstLabelNumber(const QString& number) override;
+    void addProducers(const QStringList& names) override;
     // One SSCC label per code through the template file, in the preview: the user
     // template's SSCC mode over the one-label grid, the EAN-13 mode 4 while it runs.
     void showSsccLabels(const QString& templateFile, const QStringList& ssccs) override;

@@ -1,6 +1,7 @@
 #include "app/Forms.h"
 #include "app/Markirovka.h"
 #include "catalogue/lp/lp_OpisanieFRM.h"
+#include "catalogue/perfumery/NC_perfum_frm.h"
 #include "common/GroupForms.h"
 #include "common/Shoes.h"
 #include "documents/GroupTables.h"
@@ -20,6 +21,7 @@
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTest>
+#include <QTimer>
 #include <QToolBar>
 
 using namespace Qt::StringLiterals;
@@ -362,6 +364,30 @@ private slots:
         }
         QVERIFY(Markirovka->edTnVedRemark->palette() != marked);
         QVERIFY(!lp_OpisanieFRM->isVisible());
+    }
+
+    // The perfumery form, opened from the main window the first time, offers its brands
+    // in the print tab's producer box without changing what the box shows; opening it
+    // again adds nothing.
+    void perfumeryBrandsJoinTheProducerBox()
+    {
+        selectGroup(u"ДУХИ И ТУАЛЕТНАЯ ВОДА"_s);
+        QComboBox* producers = Markirovka->cbProduction;
+        producers->setEditText(u"ООО Ромашка"_s);
+        const int before = producers->count();
+        const auto open = [] {
+            QTimer::singleShot(0, NC_perfum_frm, [] { NC_perfum_frm->reject(); });
+            Markirovka->nNKClick();
+        };
+        open();
+        QCOMPARE(producers->count(), before + 1151);
+        QCOMPARE(producers->itemText(before), u"Без товарного знака"_s);
+        QVERIFY(producers->findText(u"Arabian Oud"_s, Qt::MatchFixedString | Qt::MatchCaseSensitive) >
+                before);
+        QCOMPARE(producers->currentText(), u"ООО Ромашка"_s);
+        open();
+        QCOMPARE(producers->count(), before + 1151);
+        QCOMPARE(producers->currentText(), u"ООО Ромашка"_s);
     }
 
     void toysKeepsBaseReasons()

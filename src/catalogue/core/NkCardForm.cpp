@@ -98,6 +98,10 @@ TNkCardForm::TNkCardForm(NkProfile::Profile profile, QWidget* parent)
             MainParts->INN_CZ->setFocus();
         }
     };
+    host.addProducers = [](const QStringList& names) {
+        if (MainParts)
+            MainParts->addProducers(names);
+    };
     host.token = [] { return Shoes::TokenCRPT; };
     host.sign = [](const QByteArray& data) -> QString {
         if (!SUZ_Form)

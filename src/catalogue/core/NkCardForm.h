@@ -71,6 +71,8 @@ public:
         std::function<QString(const QByteArray&)> sign;
         // The texts of the group's TN VED picker tree, in tree order.
         std::function<QStringList()> tnvedNodes;
+        // Offers names in the main window's producer and brand box.
+        std::function<void(const QStringList&)> addProducers;
     };
 
     explicit TNkCardForm(NkProfile::Profile profile, QWidget* parent = nullptr);

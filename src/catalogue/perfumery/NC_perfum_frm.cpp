@@ -163,8 +163,11 @@ void TNC_perfum_frm::FormShow()
     AcCbBox->setEditText(u"КАРТОН ЛАМИНИРОВАННЫЙ"_s);
     const QSignalBlocker quiet(ACcbBrand);
     ACcbBrand->clear();
-    ACcbBrand->addItems(unitList(u"ListBrand"_s));
+    const QStringList brands = unitList(u"ListBrand"_s);
+    ACcbBrand->addItems(brands);
     ACcbBrand->setEditText(u"Без товарного знака"_s);
+    if (host.addProducers)
+        host.addProducers(brands);
     UpdateMemo();
 }
 
