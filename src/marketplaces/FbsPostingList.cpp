@@ -401,8 +401,10 @@ void TFbsForm::finishOzonList(int which)
     case OzonList::New: {
         pCheckAll->setFixedWidth(24);
         pNewPostawkaOZ->show();
+        // The warehouse is remembered by the text of its choice, which is what the
+        // cabinet looks for when it opens again.
         if (base)
-            for (const auto& [name, value] : {std::pair{u"warehouse_id"_s, edWarehouseId->text()},
+            for (const auto& [name, value] : {std::pair{u"warehouse_id"_s, cbWarehouse->currentText()},
                                               std::pair{u"magazin_id"_s, cbMagazin->currentText()}})
                 if (!value.isEmpty())
                     WriteBaseSetting(name, value);

@@ -240,7 +240,28 @@ private slots:
         QVERIFY(f->pAction->isVisible());
         QVERIFY(!f->pSaveXlsx->isVisible()); // one posting has no sticker code
         QVERIFY(f->sbNewZakaz->isEnabled());
-        QCOMPARE(f->ReadBaseSetting(u"warehouse_id"_s), u"21321684811000"_s);
+        QCOMPARE(f->ReadBaseSetting(u"warehouse_id"_s), u"Склад на Тверской"_s);
+    }
+
+    // The warehouse chosen for the new list is the one chosen again when the shop's
+    // warehouses are listed anew.
+    void rememberedWarehouse()
+    {
+        bind({}, {{u"warehouse_id"_s, u"22"_s},
+                  {u"warehouse_name"_s, u"Склад на Арбате"_s},
+                  {u"warehouse_type"_s, u"fbs"_s},
+                  {u"inn"_s, kShopInn}});
+        f->cbMagazinSelect();
+        const int arbat = f->cbWarehouse->findText(u"Склад на Арбате"_s);
+        QVERIFY(arbat > 0);
+        f->cbWarehouse->setCurrentIndex(arbat);
+        emit f->cbWarehouse->activated(arbat);
+        f->sbNewZakaz->click();
+        QVERIFY(requestsTo(kList).value(0).body.contains("\"warehouse_ids\":[22]"));
+        f->cbWarehouse->setCurrentIndex(0);
+        f->cbMagazinSelect();
+        QCOMPARE(f->cbWarehouse->currentText(), u"Склад на Арбате"_s);
+        QCOMPARE(f->edWarehouseId->text(), u"22"_s);
     }
 
     // The list of each button: its statuses, its mode, check marks only for the new
