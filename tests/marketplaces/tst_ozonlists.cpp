@@ -511,8 +511,11 @@ private slots:
         QFETCH(int, count);
         QFETCH(QString, summary);
         newListOf(count);
+        f->PBar1->setRange(0, 100);
         f->sbNewPostawkaOZClick();
         QCOMPARE(requestsTo(kShip).size(), count);
+        // The progress bar is set up for more than one marked posting only.
+        QCOMPARE(f->PBar1->maximum(), count > 1 ? count : 100);
         QCOMPARE(prompt->texts(), QStringList{summary});
         QVERIFY(requestsTo(kList)[0].body.contains("awaiting_deliver"));
         QCOMPARE(FbsUnit::Unit.GridMode, Grid::Zakaz);
@@ -528,8 +531,10 @@ private slots:
         f->sbNewPostawkaOZClick();
         QCOMPARE(requestsTo(kShip).size(), 0);
         prompt->expectAnswer(platform::ModalResult::OK);
+        f->PBar1->setRange(0, 100);
         f->sbNewPostawkaOZClick();
         QCOMPARE(requestsTo(kShip).size(), 2);
+        QCOMPARE(f->PBar1->maximum(), 100); // none was marked at the click
         QCOMPARE(prompt->texts().last(), u"2 заказа переданы в сборку"_s);
     }
 
