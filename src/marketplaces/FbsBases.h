@@ -48,6 +48,8 @@ public:
     // The rows whose columns equal `where` (all rows when empty), in the order written;
     // nullopt when the query fails (error() says why).
     std::optional<QList<QVariantMap>> select(const QString& table, const QVariantMap& where = {});
+    // `work` as one transaction (many reads in one go cost one lock).
+    bool batch(const std::function<bool()>& work) { return m_db.batch(work); }
 
 private:
     Marketplace m_marketplace;

@@ -87,6 +87,7 @@ TFbsForm::TFbsForm(QWidget* parent) : platform::TForm(parent)
 {
     setObjectName(u"FbsForm"_s);
     setCaption(u"Заполнение сборочных заданий Wildberries"_s);
+    now = [] { return QDateTime::currentDateTime(); };
     build();
     // A new window starts from a new unit state: its first activation picks the
     // participant's marketplace.
@@ -170,6 +171,23 @@ void TFbsForm::build()
          {sbNewZakaz, sbZakazGotov, sbZakazDostavka, sbZakasPVS, sbZakazOtkaz, sbZakazVozvrat})
         orders->addWidget(b);
     orders->addStretch();
+    gbPostavkaOzon = group(tsZakaz, "gbPostavkaOzon", u"ID отгрузки: "_s);
+    auto* carriage = new QVBoxLayout(gbPostavkaOzon);
+    edNmbPostavkaOzon = edit(gbPostavkaOzon, "edNmbPostavkaOzon");
+    edNmbPostavkaOzon->setReadOnly(true);
+    edNmbPostavkaOzon->setMinimumWidth(120);
+    pSetDelOtgruzka = platform::make<QWidget>(gbPostavkaOzon, "pSetDelOtgruzka");
+    auto* carriageButtons = new QHBoxLayout(pSetDelOtgruzka);
+    carriageButtons->setContentsMargins(0, 0, 0, 0);
+    SpeedButton1 = button(pSetDelOtgruzka, "SpeedButton1", u"Подтвердить отгрузку"_s);
+    sbDelPostavka = button(pSetDelOtgruzka, "sbDelPostavka", u"Отменить"_s);
+    carriageButtons->addWidget(SpeedButton1);
+    carriageButtons->addWidget(sbDelPostavka);
+    carriage->addWidget(edNmbPostavkaOzon);
+    carriage->addWidget(pSetDelOtgruzka);
+    pSetDelOtgruzka->hide();
+    gbPostavkaOzon->hide();
+    orders->addWidget(gbPostavkaOzon);
 
     auto* settings = new QHBoxLayout(tsSettings);
     gbApiOZON = group(tsSettings, "gbApiOZON", u"API доступ"_s);
@@ -241,9 +259,11 @@ void TFbsForm::build()
     cbMyOffice = list(TabSheet1, "cbMyOffice");
     cbMyOffice->setMinimumWidth(320);
     SpeedButton21 = button(TabSheet1, "SpeedButton21", u"Офисы WB"_s);
+    SpeedButton3 = button(TabSheet1, "SpeedButton3", u"Поставки ОЗОН"_s);
     wbGoods->addWidget(label(TabSheet1, "lbCity", u"Город:"_s));
     for (QWidget* w : {static_cast<QWidget*>(edCity), static_cast<QWidget*>(sbGetOffice),
-                       static_cast<QWidget*>(cbMyOffice), static_cast<QWidget*>(SpeedButton21)})
+                       static_cast<QWidget*>(cbMyOffice), static_cast<QWidget*>(SpeedButton21),
+                       static_cast<QWidget*>(SpeedButton3)})
         wbGoods->addWidget(w);
     wbGoods->addStretch();
 
@@ -298,6 +318,8 @@ void TFbsForm::build()
     centre->addWidget(sgOzon, 1);
     centre->addWidget(pKnopki);
     root->addWidget(Panel3, 1);
+
+    buildPostingStrip();
 
     PBar1 = platform::make<QProgressBar>(this, "PBar1");
     PBar1->hide();
@@ -356,6 +378,12 @@ void TFbsForm::build()
     connect(cbWarehouse, &QComboBox::activated, this,
             platform::guarded([this](int) { cbWarehouseSelect(); }));
     connect(cbMagazin, &QComboBox::activated, this, platform::guarded([this](int) { cbMagazinSelect(); }));
+    connect(SpeedButton1, &QPushButton::clicked, this,
+            platform::guarded([this](bool) { SpeedButton1Click(); }));
+    connect(sbDelPostavka, &QPushButton::clicked, this,
+            platform::guarded([this](bool) { sbDelPostavkaClick(); }));
+    connect(SpeedButton3, &QPushButton::clicked, this,
+            platform::guarded([this](bool) { SpeedButton3Click(); }));
 }
 
 bool TFbsForm::isOzon() const
@@ -682,6 +710,10 @@ void TFbsForm::ClearSgOzon()
     sgOzon->setRowCount(1);
     sgOzon->setColCount(1);
     sgOzon->clearCells();
+    for (QWidget* w :
+         {pSaveXlsx, pSaveSticker, pNewPostawkaOZ, pAction, pVivod, pDostavka, pKizOzon, pBottom})
+        w->hide();
+    pCheckAll->setFixedWidth(1);
     FbsUnit::Unit.GridMode = FbsUnit::Grid::None;
     FbsUnit::Unit.RowChecks.clear();
     FbsUnit::Unit.ShowChecks = false;

@@ -1,9 +1,12 @@
 #pragma once
 #include "platform/Form.h"
 
+#include <QDateTime>
+#include <QRect>
 #include <QString>
 #include <QVariantMap>
 
+#include <functional>
 #include <memory>
 
 class QCheckBox;
@@ -125,6 +128,38 @@ public:
     QString ReadBaseSetting(const QString& name);
     void WriteBaseSetting(const QString& name, const QString& value);
 
+    // The five OZON posting lists: new, assembled, in delivery, delivered, cancelled.
+    void sbNewZakazClick();
+    void sbZakazGotovClick();
+    void sbZakazDostavkaClick();
+    void sbZakasPVSClick();
+    void sbZakazOtkazClick();
+    // 2 columns and 2 rows, row height 20, one fixed row and column.
+    void InitSgOzon();
+    // The bound codes of `oz_cz` into columns 7 and 19 of the listed postings.
+    void FillKizFromOzonBase();
+    // Every row's check mark set to the state of cbCheckAll.
+    void cbCheckAllClick();
+    // A left click released over a row's check box in column 0 inverts its mark.
+    void sgOzonMouseUp(const QPoint& at);
+    // The check box of a column-0 cell: 4 pixels in from its left, centred vertically.
+    QRect checkBoxRect(const QRect& cell) const;
+    // "Собрать заказы": the marked new postings reported as assembled, one package per
+    // unit; "Передать в доставку": a carriage created for the assembled ones.
+    void sbNewPostawkaOZClick();
+    void sbDostavkaClick();
+    // The carriage of edNmbPostavkaOzon confirmed ("Подтвердить отгрузку") or cancelled
+    // ("Отменить").
+    void SpeedButton1Click();
+    void sbDelPostavkaClick();
+    // "Поставки ОЗОН": the assembled postings of the period requested.
+    void SpeedButton3Click();
+    // "КИЗ в OZON": the marks OZON holds for the marked postings into column 7.
+    void sbKizOzonClick();
+    void GetOzonMarks();
+    // The clock of the carriage's departure date; tests fix it.
+    std::function<QDateTime()> now;
+
     // ---- top panel
     QWidget* pTop = nullptr;
     QLabel* lbNameMP = nullptr;
@@ -160,6 +195,24 @@ public:
     QLineEdit* edLimit = nullptr; // the retry hint of the last Wildberries request
     QLineEdit* Edit1 = nullptr;
     QProgressBar* PBar1 = nullptr;
+    // ---- the list's strip of actions (pKnopki)
+    QWidget* pCheckAll = nullptr;
+    QCheckBox* cbCheckAll = nullptr;
+    QWidget* pNewPostawkaOZ = nullptr;
+    QPushButton* sbNewPostawkaOZ = nullptr;
+    QWidget* pSaveSticker = nullptr;
+    QWidget* pSaveXlsx = nullptr;
+    QWidget* pKizOzon = nullptr;
+    QPushButton* sbKizOzon = nullptr;
+    QWidget* pAction = nullptr;
+    QWidget* pVivod = nullptr;
+    QWidget* pDostavka = nullptr;
+    QPushButton* sbDostavka = nullptr;
+    QGroupBox* gbPostavkaOzon = nullptr;
+    QLineEdit* edNmbPostavkaOzon = nullptr;
+    QWidget* pSetDelOtgruzka = nullptr;
+    QPushButton* SpeedButton1 = nullptr;  // "Подтвердить отгрузку"
+    QPushButton* sbDelPostavka = nullptr; // "Отменить"
     // ---- cabinet
     QWidget* pKabinet = nullptr;
     QTabWidget* pcOzon = nullptr;
@@ -198,6 +251,7 @@ public:
     QPushButton* sbGetOffice = nullptr;
     QComboBox* cbMyOffice = nullptr;
     QPushButton* SpeedButton21 = nullptr;
+    QPushButton* SpeedButton3 = nullptr; // "Поставки ОЗОН"
     QGroupBox* gbScanSettings = nullptr;
     QCheckBox* cbChekStatusCode = nullptr;
     QCheckBox* cbChekInnCode = nullptr;
@@ -232,6 +286,14 @@ private:
                     const QString& updateFailed);
     // The Wildberries database for the offices; false after saying it is missing.
     bool wbBaseForOffices();
+    // The strip of the lists' actions below sgOzon, its drawing and its clicks.
+    void buildPostingStrip();
+    void runOzonList(int list);
+    // Column widths: each column its widest text plus 11 pixels, an empty one hidden,
+    // column 19 always hidden; from column `first` on.
+    void AutoSizeColumn(int first = 0);
+    void finishOzonList(int list);
+    bool anyCode() const;
 
     std::unique_ptr<FbsUnit::MarketBase> m_ozonBase;
     std::unique_ptr<FbsUnit::MarketBase> m_wbBase;

@@ -2,6 +2,9 @@
 
 #include <QDir>
 #include <QFile>
+#include <QMap>
+
+#include <optional>
 
 #include <nlohmann/json.hpp>
 
@@ -16,6 +19,7 @@ struct Route
     QString path;
     QByteArray body;
     int status = 200;
+    std::optional<std::string> cursor; // answers only the requests with this "cursor"
 };
 
 QList<Route> routesOf(const QString& folder)
@@ -34,6 +38,8 @@ QList<Route> routesOf(const QString& folder)
         route.method = QString::fromStdString(r.value("method", std::string("GET")));
         route.path = QString::fromStdString(r.value("path", std::string()));
         route.status = r.value("status", 200);
+        if (r.contains("cursor"))
+            route.cursor = r.value("cursor", std::string());
         QFile file(dir.filePath(QString::fromStdString(r.value("file", std::string()))));
         if (file.open(QIODevice::ReadOnly))
             route.body = file.readAll();
@@ -55,15 +61,33 @@ FakeResponse jsonAnswer(int status, const QByteArray& body)
 
 FakeOzon::FakeOzon(FakeHttpService& http, const QString& clientId, const QString& apiKey) : m_http(http)
 {
+    // A path may have several routes, one per page: the request's "cursor" picks it.
+    QMap<QString, QList<Route>> byPath;
+    QStringList order;
     for (const Route& route : routesOf(QStringLiteral("ozon"))) {
+        const QString key = route.method + QLatin1Char(' ') + route.path;
+        if (!byPath.contains(key))
+            order << key;
+        byPath[key] << route;
+    }
+    for (const QString& key : order) {
+        const QList<Route> routes = byPath.value(key);
         m_http.on(
-            route.method, QStringLiteral("/ozon/") + route.path,
-            [route, clientId, apiKey](const RecordedRequest& r) {
+            routes.front().method, QStringLiteral("/ozon/") + routes.front().path,
+            [routes, clientId, apiKey](const RecordedRequest& r) {
                 if (r.header("Client-Id") != clientId.toUtf8() || r.header("Api-Key") != apiKey.toUtf8())
                     return jsonAnswer(
                         401,
                         R"({"code":16,"message":"Client-Id and Api-Key headers are required","details":[]})");
-                return jsonAnswer(route.status, route.body);
+                const auto body = nlohmann::json::parse(r.body.toStdString(), nullptr, false);
+                const std::string cursor =
+                    body.is_object() && body.contains("cursor") && body["cursor"].is_string()
+                        ? body["cursor"].get<std::string>()
+                        : std::string();
+                for (const Route& route : routes)
+                    if (!route.cursor || *route.cursor == cursor)
+                        return jsonAnswer(route.status, route.body);
+                return jsonAnswer(400, R"({"code":3,"message":"unknown cursor","details":[]})");
             });
     }
 }

@@ -17,7 +17,9 @@ namespace testsupport {
 // A request without a route fails the test as every fake's does.
 
 // The OZON seller API, root baseUrl() + "/ozon/". Requests need "Client-Id" and
-// "Api-Key" equal to those given, else 401 with an OZON error object.
+// "Api-Key" equal to those given, else 401 with an OZON error object. A route with a
+// "cursor" answers only the requests whose body has that "cursor" (the pages of a
+// list); the postings list has two pages, "" and "page-2".
 class FakeOzon
 {
 public:
