@@ -343,15 +343,17 @@ struct Views
     int titledUnlessHiddenTo = 7; // then to this one when not hidden
     int narrowerHidden = 10;      // later ones only when wider than this; narrower ones hidden
     QString productGroupId;       // the operator's id of the group
-    // The four-digit headings the group lists whole, and the ten-digit codes it lists of
-    // the headings it does not list whole.
+    // The four-digit headings the group lists whole, the ten-digit codes it lists of
+    // the headings it does not list whole, and the subheadings (five to nine digits)
+    // whose codes it lists.
     QStringList tnVedGroups;
     // The session window's list keeps only the cards of those headings (unless asked
     // for every heading); false: every card of the group id.
     bool sessionByHeading = true;
     // The answer's members of a card line after the running number and the GTIN;
     // "@status" is the status text of goodStatus, "@kind" the card kind, "@kindMarking"
-    // the card kind told with the industrial-marking cards, "@kindOwn" productKind or,
+    // the card kind told with the industrial-marking cards, "@kindLevel" the card kind
+    // with a group pack ("level" "inner-pack") told apart, "@kindOwn" productKind or,
     // for a kind not in the vocabulary, productKindOther.
     QStringList lineFields;
     // Cards of every product group and heading give lines (only their status decides).
