@@ -524,6 +524,8 @@ struct Switches
     bool moderateErrorsOnList = false;
     // The card list's entities are turned back whatever their letter case.
     bool unescapeNoCase = false;
+    // A card-list cell left empty (a date without a time, say) holds one blank.
+    bool listBlankCells = false;
     // "Стандартные настройки": "ask" (the question, then saved) or "blank" (no question:
     // the date window and the key are written blank and the key is no longer used).
     QString standard = QStringLiteral("ask");

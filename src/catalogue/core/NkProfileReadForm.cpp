@@ -345,6 +345,7 @@ void readSwitches(const json& v, Profile& p)
     optional(o, "askManyCards", w.askManyCards);
     optional(o, "moderateErrorsOnList", w.moderateErrorsOnList);
     optional(o, "unescapeNoCase", w.unescapeNoCase);
+    optional(o, "listBlankCells", w.listBlankCells);
     optional(o, "standard", w.standard);
     if (w.standard != "ask"_L1 && w.standard != "blank"_L1)
         refuse(u"standard: неизвестный способ"_s);
