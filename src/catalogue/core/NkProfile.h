@@ -96,6 +96,9 @@ struct Settings
     // The stop date is the settings page's alone: activation leaves the picker as it
     // is and a save does not write it.
     bool stopOnPageOnly = false;
+    // A save writes the stop date too; false: the stop date chosen serves the next
+    // requests only, and the stored one (or today) comes back at the next activation.
+    bool stopSaved = true;
     int countMax = 25;
     QList<Switch> switches;
 };

@@ -151,6 +151,8 @@ void readSettings(const json& v, Profile& p)
         s.keyKeptWhenBlank = boolean(o["keyKeptWhenBlank"], "keyKeptWhenBlank");
     if (has(o, "stopOnPageOnly"))
         s.stopOnPageOnly = boolean(o["stopOnPageOnly"], "stopOnPageOnly");
+    if (has(o, "stopSaved"))
+        s.stopSaved = boolean(o["stopSaved"], "stopSaved");
     if (has(o, "countMax"))
         s.countMax = integer(o["countMax"], "countMax", 1, 10000);
     if (has(o, "switches")) {
