@@ -21,6 +21,7 @@
 #include "catalogue/shoes/NC_shoes_frm.h"
 #include "catalogue/shoes/PodborTNVED.h"
 #include "catalogue/shoes/shoes_OpisanieFRM.h"
+#include "catalogue/softdrinks/NC_softdrinks_frm.h"
 #include "common/ExchangeLog.h"
 #include "documents/GroupTables.h"
 #include "documents/ModFrm.h"
@@ -292,6 +293,7 @@ void createOtherForms()
     create(NC_gadgets_frm);
     create(gadgets_OpisanieFRM);
     create(NC_softdrinks_frm);
+    installCardForm(*NC_softdrinks_frm);
     create(softdrinks_OpisanieFRM);
     create(FbsForm);
     // The exchange log is on from the start when its file exists.

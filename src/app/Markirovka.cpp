@@ -17,6 +17,7 @@
 #include "common/MainHelpers.h"
 #include "common/Shoes.h"
 #include "documents/DocumentsSettings.h"
+#include "documents/GroupTables.h"
 #include "labels/DataMatrix.h"
 #include "labels/LabelReport.h"
 #include "operator/CommandStates.h"
@@ -243,14 +244,10 @@ void TMarkirovka::buildParticipantPanel()
     pTgGrupp = platform::make<QWidget>(pPG_User, "pTgGrupp");
     auto* hg = new QHBoxLayout(pTgGrupp);
     hg->setContentsMargins(0, 0, 0, 0);
-    cbGrupp = list(pTgGrupp, "cbGrupp",
-                   {S("ПРЕДМЕТЫ ОДЕЖДЫ, БЕЛЬЕ"), S("ОДЕЖДА ( 1 СЛОЙ, ДЕТСКАЯ)"),
-                    S("ОДЕЖДА ИНДИВИДУАЛЬНОЙ ЗАЩИТЫ"), S("ОБУВНЫЕ ТОВАРЫ"), S("ДУХИ И ТУАЛЕТНАЯ ВОДА"),
-                    S("ШИНЫ И ПОКРЫШКИ"), S("БИОЛОГИЧЕСКИ АКТИВНЫЕ ДОБАВКИ"), S("ВЕЛОСИПЕДЫ И РАМЫ"),
-                    S("МЕДИЦИНСКИЕ ИЗДЕЛИЯ"), S("АНТИСЕПТИКИ"), S("ИГРЫ И ИГРУШКИ ДЛЯ ДЕТЕЙ"),
-                    S("МОТОРНЫЕ МАСЛА"), S("КОСМЕТИКА, БЫТОВАЯ ХИМИЯ"), S("НАТУРАЛЬНЫЙ МЕХ"),
-                    S("РАДИОЭЛЕКТРОННАЯ ПРОДУКЦИЯ"), S("НОУТБУКИ И СМАРТФОНЫ")});
-    cbGrupp->setMaxVisibleItems(16);
+    cbGrupp = list(pTgGrupp, "cbGrupp");
+    for (const GroupTables::Caption& c : GroupTables::captions())
+        cbGrupp->addItem(c.caption);
+    cbGrupp->setMaxVisibleItems(cbGrupp->count());
     hg->addWidget(new QLabel(S("Товарная группа:"), pTgGrupp));
     hg->addWidget(cbGrupp);
     connect(cbGrupp, qOverload<int>(&QComboBox::activated), this,

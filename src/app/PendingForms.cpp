@@ -150,12 +150,6 @@ Tgadgets_OpisanieFRM::Tgadgets_OpisanieFRM(QWidget* parent) : platform::TForm(pa
     setObjectName(QStringLiteral("gadgets_OpisanieFRM"));
 }
 
-TNC_softdrinks_frm* NC_softdrinks_frm = nullptr;
-TNC_softdrinks_frm::TNC_softdrinks_frm(QWidget* parent) : platform::TForm(parent)
-{
-    setObjectName(QStringLiteral("NC_softdrinks_frm"));
-}
-
 Tsoftdrinks_OpisanieFRM* softdrinks_OpisanieFRM = nullptr;
 Tsoftdrinks_OpisanieFRM::Tsoftdrinks_OpisanieFRM(QWidget* parent) : platform::TForm(parent)
 {

@@ -234,15 +234,6 @@ public:
 };
 extern Tgadgets_OpisanieFRM* gadgets_OpisanieFRM;
 
-// STAND-IN(the soft-drinks card form, src/catalogue/softdrinks): an empty hidden window.
-class TNC_softdrinks_frm : public platform::TForm
-{
-    Q_OBJECT
-public:
-    explicit TNC_softdrinks_frm(QWidget* parent = nullptr);
-};
-extern TNC_softdrinks_frm* NC_softdrinks_frm;
-
 // STAND-IN(the soft-drinks TN VED picker, src/catalogue/softdrinks): an empty hidden window.
 class Tsoftdrinks_OpisanieFRM : public platform::TForm
 {

@@ -29,7 +29,8 @@ const std::vector<Caption>& captions()
          false},
         {u"НОУТБУКИ И СМАРТФОНЫ"_s, u"gadgets"_s, false, u"gadgets_OpisanieFRM"_s, u"NC_gadgets_frm"_s,
          false},
-        {u"СОКОВАЯ ПРОДУКЦИЯ"_s, QString(), false, u"softdrinks_OpisanieFRM"_s, u"NC_softdrinks_frm"_s, true},
+        {u"СОКОВАЯ ПРОДУКЦИЯ"_s, u"softdrinks"_s, false, u"softdrinks_OpisanieFRM"_s, u"NC_softdrinks_frm"_s,
+         true},
     };
     return table;
 }
@@ -283,6 +284,11 @@ std::vector<Layout> makeLayouts()
     l.hideSrokGodn = true;
     l.hideSrokGodnKor = true;
     l.vvodVid = {kContract, kCross, kImport, kOutside, kReason};
+    t.push_back(l);
+
+    // The juice caption changes no tab: every tab keeps its base state.
+    l = {};
+    l.kodTG = u"softdrinks"_s;
     t.push_back(l);
     return t;
 }

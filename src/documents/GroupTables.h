@@ -20,8 +20,8 @@ struct Caption
     bool showBeforeAnalog; // the card form's show handler runs before NewTechKart
 };
 
-// The 16 captions of the group list in its order, then the juice caption, which
-// only the form dispatch answers to. A caption's index is its GroupForms slot.
+// The captions of the group list in its order, the juice caption last. A caption's
+// index is its GroupForms slot.
 const std::vector<Caption>& captions();
 // The index of the caption in captions(), -1 for none; `listOnly` skips the
 // captions the group list does not offer.

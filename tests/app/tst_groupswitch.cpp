@@ -234,6 +234,36 @@ private slots:
         QVERIFY(!m->sbKvitance->isEnabled());
     }
 
+    // The juice caption is offered last; it sets the group's code and leaves every
+    // other caption's tabs and lists as that caption makes them.
+    void juiceCaption()
+    {
+        TMarkirovka* m = Markirovka;
+        QCOMPARE(m->cbGrupp->count(), kCaptions.size() + 1);
+        QCOMPARE(m->cbGrupp->itemText(m->cbGrupp->count() - 1), u"СОКОВАЯ ПРОДУКЦИЯ"_s);
+        const auto state = [m] {
+            QStringList s{Shoes::KodTG, QString::number(Shoes::XmlGrupp)};
+            for (QWidget* page : {m->tsUtilisation, m->tsNabor, m->tsReturn, m->tsWriteoff, m->tsRemark})
+                s << QString::number(tabShown(page));
+            for (const QComboBox* box : {m->cbVvodVid, m->cbPrichina, m->cbReasonRemark, m->cbSertSootv,
+                                         m->cbTypeUpak, m->cbContryEAES})
+                s << items(box).join(u'|') + u'#' + QString::number(box->currentIndex());
+            s << QString::number(visible(m->ckbEaES)) << QString::number(visible(m->cbOSU))
+              << QString::number(m->nAnalogAdd->isVisible());
+            return s;
+        };
+        for (const QString& caption : kCaptions) {
+            selectGroup(caption);
+            const QStringList before = state();
+            selectGroup(u"СОКОВАЯ ПРОДУКЦИЯ"_s);
+            QCOMPARE(Shoes::KodTG, u"softdrinks"_s);
+            QVERIFY(!Shoes::XmlGrupp);
+            QVERIFY(m->sbNkGS->isEnabled());
+            selectGroup(caption);
+            QCOMPARE(state(), before);
+        }
+    }
+
     void dispatchGoesToTheCaptionsForms()
     {
         std::array<RecordingCard, GroupForms::kSlots> cards;

@@ -3,6 +3,7 @@
 #include "catalogue/core/NkCardKit.h"
 #include "catalogue/lp/NC_lp_frm.h"
 #include "catalogue/perfumery/NC_perfum_frm.h"
+#include "catalogue/softdrinks/NC_softdrinks_frm.h"
 #include "platform/IniFile.h"
 #include "platform/StringGrid.h"
 #include "support/FakeCatalogue.h"
@@ -31,12 +32,16 @@ std::unique_ptr<TNkCardForm> newForm(const QString& group)
 {
     if (group == "perfumery"_L1)
         return std::make_unique<TNC_perfum_frm>();
+    if (group == "softdrinks"_L1)
+        return std::make_unique<TNC_softdrinks_frm>();
     return std::make_unique<TNC_lp_frm>();
 }
 
 // A heading each group lists.
 QString codeOf(const QString& group)
 {
+    if (group == "softdrinks"_L1)
+        return u"2009711000"_s;
     return group == "perfumery"_L1 ? u"3303001000"_s : u"4203300000"_s;
 }
 
@@ -114,6 +119,9 @@ private slots:
         QTest::newRow("lp none") << u"lp"_s << u"lost"_s << u"Неизвестный статус"_s;
         QTest::newRow("perfumery none") << u"perfumery"_s << u"lost"_s << u"Неизвестный статус"_s;
         QTest::newRow("perfumery archived") << u"perfumery"_s << u"archived"_s << u"В архиве"_s;
+        QTest::newRow("softdrinks two: errors first")
+            << u"softdrinks"_s << u"[\"notsigned\",\"errors\"]"_s << u"Требует изменений"_s;
+        QTest::newRow("softdrinks none") << u"softdrinks"_s << QString() << u"Неизвестный статус"_s;
     }
     void statusTexts()
     {
@@ -132,6 +140,7 @@ private slots:
         QTest::addColumn<int>("found"); // the row "духи" finds, -1 none
         QTest::newRow("lp") << u"lp"_s << false << 1;
         QTest::newRow("perfumery") << u"perfumery"_s << true << -1;
+        QTest::newRow("softdrinks") << u"softdrinks"_s << true << -1;
     }
     void listPanelsColoursAndSearch()
     {
@@ -178,6 +187,8 @@ private slots:
         QTest::newRow("perfumery 2000, no")
             << u"perfumery"_s << 2000 << false << one
             << QStringList{question, u"В таблице будут видимы только 1000 карточек"_s};
+        QTest::newRow("softdrinks 1000") << u"softdrinks"_s << 1000 << true << one << QStringList();
+        QTest::newRow("softdrinks 2000") << u"softdrinks"_s << 2000 << true << three << QStringList();
     }
     void listPages()
     {
@@ -244,6 +255,7 @@ private slots:
         QTest::addColumn<bool>("asks");
         QTest::newRow("lp") << u"lp"_s << false;
         QTest::newRow("perfumery") << u"perfumery"_s << true;
+        QTest::newRow("softdrinks") << u"softdrinks"_s << true;
     }
     void askBeforeAList()
     {
@@ -268,6 +280,7 @@ private slots:
         QTest::addColumn<QString>("key");
         QTest::newRow("lp") << u"lp"_s << true << u"01.01.2020"_s << QString();
         QTest::newRow("perfumery") << u"perfumery"_s << false << QString() << QString();
+        QTest::newRow("softdrinks") << u"softdrinks"_s << false << QString() << QString();
     }
     void standardSettings()
     {
@@ -303,6 +316,8 @@ private slots:
         QTest::newRow("lp") << u"lp"_s << NkCardKit::HttpResultText(NkProfile::Profile{}, 0);
         QTest::newRow("perfumery") << u"perfumery"_s
                                    << u"Сервер Национального Каталога не доступен. Попробуйте позже"_s;
+        QTest::newRow("softdrinks") << u"softdrinks"_s
+                                    << u"Запрос не отправлен. Проверьте доступность интернета"_s;
     }
     void noAnswerText()
     {

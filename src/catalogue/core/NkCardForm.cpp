@@ -1057,7 +1057,7 @@ bool TNkCardForm::writeSettings()
         put(CatalogueSettings::apikeyGS, edApiKey->text());
     put(*CatalogueSettings::cardKey(m_profile.settings.startKey),
         dtpStartGS->date().toString(u"dd.MM.yyyy"_s));
-    if (!m_profile.settings.stopOnPageOnly)
+    if (!m_profile.settings.stopOnPageOnly && m_profile.settings.stopSaved)
         put(*CatalogueSettings::cardKey(m_profile.settings.stopKey),
             dtpStopGS->date().toString(u"dd.MM.yyyy"_s));
     put(CatalogueSettings::CountNK, QString::number(udKolGs->value()));

@@ -105,7 +105,9 @@ public:
     // ---- the card table
     void ClearSgNk();
     void AutoSizeSgNK(int firstCol);
-    void TitleSgNK(); // the titles of the working table, in the group's layout variant
+    // The titles of the working table, in the group's layout variant; a group may title
+    // only some columns, or by what its editors hold.
+    virtual void TitleSgNK();
     void TitleRekNK();
     void cbStatOtborSelect();
     void sbSearchClick();
@@ -156,7 +158,8 @@ public:
 
     // ---- one card: check, add, load back, the table's rows
     bool CheckKartNK();
-    void sbSaveGtinClick();
+    // Adds the card of the editors as a new working-table row.
+    virtual void sbSaveGtinClick();
     void sgNKClick();
     // A click at a cell: one in the title row (or a fixed column) sorts by its column.
     void sgNKMouseUp(int col, int row);
@@ -265,6 +268,7 @@ protected:
     friend class TestShoesForm;
     friend class TestShoesPicker;
     friend class TestShoesWizard;
+    friend class TestSoftdrinksForm;
     friend class TestSuzCatalogue;
 
     // ---- the frame: what a group's class lays out, shows and reads

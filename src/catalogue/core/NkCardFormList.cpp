@@ -174,9 +174,20 @@ void TNkCardForm::sbGetAllClick()
     const Qt::CaseSensitivity cs = sw.unescapeNoCase ? Qt::CaseInsensitive : Qt::CaseSensitive;
     for (int i = 0; i < lines.size(); ++i) {
         const NkCardList::CardLine& l = lines.at(i);
-        sgNK->setRows(i + 1, {QString::number(i + 1), l.gtin, NkCardKit::XmlUnescape(l.name, cs),
-                              NkCardKit::XmlUnescape(l.brand, cs), CardStatusesText(l.status),
-                              CardStatusesText(l.detailed), l.goodId, l.date, l.time});
+        QStringList cells{QString::number(i + 1),
+                          l.gtin,
+                          NkCardKit::XmlUnescape(l.name, cs),
+                          NkCardKit::XmlUnescape(l.brand, cs),
+                          CardStatusesText(l.status),
+                          CardStatusesText(l.detailed),
+                          l.goodId,
+                          l.date,
+                          l.time};
+        if (sw.listBlankCells)
+            for (QString& cell : cells)
+                if (cell.isEmpty())
+                    cell = u" "_s;
+        sgNK->setRows(i + 1, cells);
     }
     sgNK->setRows(0, m_profile.layouts.value(u"AL"_s).titles);
     sgNK->endUpdate();

@@ -88,7 +88,11 @@ bool ParseProductList(const QString& answer, const QStringList& headings, int& t
         const bool held = anywhere && std::any_of(headings.cbegin(), headings.cend(), [&](const QString& h) {
                               return !h.isEmpty() && tnved.contains(h);
                           });
-        if (!held && !headings.contains(tnved.left(4)) && !headings.contains(tnved))
+        // A subheading of five to nine digits lists the codes that begin with it.
+        const bool under = std::any_of(headings.cbegin(), headings.cend(), [&](const QString& h) {
+            return h.size() > 4 && h.size() < 10 && tnved.startsWith(h);
+        });
+        if (!held && !under && !headings.contains(tnved.left(4)) && !headings.contains(tnved))
             continue;
         CardLine line;
         line.gtin = field(g, "gtin");

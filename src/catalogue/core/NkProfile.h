@@ -96,6 +96,9 @@ struct Settings
     // The stop date is the settings page's alone: activation leaves the picker as it
     // is and a save does not write it.
     bool stopOnPageOnly = false;
+    // A save writes the stop date too; false: the stop date chosen serves the next
+    // requests only, and the stored one (or today) comes back at the next activation.
+    bool stopSaved = true;
     int countMax = 25;
     QList<Switch> switches;
 };
@@ -343,15 +346,17 @@ struct Views
     int titledUnlessHiddenTo = 7; // then to this one when not hidden
     int narrowerHidden = 10;      // later ones only when wider than this; narrower ones hidden
     QString productGroupId;       // the operator's id of the group
-    // The four-digit headings the group lists whole, and the ten-digit codes it lists of
-    // the headings it does not list whole.
+    // The four-digit headings the group lists whole, the ten-digit codes it lists of
+    // the headings it does not list whole, and the subheadings (five to nine digits)
+    // whose codes it lists.
     QStringList tnVedGroups;
     // The session window's list keeps only the cards of those headings (unless asked
     // for every heading); false: every card of the group id.
     bool sessionByHeading = true;
     // The answer's members of a card line after the running number and the GTIN;
     // "@status" is the status text of goodStatus, "@kind" the card kind, "@kindMarking"
-    // the card kind told with the industrial-marking cards, "@kindOwn" productKind or,
+    // the card kind told with the industrial-marking cards, "@kindLevel" the card kind
+    // with a group pack ("level" "inner-pack") told apart, "@kindOwn" productKind or,
     // for a kind not in the vocabulary, productKindOther.
     QStringList lineFields;
     // Cards of every product group and heading give lines (only their status decides).
@@ -522,6 +527,8 @@ struct Switches
     bool moderateErrorsOnList = false;
     // The card list's entities are turned back whatever their letter case.
     bool unescapeNoCase = false;
+    // A card-list cell left empty (a date without a time, say) holds one blank.
+    bool listBlankCells = false;
     // "Стандартные настройки": "ask" (the question, then saved) or "blank" (no question:
     // the date window and the key are written blank and the key is no longer used).
     QString standard = QStringLiteral("ask");

@@ -151,6 +151,8 @@ void readSettings(const json& v, Profile& p)
         s.keyKeptWhenBlank = boolean(o["keyKeptWhenBlank"], "keyKeptWhenBlank");
     if (has(o, "stopOnPageOnly"))
         s.stopOnPageOnly = boolean(o["stopOnPageOnly"], "stopOnPageOnly");
+    if (has(o, "stopSaved"))
+        s.stopSaved = boolean(o["stopSaved"], "stopSaved");
     if (has(o, "countMax"))
         s.countMax = integer(o["countMax"], "countMax", 1, 10000);
     if (has(o, "switches")) {
@@ -345,6 +347,7 @@ void readSwitches(const json& v, Profile& p)
     optional(o, "askManyCards", w.askManyCards);
     optional(o, "moderateErrorsOnList", w.moderateErrorsOnList);
     optional(o, "unescapeNoCase", w.unescapeNoCase);
+    optional(o, "listBlankCells", w.listBlankCells);
     optional(o, "standard", w.standard);
     if (w.standard != "ask"_L1 && w.standard != "blank"_L1)
         refuse(u"standard: неизвестный способ"_s);

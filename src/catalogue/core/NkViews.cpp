@@ -66,6 +66,13 @@ QString CardKind(bool isSet, bool isKit, bool isTechGtin)
     return u"Единица товара"_s;
 }
 
+QString LevelCardKind(bool isSet, bool isKit, bool isTechGtin, const QString& level)
+{
+    if (!isSet && !isKit && !isTechGtin && level == u"inner-pack"_s)
+        return u"Групповая потреб. упаковка"_s;
+    return CardKind(isSet, isKit, isTechGtin);
+}
+
 QString MarkingCardKind(bool isSet, bool isKit, bool isTechGtin, bool isSim)
 {
     if (isKit)
@@ -113,6 +120,9 @@ bool ViewGtinNK(const NkProfile::Profile& profile, const QString& answer, bool a
                 value = NkCardKit::CardStatusText(profile, status);
             else if (from == u"@kind"_s)
                 value = CardKind(flag(card, "isSet"), flag(card, "isKit"), flag(card, "isTechGtin"));
+            else if (from == u"@kindLevel"_s)
+                value = LevelCardKind(flag(card, "isSet"), flag(card, "isKit"), flag(card, "isTechGtin"),
+                                      platform::jsontext::text(card, "level"));
             else if (from == u"@kindMarking"_s)
                 value = MarkingCardKind(flag(card, "isSet"), flag(card, "isKit"), flag(card, "isTechGtin"),
                                         flag(card, "isSim"));

@@ -27,6 +27,9 @@ QString CardKind(bool isSet, bool isKit, bool isTechGtin);
 // The card kind where industrial-marking cards exist: "Комплект", "Техническая
 // карточка", "Набор ИМ" or "Карточка ИМ" (isSim), else "Набор" or "Единица товара".
 QString MarkingCardKind(bool isSet, bool isKit, bool isTechGtin, bool isSim);
+// The card kind where a group pack has cards of its own: as CardKind, but a card of no
+// other kind whose level is "inner-pack" is a "Групповая потреб. упаковка".
+QString LevelCardKind(bool isSet, bool isKit, bool isTechGtin, const QString& level);
 
 // Appends the line of each card of the answer's `results` that the group lists: not
 // archived, of the group's operator id, published when `onlyPublished`, and (unless
