@@ -67,6 +67,8 @@ TNC_bicycle_frm::TNC_bicycle_frm(QWidget* parent) : TNkCardForm(BicycleProfile::
 {
     const NkProfile::Profile& p = profile();
     QWidget* page = TabSheet1;
+    lbMassa = new QLabel(u"Масса, кг: "_s, page);
+    lbMassa->setObjectName(u"lbMassa"_s);
     edMassa = platform::controls::edit(page, "edMassa");
     edMassa->setToolTip(u"Конструктивная масса в кг"_s);
     pArtikul = platform::make<QFrame>(page, "pArtikul");
@@ -262,16 +264,13 @@ void TNC_bicycle_frm::showGroupPanels()
 
 void TNC_bicycle_frm::showUnitRows(bool shown)
 {
-    QWidget* mass = control(u"rowMassa"_s);
-    if (shown) {
-        if (mass)
-            mass->show();
+    lbMassa->setVisible(shown);
+    edMassa->setVisible(shown);
+    if (shown)
         return;
-    }
     // A set is its members: no model, rim, profile or mass of its own.
-    for (QWidget* w : {static_cast<QWidget*>(pModArtSos), static_cast<QWidget*>(pArtikul), mass})
-        if (w)
-            w->hide();
+    pModArtSos->hide();
+    pArtikul->hide();
 }
 
 bool TNC_bicycle_frm::checkRest()

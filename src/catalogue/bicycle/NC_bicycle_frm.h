@@ -2,6 +2,7 @@
 #include "catalogue/core/NkCardForm.h"
 
 class QFrame;
+class QLabel;
 class QLineEdit;
 
 // The bicycle card form ("ВЕЛОСИПЕДЫ И РАМЫ": bicycles with and without an engine,
@@ -48,6 +49,7 @@ protected:
     void showUnitRows(bool shown) override;
 
     // ---- the group's editors
+    QLabel* lbMassa = nullptr;
     QLineEdit* edMassa = nullptr;
     QFrame* pArtikul = nullptr;
     QComboBox* cbArtikul = nullptr;
