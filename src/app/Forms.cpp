@@ -9,6 +9,9 @@
 #include "app/PendingForms.h"
 #include "app/Skan.h"
 #include "app/frmDrop.h"
+#include "catalogue/bicycle/NC_bicycle_frm.h"
+#include "catalogue/bicycle/VeloForm.h"
+#include "catalogue/bicycle/bicycle_OpisanieFRM.h"
 #include "catalogue/core/InfoRD.h"
 #include "catalogue/core/SuzCatalogue.h"
 #include "catalogue/core/UpakForm.h"
@@ -268,7 +271,15 @@ void createOtherForms()
     create(NC_lp3v_frm);
     installCardForm(*NC_lp3v_frm);
     create(NC_bicycle_frm);
+    installCardForm(*NC_bicycle_frm);
+    installPicker(*bicycle_OpisanieFRM, *NC_bicycle_frm);
     create(VeloForm);
+    NC_bicycle_frm->stockCard = [](const NkCardAnswers::Card& card) {
+        if (VeloForm) {
+            VeloForm->fill(card);
+            VeloForm->ShowModal();
+        }
+    };
     create(NC_wheelchairs_frm);
     create(ditTableEDOfrm);
     create(NC_toys_frm);

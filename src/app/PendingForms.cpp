@@ -30,12 +30,6 @@ TNC_tires_frm::TNC_tires_frm(QWidget* parent) : platform::TForm(parent)
     setObjectName(QStringLiteral("NC_tires_frm"));
 }
 
-Tbicycle_OpisanieFRM* bicycle_OpisanieFRM = nullptr;
-Tbicycle_OpisanieFRM::Tbicycle_OpisanieFRM(QWidget* parent) : platform::TForm(parent)
-{
-    setObjectName(QStringLiteral("bicycle_OpisanieFRM"));
-}
-
 Tantiseptic_OpisanieFRM* antiseptic_OpisanieFRM = nullptr;
 Tantiseptic_OpisanieFRM::Tantiseptic_OpisanieFRM(QWidget* parent) : platform::TForm(parent)
 {
@@ -58,18 +52,6 @@ Twheelchairs_OpisanieFRM* wheelchairs_OpisanieFRM = nullptr;
 Twheelchairs_OpisanieFRM::Twheelchairs_OpisanieFRM(QWidget* parent) : platform::TForm(parent)
 {
     setObjectName(QStringLiteral("wheelchairs_OpisanieFRM"));
-}
-
-TNC_bicycle_frm* NC_bicycle_frm = nullptr;
-TNC_bicycle_frm::TNC_bicycle_frm(QWidget* parent) : platform::TForm(parent)
-{
-    setObjectName(QStringLiteral("NC_bicycle_frm"));
-}
-
-TVeloForm* VeloForm = nullptr;
-TVeloForm::TVeloForm(QWidget* parent) : platform::TForm(parent)
-{
-    setObjectName(QStringLiteral("VeloForm"));
 }
 
 TNC_wheelchairs_frm* NC_wheelchairs_frm = nullptr;

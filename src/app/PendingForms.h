@@ -54,15 +54,6 @@ public:
 };
 extern TNC_tires_frm* NC_tires_frm;
 
-// STAND-IN(the bicycles TN VED picker, src/catalogue/bicycle): an empty hidden window.
-class Tbicycle_OpisanieFRM : public platform::TForm
-{
-    Q_OBJECT
-public:
-    explicit Tbicycle_OpisanieFRM(QWidget* parent = nullptr);
-};
-extern Tbicycle_OpisanieFRM* bicycle_OpisanieFRM;
-
 // STAND-IN(the antiseptics TN VED picker, src/catalogue/antiseptic): an empty hidden window.
 class Tantiseptic_OpisanieFRM : public platform::TForm
 {
@@ -98,24 +89,6 @@ public:
     explicit Twheelchairs_OpisanieFRM(QWidget* parent = nullptr);
 };
 extern Twheelchairs_OpisanieFRM* wheelchairs_OpisanieFRM;
-
-// STAND-IN(the bicycles card form, src/catalogue/bicycle): an empty hidden window.
-class TNC_bicycle_frm : public platform::TForm
-{
-    Q_OBJECT
-public:
-    explicit TNC_bicycle_frm(QWidget* parent = nullptr);
-};
-extern TNC_bicycle_frm* NC_bicycle_frm;
-
-// STAND-IN(the bicycles stock-description window, src/catalogue/bicycle): an empty hidden window.
-class TVeloForm : public platform::TForm
-{
-    Q_OBJECT
-public:
-    explicit TVeloForm(QWidget* parent = nullptr);
-};
-extern TVeloForm* VeloForm;
 
 // STAND-IN(the medical-devices card form, src/catalogue/wheelchairs): an empty hidden window.
 class TNC_wheelchairs_frm : public platform::TForm

@@ -1,4 +1,6 @@
 #include "CardFormHost.h"
+#include "catalogue/bicycle/BicycleProfile.h"
+#include "catalogue/bicycle/NC_bicycle_frm.h"
 #include "catalogue/core/NkCardForm.h"
 #include "catalogue/core/NkCardKit.h"
 #include "catalogue/core/NkProfile.h"
@@ -122,6 +124,8 @@ class TestCardKit : public QObject, protected testsupport::PromptFixture
             form = std::make_unique<TNC_lp_frm>();
         else if (which == "radio"_L1)
             form = std::make_unique<TNC_radio_frm>();
+        else if (which == "bicycle"_L1)
+            form = std::make_unique<TNC_bicycle_frm>();
         else if (which == "feed"_L1)
             form =
                 TNkCardForm::make(layered(kTestProfile + QStringList{QStringLiteral(TEST_DATA_DIR) +
@@ -360,6 +364,12 @@ private slots:
         QTest::newRow("radio fixed order") << u"radio"_s << u"[\"notsigned\",\"errors\"]"_s
                                            << u"Не известно"_s << u"Требует изменений, Ожидает подписания"_s;
         QTest::newRow("radio none") << u"radio"_s << QString() << u"Не известно"_s << u"Неизвестный статус"_s;
+        // Bicycles: an unknown code is told as it came; several words, the first found.
+        QTest::newRow("bicycle unknown code as it came")
+            << u"bicycle"_s << u"archived"_s << u"archived"_s << u"В архиве"_s;
+        QTest::newRow("bicycle first found") << u"bicycle"_s << u"[\"notsigned\",\"errors\"]"_s
+                                             << u"[\"notsigned\",\"errors\"]"_s << u"Требует изменений"_s;
+        QTest::newRow("bicycle exact word") << u"bicycle"_s << u"draft"_s << u"Черновик"_s << u"Черновик"_s;
     }
     void statusTexts()
     {
@@ -367,9 +377,10 @@ private slots:
         QFETCH(QString, word);
         QFETCH(QString, single);
         QFETCH(QString, several);
-        const NkProfile::Profile p = group == "lp"_L1      ? LpProfile::shared()
-                                     : group == "radio"_L1 ? RadioProfile::shared()
-                                                           : testProfile();
+        const NkProfile::Profile p = group == "lp"_L1        ? LpProfile::shared()
+                                     : group == "radio"_L1   ? RadioProfile::shared()
+                                     : group == "bicycle"_L1 ? BicycleProfile::shared()
+                                                             : testProfile();
         QCOMPARE(NkCardKit::CardStatusText(p, word), single);
         QCOMPARE(NkCardKit::CardStatusesText(p, word), several);
     }
@@ -452,6 +463,8 @@ private slots:
         QTest::newRow("probe") << u"probe"_s << 17 << u"AL"_s << u"TK"_s;
         // Radio opens on the catalogue's list, and clearing keeps the mode it finds.
         QTest::newRow("radio") << u"radio"_s << 20 << u"AL"_s << u"AL"_s;
+        // So do bicycles.
+        QTest::newRow("bicycle") << u"bicycle"_s << 20 << u"AL"_s << u"AL"_s;
     }
     void tableStatesOverBothProfiles()
     {
@@ -529,6 +542,8 @@ private slots:
         QTest::newRow("radio count letters") << u"radio"_s << u"CountNK"_s << u"abc"_s << u"25"_s;
         QTest::newRow("radio start wrong")
             << u"radio"_s << u"dateStartGS"_s << u"31.02.2024"_s << u"01.01.2026"_s;
+        QTest::newRow("bicycle start wrong")
+            << u"bicycle"_s << u"dateStartGS"_s << u"31.02.2024"_s << u"01.01.2024"_s;
     }
     void settingsRoundTrip()
     {
@@ -1007,6 +1022,8 @@ private slots:
         QTest::newRow("clothing") << u"lp"_s << u"TK"_s << 2 << 2;
         QTest::newRow("probe") << u"probe"_s << u"AL"_s << 3 << 1;
         QTest::newRow("radio") << u"radio"_s << u"AL"_s << 2 << 2;
+        // Bicycles search with the letter case and filter by the whole status.
+        QTest::newRow("bicycle") << u"bicycle"_s << u"AL"_s << 3 << 1;
     }
     void switchesOverTwoGroups()
     {

@@ -105,8 +105,9 @@ struct Looked
 {
     std::function<QString(int col)> cell;
     std::function<QString(const QString& editor)> editor;
-    QString kind;     // the card kind
-    QString category; // the category's name
+    std::function<bool(const QString& editor)> ticked; // none in the table
+    QString kind;                                      // the card kind
+    QString category;                                  // the category's name
 };
 
 QString sourceText(const Looked& l, int col, const QString& editor)
@@ -139,6 +140,8 @@ bool holds(const NkProfile::FeedCondition& c, const Looked& l)
                 return false;
         return true;
     }
+    if (c.kind == "ticked"_L1)
+        return l.ticked && l.ticked(c.editor);
     if (c.kind == "word"_L1)
         return any([&](const QString& v) { return !v.isEmpty() && text.contains(v, Qt::CaseInsensitive); });
     return false;
@@ -432,6 +435,7 @@ Built cardFeed(const NkProfile::Profile& profile, const Editors& e, int moderati
     Looked looked;
     looked.cell = [](int) { return QString(); };
     looked.editor = e.text;
+    looked.ticked = e.ticked;
     looked.kind = type;
     looked.category = e.text(u"cbKategoriya"_s).trimmed();
     bool noPermit = false;

@@ -136,7 +136,9 @@ public:
 
     // ---- editors
     void UpdateMemo();
-    void cbTnved_GChange();
+    // The TN VED group chosen: its lists and panels; a group whose change differs (a
+    // kind that keeps its lists, a mode that picks no code) says so over it.
+    virtual void cbTnved_GChange();
     // Categories, codes, kinds, gender or age choices and, in mode "TK", the sample
     // values of the heading.
     void FillTnvedGroup(int group);
@@ -255,6 +257,7 @@ protected:
     friend class TNkTnVedPicker;
     friend class TestAnalogCard;
     friend class TestAttributeFetchWindow;
+    friend class TestBicycleForm;
     friend class TestCardEditor;
     friend class TestCardKit;
     friend class TestCardList;

@@ -68,7 +68,7 @@ QString CardStatusText(const NkProfile::Profile& profile, const QString& word)
     for (const auto& [status, text] : profile.single.words)
         if (matches(profile.single.match, word, status))
             return text;
-    return profile.single.other;
+    return profile.single.otherAsIs ? word : profile.single.other;
 }
 
 QString CardStatusesText(const NkProfile::Profile& profile, const QString& text)

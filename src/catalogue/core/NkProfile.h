@@ -27,6 +27,7 @@ struct StatusTable
     Match match = Match::Exact;
     QList<QPair<QString, QString>> words; // status word -> text, in the order tested
     QString other;                        // single word: no word matched
+    bool otherAsIs = false;               // single word: no word matched gives the word itself
     QString joiner;                       // several words: between the texts found
     QString none;                         // several words: none found
     bool first = false;                   // several words: only the first found, in the table's order
@@ -241,7 +242,7 @@ struct FeedCondition
     // of `values`), "cardKind" (the card kind is one of `values`), "category" (the
     // category's name is one of `values`), "allFilled" (every column of `cols` and
     // editor of `editors` is filled), "word" (the source holds one of `values`, letter
-    // case ignored)
+    // case ignored), "ticked" (the editors' switch `editor` is ticked; never in the table)
     QString kind;
     int col = -1;
     QString editor;

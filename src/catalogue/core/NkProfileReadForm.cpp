@@ -38,6 +38,7 @@ StatusTable statusTable(const json& v, const char* what)
     if (has(o, "none"))
         t.none = text(o["none"], what);
     optional(o, "first", t.first);
+    optional(o, "otherAsIs", t.otherAsIs);
     return t;
 }
 
