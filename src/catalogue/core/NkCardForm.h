@@ -504,6 +504,8 @@ private:
     QDate defaultStart(const QString& configured) const;
     void setDefaultDates(const QString& configured);
     QString settingsSection() const;
+    // The section of the name-part switches.
+    QString switchSection() const;
     QString settingDefault(const QString& key) const;
     bool hasKey(const QString& key) const;
     bool writeSettings();

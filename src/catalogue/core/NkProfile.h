@@ -98,6 +98,9 @@ struct Settings
     bool stopOnPageOnly = false;
     int countMax = 25;
     QList<Switch> switches;
+    // "group": the name-part switches are kept in the section named by the group code
+    // while the other keys stay in `section`; empty: beside the other keys.
+    QString switchSection;
 };
 
 // One cell of a working-table row written from an editor.
