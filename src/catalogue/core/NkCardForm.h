@@ -126,8 +126,9 @@ public:
     // ---- settings tab
     void sbSettingsGSClick();
     void cboxApiKeyClick();
-    void sbDefaultGSClick();
-    void sbSaveGSClick();
+    // A group with settings of its own beside the kit's extends these two.
+    virtual void sbDefaultGSClick();
+    virtual void sbSaveGSClick();
     void PageControl1Change();
 
     // ---- editors
