@@ -387,7 +387,7 @@ struct RekField
     bool quotedName = false; // the header writes the name in double quotes
     // "zero", "gtin" (padded to 14 with "0"), "plain", "quoted", "quotedEsc" (double
     // quotes as "&quot;"), "quotedPair" (`col` + " " + `col2`), "countryEntry" (the
-    // country entry holding "(" + code + "|", quoted), "inn"
+    // country entry holding "(" + code + "|", quoted), "inn", "quotedInn"
     QString take = QStringLiteral("plain");
     int col = -1; // -1: empty
     int col2 = -1;
@@ -403,6 +403,8 @@ struct Rek
     QString headingAttr;                    // fills column 0 first
     QString linenHeading;                   // the heading of the alternative columns and fields
     int emptyFields = 10;                   // the empty fields closing the header line
+    int lineEmptyFields = 0;                // ... and each card's line
+    int statusCol = 30;                     // the card's status text in the working table
     QHash<QString, QString> countryAliases; // upper-cased country text -> the list's name
     QList<RekField> fields;
 };
