@@ -3,6 +3,7 @@
 #include "catalogue/core/NkCardKit.h"
 #include "catalogue/lp/NC_lp_frm.h"
 #include "catalogue/perfumery/NC_perfum_frm.h"
+#include "catalogue/tires/NC_tires_frm.h"
 #include "platform/IniFile.h"
 #include "platform/StringGrid.h"
 #include "support/FakeCatalogue.h"
@@ -31,12 +32,16 @@ std::unique_ptr<TNkCardForm> newForm(const QString& group)
 {
     if (group == "perfumery"_L1)
         return std::make_unique<TNC_perfum_frm>();
+    if (group == "tires"_L1)
+        return std::make_unique<TNC_tires_frm>();
     return std::make_unique<TNC_lp_frm>();
 }
 
 // A heading each group lists.
 QString codeOf(const QString& group)
 {
+    if (group == "tires"_L1)
+        return u"4011100003"_s;
     return group == "perfumery"_L1 ? u"3303001000"_s : u"4203300000"_s;
 }
 
@@ -114,6 +119,9 @@ private slots:
         QTest::newRow("lp none") << u"lp"_s << u"lost"_s << u"Неизвестный статус"_s;
         QTest::newRow("perfumery none") << u"perfumery"_s << u"lost"_s << u"Неизвестный статус"_s;
         QTest::newRow("perfumery archived") << u"perfumery"_s << u"archived"_s << u"В архиве"_s;
+        QTest::newRow("tires two: the first")
+            << u"tires"_s << u"[\"notsigned\",\"draft\"]"_s << u"Черновик"_s;
+        QTest::newRow("tires archived") << u"tires"_s << u"archived"_s << u"В архиве"_s;
     }
     void statusTexts()
     {
@@ -132,6 +140,7 @@ private slots:
         QTest::addColumn<int>("found"); // the row "духи" finds, -1 none
         QTest::newRow("lp") << u"lp"_s << false << 1;
         QTest::newRow("perfumery") << u"perfumery"_s << true << -1;
+        QTest::newRow("tires") << u"tires"_s << true << -1;
     }
     void listPanelsColoursAndSearch()
     {
@@ -173,6 +182,7 @@ private slots:
             u"\r\nВы уверены что хотите увидеть их все?"_s;
         QTest::newRow("lp 1000") << u"lp"_s << 1000 << true << one << QStringList();
         QTest::newRow("lp 2000") << u"lp"_s << 2000 << true << three << QStringList();
+        QTest::newRow("tires 2000") << u"tires"_s << 2000 << true << three << QStringList();
         QTest::newRow("perfumery 1000") << u"perfumery"_s << 1000 << true << one << QStringList();
         QTest::newRow("perfumery 2000") << u"perfumery"_s << 2000 << true << three << QStringList{question};
         QTest::newRow("perfumery 2000, no")
@@ -212,6 +222,8 @@ private slots:
                             << u"У Вас нет карточек в статусе: Любой статус"_s;
         QTest::newRow("perfumery") << u"perfumery"_s << QStringList{u"04600000000001"_s, u"04600000000002"_s}
                                    << u"У Вас нет черновиков и карточек в статусе: Любой статус"_s;
+        QTest::newRow("tires") << u"tires"_s << QStringList{u"04600000000004"_s}
+                               << u"У Вас нет карточек в статусе: Любой статус"_s;
     }
     void listKeepsAndTells()
     {
@@ -219,7 +231,7 @@ private slots:
         QFETCH(QStringList, kept);
         QFETCH(QString, none);
         auto form = makeForm(group);
-        const QStringList codes{u"3303001000"_s, u"9933030000"_s, u"4203300000"_s};
+        const QStringList codes{u"3303001000"_s, u"9933030000"_s, u"4203300000"_s, u"4011100003"_s};
         std::vector<json> listed;
         for (int i = 0; i < codes.size(); ++i)
             listed.push_back(FakeCatalogue::listedGood(u"0460000000000%1"_s.arg(i + 1), u"Карточка"_s,
@@ -244,6 +256,7 @@ private slots:
         QTest::addColumn<bool>("asks");
         QTest::newRow("lp") << u"lp"_s << false;
         QTest::newRow("perfumery") << u"perfumery"_s << true;
+        QTest::newRow("tires") << u"tires"_s << false;
     }
     void askBeforeAList()
     {
@@ -268,6 +281,7 @@ private slots:
         QTest::addColumn<QString>("key");
         QTest::newRow("lp") << u"lp"_s << true << u"01.01.2020"_s << QString();
         QTest::newRow("perfumery") << u"perfumery"_s << false << QString() << QString();
+        QTest::newRow("tires") << u"tires"_s << true << u"01.01.2020"_s << QString();
     }
     void standardSettings()
     {

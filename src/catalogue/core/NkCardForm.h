@@ -265,6 +265,7 @@ protected:
     friend class TestShoesPicker;
     friend class TestShoesWizard;
     friend class TestSuzCatalogue;
+    friend class TestTiresForm;
 
     // ---- the frame: what a group's class lays out, shows and reads
     QLabel* pGruppNk = nullptr;
