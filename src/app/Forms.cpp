@@ -25,6 +25,8 @@
 #include "catalogue/shoes/PodborTNVED.h"
 #include "catalogue/shoes/shoes_OpisanieFRM.h"
 #include "catalogue/softdrinks/NC_softdrinks_frm.h"
+#include "catalogue/tires/NC_tires_frm.h"
+#include "catalogue/tires/tires_OpisanieFRM.h"
 #include "common/ExchangeLog.h"
 #include "documents/GroupTables.h"
 #include "documents/ModFrm.h"
@@ -263,6 +265,8 @@ void createOtherForms()
     create(NC_bio_frm);
     create(tires_OpisanieFRM);
     create(NC_tires_frm);
+    installCardForm(*NC_tires_frm);
+    installPicker(*tires_OpisanieFRM, *NC_tires_frm);
     create(bicycle_OpisanieFRM);
     create(antiseptic_OpisanieFRM);
     create(NC_antiseptic_frm);

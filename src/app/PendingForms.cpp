@@ -18,16 +18,6 @@ TNC_bio_frm::TNC_bio_frm(QWidget* parent) : platform::TForm(parent)
     setObjectName(QStringLiteral("NC_bio_frm"));
 }
 
-Ttires_OpisanieFRM* tires_OpisanieFRM = nullptr;
-Ttires_OpisanieFRM::Ttires_OpisanieFRM(QWidget* parent) : platform::TForm(parent)
-{
-    setObjectName(QStringLiteral("tires_OpisanieFRM"));
-}
-
-TNC_tires_frm* NC_tires_frm = nullptr;
-TNC_tires_frm::TNC_tires_frm(QWidget* parent) : platform::TForm(parent)
-{
-    setObjectName(QStringLiteral("NC_tires_frm"));
 }
 
 Tantiseptic_OpisanieFRM* antiseptic_OpisanieFRM = nullptr;

@@ -36,23 +36,6 @@ public:
 };
 extern TNC_bio_frm* NC_bio_frm;
 
-// STAND-IN(the tyres TN VED picker, src/catalogue/tires): an empty hidden window.
-class Ttires_OpisanieFRM : public platform::TForm
-{
-    Q_OBJECT
-public:
-    explicit Ttires_OpisanieFRM(QWidget* parent = nullptr);
-};
-extern Ttires_OpisanieFRM* tires_OpisanieFRM;
-
-// STAND-IN(the tyres card form, src/catalogue/tires): an empty hidden window.
-class TNC_tires_frm : public platform::TForm
-{
-    Q_OBJECT
-public:
-    explicit TNC_tires_frm(QWidget* parent = nullptr);
-};
-extern TNC_tires_frm* NC_tires_frm;
 
 // STAND-IN(the antiseptics TN VED picker, src/catalogue/antiseptic): an empty hidden window.
 class Tantiseptic_OpisanieFRM : public platform::TForm

@@ -4,6 +4,7 @@
 #include "catalogue/lp/NC_lp_frm.h"
 #include "catalogue/perfumery/NC_perfum_frm.h"
 #include "catalogue/softdrinks/NC_softdrinks_frm.h"
+#include "catalogue/tires/NC_tires_frm.h"
 #include "platform/IniFile.h"
 #include "platform/StringGrid.h"
 #include "support/FakeCatalogue.h"
@@ -34,6 +35,8 @@ std::unique_ptr<TNkCardForm> newForm(const QString& group)
         return std::make_unique<TNC_perfum_frm>();
     if (group == "softdrinks"_L1)
         return std::make_unique<TNC_softdrinks_frm>();
+    if (group == "tires"_L1)
+        return std::make_unique<TNC_tires_frm>();
     return std::make_unique<TNC_lp_frm>();
 }
 
@@ -42,6 +45,8 @@ QString codeOf(const QString& group)
 {
     if (group == "softdrinks"_L1)
         return u"2009711000"_s;
+    if (group == "tires"_L1)
+        return u"4011100003"_s;
     return group == "perfumery"_L1 ? u"3303001000"_s : u"4203300000"_s;
 }
 
@@ -122,6 +127,9 @@ private slots:
         QTest::newRow("softdrinks two: errors first")
             << u"softdrinks"_s << u"[\"notsigned\",\"errors\"]"_s << u"Требует изменений"_s;
         QTest::newRow("softdrinks none") << u"softdrinks"_s << QString() << u"Неизвестный статус"_s;
+        QTest::newRow("tires two: the first")
+            << u"tires"_s << u"[\"notsigned\",\"draft\"]"_s << u"Черновик"_s;
+        QTest::newRow("tires archived") << u"tires"_s << u"archived"_s << u"В архиве"_s;
     }
     void statusTexts()
     {
@@ -141,6 +149,7 @@ private slots:
         QTest::newRow("lp") << u"lp"_s << false << 1;
         QTest::newRow("perfumery") << u"perfumery"_s << true << -1;
         QTest::newRow("softdrinks") << u"softdrinks"_s << true << -1;
+        QTest::newRow("tires") << u"tires"_s << true << -1;
     }
     void listPanelsColoursAndSearch()
     {
@@ -182,6 +191,7 @@ private slots:
             u"\r\nВы уверены что хотите увидеть их все?"_s;
         QTest::newRow("lp 1000") << u"lp"_s << 1000 << true << one << QStringList();
         QTest::newRow("lp 2000") << u"lp"_s << 2000 << true << three << QStringList();
+        QTest::newRow("tires 2000") << u"tires"_s << 2000 << true << three << QStringList();
         QTest::newRow("perfumery 1000") << u"perfumery"_s << 1000 << true << one << QStringList();
         QTest::newRow("perfumery 2000") << u"perfumery"_s << 2000 << true << three << QStringList{question};
         QTest::newRow("perfumery 2000, no")
@@ -223,6 +233,8 @@ private slots:
                             << u"У Вас нет карточек в статусе: Любой статус"_s;
         QTest::newRow("perfumery") << u"perfumery"_s << QStringList{u"04600000000001"_s, u"04600000000002"_s}
                                    << u"У Вас нет черновиков и карточек в статусе: Любой статус"_s;
+        QTest::newRow("tires") << u"tires"_s << QStringList{u"04600000000004"_s}
+                               << u"У Вас нет карточек в статусе: Любой статус"_s;
     }
     void listKeepsAndTells()
     {
@@ -230,7 +242,7 @@ private slots:
         QFETCH(QStringList, kept);
         QFETCH(QString, none);
         auto form = makeForm(group);
-        const QStringList codes{u"3303001000"_s, u"9933030000"_s, u"4203300000"_s};
+        const QStringList codes{u"3303001000"_s, u"9933030000"_s, u"4203300000"_s, u"4011100003"_s};
         std::vector<json> listed;
         for (int i = 0; i < codes.size(); ++i)
             listed.push_back(FakeCatalogue::listedGood(u"0460000000000%1"_s.arg(i + 1), u"Карточка"_s,
@@ -256,6 +268,7 @@ private slots:
         QTest::newRow("lp") << u"lp"_s << false;
         QTest::newRow("perfumery") << u"perfumery"_s << true;
         QTest::newRow("softdrinks") << u"softdrinks"_s << true;
+        QTest::newRow("tires") << u"tires"_s << false;
     }
     void askBeforeAList()
     {
@@ -281,6 +294,7 @@ private slots:
         QTest::newRow("lp") << u"lp"_s << true << u"01.01.2020"_s << QString();
         QTest::newRow("perfumery") << u"perfumery"_s << false << QString() << QString();
         QTest::newRow("softdrinks") << u"softdrinks"_s << false << QString() << QString();
+        QTest::newRow("tires") << u"tires"_s << true << u"01.01.2020"_s << QString();
     }
     void standardSettings()
     {

@@ -909,6 +909,11 @@ QString TNkCardForm::settingsSection() const
     return host.inn ? host.inn().trimmed() : QString();
 }
 
+QString TNkCardForm::switchSection() const
+{
+    return m_profile.settings.switchSection == "group"_L1 ? m_profile.groupCode : settingsSection();
+}
+
 bool TNkCardForm::hasKey(const QString& key) const
 {
     return m_profile.settings.keys.contains(key);
@@ -977,7 +982,7 @@ void TNkCardForm::readSettingsInto(bool all)
     if (all)
         for (const NkProfile::Switch& s : m_profile.settings.switches) {
             bool ok = false;
-            const int value = ini.ReadString(section, s.key, QString()).trimmed().toInt(&ok);
+            const int value = ini.ReadString(switchSection(), s.key, QString()).trimmed().toInt(&ok);
             switches.value(s.control)->setChecked(ok ? value != 0 : s.def);
         }
     if (hasKey(u"apikeyGS"_s)) {
@@ -1061,9 +1066,13 @@ bool TNkCardForm::writeSettings()
         put(*CatalogueSettings::cardKey(m_profile.settings.stopKey),
             dtpStopGS->date().toString(u"dd.MM.yyyy"_s));
     put(CatalogueSettings::CountNK, QString::number(udKolGs->value()));
+    QList<std::pair<QString, QString>> switched;
     for (const NkProfile::Switch& s : m_profile.settings.switches)
-        values.append({s.key, switches.value(s.control)->isChecked() ? u"1"_s : u"0"_s});
-    return ini.WriteStrings(section, values);
+        switched.append({s.key, switches.value(s.control)->isChecked() ? u"1"_s : u"0"_s});
+    if (switchSection() == section)
+        return ini.WriteStrings(section, values + switched);
+    return ini.WriteStrings(section, values) &&
+           (switched.isEmpty() || ini.WriteStrings(switchSection(), switched));
 }
 
 void TNkCardForm::sbSaveGSClick()

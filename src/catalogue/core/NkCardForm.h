@@ -130,8 +130,9 @@ public:
     // ---- settings tab
     void sbSettingsGSClick();
     void cboxApiKeyClick();
-    void sbDefaultGSClick();
-    void sbSaveGSClick();
+    // A group with settings of its own beside the kit's extends these two.
+    virtual void sbDefaultGSClick();
+    virtual void sbSaveGSClick();
     void PageControl1Change();
 
     // ---- editors
@@ -273,6 +274,7 @@ protected:
     friend class TestShoesWizard;
     friend class TestSoftdrinksForm;
     friend class TestSuzCatalogue;
+    friend class TestTiresForm;
 
     // ---- the frame: what a group's class lays out, shows and reads
     QLabel* pGruppNk = nullptr;
@@ -513,6 +515,8 @@ private:
     QDate defaultStart(const QString& configured) const;
     void setDefaultDates(const QString& configured);
     QString settingsSection() const;
+    // The section of the name-part switches.
+    QString switchSection() const;
     QString settingDefault(const QString& key) const;
     bool hasKey(const QString& key) const;
     bool writeSettings();

@@ -1,5 +1,7 @@
 #include "catalogue/core/NkCardRek.h"
 
+#include <algorithm>
+
 using namespace Qt::StringLiterals;
 
 namespace NkCardRek {
@@ -80,10 +82,10 @@ void ApplyCard(const NkProfile::Profile& p, const NkCardAnswers::Card& card, con
 {
     const NkProfile::Rek& rek = p.rek;
     const NkProfile::Feed& f = p.feed;
-    while (row.size() < 31)
+    while (row.size() < std::max(31, rek.statusCol + 1))
         row << QString();
     put(row, f.colGoodId, card.goodId);
-    put(row, 30, statusText);
+    put(row, rek.statusCol, statusText);
     put(row, f.colGtin, cell(row, f.colName));
     put(row, f.colName, card.name);
     put(row, f.colBrand, card.brand);
@@ -187,11 +189,14 @@ QString ListLine(const NkProfile::Rek& rek, const QStringList& row, const QStrin
             v = quoted(entry);
         } else if (take == "inn"_L1) {
             v = inn.trimmed();
+        } else if (take == "quotedInn"_L1) {
+            v = quoted(inn.trimmed());
         } else {
             v = cell(row, col);
         }
         line += v + u';';
     }
+    line += QString(rek.lineEmptyFields, u';');
     return line;
 }
 

@@ -102,6 +102,9 @@ struct Settings
     bool stopSaved = true;
     int countMax = 25;
     QList<Switch> switches;
+    // "group": the name-part switches are kept in the section named by the group code
+    // while the other keys stay in `section`; empty: beside the other keys.
+    QString switchSection;
 };
 
 // One cell of a working-table row written from an editor.
@@ -390,7 +393,7 @@ struct RekField
     bool quotedName = false; // the header writes the name in double quotes
     // "zero", "gtin" (padded to 14 with "0"), "plain", "quoted", "quotedEsc" (double
     // quotes as "&quot;"), "quotedPair" (`col` + " " + `col2`), "countryEntry" (the
-    // country entry holding "(" + code + "|", quoted), "inn"
+    // country entry holding "(" + code + "|", quoted), "inn", "quotedInn"
     QString take = QStringLiteral("plain");
     int col = -1; // -1: empty
     int col2 = -1;
@@ -406,6 +409,8 @@ struct Rek
     QString headingAttr;                    // fills column 0 first
     QString linenHeading;                   // the heading of the alternative columns and fields
     int emptyFields = 10;                   // the empty fields closing the header line
+    int lineEmptyFields = 0;                // ... and each card's line
+    int statusCol = 30;                     // the card's status text in the working table
     QHash<QString, QString> countryAliases; // upper-cased country text -> the list's name
     QList<RekField> fields;
 };

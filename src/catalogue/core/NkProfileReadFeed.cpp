@@ -194,6 +194,8 @@ void readRek(const json& v, Profile& p)
     if (has(o, "linenHeading"))
         k.linenHeading = text(o["linenHeading"], "linenHeading");
     k.emptyFields = optInt(o, "emptyFields", 10);
+    k.lineEmptyFields = optInt(o, "lineEmptyFields", 0);
+    k.statusCol = optInt(o, "statusCol", 30);
     if (has(o, "countryAliases"))
         for (const auto& [from, to] : assignments(o["countryAliases"], "countryAliases"))
             k.countryAliases.insert(from, to);

@@ -132,6 +132,11 @@ void readSettings(const json& v, Profile& p)
         if (s.section != "participant"_L1 && s.section != "group"_L1)
             refuse(u"section: неизвестный раздел"_s);
     }
+    if (has(o, "switchSection")) {
+        s.switchSection = text(o["switchSection"], "switchSection");
+        if (!s.switchSection.isEmpty() && s.switchSection != "group"_L1)
+            refuse(u"switchSection: неизвестный раздел"_s);
+    }
     if (has(o, "keys"))
         s.keys = texts(o["keys"], "keys");
     if (has(o, "defaults")) {

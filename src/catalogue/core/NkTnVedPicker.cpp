@@ -117,7 +117,12 @@ void TNkTnVedPicker::TreeView1DblClick()
     const QString code = text.left(10);
     TNkCardForm* form = cardForm ? cardForm() : nullptr;
     if (form && form->isVisible()) {
-        for (int i = 0; i < form->cbTnved_G->count(); ++i)
+        for (int i = 0; i < form->edTNVED->count() && !choosesGroup; ++i)
+            if (form->edTNVED->itemText(i).startsWith(code)) {
+                form->edTNVED->setCurrentIndex(i);
+                break;
+            }
+        for (int i = 0; i < form->cbTnved_G->count() && choosesGroup; ++i)
             if (form->cbTnved_G->itemText(i).startsWith(code.left(4))) {
                 {
                     const QSignalBlocker quiet(form->cbTnved_G);

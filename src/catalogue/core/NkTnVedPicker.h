@@ -33,6 +33,10 @@ public:
     std::function<void(const QString& code, const QString& hint)> mainPick;
     // The main window's geometry; empty: the picker keeps its own.
     std::function<QRect()> mainGeometry;
+    // A pick first chooses the card form's TN VED group (and runs its change); a form
+    // of one fixed group has none to choose: its TN VED box selects the first entry
+    // that begins with the code instead.
+    bool choosesGroup = true;
     // What a group's card form does further once its TN VED box took a pick.
     std::function<void(TNkCardForm&)> formPicked;
     // Between the parent's text and the node's in the main window's hints.

@@ -16,8 +16,9 @@ namespace {
 
 bool flag(const json& card, const char* key)
 {
+    // Told as true or as the number 1.
     const json& v = member(card, key);
-    return v.is_boolean() && v.get<bool>();
+    return (v.is_boolean() && v.get<bool>()) || (v.is_number_integer() && v.get<long long>() == 1);
 }
 
 // Every column fitted to its widest text; those narrower than the limit hidden.

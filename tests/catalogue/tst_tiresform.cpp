@@ -1,0 +1,635 @@
+#include "CardFormHost.h"
+#include "catalogue/core/NkTnVedPicker.h"
+#include "catalogue/tires/NC_tires_frm.h"
+#include "catalogue/tires/tires_OpisanieFRM.h"
+#include "common/Shoes.h"
+#include "platform/Cp1251.h"
+#include "platform/Home.h"
+#include "platform/IniFile.h"
+#include "platform/StringGrid.h"
+#include "support/FakeCatalogue.h"
+#include "support/PromptFixture.h"
+#include "support/Screenshots.h"
+#include "support/TestMain.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QFile>
+#include <QGroupBox>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTreeWidget>
+
+#include <nlohmann/json.hpp>
+
+using namespace Qt::StringLiterals;
+using json = nlohmann::ordered_json;
+using testsupport::FakeCatalogue;
+
+namespace {
+
+const QString kInn = u"7707083893"_s;
+const QString kGtin = u"4601234567893"_s;
+
+// A working-table row of 30 columns: the tyre of the example with these kind, GTIN,
+// category and catalogue id.
+QStringList tyreRow(const QString& kind, const QString& gtin, const QString& category,
+                    const QString& goodId = {})
+{
+    QStringList row = {u"4011"_s,
+                       u" Автошина Michelin 195/65R15 Primacy 4 91T "_s,
+                       u"Mich\\elin"_s,
+                       u"Модель"_s,
+                       u"Primacy 4"_s,
+                       u"мм"_s,
+                       u"195"_s,
+                       u"65"_s,
+                       u"РАДИАЛЬНЫЙ (R)"_s,
+                       u"15"_s,
+                       u"91"_s,
+                       u"T"_s,
+                       u"ЛЕТНИЕ ШИНЫ"_s,
+                       u"БЕСКАМЕРНЫЕ"_s,
+                       u"4011100003"_s,
+                       gtin,
+                       kind,
+                       QString(),
+                       category};
+    while (row.size() < 30)
+        row << QString();
+    row[28] = goodId;
+    return row;
+}
+
+int nodeIndex(const TNkTnVedPicker& picker, const QString& begin)
+{
+    for (int i = 0; i < picker.nodes().size(); ++i)
+        if (picker.nodes().at(i).text.startsWith(begin))
+            return i;
+    return -1;
+}
+
+} // namespace
+
+// The tyre card form: its editors composing the name, the card check, the settings of
+// the name in the group's section, and the tyre TN VED picker.
+class TestTiresForm : public QObject, protected testsupport::PromptFixture
+{
+    Q_OBJECT
+
+    std::unique_ptr<TNC_tires_frm> form;
+    std::unique_ptr<Ttires_OpisanieFRM> picker;
+
+    void open()
+    {
+        form = std::make_unique<TNC_tires_frm>();
+        NC_tires_frm = form.get();
+        wireCardHost(*form, [] { return kInn; });
+        form->FormShow();
+        form->FormActivate();
+    }
+    void describeTheExample()
+    {
+        form->ACcbBrand->setEditText(u"Michelin"_s);
+        form->acbArtikul->setEditText(u"Primacy 4"_s);
+        form->acbIndex->setEditText(u"91: (615 кг)"_s);
+    }
+    static QString setting(const QString& section, const QString& key)
+    {
+        MyIniFiles::TIniFile ini(platform::settingsFile());
+        return ini.ReadString(section, key, u"<none>"_s);
+    }
+
+private slots:
+    void init()
+    {
+        startSession();
+        picker = std::make_unique<Ttires_OpisanieFRM>();
+        picker->mainPick = [](const QString&, const QString&) {};
+        picker->mainGeometry = [] { return QRect(); };
+    }
+    void cleanup()
+    {
+        form.reset();
+        picker.reset();
+        NC_tires_frm = nullptr;
+        endSession();
+    }
+
+    // The editors start as a passenger tyre and compose the example's name as the
+    // user types; the lists behind the boxes are filled at the showing.
+    void theEditorsComposeTheName()
+    {
+        open();
+        QCOMPARE(form->edTNVED->currentText().left(10), u"4011100003"_s);
+        QCOMPARE(form->cbTnved_G->currentText(), u"4011: Шины и покрышки пневматические резиновые новые"_s);
+        QCOMPARE(form->acbIndex->currentText(), u"95: (690 кг)"_s);
+        QCOMPARE(form->acbSpeed->currentText(), u"T: (190 КМ/Ч)"_s);
+        QCOMPARE(form->ACcbVid->currentText(), u"РАДИАЛЬНЫЙ (R)"_s);
+        QCOMPARE(form->cbSezon->currentText(), u"ЛЕТНИЕ ШИНЫ"_s);
+        QCOMPARE(form->ModeNK, u"AL"_s);
+        describeTheExample();
+        QCOMPARE(form->mmNK->toPlainText(), u"АВТОШИНА MICHELIN 195/65R15 PRIMACY 4 91T"_s);
+        // Typed in lower case, the speed category still reads upper case.
+        form->acbSpeed->setEditText(QString());
+        QTest::keyClicks(form->acbSpeed->lineEdit(), u"h"_s);
+        QCOMPARE(form->acbSpeed->currentText(), u"H"_s);
+        QCOMPARE(form->mmNK->toPlainText(), u"АВТОШИНА MICHELIN 195/65R15 PRIMACY 4 91H"_s);
+        // The own name stops the composition.
+        form->ckbMy->setChecked(true);
+        QVERIFY(!form->mmNK->isReadOnly());
+        form->ACcbBrand->setEditText(u"Nokian Tyres"_s);
+        QCOMPARE(form->mmNK->toPlainText(), u"АВТОШИНА MICHELIN 195/65R15 PRIMACY 4 91H"_s);
+        form->ACcbBrand->setEditText(u"Michelin"_s);
+        form->ckbMy->setChecked(false);
+        form->acbIndex->setEditText(u"НЕ КЛАССИФИЦИРОВАНО"_s);
+        QVERIFY(form->mmNK->isReadOnly());
+        QCOMPARE(form->mmNK->toPlainText(), u"АВТОШИНА MICHELIN 195/65R15 PRIMACY 4H"_s);
+        // Opening the load-index list offers the whole list again; a choice stays alone.
+        form->acbIndex->onDropDown();
+        QCOMPARE(form->acbIndex->count(), 281);
+        form->acbIndex->setCurrentIndex(96);
+        form->acbIndexSelect();
+        QCOMPARE(form->acbIndex->count(), 1);
+        QCOMPARE(form->acbIndex->currentText(), u"95: (690 кг)"_s);
+        QCOMPARE(form->mmNK->toPlainText(), u"АВТОШИНА MICHELIN 195/65R15 PRIMACY 4 95H"_s);
+    }
+
+    // The name's switches and prefix come from the group's section, the dates and the
+    // key from the participant's; a blank prefix is never saved.
+    void theNameSettingsLiveInTheGroupsSection()
+    {
+        {
+            MyIniFiles::TIniFile ini(platform::settingsFile());
+            QVERIFY(ini.WriteString(u"tires"_s, u"PrefixNK"_s, u"Шина"_s));
+            QVERIFY(ini.WriteString(u"tires"_s, u"VRegNK"_s, u"0"_s));
+            QVERIFY(ini.WriteString(u"tires"_s, u"IndexNK"_s, u"0"_s));
+        }
+        open();
+        describeTheExample();
+        QCOMPARE(form->edPrefiks->text(), u"Шина"_s);
+        QCOMPARE(form->mmNK->toPlainText(), u"Шина Michelin 195/65R15 Primacy 4T"_s);
+
+        form->switches.value(u"cbInd"_s)->setChecked(true);
+        form->edPrefiks->setText(u"  "_s);
+        form->sbSaveGSClick();
+        QCOMPARE(setting(u"tires"_s, u"IndexNK"_s), u"1"_s);
+        QCOMPARE(setting(u"tires"_s, u"VRegNK"_s), u"0"_s);
+        QCOMPARE(setting(u"tires"_s, u"PrefixNK"_s), u"Шина"_s);
+        QCOMPARE(setting(u"tires"_s, u"dateStartGS"_s), u"<none>"_s);
+        QCOMPARE(setting(kInn, u"dateStartGS"_s), u"01.01.2020"_s);
+        QCOMPARE(setting(kInn, u"IndexNK"_s), u"<none>"_s);
+        QCOMPARE(setting(kInn, u"dateStopGS"_s), u"<none>"_s);
+
+        // The standard settings answered No: the defaults on screen, the file unchanged.
+        prompt->expectAnswer(platform::ModalResult::No);
+        form->sbDefaultGSClick();
+        QCOMPARE(form->edPrefiks->text(), u"Автошина"_s);
+        QVERIFY(form->switches.value(u"cbVReg"_s)->isChecked());
+        QCOMPARE(setting(u"tires"_s, u"VRegNK"_s), u"0"_s);
+        // ... answered Yes: saved.
+        prompt->expectAnswer(platform::ModalResult::Yes);
+        form->sbDefaultGSClick();
+        QCOMPARE(setting(u"tires"_s, u"VRegNK"_s), u"1"_s);
+        QCOMPARE(setting(u"tires"_s, u"PrefixNK"_s), u"Автошина"_s);
+    }
+
+    void theCheckRefusesAWrongLoadIndex_data()
+    {
+        QTest::addColumn<QString>("index");
+        QTest::addColumn<bool>("refused");
+        QTest::newRow("280") << u"280"_s << true;
+        QTest::newRow("minus one") << u"-1"_s << true;
+        QTest::newRow("letters") << u"XL"_s << true;
+        QTest::newRow("279") << u"279"_s << false;
+        QTest::newRow("not classified") << u"НЕ КЛАССИФИЦИРОВАНО"_s << false;
+    }
+    void theCheckRefusesAWrongLoadIndex()
+    {
+        QFETCH(QString, index);
+        QFETCH(bool, refused);
+        open();
+        describeTheExample();
+        form->acbIndex->setEditText(index);
+        // An accepted card goes on to its GTIN: twelve digits ask for a new one.
+        form->acGtinBox->setEditText(u"460123456789"_s);
+        if (!refused)
+            prompt->expectAnswer(platform::ModalResult::Cancel);
+        QVERIFY(!form->CheckKartNK());
+        const QString said = prompt->texts().last();
+        if (refused)
+            QCOMPARE(said, u"Индекс нагрузки на шину должен быть числом от 0 до 279"_s);
+        else
+            QCOMPARE(said, u"Для создания карточки товара необходимо указать ГТИН.\r\n"_s +
+                               QString(29, u' ') + u"Сгенерировать новый ГТИН?"_s);
+    }
+
+    void theCheckAsksForEachField_data()
+    {
+        QTest::addColumn<QString>("emptied");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("model") << u"acbArtikul"_s << u"Необходимо заполнить артикул"_s;
+        QTest::newRow("width") << u"edProfil"_s << u"Необходимо указать ширину профиля"_s;
+        QTest::newRow("height") << u"acbPercent"_s
+                                << u"Необходимо указать отношение высоты профиля к ширине"_s;
+        QTest::newRow("brand") << u"ACcbBrand"_s << u"Необходимо указать товарный знак"_s;
+        QTest::newRow("speed") << u"acbSpeed"_s << u"Необходимо выбрать категорию скорости"_s;
+        QTest::newRow("load") << u"acbIndex"_s << u"Необходимо указать индекс нагрузки"_s;
+    }
+    void theCheckAsksForEachField()
+    {
+        QFETCH(QString, emptied);
+        QFETCH(QString, message);
+        open();
+        describeTheExample();
+        form->ckbMy->setChecked(true);
+        if (auto* box = form->findChild<QComboBox*>(emptied))
+            box->setEditText(u"  "_s);
+        else
+            form->findChild<QLineEdit*>(emptied)->setText(u" "_s);
+        QVERIFY(!form->CheckKartNK());
+        QCOMPARE(prompt->texts().last(), message);
+    }
+
+    // A technical card read from the catalogue asks before it is changed.
+    void aTechnicalCardNeedsNoGtin()
+    {
+        open();
+        describeTheExample();
+        form->cbTovarGtin->setCurrentIndex(1);
+        form->cbTovarGtinSelect();
+        QVERIFY(form->acGtinBox->isHidden());
+        QCOMPARE(form->gbKart->title(), u"Техническая карточка"_s);
+        QVERIFY(form->CheckKartNK());
+        form->acGtinBox->setEnabled(false);
+        prompt->expectAnswer(platform::ModalResult::Cancel);
+        QVERIFY(!form->CheckKartNK());
+        QVERIFY(form->acGtinBox->isEnabled());
+    }
+
+    // The one card in the editors goes out under "4011" with its values as the boxes
+    // hold them, the load index and speed category as their kept values.
+    void theOneCardFeed()
+    {
+        testsupport::FakeHttpService http;
+        FakeCatalogue catalogue(http);
+        home->pointHostAt(u"NationalCatalog"_s, http);
+        open();
+        describeTheExample();
+        form->acGtinBox->setEditText(kGtin);
+        form->cbKategoriya->setCurrentIndex(5);
+        form->acbArtikul->setEditText(u"Primacy 4 "_s);
+        form->acbSpeed->setEditText(u" T: (190 КМ/Ч)"_s);
+        const QString said = form->SaveModerationOne(0);
+        QVERIFY2(said.startsWith(u"Черновик карточки товара создан успешно. Присвоен feed_id "_s),
+                 qPrintable(said));
+        QCOMPARE(catalogue.feeds().size(), 1);
+        QCOMPARE(
+            QString::fromUtf8(catalogue.feeds().first()),
+            u"[{\"gtin\":\"4601234567893\",\"moderation\":0,\"tnved\":\"4011\",\"brand\":\"Michelin\","
+            u"\"categories\":[215037],"
+            u"\"good_name\":\"АВТОШИНА MICHELIN 195/65R15 PRIMACY 4  91 T\",\"good_attrs\":["
+            u"{\"attr_id\":13914,\"attr_value\":\"Primacy 4 \",\"attr_value_type\":\"Модель\"},"
+            u"{\"attr_id\":14210,\"attr_value\":\"195\",\"attr_value_type\":\"мм\"},"
+            u"{\"attr_id\":14198,\"attr_value\":\"65\"},{\"attr_id\":14207,\"attr_value\":\"РАДИАЛЬНЫЙ "
+            u"(R)\"},"
+            u"{\"attr_id\":14195,\"attr_value\":\"15\"},{\"attr_id\":14216,\"attr_value\":\"91\"},"
+            u"{\"attr_id\":14204,\"attr_value\":\"T\"},{\"attr_id\":2493,\"attr_value\":\"ЛЕТНИЕ ШИНЫ\"},"
+            u"{\"attr_id\":14201,\"attr_value\":\"БЕСКАМЕРНЫЕ\"},{\"attr_id\":13933,\"attr_value\":\"4011100003\"}]}]"_s);
+
+        // The optional page in use: the producer (a quote escaped) and the declaration.
+        form->cbNotMandat->setChecked(true);
+        form->edProduser->setText(u" ООО \"Шина\" "_s);
+        form->edDS->setText(u"ЕАЭС N RU Д-1"_s);
+        form->tDS->setDate(QDate(2023, 4, 5));
+        form->edOtkP->setEditText(u"Письмо"_s);
+        form->SaveModerationOne(1);
+        const json doc = json::parse(catalogue.feeds().last().toStdString());
+        const json& attrs = doc.at(0).at("good_attrs");
+        QCOMPARE(attrs.size(), size_t(12));
+        QCOMPARE(attrs.at(10).dump(), "{\"attr_id\":23557,\"attr_value\":\"ЕАЭС N RU Д-1:::2023-04-05\"}");
+        QCOMPARE(attrs.at(11).dump(), "{\"attr_id\":2503,\"attr_value\":\"ООО \\\"Шина\\\"\"}");
+        // No conformity needed: the reason goes out alone.
+        form->cbNoSert->setChecked(true);
+        form->cbNoSertClick();
+        form->SaveModerationOne(1);
+        const json third = json::parse(catalogue.feeds().last().toStdString()).at(0).at("good_attrs");
+        QVERIFY2(third.at(10).value("attr_id", 0) == 23300, third.dump().c_str());
+        QCOMPARE(third.at(10).dump(),
+                 "{\"attr_id\":23300,\"attr_value\":\"Письмо\",\"attr_value_type\":\"ДА\"}");
+        QCOMPARE(third.at(11).at("attr_id"), 2503);
+    }
+
+    // The table's feed: a unit, a kit and a set each with its GTIN, a card of the
+    // catalogue by its id alone, every cell but the group trimmed.
+    void theTableFeed()
+    {
+        testsupport::FakeHttpService http;
+        FakeCatalogue catalogue(http);
+        home->pointHostAt(u"NationalCatalog"_s, http);
+        open();
+        form->ModeNK = u"TK"_s;
+        form->sgNK->setColCount(30);
+        form->sgNK->setRowCount(5);
+        form->sgNK->setRows(0, form->profile().layouts.value(u"TK"_s).titles);
+        form->sgNK->setRows(1, tyreRow(u"Единица товара"_s, kGtin, u"Шины прочие"_s));
+        form->sgNK->setRows(2, tyreRow(u"Комплект"_s, u"4601234567800"_s, u"Нет такой"_s));
+        form->sgNK->setRows(3, tyreRow(u"Набор"_s, u"4601234567817"_s, QString()));
+        form->sgNK->setRows(4, tyreRow(u"Единица товара"_s, kGtin, u"Шины прочие"_s, u"12345"_s));
+        form->sgNK->setCells(20, 1, u" ЕАЭС N RU Д-1 "_s);
+        form->sgNK->setCells(21, 1, u"05.04.2023"_s);
+        form->sgNK->setCells(27, 2, u"Письмо"_s);
+        QVERIFY(form->CheckTabNK());
+        QCOMPARE(form->sgNK->Cells(2, 1), u"Mich/elin"_s);
+        const QString said = form->SaveModerationAll(1);
+        QVERIFY2(said.startsWith(u"Карточки товаров успешно отправлены на модерацию. Присвоен feed_id "_s),
+                 qPrintable(said));
+        const QString head =
+            u"\"good_name\":\"Автошина Michelin 195/65R15 Primacy 4 91T\",\"good_attrs\":["
+            u"{\"attr_id\":13914,\"attr_value\":\"Primacy 4\",\"attr_value_type\":\"Модель\"},"
+            u"{\"attr_id\":14210,\"attr_value\":\"195\",\"attr_value_type\":\"мм\"},"
+            u"{\"attr_id\":14198,\"attr_value\":\"65\"},{\"attr_id\":14207,\"attr_value\":\"РАДИАЛЬНЫЙ "
+            u"(R)\"},"
+            u"{\"attr_id\":14195,\"attr_value\":\"15\"},{\"attr_id\":14216,\"attr_value\":\"91\"},"
+            u"{\"attr_id\":14204,\"attr_value\":\"T\"},{\"attr_id\":2493,\"attr_value\":\"ЛЕТНИЕ ШИНЫ\"},"
+            u"{\"attr_id\":14201,\"attr_value\":\"БЕСКАМЕРНЫЕ\"},{\"attr_id\":13933,\"attr_value\":\"4011100003\"}"_s;
+        QCOMPARE(
+            QString::fromUtf8(catalogue.feeds().first()),
+            u"[{\"gtin\":\"4601234567893\",\"moderation\":1,\"tnved\":\"4011\",\"brand\":\"Mich/elin\",\"categories\":[230895],"_s +
+                head + u",{\"attr_id\":23557,\"attr_value\":\"ЕАЭС N RU Д-1:::2023-04-05\"}]},"_s +
+                u"{\"is_kit\":1,\"gtin\":\"4601234567800\",\"moderation\":1,\"tnved\":\"4011\",\"brand\":\"Mich/elin\",\"categories\":[],"_s +
+                head + u",{\"attr_id\":23300,\"attr_value\":\"Письмо\",\"attr_value_type\":\"ДА\"}]},"_s +
+                u"{\"is_set\":1,\"gtin\":\"4601234567817\",\"moderation\":1,\"tnved\":\"4011\",\"brand\":\"Mich/elin\","_s +
+                head + u"]},"_s + u"{\"good_id\":12345,\"moderation\":1,"_s + head + u"]}]"_s);
+    }
+
+    // A declaration whose date is no date stops the table; 500 cards pass, 501 do not.
+    void theTableCheck()
+    {
+        open();
+        form->ModeNK = u"TK"_s;
+        form->sgNK->setColCount(30);
+        form->sgNK->setRowCount(2);
+        form->sgNK->setRows(1, tyreRow(u"Единица товара"_s, kGtin, QString()));
+        form->sgNK->setCells(20, 1, u"ЕАЭС N RU Д-1"_s);
+        form->sgNK->setCells(21, 1, u"31.02.2024"_s);
+        QVERIFY(!form->CheckTabNK());
+        QVERIFY(prompt->lastText().startsWith(
+            u"Дата декларации о соответствии указана в не допустимом формате"_s));
+        form->sgNK->setCells(21, 1, QString());
+        QVERIFY(!form->CheckTabNK());
+        QVERIFY(prompt->lastText().startsWith(
+            u"Вы заполнили номер декларации о соответствии, но не указали ее дату"_s));
+        form->sgNK->setCells(20, 1, QString());
+        form->sgNK->setRowCount(501);
+        for (int r = 2; r < 501; ++r)
+            form->sgNK->setRows(r, tyreRow(u"Техническая карточка"_s, QString(), QString()));
+        QVERIFY(form->CheckTabNK());
+        form->sgNK->setRowCount(502);
+        form->sgNK->setRows(501, tyreRow(u"Техническая карточка"_s, QString(), QString()));
+        QVERIFY(!form->CheckTabNK());
+        QCOMPARE(prompt->lastText(), u"Количество карточек в одном пакете не может превышать 500\r\n"
+                                     u"Разделите таблицу на части и попробуйте снова"_s);
+    }
+
+    // A catalogue card read back: the load index shows as its list entry, the rest in
+    // their boxes; as the start of a technical card it loses GTIN and id.
+    void aCardReadBackAndATechnicalCard()
+    {
+        testsupport::FakeHttpService http;
+        FakeCatalogue catalogue(http);
+        home->pointHostAt(u"NationalCatalog"_s, http);
+        const json card = {
+            {"good_id", 777},
+            {"identified_by", json::array({{{"type", "gtin"}, {"value", "0" + kGtin.toStdString()}}})},
+            {"good_name", "Шина Nokian 205/55R16"},
+            {"brand_name", "Nokian Tyres"},
+            {"categories", json::array({{{"cat_id", 215037},
+                                         {"cat_name", "Для легковых автомобилей (включая "
+                                                      "грузопассажирские автомобили-фургоны и "
+                                                      "спортивные автомобили)"}}})},
+            {"good_attrs",
+             json::array(
+                 {{{"attr_id", 13933}, {"attr_value", "4011100009"}},
+                  {{"attr_id", 13914}, {"attr_value", "Hakka Green 3"}, {"attr_value_type", "Артикул"}},
+                  {{"attr_id", 14210}, {"attr_value", "8"}, {"attr_value_type", "дюйм"}},
+                  {{"attr_id", 14207}, {"attr_value", "ДИАГОНАЛЬНЫЙ"}},
+                  {{"attr_id", 14216}, {"attr_value", "95"}},
+                  {{"attr_id", 14204}, {"attr_value", "Q7"}},
+                  {{"attr_id", 2493}, {"attr_value", "НЕШИПОВАННЫЕ"}},
+                  {{"attr_id", 23557}, {"attr_value", "Д-7:::2022-10-06"}}})}};
+        catalogue.sharedStore()->add(card, false);
+        open();
+        QVERIFY(form->NewTechKart(kGtin));
+        QCOMPARE(http.last().path, u"/v3/product"_s);
+        QCOMPARE(form->mmNK->toPlainText(), u"Шина Nokian 205/55R16"_s);
+        QCOMPARE(form->ACcbBrand->currentText(), u"Nokian Tyres"_s);
+        QCOMPARE(form->edTNVED->currentText().left(10), u"4011100009"_s);
+        QCOMPARE(form->cbKategoriya->currentIndex(), 5);
+        QCOMPARE(form->acbArtikul->currentText(), u"Hakka Green 3"_s);
+        QCOMPARE(form->cbArtikul->currentText(), u"Артикул"_s);
+        QCOMPARE(form->acCbSizeType->currentText(), u"дюйм"_s);
+        QCOMPARE(form->ACcbVid->currentText(), u"ДИАГОНАЛЬНЫЙ (D)"_s);
+        QCOMPARE(form->acbIndex->currentText(), u"95: (690 кг)"_s);
+        QCOMPARE(form->acbSpeed->currentText(), u"Q7"_s);
+        QCOMPARE(form->cbSezon->currentText(), u"НЕШИПОВАННЫЕ ЗИМНИЕ ШИНЫ"_s);
+        QCOMPARE(form->edDS->text(), u"Д-7"_s);
+        QCOMPARE(form->tDS->date(), QDate(2022, 10, 6));
+        QCOMPARE(form->cbTovarGtin->currentText(), u"Техническая карточка"_s);
+        QCOMPARE(form->acGtinBox->currentText(), QString());
+        QVERIFY(form->edGoodId->text().isEmpty());
+        QCOMPARE(form->gbKart->title(), u"Техническая карточка"_s);
+        // A card the catalogue cannot give makes no technical card.
+        catalogue.failCardsOf(u"4601234567800"_s, 0);
+        QVERIFY(!form->NewTechKart(u"4601234567800"_s));
+        QCOMPARE(prompt->lastText(), u"Не удалось получить карточку. Национальный каталог не доступен"_s);
+    }
+
+    // "Отправить все на модерацию" gives column 0 the group from column 14 in either
+    // mode: the card list, which has no column 14, loses its column 0.
+    void sendingAllCopiesTheGroup()
+    {
+        testsupport::FakeHttpService http;
+        FakeCatalogue catalogue(http);
+        home->pointHostAt(u"NationalCatalog"_s, http);
+        open();
+        form->ModeNK = u"TK"_s;
+        form->sgNK->setColCount(30);
+        form->sgNK->setRowCount(2);
+        form->sgNK->setRows(0, form->profile().layouts.value(u"TK"_s).titles);
+        form->sgNK->setRows(1, tyreRow(u"Единица товара"_s, kGtin, QString()));
+        form->sgNK->setCells(0, 1, u"87"_s);
+        prompt->expectAnswer(platform::ModalResult::Cancel);
+        form->sbModeratAll->click();
+        QCOMPARE(form->sgNK->Cells(0, 0), u"Группа ТН ВЭД"_s);
+        QCOMPARE(form->sgNK->Cells(0, 1), u"4011"_s);
+        QCOMPARE(prompt->lastText(), u"Вы действительно хотите отправить все карточки на модерацию?"_s);
+        QVERIFY(catalogue.feeds().isEmpty());
+
+        form->ModeNK = u"AL"_s;
+        form->sgNK->setColCount(9);
+        form->sgNK->setRowCount(2);
+        form->sgNK->setRows(1, {u"1"_s, kGtin, u"Шина"_s, u"Бренд"_s, u"Черновик"_s, u"Опубликована"_s,
+                                u"100"_s, u"05.03.2024"_s, u"10:11:12"_s});
+        form->sbModeratAll->click();
+        QCOMPARE(form->sgNK->Cells(0, 1), QString());
+    }
+
+    // The attribute view's rows appended to the participant's GTIN list: a header of
+    // the 19 names, then per card the zero, the GTIN of 14 digits and 17 quoted
+    // fields, the last field empty.
+    void theGtinListLines()
+    {
+        Shoes::KodTG = u"tires"_s;
+        open();
+        form->ModeNK = u"TK"_s;
+        form->sgNK->setColCount(30);
+        form->sgNK->setRowCount(2);
+        form->sgNK->setRows(1, tyreRow(u"Единица товара"_s, kGtin, u"Шины прочие"_s, u"777"_s));
+        form->sgNK->setCells(1, 1, u"Шина \"Лето\""_s);
+        form->sgNK->setCells(29, 1, u"Опубликована"_s);
+        QVERIFY(form->SaveRekTxt());
+        QFile list(platform::homePath(u"Gtin_tires_"_s + kInn + u".txt"_s));
+        QVERIFY(list.open(QIODevice::ReadOnly));
+        const QStringList lines = platform::fromCp1251(list.readAll()).split(u"\r\n"_s);
+        QCOMPARE(lines.size(), 3);
+        QCOMPARE(lines.at(0),
+                 u"№;GTIN;\"Наименование товара\";\"Товарный знак\";Модель;\"Ширина профиля\";"
+                 u"\"% высоты к ширине\";\"D обода\";Сезонность;Конструкция;Герметизация;"
+                 u"\"Категория скорости\";\"Индекс нагрузки\";\"ИНН произв.\";\"ТН ВЭД\";\"ТН ВЭД 10\";"
+                 u"Статус;\"Id товара\";Признак;"_s);
+        QCOMPARE(lines.at(1),
+                 u"0;04601234567893;\"Шина &quot;Лето&quot;\";\"Mich\\elin\";\"Primacy 4\";\"195\";\"65\";"
+                 u"\"15\";\"ЛЕТНИЕ ШИНЫ\";\"РАДИАЛЬНЫЙ (R)\";\"БЕСКАМЕРНЫЕ\";\"T\";\"91\";\"7707083893\";"
+                 u"\"4011\";\"4011100003\";\"Опубликована\";\"777\";\"Единица товара\";;"_s);
+    }
+
+    // The session window's card lines: 19 fields, the status as the answer has it and
+    // the card kind; archived cards left out; an answer without cards is said so.
+    void theSessionLines()
+    {
+        open();
+        const json answer = {
+            {"results", json::array({{{"gtin", "04601234567893"},
+                                      {"name", "Шина \"Лето\""},
+                                      {"brand", "Michelin"},
+                                      {"model", "Primacy 4"},
+                                      {"tireSectionWidth", "195"},
+                                      {"heightWidthRatio", "65"},
+                                      {"rimDiameter", "15"},
+                                      {"seasonality", "ЛЕТНИЕ ШИНЫ"},
+                                      {"frameConstructionType", "РАДИАЛЬНЫЙ (R)"},
+                                      {"frameSealingType", "БЕСКАМЕРНЫЕ"},
+                                      {"speedCategory", "T"},
+                                      {"tireLoadIndex", "91"},
+                                      {"inn", "7707083893"},
+                                      {"tnVedCode", "4011"},
+                                      {"tnVedCode10", "4011100003"},
+                                      {"goodStatus", "published"},
+                                      {"id", "5"},
+                                      {"isTechGtin", 1}},
+                                     {{"gtin", "04601234567800"}, {"goodStatus", "archived"}}})}};
+        QStringList lines, gtins;
+        QVERIFY(form->ViewGtinNK(QString::fromStdString(answer.dump()), false, false, lines, gtins));
+        const QString line =
+            u"1;04601234567893;\"Шина &quot;Лето&quot;\";\"Michelin\";\"Primacy 4\";\"195\";"
+            u"\"65\";\"15\";\"ЛЕТНИЕ ШИНЫ\";\"РАДИАЛЬНЫЙ (R)\";\"БЕСКАМЕРНЫЕ\";\"T\";\"91\";"
+            u"\"7707083893\";\"4011\";\"4011100003\";\"published\";\"5\";\"Техническая карточка\""_s;
+        QVERIFY2(lines.value(0) == line, qPrintable(lines.value(0)));
+        QCOMPARE(lines.size(), 1);
+        QCOMPARE(gtins, QStringList{u"04601234567893"_s});
+        QVERIFY(!form->ViewGtinNK(u"{\"results\":[]}"_s, false, false, lines, gtins));
+        QCOMPARE(
+            prompt->lastText(),
+            u"Не удалось получить реквизиты карточек\r\nВоспользуйтесь методами Национального каталога"_s);
+    }
+
+    void theTyreTree()
+    {
+        QCOMPARE(picker->nodes().size(), 15);
+        const int pickable = int(std::count_if(picker->nodes().cbegin(), picker->nodes().cend(),
+                                               [](const auto& n) { return NkTnVedTree::pickable(n.text); }));
+        QCOMPARE(pickable, 11);
+        // Every code the form offers is a node of the tree.
+        open();
+        for (const QString& code : form->profile().headings.first().codes)
+            QVERIFY2(nodeIndex(*picker, code.left(10) + u':') >= 0, qPrintable(code));
+        // Saved: the heading without a tab, eight nodes after one, six after two.
+        const QString path = home->file(u"tree"_s);
+        prompt->expectFile(path);
+        picker->SpeedButton2Click();
+        QCOMPARE(prompt->requests().last().fileName, u"ТН ВЭД tires"_s);
+        QFile saved(path + u".txt"_s);
+        QVERIFY(saved.open(QIODevice::ReadOnly));
+        const QStringList lines = platform::fromCp1251(saved.readAll()).split(u"\r\n"_s);
+        QCOMPARE(lines.size(), 16);
+        QCOMPARE(
+            std::count_if(lines.cbegin(), lines.cend(),
+                          [](const QString& l) { return l.startsWith(u'\t') && !l.startsWith(u"\t\t"_s); }),
+            8);
+        QCOMPARE(std::count_if(lines.cbegin(), lines.cend(),
+                               [](const QString& l) { return l.startsWith(u"\t\t"_s); }),
+                 6);
+    }
+
+    void aPickGoesIntoTheTyreCode_data()
+    {
+        QTest::addColumn<QString>("node");
+        QTest::addColumn<int>("entry");
+        QTest::newRow("a code of the list") << u"4011201000:"_s << 2;
+        QTest::newRow("a code the list lacks") << u"4011500001:"_s << 0;
+        QTest::newRow("not pickable: nine digits") << u"401150000:"_s << -1;
+    }
+    void aPickGoesIntoTheTyreCode()
+    {
+        QFETCH(QString, node);
+        QFETCH(int, entry);
+        open();
+        describeTheExample();
+        form->edTNVED->setCurrentIndex(7);
+        const QString name = form->mmNK->toPlainText();
+        form->show();
+        const int index = nodeIndex(*picker, node);
+        QVERIFY(index >= 0);
+        const QString text = picker->nodes().at(index).text;
+        picker->show();
+        picker->selectNode(index);
+        picker->TreeView1DblClick();
+        if (entry < 0) {
+            QVERIFY(picker->isVisible());
+            QCOMPARE(form->edTNVED->currentIndex(), 7);
+            return;
+        }
+        QVERIFY(!picker->isVisible());
+        QCOMPARE(form->edTNVED->currentText(), text);
+        QCOMPARE(form->edTNVED->toolTip(), text);
+        if (entry > 0)
+            QCOMPARE(form->edTNVED->currentIndex(), entry);
+        // No group change: the card's other editors stay as they were.
+        QCOMPARE(form->acbArtikul->currentText(), u"Primacy 4"_s);
+        QCOMPARE(form->mmNK->toPlainText(), name);
+    }
+
+    void screenshotsOfTheFormAndThePicker()
+    {
+        open();
+        describeTheExample();
+        form->resize(1200, 760);
+        form->show();
+        QVERIFY(QTest::qWaitForWindowExposed(form.get()));
+        testsupport::screenshot(form.get(), u"tires_form.png"_s);
+        picker->resize(900, 600);
+        picker->show();
+        picker->TreeView1->expandAll();
+        picker->selectNode(nodeIndex(*picker, u"4011100003:"_s));
+        QVERIFY(QTest::qWaitForWindowExposed(picker.get()));
+        testsupport::screenshot(picker.get(), u"tires_picker.png"_s);
+        QCOMPARE(picker->TreeView1->topLevelItem(0)->childCount(), 8);
+    }
+};
+
+TEXTORIAN_TEST_MAIN(TestTiresForm)
+#include "tst_tiresform.moc"
