@@ -33,6 +33,9 @@ public:
     std::function<void(const QString& code, const QString& hint)> mainPick;
     // The main window's geometry; empty: the picker keeps its own.
     std::function<QRect()> mainGeometry;
+    // Whether a group's card form takes the pick into its TN VED box once the code's
+    // group is chosen; empty: it always does. A form that refuses says why itself.
+    std::function<bool(TNkCardForm&)> formTakes;
     // What a group's card form does further once its TN VED box took a pick.
     std::function<void(TNkCardForm&)> formPicked;
     // Between the parent's text and the node's in the main window's hints.
