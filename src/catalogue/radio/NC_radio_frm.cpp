@@ -166,6 +166,18 @@ void TNC_radio_frm::cbKategoriyaSelect()
         FillVidByKategoriya(cbKategoriya->currentText());
 }
 
+bool TNC_radio_frm::takeTnVedPick()
+{
+    if (cbKategoriya->count() == 1) {
+        cbKategoriyaSelect();
+        return true;
+    }
+    MessageDlgCenter(u"Сначала выберите категорию, а потом ТН ВЭД"_s, platform::MsgType::Information,
+                     platform::Button::OK);
+    cbKategoriya->showPopup();
+    return false;
+}
+
 void TNC_radio_frm::FillVidByKategoriya(const QString& category)
 {
     const NkProfile::Profile& p = profile();
