@@ -21,6 +21,7 @@
 #include "catalogue/lp4v/NC_lp4v_frm.h"
 #include "catalogue/perfumery/NC_perfum_frm.h"
 #include "catalogue/radio/NC_radio_frm.h"
+#include "catalogue/radio/radio_OpisanieFRM.h"
 #include "catalogue/shoes/NC_shoes_frm.h"
 #include "catalogue/shoes/PodborTNVED.h"
 #include "catalogue/shoes/shoes_OpisanieFRM.h"
@@ -305,6 +306,7 @@ void createOtherForms()
     create(NC_radio_frm);
     installCardForm(*NC_radio_frm);
     create(radio_OpisanieFRM);
+    installPicker(*radio_OpisanieFRM, *NC_radio_frm);
     create(NC_gadgets_frm);
     create(gadgets_OpisanieFRM);
     create(NC_softdrinks_frm);

@@ -104,12 +104,6 @@ Tfurslp_OpisanieFRM::Tfurslp_OpisanieFRM(QWidget* parent) : platform::TForm(pare
     setObjectName(QStringLiteral("furslp_OpisanieFRM"));
 }
 
-Tradio_OpisanieFRM* radio_OpisanieFRM = nullptr;
-Tradio_OpisanieFRM::Tradio_OpisanieFRM(QWidget* parent) : platform::TForm(parent)
-{
-    setObjectName(QStringLiteral("radio_OpisanieFRM"));
-}
-
 TNC_gadgets_frm* NC_gadgets_frm = nullptr;
 TNC_gadgets_frm::TNC_gadgets_frm(QWidget* parent) : platform::TForm(parent)
 {

@@ -163,15 +163,6 @@ public:
 };
 extern Tfurslp_OpisanieFRM* furslp_OpisanieFRM;
 
-// STAND-IN(the radio-electronics TN VED picker, src/catalogue/radio): an empty hidden window.
-class Tradio_OpisanieFRM : public platform::TForm
-{
-    Q_OBJECT
-public:
-    explicit Tradio_OpisanieFRM(QWidget* parent = nullptr);
-};
-extern Tradio_OpisanieFRM* radio_OpisanieFRM;
-
 // STAND-IN(the computers and phones card form, src/catalogue/gadgets): an empty hidden window.
 class TNC_gadgets_frm : public platform::TForm
 {

@@ -33,6 +33,8 @@ namespace {
 
 const QString kInn = u"7707083893"_s; // passes the INN check
 
+using Cells = QList<QPair<int, QString>>;
+
 QString day(const QDate& d)
 {
     return d.toString(u"dd.MM.yyyy"_s);
@@ -109,6 +111,43 @@ class TestRadioForm : public QObject, protected testsupport::PromptFixture
         return out;
     }
     static QStringList row(const TNkCardForm& form, int r) { return form.sgNK->Rows(r); }
+    // A lamp-torch unit card of the working table as the editor writes it.
+    static QStringList baseRow()
+    {
+        QStringList row(31);
+        for (const auto& [col, text] : Cells{{0, u"8513"_s},
+                                             {1, u"Фонарь \"Луч\""_s},
+                                             {2, u"Север"_s},
+                                             {3, u"ФОНАРЬ"_s},
+                                             {5, u"T8"_s},
+                                             {6, u"Артикул"_s},
+                                             {7, u"27.40.21.110"_s},
+                                             {8, u"ОТСУТСТВУЕТ"_s},
+                                             {9, u"ОТСУТСТВУЕТ"_s},
+                                             {10, u"8513100000"_s},
+                                             {11, u"Единица товара"_s},
+                                             {12, u"Фонари"_s},
+                                             {13, u"RU"_s},
+                                             {14, u"4600000000017"_s}})
+            row[col] = text;
+        return row;
+    }
+    static QStringList with(QStringList row, const Cells& changes)
+    {
+        for (const auto& [col, text] : changes)
+            row[col] = text;
+        return row;
+    }
+    void table(TNC_radio_frm& form, const QList<QStringList>& rows)
+    {
+        form.ModeNK = u"TK"_s;
+        platform::StringGrid& g = *form.sgNK;
+        g.setColCount(31);
+        g.setRowCount(int(rows.size()) + 1);
+        g.setRows(0, form.profile().layouts.value(u"TK"_s).titles);
+        for (int r = 0; r < rows.size(); ++r)
+            g.setRows(r + 1, rows.at(r));
+    }
 
 private slots:
     void init()
@@ -946,6 +985,377 @@ private slots:
             asked << form->cbStatusNK->itemText(i);
         QCOMPARE(asked, (QStringList{u"Любой статус"_s, u"Опубликована"_s, u"Черновик"_s, u"В архиве"_s}));
         QCOMPARE(form->cbStatusNK->currentText(), u"Черновик"_s);
+    }
+
+    // ---- the table's and the set table's documents
+
+    void cardFeedsByteForByte_data()
+    {
+        QTest::addColumn<Cells>("changes");
+        QTest::addColumn<QString>("feed");
+        const QString head =
+            u"{\"gtin\":\"4600000000017\",\"moderation\":0,\"tnved\":\"8513100000\",\"brand\":\"Север\","_s;
+        const QString name = u"\"good_name\":\"Фонарь \\\"Луч\\\"\","_s;
+        const QString common = u"{\"attr_id\":12,\"attr_value\":\"ФОНАРЬ\"},"
+                               u"{\"attr_id\":13914,\"attr_value\":\"T8\",\"attr_value_type\":\"Артикул\"},"
+                               u"{\"attr_id\":3961,\"attr_value\":\"27.40.21.110\"},"
+                               u"{\"attr_id\":23819,\"attr_value\":\"ОТСУТСТВУЕТ\"},"
+                               u"{\"attr_id\":2463,\"attr_value\":\"ОТСУТСТВУЕТ\"},"
+                               u"{\"attr_id\":13933,\"attr_value\":\"8513100000\"}"_s;
+        const QString country = u",{\"attr_id\":2630,\"attr_value\":\"RU\"}"_s;
+        QTest::newRow("unit with a category") << Cells{}
+                                              << u"[{"_s + head.mid(1) + u"\"categories\":[30672],"_s + name +
+                                                     u"\"good_attrs\":["_s + common + country + u"]}]"_s;
+        QTest::newRow("unit without a category, a country name")
+            << Cells{{12, QString()}, {13, u"РОССИЯ"_s}}
+            << u"["_s + head + name + u"\"good_attrs\":["_s + common + u"]}]"_s;
+        QTest::newRow("industrial-marking card: a flag, no GTIN")
+            << Cells{{11, u"Карточка ИМ"_s}, {14, QString()}}
+            << u"[{\"is_sim\":1,\"moderation\":0,\"tnved\":\"8513100000\",\"brand\":\"Север\","
+               u"\"categories\":[30672],"_s +
+                   name + u"\"good_attrs\":["_s + common + country + u"]}]"_s;
+        QTest::newRow("a catalogue card changed: its id alone")
+            << Cells{{30, u"123456"_s}}
+            << u"[{\"good_id\":123456,\"moderation\":0,"_s + name + u"\"good_attrs\":["_s + common + country +
+                   u"]}]"_s;
+        const QString nominal = u"ФИКСИРОВАННАЯ МОЩНОСТЬ"_s;
+        QTest::newRow("own kind, variable characteristic, documents, participants")
+            << Cells{{3, u"НЕТ В СПРАВОЧНИКЕ"_s},
+                     {4, u"ФОНАРЬ НАЛОБНЫЙ"_s},
+                     {15, nominal},
+                     {16, u"1"_s},
+                     {17, u"Вт"_s},
+                     {18, u"5"_s},
+                     {19, u"Вт"_s},
+                     {20, u"Письмо №1 от 01.02.2024"_s},
+                     {21, u"СГР-1"_s},
+                     {22, u"ЕАЭС RU Д-1"_s},
+                     {23, u"17.05.2023"_s},
+                     {24, u"С-1"_s},
+                     {25, u"31.02.2023"_s},
+                     {26, u"ДА"_s},
+                     {27, u"ООО \"Свет\"\\Цех"_s},
+                     {28, u"Импорт"_s},
+                     {29, u"A-1"_s}}
+            << u"["_s + head + u"\"categories\":[30672],"_s + name +
+                   u"\"good_attrs\":[{\"attr_id\":12,\"attr_value\":\"НЕТ В СПРАВОЧНИКЕ\"},"
+                   u"{\"attr_id\":23828,\"attr_value\":\"ФОНАРЬ НАЛОБНЫЙ\"},"
+                   u"{\"attr_id\":13914,\"attr_value\":\"T8\",\"attr_value_type\":\"Артикул\"},"
+                   u"{\"attr_id\":3961,\"attr_value\":\"27.40.21.110\"},"
+                   u"{\"attr_id\":23819,\"attr_value\":\"ОТСУТСТВУЕТ\"},"
+                   u"{\"attr_id\":2463,\"attr_value\":\"ОТСУТСТВУЕТ\"},"
+                   u"{\"attr_id\":13933,\"attr_value\":\"8513100000\"},"
+                   u"{\"attr_id\":2630,\"attr_value\":\"RU\"},"
+                   u"{\"attr_id\":24003,\"attr_value\":\"ФИКСИРОВАННАЯ МОЩНОСТЬ\"},"
+                   u"{\"attr_id\":24004,\"attr_value\":\"1\",\"attr_value_type\":\"Вт\"},"
+                   u"{\"attr_id\":24005,\"attr_value\":\"5\",\"attr_value_type\":\"Вт\"},"
+                   u"{\"attr_id\":23300,\"attr_value\":\"Письмо №1 от "
+                   u"01.02.2024\",\"attr_value_type\":\"ДА\"},"
+                   u"{\"attr_id\":23765,\"attr_value\":\"СГР-1\"},"
+                   u"{\"attr_id\":23557,\"attr_value\":\"ЕАЭС RU Д-1:::2023-05-17\"},"
+                   u"{\"attr_id\":23811,\"attr_value\":\"ДА\"},"
+                   u"{\"attr_id\":2503,\"attr_value\":\"ООО \\\"Свет\\\"\\\\Цех\"},"
+                   u"{\"attr_id\":2482,\"attr_value\":\"Импорт\"},"
+                   u"{\"attr_id\":13797,\"attr_value\":\"A-1\"}]}]"_s;
+        QTest::newRow("no variable characteristic: its type alone")
+            << Cells{{15, u"ПЕРЕМЕННАЯ ХАРАКТЕРИСТИКА ОТСУТСТВУЕТ"_s},
+                     {16, u"1"_s},
+                     {17, u"Вт"_s},
+                     {26, u"НЕТ"_s}}
+            << u"["_s + head + u"\"categories\":[30672],"_s + name + u"\"good_attrs\":["_s + common +
+                   country +
+                   u",{\"attr_id\":24003,\"attr_value\":\"ПЕРЕМЕННАЯ ХАРАКТЕРИСТИКА ОТСУТСТВУЕТ\"}]}]"_s;
+        QTest::newRow("a minimum without its unit is left out")
+            << Cells{{15, nominal}, {16, u"1"_s}, {18, u"5"_s}, {19, u"Вт"_s}}
+            << u"["_s + head + u"\"categories\":[30672],"_s + name + u"\"good_attrs\":["_s + common +
+                   country +
+                   u",{\"attr_id\":24003,\"attr_value\":\"ФИКСИРОВАННАЯ МОЩНОСТЬ\"},"
+                   u"{\"attr_id\":24005,\"attr_value\":\"5\",\"attr_value_type\":\"Вт\"}]}]"_s;
+    }
+    void cardFeedsByteForByte()
+    {
+        QFETCH(Cells, changes);
+        QFETCH(QString, feed);
+        auto form = makeForm();
+        table(*form, {with(baseRow(), changes)});
+        QCOMPARE(form->SaveModerationAll(0),
+                 u"Черновики карточек товаров успешно созданы. Присвоен feed_id feed-1"_s);
+        QCOMPARE(catalogue->feeds().size(), 1);
+        QCOMPARE(QString::fromUtf8(catalogue->feeds().first()), feed);
+        QCOMPARE(http->last().header("Authorization"), QByteArray("Bearer operator-token"));
+    }
+
+    // A set: the set row's member first, the running total of the quantities, the
+    // group's id as the set flag, the whole code; no composition, no 16271.
+    void setFeedByteForByte()
+    {
+        auto form = makeForm();
+        form->ModeNK = u"NABOR"_s;
+        platform::StringGrid& g = *form->sgNK;
+        g.setColCount(7);
+        g.setRowCount(5);
+        g.setRows(1, {u"4600000000024"_s, u"Набор ламп"_s, u"Север"_s, u"8539520001"_s, QString(),
+                      u"04600000000017"_s, u"2"_s});
+        g.setRows(2, {QString(), QString(), QString(), QString(), QString(), u"4600000000031"_s, u"3"_s});
+        g.setRows(3, {QString(), u"Набор фонарей"_s, u"Север"_s, u"8513100000"_s, u"Фонарь (2 шт.)"_s,
+                      u"4600000000048"_s, u"2"_s});
+        g.setRows(4, {QString(), QString(), QString(), QString(), QString(), u"4600000000055"_s, u"1"_s});
+        catalogue->setDrafts({u"4600000000062"_s});
+        prompt->expectAnswer(platform::ModalResult::OK);
+        QVERIFY(form->CheckTabNabor());
+        QCOMPARE(
+            prompt->texts().first(),
+            u"Не для всех наборов в таблице заполнен ГТИН\r\nСгенерировать новые для отсутствующих 1?"_s);
+        QCOMPARE(g.Cells(5, 1), u"4600000000017"_s);
+        QCOMPARE(g.Cells(0, 3), u"4600000000062"_s);
+        QCOMPARE(form->SaveSetCards(1),
+                 u"Карточки наборов успешно отправлены на модерацию. Присвоен feed_id feed-1"_s);
+        QCOMPARE(
+            QString::fromUtf8(catalogue->feeds().first()),
+            u"[{\"is_set\":1,\"gtin\":\"4600000000024\",\"moderation\":1,\"tnved\":\"8539520001\","
+            u"\"brand\":\"Север\",\"good_name\":\"Набор ламп\",\"set_gtins\":[{\"quantity\":2,\"gtin\":"
+            u"\"4600000000017\"},{\"quantity\":3,\"gtin\":\"4600000000031\"}],\"good_attrs\":[{\"attr_id\":"
+            u"23768,\"attr_value\":28},{\"attr_id\":23821,\"attr_value\":\"5\"}]},"
+            u"{\"is_set\":1,\"gtin\":\"4600000000062\",\"moderation\":1,\"tnved\":\"8513100000\","
+            u"\"brand\":\"Север\",\"good_name\":\"Набор фонарей\",\"set_gtins\":[{\"quantity\":2,\"gtin\":"
+            u"\"4600000000048\"},{\"quantity\":1,\"gtin\":\"4600000000055\"}],\"good_attrs\":[{\"attr_id\":"
+            u"16271,\"attr_value\":\"Фонарь (2 шт.)\"},{\"attr_id\":23768,\"attr_value\":28},"
+            u"{\"attr_id\":23821,\"attr_value\":\"3\"}]}]"_s);
+    }
+
+    void tableCheckRefuses_data()
+    {
+        QTest::addColumn<Cells>("changes");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("a set's kind") << Cells{{11, u"Набор"_s}}
+                                      << u"Не для всех товаров в таблице заполнен признак "
+                                         u"карточек\r\nУкажите его в колонке \"Признак\" "
+                                         u"(Единица товара или Карточка ИМ)"_s;
+        QTest::newRow("no kind")
+            << Cells{{11, QString()}}
+            << u"Не для всех товаров в таблице заполнен признак карточек\r\nУкажите его в "
+               u"колонке \"Признак\" (Единица товара или Карточка ИМ)"_s;
+        QTest::newRow("nine digits")
+            << Cells{{10, u"851310000"_s}}
+            << u"Не все коды ТН ВЭД содержат 10 знаков\r\nИсправьте таблицу и загрузите "
+               u"заново"_s;
+        QTest::newRow("not listed without an own kind")
+            << Cells{{3, u" нет в справочнике "_s}, {4, u"  "_s}}
+            << u"В таблице не указан собственный вид товара для значения НЕТ В СПРАВОЧНИКЕ\r\nИсправьте "
+               u"таблицу и "
+               u"загрузите заново"_s;
+    }
+    void tableCheckRefuses()
+    {
+        QFETCH(Cells, changes);
+        QFETCH(QString, message);
+        auto form = makeForm();
+        table(*form, {baseRow(), with(baseRow(), changes)});
+        QVERIFY(!form->CheckTabNK());
+        QCOMPARE(prompt->texts(), QStringList{message});
+        QCOMPARE(form->sgNK->Row(), 2);
+        QVERIFY(catalogue->feeds().isEmpty());
+    }
+
+    void tableCheckSizes()
+    {
+        auto form = makeForm();
+        table(*form, QList<QStringList>(500, baseRow()));
+        QVERIFY(form->CheckTabNK());
+        table(*form, QList<QStringList>(501, baseRow()));
+        QVERIFY(!form->CheckTabNK());
+        QCOMPARE(prompt->texts(), QStringList{u"Количество карточек в одном пакете не может превышать 500\r\n"
+                                              u"Разделите таблицу на части и попробуйте снова"_s});
+    }
+
+    // Kinds in capitals, no backslash or line break left; 250 missing unit GTINs
+    // come in requests of 100, 100 and 50 with a pause between; an industrial-marking
+    // card gets none.
+    void tableCheckNormalisesAndGenerates()
+    {
+        auto form = makeForm();
+        QList<QStringList> rows(250, with(baseRow(), {{14, QString()}}));
+        rows[0] = with(rows[0], {{3, u" нет в справочнике"_s},
+                                 {4, u"фонарь\\налобный "_s},
+                                 {15, u"мощность"_s},
+                                 {1, u"Фонарь\r\nЛуч"_s}});
+        rows.insert(1, with(baseRow(), {{11, u"Карточка ИМ"_s}, {14, QString()}}));
+        table(*form, rows);
+        catalogue->generateFresh();
+        prompt->expectAnswer(platform::ModalResult::OK);
+        QVERIFY(form->CheckTabNK());
+        QCOMPARE(prompt->texts(), QStringList{u"Не для всех товаров в таблице заполнен ГТИН\r\nСгенерировать "
+                                              u"новые для отсутствующих 250?"_s});
+        QCOMPARE(catalogue->generateQuantities(), (QList<int>{100, 100, 50}));
+        QCOMPARE(pauses, (QList<int>{5000, 5000}));
+        const platform::StringGrid& g = *form->sgNK;
+        QCOMPARE(g.Cells(3, 1), u"НЕТ В СПРАВОЧНИКЕ"_s);
+        QCOMPARE(g.Cells(4, 1), u"ФОНАРЬ/НАЛОБНЫЙ"_s);
+        QCOMPARE(g.Cells(15, 1), u"МОЩНОСТЬ"_s);
+        QCOMPARE(g.Cells(1, 1), u"Фонарь  Луч"_s);
+        QCOMPARE(g.Cells(14, 1), FakeCatalogue::freshGtin(0));
+        QCOMPARE(g.Cells(14, 2), QString());
+        QCOMPARE(g.Cells(14, 251), FakeCatalogue::freshGtin(249));
+    }
+
+    void tableCheckStopsOnAFailedGeneration()
+    {
+        auto form = makeForm();
+        table(*form, {with(baseRow(), {{14, QString()}})});
+        catalogue->setDrafts({}, u"Нет свободных GTIN"_s);
+        prompt->expectAnswer(platform::ModalResult::OK);
+        QVERIFY(!form->CheckTabNK());
+        QVERIFY(prompt->lastText().startsWith(u"Нет свободных GTIN\r\n"_s));
+        prompt->expectAnswer(platform::ModalResult::Cancel);
+        QVERIFY(!form->CheckTabNK());
+        QCOMPARE(catalogue->generateCalls(), 1);
+    }
+
+    void setCheckMemberGtins_data()
+    {
+        QTest::addColumn<QString>("member");
+        QTest::addColumn<QString>("after"); // empty: refused
+        QTest::newRow("14 digits, a leading 0") << u" 04600000000017 "_s << u"4600000000017"_s;
+        QTest::newRow("13 digits") << u"4600000000017"_s << u"4600000000017"_s;
+        QTest::newRow("14 digits, another first digit") << u"14600000000017"_s << QString();
+        QTest::newRow("letters") << u"46000000000AB"_s << QString();
+    }
+    void setCheckMemberGtins()
+    {
+        QFETCH(QString, member);
+        QFETCH(QString, after);
+        auto form = makeForm();
+        form->ModeNK = u"NABOR"_s;
+        platform::StringGrid& g = *form->sgNK;
+        g.setColCount(7);
+        g.setRowCount(2);
+        g.setRows(1,
+                  {u"4600000000024"_s, u"Набор"_s, u"Север"_s, u"8513100000"_s, QString(), member, u"1"_s});
+        QCOMPARE(form->CheckTabNabor(), !after.isEmpty());
+        if (!after.isEmpty())
+            QCOMPARE(g.Cells(5, 1), after);
+        else
+            QCOMPARE(prompt->texts().size(), 1);
+    }
+
+    // ---- the one-card document
+
+    void oneCardFeedsByteForByte_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<int>("extra"); // 0 none, 1 documents and participants, 2 no documents needed
+        QTest::addColumn<QString>("feed");
+        const QString name = u"\"good_name\":\"Лампа светодиодная трубчатая Север, артикул T8\","_s;
+        const QString head = u"\"moderation\":0,\"tnved\":\"9405110001\",\"brand\":\"Север\","
+                             u"\"categories\":[30403],"_s +
+                             name;
+        const QString attrs =
+            u"\"good_attrs\":[{\"attr_id\":12,\"attr_value\":\"ЛАМПА СВЕТОДИОДНАЯ ТРУБЧАТАЯ\"},"
+            u"{\"attr_id\":13914,\"attr_value\":\"T8\",\"attr_value_type\":\"Артикул\"},"
+            u"{\"attr_id\":3961,\"attr_value\":\"27.40.39.113\"},"
+            u"{\"attr_id\":23819,\"attr_value\":\"ОТСУТСТВУЕТ\"},"
+            u"{\"attr_id\":2463,\"attr_value\":\"ОТСУТСТВУЕТ\"},"
+            u"{\"attr_id\":13933,\"attr_value\":\"9405110001\"},"
+            u"{\"attr_id\":24003,\"attr_value\":\"ДЛИНА\"},"
+            u"{\"attr_id\":24005,\"attr_value\":\"120\",\"attr_value_type\":\"мм\"}"_s;
+        QTest::newRow("unit") << u"Единица товара"_s << 0
+                              << u"[{\"gtin\":\"4600000000017\","_s + head + attrs + u"]}]"_s;
+        QTest::newRow("industrial-marking card")
+            << u"Карточка ИМ"_s << 0 << u"[{\"is_sim\":1,"_s + head + attrs + u"]}]"_s;
+        QTest::newRow("documents, country, producer")
+            << u"Единица товара"_s << 1
+            << u"[{\"gtin\":\"4600000000017\","_s + head + attrs +
+                   u",{\"attr_id\":23557,\"attr_value\":\"Д-1:::2023-05-17\"},"
+                   u"{\"attr_id\":23811,\"attr_value\":\"ДА\"},"
+                   u"{\"attr_id\":2630,\"attr_value\":\"RU\"},"
+                   u"{\"attr_id\":2503,\"attr_value\":\"ООО \\\"Свет\\\"\"}]}]"_s;
+        QTest::newRow("no documents needed: the ground alone")
+            << u"Единица товара"_s << 2
+            << u"[{\"gtin\":\"4600000000017\","_s + head + attrs +
+                   u",{\"attr_id\":23300,\"attr_value\":\"Письмо 1\",\"attr_value_type\":\"ДА\"},"
+                   u"{\"attr_id\":2630,\"attr_value\":\"RU\"},"
+                   u"{\"attr_id\":2503,\"attr_value\":\"ООО \\\"Свет\\\"\"}]}]"_s;
+    }
+    void oneCardFeedsByteForByte()
+    {
+        QFETCH(QString, kind);
+        QFETCH(int, extra);
+        QFETCH(QString, feed);
+        auto form = cardForm();
+        form->cbTovarGtin->setCurrentIndex(form->cbTovarGtin->findText(kind));
+        form->cbTovarGtinSelect();
+        form->acGtinBox->setEditText(u"4600000000017"_s);
+        form->edTNVED->setEditText(u"9405110001: Люстры"_s);
+        form->cbVidPX->setCurrentIndex(form->cbVidPX->findText(u"ДЛИНА"_s));
+        form->cbVidPXSelect();
+        form->edMinPX->setText(u"10"_s); // without a unit: not sent
+        form->cbMinPX->setCurrentIndex(-1);
+        form->edMaxPX->setText(u" 120 "_s);
+        form->cbMaxPX->setCurrentIndex(form->cbMaxPX->findText(u"мм"_s));
+        form->ACcbVid->setEditText(u"ЛАМПА СВЕТОДИОДНАЯ ТРУБЧАТАЯ"_s);
+        form->acOKPD->setEditText(u"27.40.39.113 Светильники с светодиодными лампами"_s);
+        form->ckbMy->setChecked(true);
+        form->mmNK->setPlainText(u"Лампа светодиодная трубчатая Север, артикул T8"_s);
+        // Typed on the second page; taken only while it is ticked.
+        form->edDS->setText(u"Д-1"_s);
+        form->tDS->setDate(QDate(2023, 5, 17));
+        form->ACcbCountry->setEditText(u"643: РОССИЯ (RU|RUS)"_s);
+        form->edProduser->setText(u"ООО \"Свет\""_s);
+        form->cbNotMandat->setChecked(extra > 0);
+        if (extra == 2) {
+            form->cbNoSert->setChecked(true);
+            form->edOtkP->setEditText(u"Письмо 1"_s);
+        }
+        QCOMPARE(form->SaveModerationOne(0),
+                 u"Черновик карточки товара создан успешно. Присвоен feed_id feed-1"_s);
+        QCOMPARE(QString::fromUtf8(catalogue->feeds().first()), feed);
+    }
+
+    void oneSetCardFeedsByteForByte_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<bool>("members");
+        QTest::addColumn<QString>("feed");
+        const QString tail = u"\"moderation\":1,\"tnved\":\"9405110001\",\"brand\":\"Север\","
+                             u"\"good_name\":\"Набор ламп\","_s;
+        const QString members = u"\"set_gtins\":[{\"quantity\":2,\"gtin\":\"4600000000031\"},"
+                                u"{\"quantity\":1,\"gtin\":\"4600000000048\"}],"_s;
+        QTest::newRow("industrial-marking set: an empty GTIN")
+            << u"Набор ИМ"_s << true
+            << u"[{\"is_sim\":1,\"is_set\":1,\"gtin\":\"\","_s + tail + members +
+                   u"\"good_attrs\":[{\"attr_id\":23768,\"attr_value\":28}]}]"_s;
+        QTest::newRow("set without members: its composition")
+            << u"Набор"_s << false
+            << u"[{\"is_set\":1,\"gtin\":\"4600000000024\","_s + tail +
+                   u"\"good_attrs\":[{\"attr_id\":23768,\"attr_value\":28},"
+                   u"{\"attr_id\":16271,\"attr_value\":\"Лампа (2 шт.)\"},"
+                   u"{\"attr_id\":23821,\"attr_value\":\"2\"}]}]"_s;
+    }
+    void oneSetCardFeedsByteForByte()
+    {
+        QFETCH(QString, kind);
+        QFETCH(bool, members);
+        QFETCH(QString, feed);
+        auto form = cardForm();
+        form->cbTovarGtin->setCurrentIndex(form->cbTovarGtin->findText(kind));
+        form->cbTovarGtinSelect();
+        form->acGtinBox->setEditText(u"4600000000024"_s);
+        form->edTNVED->setEditText(u"9405110001: Люстры"_s);
+        form->mmNK->setPlainText(u"Набор ламп"_s);
+        if (members) {
+            form->sgNabor->setRowCount(3);
+            form->sgNabor->setCells(0, 1, u"4600000000031"_s);
+            form->sgNabor->setCells(1, 1, u"2"_s);
+            form->sgNabor->setCells(0, 2, u"4600000000048"_s);
+            form->sgNabor->setCells(1, 2, u"1"_s);
+        } else {
+            form->sgNabor->setRowCount(1);
+            form->mmSostavNabor->setPlainText(u"Лампа (2 шт.)"_s);
+            form->edKolNabor->setText(u"2"_s);
+        }
+        QCOMPARE(form->SaveModerationOne(1),
+                 u"Карточка товара успешно создана и отправлена на модерацию. Присвоен feed_id feed-1"_s);
+        QCOMPARE(QString::fromUtf8(catalogue->feeds().first()), feed);
     }
 };
 

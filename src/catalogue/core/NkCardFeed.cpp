@@ -105,7 +105,7 @@ struct Looked
 {
     std::function<QString(int col)> cell;
     std::function<QString(const QString& editor)> editor;
-    std::function<bool(const QString& editor)> ticked; // none in the table
+    std::function<bool(const QString& editor)> ticked; // a switch of the editors
     QString kind;                                      // the card kind
     QString category;                                  // the category's name
 };
@@ -140,10 +140,12 @@ bool holds(const NkProfile::FeedCondition& c, const Looked& l)
                 return false;
         return true;
     }
-    if (c.kind == "ticked"_L1)
-        return l.ticked && l.ticked(c.editor);
     if (c.kind == "word"_L1)
         return any([&](const QString& v) { return !v.isEmpty() && text.contains(v, Qt::CaseInsensitive); });
+    if (c.kind == "noneOf"_L1)
+        return !c.values.contains(text);
+    if (c.kind == "ticked"_L1)
+        return l.ticked && l.ticked(c.editor);
     return false;
 }
 
@@ -184,6 +186,19 @@ std::optional<ojson> formed(const NkProfile::Profile& p, const NkProfile::FeedAt
         return ojson(s(d.toString(u"yyyy-MM-dd"_s)));
     }
     return std::nullopt;
+}
+
+// The flag a card kind is sent with instead of a GTIN (the profile's map "kindFlags");
+// empty for the kinds the kit knows.
+QString kindFlag(const NkProfile::Profile& p, const QString& kind)
+{
+    return p.maps.value(u"kindFlags"_s).value(kind);
+}
+
+// The set flag's value: the group's (the profile's map "setFeed", "flag") or 1.
+unsigned long long setFlagValue(const NkProfile::Profile& p)
+{
+    return number(p.maps.value(u"setFeed"_s).value(u"flag"_s)).value_or(1);
 }
 
 QString variantOf(const NkProfile::Feed& feed, const QString& group)
@@ -260,7 +275,9 @@ Built tableFeed(const NkProfile::Profile& profile, platform::StringGrid& grid, i
         } else {
             const QString kind = cell(f.colKind).trimmed();
             const bool unit = kind == u"Единица товара"_s;
-            if (kind == u"Набор"_s)
+            if (const QString flag = kindFlag(profile, kind); !flag.isEmpty())
+                card[s(flag)] = 1;
+            else if (kind == u"Набор"_s)
                 card["is_set"] = 1;
             else if (kind == u"Комплект"_s)
                 card["is_kit"] = 1;
@@ -284,6 +301,7 @@ Built tableFeed(const NkProfile::Profile& profile, platform::StringGrid& grid, i
         Looked looked;
         looked.cell = cell;
         looked.editor = [](const QString&) { return QString(); };
+        looked.ticked = [](const QString&) { return false; };
         looked.kind = cell(f.colKind).trimmed();
         looked.category = cell(f.colCategory).trimmed();
         ojson attrs = ojson::array();
@@ -324,6 +342,7 @@ Built tableFeed(const NkProfile::Profile& profile, platform::StringGrid& grid, i
 Built setFeed(const NkProfile::Profile& profile, const platform::StringGrid& grid, int moderation)
 {
     const NkProfile::Feed& f = profile.feed;
+    const QHash<QString, QString> setFeed = profile.maps.value(u"setFeed"_s);
     ojson doc = ojson::array();
     for (int row = 1; row < grid.RowCount(); ++row) {
         if (grid.Cells(f.setGtin, row).isEmpty())
@@ -332,7 +351,8 @@ Built setFeed(const NkProfile::Profile& profile, const platform::StringGrid& gri
         set["is_set"] = 1;
         set["gtin"] = s(grid.Cells(f.setGtin, row));
         set["moderation"] = moderation;
-        set["tnved"] = s(grid.Cells(f.setCode, row).trimmed().left(4));
+        const QString code = grid.Cells(f.setCode, row).trimmed();
+        set["tnved"] = s(setFeed.value(u"code"_s) == u"whole"_s ? code : code.left(4));
         set["brand"] = s(grid.Cells(f.setBrand, row).trimmed());
         set["good_name"] = s(grid.Cells(f.setName, row).trimmed());
         ojson members = ojson::array();
@@ -356,7 +376,7 @@ Built setFeed(const NkProfile::Profile& profile, const platform::StringGrid& gri
             attrs.push_back(attribute(f.attrComposition, composition, nullptr));
         ojson flag;
         flag["attr_id"] = f.attrSetFlag;
-        flag["attr_value"] = 1;
+        flag["attr_value"] = setFlagValue(profile);
         attrs.push_back(flag);
         if (sum != 0)
             attrs.push_back(attribute(f.attrSetSum, QString::number(sum), nullptr));
@@ -372,11 +392,14 @@ Built cardFeed(const NkProfile::Profile& profile, const Editors& e, int moderati
 {
     const NkProfile::Feed& f = profile.feed;
     const QString type = e.type;
-    const bool set = type == u"Набор"_s;
+    const NkProfile::CardKind* cardKind = profile.cardKind(type);
+    const QString flag = kindFlag(profile, type);
+    const bool set = type == u"Набор"_s || (cardKind && cardKind->set);
     const bool kit = type == u"Комплект"_s;
     const bool tech = type == u"Техническая карточка"_s;
-    if (!set && !kit && !tech && type != u"Единица товара"_s)
+    if (!set && !kit && !tech && flag.isEmpty() && type != u"Единица товара"_s)
         return {{}, u"Не выбран вид карточки (Единица товара, Комплект, Набор или Техническая карточка)"_s};
+    const QHash<QString, QString> setFeed = profile.maps.value(u"setFeed"_s);
     const QString group = e.group.left(4);
     ojson card;
     if (!e.goodId.trimmed().isEmpty()) {
@@ -386,14 +409,17 @@ Built cardFeed(const NkProfile::Profile& profile, const Editors& e, int moderati
         card["good_id"] = *id;
         card["moderation"] = moderation;
     } else {
+        if (!flag.isEmpty())
+            card[s(flag)] = 1;
         if (kit)
             card["is_kit"] = 1;
         if (set)
             card["is_set"] = 1;
         if (tech)
             card["is_tech_gtin"] = 1;
-        else
-            card["gtin"] = s(e.gtin);
+        else if (flag.isEmpty() || set)
+            // A kind without a GTIN box sends its set's GTIN empty.
+            card["gtin"] = s(cardKind && !cardKind->gtin ? QString() : e.gtin);
         card["moderation"] = moderation;
         QString code = group;
         if (f.groupAs.contains(group))
@@ -409,7 +435,9 @@ Built cardFeed(const NkProfile::Profile& profile, const Editors& e, int moderati
     card["good_name"] = s(e.name);
     ojson attrs = ojson::array();
     if (set) {
-        if (e.members.isEmpty())
+        // A group whose sets may list no members describes them by their composition.
+        const bool described = setFeed.value(u"empty"_s) == u"composition"_s;
+        if (e.members.isEmpty() && !described)
             return {{}, u"В наборе нет ни одного товара. Добавьте товары набора"_s};
         ojson members = ojson::array();
         for (int i = 0; i < e.members.size(); ++i) {
@@ -423,11 +451,20 @@ Built cardFeed(const NkProfile::Profile& profile, const Editors& e, int moderati
             member["gtin"] = s(e.members.at(i).first);
             members.push_back(member);
         }
-        card["set_gtins"] = members;
-        ojson flag;
-        flag["attr_id"] = f.attrSetFlag;
-        flag["attr_value"] = 1;
-        attrs.push_back(flag);
+        if (!members.empty())
+            card["set_gtins"] = members;
+        ojson setFlag;
+        setFlag["attr_id"] = f.attrSetFlag;
+        setFlag["attr_value"] = setFlagValue(profile);
+        attrs.push_back(setFlag);
+        if (members.empty()) {
+            const QString composition = e.text(u"mmSostavNabor"_s).trimmed();
+            if (!composition.isEmpty())
+                attrs.push_back(attribute(f.attrComposition, composition, nullptr));
+            const QString sum = e.text(u"edKolNabor"_s).trimmed();
+            if (!sum.isEmpty())
+                attrs.push_back(attribute(f.attrSetSum, sum, nullptr));
+        }
         card["good_attrs"] = attrs;
         return {arranged(f, u"card"_s, ojson::array({card})), {}};
     }
@@ -446,8 +483,8 @@ Built cardFeed(const NkProfile::Profile& profile, const Editors& e, int moderati
         QString value = shown.trimmed();
         if (a.take == "asShown"_L1)
             value = shown;
-        else if (a.take == "first10"_L1)
-            value = shown.left(10);
+        else if (a.take.startsWith(u"first"_s))
+            value = shown.left(a.take.mid(5).toInt());
         else if (a.take == "alpha2"_L1)
             value = NkCardKit::CountryCode(shown.trimmed());
         if (a.when == "notBlank"_L1 && value.trimmed().isEmpty())
@@ -461,7 +498,7 @@ Built cardFeed(const NkProfile::Profile& profile, const Editors& e, int moderati
                 continue;
             noPermit = true;
         }
-        if (a.when == "permit"_L1 && (noPermit || value.isEmpty()))
+        if (a.when == "permit"_L1 && (noPermit || (value.isEmpty() && a.form != "constant"_L1)))
             continue;
         if (!a.dateEditor.isEmpty())
             value += u":::"_s + e.date(a.dateEditor).toString(u"yyyy-MM-dd"_s);

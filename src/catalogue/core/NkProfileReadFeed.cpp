@@ -13,8 +13,10 @@ FeedCondition condition(const json& v)
     const json& o = object(v, "if");
     FeedCondition c;
     c.kind = text(o.value("kind", json()), "kind");
+    // Besides the kinds the profile header tells: "noneOf" (the source's trimmed text
+    // is none of `values`).
     static const QStringList kinds{u"present"_s,   u"prefix"_s, u"cardKind"_s, u"category"_s,
-                                   u"allFilled"_s, u"word"_s,   u"ticked"_s};
+                                   u"allFilled"_s, u"word"_s,   u"noneOf"_s,   u"ticked"_s};
     if (!kinds.contains(c.kind))
         refuse(u"if: неизвестное условие"_s);
     if (has(o, "col"))

@@ -131,11 +131,13 @@ void TNkTnVedPicker::TreeView1DblClick()
                 form->cbTnved_GChange();
                 break;
             }
-        form->edTNVED->setEditText(text);
-        form->edTNVED->setToolTip(text);
-        platform::paintBase(form->edTNVED, form->palette().color(QPalette::Base));
-        if (formPicked)
-            formPicked(*form);
+        if (!formTakes || formTakes(*form)) {
+            form->edTNVED->setEditText(text);
+            form->edTNVED->setToolTip(text);
+            platform::paintBase(form->edTNVED, form->palette().color(QPalette::Base));
+            if (formPicked)
+                formPicked(*form);
+        }
     }
     if (mainPick)
         mainPick(code, NkTnVedTree::hintOf(m_nodes, index, hintSeparator));

@@ -37,6 +37,9 @@ public:
     // of one fixed group has none to choose: its TN VED box selects the first entry
     // that begins with the code instead.
     bool choosesGroup = true;
+    // Whether a group's card form takes the pick into its TN VED box once the code's
+    // group is chosen; empty: it always does. A form that refuses says why itself.
+    std::function<bool(TNkCardForm&)> formTakes;
     // What a group's card form does further once its TN VED box took a pick.
     std::function<void(TNkCardForm&)> formPicked;
     // Between the parent's text and the node's in the main window's hints.

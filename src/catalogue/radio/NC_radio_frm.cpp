@@ -2,6 +2,7 @@
 
 #include "catalogue/radio/RadioProfile.h"
 #include "platform/Guarded.h"
+#include "platform/Prompt.h"
 #include "platform/StringGrid.h"
 #include "platform/Widgets.h"
 
@@ -26,6 +27,7 @@ const QString kNotListed = u"НЕТ В СПРАВОЧНИКЕ"_s;
 // The working table's columns this form writes itself.
 enum Col
 {
+    kKind = 3,
     kOwnKind = 4,
     kOkpd = 7,
     kVariable = 15,
@@ -65,6 +67,9 @@ TNC_radio_frm::TNC_radio_frm(QWidget* parent) : TNkCardForm(RadioProfile::make()
     ckbMy->setText(u"Самостоятельное указание наименования"_s);
     mmNK->setEnabled(false);
     pMinMax->hide();
+    // The ground for needing no conformity documents is typed, not chosen.
+    edOtkP->setEditable(true);
+    edOtkP->setToolTip(u"Например: Письмо об отказе № 123 от 01.02.2024"_s);
     // The kit's colour, standard and fill-country editors are not this group's.
     for (QWidget* w : {static_cast<QWidget*>(ACcbColor), static_cast<QWidget*>(cbStandart),
                        static_cast<QWidget*>(cbContry)})
@@ -164,6 +169,72 @@ void TNC_radio_frm::cbKategoriyaSelect()
 {
     if (!cbKategoriya->currentText().isEmpty())
         FillVidByKategoriya(cbKategoriya->currentText());
+}
+
+bool TNC_radio_frm::CheckTabNK()
+{
+    const NkProfile::Profile& p = profile();
+    const NkProfile::Feed& f = p.feed;
+    platform::StringGrid& g = *sgNK;
+    const int rows = g.RowCount();
+    const auto refuse = [&](const QString& key, int row) {
+        MessageDlgCenter(p.text(key), platform::MsgType::Error, platform::Button::OK);
+        g.setRow(row);
+        g.setFocus();
+        return false;
+    };
+    if (rows > p.tableCheck.maxCards + 1) {
+        platform::prompt().showMessage(p.text(u"tooManyCards"_s));
+        return false;
+    }
+    static const QStringList kinds{u"Единица товара"_s, u"Карточка ИМ"_s};
+    for (int r = 1; r < rows; ++r)
+        if (!kinds.contains(g.Cells(f.colKind, r).trimmed()))
+            return refuse(u"noCardKind"_s, r);
+    for (int r = 1; r < rows; ++r)
+        if (g.Cells(f.colCode, r).trimmed().size() != 10)
+            return refuse(u"codeLength"_s, r);
+    g.beginUpdate();
+    for (int r = 1; r < rows; ++r)
+        for (int c : {int(kKind), int(kOwnKind), int(kVariable)})
+            g.setCells(c, r, g.Cells(c, r).trimmed().toUpper());
+    g.endUpdate();
+    for (int r = 1; r < rows; ++r)
+        if (g.Cells(kKind, r) == kNotListed && g.Cells(kOwnKind, r).isEmpty())
+            return refuse(u"noOwnKind"_s, r);
+    g.beginUpdate();
+    for (int r = 1; r < rows; ++r)
+        for (int c = 0; c < g.ColCount(); ++c) {
+            QString text = g.Cells(c, r);
+            text.replace(u'\\', u'/').replace(u'\n', u' ').replace(u'\r', u' ');
+            if (text != g.Cells(c, r))
+                g.setCells(c, r, text);
+        }
+    g.endUpdate();
+    int missing = 0;
+    for (int r = 1; r < rows; ++r)
+        if (g.Cells(f.colKind, r).trimmed() == u"Единица товара"_s &&
+            g.Cells(f.colGtin, r).trimmed().isEmpty())
+            ++missing;
+    if (missing == 0)
+        return true;
+    if (MessageDlgCenter(p.text(u"missingGtins"_s).arg(missing), platform::MsgType::Warning,
+                         platform::Buttons(platform::Button::OK) | platform::Button::Cancel) !=
+        platform::ModalResult::OK)
+        return false;
+    return generateTableGtins(missing);
+}
+
+bool TNC_radio_frm::takeTnVedPick()
+{
+    if (cbKategoriya->count() == 1) {
+        cbKategoriyaSelect();
+        return true;
+    }
+    MessageDlgCenter(u"Сначала выберите категорию, а потом ТН ВЭД"_s, platform::MsgType::Information,
+                     platform::Button::OK);
+    cbKategoriya->showPopup();
+    return false;
 }
 
 void TNC_radio_frm::FillVidByKategoriya(const QString& category)
