@@ -645,9 +645,10 @@ inline constexpr int kMaxItems = 5000;
 inline constexpr int kMaxText = 2000;
 
 // Reads one profile file into `profile`, over what earlier files put there (the
-// members a file names replace the profile's). False, with the reason in `error`,
-// for a file beyond the bounds, no JSON object or a member of the wrong form; the
-// profile is then unchanged.
+// members a file names replace the profile's). A file's "base" names a file of the
+// kit's resources read just before it (the one the clothing groups share). False,
+// with the reason in `error`, for a file beyond the bounds, no JSON object, a member
+// of the wrong form or an unknown base; the profile is then unchanged.
 bool read(const QByteArray& json, Profile& profile, QString* error = nullptr);
 // Reads the files in order; false at the first that fails (its name in `error`).
 bool readFiles(const QStringList& paths, Profile& profile, QString* error = nullptr);
