@@ -28,7 +28,16 @@ const QStringList& Profile::list(const QString& name) const
 const Heading* Profile::heading(const QString& code) const
 {
     for (const Heading& h : headings)
-        if (h.code == code)
+        if (h.code == code && !code.isEmpty())
+            return &h;
+    return nullptr;
+}
+
+const Heading* Profile::headingOfItem(const QString& item) const
+{
+    const QString code = item.left(4);
+    for (const Heading& h : headings)
+        if (h.code.isEmpty() ? h.text == item : h.code == code)
             return &h;
     return nullptr;
 }

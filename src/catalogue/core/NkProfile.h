@@ -222,7 +222,7 @@ struct Subtype
 
 struct Heading
 {
-    QString code; // four digits
+    QString code; // four digits; empty for an item that groups codes of several headings
     QString text; // the item of the group box
     QString lists;
     QStringList codes;
@@ -630,6 +630,9 @@ struct Profile
 
     const QStringList& list(const QString& name) const;
     const Heading* heading(const QString& code) const;
+    // The heading of a group box item: by its first four characters, or, for a heading
+    // without a code, by its whole text.
+    const Heading* headingOfItem(const QString& item) const;
     Request request(const QString& name) const;
     // The kind of that list item; null for none of the profile's.
     const CardKind* cardKind(const QString& name) const;
