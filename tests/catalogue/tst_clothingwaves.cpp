@@ -1,16 +1,21 @@
 #include "CardFormHost.h"
 #include "catalogue/core/NkClothingWave.h"
 #include "catalogue/core/NkProfile.h"
+#include "catalogue/core/NkTnVedTree.h"
 #include "catalogue/core/NkViews.h"
 #include "catalogue/lp3v/NC_lp3v_frm.h"
+#include "catalogue/lp3v/lp3v_OpisanieFRM.h"
 #include "catalogue/lp4v/NC_lp4v_frm.h"
+#include "catalogue/lp4v/lp4v_OpisanieFRM.h"
 #include "platform/IniFile.h"
 #include "platform/StringGrid.h"
 #include "support/PromptFixture.h"
+#include "support/Screenshots.h"
 #include "support/TestMain.h"
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -26,6 +31,27 @@ std::unique_ptr<TNkClothingWaveForm> newWave(int wave)
     if (wave == 3)
         return std::make_unique<TNC_lp3v_frm>();
     return std::make_unique<TNC_lp4v_frm>();
+}
+
+std::unique_ptr<TNkTnVedPicker> newPicker(int wave)
+{
+    if (wave == 3)
+        return std::make_unique<Tlp3v_OpisanieFRM>();
+    return std::make_unique<Tlp4v_OpisanieFRM>();
+}
+
+QByteArray treeOf(int wave)
+{
+    return wave == 3 ? Tlp3v_OpisanieFRM::treeText() : Tlp4v_OpisanieFRM::treeText();
+}
+
+int indexOf(const TNkTnVedPicker& picker, const QString& start)
+{
+    const QList<NkTnVedTree::Node>& nodes = picker.nodes();
+    for (int i = 0; i < nodes.size(); ++i)
+        if (nodes.at(i).text.startsWith(start))
+            return i;
+    return -1;
 }
 
 QStringList items(const QComboBox* box)
@@ -523,6 +549,120 @@ private slots:
         form->edSearch->setText(u"трусы"_s);
         form->sbSearchClick();
         QTEST(form->SearchRow, "next");
+    }
+
+    // ---- the TN VED pickers
+
+    void pickerTrees_data()
+    {
+        QTest::addColumn<int>("wave");
+        QTest::addColumn<int>("nodes");
+        QTest::addColumn<int>("pickable");
+        QTest::addColumn<int>("tops");
+        QTest::newRow("wave 3") << 3 << 186 << 119 << 22;
+        QTest::newRow("wave 4") << 4 << 259 << 169 << 12;
+    }
+    // The trees' sizes, the selectable nodes (the ten-digit codes, all leaves), and
+    // every code the group box offers is a node of the tree with the same text.
+    void pickerTrees()
+    {
+        QFETCH(int, wave);
+        auto picker = newPicker(wave);
+        const QList<NkTnVedTree::Node>& nodes = picker->nodes();
+        QTEST(int(nodes.size()), "nodes");
+        int pickable = 0, tops = 0;
+        QSet<int> parents;
+        for (const NkTnVedTree::Node& n : nodes) {
+            pickable += NkTnVedTree::pickable(n.text) ? 1 : 0;
+            tops += n.level == 0 ? 1 : 0;
+            parents << n.parent;
+        }
+        QTEST(pickable, "pickable");
+        QTEST(tops, "tops");
+        for (int i = 0; i < nodes.size(); ++i)
+            QCOMPARE(NkTnVedTree::pickable(nodes.at(i).text), !parents.contains(i));
+        const QStringList texts = picker->nodeTexts();
+        auto form = shown(wave);
+        for (const NkProfile::Heading& h : form->profile().headings)
+            for (const QString& code : h.codes)
+                QVERIFY2(texts.contains(code), qPrintable(code));
+    }
+
+    // A double click on a code: the group of its heading and the code into the visible
+    // card form, the code and its hint into the main window; a subheading does nothing.
+    void doubleClickTakesTheCode_data()
+    {
+        QTest::addColumn<int>("wave");
+        QTest::addColumn<QString>("code");
+        QTest::addColumn<bool>("formShown");
+        QTest::addColumn<int>("group");
+        QTest::newRow("wave 3 swimwear") << 3 << u"6112311000"_s << true << 5;
+        QTest::newRow("wave 3, form hidden") << 3 << u"6112311000"_s << false << 1;
+        QTest::newRow("wave 3 subheading") << 3 << u"42032"_s << true << 1;
+        QTest::newRow("wave 4 a heading of its own") << 4 << u"6204110000"_s << true << 3;
+        QTest::newRow("wave 4 rubber gloves") << 4 << u"4015120001"_s << true << 7;
+        QTest::newRow("wave 4 leather gloves") << 4 << u"4203291000"_s << true << 7;
+        QTest::newRow("wave 4 leather belts") << 4 << u"4203300000"_s << true << 8;
+    }
+    void doubleClickTakesTheCode()
+    {
+        QFETCH(int, wave);
+        QFETCH(QString, code);
+        QFETCH(bool, formShown);
+        auto form = shown(wave);
+        auto picker = newPicker(wave);
+        picker->cardForm = [f = form.get()]() -> TNkCardForm* { return f; };
+        picker->mainGeometry = [] { return QRect(); };
+        QString mainCode, mainHint;
+        picker->mainPick = [&](const QString& c, const QString& hint) {
+            mainCode = c;
+            mainHint = hint;
+        };
+        if (formShown)
+            form->show();
+        const QString before = form->edTNVED->currentText();
+        picker->resize(900, 600);
+        picker->show();
+        const int index = indexOf(*picker, code + u':');
+        QVERIFY(index >= 0);
+        picker->selectNode(index);
+        testsupport::screenshot(picker.get(), u"lp%1v_picker_%2.png"_s.arg(wave).arg(code));
+        picker->TreeView1DblClick();
+        QTEST(form->cbTnved_G->currentIndex(), "group");
+        const NkTnVedTree::Node& node = picker->nodes().at(index);
+        if (code.size() < 10) {
+            QVERIFY(mainCode.isEmpty());
+            QCOMPARE(form->edTNVED->currentText(), before);
+            QVERIFY(picker->isVisible());
+            return;
+        }
+        QCOMPARE(mainCode, code);
+        QCOMPARE(mainHint, picker->nodes().at(node.parent).text + u"  "_s + node.text);
+        QVERIFY(!picker->isVisible());
+        QCOMPARE(form->edTNVED->currentText(), formShown ? node.text : before);
+        if (formShown)
+            QCOMPARE(form->edTNVED->toolTip(), node.text);
+    }
+
+    // "Сохранить" writes the tree as the program carries it, under the wave's name.
+    void savedTreeIsTheResource_data()
+    {
+        QTest::addColumn<int>("wave");
+        QTest::addColumn<QString>("name");
+        QTest::newRow("wave 3") << 3 << u"ТН ВЭД Textorian_3 волна"_s;
+        QTest::newRow("wave 4") << 4 << u"ТН ВЭД средства защиты"_s;
+    }
+    void savedTreeIsTheResource()
+    {
+        QFETCH(int, wave);
+        auto picker = newPicker(wave);
+        const QString path = home->file(u"tree.txt"_s);
+        prompt->expectFile(path);
+        picker->SpeedButton2Click();
+        QTEST(prompt->requests().last().fileName, "name");
+        QFile f(path);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        QCOMPARE(f.readAll(), treeOf(wave));
     }
 };
 

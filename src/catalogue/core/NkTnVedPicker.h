@@ -33,6 +33,9 @@ public:
     std::function<void(const QString& code, const QString& hint)> mainPick;
     // The main window's geometry; empty: the picker keeps its own.
     std::function<QRect()> mainGeometry;
+    // The group box item of a code none of whose items begins with the code's heading
+    // (-1 or unset: the group stays as it is).
+    std::function<int(const QString& code)> groupOfCode;
     // What a group's card form does further once its TN VED box took a pick.
     std::function<void(TNkCardForm&)> formPicked;
     // Between the parent's text and the node's in the main window's hints.
