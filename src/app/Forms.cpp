@@ -15,7 +15,9 @@
 #include "catalogue/lp/NC_lp_frm.h"
 #include "catalogue/lp/lp_OpisanieFRM.h"
 #include "catalogue/lp3v/NC_lp3v_frm.h"
+#include "catalogue/lp3v/lp3v_OpisanieFRM.h"
 #include "catalogue/lp4v/NC_lp4v_frm.h"
+#include "catalogue/lp4v/lp4v_OpisanieFRM.h"
 #include "catalogue/perfumery/NC_perfum_frm.h"
 #include "catalogue/radio/NC_radio_frm.h"
 #include "catalogue/shoes/NC_shoes_frm.h"
@@ -266,6 +268,7 @@ void createOtherForms()
     create(wheelchairs_OpisanieFRM);
     create(NC_lp3v_frm);
     installCardForm(*NC_lp3v_frm);
+    installPicker(*lp3v_OpisanieFRM, *NC_lp3v_frm);
     create(NC_bicycle_frm);
     create(VeloForm);
     create(NC_wheelchairs_frm);
@@ -282,6 +285,7 @@ void createOtherForms()
     create(NC_lp4v_frm);
     installCardForm(*NC_lp4v_frm);
     create(lp4v_OpisanieFRM);
+    installPicker(*lp4v_OpisanieFRM, *NC_lp4v_frm);
     create(MessageForm);
     create(ModFrm);
     create(NC_furslp_frm);
