@@ -18,7 +18,9 @@
 #include "catalogue/lp/NC_lp_frm.h"
 #include "catalogue/lp/lp_OpisanieFRM.h"
 #include "catalogue/lp3v/NC_lp3v_frm.h"
+#include "catalogue/lp3v/lp3v_OpisanieFRM.h"
 #include "catalogue/lp4v/NC_lp4v_frm.h"
+#include "catalogue/lp4v/lp4v_OpisanieFRM.h"
 #include "catalogue/perfumery/NC_perfum_frm.h"
 #include "catalogue/radio/NC_radio_frm.h"
 #include "catalogue/radio/radio_OpisanieFRM.h"
@@ -275,6 +277,7 @@ void createOtherForms()
     create(wheelchairs_OpisanieFRM);
     create(NC_lp3v_frm);
     installCardForm(*NC_lp3v_frm);
+    installPicker(*lp3v_OpisanieFRM, *NC_lp3v_frm);
     create(NC_bicycle_frm);
     installCardForm(*NC_bicycle_frm);
     installPicker(*bicycle_OpisanieFRM, *NC_bicycle_frm);
@@ -299,6 +302,7 @@ void createOtherForms()
     create(NC_lp4v_frm);
     installCardForm(*NC_lp4v_frm);
     create(lp4v_OpisanieFRM);
+    installPicker(*lp4v_OpisanieFRM, *NC_lp4v_frm);
     create(MessageForm);
     create(ModFrm);
     create(NC_furslp_frm);

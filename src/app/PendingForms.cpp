@@ -32,12 +32,6 @@ TNC_antiseptic_frm::TNC_antiseptic_frm(QWidget* parent) : platform::TForm(parent
     setObjectName(QStringLiteral("NC_antiseptic_frm"));
 }
 
-Tlp3v_OpisanieFRM* lp3v_OpisanieFRM = nullptr;
-Tlp3v_OpisanieFRM::Tlp3v_OpisanieFRM(QWidget* parent) : platform::TForm(parent)
-{
-    setObjectName(QStringLiteral("lp3v_OpisanieFRM"));
-}
-
 Twheelchairs_OpisanieFRM* wheelchairs_OpisanieFRM = nullptr;
 Twheelchairs_OpisanieFRM::Twheelchairs_OpisanieFRM(QWidget* parent) : platform::TForm(parent)
 {
@@ -84,12 +78,6 @@ Tchemistry_OpisanieFRM* chemistry_OpisanieFRM = nullptr;
 Tchemistry_OpisanieFRM::Tchemistry_OpisanieFRM(QWidget* parent) : platform::TForm(parent)
 {
     setObjectName(QStringLiteral("chemistry_OpisanieFRM"));
-}
-
-Tlp4v_OpisanieFRM* lp4v_OpisanieFRM = nullptr;
-Tlp4v_OpisanieFRM::Tlp4v_OpisanieFRM(QWidget* parent) : platform::TForm(parent)
-{
-    setObjectName(QStringLiteral("lp4v_OpisanieFRM"));
 }
 
 TNC_furslp_frm* NC_furslp_frm = nullptr;

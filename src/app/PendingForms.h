@@ -55,15 +55,6 @@ public:
 };
 extern TNC_antiseptic_frm* NC_antiseptic_frm;
 
-// STAND-IN(the light-industry wave 3 TN VED picker, src/catalogue/lp3v): an empty hidden window.
-class Tlp3v_OpisanieFRM : public platform::TForm
-{
-    Q_OBJECT
-public:
-    explicit Tlp3v_OpisanieFRM(QWidget* parent = nullptr);
-};
-extern Tlp3v_OpisanieFRM* lp3v_OpisanieFRM;
-
 // STAND-IN(the medical-devices TN VED picker, src/catalogue/wheelchairs): an empty hidden window.
 class Twheelchairs_OpisanieFRM : public platform::TForm
 {
@@ -135,15 +126,6 @@ public:
     explicit Tchemistry_OpisanieFRM(QWidget* parent = nullptr);
 };
 extern Tchemistry_OpisanieFRM* chemistry_OpisanieFRM;
-
-// STAND-IN(the light-industry wave 4 TN VED picker, src/catalogue/lp4v): an empty hidden window.
-class Tlp4v_OpisanieFRM : public platform::TForm
-{
-    Q_OBJECT
-public:
-    explicit Tlp4v_OpisanieFRM(QWidget* parent = nullptr);
-};
-extern Tlp4v_OpisanieFRM* lp4v_OpisanieFRM;
 
 // STAND-IN(the fur card form, src/catalogue/furslp): an empty hidden window.
 class TNC_furslp_frm : public platform::TForm

@@ -246,6 +246,10 @@ private slots:
             << QByteArray("{\"lists\":{\"a\":[[[[[[[[[\"x\"]]]]]]]]]}}") << false;
         QTest::newRow("a number for a list") << QByteArray("{\"lists\":{\"a\":5}}") << false;
         QTest::newRow("threshold out of bounds") << QByteArray("{\"sizes\":{\"hideBelow\":-3}}") << false;
+        // A base is a file of the kit's own, read first: the file's members win over it.
+        QTest::newRow("the clothing base") << QByteArray("{\"base\":\"clothing\"}") << true;
+        QTest::newRow("unknown base") << QByteArray("{\"base\":\"nosuch\"}") << false;
+        QTest::newRow("base out of the kit") << QByteArray("{\"base\":\"../lp3v/profile\"}") << false;
         QTest::newRow("unknown match")
             << QByteArray("{\"statuses\":{\"single\":{\"match\":\"regex\"}}}") << false;
         QTest::newRow("variant beyond the titles")

@@ -143,6 +143,8 @@ public:
     // Categories, codes, kinds, gender or age choices and, in mode "TK", the sample
     // values of the heading.
     void FillTnvedGroup(int group);
+    // The same for a heading of the profile (null: the fallback lists, no codes).
+    void fillHeading(const NkProfile::Heading* heading);
     // The unit list ListVid refilled with a vocabulary of the profile.
     void FillVid(const QString& listName);
     void ACcbVidDropDown();
@@ -265,6 +267,7 @@ protected:
     friend class TestCardPublishWiring;
     friend class TestCardSend;
     friend class TestClothingGroups;
+    friend class TestClothingWaves;
     friend class TestCardGroups;
     friend class TestPerfumery;
     friend class TestPermitFill;

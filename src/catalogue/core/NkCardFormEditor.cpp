@@ -75,14 +75,19 @@ void TNkCardForm::FillVid(const QString& listName)
 
 void TNkCardForm::FillTnvedGroup(int group)
 {
-    const NkProfile::Heading* heading = m_profile.heading(QString::number(group));
+    fillHeading(m_profile.heading(QString::number(group)));
+}
+
+void TNkCardForm::fillHeading(const NkProfile::Heading* heading)
+{
     const bool working = ModeNK == "TK"_L1;
     beforeFillHeading(heading);
     const QString listsName = heading ? heading->lists : m_profile.fallbackLists;
     const NkProfile::HeadingLists lists =
         m_profile.headingLists.value(listsName, m_profile.headingLists.value(m_profile.fallbackLists));
     FillVid(lists.kinds);
-    if (auto* pol = qobject_cast<QComboBox*>(control(u"cbPol"_s))) {
+    // Lists without genders leave the gender box and its choice as they are.
+    if (auto* pol = qobject_cast<QComboBox*>(control(u"cbPol"_s)); pol && !lists.genders.isEmpty()) {
         const QSignalBlocker quiet(pol);
         pol->clear();
         pol->addItems(m_profile.list(lists.genders));
@@ -121,15 +126,13 @@ void TNkCardForm::cbTnved_GChange()
     cbTnved_G->setToolTip(cbTnved_G->currentText());
     applyHeadingLayout(nullptr);
     QApplication::processEvents();
-    bool ok = false;
-    const int group = cbTnved_G->currentText().left(4).toInt(&ok);
-    FillTnvedGroup(ok ? group : 0);
+    fillHeading(m_profile.headingOfItem(cbTnved_G->currentText()));
     applyHeadingPanels();
     if (const NkProfile::CardKind* kind = m_profile.cardKind(cbTovarGtin->currentText()); kind && kind->set) {
         cbTovarGtinSelect();
         return;
     }
-    applyHeadingLayout(m_profile.heading(cbTnved_G->currentText().left(4)));
+    applyHeadingLayout(m_profile.headingOfItem(cbTnved_G->currentText()));
     if (edTNVED->count() > 0)
         edTNVED->setCurrentIndex(0);
     edTNVED->lineEdit()->setCursorPosition(0);
@@ -160,7 +163,7 @@ void TNkCardForm::kitCardKind()
     nAddNabor->setVisible(false);
     gbOptional->show();
     cbNotMandat->show();
-    applyHeadingLayout(m_profile.heading(cbTnved_G->currentText().left(4)));
+    applyHeadingLayout(m_profile.headingOfItem(cbTnved_G->currentText()));
     showUnitRows(true);
     edGoodId->clear();
     // A control one kind shows is hidden for the others, one it hides shown.
@@ -218,6 +221,9 @@ void TNkCardForm::ACcbVidDropDown()
 
 void TNkCardForm::ACcbColorDropDown()
 {
+    // A group without a colour list keeps the colours its box was made with.
+    if (!m_profile.lists.contains(u"ListColor"_s))
+        return;
     const QString text = ACcbColor->currentText();
     const QSignalBlocker quiet(ACcbColor);
     ACcbColor->clear();

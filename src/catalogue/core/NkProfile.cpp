@@ -5,6 +5,7 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 
 using namespace Qt::StringLiterals;
 using json = nlohmann::json;
@@ -27,7 +28,16 @@ const QStringList& Profile::list(const QString& name) const
 const Heading* Profile::heading(const QString& code) const
 {
     for (const Heading& h : headings)
-        if (h.code == code)
+        if (h.code == code && !code.isEmpty())
+            return &h;
+    return nullptr;
+}
+
+const Heading* Profile::headingOfItem(const QString& item) const
+{
+    const QString code = item.left(4);
+    for (const Heading& h : headings)
+        if (h.code.isEmpty() ? h.text == item : h.code == code)
             return &h;
     return nullptr;
 }
@@ -59,31 +69,53 @@ QString Profile::text(const QString& name) const
     return u"Внутренняя ошибка программы: сообщение не найдено"_s;
 }
 
-bool read(const QByteArray& bytes, Profile& profile, QString* error)
+namespace {
+
+// One file's members over `next`. A file may name a base, a file of the kit's own
+// resources shared by several groups (the clothing waves' layouts and statuses),
+// whose members are read first and its own over them; a base names no further base.
+void readLayer(const QByteArray& bytes, Profile& next, bool baseAllowed)
 {
-    const auto fail = [&](const QString& why) {
-        if (error)
-            *error = why;
-        return false;
-    };
     if (bytes.size() > kMaxFileBytes)
-        return fail(u"файл профиля больше допустимого"_s);
+        reader::refuse(u"файл профиля больше допустимого"_s);
     const std::string_view view(bytes.constData(), size_t(bytes.size()));
     if (!platform::jsontext::nestsWithin(view, kMaxDepth))
-        return fail(u"файл профиля вложен глубже допустимого"_s);
+        reader::refuse(u"файл профиля вложен глубже допустимого"_s);
     const json root = platform::jsontext::parseOrDiscarded(bytes);
     if (root.is_discarded())
-        return fail(u"файл профиля не JSON"_s);
+        reader::refuse(u"файл профиля не JSON"_s);
+    reader::object(root, "profile");
+    if (reader::has(root, "base")) {
+        static const QRegularExpression plain(u"^[a-z0-9]{1,32}$"_s);
+        const QString name = reader::text(root["base"], "base");
+        if (!baseAllowed || !plain.match(name).hasMatch())
+            reader::refuse(u"base: неизвестная основа профиля"_s);
+        registerCatalogueCoreResources();
+        QFile f(u":/catalogue/core/"_s + name + u".json"_s);
+        if (!f.open(QIODevice::ReadOnly))
+            reader::refuse(u"base: неизвестная основа профиля"_s);
+        readLayer(f.read(kMaxFileBytes + 1), next, false);
+    }
+    for (const reader::Section& s : reader::sections())
+        if (reader::has(root, s.name))
+            s.read(root[s.name], next);
+}
+
+} // namespace
+
+bool read(const QByteArray& bytes, Profile& profile, QString* error)
+{
     Profile next = profile;
     try {
-        reader::object(root, "profile");
-        for (const reader::Section& s : reader::sections())
-            if (reader::has(root, s.name))
-                s.read(root[s.name], next);
+        readLayer(bytes, next, true);
     } catch (const Refused& r) {
-        return fail(r.why);
+        if (error)
+            *error = r.why;
+        return false;
     } catch (const json::exception& e) {
-        return fail(QString::fromUtf8(e.what()));
+        if (error)
+            *error = QString::fromUtf8(e.what());
+        return false;
     }
     profile = std::move(next);
     return true;

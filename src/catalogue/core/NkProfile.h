@@ -229,7 +229,7 @@ struct Subtype
 
 struct Heading
 {
-    QString code; // four digits
+    QString code; // four digits; empty for an item that groups codes of several headings
     QString text; // the item of the group box
     QString lists;
     QStringList codes;
@@ -643,6 +643,9 @@ struct Profile
 
     const QStringList& list(const QString& name) const;
     const Heading* heading(const QString& code) const;
+    // The heading of a group box item: by its first four characters, or, for a heading
+    // without a code, by its whole text.
+    const Heading* headingOfItem(const QString& item) const;
     Request request(const QString& name) const;
     // The kind of that list item; null for none of the profile's.
     const CardKind* cardKind(const QString& name) const;
@@ -658,9 +661,10 @@ inline constexpr int kMaxItems = 5000;
 inline constexpr int kMaxText = 2000;
 
 // Reads one profile file into `profile`, over what earlier files put there (the
-// members a file names replace the profile's). False, with the reason in `error`,
-// for a file beyond the bounds, no JSON object or a member of the wrong form; the
-// profile is then unchanged.
+// members a file names replace the profile's). A file's "base" names a file of the
+// kit's resources read just before it (the one the clothing groups share). False,
+// with the reason in `error`, for a file beyond the bounds, no JSON object, a member
+// of the wrong form or an unknown base; the profile is then unchanged.
 bool read(const QByteArray& json, Profile& profile, QString* error = nullptr);
 // Reads the files in order; false at the first that fails (its name in `error`).
 bool readFiles(const QStringList& paths, Profile& profile, QString* error = nullptr);

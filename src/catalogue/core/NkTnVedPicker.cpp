@@ -117,20 +117,27 @@ void TNkTnVedPicker::TreeView1DblClick()
     const QString code = text.left(10);
     TNkCardForm* form = cardForm ? cardForm() : nullptr;
     if (form && form->isVisible()) {
-        for (int i = 0; i < form->edTNVED->count() && !choosesGroup; ++i)
-            if (form->edTNVED->itemText(i).startsWith(code)) {
-                form->edTNVED->setCurrentIndex(i);
-                break;
-            }
-        for (int i = 0; i < form->cbTnved_G->count() && choosesGroup; ++i)
-            if (form->cbTnved_G->itemText(i).startsWith(code.left(4))) {
+        if (!choosesGroup) {
+            for (int i = 0; i < form->edTNVED->count(); ++i)
+                if (form->edTNVED->itemText(i).startsWith(code)) {
+                    form->edTNVED->setCurrentIndex(i);
+                    break;
+                }
+        } else {
+            int group = -1;
+            for (int i = 0; i < form->cbTnved_G->count() && group < 0; ++i)
+                if (form->cbTnved_G->itemText(i).startsWith(code.left(4)))
+                    group = i;
+            if (group < 0 && groupOfCode)
+                group = groupOfCode(code);
+            if (group >= 0 && group < form->cbTnved_G->count()) {
                 {
                     const QSignalBlocker quiet(form->cbTnved_G);
-                    form->cbTnved_G->setCurrentIndex(i);
+                    form->cbTnved_G->setCurrentIndex(group);
                 }
                 form->cbTnved_GChange();
-                break;
             }
+        }
         if (!formTakes || formTakes(*form)) {
             form->edTNVED->setEditText(text);
             form->edTNVED->setToolTip(text);

@@ -40,6 +40,9 @@ public:
     // Whether a group's card form takes the pick into its TN VED box once the code's
     // group is chosen; empty: it always does. A form that refuses says why itself.
     std::function<bool(TNkCardForm&)> formTakes;
+    // The group box item of a code none of whose items begins with the code's heading
+    // (-1 or unset: the group stays as it is).
+    std::function<int(const QString& code)> groupOfCode;
     // What a group's card form does further once its TN VED box took a pick.
     std::function<void(TNkCardForm&)> formPicked;
     // Between the parent's text and the node's in the main window's hints.

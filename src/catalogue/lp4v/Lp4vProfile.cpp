@@ -15,7 +15,8 @@ NkProfile::Profile make()
     Q_UNUSED(registered);
     NkProfile::Profile profile;
     QString error;
-    if (!NkProfile::readFiles({u":/catalogue/lp4v/profile.json"_s}, profile, &error))
+    if (!NkProfile::readFiles({u":/catalogue/lp4v/profile.json"_s, u":/catalogue/lp4v/vocabularies.json"_s},
+                              profile, &error))
         qWarning("wave-4 clothing card profile: %s", qPrintable(error));
     return profile;
 }

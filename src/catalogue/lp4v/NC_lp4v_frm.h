@@ -1,12 +1,23 @@
 #pragma once
-#include "catalogue/core/NkCardForm.h"
+#include "catalogue/core/NkClothingWave.h"
 
-// The card form of the fourth clothing wave ("ОДЕЖДА ИНДИВИДУАЛЬНОЙ ЗАЩИТЫ": protective
-// clothing, gloves, protective headwear, life jackets): the kit with the wave's profile.
-class TNC_lp4v_frm : public TNkCardForm
+// The card form of the fourth clothing wave ("ОДЕЖДА ИНДИВИДУАЛЬНОЙ ЗАЩИТЫ": work and
+// protective clothing, gloves, belts, protective headwear): the clothing waves' form
+// with the wave's profile; here a category chosen by hand brings its own kinds.
+class TNC_lp4v_frm : public TNkClothingWaveForm
 {
     Q_OBJECT
 public:
     explicit TNC_lp4v_frm(QWidget* parent = nullptr);
+
+    void cbKategoriyaChange();
+    // The session window's list holds only this wave's headings, whatever it asks.
+    bool ViewGtinNK(const QString& answer, bool allGroups, bool onlyPublished, QStringList& lines,
+                    QStringList& gtins) override;
+
+protected:
+    // A unit card of protective clothing is listed only with the protective-equipment
+    // sign, unless its code needs none or the participant switched the check off.
+    bool sessionKeeps(const SessionCard& card) const override;
 };
 extern TNC_lp4v_frm* NC_lp4v_frm;
