@@ -18,8 +18,6 @@ TNC_bio_frm::TNC_bio_frm(QWidget* parent) : platform::TForm(parent)
     setObjectName(QStringLiteral("NC_bio_frm"));
 }
 
-}
-
 Tantiseptic_OpisanieFRM* antiseptic_OpisanieFRM = nullptr;
 Tantiseptic_OpisanieFRM::Tantiseptic_OpisanieFRM(QWidget* parent) : platform::TForm(parent)
 {

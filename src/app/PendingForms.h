@@ -36,7 +36,6 @@ public:
 };
 extern TNC_bio_frm* NC_bio_frm;
 
-
 // STAND-IN(the antiseptics TN VED picker, src/catalogue/antiseptic): an empty hidden window.
 class Tantiseptic_OpisanieFRM : public platform::TForm
 {

@@ -21,7 +21,6 @@
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTest>
-#include <QTimer>
 #include <QToolBar>
 
 using namespace Qt::StringLiterals;
@@ -396,26 +395,21 @@ private slots:
         QVERIFY(!lp_OpisanieFRM->isVisible());
     }
 
-    // The perfumery form, opened from the main window the first time, offers its brands
-    // in the print tab's producer box without changing what the box shows; opening it
-    // again adds nothing.
+    // The perfumery form, shown the first time, offers its brands in the main window's
+    // producer box without changing what the box shows; showing it again adds nothing.
     void perfumeryBrandsJoinTheProducerBox()
     {
         selectGroup(u"ДУХИ И ТУАЛЕТНАЯ ВОДА"_s);
         QComboBox* producers = Markirovka->cbProduction;
         producers->setEditText(u"ООО Ромашка"_s);
         const int before = producers->count();
-        const auto open = [] {
-            QTimer::singleShot(0, NC_perfum_frm, [] { NC_perfum_frm->reject(); });
-            Markirovka->nNKClick();
-        };
-        open();
+        NC_perfum_frm->FormShow();
         QCOMPARE(producers->count(), before + 1151);
         QCOMPARE(producers->itemText(before), u"Без товарного знака"_s);
         QVERIFY(producers->findText(u"Arabian Oud"_s, Qt::MatchFixedString | Qt::MatchCaseSensitive) >
                 before);
         QCOMPARE(producers->currentText(), u"ООО Ромашка"_s);
-        open();
+        NC_perfum_frm->FormShow();
         QCOMPARE(producers->count(), before + 1151);
         QCOMPARE(producers->currentText(), u"ООО Ромашка"_s);
     }

@@ -637,7 +637,7 @@ private slots:
             QCOMPARE(form->sgNK->Cells(col, 0),
                      SoftdrinksProfile::shared().layouts.value(u"TK"_s).titles.at(col));
         QCOMPARE(form->sgNK->ColWidths(25), -1);
-        form->resize(1400, 900);
+        form->resize(1280, 900);
         testsupport::screenshot(form.get(), u"softdrinks-form.png"_s);
     }
 

@@ -140,6 +140,16 @@ std::unique_ptr<TNkCardForm> TNkCardForm::make(NkProfile::Profile profile, QWidg
     return form;
 }
 
+void TNkCardForm::hideEditorsNotLaidOut()
+{
+    auto* unshown = new QWidget(this);
+    unshown->hide();
+    if (QLayout* laid = TabSheet1->layout())
+        for (QWidget* w : TabSheet1->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+            if (laid->indexOf(w) < 0)
+                w->setParent(unshown);
+}
+
 void TNkCardForm::finishBuild()
 {
     buildPages();

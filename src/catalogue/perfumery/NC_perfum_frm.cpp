@@ -84,14 +84,8 @@ TNC_perfum_frm::TNC_perfum_frm(QWidget* parent) : TNkCardForm(PerfumProfile::mak
     cbPol = platform::controls::list(tsDop, "cbPol", p.list(u"genders"_s));
     cbPol->setCurrentIndex(-1);
     finishBuild();
-    // The kit's editors these pages do not lay out (the standard list, the optional-page
-    // switch, the colour and category boxes ...) are kept out of sight for good.
-    auto* unused = new QWidget(this);
-    unused->hide();
-    if (QLayout* laid = TabSheet1->layout())
-        for (QWidget* w : TabSheet1->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
-            if (laid->indexOf(w) < 0)
-                w->setParent(unused);
+    // The standard list, the optional-page switch, the colour and category boxes ...
+    hideEditorsNotLaidOut();
 
     connect(cbTipTNVed, &QComboBox::currentIndexChanged, this, guarded([this](int) { cbTipTNVedChange(); }));
     connect(ACcbStandart, &QComboBox::currentIndexChanged, this, guarded([this](int) { UpdateMemo(); }));

@@ -179,11 +179,7 @@ TNC_softdrinks_frm::TNC_softdrinks_frm(QWidget* parent) : TNkCardForm(Softdrinks
     finishBuild();
     ckbMy->setText(u"Самостоятельное указание наименования"_s);
     cbNotMandat->setText(u"Не обязательные реквизиты"_s);
-    // The kit's editors these pages do not lay out are kept out of sight for good.
-    if (QLayout* laid = TabSheet1->layout())
-        for (QWidget* w : TabSheet1->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
-            if (laid->indexOf(w) < 0)
-                w->setParent(unshown);
+    hideEditorsNotLaidOut();
 
     cbKodKat->addItem(kKvass);
     cbKodKat->setCurrentIndex(0);

@@ -106,13 +106,7 @@ TNC_tires_frm::TNC_tires_frm(QWidget* parent) : TNkCardForm(TiresProfile::make()
     edPrefiks->setText(QString::fromUtf8(TiresSettings::PrefixNK.def));
     finishBuild();
 
-    // The kit's editors the tyre pages do not lay out are kept out of sight for good.
-    auto* unused = new QWidget(this);
-    unused->hide();
-    if (QLayout* laid = TabSheet1->layout())
-        for (QWidget* w : TabSheet1->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
-            if (laid->indexOf(w) < 0)
-                w->setParent(unused);
+    hideEditorsNotLaidOut();
     // The window has one TN VED group and no country of its own.
     pGrupp->hide();
     ACcbCountry->hide();
