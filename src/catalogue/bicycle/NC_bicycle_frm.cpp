@@ -478,17 +478,7 @@ bool TNC_bicycle_frm::CheckTabNK()
                 sgNK->setCells(c, r, clean);
         }
     sgNK->endUpdate();
-    int missing = 0;
-    for (int r = 1; r < rows; ++r)
-        if (p.switches.gtinKinds.contains(sgNK->Cells(kKind, r)) && sgNK->Cells(kGtin, r).trimmed().isEmpty())
-            ++missing;
-    if (missing == 0)
-        return true;
-    if (MessageDlgCenter(p.text(u"missingGtins"_s).arg(missing), platform::MsgType::Warning,
-                         platform::Buttons(platform::Button::OK) | platform::Button::Cancel) !=
-        platform::ModalResult::OK)
-        return false;
-    return generateTableGtins(missing);
+    return askForMissingGtins();
 }
 
 bool TNC_bicycle_frm::ViewGtinNK(const QString& answer, bool allGroups, bool onlyPublished,

@@ -405,6 +405,10 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
     // Asks the catalogue for `missing` GTINs and gives them to the rows that need one.
     bool generateTableGtins(int missing);
+    // The table check's last step: counts the rows that need a GTIN (by default a row
+    // of a kind that takes one and has none), asks whether to get them and gets them;
+    // false when the user declines or getting them failed.
+    bool askForMissingGtins(const std::function<bool(int row)>& needsOne = {});
 
     // ---- what a group says in code
     // The layout variant of the working table now ("" the default one).

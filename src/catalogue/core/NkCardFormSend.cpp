@@ -188,10 +188,17 @@ bool TNkCardForm::CheckTabNK()
                 return false;
             }
         }
+    return askForMissingGtins();
+}
+
+bool TNkCardForm::askForMissingGtins(const std::function<bool(int row)>& needsOne)
+{
+    const NkProfile::Feed& f = m_profile.feed;
     int missing = 0;
-    for (int r = 1; r < rows; ++r) {
-        if (m_profile.switches.gtinKinds.contains(cell(f.colKind, r)) &&
-            cell(f.colGtin, r).trimmed().isEmpty())
+    for (int r = 1; r < sgNK->RowCount(); ++r) {
+        if (needsOne ? needsOne(r)
+                     : m_profile.switches.gtinKinds.contains(sgNK->Cells(f.colKind, r)) &&
+                           sgNK->Cells(f.colGtin, r).trimmed().isEmpty())
             ++missing;
     }
     if (missing == 0)

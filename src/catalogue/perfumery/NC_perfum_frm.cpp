@@ -187,18 +187,7 @@ bool TNC_perfum_frm::CheckTabNK()
             if (sgNK->Cells(c, r).contains(u'\\'))
                 sgNK->setCells(c, r, QString(sgNK->Cells(c, r)).replace(u'\\', u'/'));
     sgNK->endUpdate();
-    int missing = 0;
-    for (int r = 1; r < rows; ++r)
-        if (p.switches.gtinKinds.contains(sgNK->Cells(p.feed.colKind, r)) &&
-            sgNK->Cells(p.feed.colGtin, r).trimmed().isEmpty())
-            ++missing;
-    if (missing == 0)
-        return true;
-    if (MessageDlgCenter(p.text(u"missingGtins"_s).arg(missing), platform::MsgType::Warning,
-                         platform::Buttons(platform::Button::OK) | platform::Button::Cancel) !=
-        platform::ModalResult::OK)
-        return false;
-    return generateTableGtins(missing);
+    return askForMissingGtins();
 }
 
 void TNC_perfum_frm::sbCorrectClick()

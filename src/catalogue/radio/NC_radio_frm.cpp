@@ -211,18 +211,11 @@ bool TNC_radio_frm::CheckTabNK()
                 g.setCells(c, r, text);
         }
     g.endUpdate();
-    int missing = 0;
-    for (int r = 1; r < rows; ++r)
-        if (g.Cells(f.colKind, r).trimmed() == u"Единица товара"_s &&
-            g.Cells(f.colGtin, r).trimmed().isEmpty())
-            ++missing;
-    if (missing == 0)
-        return true;
-    if (MessageDlgCenter(p.text(u"missingGtins"_s).arg(missing), platform::MsgType::Warning,
-                         platform::Buttons(platform::Button::OK) | platform::Button::Cancel) !=
-        platform::ModalResult::OK)
-        return false;
-    return generateTableGtins(missing);
+    // Only unit cards get a GTIN here (an industrial-marking card has its own).
+    return askForMissingGtins([&](int r) {
+        return g.Cells(f.colKind, r).trimmed() == u"Единица товара"_s &&
+               g.Cells(f.colGtin, r).trimmed().isEmpty();
+    });
 }
 
 bool TNC_radio_frm::takeTnVedPick()

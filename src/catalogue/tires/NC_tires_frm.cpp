@@ -533,15 +533,5 @@ bool TNC_tires_frm::CheckTabNK()
                 return false;
             }
         }
-    int missing = 0;
-    for (int r = 1; r < rows; ++r)
-        if (p.switches.gtinKinds.contains(sgNK->Cells(p.feed.colKind, r)) &&
-            sgNK->Cells(p.feed.colGtin, r).trimmed().isEmpty())
-            ++missing;
-    if (missing == 0)
-        return true;
-    if (MessageDlgCenter(p.text(u"missingGtins"_s).arg(missing), platform::MsgType::Warning, kOkCancel) !=
-        platform::ModalResult::OK)
-        return false;
-    return generateTableGtins(missing);
+    return askForMissingGtins();
 }
