@@ -16,6 +16,8 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QPainter>
+#include <QPdfWriter>
 #include <QProgressBar>
 #include <zint.h>
 
@@ -143,6 +145,41 @@ private slots:
             QCOMPARE(read.texts[i], GS + full(codes[size_t(i)]));
             QCOMPARE(PdfCodes::normalised(read.texts[i]), full(codes[size_t(i)]));
         }
+    }
+
+    // A scan is grey all over: both labels of a page scanned in dim light (paper at
+    // 100 of 255, print near black, a little noise, kept as JPEG) are found. The page
+    // gets a border of its own paper (a white one blinds the decoder's local
+    // threshold), and the look for a symbol left must not take it for black on white.
+    void readsDimScan()
+    {
+        const std::vector<LabelCode> codes = testsupport::makeLabelCodes(2);
+        const QString printed =
+            printLabels(home->file(u"labels.pdf"_s), LabelFields::Layout::Mark58x40, codes);
+        QVERIFY(!printed.isEmpty());
+        const std::vector<QImage> labels = testsupport::renderPdf(printed, 200);
+        QCOMPARE(labels.size(), size_t(2));
+        QImage scan(labels[0].width() * 2, labels[0].height(), QImage::Format_Grayscale8);
+        quint32 noise = 12345;
+        for (int y = 0; y < scan.height(); ++y) {
+            uchar* row = scan.scanLine(y);
+            for (int x = 0; x < scan.width(); ++x) {
+                const QImage& label = labels[size_t(x / labels[0].width())];
+                noise = noise * 1103515245u + 12345u;
+                row[x] = uchar(qGray(label.pixel(x % label.width(), y)) * 100 / 255 + (noise >> 29));
+            }
+        }
+        QPdfWriter writer(home->file(u"scan.pdf"_s));
+        writer.setResolution(200);
+        writer.setPageSize(QPageSize(QSizeF(116, 40), QPageSize::Millimeter));
+        writer.setPageMargins({});
+        {
+            QPainter painter(&writer);
+            painter.drawImage(QPoint(0, 0), scan);
+        }
+        const PdfCodes::ReadResult read = PdfCodes::readPdf(home->file(u"scan.pdf"_s), 200);
+        QVERIFY(read.ok);
+        QCOMPARE(read.texts, QStringList({GS + full(codes[0]), GS + full(codes[1])}));
     }
 
     void unreadableFile()

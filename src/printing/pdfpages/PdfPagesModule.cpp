@@ -4,6 +4,7 @@
 #include <QImage>
 #include <ZXing/ReadBarcode.h>
 #include <algorithm>
+#include <array>
 #include <cstring>
 #include <memory>
 #include <poppler-document.h>
@@ -32,12 +33,55 @@ struct Found
     int left;
 };
 
-// The grey page on white paper with a white border of `border` pixels.
-QImage onWhitePaper(const poppler::image& page, int border)
+// What the decoder needs to know of a page's shades: whether it is black on white,
+// grey only along the edges of what is drawn (a page rendered from vector drawing
+// is; a scan, a photo or a shaded background is not), and the paper's shade (white
+// on such a page, else the shade a tenth of the page is at least as light as: darker
+// for a dim scan). Every eighth row tells.
+struct Shades
+{
+    bool blackOnWhite = true;
+    uchar paper = 0xff;
+};
+
+Shades shadesOf(const poppler::image& page)
+{
+    const auto row = [&](int y) {
+        return reinterpret_cast<const uchar*>(page.const_data() + qsizetype(y) * page.bytes_per_row());
+    };
+    constexpr int kStep = 8;
+    const qsizetype all = qsizetype((page.height() + kStep - 1) / kStep) * page.width();
+    qsizetype grey = 0;
+    for (int y = 0; y < page.height(); y += kStep) {
+        const uchar* shades = row(y);
+        int count = 0;
+        for (int x = 0; x < page.width(); ++x)
+            count += uchar(shades[x] - 48) < 160;
+        grey += count;
+    }
+    Shades result;
+    result.blackOnWhite = grey * 20 < all;
+    if (result.blackOnWhite)
+        return result;
+    std::array<qsizetype, 256> histogram{};
+    for (int y = 0; y < page.height(); y += kStep) {
+        const uchar* shades = row(y);
+        for (int x = 0; x < page.width(); ++x)
+            ++histogram[shades[x]];
+    }
+    qsizetype lighter = histogram[0xff];
+    while (result.paper > 0 && lighter * 10 < all)
+        lighter += histogram[--result.paper];
+    return result;
+}
+
+// The grey page with a border of `border` pixels of its own paper: a white border
+// round a dim scan leaves the decoder's local threshold blind to its symbols.
+QImage onPaper(const poppler::image& page, int border, uchar paperShade)
 {
     QImage paper(QSize(page.width(), page.height()) + QSize(2 * border, 2 * border),
                  QImage::Format_Grayscale8);
-    paper.fill(Qt::white);
+    paper.fill(QColor(paperShade, paperShade, paperShade));
     for (int y = 0; y < page.height(); ++y)
         std::memcpy(paper.scanLine(y + border) + border,
                     page.const_data() + qsizetype(y) * page.bytes_per_row(), size_t(page.width()));
@@ -53,9 +97,10 @@ QImage onWhitePaper(const poppler::image& page, int border)
 // symbols, each symbol found painted over and its window looked at again.
 std::vector<Found> decodePage(const poppler::image& page, int dpi, bool* lookedAgain)
 {
-    // With a white border of 2 mm: a page cut to the symbol (an EPS of one symbol)
-    // leaves the decoder no quiet zone around it.
-    QImage paper = onWhitePaper(page, std::max(4, int(dpi * 2 / 25.4)));
+    // With a border of 2 mm: a page cut to the symbol (an EPS of one symbol) leaves
+    // the decoder no quiet zone around it.
+    const Shades shades = shadesOf(page);
+    QImage paper = onPaper(page, std::max(4, int(dpi * 2 / 25.4)), shades.paper);
     QImage& gray = paper;
     ZXing::DecodeHints hints;
     hints.setFormats(ZXing::BarcodeFormat::DataMatrix);
@@ -89,7 +134,7 @@ std::vector<Found> decodePage(const poppler::image& page, int dpi, bool* lookedA
         const QRect area = QRect(QPoint(left - margin, top - margin), QPoint(right + margin, bottom + margin))
                                .intersected(gray.rect());
         for (int y = area.top(); y <= area.bottom(); ++y)
-            std::memset(gray.scanLine(y) + area.left(), 0xff, size_t(area.width()));
+            std::memset(gray.scanLine(y) + area.left(), shades.paper, size_t(area.width()));
         return !area.isEmpty();
     };
     auto decodeIn = [&](const QRect& window) {
@@ -101,9 +146,20 @@ std::vector<Found> decodePage(const poppler::image& page, int dpi, bool* lookedA
     for (const ZXing::Result& r : ZXing::ReadBarcodes(view(gray), hints))
         if (r.isValid())
             take(r, gray.rect());
+    // The look for a symbol left: on a page drawn black on white a fixed threshold
+    // sees what the local one sees at a fraction of its cost (it is most of what one
+    // label page costs beyond the floor's single look); anything greyer keeps the
+    // local threshold, which also sees a symbol in shadow.
+    bool again = found.empty();
+    if (!again) {
+        ZXing::DecodeHints check = hints;
+        if (shades.blackOnWhite)
+            check.setBinarizer(ZXing::Binarizer::FixedThreshold);
+        const ZXing::Result r = ZXing::ReadBarcode(view(gray), check);
+        again = r.isValid() && take(r, gray.rect());
+    }
     // A page where even the one look found nothing is looked at piece by piece too:
     // its symbols may all be among too much else.
-    const bool again = decodeIn(gray.rect()) || found.empty();
     if (lookedAgain)
         *lookedAgain = again;
     if (again) {
