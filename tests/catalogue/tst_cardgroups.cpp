@@ -1,15 +1,18 @@
 #include "CardFormHost.h"
+#include "catalogue/bicycle/NC_bicycle_frm.h"
 #include "catalogue/core/NkCardForm.h"
 #include "catalogue/core/NkCardKit.h"
 #include "catalogue/lp/NC_lp_frm.h"
 #include "catalogue/perfumery/NC_perfum_frm.h"
 #include "catalogue/softdrinks/NC_softdrinks_frm.h"
 #include "catalogue/tires/NC_tires_frm.h"
+#include "operator/Signing.h"
 #include "platform/IniFile.h"
 #include "platform/StringGrid.h"
 #include "support/FakeCatalogue.h"
 #include "support/PromptFixture.h"
 #include "support/TestMain.h"
+#include "support/ThrowawaySigner.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -37,6 +40,8 @@ std::unique_ptr<TNkCardForm> newForm(const QString& group)
         return std::make_unique<TNC_softdrinks_frm>();
     if (group == "tires"_L1)
         return std::make_unique<TNC_tires_frm>();
+    if (group == "bicycle"_L1)
+        return std::make_unique<TNC_bicycle_frm>();
     return std::make_unique<TNC_lp_frm>();
 }
 
@@ -47,6 +52,8 @@ QString codeOf(const QString& group)
         return u"2009711000"_s;
     if (group == "tires"_L1)
         return u"4011100003"_s;
+    if (group == "bicycle"_L1)
+        return u"8712003000"_s;
     return group == "perfumery"_L1 ? u"3303001000"_s : u"4203300000"_s;
 }
 
@@ -141,6 +148,50 @@ private slots:
 
     // The list: a card that needs changes shows the moderation panel where the group
     // says so, the rows take their colours, and the search minds the letter case.
+    // "Подписать все карточки": the clothing form first shows the waiting rows through
+    // the status filter and fetches the attributes after the last packet; the tyre and
+    // bicycle forms leave the list as it is and fetch nothing. Each signs exactly the
+    // two waiting cards.
+    void signingAll_data()
+    {
+        QTest::addColumn<QString>("group");
+        QTest::addColumn<bool>("filtersAndFetches");
+        QTest::newRow("lp") << u"lp"_s << true;
+        QTest::newRow("tires") << u"tires"_s << false;
+        QTest::newRow("bicycle") << u"bicycle"_s << false;
+    }
+    void signingAll()
+    {
+        QFETCH(QString, group);
+        QFETCH(bool, filtersAndFetches);
+        testsupport::ThrowawaySigner signer(home->file(u"keys"_s), u"ООО Ромашка"_s);
+        QVERIFY(signer.isValid());
+        QVERIFY(signer.installInto(home->file(u"Certificates"_s)));
+        auto form = makeForm(group);
+        const QString thumbprint = signer.thumbprint();
+        form->host.sign = [thumbprint](const QByteArray& data) {
+            return Signing::signDocument(thumbprint, data);
+        };
+        form->pause = [](int) {};
+        catalogue->setListed(goods(group, {u"notsigned"_s, u"published"_s, u"notsigned"_s}));
+        form->cbStatusNK->setCurrentIndex(0);
+        form->sbGetAllClick();
+        QCOMPARE(form->sgNK->RowCount(), 4);
+        prompt->clearRecord();
+        form->sbSignAllClick();
+        QCOMPARE(catalogue->uploads().size(), 1);
+        QCOMPARE(json::parse(catalogue->uploads().first().toStdString()).size(), size_t(2));
+        QCOMPARE(catalogue->signaturesVerified(), 2);
+        QCOMPARE(form->cbStatOtbor->currentText(),
+                 filtersAndFetches ? u"Ожидает подписания"_s : u"Любой статус"_s);
+        bool fetched = false;
+        for (const testsupport::RecordedRequest& r : http->requests())
+            fetched = fetched || r.path == "/v3/feed-product"_L1;
+        QCOMPARE(fetched, filtersAndFetches);
+        if (!filtersAndFetches)
+            QCOMPARE(form->sgNK->RowCount(), 4);
+    }
+
     void listPanelsColoursAndSearch_data()
     {
         QTest::addColumn<QString>("group");

@@ -9,6 +9,7 @@
 #include "platform/StringGrid.h"
 #include "support/FakeCatalogue.h"
 #include "support/PromptFixture.h"
+#include "support/Python.h"
 #include "support/Screenshots.h"
 #include "support/TestMain.h"
 
@@ -17,6 +18,10 @@
 #include <QDateEdit>
 #include <QFile>
 #include <QGroupBox>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -476,6 +481,49 @@ private slots:
                                 u"100"_s, u"05.03.2024"_s, u"10:11:12"_s});
         form->sbModeratAll->click();
         QCOMPARE(form->sgNK->Cells(0, 1), QString());
+    }
+
+    // The operator's upload file, marked in column B, is said so and read without its
+    // three head rows; 26 of its 40 columns are kept, blank rows dropped, a date cell
+    // written as a date; saved, the table comes back whole.
+    void workbooks()
+    {
+        open();
+        const QString upload = home->file(u"upload.xlsx"_s);
+        QString error;
+        testsupport::runPython(u"xlsx/write_card_tables.py"_s, {u"upload"_s, upload}, &error);
+        QVERIFY2(error.isEmpty(), qPrintable(error));
+        prompt->clearRecord();
+        prompt->expectFile(upload);
+        form->sbOpenXLSXClick();
+        QCOMPARE(prompt->requests().first().caption, u"Файл выгрузки из Национального каталога"_s);
+        QCOMPARE(prompt->texts(),
+                 QStringList{u"Вы открыли файл, предназначенный для загрузки в личном кабинете "
+                             u"честного знака\r\nЭтот формат не поддерживается. Сохраните "
+                             u"шаблон из программы и заполните"_s});
+        QCOMPARE(form->ModeNK, u"TK"_s);
+        QCOMPARE(form->sgNK->ColCount(), 26);
+        QCOMPARE(form->sgNK->RowCount(), 3);
+        QCOMPARE(form->sgNK->Cells(1, 1), u"Автошина Michelin"_s);
+        QCOMPARE(form->sgNK->Cells(1, 2), u"Автошина Nokian"_s);
+        QCOMPARE(form->sgNK->Cells(21, 1), u"10.04.2022"_s);
+        QCOMPARE(form->sgNK->Cells(23, 1), u"10.04.2022"_s);
+        QCOMPARE(form->sgNK->Cells(25, 2), u"r2c25"_s);
+        QCOMPARE(form->lbItog->text(), u"2"_s);
+
+        const QString saved = home->file(u"saved.xlsx"_s);
+        prompt->expectFile(saved);
+        form->sbSaveXlsxClick();
+        const QJsonDocument doc = testsupport::runPythonJson(u"xlsx/read_workbook.py"_s, {saved}, &error);
+        QVERIFY2(error.isEmpty(), qPrintable(error));
+        const QJsonArray rows = doc.object()[u"sheets"_s].toArray().first().toObject()[u"rows"_s].toArray();
+        QCOMPARE(rows.size(), 3);
+        for (int r = 0; r < 3; ++r) {
+            QStringList cells;
+            for (const QJsonValue& v : rows[r].toArray())
+                cells << v.toString();
+            QCOMPARE(cells, form->sgNK->Rows(r));
+        }
     }
 
     // The attribute view's rows appended to the participant's GTIN list: a header of

@@ -246,15 +246,20 @@ void TNkCardForm::sbSignAllClick()
 {
     const QString waiting = u"Ожидает подписания"_s;
     const int col = m_profile.statusColumn;
-    const int offered = cbStatOtbor->findText(waiting);
+    const int offered = m_profile.switches.signFiltersFirst ? cbStatOtbor->findText(waiting) : -1;
     if (offered >= 0) {
         cbStatOtbor->setCurrentIndex(offered);
         cbStatOtborSelect();
     }
+    // A group whose statuses are one text each takes only the rows that say exactly so.
+    const auto awaits = [&](int r) {
+        return m_profile.switches.filterExact ? sgNK->Cells(col, r) == waiting
+                                              : sgNK->Cells(col, r).contains(waiting);
+    };
     int exact = 0;
     bool any = false;
     for (int r = 1; r < sgNK->RowCount(); ++r) {
-        any = any || sgNK->Cells(col, r).contains(waiting);
+        any = any || awaits(r);
         exact += sgNK->Cells(col, r) == waiting ? 1 : 0;
     }
     if (!any) {
@@ -309,7 +314,7 @@ void TNkCardForm::sbSignAllClick()
 
     QStringList packet;
     for (int r = 1; r < sgNK->RowCount(); ++r) {
-        if (!sgNK->Cells(col, r).contains(waiting))
+        if (!awaits(r))
             continue;
         packet << sgNK->Cells(1, r);
         if (packet.size() < 10)
@@ -377,7 +382,7 @@ void TNkCardForm::sbSignAllClick()
     } else {
         finish();
     }
-    if (m_profile.flags.rekvizity) {
+    if (m_profile.flags.rekvizity && m_profile.switches.signFetchesAfter) {
         sbRekClick();
         platform::pumpEvents();
     }

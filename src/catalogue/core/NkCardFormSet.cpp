@@ -216,8 +216,7 @@ QString TNkCardForm::showSaveDialog(const QString& fileName)
 bool TNkCardForm::LoadTemplateXlsx()
 {
     const QString path =
-        platform::prompt().openFile(u"Выбор файла шаблона для Национального каталога"_s,
-                                    u"Файлы шаблонов для Национального каталога(*.xlsx)|*.xlsx"_s,
+        platform::prompt().openFile(m_profile.text(u"openTitle"_s), m_profile.text(u"openFilter"_s),
                                     AppSettings::read(CatalogueSettings::PathNC));
     if (path.isEmpty())
         return false;
@@ -231,6 +230,7 @@ bool TNkCardForm::LoadTemplateXlsx()
     rules.blankColumns = sw.sheetBlankColumns;
     rules.dateColumns = sw.sheetDateColumns;
     rules.siteTemplate = sw.siteTemplate != "plain"_L1;
+    rules.siteTemplateColumn = sw.siteTemplateColumn;
     NkWorkbooks::Opened opened;
     if (!NkWorkbooks::open(path, rules, opened)) {
         platform::prompt().showMessage(u"Не удалось прочитать xlsx-файл"_s);
@@ -243,6 +243,14 @@ bool TNkCardForm::LoadTemplateXlsx()
         opened.kind = NkWorkbooks::Kind::TechnicalCards;
         for (const QStringList& row : std::as_const(opened.rows))
             opened.columns = std::max(opened.columns, int(row.size()));
+    }
+    if (opened.kind == NkWorkbooks::Kind::SiteTemplate && sw.siteTemplate == "dropHead"_L1) {
+        platform::prompt().showMessage(m_profile.text(u"siteTemplateDropped"_s));
+        for (int r : {3, 2, 1})
+            if (r < opened.rows.size())
+                opened.rows.removeAt(r);
+        NkWorkbooks::rewriteDates(opened.rows, sw.sheetDateColumns);
+        opened.kind = NkWorkbooks::Kind::Cards;
     }
     m_opened = std::move(opened);
     ClearSgNk();

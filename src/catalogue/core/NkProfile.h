@@ -498,6 +498,10 @@ struct Switches
     bool searchNoCase = true;                 // the table search ignores letter case
     bool filterExact = false;  // the status filter takes rows whose status equals the item, not holds it
     bool askBeforeList = true; // ask before a fetched list replaces a working table
+    // "Подписать все карточки": first shows the rows awaiting signature through the
+    // status filter, and fetches the cards' attributes after the last packet.
+    bool signFiltersFirst = true;
+    bool signFetchesAfter = true;
     bool wholeDay = false;     // the list is asked from 00:00:00 to 23:59:59, not the time pickers
     int listPagePause = 1000;  // between the pages of the card list (ms)
     bool resizeColumns = true; // the user may widen and narrow the card table's columns
@@ -514,8 +518,11 @@ struct Switches
     // "value"): "refuse" (said so, the table emptied), "technical" (its rows as
     // technical cards: the template's three head rows dropped, `templateTitles`
     // written, `templateEmptied` emptied and `templateKind` into the kind column) or
-    // "plain" (taken as any table).
+    // "plain" (taken as any table) or "dropHead" (said so, its three head rows dropped
+    // and the rest taken as a card table). The template is known by `siteTemplateColumn`
+    // of rows 1 and 2.
     QString siteTemplate = QStringLiteral("refuse");
+    int siteTemplateColumn = 0;
     QMap<int, QString> templateTitles;
     QList<int> templateEmptied;
     QString templateKind = QStringLiteral("Тех. карточка");

@@ -306,6 +306,10 @@ void readSwitches(const json& v, Profile& p)
         w.filterExact = boolean(o["filterExact"], "filterExact");
     if (has(o, "askBeforeList"))
         w.askBeforeList = boolean(o["askBeforeList"], "askBeforeList");
+    if (has(o, "signFiltersFirst"))
+        w.signFiltersFirst = boolean(o["signFiltersFirst"], "signFiltersFirst");
+    if (has(o, "signFetchesAfter"))
+        w.signFetchesAfter = boolean(o["signFetchesAfter"], "signFetchesAfter");
     if (has(o, "wholeDay"))
         w.wholeDay = boolean(o["wholeDay"], "wholeDay");
     if (has(o, "listPagePause"))
@@ -324,9 +328,12 @@ void readSwitches(const json& v, Profile& p)
         w.gtinKinds = texts(o["gtinKinds"], "gtinKinds");
     if (has(o, "siteTemplate")) {
         w.siteTemplate = text(o["siteTemplate"], "siteTemplate");
-        if (w.siteTemplate != "refuse"_L1 && w.siteTemplate != "technical"_L1 && w.siteTemplate != "plain"_L1)
+        if (w.siteTemplate != "refuse"_L1 && w.siteTemplate != "technical"_L1 &&
+            w.siteTemplate != "plain"_L1 && w.siteTemplate != "dropHead"_L1)
             refuse(u"siteTemplate: неизвестный способ"_s);
     }
+    if (has(o, "siteTemplateColumn"))
+        w.siteTemplateColumn = integer(o["siteTemplateColumn"], "siteTemplateColumn", 0, 1);
     if (has(o, "templateTitles")) {
         w.templateTitles.clear();
         for (const auto& [col, title] : assignments(o["templateTitles"], "templateTitles")) {

@@ -43,9 +43,9 @@ bool isSetTable(const QList<QStringList>& rows)
            at(rows.at(0), 1) == u"Название набора"_s;
 }
 
-bool isSiteTemplate(const QList<QStringList>& rows)
+bool isSiteTemplate(const QList<QStringList>& rows, int column)
 {
-    return rows.size() > 2 && at(rows.at(1), 0) == "Tnved"_L1 && at(rows.at(2), 0) == "value"_L1;
+    return rows.size() > 2 && at(rows.at(1), column) == "Tnved"_L1 && at(rows.at(2), column) == "value"_L1;
 }
 
 bool isOrderList(const QList<QStringList>& rows, int columns)
@@ -124,7 +124,7 @@ bool open(const QString& path, const Rules& rules, Opened& out, QString* error)
         dropEmptySetRows(o.rows);
     } else {
         dropEmptyCardRows(o.rows, rules.blankColumns);
-        if (rules.siteTemplate && isSiteTemplate(o.rows)) {
+        if (rules.siteTemplate && isSiteTemplate(o.rows, rules.siteTemplateColumn)) {
             o.kind = Kind::SiteTemplate;
         } else if (isOrderList(o.rows, sheet.columnCount)) {
             o.kind = Kind::OrderList;

@@ -26,8 +26,9 @@ QList<QStringList> rowsOf(const platform::XlsxSheet& sheet, int maxColumns);
 
 // A set table by A1 and B1 (exact, case-sensitive); anything else is a card table.
 bool isSetTable(const QList<QStringList>& rows);
-// The operator site's template by A2 and A3, once empty rows are dropped.
-bool isSiteTemplate(const QList<QStringList>& rows);
+// The operator site's template by A2 and A3 (or B2 and B3: `column` 1), once empty
+// rows are dropped.
+bool isSiteTemplate(const QList<QStringList>& rows, int column = 0);
 // The GTIN list for code orders (orderList below) by its title A1 "Кол-во" and its
 // three columns at most: no card table begins so.
 bool isOrderList(const QList<QStringList>& rows, int columns);
@@ -56,6 +57,7 @@ struct Rules
     QList<int> blankColumns{0, 1, 2};
     QList<int> dateColumns{21, 23};
     bool siteTemplate = true;
+    int siteTemplateColumn = 0;
 };
 
 // Reads and sorts out a workbook: its first sheet's rows cut to `maxColumns`, its kind

@@ -5,6 +5,9 @@
 #   sets      a set table with member rows: full, empty, quantity only
 #   site      the operator site's upload template (A2 "Tnved", A3 "value")
 #   tnved     "Tnved" in A2 but something else in A3
+#   upload    an upload file of 40 columns marked in column B ("Tnved" in B2, "value" in
+#             B3, a hint row), two card rows with a blank row between them; the first
+#             card's column 21 a real date cell, its column 23 the text 10.04.2022
 import datetime
 import sys
 
@@ -39,4 +42,14 @@ elif kind in ("site", "tnved"):
     ws.append(["Tnved", "x"])
     ws.append(["value" if kind == "site" else "Значение", "y"])
     ws.append(["6203", "z"])
+elif kind == "upload":
+    ws.append(["T%d" % c for c in range(40)])
+    ws.append(["", "Tnved"] + ["a%d" % c for c in range(2, 40)])
+    ws.append(["", "value"] + ["v%d" % c for c in range(2, 40)])
+    ws.append(["", "Подсказка"] + ["h%d" % c for c in range(2, 40)])
+    ws.append(["4011", "Автошина Michelin"] + ["r1c%d" % c for c in range(2, 40)])
+    ws.append([""] * 40)
+    ws.append(["4011", "Автошина Nokian"] + ["r2c%d" % c for c in range(2, 40)])
+    ws.cell(row=5, column=22).value = datetime.datetime(2022, 4, 10)
+    ws.cell(row=5, column=24).value = "10.04.2022"
 wb.save(path)
