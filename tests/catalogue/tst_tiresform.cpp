@@ -526,6 +526,87 @@ private slots:
         }
     }
 
+    // Tool "1" turns a client's order of tyres into technical cards: the client's
+    // columns into the working table's 26, the names with the gender's word and the
+    // size and article parts, the regulation, the kinds all reported (the group keeps
+    // no list of them), countries left as written and no colour checked; rows of one
+    // name merged. Tool "2" then writes the GTIN and id of the tyre card of that name.
+    void theOrderTableTools()
+    {
+        testsupport::FakeHttpService http;
+        FakeCatalogue catalogue(http);
+        home->pointHostAt(u"NationalCatalog"_s, http);
+        open();
+        form->host.tnvedNodes = [] {
+            return QStringList{u"4011: ШИНЫ"_s, u"4011100003: Для легковых автомобилей"_s,
+                               u"4011200009: Для автобусов"_s};
+        };
+        form->ModeNK = u"TK"_s;
+        form->sgNK->setColCount(11);
+        form->sgNK->setRowCount(4);
+        form->sgNK->setRows(0, {u"Количество"_s, u"Вид изделия"_s, u"Целевой пол"_s, u"Бренд"_s, u"Артикул"_s,
+                                u"Цвет"_s, u"Тип размера"_s, u"Размер"_s, u"Состав"_s, u"ТН ВЭД"_s,
+                                u"Страна"_s});
+        const auto client = [](const QString& quantity, const QString& kind, const QString& gender) {
+            return QStringList{quantity, kind,    gender,    u"нет"_s,        u"A1"_s,     u"черный"_s,
+                               u"R"_s,   u"44"_s, QString(), u"4011100003"_s, u" Китай "_s};
+        };
+        form->sgNK->setRows(1, client(u"5"_s, u"ШИНА"_s, u"ЖЕНСКИЙ"_s));
+        form->sgNK->setRows(2, client(u"3"_s, u"КОЛЕСО"_s, u"МУЖСКОЙ"_s));
+        form->sgNK->setRows(3, client(u"2"_s, u"шина"_s, u"ЖЕНСКИЙ"_s));
+        prompt->clearRecord();
+        form->sbCheckClick();
+        QCOMPARE(form->sgNK->ColCount(), 26);
+        QCOMPARE(form->sgNK->RowCount(), 3);
+        QStringList first(26);
+        first[0] = u"7"_s;
+        first[1] = u"Шина женская, размер 44, артикул A1"_s;
+        first[2] = u"Без товарного знака"_s;
+        first[3] = u"Артикул"_s;
+        first[4] = u"A1"_s;
+        first[5] = u"ШИНА"_s;
+        first[6] = u"ЧЕРНЫЙ"_s;
+        first[7] = u"ЖЕНСКИЙ"_s;
+        first[8] = u"R"_s;
+        first[9] = u"44"_s;
+        first[11] = u"4011100003"_s;
+        first[12] = u"ТР ТС 017/2011 \"О безопасности продукции легкой промышленности\""_s;
+        first[13] = u"Китай"_s;
+        first[15] = u"Тех. Карточка"_s;
+        QCOMPARE(form->sgNK->Rows(1), first);
+        QCOMPARE(form->sgNK->Cells(1, 2), u"Колесо мужское, размер 44, артикул A1"_s);
+        for (const auto& [col, title] : {std::pair{1, u"Полное наименование товара"_s},
+                                         {3, u"Арт.Тип"_s},
+                                         {12, u"Регламент/Стандарт"_s},
+                                         {14, u"ГТИН"_s},
+                                         {15, u"Признак"_s}})
+            QCOMPARE(form->sgNK->Cells(col, 0), title);
+        QCOMPARE(
+            prompt->texts(),
+            (QStringList{u"Вид изделия отсутствуют в списке допустимых \r\nКОЛЕСО  ШИНА   исправьте его и "
+                         u"попробуйте снова"_s,
+                         u"Количество кодов в заказе: 10"_s,
+                         u"Количество кодов в заказе клиента: 10\r\nКоличество кодов  после  обработки: 10"_s,
+                         u"Сохраните таблицу для последующей работы"_s}));
+        QVERIFY(QFile::exists(home->file(u"Вид изделия кривой.txt"_s)));
+        QVERIFY(!QFile::exists(home->file(u"Цвет не возможен.txt"_s)));
+        QVERIFY(!QFile::exists(home->file(u"Страны не существуют.txt"_s)));
+
+        catalogue.setListed(
+            {FakeCatalogue::listedGood(u"4601234567893"_s, u"Шина женская, размер 44, артикул A1"_s,
+                                       u"draft"_s, {u"draft"_s}, 501, u"4011100003"_s),
+             FakeCatalogue::listedGood(u"4601234567800"_s, u"Колесо мужское, размер 44, артикул A1"_s,
+                                       u"draft"_s, {u"draft"_s}, 502, u"6104420000"_s)});
+        form->cbStatusNK->setCurrentIndex(0);
+        form->sbPereborClick();
+        QCOMPARE(form->sgNK->Cells(14, 0), u"GTIN"_s);
+        QCOMPARE(form->sgNK->Cells(25, 0), u"good_ID"_s);
+        QCOMPARE(form->sgNK->Cells(14, 1), u"04601234567893"_s);
+        QCOMPARE(form->sgNK->Cells(25, 1), u"501"_s);
+        // A card of another group is not the tyre row's.
+        QCOMPARE(form->sgNK->Cells(14, 2), QString());
+    }
+
     // The attribute view's rows appended to the participant's GTIN list: a header of
     // the 19 names, then per card the zero, the GTIN of 14 digits and 17 quoted
     // fields, the last field empty.

@@ -78,10 +78,10 @@ void TNkCardForm::sbCheckClick()
     for (int c = 0; c < t.clientTitles.size(); ++c)
         client = client && cell(c, 0) == t.clientTitles.at(c);
     if (client) {
-        // The converted table keeps the working table's 31 columns, so that the card
-        // id tool "2" writes into column 29 stays with the table.
-        if (g.ColCount() < 31)
-            g.setColCount(31);
+        // The converted table keeps the working table's columns, so that the card id
+        // tool "2" writes stays with the table.
+        if (g.ColCount() < t.columns)
+            g.setColCount(t.columns);
         for (const auto& [from, to] : t.copies)
             for (int r = 0; r < rows; ++r)
                 put(to, r, cell(from, r));
@@ -92,8 +92,10 @@ void TNkCardForm::sbCheckClick()
             put(it.key(), 0, it.value());
     }
     if (g.ColCount() < 16)
-        g.setColCount(31);
-    const QString regulation = cbStandart->count() > 1 ? cbStandart->itemText(1) : QString();
+        g.setColCount(t.columns);
+    const QString regulation = !t.regulation.isEmpty()   ? t.regulation
+                               : cbStandart->count() > 1 ? cbStandart->itemText(1)
+                                                         : QString();
     for (int r = 1; r < rows; ++r) {
         // 2. and 3. Brands, article types, upper-cased attributes and defaults.
         if (!realBrand(cell(2, r)))
@@ -129,7 +131,7 @@ void TNkCardForm::sbCheckClick()
             name += u' ' + cell(2, r).trimmed();
         if (on("cbColor"))
             name += u", цвет "_s + cell(6, r).toLower();
-        if (cell(8, r) != u"---"_s && on("cbRazmer"))
+        if (cell(8, r) != u"---"_s && on(qPrintable(t.sizeSwitch)))
             name += u", размер "_s + cell(9, r);
         if (on("cbArt"))
             name += u", "_s + cell(3, r).toLower() + u' ' + cell(4, r);
@@ -141,7 +143,7 @@ void TNkCardForm::sbCheckClick()
     }
     // 5. Countries into their codes.
     QHash<QString, QString> codes; // country text -> code (or the text itself)
-    for (int r = 1; r < rows; ++r) {
+    for (int r = 1; r < rows && t.countries; ++r) {
         QString country = cell(13, r).trimmed().toUpper();
         country = t.countryAliases.value(country, country);
         if (!codes.contains(country)) {
@@ -155,14 +157,14 @@ void TNkCardForm::sbCheckClick()
     // 6. to 8. Countries, colours and kinds that are not in their lists.
     const QSet<QString> colours(m_profile.list(m_profile.tableCheck.colourList).cbegin(),
                                 m_profile.list(m_profile.tableCheck.colourList).cend());
-    const QStringList& kindList = unitList(u"ListVid"_s);
+    const QStringList kindList = t.kindList.isEmpty() ? QStringList() : unitList(t.kindList);
     const QSet<QString> kinds(kindList.cbegin(), kindList.cend());
     QStringList badCountries, badColours, badKinds;
     for (int r = 1; r < rows; ++r) {
         const QString country = cell(13, r);
-        if (!country.isEmpty() && country.size() != 2)
+        if (t.countries && !country.isEmpty() && country.size() != 2)
             badCountries << country;
-        if (!cell(6, r).isEmpty() && !colours.contains(cell(6, r)))
+        if (t.colours && !cell(6, r).isEmpty() && !colours.contains(cell(6, r)))
             badColours << cell(6, r);
         if (!cell(5, r).isEmpty() && !kinds.contains(cell(5, r)))
             badKinds << cell(5, r);
@@ -272,10 +274,11 @@ void TNkCardForm::sbCheckClick()
 
 void TNkCardForm::sbPereborClick()
 {
-    if (sgNK->ColCount() < 31)
-        sgNK->setColCount(31);
-    sgNK->setCells(14, 0, u"GTIN"_s);
-    sgNK->setCells(29, 0, u"good_ID"_s);
+    const NkProfile::Tools& t = m_profile.tools;
+    if (sgNK->ColCount() < t.columns)
+        sgNK->setColCount(t.columns);
+    sgNK->setCells(t.gtinColumn, 0, u"GTIN"_s);
+    sgNK->setCells(t.idColumn, 0, u"good_ID"_s);
     platform::pumpEvents();
     GetAllGoodsNK();
     platform::pumpEvents();
@@ -311,8 +314,8 @@ void TNkCardForm::GetAllGoodsNK()
             const int r = rowOf.value(l.name, -1);
             if (r < 1)
                 continue;
-            sgNK->setCells(14, r, u'0' + l.gtin);
-            sgNK->setCells(29, r, l.goodId);
+            sgNK->setCells(m_profile.tools.gtinColumn, r, u'0' + l.gtin);
+            sgNK->setCells(m_profile.tools.idColumn, r, l.goodId);
         }
     };
 

@@ -37,6 +37,9 @@ platform::ModalResult MessageDlgCenter(const QString& text, platform::MsgType ty
 bool OnlyDigits(const QString& text);
 // The first character upper-case, the rest lower-case.
 QString FirstUpper(const QString& text);
+// The gender word a kind's name takes for the gender list's item (0 women's, 1 men's,
+// 3 unisex; others none), its ending agreeing with the kind's last letter.
+QString GenderWord(const QString& kind, int item);
 // "&lt;", "&gt;", "&amp;", "&apos;" and "&quot;" turned back into their characters,
 // each replacement once over the whole text, in that order (so "&amp;quot;" ends as
 // a double quote); the entities' letter case as `cs` says.

@@ -424,6 +424,13 @@ struct Tools
     QMap<int, QString> titles;              // the converted table's titles
     QHash<QString, QString> countryAliases; // upper-cased country -> the list's name
     QStringList headings;                   // the headings whose catalogue cards tool "2" matches
+    int columns = 31;                       // the converted table's columns at least
+    QString regulation;                     // an empty regulation's text (empty: the standard box's first)
+    QString sizeSwitch = QStringLiteral("cbRazmer"); // the switch of the name's size part
+    QString kindList = QStringLiteral("ListVid");    // the kinds allowed (empty: none is)
+    bool countries = true;                           // countries turned into codes and checked
+    bool colours = true;                             // colours checked against the colour list
+    int gtinColumn = 14, idColumn = 29;              // where tool "2" writes a card's GTIN and id
 };
 
 // One cell of a grid on an editor page: a control or a caption.

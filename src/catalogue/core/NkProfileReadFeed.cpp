@@ -248,6 +248,19 @@ void readTools(const json& v, Profile& p)
             t.countryAliases.insert(from, to);
     if (has(o, "headings"))
         t.headings = texts(o["headings"], "headings");
+    if (has(o, "columns"))
+        t.columns = integer(o["columns"], "columns", 16, 255);
+    optional(o, "regulation", t.regulation);
+    optional(o, "sizeSwitch", t.sizeSwitch);
+    optional(o, "kindList", t.kindList);
+    optional(o, "countries", t.countries);
+    optional(o, "colours", t.colours);
+    if (has(o, "gtinColumn"))
+        t.gtinColumn = integer(o["gtinColumn"], "gtinColumn", 0, 254);
+    if (has(o, "idColumn"))
+        t.idColumn = integer(o["idColumn"], "idColumn", 0, 254);
+    if (t.gtinColumn >= t.columns || t.idColumn >= t.columns)
+        refuse(u"tools: колонка за пределами таблицы"_s);
     p.tools = t;
 }
 

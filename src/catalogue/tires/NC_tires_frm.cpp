@@ -1,5 +1,6 @@
 #include "catalogue/tires/NC_tires_frm.h"
 
+#include "catalogue/core/NkCardKit.h"
 #include "catalogue/tires/NkTiresUnit.h"
 #include "catalogue/tires/TiresProfile.h"
 #include "catalogue/tires/TiresSettings.h"
@@ -534,4 +535,9 @@ bool TNC_tires_frm::CheckTabNK()
             }
         }
     return askForMissingGtins();
+}
+
+QString TNC_tires_frm::genderWord(const QString& kind, int item) const
+{
+    return NkCardKit::GenderWord(kind, item);
 }

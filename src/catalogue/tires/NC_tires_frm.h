@@ -55,6 +55,8 @@ public:
 
 protected:
     friend class TestTiresForm;
+    // Tool "1" names a client's kinds with the gender's word, as clothing does.
+    QString genderWord(const QString& kind, int item) const override;
 
 private:
     bool checkCard();
