@@ -344,6 +344,8 @@ private:
     void resetScanner();
     // Where the template grid keeps a row's code, sticker QR text and status.
     int templateCodeCol() const;
+    // The template row of a sticker's QR text; 0 when no row has it.
+    int stickerRow(const QString& text) const;
     void bindTemplateCode(const QString& code);
     void bindListCode(const QString& code);
     // The list row's code and tail, and its operator data.

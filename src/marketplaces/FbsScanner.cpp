@@ -145,6 +145,15 @@ void TFbsForm::cbKriptClick()
     resetScanner();
 }
 
+int TFbsForm::stickerRow(const QString& text) const
+{
+    const int qrCol = sgFbs->ColCount() - 2;
+    for (int row = 1; row < sgFbs->RowCount() && qrCol > 0; ++row)
+        if (sgFbs->Cells(qrCol, row) == text)
+            return row;
+    return 0;
+}
+
 int TFbsForm::templateCodeCol() const
 {
     return isOzon() ? 4 : 3;
@@ -186,12 +195,8 @@ void TFbsForm::ScanCode(const QString& scanned)
             resetScanner();
             return;
         }
-        const int qrCol = sgFbs->ColCount() - 2;
         const int statusCol = sgFbs->ColCount() - 1;
-        int found = 0;
-        for (int row = 1; row < sgFbs->RowCount() && found == 0 && qrCol > 0; ++row)
-            if (sgFbs->Cells(qrCol, row) == text)
-                found = row;
+        const int found = stickerRow(text);
         if (found == 0) {
             say(u"Считанный QR-код не найден в загруженном pdf-файле со стикерами\r\n"
                 u"Попробуйте отсканировать его еще раз или отсканируйте другой стикер"_s);
@@ -216,6 +221,20 @@ void TFbsForm::ScanCode(const QString& scanned)
         return;
     }
     if (sticker) {
+        // The seller turned to another parcel: its sticker, not scanned before, takes the
+        // place of the one that waits.
+        const int row = FbsUnit::Unit.GridMode == Grid::FBS ? stickerRow(text) : 0;
+        const int statusCol = sgFbs->ColCount() - 1;
+        if (row > 0 && sgFbs->Cells(statusCol, row) == u"1"_s) {
+            for (int other = 1; other < sgFbs->RowCount(); ++other)
+                if (sgFbs->Cells(statusCol, other) == u"2"_s)
+                    sgFbs->setCells(statusCol, other, u"1"_s);
+            sgFbs->setCells(statusCol, row, u"2"_s);
+            FbsUnit::WriteScanLog(text);
+            resetScanner();
+            sgFbs->viewport()->update();
+            return;
+        }
         say(ozon ? u"Вы считали стикер OZON. Отсканируйте DataMatrix с этикетки товара"_s
                  : u"Вы считали стикер WB. Отсканируйте DataMatrix с этикетки товара"_s);
         resetScanner();

@@ -239,47 +239,55 @@ private slots:
     }
 
     // The sticker, then the code: the code (its prefixes dropped, its separators put
-    // back) goes into the sticker's row, to OZON and into the base; a code first is
-    // refused, a sticker when a code is due is refused, a sticker or code used before
-    // is refused; each sticker and code is logged.
+    // back) goes into the sticker's row, to OZON and into the base. A code first is
+    // refused; a second sticker takes the waiting place of the first; a sticker that
+    // waits already, or a sticker or code used before, is refused; each sticker and
+    // code is logged.
     void stickerThenCode()
     {
         chooseOzon();
         loadTemplate({u"P-1"_s, u"P-2"_s}, {u"ii0001"_s, u"ii0002"_s});
-        const QString lost = ki(1) + u"91EE1092"_s + kCrypto; // rule 1: both separators lost
-        scan(withTail(1));
+        const QString lost = ki(2) + u"91EE1092"_s + kCrypto; // rule 1: both separators lost
+        scan(withTail(2));
         QCOMPARE(prompt->lastText(), u"Вы считали не тот штрих-код. Считайте QR-код со стикера"_s);
         scan(u"ii0001"_s);
         QCOMPARE(status(1), u"2"_s);
         QCOMPARE(FbsUnit::Unit.ScanKind, Scan::DM);
         QCOMPARE(f->lbInfo->text(), u"Отсканируйте этикетку с КИЗ"_s);
         screenshot(f, u"fbsscanner-waiting.png"_s);
+        prompt->clearRecord();
+        scan(u"ii0002"_s);
+        QCOMPARE(prompt->texts(), QStringList{});
+        QCOMPARE(status(1), u"1"_s);
+        QCOMPARE(status(2), u"2"_s);
         scan(u"ii0002"_s);
         QCOMPARE(prompt->lastText(), u"Вы считали стикер OZON. Отсканируйте DataMatrix с этикетки товара"_s);
-        QCOMPARE(status(1), u"2"_s);
-        QCOMPARE(status(2), u"1"_s);
+        QCOMPARE(status(2), u"2"_s);
         QVERIFY(http->requests().isEmpty());
 
         scan(QChar(232) + G + lost);
-        QCOMPARE(f->sgFbs->Cells(4, 1), withTail(1));
-        QCOMPARE(status(1), u"3"_s);
+        QCOMPARE(f->sgFbs->Cells(4, 2), withTail(2));
+        QCOMPARE(f->sgFbs->Cells(4, 1), QString());
+        QCOMPARE(status(2), u"3"_s);
+        QCOMPARE(status(1), u"1"_s);
         QCOMPARE(FbsUnit::Unit.ScanKind, Scan::QR);
         QCOMPARE(f->edStringScaner->text(), QString());
         QCOMPARE(paths().join(u','), kChain);
-        QCOMPARE(bound(u"P-1"_s)->value(u"dm_ki"_s).toString(), ki(1));
-        QCOMPARE(bound(u"P-1"_s)->value(u"dm_kiz"_s).toString(), withTail(1).mid(ki(1).size()));
-        QCOMPARE(bound(u"P-1"_s)->value(u"qr_zakaz"_s).toString(), u"OZP-1"_s);
+        QCOMPARE(bound(u"P-2"_s)->value(u"dm_ki"_s).toString(), ki(2));
+        QCOMPARE(bound(u"P-2"_s)->value(u"dm_kiz"_s).toString(), withTail(2).mid(ki(2).size()));
+        QCOMPARE(bound(u"P-2"_s)->value(u"qr_zakaz"_s).toString(), u"OZP-2"_s);
+        QVERIFY(!bound(u"P-1"_s));
 
-        scan(u"ii0001"_s);
-        QCOMPARE(prompt->lastText(), u"Вы уже считывали этот стикер. Отсканируйте другой"_s);
         scan(u"ii0002"_s);
-        scan(withTail(1));
+        QCOMPARE(prompt->lastText(), u"Вы уже считывали этот стикер. Отсканируйте другой"_s);
+        scan(u"ii0001"_s);
+        scan(withTail(2));
         QCOMPARE(prompt->lastText(), u"Вы уже считывали эту этикетку. Отсканируйте другую"_s);
-        QCOMPARE(status(2), u"2"_s);
+        QCOMPARE(status(1), u"2"_s);
         QFile log(FbsUnit::ScanLogPath(QDate::currentDate()));
         QVERIFY(log.open(QIODevice::ReadOnly));
         QCOMPARE(QString::fromUtf8(log.readAll()).split(u"\r\n"_s),
-                 (QStringList{u"ii0001"_s, withTail(1), u"ii0002"_s, QString()}));
+                 (QStringList{u"ii0001"_s, u"ii0002"_s, withTail(2), u"ii0001"_s, QString()}));
         screenshot(f, u"fbsscanner-bound.png"_s);
     }
 
