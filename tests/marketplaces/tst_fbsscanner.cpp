@@ -198,9 +198,10 @@ class TestFbsScanner : public QObject, protected testsupport::SessionFixture
             db.setDatabaseName(FbsUnit::MarketplaceBasePath(Marketplace::Ozon));
             QVERIFY(db.open());
             QSqlQuery q(db);
-            QVERIFY(
-                q.exec(u"CREATE TRIGGER no_change BEFORE UPDATE ON oz_cz BEGIN SELECT RAISE(FAIL, 'locked'); "
-                       "END"_s));
+            for (const QString& change : {u"UPDATE"_s, u"INSERT"_s})
+                QVERIFY(q.exec(
+                    u"CREATE TRIGGER no_%1 BEFORE %1 ON oz_cz BEGIN SELECT RAISE(FAIL, 'locked'); END"_s.arg(
+                        change)));
             db.close();
         }
         QSqlDatabase::removeDatabase(u"lock"_s);
@@ -731,6 +732,36 @@ private slots:
                      u"В OZON КИЗ от заказа A уже отвязан, а в базе остался\r\nУдалите КИЗ еще раз, чтобы "
                      "удалить его из базы"_s}));
         QCOMPARE(f->sgOzon->Cells(7, 1), ki(1));
+    }
+
+    // A code scanned for a list row: OZON refusing it leaves the row and the base as
+    // they were and says so; the base refusing it after OZON took it says what to do.
+    void failedBindReport()
+    {
+        chooseOzon();
+        readyList({u"B"_s});
+        clickRow(f->sgOzon, 1);
+        f->nScanOzon->trigger();
+        ozon->rejectMarks({withTail(2)});
+        scan(withTail(2));
+        QVERIFY(!bound(u"B"_s));
+        QCOMPARE(f->sgOzon->Cells(7, 1), QString());
+        QCOMPARE(prompt->texts(),
+                 (QStringList{u"Kод маркировки (КИЗ) не прошел проверку Озон\r\nОтсканируйте другой"_s,
+                              u"КИЗ не передан в OZON и не сохранен в базе"_s}));
+
+        ozon->rejectMarks({});
+        lockBase();
+        prompt->clearRecord();
+        scan(withTail(2));
+        QCOMPARE(requestsTo(u"/ozon/v6/fbs/posting/product/exemplar/set"_s).size(), 1);
+        QVERIFY(!bound(u"B"_s));
+        QCOMPARE(f->sgOzon->Cells(7, 1), QString());
+        QCOMPARE(
+            prompt->texts(),
+            (QStringList{u"Не удалось привязать КИЗ к заказу, попробуйте отсканировать еще раз"_s,
+                         u"КИЗ передан в OZON, но не сохранен в базе. Отсканируйте его для заказа B еще раз, "
+                         "чтобы сохранить"_s}));
     }
 
     // The code template: written as the workbook the seller fills, read back by openpyxl
