@@ -764,6 +764,36 @@ private slots:
                          "чтобы сохранить"_s}));
     }
 
+    // In the template a code OZON refuses stays in its row, as the seller scanned it,
+    // but not in the base, and the seller hears it; a base refusing it after OZON took
+    // it says what to do.
+    void templateFailedReport()
+    {
+        chooseOzon();
+        loadTemplate({u"P-1"_s, u"P-2"_s}, {u"ii0001"_s, u"ii0002"_s});
+        ozon->rejectMarks({withTail(1)});
+        scan(u"ii0001"_s);
+        scan(withTail(1));
+        QCOMPARE(status(1), u"3"_s);
+        QVERIFY(!bound(u"P-1"_s));
+        QCOMPARE(prompt->texts(),
+                 (QStringList{
+                     u"Kод маркировки (КИЗ) не прошел проверку Озон\r\nОтсканируйте другой"_s,
+                     u"КИЗ не передан в OZON и не сохранен в базе. Замените код маркировки заказа P-1"_s}));
+
+        lockBase();
+        prompt->clearRecord();
+        scan(u"ii0002"_s);
+        scan(withTail(2));
+        QCOMPARE(requestsTo(u"/ozon/v1/fbs/posting/product/exemplar/update"_s).size(), 1);
+        QVERIFY(!bound(u"P-2"_s));
+        QCOMPARE(
+            prompt->texts(),
+            (QStringList{u"Не удалось привязать КИЗ к заказу, попробуйте отсканировать еще раз"_s,
+                         u"КИЗ передан в OZON, но не сохранен в базе. Замените код маркировки заказа P-2, "
+                         "чтобы сохранить его"_s}));
+    }
+
     // The code template: written as the workbook the seller fills, read back by openpyxl
     // and by the program with the group separators kept.
     void codeTemplate()
