@@ -14,8 +14,10 @@
 #include "platform/Prompt.h"
 #include "platform/ResetRegistry.h"
 #include "platform/StringGrid.h"
+#include "platform/Wait.h"
 #include "platform/Widgets.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
@@ -88,6 +90,7 @@ TFbsForm::TFbsForm(QWidget* parent) : platform::TForm(parent)
     setObjectName(u"FbsForm"_s);
     setCaption(u"Заполнение сборочных заданий Wildberries"_s);
     now = [] { return QDateTime::currentDateTime(); };
+    pause = [](int ms) { platform::pumpWait(ms); };
     build();
     // A new window starts from a new unit state: its first activation picks the
     // participant's marketplace.
@@ -384,6 +387,7 @@ void TFbsForm::build()
             platform::guarded([this](bool) { sbDelPostavkaClick(); }));
     connect(SpeedButton3, &QPushButton::clicked, this,
             platform::guarded([this](bool) { SpeedButton3Click(); }));
+    buildScanner();
 }
 
 bool TFbsForm::isOzon() const
@@ -714,6 +718,8 @@ void TFbsForm::ClearSgOzon()
          {pSaveXlsx, pSaveSticker, pNewPostawkaOZ, pAction, pVivod, pDostavka, pKizOzon, pBottom})
         w->hide();
     pCheckAll->setFixedWidth(1);
+    nScanOzon->setVisible(false);
+    nClearOzon->setVisible(false);
     FbsUnit::Unit.GridMode = FbsUnit::Grid::None;
     FbsUnit::Unit.RowChecks.clear();
     FbsUnit::Unit.ShowChecks = false;

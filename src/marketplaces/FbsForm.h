@@ -15,9 +15,11 @@ class QDateEdit;
 class QGroupBox;
 class QLabel;
 class QLineEdit;
+class QMenu;
 class QProgressBar;
 class QPushButton;
 class QTabWidget;
+class QAction;
 class QWidget;
 
 namespace platform {
@@ -160,6 +162,44 @@ public:
     // The clock of the carriage's departure date; tests fix it.
     std::function<QDateTime()> now;
 
+    // ---- scanned codes bound to tasks
+    // Enter in the scanner input; the trimmed input, when there is one, goes to ScanCode.
+    void edStringScanerExit();
+    // One scan: a sticker picks its template row, a marking code is repaired, checked
+    // and bound to the waiting row (template mode) or to the list row ScanRow.
+    void ScanCode(const QString& text);
+    void cbKriptClick();
+    // The template grid's pop-up offers "Заменить код маркировки" for a bound row.
+    void sgFbsClick();
+    // The current template row waits for a new code; a row that waited before goes
+    // back to its idle state, so one code never binds two parcels.
+    void nChangeClick();
+    // Wildberries' code metadata of an assembly task set and deleted; false after the
+    // error display.
+    bool WbSetSgtin(const QString& task, const QString& code);
+    bool WbDeleteSgtin(const QString& task);
+    // The mark of the posting's first exemplar set at OZON after OZON validated it, or
+    // removed when `mark` is empty; false after the failing step's message.
+    bool OzonSetExemplarMark(const QString& posting, const QString& mark, const QString& productId);
+    // The operator's check of a code before shipping it (template mode) or binding it
+    // to list row `row`; false after the message.
+    bool CheckShipKiz(const QString& code);
+    bool CheckRowKiz(const QString& code, int row);
+    // The code bound to the posting in `oz_cz`, un-binding another posting that holds
+    // it after asking; false after the message (none for a refused replacement).
+    bool SaveKizToOzonBase(const QString& posting, const QString& code, const QString& sticker,
+                           bool askReplace);
+    // The posting's code emptied in `oz_cz`; true also when the posting has no row.
+    bool ClearOzonBaseKiz(const QString& posting);
+    // The list grid's pop-up: "Сканировать КИЗ" and "Удалить КИЗ" for the current row.
+    void sgOzonClick();
+    void nScanOzonClick();
+    void nClearOzonClick();
+    // "Шаблон заполнения КИЗ": the listed postings into the code template workbook.
+    void sbSaveXlsxClick();
+    // The pauses between the steps of the exemplar chain; tests record them.
+    std::function<void(int)> pause;
+
     // ---- top panel
     QWidget* pTop = nullptr;
     QLabel* lbNameMP = nullptr;
@@ -184,6 +224,11 @@ public:
     QLabel* imgQr = nullptr;
     QLabel* imgOZ = nullptr;
     QLabel* imgDm = nullptr;
+    QMenu* pmCorrect = nullptr;
+    QAction* nChange = nullptr; // "Заменить код маркировки"
+    QMenu* ppOzon = nullptr;
+    QAction* nScanOzon = nullptr;  // "Сканировать КИЗ"
+    QAction* nClearOzon = nullptr; // "Удалить КИЗ"
     // ---- centre
     QWidget* Panel3 = nullptr;
     QLabel* lbFileName = nullptr;
@@ -202,6 +247,7 @@ public:
     QPushButton* sbNewPostawkaOZ = nullptr;
     QWidget* pSaveSticker = nullptr;
     QWidget* pSaveXlsx = nullptr;
+    QPushButton* sbSaveXlsx = nullptr;
     QWidget* pKizOzon = nullptr;
     QPushButton* sbKizOzon = nullptr;
     QWidget* pAction = nullptr;
@@ -294,6 +340,20 @@ private:
     void AutoSizeColumn(int first = 0);
     void finishOzonList(int list);
     bool anyCode() const;
+    // The scanner input emptied and focused.
+    void resetScanner();
+    // Where the template grid keeps a row's code, sticker QR text and status.
+    int templateCodeCol() const;
+    // The template row of a sticker's QR text; 0 when no row has it.
+    int stickerRow(const QString& text) const;
+    void bindTemplateCode(const QString& code);
+    void bindListCode(const QString& code);
+    // The list row's code and tail, and its operator data.
+    void setRowCode(int row, const QString& code);
+    void clearRowCode(int row);
+    // pAction (and pVivod in the ready and delivery lists) after the codes changed.
+    void showCodeActions();
+    void buildScanner();
 
     std::unique_ptr<FbsUnit::MarketBase> m_ozonBase;
     std::unique_ptr<FbsUnit::MarketBase> m_wbBase;

@@ -90,6 +90,75 @@ FakeOzon::FakeOzon(FakeHttpService& http, const QString& clientId, const QString
                 return jsonAnswer(400, R"({"code":3,"message":"unknown cursor","details":[]})");
             });
     }
+    // The validation answers the request's products back, each mark with its verdict.
+    const std::shared_ptr<Rejected> rejected = m_rejected;
+    m_http.on(QStringLiteral("POST"), QStringLiteral("/ozon/v5/fbs/posting/product/exemplar/validate"),
+              [rejected, clientId, apiKey](const RecordedRequest& r) {
+                  if (r.header("Client-Id") != clientId.toUtf8() || r.header("Api-Key") != apiKey.toUtf8())
+                      return jsonAnswer(
+                          401, R"({"code":16,"message":"Client-Id and Api-Key headers are required"})");
+                  auto body = nlohmann::ordered_json::parse(r.body.toStdString(), nullptr, false);
+                  if (!body.is_object() || !body.contains("products") || !body["products"].is_array())
+                      return jsonAnswer(400, R"({"code":3,"message":"products are required","details":[]})");
+                  std::lock_guard lock(rejected->mutex);
+                  for (auto& product : body["products"])
+                      for (auto& exemplar : product["exemplars"])
+                          for (auto& mark : exemplar["marks"]) {
+                              const QString text = QString::fromStdString(mark.value("mark", std::string()));
+                              mark["valid"] = !rejected->marks.contains(text);
+                          }
+                  return FakeResponse::json(body);
+              });
+}
+
+FakeCodeInfo::FakeCodeInfo(FakeHttpService& http, const QString& token)
+{
+    const std::shared_ptr<Codes> codes = m_codes;
+    http.on(QStringLiteral("POST"), QStringLiteral("/api/v3/true-api/cises/info"),
+            [codes, token](const RecordedRequest& r) {
+                if (r.header("Authorization") != "Bearer " + token.toUtf8())
+                    return jsonAnswer(401, R"({"error_message":"Доступ запрещен"})");
+                const auto asked = nlohmann::json::parse(r.body.toStdString(), nullptr, false);
+                if (!asked.is_array())
+                    return jsonAnswer(400, R"({"error_message":"Неверный формат запроса"})");
+                nlohmann::ordered_json out = nlohmann::ordered_json::array();
+                std::lock_guard lock(codes->mutex);
+                for (const auto& code : asked) {
+                    const QString cis =
+                        QString::fromStdString(code.is_string() ? code.get<std::string>() : "");
+                    const auto it = codes->info.constFind(cis);
+                    if (it == codes->info.constEnd())
+                        out.push_back({{"cisInfo", {{"requestedCis", cis.toStdString()}}},
+                                       {"errorMessage", "Код не найден"}});
+                    else
+                        out.push_back({{"cisInfo", *it}});
+                }
+                return FakeResponse::json(out);
+            });
+}
+
+void FakeCodeInfo::setCode(const QString& code, const QString& status, const QString& ownerInn,
+                           const QString& withdrawReason, const QString& ownerName)
+{
+    nlohmann::ordered_json info{{"requestedCis", code.toStdString()},
+                                {"cis", code.toStdString()},
+                                {"gtin", code.mid(2, 14).toStdString()},
+                                {"status", status.toStdString()},
+                                {"ownerInn", ownerInn.toStdString()},
+                                {"ownerName", ownerName.toStdString()},
+                                {"productGroup", "lp"},
+                                {"productName", "Платье женское"},
+                                {"expirationDate", "2030-01-31T00:00:00.000Z"}};
+    if (!withdrawReason.isEmpty())
+        info["withdrawReason"] = withdrawReason.toStdString();
+    std::lock_guard lock(m_codes->mutex);
+    m_codes->info.insert(code, info);
+}
+
+void FakeOzon::rejectMarks(const QStringList& marks)
+{
+    std::lock_guard lock(m_rejected->mutex);
+    m_rejected->marks = marks;
 }
 
 QString FakeOzon::root() const

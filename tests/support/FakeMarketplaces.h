@@ -1,7 +1,11 @@
 #pragma once
 #include "support/FakeHttpService.h"
 
+#include <QMap>
 #include <QString>
+#include <QStringList>
+
+#include <nlohmann/json.hpp>
 
 #include <atomic>
 #include <memory>
@@ -27,11 +31,42 @@ public:
                       const QString& apiKey = sampleApiKey());
     QString root() const;
 
+    // The exemplar validation ("v5/fbs/posting/product/exemplar/validate") answers each
+    // mark of the request back with "valid"; these marks are not valid.
+    void rejectMarks(const QStringList& marks);
+
     static QString sampleClientId() { return QStringLiteral("123456"); }
     static QString sampleApiKey() { return QStringLiteral("0f1e2d3c-4b5a-6978-8796-a5b4c3d2e1f0"); }
 
 private:
     FakeHttpService& m_http;
+    struct Rejected
+    {
+        std::mutex mutex;
+        QStringList marks;
+    };
+    std::shared_ptr<Rejected> m_rejected = std::make_shared<Rejected>();
+};
+
+// The operator's code information ("/api/v3/true-api/cises/info") as the marketplace
+// window asks it: one element per code of the request, from the codes the test gives
+// (status, withdrawal reason, owner); a code it was not given is unknown, its element
+// carries an "errorMessage". Requests need "Authorization: Bearer <token>".
+class FakeCodeInfo
+{
+public:
+    FakeCodeInfo(FakeHttpService& http, const QString& token);
+    void setCode(const QString& code, const QString& status, const QString& ownerInn,
+                 const QString& withdrawReason = QString(),
+                 const QString& ownerName = QStringLiteral("ООО Ромашка"));
+
+private:
+    struct Codes
+    {
+        std::mutex mutex;
+        QMap<QString, nlohmann::ordered_json> info;
+    };
+    std::shared_ptr<Codes> m_codes = std::make_shared<Codes>();
 };
 
 // The Wildberries APIs: marketplace, content, common and analytics, each under its
