@@ -248,6 +248,25 @@ void FitColumns(platform::StringGrid& grid, int first, int hideBelow)
     }
 }
 
+QString GenderWord(const QString& kind, int item)
+{
+    if (kind.isEmpty())
+        return {};
+    if (item == 3)
+        return u" унисекс"_s;
+    if (item != 0 && item != 1)
+        return {};
+    const bool female = item == 0;
+    const QChar last = kind.back();
+    if (QStringView(u"аяьх").contains(last))
+        return female ? u" женская"_s : u" мужская"_s;
+    if (QStringView(u"ое").contains(last))
+        return female ? u" женское"_s : u" мужское"_s;
+    if (QStringView(u"иы").contains(last))
+        return female ? u" женские"_s : u" мужские"_s;
+    return female ? u" женский"_s : u" мужской"_s;
+}
+
 QString ComposeName(const QList<NkProfile::NamePart>& parts, const NameSource& source)
 {
     QString name;

@@ -105,21 +105,7 @@ bool TNC_lp_frm::editorListsGenders() const
 
 QString TNC_lp_frm::genderWord(const QString& kind, int item) const
 {
-    if (kind.isEmpty())
-        return {};
-    if (item == 3)
-        return u" унисекс"_s;
-    if (item != 0 && item != 1)
-        return {};
-    const bool female = item == 0;
-    const QChar last = kind.back();
-    if (QStringView(u"аяьх").contains(last))
-        return female ? u" женская"_s : u" мужская"_s;
-    if (QStringView(u"ое").contains(last))
-        return female ? u" женское"_s : u" мужское"_s;
-    if (QStringView(u"иы").contains(last))
-        return female ? u" женские"_s : u" мужские"_s;
-    return female ? u" женский"_s : u" мужской"_s;
+    return NkCardKit::GenderWord(kind, item);
 }
 
 void TNC_lp_frm::applyHeadingLayout(const NkProfile::Heading* heading)
