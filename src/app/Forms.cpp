@@ -30,6 +30,8 @@
 #include "catalogue/softdrinks/NC_softdrinks_frm.h"
 #include "catalogue/tires/NC_tires_frm.h"
 #include "catalogue/tires/tires_OpisanieFRM.h"
+#include "catalogue/wheelchairs/NC_wheelchairs_frm.h"
+#include "catalogue/wheelchairs/wheelchairs_OpisanieFRM.h"
 #include "common/ExchangeLog.h"
 #include "documents/GroupTables.h"
 #include "documents/ModFrm.h"
@@ -289,6 +291,8 @@ void createOtherForms()
         }
     };
     create(NC_wheelchairs_frm);
+    installCardForm(*NC_wheelchairs_frm);
+    installPicker(*wheelchairs_OpisanieFRM, *NC_wheelchairs_frm);
     create(ditTableEDOfrm);
     create(NC_toys_frm);
     create(toys_OpisanieFRM);

@@ -30,18 +30,6 @@ TNC_antiseptic_frm::TNC_antiseptic_frm(QWidget* parent) : platform::TForm(parent
     setObjectName(QStringLiteral("NC_antiseptic_frm"));
 }
 
-Twheelchairs_OpisanieFRM* wheelchairs_OpisanieFRM = nullptr;
-Twheelchairs_OpisanieFRM::Twheelchairs_OpisanieFRM(QWidget* parent) : platform::TForm(parent)
-{
-    setObjectName(QStringLiteral("wheelchairs_OpisanieFRM"));
-}
-
-TNC_wheelchairs_frm* NC_wheelchairs_frm = nullptr;
-TNC_wheelchairs_frm::TNC_wheelchairs_frm(QWidget* parent) : platform::TForm(parent)
-{
-    setObjectName(QStringLiteral("NC_wheelchairs_frm"));
-}
-
 TNC_toys_frm* NC_toys_frm = nullptr;
 TNC_toys_frm::TNC_toys_frm(QWidget* parent) : platform::TForm(parent)
 {

@@ -54,24 +54,6 @@ public:
 };
 extern TNC_antiseptic_frm* NC_antiseptic_frm;
 
-// STAND-IN(the medical-devices TN VED picker, src/catalogue/wheelchairs): an empty hidden window.
-class Twheelchairs_OpisanieFRM : public platform::TForm
-{
-    Q_OBJECT
-public:
-    explicit Twheelchairs_OpisanieFRM(QWidget* parent = nullptr);
-};
-extern Twheelchairs_OpisanieFRM* wheelchairs_OpisanieFRM;
-
-// STAND-IN(the medical-devices card form, src/catalogue/wheelchairs): an empty hidden window.
-class TNC_wheelchairs_frm : public platform::TForm
-{
-    Q_OBJECT
-public:
-    explicit TNC_wheelchairs_frm(QWidget* parent = nullptr);
-};
-extern TNC_wheelchairs_frm* NC_wheelchairs_frm;
-
 // STAND-IN(the toys card form, src/catalogue/toys): an empty hidden window.
 class TNC_toys_frm : public platform::TForm
 {

@@ -6,6 +6,7 @@
 #include "catalogue/perfumery/NC_perfum_frm.h"
 #include "catalogue/softdrinks/NC_softdrinks_frm.h"
 #include "catalogue/tires/NC_tires_frm.h"
+#include "catalogue/wheelchairs/NC_wheelchairs_frm.h"
 #include "operator/Signing.h"
 #include "platform/IniFile.h"
 #include "platform/StringGrid.h"
@@ -42,6 +43,8 @@ std::unique_ptr<TNkCardForm> newForm(const QString& group)
         return std::make_unique<TNC_tires_frm>();
     if (group == "bicycle"_L1)
         return std::make_unique<TNC_bicycle_frm>();
+    if (group == "wheelchairs"_L1)
+        return std::make_unique<TNC_wheelchairs_frm>();
     return std::make_unique<TNC_lp_frm>();
 }
 
@@ -54,6 +57,8 @@ QString codeOf(const QString& group)
         return u"4011100003"_s;
     if (group == "bicycle"_L1)
         return u"8712003000"_s;
+    if (group == "wheelchairs"_L1)
+        return u"9021100000"_s;
     return group == "perfumery"_L1 ? u"3303001000"_s : u"4203300000"_s;
 }
 
@@ -137,6 +142,9 @@ private slots:
         QTest::newRow("tires two: the first")
             << u"tires"_s << u"[\"notsigned\",\"draft\"]"_s << u"Черновик"_s;
         QTest::newRow("tires archived") << u"tires"_s << u"archived"_s << u"В архиве"_s;
+        QTest::newRow("wheelchairs two: errors first")
+            << u"wheelchairs"_s << u"[\"notsigned\",\"errors\"]"_s << u"Требует изменений"_s;
+        QTest::newRow("wheelchairs none") << u"wheelchairs"_s << u"lost"_s << u"Неизвестный статус"_s;
     }
     void statusTexts()
     {
@@ -201,6 +209,7 @@ private slots:
         QTest::newRow("perfumery") << u"perfumery"_s << true << -1;
         QTest::newRow("softdrinks") << u"softdrinks"_s << true << -1;
         QTest::newRow("tires") << u"tires"_s << true << -1;
+        QTest::newRow("wheelchairs") << u"wheelchairs"_s << true << -1;
     }
     void listPanelsColoursAndSearch()
     {
@@ -250,6 +259,8 @@ private slots:
             << QStringList{question, u"В таблице будут видимы только 1000 карточек"_s};
         QTest::newRow("softdrinks 1000") << u"softdrinks"_s << 1000 << true << one << QStringList();
         QTest::newRow("softdrinks 2000") << u"softdrinks"_s << 2000 << true << three << QStringList();
+        QTest::newRow("wheelchairs 1000") << u"wheelchairs"_s << 1000 << true << one << QStringList();
+        QTest::newRow("wheelchairs 2000") << u"wheelchairs"_s << 2000 << true << three << QStringList();
     }
     void listPages()
     {
@@ -320,6 +331,7 @@ private slots:
         QTest::newRow("perfumery") << u"perfumery"_s << true;
         QTest::newRow("softdrinks") << u"softdrinks"_s << true;
         QTest::newRow("tires") << u"tires"_s << false;
+        QTest::newRow("wheelchairs") << u"wheelchairs"_s << false;
     }
     void askBeforeAList()
     {
@@ -346,6 +358,7 @@ private slots:
         QTest::newRow("perfumery") << u"perfumery"_s << false << QString() << QString();
         QTest::newRow("softdrinks") << u"softdrinks"_s << false << QString() << QString();
         QTest::newRow("tires") << u"tires"_s << true << u"01.01.2020"_s << QString();
+        QTest::newRow("wheelchairs") << u"wheelchairs"_s << true << u"01.01.2020"_s << QString();
     }
     void standardSettings()
     {
@@ -383,6 +396,8 @@ private slots:
                                    << u"Сервер Национального Каталога не доступен. Попробуйте позже"_s;
         QTest::newRow("softdrinks") << u"softdrinks"_s
                                     << u"Запрос не отправлен. Проверьте доступность интернета"_s;
+        QTest::newRow("wheelchairs") << u"wheelchairs"_s
+                                     << u"Запрос не отправлен. Проверьте доступность интернета"_s;
     }
     void noAnswerText()
     {

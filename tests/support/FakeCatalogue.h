@@ -132,6 +132,8 @@ public:
     void setListed(std::vector<nlohmann::ordered_json> goods);
     // Answers the list with 413 and this total (0: no longer).
     void setTooMany(int total);
+    // Answers the list with this status and an errors list (0: no longer).
+    void failList(int status);
     // The next `count` document requests answer `status` (200: an empty "xmls").
     void failDocuments(int count, int status);
     // The next `count` uploads answer 500.
@@ -150,6 +152,7 @@ private:
     std::shared_ptr<CardStore> m_store;
     std::vector<nlohmann::ordered_json> m_listed;
     int m_tooMany = 0;
+    int m_listFailure = 0;
     int m_documentFailures = 0;
     int m_documentStatus = 500;
     int m_uploadFailures = 0;

@@ -73,6 +73,12 @@ void FakeCatalogue::setTooMany(int total)
     m_tooMany = total;
 }
 
+void FakeCatalogue::failList(int status)
+{
+    std::lock_guard lock(m_mutex);
+    m_listFailure = status;
+}
+
 void FakeCatalogue::failDocuments(int count, int status)
 {
     std::lock_guard lock(m_mutex);
@@ -131,6 +137,8 @@ void FakeCatalogue::addListRoutes()
             std::lock_guard lock(m_mutex);
             if (m_tooMany > 0)
                 return refusal(413, "Слишком много карточек в ответе", m_tooMany);
+            if (m_listFailure > 0)
+                return refusal(m_listFailure, "Сбой каталога");
             const QString status = r.param(QStringLiteral("good_status"));
             std::vector<const json*> matching;
             for (const json& g : m_listed)

@@ -121,25 +121,6 @@ QString FirstUpper(const QString& text)
     return text.left(1).toUpper() + text.mid(1).toLower();
 }
 
-QString GenderWord(const QString& kind, int item)
-{
-    if (kind.isEmpty())
-        return {};
-    if (item == 3)
-        return u" унисекс"_s;
-    if (item != 0 && item != 1)
-        return {};
-    const bool female = item == 0;
-    const QChar last = kind.back();
-    if (QStringView(u"аяьх").contains(last))
-        return female ? u" женская"_s : u" мужская"_s;
-    if (QStringView(u"ое").contains(last))
-        return female ? u" женское"_s : u" мужское"_s;
-    if (QStringView(u"иы").contains(last))
-        return female ? u" женские"_s : u" мужские"_s;
-    return female ? u" женский"_s : u" мужской"_s;
-}
-
 QString XmlUnescape(const QString& text, Qt::CaseSensitivity cs)
 {
     // "&amp;" becomes "&" as a whole entity: dropping "amp;" wherever it stood would
@@ -265,6 +246,25 @@ void FitColumns(platform::StringGrid& grid, int first, int hideBelow)
         const int w = widest <= 0 ? -1 : widest + line + 10;
         grid.setColWidths(c, w < hideBelow ? -1 : w);
     }
+}
+
+QString GenderWord(const QString& kind, int item)
+{
+    if (kind.isEmpty())
+        return {};
+    if (item == 3)
+        return u" унисекс"_s;
+    if (item != 0 && item != 1)
+        return {};
+    const bool female = item == 0;
+    const QChar last = kind.back();
+    if (QStringView(u"аяьх").contains(last))
+        return female ? u" женская"_s : u" мужская"_s;
+    if (QStringView(u"ое").contains(last))
+        return female ? u" женское"_s : u" мужское"_s;
+    if (QStringView(u"иы").contains(last))
+        return female ? u" женские"_s : u" мужские"_s;
+    return female ? u" женский"_s : u" мужской"_s;
 }
 
 QString ComposeName(const QList<NkProfile::NamePart>& parts, const NameSource& source)

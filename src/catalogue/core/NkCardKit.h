@@ -37,9 +37,6 @@ platform::ModalResult MessageDlgCenter(const QString& text, platform::MsgType ty
 bool OnlyDigits(const QString& text);
 // The first character upper-case, the rest lower-case.
 QString FirstUpper(const QString& text);
-// The gender word a kind's name takes for the gender list's item (0 women's, 1 men's,
-// 3 unisex; others none), its ending agreeing with the kind's last letter.
-QString GenderWord(const QString& kind, int item);
 // "&lt;", "&gt;", "&amp;", "&apos;" and "&quot;" turned back into their characters,
 // each replacement once over the whole text, in that order (so "&amp;quot;" ends as
 // a double quote); the entities' letter case as `cs` says.
@@ -53,6 +50,11 @@ QString CountryCode(const QString& text);
 // The country's name for a card name: without the numeric code in front and the
 // letter codes behind, first letter upper-case; empty for 5 characters or fewer.
 QString CountryName(const QString& text);
+// The gender word a composed name takes after its kind, by the gender list's item (0
+// female, 1 male, 2 none, 3 unisex) and the kind's last letter: " женская" after
+// "а", "я", "ь" or "х", " женское" after "о" or "е", " женские" after "и" or "ы",
+// " женский" otherwise (the male words alike); empty for an empty kind.
+QString GenderWord(const QString& kind, int item);
 
 // Rows 1 to the last sorted by the column's cell, ties by the row's cells in order,
 // compared as windows-1251 bytes (row 0 stays); with `joinedKey`, as SortGridByJoinedKey

@@ -94,6 +94,14 @@ bool ParseProductList(const QString& answer, const QStringList& headings, int& t
         });
         if (!held && !under && !headings.contains(tnved.left(4)) && !headings.contains(tnved))
             continue;
+        // A heading listed whole beside ten-digit codes of its own lists of its full codes
+        // only those; its shorter codes still pass.
+        const bool narrowed = tnved.size() == 10 && headings.contains(tnved.left(4)) &&
+                              std::any_of(headings.cbegin(), headings.cend(), [&](const QString& h) {
+                                  return h.size() == 10 && h.startsWith(tnved.left(4));
+                              });
+        if (narrowed && !headings.contains(tnved))
+            continue;
         CardLine line;
         line.gtin = field(g, "gtin");
         line.name = entities(field(g, "good_name"));

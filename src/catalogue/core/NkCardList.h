@@ -59,8 +59,9 @@ struct CardLine
 // One page's answer: false when it is no JSON, holds no "result" object or goes beyond
 // the bounds. `total` gets result.total; `lines` gets the cards whose TN VED code
 // begins with one of the four-digit `headings` or a subheading of five to nine digits,
-// or is one of its ten-digit codes (a group that lists some codes of a heading only),
-// in the answer's order; `noGoods` tells that
+// or is one of its ten-digit codes (a group that lists some codes of a heading only;
+// listed beside its whole heading, the heading's other ten-character codes are left
+// out), in the answer's order; `noGoods` tells that
 // result.goods is missing or empty. With `anywhere` a card whose TN VED holds a heading
 // anywhere is kept too.
 bool ParseProductList(const QString& answer, const QStringList& headings, int& total, QList<CardLine>& lines,

@@ -351,7 +351,8 @@ struct Views
     int narrowerHidden = 10;      // later ones only when wider than this; narrower ones hidden
     QString productGroupId;       // the operator's id of the group
     // The four-digit headings the group lists whole, the ten-digit codes it lists of
-    // the headings it does not list whole, and the subheadings (five to nine digits)
+    // the headings it does not list whole (beside a heading listed whole: the only
+    // ten-character codes of it listed), and the subheadings (five to nine digits)
     // whose codes it lists.
     QStringList tnVedGroups;
     // The session window's list keeps only the cards of those headings (unless asked
@@ -363,6 +364,9 @@ struct Views
     // with a group pack ("level" "inner-pack") told apart, "@kindOwn" productKind or,
     // for a kind not in the vocabulary, productKindOther.
     QStringList lineFields;
+    // The fields whose double quotes become the closing typographic quote, so that a
+    // name like 'Кресло "Комфорт"' stays readable in the list file.
+    QStringList curlyQuotes;
     // Cards of every product group and heading give lines (only their status decides).
     bool everyCard = false;
 };

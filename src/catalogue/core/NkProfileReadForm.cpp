@@ -396,6 +396,8 @@ void readViews(const json& v, Profile& p)
     optional(o, "sessionByHeading", views.sessionByHeading);
     if (has(o, "lineFields"))
         views.lineFields = texts(o["lineFields"], "lineFields");
+    if (has(o, "curlyQuotes"))
+        views.curlyQuotes = texts(o["curlyQuotes"], "curlyQuotes");
 }
 
 void readHttpNoAnswer(const json& v, Profile& p)

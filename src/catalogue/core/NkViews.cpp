@@ -133,6 +133,8 @@ bool ViewGtinNK(const NkProfile::Profile& profile, const QString& answer, bool a
                     value = platform::jsontext::text(card, "productKindOther");
             } else
                 value = platform::jsontext::text(card, from.toUtf8().constData());
+            if (v.curlyQuotes.contains(from))
+                value.replace(u'"', u'\u201D');
             // Every quote inside becomes "&quot;": a bare one would end the quoted
             // field early and shift the rest of the line.
             line += u";\""_s + value.replace(u"\""_s, u"&quot;"_s) + u'"';
