@@ -9,6 +9,7 @@
 #include "app/PendingForms.h"
 #include "app/Skan.h"
 #include "app/frmDrop.h"
+#include "catalogue/autofluids/NC_autofluids_frm.h"
 #include "catalogue/bicycle/NC_bicycle_frm.h"
 #include "catalogue/bicycle/VeloForm.h"
 #include "catalogue/bicycle/bicycle_OpisanieFRM.h"
@@ -30,6 +31,7 @@
 #include "catalogue/softdrinks/NC_softdrinks_frm.h"
 #include "catalogue/tires/NC_tires_frm.h"
 #include "catalogue/tires/tires_OpisanieFRM.h"
+#include "catalogue/toys/NC_toys_frm.h"
 #include "common/ExchangeLog.h"
 #include "documents/GroupTables.h"
 #include "documents/ModFrm.h"
@@ -291,8 +293,10 @@ void createOtherForms()
     create(NC_wheelchairs_frm);
     create(ditTableEDOfrm);
     create(NC_toys_frm);
+    installCardForm(*NC_toys_frm);
     create(toys_OpisanieFRM);
     create(NC_autofluids_frm);
+    installCardForm(*NC_autofluids_frm);
     create(autofluids_OpisanieFRM);
     create(NC_chemistry_frm);
     create(AgregatForm);

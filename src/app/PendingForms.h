@@ -72,15 +72,6 @@ public:
 };
 extern TNC_wheelchairs_frm* NC_wheelchairs_frm;
 
-// STAND-IN(the toys card form, src/catalogue/toys): an empty hidden window.
-class TNC_toys_frm : public platform::TForm
-{
-    Q_OBJECT
-public:
-    explicit TNC_toys_frm(QWidget* parent = nullptr);
-};
-extern TNC_toys_frm* NC_toys_frm;
-
 // STAND-IN(the toys TN VED picker, src/catalogue/toys): an empty hidden window.
 class Ttoys_OpisanieFRM : public platform::TForm
 {
@@ -89,15 +80,6 @@ public:
     explicit Ttoys_OpisanieFRM(QWidget* parent = nullptr);
 };
 extern Ttoys_OpisanieFRM* toys_OpisanieFRM;
-
-// STAND-IN(the vehicle-fluids card form, src/catalogue/autofluids): an empty hidden window.
-class TNC_autofluids_frm : public platform::TForm
-{
-    Q_OBJECT
-public:
-    explicit TNC_autofluids_frm(QWidget* parent = nullptr);
-};
-extern TNC_autofluids_frm* NC_autofluids_frm;
 
 // STAND-IN(the vehicle-fluids TN VED picker, src/catalogue/autofluids): an empty hidden window.
 class Tautofluids_OpisanieFRM : public platform::TForm

@@ -278,6 +278,7 @@ protected:
     friend class TestSoftdrinksForm;
     friend class TestSuzCatalogue;
     friend class TestTiresForm;
+    friend class TestToysFluids;
 
     // ---- the frame: what a group's class lays out, shows and reads
     QLabel* pGruppNk = nullptr;
