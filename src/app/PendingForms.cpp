@@ -42,18 +42,6 @@ TNC_wheelchairs_frm::TNC_wheelchairs_frm(QWidget* parent) : platform::TForm(pare
     setObjectName(QStringLiteral("NC_wheelchairs_frm"));
 }
 
-Ttoys_OpisanieFRM* toys_OpisanieFRM = nullptr;
-Ttoys_OpisanieFRM::Ttoys_OpisanieFRM(QWidget* parent) : platform::TForm(parent)
-{
-    setObjectName(QStringLiteral("toys_OpisanieFRM"));
-}
-
-Tautofluids_OpisanieFRM* autofluids_OpisanieFRM = nullptr;
-Tautofluids_OpisanieFRM::Tautofluids_OpisanieFRM(QWidget* parent) : platform::TForm(parent)
-{
-    setObjectName(QStringLiteral("autofluids_OpisanieFRM"));
-}
-
 TNC_chemistry_frm* NC_chemistry_frm = nullptr;
 TNC_chemistry_frm::TNC_chemistry_frm(QWidget* parent) : platform::TForm(parent)
 {

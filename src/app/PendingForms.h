@@ -72,24 +72,6 @@ public:
 };
 extern TNC_wheelchairs_frm* NC_wheelchairs_frm;
 
-// STAND-IN(the toys TN VED picker, src/catalogue/toys): an empty hidden window.
-class Ttoys_OpisanieFRM : public platform::TForm
-{
-    Q_OBJECT
-public:
-    explicit Ttoys_OpisanieFRM(QWidget* parent = nullptr);
-};
-extern Ttoys_OpisanieFRM* toys_OpisanieFRM;
-
-// STAND-IN(the vehicle-fluids TN VED picker, src/catalogue/autofluids): an empty hidden window.
-class Tautofluids_OpisanieFRM : public platform::TForm
-{
-    Q_OBJECT
-public:
-    explicit Tautofluids_OpisanieFRM(QWidget* parent = nullptr);
-};
-extern Tautofluids_OpisanieFRM* autofluids_OpisanieFRM;
-
 // STAND-IN(the household-chemicals card form, src/catalogue/chemistry): an empty hidden window.
 class TNC_chemistry_frm : public platform::TForm
 {

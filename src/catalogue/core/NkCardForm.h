@@ -279,6 +279,7 @@ protected:
     friend class TestSuzCatalogue;
     friend class TestTiresForm;
     friend class TestToysFluids;
+    friend class TestToysFluidsPickers;
 
     // ---- the frame: what a group's class lays out, shows and reads
     QLabel* pGruppNk = nullptr;
