@@ -381,6 +381,46 @@ private slots:
         QCOMPARE(key, taken);
     }
 
+    // The permit switch: without conformity requirements the auto-attach box is
+    // unticked and hidden; with them toys show it as it was and fluids tick it again.
+    // A toy permit number left non-blank ticks it.
+    void permitSwitchAndAutoAttach_data()
+    {
+        QTest::addColumn<QString>("group");
+        QTest::addColumn<bool>("tickedAgain");
+        QTest::newRow("toys") << u"toys"_s << false;
+        QTest::newRow("fluids") << u"autofluids"_s << true;
+    }
+    void permitSwitchAndAutoAttach()
+    {
+        QFETCH(QString, group);
+        QFETCH(bool, tickedAgain);
+        auto form = makeForm(group);
+        auto* autoRD = form->findChild<QCheckBox*>(u"cbAutoRD"_s);
+        QVERIFY(autoRD && autoRD->isChecked());
+        form->cbNoSert->click();
+        QVERIFY(!autoRD->isChecked());
+        QVERIFY(autoRD->isHidden());
+        QVERIFY(!form->edOtkP->isHidden());
+        form->cbNoSert->click();
+        QCOMPARE(autoRD->isChecked(), tickedAgain);
+        QVERIFY(!autoRD->isHidden());
+        if (group != "toys"_L1)
+            return;
+        form->show();
+        form->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(form.get()));
+        form->cbNotMandat->click();
+        form->edDS->setFocus();
+        form->edDS->setText(u" 12-34 "_s);
+        form->edSS->setFocus();
+        QVERIFY(autoRD->isChecked());
+        form->edDS->clear();
+        form->edSGR->setFocus();
+        QVERIFY(!autoRD->isChecked());
+        form->hide();
+    }
+
     // ---- the fluids' vocabulary
 
     // The first showing fills the three lists once, each also its box's suggestions.

@@ -102,6 +102,12 @@ TNC_autofluids_frm::TNC_autofluids_frm(QWidget* parent) : TNkCardForm(Autofluids
     connect(acbAntifriz, &QComboBox::activated, this, guarded([this](int) { cbTipTNVedSelect(); }));
     connect(ACcbVid, &QComboBox::activated, this, guarded([this](int) { narrowToText(ACcbVid); }));
     connect(AcCbBox, &QComboBox::activated, this, guarded([this](int) { narrowToText(AcCbBox); }));
+    // Without conformity requirements no permit goes with the codes; with them the
+    // auto-attach box is ticked again.
+    connect(cbNoSert, &QCheckBox::clicked, this, guarded([this] {
+                cbAutoRD->setChecked(!cbNoSert->isChecked());
+                cbAutoRD->setVisible(!cbNoSert->isChecked());
+            }));
     platform::routeTypedKeys(edVolume, [this](QChar& key) { NkCardKit::DecimalKey(key, edVolume->text()); });
 }
 

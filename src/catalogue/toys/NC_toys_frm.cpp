@@ -97,6 +97,20 @@ TNC_toys_frm::TNC_toys_frm(QWidget* parent) : TNkCardForm(ToysProfile::make(), p
     connect(cbAge, &QComboBox::currentTextChanged, this, guarded([this](const QString&) { UpdateMemo(); }));
     connect(cbCharakter, &QComboBox::currentTextChanged, this,
             guarded([this](const QString&) { cbCharakterChange(); }));
+    // Without conformity requirements no permit goes with the codes; with them the
+    // auto-attach box comes back as it was.
+    connect(cbNoSert, &QCheckBox::clicked, this, guarded([this] {
+                if (cbNoSert->isChecked())
+                    cbAutoRD->setChecked(false);
+                cbAutoRD->setVisible(!cbNoSert->isChecked());
+            }));
+    // Leaving a permit number ticks the auto-attach box while any number is given.
+    for (QLineEdit* number : {edDS, edSS, edSGR})
+        platform::onLeave(number, guarded([this] {
+                              cbAutoRD->setChecked(!edDS->text().trimmed().isEmpty() ||
+                                                   !edSS->text().trimmed().isEmpty() ||
+                                                   !edSGR->text().trimmed().isEmpty());
+                          }));
     platform::routeTypedKeys(edSrokSlug,
                              [this](QChar& key) { NkCardKit::DecimalKey(key, edSrokSlug->text()); });
 }
