@@ -9,6 +9,8 @@
 #include "app/PendingForms.h"
 #include "app/Skan.h"
 #include "app/frmDrop.h"
+#include "catalogue/autofluids/NC_autofluids_frm.h"
+#include "catalogue/autofluids/autofluids_OpisanieFRM.h"
 #include "catalogue/bicycle/NC_bicycle_frm.h"
 #include "catalogue/bicycle/VeloForm.h"
 #include "catalogue/bicycle/bicycle_OpisanieFRM.h"
@@ -30,6 +32,8 @@
 #include "catalogue/softdrinks/NC_softdrinks_frm.h"
 #include "catalogue/tires/NC_tires_frm.h"
 #include "catalogue/tires/tires_OpisanieFRM.h"
+#include "catalogue/toys/NC_toys_frm.h"
+#include "catalogue/toys/toys_OpisanieFRM.h"
 #include "catalogue/wheelchairs/NC_wheelchairs_frm.h"
 #include "catalogue/wheelchairs/wheelchairs_OpisanieFRM.h"
 #include "common/ExchangeLog.h"
@@ -295,9 +299,13 @@ void createOtherForms()
     installPicker(*wheelchairs_OpisanieFRM, *NC_wheelchairs_frm);
     create(ditTableEDOfrm);
     create(NC_toys_frm);
+    installCardForm(*NC_toys_frm);
     create(toys_OpisanieFRM);
+    installPicker(*toys_OpisanieFRM, *NC_toys_frm);
     create(NC_autofluids_frm);
+    installCardForm(*NC_autofluids_frm);
     create(autofluids_OpisanieFRM);
+    installPicker(*autofluids_OpisanieFRM, *NC_autofluids_frm);
     create(NC_chemistry_frm);
     create(AgregatForm);
     create(chemistry_OpisanieFRM);

@@ -30,30 +30,6 @@ TNC_antiseptic_frm::TNC_antiseptic_frm(QWidget* parent) : platform::TForm(parent
     setObjectName(QStringLiteral("NC_antiseptic_frm"));
 }
 
-TNC_toys_frm* NC_toys_frm = nullptr;
-TNC_toys_frm::TNC_toys_frm(QWidget* parent) : platform::TForm(parent)
-{
-    setObjectName(QStringLiteral("NC_toys_frm"));
-}
-
-Ttoys_OpisanieFRM* toys_OpisanieFRM = nullptr;
-Ttoys_OpisanieFRM::Ttoys_OpisanieFRM(QWidget* parent) : platform::TForm(parent)
-{
-    setObjectName(QStringLiteral("toys_OpisanieFRM"));
-}
-
-TNC_autofluids_frm* NC_autofluids_frm = nullptr;
-TNC_autofluids_frm::TNC_autofluids_frm(QWidget* parent) : platform::TForm(parent)
-{
-    setObjectName(QStringLiteral("NC_autofluids_frm"));
-}
-
-Tautofluids_OpisanieFRM* autofluids_OpisanieFRM = nullptr;
-Tautofluids_OpisanieFRM::Tautofluids_OpisanieFRM(QWidget* parent) : platform::TForm(parent)
-{
-    setObjectName(QStringLiteral("autofluids_OpisanieFRM"));
-}
-
 TNC_chemistry_frm* NC_chemistry_frm = nullptr;
 TNC_chemistry_frm::TNC_chemistry_frm(QWidget* parent) : platform::TForm(parent)
 {

@@ -54,41 +54,6 @@ public:
 };
 extern TNC_antiseptic_frm* NC_antiseptic_frm;
 
-// STAND-IN(the toys card form, src/catalogue/toys): an empty hidden window.
-class TNC_toys_frm : public platform::TForm
-{
-    Q_OBJECT
-public:
-    explicit TNC_toys_frm(QWidget* parent = nullptr);
-};
-extern TNC_toys_frm* NC_toys_frm;
-
-// STAND-IN(the toys TN VED picker, src/catalogue/toys): an empty hidden window.
-class Ttoys_OpisanieFRM : public platform::TForm
-{
-    Q_OBJECT
-public:
-    explicit Ttoys_OpisanieFRM(QWidget* parent = nullptr);
-};
-extern Ttoys_OpisanieFRM* toys_OpisanieFRM;
-
-// STAND-IN(the vehicle-fluids card form, src/catalogue/autofluids): an empty hidden window.
-class TNC_autofluids_frm : public platform::TForm
-{
-    Q_OBJECT
-public:
-    explicit TNC_autofluids_frm(QWidget* parent = nullptr);
-};
-extern TNC_autofluids_frm* NC_autofluids_frm;
-
-// STAND-IN(the vehicle-fluids TN VED picker, src/catalogue/autofluids): an empty hidden window.
-class Tautofluids_OpisanieFRM : public platform::TForm
-{
-    Q_OBJECT
-public:
-    explicit Tautofluids_OpisanieFRM(QWidget* parent = nullptr);
-};
-extern Tautofluids_OpisanieFRM* autofluids_OpisanieFRM;
 
 // STAND-IN(the household-chemicals card form, src/catalogue/chemistry): an empty hidden window.
 class TNC_chemistry_frm : public platform::TForm

@@ -1,4 +1,5 @@
 #include "CardFormHost.h"
+#include "catalogue/autofluids/NC_autofluids_frm.h"
 #include "catalogue/bicycle/NC_bicycle_frm.h"
 #include "catalogue/core/NkCardForm.h"
 #include "catalogue/core/NkCardKit.h"
@@ -6,6 +7,7 @@
 #include "catalogue/perfumery/NC_perfum_frm.h"
 #include "catalogue/softdrinks/NC_softdrinks_frm.h"
 #include "catalogue/tires/NC_tires_frm.h"
+#include "catalogue/toys/NC_toys_frm.h"
 #include "catalogue/wheelchairs/NC_wheelchairs_frm.h"
 #include "operator/Signing.h"
 #include "platform/IniFile.h"
@@ -45,6 +47,10 @@ std::unique_ptr<TNkCardForm> newForm(const QString& group)
         return std::make_unique<TNC_bicycle_frm>();
     if (group == "wheelchairs"_L1)
         return std::make_unique<TNC_wheelchairs_frm>();
+    if (group == "toys"_L1)
+        return std::make_unique<TNC_toys_frm>();
+    if (group == "autofluids"_L1)
+        return std::make_unique<TNC_autofluids_frm>();
     return std::make_unique<TNC_lp_frm>();
 }
 
@@ -59,6 +65,10 @@ QString codeOf(const QString& group)
         return u"8712003000"_s;
     if (group == "wheelchairs"_L1)
         return u"9021100000"_s;
+    if (group == "toys"_L1)
+        return u"9503001009"_s;
+    if (group == "autofluids"_L1)
+        return u"3403191000"_s;
     return group == "perfumery"_L1 ? u"3303001000"_s : u"4203300000"_s;
 }
 
@@ -145,6 +155,11 @@ private slots:
         QTest::newRow("wheelchairs two: errors first")
             << u"wheelchairs"_s << u"[\"notsigned\",\"errors\"]"_s << u"Требует изменений"_s;
         QTest::newRow("wheelchairs none") << u"wheelchairs"_s << u"lost"_s << u"Неизвестный статус"_s;
+        QTest::newRow("toys published and archived")
+            << u"toys"_s << u"[\"archived\",\"published\"]"_s << u"Опубликована, В архиве"_s;
+        QTest::newRow("autofluids draft and notsigned")
+            << u"autofluids"_s << u"[\"notsigned\",\"draft\"]"_s << u"Черновик, Ожидает подписания"_s;
+        QTest::newRow("autofluids none") << u"autofluids"_s << u"lost"_s << u"Неизвестный статус"_s;
     }
     void statusTexts()
     {
@@ -210,6 +225,8 @@ private slots:
         QTest::newRow("softdrinks") << u"softdrinks"_s << true << -1;
         QTest::newRow("tires") << u"tires"_s << true << -1;
         QTest::newRow("wheelchairs") << u"wheelchairs"_s << true << -1;
+        QTest::newRow("toys") << u"toys"_s << false << 1;
+        QTest::newRow("autofluids") << u"autofluids"_s << true << -1;
     }
     void listPanelsColoursAndSearch()
     {
@@ -261,6 +278,15 @@ private slots:
         QTest::newRow("softdrinks 2000") << u"softdrinks"_s << 2000 << true << three << QStringList();
         QTest::newRow("wheelchairs 1000") << u"wheelchairs"_s << 1000 << true << one << QStringList();
         QTest::newRow("wheelchairs 2000") << u"wheelchairs"_s << 2000 << true << three << QStringList();
+        // Toys ask further pages only beyond 1000 cards; fluids ask total div 1000 more,
+        // an empty page after exactly 1000 included.
+        const QStringList two{u"0"_s, u"1000"_s};
+        QTest::newRow("toys 1000") << u"toys"_s << 1000 << true << one << QStringList();
+        QTest::newRow("toys 1500") << u"toys"_s << 1500 << true << two << QStringList();
+        QTest::newRow("toys 2000") << u"toys"_s << 2000 << true << three << QStringList();
+        QTest::newRow("autofluids 1000") << u"autofluids"_s << 1000 << true << two << QStringList();
+        QTest::newRow("autofluids 1500") << u"autofluids"_s << 1500 << true << two << QStringList();
+        QTest::newRow("autofluids 2000") << u"autofluids"_s << 2000 << true << three << QStringList();
     }
     void listPages()
     {
@@ -297,6 +323,10 @@ private slots:
                                    << u"У Вас нет черновиков и карточек в статусе: Любой статус"_s;
         QTest::newRow("tires") << u"tires"_s << QStringList{u"04600000000004"_s}
                                << u"У Вас нет карточек в статусе: Любой статус"_s;
+        QTest::newRow("toys") << u"toys"_s << QStringList{u"04600000000005"_s}
+                              << u"У Вас нет карточек в статусе: Любой статус"_s;
+        QTest::newRow("autofluids") << u"autofluids"_s << QStringList{u"04600000000006"_s}
+                                    << u"У Вас нет карточек в статусе: Любой статус"_s;
     }
     void listKeepsAndTells()
     {
@@ -304,7 +334,8 @@ private slots:
         QFETCH(QStringList, kept);
         QFETCH(QString, none);
         auto form = makeForm(group);
-        const QStringList codes{u"3303001000"_s, u"9933030000"_s, u"4203300000"_s, u"4011100003"_s};
+        const QStringList codes{u"3303001000"_s, u"9933030000"_s, u"4203300000"_s, u"4011100003"_s,
+                                u"9503001009"_s, u"3403191000"_s, u"8471300000"_s};
         std::vector<json> listed;
         for (int i = 0; i < codes.size(); ++i)
             listed.push_back(FakeCatalogue::listedGood(u"0460000000000%1"_s.arg(i + 1), u"Карточка"_s,
@@ -332,6 +363,8 @@ private slots:
         QTest::newRow("softdrinks") << u"softdrinks"_s << true;
         QTest::newRow("tires") << u"tires"_s << false;
         QTest::newRow("wheelchairs") << u"wheelchairs"_s << false;
+        QTest::newRow("toys") << u"toys"_s << false;
+        QTest::newRow("autofluids") << u"autofluids"_s << true;
     }
     void askBeforeAList()
     {
@@ -359,6 +392,8 @@ private slots:
         QTest::newRow("softdrinks") << u"softdrinks"_s << false << QString() << QString();
         QTest::newRow("tires") << u"tires"_s << true << u"01.01.2020"_s << QString();
         QTest::newRow("wheelchairs") << u"wheelchairs"_s << true << u"01.01.2020"_s << QString();
+        QTest::newRow("toys") << u"toys"_s << true << u"01.09.2024"_s << QString();
+        QTest::newRow("autofluids") << u"autofluids"_s << false << QString() << QString();
     }
     void standardSettings()
     {
@@ -382,9 +417,11 @@ private slots:
         QCOMPARE(stored(u"dateStartGS"_s), start);
         QCOMPARE(stored(u"apikeyGS"_s), key);
         QVERIFY(form->ApiKeyGS.isEmpty());
-        QCOMPARE(form->dtpStartGS->date(), QDate(2020, 1, 1));
+        // A standard start stored is shown again; a blank one gives the first day of marking.
+        const QDate shown = start.isEmpty() ? QDate(2020, 1, 1) : QDate::fromString(start, u"dd.MM.yyyy"_s);
+        QCOMPARE(form->dtpStartGS->date(), shown);
         form->FormActivate();
-        QCOMPARE(form->dtpStartGS->date(), QDate(2020, 1, 1));
+        QCOMPARE(form->dtpStartGS->date(), shown);
     }
 
     void noAnswerText_data()
@@ -398,6 +435,9 @@ private slots:
                                     << u"Запрос не отправлен. Проверьте доступность интернета"_s;
         QTest::newRow("wheelchairs") << u"wheelchairs"_s
                                      << u"Запрос не отправлен. Проверьте доступность интернета"_s;
+        QTest::newRow("toys") << u"toys"_s << u"Запрос не отправлен. Проверьте доступность интернета"_s;
+        QTest::newRow("autofluids") << u"autofluids"_s
+                                    << u"Запрос не отправлен. Проверьте доступность интернета"_s;
     }
     void noAnswerText()
     {

@@ -854,7 +854,8 @@ void TNkCardForm::FormShow()
     if (!FirstShow)
         return;
     FirstShow = false;
-    ModeNK = u"TK"_s;
+    if (m_profile.switches.firstShowMode == "TK"_L1)
+        ModeNK = u"TK"_s;
     for (auto it = m_profile.lists.constBegin(); it != m_profile.lists.constEnd(); ++it)
         if (it.key().startsWith("List"_L1))
             unitLists.insert(it.key(), it.value());
@@ -972,9 +973,10 @@ void TNkCardForm::readSettingsInto(bool all)
     };
     const NkProfile::Settings& keys = m_profile.settings;
     if (hasKey(keys.startKey)) {
-        const QDate d =
-            QDate::fromString(read(*CatalogueSettings::cardKey(keys.startKey)), Shoes::FS.shortDateFormat);
-        dtpStartGS->setDate(d.isValid() ? d : defaultStart(start));
+        const QString stored = read(*CatalogueSettings::cardKey(keys.startKey));
+        const QDate d = QDate::fromString(stored, Shoes::FS.shortDateFormat);
+        const bool blankIsDefault = all && m_profile.switches.blankStartIsDefault && stored.isEmpty();
+        dtpStartGS->setDate(d.isValid() ? d : defaultStart(blankIsDefault ? QString() : start));
     }
     if (hasKey(keys.stopKey) && !(all && keys.stopOnPageOnly)) {
         const QDate d =
@@ -1029,7 +1031,7 @@ void TNkCardForm::sbDefaultGSClick()
     edApiKey->clear();
     edApiKey->hide();
     for (const NkProfile::Switch& s : m_profile.settings.switches)
-        switches.value(s.control)->setChecked(s.def);
+        switches.value(s.control)->setChecked(s.standard);
     udKolGs->setValue(std::min(settingDefault(u"CountNK"_s).toInt(), m_profile.settings.countMax));
     if (m_profile.switches.standard == "blank"_L1) {
         // Blank keys: the next activation takes the defaults, and the key is no longer used.

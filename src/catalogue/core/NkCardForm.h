@@ -278,6 +278,8 @@ protected:
     friend class TestSoftdrinksForm;
     friend class TestSuzCatalogue;
     friend class TestTiresForm;
+    friend class TestToysFluids;
+    friend class TestToysFluidsPickers;
     friend class TestWheelchairsForm;
 
     // ---- the frame: what a group's class lays out, shows and reads

@@ -84,6 +84,12 @@ void TNkCardForm::sbGetAllClick()
 
     TotalNK = 0;
     const NK_ALL::Answer first = NkCardList::RequestProductList(base, 0, q);
+    if (first.code != 200 && first.code != 413 && sw.listErrorsDescribed) {
+        busy.reset();
+        box(u"Ошибка ("_s + QString::number(first.code) + u") при запросе карточек. Описание: "_s +
+            HttpResultText(first.code));
+        return;
+    }
     if (first.code == 0) {
         busy.reset();
         box(u"Национальный каталог не доступен или отсутствует интернет"_s);
@@ -123,7 +129,7 @@ void TNkCardForm::sbGetAllClick()
         feedStatus();
         return;
     }
-    bool allPages = TotalNK > NkCardList::kPageSize;
+    bool allPages = TotalNK > NkCardList::kPageSize || sw.listEveryPage;
     if (allPages && sw.askManyCards &&
         MessageDlgCenter(u"ВНИМАНИЕ!!!\r\nУ Вас более 1 000 карточек в статусе "_s +
                              cbStatusNK->currentText() + u" ( Всего: "_s + QString::number(TotalNK) +

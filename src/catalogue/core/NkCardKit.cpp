@@ -114,6 +114,17 @@ bool OnlyDigits(const QString& text)
     return std::all_of(text.begin(), text.end(), [](QChar c) { return c >= u'0' && c <= u'9'; });
 }
 
+void DecimalKey(QChar& key, const QString& text)
+{
+    if ((key >= u'0' && key <= u'9') || key == QChar(8))
+        return;
+    if ((key == u',' || key == u'.') && !text.contains(u'.')) {
+        key = u'.';
+        return;
+    }
+    key = QChar();
+}
+
 QString FirstUpper(const QString& text)
 {
     if (text.isEmpty())

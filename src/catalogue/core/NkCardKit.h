@@ -35,6 +35,10 @@ platform::ModalResult MessageDlgCenter(const QString& text, platform::MsgType ty
 
 // True when every character is "0".."9"; true for the empty text.
 bool OnlyDigits(const QString& text);
+// The key rule of a decimal field (a service life, a volume): digits and backspace
+// pass, a comma or a point becomes a point and passes only while `text` holds no
+// point yet; any other key is dropped (made null).
+void DecimalKey(QChar& key, const QString& text);
 // The first character upper-case, the rest lower-case.
 QString FirstUpper(const QString& text);
 // "&lt;", "&gt;", "&amp;", "&apos;" and "&quot;" turned back into their characters,

@@ -80,6 +80,7 @@ struct Switch
     QString caption;
     QString key;
     bool def = false;
+    bool standard = false; // its state after "Стандартные настройки" (the default unless told)
 };
 
 struct Settings
@@ -549,6 +550,18 @@ struct Switches
     bool firstPageAnywhere = false;
     bool askManyCards = false;
     bool moderateErrorsOnList = false;
+    // The card list asks total div 1000 further pages whatever the total (an empty page
+    // after exactly 1000 cards) and always shows its bar; false: further pages only for
+    // more than 1000 cards.
+    bool listEveryPage = false;
+    // The first page's failure, no answer included, is told as a later page's is: its
+    // code and the code's text, without the catalogue's own messages.
+    bool listErrorsDescribed = false;
+    // The mode the first showing leaves: "TK", or "keep" (the mode it found).
+    QString firstShowMode = QStringLiteral("TK");
+    // At activation a blank stored start date gives the key's default, while an absent
+    // INN and an unreadable date give `startAtActivation`.
+    bool blankStartIsDefault = false;
     // The card list's entities are turned back whatever their letter case.
     bool unescapeNoCase = false;
     // A card-list cell left empty (a date without a time, say) holds one blank.

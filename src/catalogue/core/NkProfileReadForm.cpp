@@ -170,6 +170,7 @@ void readSettings(const json& v, Profile& p)
             sw.caption = text(w.value("caption", json()), "caption");
             sw.key = text(w.value("key", json()), "key");
             sw.def = boolean(w.value("default", json(false)), "default");
+            sw.standard = boolean(w.value("standard", json(sw.def)), "standard");
             s.switches << sw;
         }
     }
@@ -359,6 +360,12 @@ void readSwitches(const json& v, Profile& p)
     optional(o, "firstPageAnywhere", w.firstPageAnywhere);
     optional(o, "askManyCards", w.askManyCards);
     optional(o, "moderateErrorsOnList", w.moderateErrorsOnList);
+    optional(o, "listEveryPage", w.listEveryPage);
+    optional(o, "listErrorsDescribed", w.listErrorsDescribed);
+    optional(o, "blankStartIsDefault", w.blankStartIsDefault);
+    optional(o, "firstShowMode", w.firstShowMode);
+    if (w.firstShowMode != "TK"_L1 && w.firstShowMode != "keep"_L1)
+        refuse(u"firstShowMode: неизвестный режим"_s);
     optional(o, "unescapeNoCase", w.unescapeNoCase);
     optional(o, "listBlankCells", w.listBlankCells);
     optional(o, "standard", w.standard);

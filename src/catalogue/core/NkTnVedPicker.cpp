@@ -112,7 +112,7 @@ void TNkTnVedPicker::TreeView1DblClick()
         return;
     const int index = item->data(0, Qt::UserRole).toInt();
     const QString text = m_nodes.at(index).text;
-    if (!NkTnVedTree::pickable(text))
+    if (!(pickable ? pickable(text) : NkTnVedTree::pickable(text)))
         return;
     const QString code = text.left(10);
     TNkCardForm* form = cardForm ? cardForm() : nullptr;

@@ -45,6 +45,9 @@ public:
     std::function<int(const QString& code)> groupOfCode;
     // What a group's card form does further once its TN VED box took a pick.
     std::function<void(TNkCardForm&)> formPicked;
+    // Whether a node's text can be picked; empty: the tree's rule (a 10-digit code,
+    // its first colon the 11th character).
+    std::function<bool(const QString& text)> pickable;
     // Between the parent's text and the node's in the main window's hints.
     QString hintSeparator = QStringLiteral("  ");
     // The file name the save dialog proposes.

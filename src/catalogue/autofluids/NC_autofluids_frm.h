@@ -1,0 +1,51 @@
+#pragma once
+#include "catalogue/core/NkCardForm.h"
+
+class QFrame;
+class QLineEdit;
+class QPlainTextEdit;
+
+// The card form of motor oils and vehicle fluids ("МОТОРНЫЕ МАСЛА"): the kit with the
+// fluids' profile (its list, settings and views are the profile's values) and the
+// group's own editors. The TN VED code chosen gives, by its heading, the OKPD2 entries,
+// categories, kinds and functions, and whether a product grade or an antifreeze class
+// is asked; the vocabulary is the profile's data.
+class TNC_autofluids_frm : public TNkCardForm
+{
+    Q_OBJECT
+public:
+    explicit TNC_autofluids_frm(QWidget* parent = nullptr);
+
+    // The first showing also fills the kinds, package types and materials and the
+    // vocabulary of heading 2710.
+    void FormShow() override;
+    // The heading of the TN VED code now chosen (the form has no group box of its own).
+    void cbTnved_GChange() override;
+    // The OKPD2, category, kind and function vocabularies of a heading (2710, 3403,
+    // 3819, 3820; another: none) and the grade or antifreeze box.
+    void FillTnvedGroup(int heading);
+    void edTNVEDSelect();
+    void cbTipTNVedDropDown();
+    void cbTipTNVedSelect();
+    void AcCbBoxDropDown();
+    void acbFunctionDropDown();
+
+protected:
+    // ---- the group's editors
+    NkDropDownBox* cbTipTNVed = nullptr;
+    NkDropDownBox* acbFunction = nullptr;
+    QComboBox* acOKPD = nullptr;
+    QFrame* pSyrie = nullptr;
+    QComboBox* accbSyrie = nullptr;
+    NkDropDownBox* acbAntifriz = nullptr;
+    NkDropDownBox* AcCbBox = nullptr;
+    QLineEdit* edVolume = nullptr;
+    QComboBox* cbEi = nullptr;
+    QPlainTextEdit* mSostav = nullptr;
+    QCheckBox* cbAutoRD = nullptr;
+
+private:
+    friend class TestToysFluids;
+    QStringList m_functions; // the function box's suggestions
+};
+extern TNC_autofluids_frm* NC_autofluids_frm;
