@@ -558,7 +558,8 @@ QString TNkCardForm::SaveModerationOne(int moderation)
     e.type = cbTovarGtin->currentIndex() < 0 ? QString() : cbTovarGtin->currentText();
     e.goodId = edGoodId->text();
     e.gtin = acGtinBox->currentText();
-    e.group = cbTnved_G->currentText();
+    // A form without TN VED groups takes the heading of its code.
+    e.group = cbTnved_G->count() > 0 ? cbTnved_G->currentText() : edTNVED->currentText().trimmed().left(4);
     e.code = edTNVED->currentText();
     e.brand = ACcbBrand->currentText();
     e.name = mmNK->toPlainText();
