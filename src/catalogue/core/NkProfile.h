@@ -480,6 +480,12 @@ struct CardKind
     // The working-table columns a row of this kind fills from the editors; empty: every
     // column the row has.
     QList<int> columns;
+    // A set kind whose members, added from the card list, must begin with this GTIN
+    // prefix (or, `memberPrefixBarred`, must not); refused with `memberRefusal`.
+    // Empty: only "Набор" takes members, any GTIN.
+    QString memberPrefix;
+    bool memberPrefixBarred = false;
+    QString memberRefusal;
 };
 
 // The group's controls shown exactly while the TN VED heading chosen is one of
@@ -612,15 +618,36 @@ struct Profile
     Switches switches;
     // By the kind list's item; the kit's own are clothing's four kinds.
     QList<CardKind> cardKinds{
-        {QStringLiteral("Единица товара"), QStringLiteral("Карточка товара"), true, false, {}, {}, {}},
-        {QStringLiteral("Комплект"), QStringLiteral("Карточка комплекта"), true, false, {}, {}, {}},
-        {QStringLiteral("Набор"), QStringLiteral("Карточка набора"), true, true, {}, {}, {}},
+        {QStringLiteral("Единица товара"),
+         QStringLiteral("Карточка товара"),
+         true,
+         false,
+         {},
+         {},
+         {},
+         {},
+         false,
+         {}},
+        {QStringLiteral("Комплект"),
+         QStringLiteral("Карточка комплекта"),
+         true,
+         false,
+         {},
+         {},
+         {},
+         {},
+         false,
+         {}},
+        {QStringLiteral("Набор"), QStringLiteral("Карточка набора"), true, true, {}, {}, {}, {}, false, {}},
         {QStringLiteral("Техническая карточка"),
          QStringLiteral("Техническая карточка"),
          false,
          false,
          {},
          {},
+         {},
+         {},
+         false,
          {}},
     };
     QList<HeadingPanel> headingPanels;
