@@ -658,6 +658,32 @@ private slots:
         QCOMPARE(prompt->texts().isEmpty() ? QString() : prompt->lastText(), refusal);
     }
 
+    // ---- the EAN-13 search
+
+    void searchTakesAnEan13Only()
+    {
+        auto form = laptop();
+        form->acGtinBox->setEditText(u"04600000000017"_s);
+        form->sbSearchGTINClick();
+        QCOMPARE(prompt->lastText(), u"Введите EAN-13 для заполнения реквизитов"_s);
+        QVERIFY(http->requests().isEmpty());
+        QCOMPARE(form->edCpuModel->text(), u"BE-M1000"_s); // nothing cleared
+
+        nlohmann::ordered_json card;
+        card["identified_by"] = nlohmann::ordered_json::array(
+            {{{"type", "gtin"}, {"value", "4600000000017"}, {"multiplier", 1}, {"level", "trade-unit"}}});
+        card["good_id"] = 777;
+        card["good_name"] = "Смартфон Вектор S9";
+        catalogue->store().add(card, false);
+        form->acGtinBox->setEditText(u"4600000000017"_s);
+        form->sbSearchGTINClick();
+        const testsupport::RecordedRequest& asked = http->requests().last();
+        QCOMPARE(asked.path, u"/v3/product"_s);
+        QCOMPARE(asked.param(u"gtin"_s), u"4600000000017"_s);
+        QCOMPARE(form->edCpuModel->text(), QString()); // the editor was cleared first
+        QCOMPARE(form->mmNK->toPlainText(), u"Смартфон Вектор S9"_s);
+    }
+
     // ---- the picker
 
     void pickerChoosesTheCategory_data()

@@ -11,6 +11,7 @@
 #include <QFrame>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QPushButton>
 #include <QTimeEdit>
 
 using namespace Qt::StringLiterals;
@@ -64,6 +65,9 @@ TNC_gadgets_frm::TNC_gadgets_frm(QWidget* parent) : TNkCardForm(GadgetsProfile::
     cbAutoRD = platform::controls::check(tsDop, "cbAutoRD",
                                          u"Автоприкрепление сведений по РД к кодам идентификации"_s);
     cbAutoRD->setChecked(true);
+    sbSearchGTIN =
+        platform::controls::button(TabSheet1, "sbSearchGTIN", u"Заполнить реквизиты по EAN-13 из каталога"_s);
+    sbSearchGTIN->setToolTip(u"Заполнить реквизиты по EAN-13 из Национального каталога"_s);
     finishBuild();
     hideEditorsNotLaidOut();
     ckbMy->setText(u"Самостоятельное указание наименования"_s);
@@ -78,6 +82,7 @@ TNC_gadgets_frm::TNC_gadgets_frm(QWidget* parent) : TNkCardForm(GadgetsProfile::
     connect(cbKategoriya, &QComboBox::currentIndexChanged, this,
             guarded([this](int) { cbKategoriyaSelect(); }));
     connect(ckbMy, &QCheckBox::toggled, this, guarded([this](bool) { ckbMyClick(); }));
+    connect(sbSearchGTIN, &QPushButton::clicked, this, guarded([this] { sbSearchGTINClick(); }));
 
     onStep(Step::ComposeName, At::After, [this](StepRun&) { composeRest(); });
     onStep(Step::CheckCard, At::Before, [this](StepRun& run) { checkFirst(run); });
@@ -100,6 +105,7 @@ TNC_gadgets_frm::TNC_gadgets_frm(QWidget* parent) : TNkCardForm(GadgetsProfile::
         UpdateMemo();
     });
     onStep(Step::CardKind, At::After, [this](StepRun&) {
+        sbSearchGTIN->setVisible(!acGtinBox->isHidden());
         if (!cbKategoriya->currentText().isEmpty())
             FillVidByKategoriya(cbKategoriya->currentText());
     });
@@ -211,6 +217,18 @@ void TNC_gadgets_frm::FillVidByKategoriya(const QString& category)
 void TNC_gadgets_frm::ckbMyClick()
 {
     mmNK->setEnabled(ckbMy->isChecked());
+}
+
+void TNC_gadgets_frm::sbSearchGTINClick()
+{
+    if (acGtinBox->currentText().size() != 13) {
+        platform::prompt().showMessage(u"Введите EAN-13 для заполнения реквизитов"_s);
+        acGtinBox->setFocus();
+        return;
+    }
+    const QString gtin = acGtinBox->currentText().trimmed();
+    ClearKartNK();
+    GetOneTovarGS1(gtin, 2);
 }
 
 void TNC_gadgets_frm::composeRest()

@@ -3,6 +3,7 @@
 
 class QCheckBox;
 class QLineEdit;
+class QPushButton;
 
 // The card form of computers and phones ("НОУТБУКИ И СМАРТФОНЫ": laptops, tablets,
 // e-readers, smartphones, mobile and fixed cellular phones): the kit with the group's
@@ -30,6 +31,9 @@ public:
     // Whether the category's cards carry processor, memory and screen.
     bool hasProperties(const QString& category) const;
     void ckbMyClick();
+    // Fills the editor from the public card of the EAN-13 in the GTIN box: the box
+    // must hold exactly 13 characters; the editor is cleared before the lookup.
+    void sbSearchGTINClick();
 
 protected:
     void applyHeadingLayout(const NkProfile::Heading* heading) override;
@@ -50,6 +54,7 @@ protected:
     QLineEdit* edOZU = nullptr;
     QComboBox* cbOZU = nullptr;
     QCheckBox* cbAutoRD = nullptr;
+    QPushButton* sbSearchGTIN = nullptr;
 
     friend class TestGadgetsForm;
 
