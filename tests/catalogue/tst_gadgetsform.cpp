@@ -658,6 +658,55 @@ private slots:
         QCOMPARE(prompt->texts().isEmpty() ? QString() : prompt->lastText(), refusal);
     }
 
+    // The row rewritten from the editors: the processor, memory and screen only for
+    // the categories that have them, the additional requisites only while ticked.
+    void correctFollowsTheCategoryAndTheSwitch_data()
+    {
+        QTest::addColumn<QString>("category");
+        QTest::addColumn<bool>("additional");
+        QTest::addColumn<QString>("screen");   // column 15
+        QTest::addColumn<QString>("country");  // column 13
+        QTest::addColumn<QString>("producer"); // column 29
+        QTest::addColumn<QString>("attach");   // column 28
+        QTest::newRow("smartphone, ticked")
+            << u"Смартфоны"_s << true << u"6"_s << u"RU"_s << u"ООО Вектор"_s << u"ДА"_s;
+        QTest::newRow("mobile phone, ticked")
+            << u"Мобильные телефоны"_s << true << QString() << u"RU"_s << u"ООО Вектор"_s << u"ДА"_s;
+        QTest::newRow("smartphone, unticked")
+            << u"Смартфоны"_s << false << u"6"_s << QString() << QString() << QString();
+    }
+    void correctFollowsTheCategoryAndTheSwitch()
+    {
+        QFETCH(QString, category);
+        QFETCH(bool, additional);
+        QFETCH(QString, screen);
+        QFETCH(QString, country);
+        QFETCH(QString, producer);
+        QFETCH(QString, attach);
+        auto form = laptop();
+        form->cbNotMandat->setChecked(true);
+        form->ACcbCountry->setEditText(u"643: РОССИЯ (RU|RUS)"_s);
+        form->edProduser->setText(u"ООО Старый"_s);
+        form->edSGR->setText(u"RU.77.01"_s);
+        form->sbSaveGtinClick();
+        QCOMPARE(form->sgNK->Cells(29, 1), u"ООО Старый"_s);
+        QCOMPARE(form->sgNK->Cells(28, 1), QString()); // no declaration or certificate yet
+        choose(form->cbKategoriya, category);
+        form->cbKategoriyaSelect();
+        form->edDisplay->setText(u"6"_s);
+        form->edProduser->setText(u"ООО Вектор"_s);
+        form->cbNotMandat->setChecked(additional);
+        form->sgNK->setRow(1);
+        form->sbCorrectClick();
+        const QStringList r = form->sgNK->Rows(1);
+        QCOMPARE(r.at(12), category);
+        QCOMPARE(r.at(15), screen);
+        QCOMPARE(r.at(13), country);
+        QCOMPARE(r.at(29), producer);
+        QCOMPARE(r.at(28), attach);
+        QCOMPARE(r.at(23), additional ? u"RU.77.01"_s : QString());
+    }
+
     // ---- the EAN-13 search
 
     void searchTakesAnEan13Only()

@@ -9,6 +9,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFrame>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -76,6 +77,10 @@ TNC_gadgets_frm::TNC_gadgets_frm(QWidget* parent) : TNkCardForm(GadgetsProfile::
     ACcbColor->setEditText(u"ЧЕРНЫЙ"_s);
     // The ground for needing no conformity documents is typed, not chosen.
     edOtkP->setEditable(true);
+    // The portion of the attribute requests, worded for this form.
+    for (QLabel* label : tsSettings->findChildren<QLabel*>())
+        if (label->text() == u"Количество карточек в запросе реквизитов:"_s)
+            label->setText(u"Количество карточек в запросе получения реквизитов:"_s);
     // The settings tab asks no times of day.
     dtpStartTime->hide();
     dtpStopTime->hide();
@@ -229,6 +234,30 @@ void TNC_gadgets_frm::sbSearchGTINClick()
     const QString gtin = acGtinBox->currentText().trimmed();
     ClearKartNK();
     GetOneTovarGS1(gtin, 2);
+}
+
+void TNC_gadgets_frm::sbCorrectClick()
+{
+    const int row = sgNK->Row();
+    if (row < 1 || row >= sgNK->RowCount())
+        return;
+    TNkCardForm::sbCorrectClick();
+    platform::StringGrid& g = *sgNK;
+    const auto clear = [&](int from, int to) {
+        for (int c = from; c <= to && c < g.ColCount(); ++c)
+            g.setCells(c, row, QString());
+    };
+    if (!hasProperties(g.Cells(12, row)))
+        clear(15, 21);
+    if (!cbNotMandat->isChecked()) {
+        clear(13, 13);
+        clear(22, 31);
+    } else if (kAttach < g.ColCount() &&
+               (!edSGR->text().trimmed().isEmpty() || !edDS->text().trimmed().isEmpty() ||
+                !edSS->text().trimmed().isEmpty())) {
+        g.setCells(kAttach, row, cbAutoRD->isChecked() ? u"ДА"_s : u"НЕТ"_s);
+    }
+    AutoSizeSgNK(0);
 }
 
 void TNC_gadgets_frm::composeRest()
