@@ -559,8 +559,8 @@ inline constexpr int kFetchColumns = 100;
 // A field of the card object itself in a fixed column of the scratch table.
 struct FetchField
 {
-    // "gtin" (the key), "name", "brand", "cardKind", "status", "detailedStatus",
-    // "goodId", "category"
+    // "gtin" (the key), "name", "brand", "cardKind", "markingKind" (with the
+    // industrial-marking kinds), "status", "detailedStatus", "goodId", "category"
     QString field;
     int col = 0;
     QString title;
@@ -576,6 +576,7 @@ struct FetchAttr
     QString typeTitle;   // the second column's fixed title
     bool permit = false; // number and date "dd.mm.yyyy"; a value without ":::" writes nothing
     bool once = false;   // a card's later entries of this id are further attributes
+    QString prefix;      // put before the value (a blank before a size)
 };
 
 struct Fetch
