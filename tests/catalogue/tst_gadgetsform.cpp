@@ -1,4 +1,5 @@
 #include "CardFormHost.h"
+#include "catalogue/core/NkAttributeFetch.h"
 #include "catalogue/core/NkCardForm.h"
 #include "catalogue/core/NkViews.h"
 #include "catalogue/gadgets/GadgetsProfile.h"
@@ -731,6 +732,56 @@ private slots:
         QCOMPARE(asked.param(u"gtin"_s), u"4600000000017"_s);
         QCOMPARE(form->edCpuModel->text(), QString()); // the editor was cleared first
         QCOMPARE(form->mmNK->toPlainText(), u"Смартфон Вектор S9"_s);
+    }
+
+    // ---- the main window's attribute fetch
+
+    // The memories' sizes after a blank with their units beside them, the model before
+    // its kind, and the kinds of the industrial-marking cards.
+    void attributeFetchColumns_data()
+    {
+        QTest::addColumn<QStringList>("flags");
+        QTest::addColumn<QString>("kind");
+        QTest::newRow("marking set") << QStringList{u"is_sim"_s, u"is_set"_s} << u"Набор ИМ"_s;
+        QTest::newRow("marking card") << QStringList{u"is_sim"_s} << u"Карточка ИМ"_s;
+        QTest::newRow("kit before marking") << QStringList{u"is_kit"_s, u"is_sim"_s} << u"Комплект"_s;
+        QTest::newRow("technical before set")
+            << QStringList{u"is_tech_gtin"_s, u"is_set"_s} << u"Техническая карточка"_s;
+        QTest::newRow("unit") << QStringList() << u"Единица товара"_s;
+    }
+    void attributeFetchColumns()
+    {
+        QFETCH(QStringList, flags);
+        QFETCH(QString, kind);
+        const NkProfile::Profile& p = GadgetsProfile::shared();
+        platform::StringGrid sgKod;
+        sgKod.setColCount(2);
+        sgKod.setRowCount(1);
+        sgKod.setRows(0, {u"1"_s, u"010460000000001721abcdefghijklm"_s});
+        NkAttributeFetch::Table table(NkAttributeFetch::Keys(p.fetch, sgKod));
+        const auto attr = [](int id, const char* value, const char* type = nullptr) {
+            json a{{"attr_id", id}, {"attr_name", "a"}, {"attr_value", value}};
+            if (type)
+                a["attr_value_type"] = type;
+            return a;
+        };
+        json card{{"identified_by", json::array({{{"type", "gtin"}, {"value", "04600000000017"}}})},
+                  {"good_name", "Ноутбук"},
+                  {"good_attrs", json::array({attr(13914, "V14", "Модель"), attr(21639, "512", "Гбайт"),
+                                              attr(21579, "16", "Гбайт"), attr(21573, "BE-M1000")})}};
+        for (const QString& f : flags)
+            card[f.toStdString()] = true;
+        NkAttributeFetch::ParseAllRekvizit(
+            p, QString::fromStdString(json{{"result", json::array({card})}}.dump()), table);
+        const int row = table.rowOf(u"4600000000017"_s);
+        QVERIFY(row > 0);
+        QCOMPARE(table.cell(91, row), kind);
+        QCOMPARE(table.cell(5, row), u"V14"_s);
+        QCOMPARE(table.cell(6, row), u"Модель"_s);
+        QCOMPARE(table.cell(13, row), u" 512"_s);
+        QCOMPARE(table.cell(14, row), u"Гбайт"_s);
+        QCOMPARE(table.cell(15, row), u" 16"_s);
+        QCOMPARE(table.cell(18, row), u"BE-M1000"_s);
     }
 
     // ---- the picker

@@ -15,9 +15,9 @@ NkProfile::Profile make()
     Q_UNUSED(registered);
     NkProfile::Profile profile;
     QString error;
-    if (!NkProfile::readFiles(
-            {u":/catalogue/gadgets/profile.json"_s, u":/catalogue/gadgets/vocabulary.json"_s}, profile,
-            &error))
+    if (!NkProfile::readFiles({u":/catalogue/gadgets/profile.json"_s,
+                               u":/catalogue/gadgets/vocabulary.json"_s, u":/catalogue/gadgets/fetch.json"_s},
+                              profile, &error))
         qWarning("computers and phones card profile: %s", qPrintable(error));
     return profile;
 }
