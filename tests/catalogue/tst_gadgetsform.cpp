@@ -11,6 +11,7 @@
 #include "platform/StringGrid.h"
 #include "support/FakeCatalogue.h"
 #include "support/PromptFixture.h"
+#include "support/Python.h"
 #include "support/Screenshots.h"
 #include "support/TestMain.h"
 
@@ -19,6 +20,8 @@
 #include <QDateEdit>
 #include <QFile>
 #include <QFrame>
+#include <QJsonArray>
+#include <QJsonObject>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -706,6 +709,53 @@ private slots:
         QCOMPARE(r.at(29), producer);
         QCOMPARE(r.at(28), attach);
         QCOMPARE(r.at(23), additional ? u"RU.77.01"_s : QString());
+    }
+
+    // ---- workbooks
+
+    // The working table saved as a workbook, read by an independent reader, and opened
+    // back: its 34 columns with the catalogue's id and status; a wider sheet is read
+    // into 34 columns.
+    void workbookRoundTrip()
+    {
+        auto form = laptop();
+        form->sbSaveGtinClick();
+        form->sgNK->setCells(32, 1, u"777"_s);
+        form->sgNK->setCells(33, 1, u"Черновик"_s);
+        const QStringList written = form->sgNK->Rows(1);
+        const QString file = home->file(u"gadgets.xlsx"_s);
+        prompt->expectFile(file);
+        form->sbSaveXlsxClick();
+        QString error;
+        const QJsonDocument doc = testsupport::runPythonJson(u"xlsx/read_workbook.py"_s, {file}, &error);
+        QVERIFY2(error.isEmpty(), qPrintable(error));
+        const QJsonArray rows = doc.object()[u"sheets"_s].toArray().first().toObject()[u"rows"_s].toArray();
+        const auto texts = [](const QJsonValue& row) {
+            QStringList out;
+            for (const QJsonValue& v : row.toArray())
+                out << v.toString();
+            return out;
+        };
+        QCOMPARE(texts(rows[0]), form->profile().layouts.value(u"TK"_s).titles);
+        QCOMPARE(texts(rows[1]), written);
+        prompt->expectAnswer(platform::ModalResult::OK);
+        form->cbClearNKClick();
+        form->ModeNK = u"AL"_s;
+        prompt->expectFile(file);
+        form->sbOpenXLSXClick();
+        QCOMPARE(form->ModeNK, u"TK"_s);
+        QCOMPARE(form->sgNK->Rows(1), written);
+        // A sheet of 40 columns is read into 34.
+        form->sgNK->setColCount(40);
+        for (int c = 0; c < 40; ++c)
+            form->sgNK->setCells(c, 1, QString::number(c));
+        const QString wide = home->file(u"wide.xlsx"_s);
+        prompt->expectFile(wide);
+        form->sbSaveXlsxClick();
+        prompt->expectFile(wide);
+        form->sbOpenXLSXClick();
+        QCOMPARE(form->sgNK->ColCount(), 34);
+        QCOMPARE(form->sgNK->Cells(33, 1), u"33"_s);
     }
 
     // ---- the EAN-13 search
