@@ -338,6 +338,14 @@ struct TableCheck
     int gtinPause = 5000;
     QStringList paidOrderTitles; // the titles of columns 0.. of a paid-order table
     QString colourList;          // the vocabulary the colours are checked against
+    // A group of its own card kinds (the industrial-marking groups) checks its rows by
+    // these instead: each row of one of the kinds with a 10-character code; the
+    // columns trimmed and put in capitals in every row; the own-kind column a row of a
+    // kind not listed must fill (-1: none); no backslash or line break in any cell;
+    // GTINs for the rows of a kind that has one. Empty: the kit's check.
+    QStringList kinds;
+    QList<int> upperCols;
+    int ownKindCol = -1;
 };
 
 // The group's views for other windows: the code grid's titles of the card columns,
