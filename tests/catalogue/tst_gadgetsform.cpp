@@ -621,6 +621,57 @@ private slots:
                  u"{\"attr_id\":23768,\"attr_value\":51},{\"attr_id\":23821,\"attr_value\":\"3\"}]}]"_s);
     }
 
+    // The working table's check before it is sent: the kinds and the code, the kind and
+    // colour in capitals (not the model), no backslash, GTINs for the unit rows only.
+    void tableCheck_data()
+    {
+        QTest::addColumn<int>("col");
+        QTest::addColumn<QString>("value");
+        QTest::addColumn<QString>("refusal"); // empty: passes
+        QTest::newRow("passes") << -1 << QString() << QString();
+        QTest::newRow("a set row")
+            << 11 << u"Набор"_s
+            << u"Не для всех товаров в таблице заполнен признак карточек\r\nУкажите его в колонке "
+               u"\"Признак\" (Единица товара или Карточка ИМ)"_s;
+        QTest::newRow("short code")
+            << 10 << u"847130000"_s
+            << u"Не все коды ТН ВЭД содержат 10 знаков\r\nИсправьте таблицу и загрузите "
+               u"заново"_s;
+    }
+    void tableCheck()
+    {
+        QFETCH(int, col);
+        QFETCH(QString, value);
+        QFETCH(QString, refusal);
+        auto form = laptop();
+        form->sbSaveGtinClick();
+        choose(form->cbTovarGtin, u"Карточка ИМ"_s);
+        form->cbTovarGtinSelect();
+        form->ACcbVid->setEditText(u"ультрабук"_s);
+        form->sbSaveGtinClick();
+        form->sgNK->setCells(14, 1, QString()); // the unit row lost its GTIN
+        form->sgNK->setCells(5, 2, u"v14\\b"_s);
+        form->sgNK->setCells(4, 2, u" серый "_s);
+        if (col >= 0)
+            form->sgNK->setCells(col, 2, value);
+        catalogue->setDrafts({u"4600000000093"_s});
+        if (refusal.isEmpty())
+            prompt->expectAnswer(platform::ModalResult::OK);
+        QCOMPARE(form->CheckTabNK(), refusal.isEmpty());
+        if (!refusal.isEmpty()) {
+            QCOMPARE(prompt->lastText(), refusal);
+            return;
+        }
+        QCOMPARE(
+            prompt->texts().first(),
+            u"Не для всех товаров в таблице заполнен ГТИН\r\nСгенерировать новые для отсутствующих 1?"_s);
+        QCOMPARE(form->sgNK->Cells(14, 1), u"4600000000093"_s);
+        QCOMPARE(form->sgNK->Cells(14, 2), QString());
+        QCOMPARE(form->sgNK->Cells(3, 2), u"УЛЬТРАБУК"_s);
+        QCOMPARE(form->sgNK->Cells(4, 2), u"СЕРЫЙ"_s);
+        QCOMPARE(form->sgNK->Cells(5, 2), u"v14/b"_s);
+    }
+
     // ---- the set editor
 
     // A listed card goes into a set only when its GTIN suits the set's kind: an
