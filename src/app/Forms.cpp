@@ -17,6 +17,8 @@
 #include "catalogue/core/InfoRD.h"
 #include "catalogue/core/SuzCatalogue.h"
 #include "catalogue/core/UpakForm.h"
+#include "catalogue/gadgets/NC_gadgets_frm.h"
+#include "catalogue/gadgets/gadgets_OpisanieFRM.h"
 #include "catalogue/lp/NC_lp_frm.h"
 #include "catalogue/lp/lp_OpisanieFRM.h"
 #include "catalogue/lp3v/NC_lp3v_frm.h"
@@ -324,7 +326,9 @@ void createOtherForms()
     create(radio_OpisanieFRM);
     installPicker(*radio_OpisanieFRM, *NC_radio_frm);
     create(NC_gadgets_frm);
+    installCardForm(*NC_gadgets_frm);
     create(gadgets_OpisanieFRM);
+    installPicker(*gadgets_OpisanieFRM, *NC_gadgets_frm);
     create(NC_softdrinks_frm);
     installCardForm(*NC_softdrinks_frm);
     create(softdrinks_OpisanieFRM);

@@ -54,18 +54,6 @@ Tfurslp_OpisanieFRM::Tfurslp_OpisanieFRM(QWidget* parent) : platform::TForm(pare
     setObjectName(QStringLiteral("furslp_OpisanieFRM"));
 }
 
-TNC_gadgets_frm* NC_gadgets_frm = nullptr;
-TNC_gadgets_frm::TNC_gadgets_frm(QWidget* parent) : platform::TForm(parent)
-{
-    setObjectName(QStringLiteral("NC_gadgets_frm"));
-}
-
-Tgadgets_OpisanieFRM* gadgets_OpisanieFRM = nullptr;
-Tgadgets_OpisanieFRM::Tgadgets_OpisanieFRM(QWidget* parent) : platform::TForm(parent)
-{
-    setObjectName(QStringLiteral("gadgets_OpisanieFRM"));
-}
-
 Tsoftdrinks_OpisanieFRM* softdrinks_OpisanieFRM = nullptr;
 Tsoftdrinks_OpisanieFRM::Tsoftdrinks_OpisanieFRM(QWidget* parent) : platform::TForm(parent)
 {

@@ -91,24 +91,6 @@ public:
 };
 extern Tfurslp_OpisanieFRM* furslp_OpisanieFRM;
 
-// STAND-IN(the computers and phones card form, src/catalogue/gadgets): an empty hidden window.
-class TNC_gadgets_frm : public platform::TForm
-{
-    Q_OBJECT
-public:
-    explicit TNC_gadgets_frm(QWidget* parent = nullptr);
-};
-extern TNC_gadgets_frm* NC_gadgets_frm;
-
-// STAND-IN(the computers and phones TN VED picker, src/catalogue/gadgets): an empty hidden window.
-class Tgadgets_OpisanieFRM : public platform::TForm
-{
-    Q_OBJECT
-public:
-    explicit Tgadgets_OpisanieFRM(QWidget* parent = nullptr);
-};
-extern Tgadgets_OpisanieFRM* gadgets_OpisanieFRM;
-
 // STAND-IN(the soft-drinks TN VED picker, src/catalogue/softdrinks): an empty hidden window.
 class Tsoftdrinks_OpisanieFRM : public platform::TForm
 {

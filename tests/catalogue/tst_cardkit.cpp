@@ -5,6 +5,7 @@
 #include "catalogue/core/NkCardKit.h"
 #include "catalogue/core/NkProfile.h"
 #include "catalogue/core/NkWorkbooks.h"
+#include "catalogue/gadgets/NC_gadgets_frm.h"
 #include "catalogue/lp/LpProfile.h"
 #include "catalogue/lp/NC_lp_frm.h"
 #include "catalogue/lp/NkLpUnit.h"
@@ -126,6 +127,8 @@ class TestCardKit : public QObject, protected testsupport::PromptFixture
             form = std::make_unique<TNC_radio_frm>();
         else if (which == "bicycle"_L1)
             form = std::make_unique<TNC_bicycle_frm>();
+        else if (which == "gadgets"_L1)
+            form = std::make_unique<TNC_gadgets_frm>();
         else if (which == "feed"_L1)
             form =
                 TNkCardForm::make(layered(kTestProfile + QStringList{QStringLiteral(TEST_DATA_DIR) +
@@ -469,6 +472,8 @@ private slots:
         QTest::newRow("radio") << u"radio"_s << 20 << u"AL"_s << u"AL"_s;
         // So do bicycles.
         QTest::newRow("bicycle") << u"bicycle"_s << 20 << u"AL"_s << u"AL"_s;
+        // And computers and phones.
+        QTest::newRow("gadgets") << u"gadgets"_s << 20 << u"AL"_s << u"AL"_s;
     }
     void tableStatesOverBothProfiles()
     {
@@ -546,6 +551,9 @@ private slots:
         QTest::newRow("radio count letters") << u"radio"_s << u"CountNK"_s << u"abc"_s << u"25"_s;
         QTest::newRow("radio start wrong")
             << u"radio"_s << u"dateStartGS"_s << u"31.02.2024"_s << u"01.01.2026"_s;
+        QTest::newRow("gadgets count 40") << u"gadgets"_s << u"CountNK"_s << u"40"_s << u"25"_s;
+        QTest::newRow("gadgets start wrong")
+            << u"gadgets"_s << u"dateStartGS"_s << u"31.02.2024"_s << u"01.01.2026"_s;
         QTest::newRow("bicycle start wrong")
             << u"bicycle"_s << u"dateStartGS"_s << u"31.02.2024"_s << u"01.01.2024"_s;
     }
@@ -1026,6 +1034,7 @@ private slots:
         QTest::newRow("clothing") << u"lp"_s << u"TK"_s << 2 << 2;
         QTest::newRow("probe") << u"probe"_s << u"AL"_s << 3 << 1;
         QTest::newRow("radio") << u"radio"_s << u"AL"_s << 2 << 2;
+        QTest::newRow("gadgets") << u"gadgets"_s << u"AL"_s << 2 << 2;
         // Bicycles search with the letter case and filter by the whole status.
         QTest::newRow("bicycle") << u"bicycle"_s << u"AL"_s << 3 << 1;
     }

@@ -32,6 +32,11 @@ inline constexpr Key ArtikulNK{"", "ArtikulNK", "1"};
 inline constexpr Key MaterialNK{"", "MaterialNK", "0"};
 inline constexpr Key CountryNK{"", "CountryNK", "0"};
 inline constexpr Key RostNK{"", "RostNK", "0"};
+// The computers form's name parts: processor, screen, built-in memory and RAM.
+inline constexpr Key CpuNK{"", "CpuNK", "1"};
+inline constexpr Key DisplayNK{"", "DisplayNK", "1"};
+inline constexpr Key PzuNK{"", "PzuNK", "1"};
+inline constexpr Key OzuNK{"", "OzuNK", "1"};
 // [Application]: the folder of the last opened card table.
 inline constexpr Key PathNC{"Application", "PathNC", ""};
 

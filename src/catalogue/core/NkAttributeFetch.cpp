@@ -70,6 +70,21 @@ QString cardKind(const json& card)
     return u"Единица товара"_s;
 }
 
+// The kind of a group with industrial-marking cards: a kit or a technical card first,
+// then the marking set or card, then the set.
+QString markingKind(const json& card)
+{
+    if (flag(card, "is_kit"))
+        return u"Комплект"_s;
+    if (flag(card, "is_tech_gtin"))
+        return u"Техническая карточка"_s;
+    if (flag(card, "is_sim"))
+        return flag(card, "is_set") ? u"Набор ИМ"_s : u"Карточка ИМ"_s;
+    if (flag(card, "is_set"))
+        return u"Набор"_s;
+    return u"Единица товара"_s;
+}
+
 // The name of the card's last category whose first two characters are not both
 // digits; `found` false when there is none.
 QString category(const json& card, bool& found)
@@ -170,6 +185,8 @@ void layCard(const NkProfile::Profile& profile, const QHash<int, const NkProfile
             value = platform::jsontext::text(card, "brand_name");
         else if (f.field == "cardKind"_L1)
             value = cardKind(card);
+        else if (f.field == "markingKind"_L1)
+            value = markingKind(card);
         else if (f.field == "status"_L1)
             value = NkCardKit::CardStatusText(profile, platform::jsontext::text(card, "good_status"));
         else if (f.field == "detailedStatus"_L1)
@@ -219,7 +236,7 @@ void layCard(const NkProfile::Profile& profile, const QHash<int, const NkProfile
             lay.put(own->col, id, name, value.left(split));
             lay.put(own->typeCol, id, own->typeTitle, dayMonthYear(value.mid(split + 3)));
         } else {
-            lay.put(own->col, id, name, value);
+            lay.put(own->col, id, name, own->prefix + value);
             if (own->typeCol >= 0)
                 lay.put(own->typeCol, id, own->typeTitle, type);
         }

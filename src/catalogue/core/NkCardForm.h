@@ -268,6 +268,7 @@ protected:
     friend class TestCardSend;
     friend class TestClothingGroups;
     friend class TestClothingWaves;
+    friend class TestGadgetsForm;
     friend class TestCardGroups;
     friend class TestPerfumery;
     friend class TestPermitFill;

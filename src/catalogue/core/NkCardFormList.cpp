@@ -114,7 +114,10 @@ void TNkCardForm::sbGetAllClick()
     int total = 0;
     if (!NkCardList::ParseProductList(first.text, headings, total, lines, &noGoods, sw.firstPageAnywhere)) {
         busy.reset();
-        box(u"Ошибка (200) при запросе карточек. "_s + first.text.left(2000));
+        // A group that words an unreadable list itself shows its text alone; the kit's
+        // shows the start of the answer after it.
+        const QString unreadable = m_profile.text(u"listUnreadable"_s);
+        box(m_profile.texts.contains(u"listUnreadable"_s) ? unreadable : unreadable + first.text.left(2000));
         return;
     }
     if (const QString refused = NkCardList::overLargeTotal(total); !refused.isEmpty()) {

@@ -113,6 +113,42 @@ bool TNkCardForm::CheckTabNK()
     };
     const int rows = sgNK->RowCount();
     const auto cell = [this](int col, int row) { return sgNK->Cells(col, row); };
+    if (!t.kinds.isEmpty()) {
+        if (rows > t.maxCards + 1) {
+            box(m_profile.text(u"tooManyCards"_s));
+            return false;
+        }
+        for (int r = 1; r < rows; ++r)
+            if (!t.kinds.contains(cell(f.colKind, r).trimmed()))
+                return error(m_profile.text(u"noCardKind"_s), r);
+        for (int r = 1; r < rows; ++r)
+            if (cell(f.colCode, r).trimmed().size() != 10)
+                return error(m_profile.text(u"codeLength"_s), r);
+        sgNK->beginUpdate();
+        for (int r = 1; r < rows; ++r)
+            for (int c : t.upperCols)
+                if (c < sgNK->ColCount())
+                    sgNK->setCells(c, r, cell(c, r).trimmed().toUpper());
+        sgNK->endUpdate();
+        if (t.ownKindCol >= 0)
+            for (int r = 1; r < rows; ++r)
+                if (cell(f.colKindOfCard, r) == f.notListed && cell(t.ownKindCol, r).isEmpty())
+                    return error(m_profile.text(u"noOwnKind"_s), r);
+        sgNK->beginUpdate();
+        for (int r = 1; r < rows; ++r)
+            for (int c = 0; c < sgNK->ColCount(); ++c) {
+                const QString clean = cleanedCell(cell(c, r));
+                if (clean != cell(c, r))
+                    sgNK->setCells(c, r, clean);
+            }
+        sgNK->endUpdate();
+        // Only the rows of a kind with a GTIN of its own get one (a marking card's is
+        // the catalogue's).
+        return askForMissingGtins([&](int r) {
+            const NkProfile::CardKind* kind = m_profile.cardKind(cell(f.colKind, r).trimmed());
+            return kind && kind->gtin && !kind->set && cell(f.colGtin, r).trimmed().isEmpty();
+        });
+    }
     bool paid = !t.paidOrderTitles.isEmpty();
     for (int c = 0; c < t.paidOrderTitles.size(); ++c)
         paid = paid && cell(c, 0) == t.paidOrderTitles.at(c);
@@ -558,7 +594,8 @@ QString TNkCardForm::SaveModerationOne(int moderation)
     e.type = cbTovarGtin->currentIndex() < 0 ? QString() : cbTovarGtin->currentText();
     e.goodId = edGoodId->text();
     e.gtin = acGtinBox->currentText();
-    e.group = cbTnved_G->currentText();
+    // A form without TN VED groups takes the heading of its code.
+    e.group = cbTnved_G->count() > 0 ? cbTnved_G->currentText() : edTNVED->currentText().trimmed().left(4);
     e.code = edTNVED->currentText();
     e.brand = ACcbBrand->currentText();
     e.name = mmNK->toPlainText();

@@ -106,8 +106,15 @@ void TNkCardForm::sbClearNaborClick()
 
 void TNkCardForm::nAddNaborClick()
 {
-    if (cbTovarGtin->currentText() != u"Набор"_s)
+    // A set kind with a member rule takes only the members its rule admits.
+    const NkProfile::CardKind* kind = m_profile.cardKind(cbTovarGtin->currentText());
+    const bool ruled = kind && kind->set && !kind->memberPrefix.isEmpty();
+    if (!ruled && cbTovarGtin->currentText() != u"Набор"_s)
         return;
+    if (ruled && sgNK->Cells(1, sgNK->Row()).startsWith(kind->memberPrefix) == kind->memberPrefixBarred) {
+        platform::prompt().showMessage(kind->memberRefusal);
+        return;
+    }
     const bool empty = sgNabor->RowCount() < 2;
     showNaborButtons(!empty);
     pSostavNabor->setVisible(empty);

@@ -222,6 +222,9 @@ QString TNkCardForm::cellValue(const NkProfile::Cell& cell, bool correcting, boo
         value = text.trimmed();
         if (value.contains(u'|'))
             value = NkCardKit::CountryCode(value);
+    } else if (cell.take == "first12"_L1) {
+        // A code with its description: the code alone (OKPD2's XX.XX.XX.XXX).
+        value = text.trimmed().left(12);
     } else {
         value = text.trimmed();
     }

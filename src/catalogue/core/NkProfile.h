@@ -339,6 +339,14 @@ struct TableCheck
     int gtinPause = 5000;
     QStringList paidOrderTitles; // the titles of columns 0.. of a paid-order table
     QString colourList;          // the vocabulary the colours are checked against
+    // A group of its own card kinds (the industrial-marking groups) checks its rows by
+    // these instead: each row of one of the kinds with a 10-character code; the
+    // columns trimmed and put in capitals in every row; the own-kind column a row of a
+    // kind not listed must fill (-1: none); no backslash or line break in any cell;
+    // GTINs for the rows of a kind that has one. Empty: the kit's check.
+    QStringList kinds;
+    QList<int> upperCols;
+    int ownKindCol = -1;
 };
 
 // The group's views for other windows: the code grid's titles of the card columns,
@@ -492,6 +500,12 @@ struct CardKind
     // The working-table columns a row of this kind fills from the editors; empty: every
     // column the row has.
     QList<int> columns;
+    // A set kind whose members, added from the card list, must begin with this GTIN
+    // prefix (or, `memberPrefixBarred`, must not); refused with `memberRefusal`.
+    // Empty: only "Набор" takes members, any GTIN.
+    QString memberPrefix;
+    bool memberPrefixBarred = false;
+    QString memberRefusal;
 };
 
 // The group's controls shown exactly while the TN VED heading chosen is one of
@@ -584,8 +598,8 @@ inline constexpr int kFetchColumns = 100;
 // A field of the card object itself in a fixed column of the scratch table.
 struct FetchField
 {
-    // "gtin" (the key), "name", "brand", "cardKind", "status", "detailedStatus",
-    // "goodId", "category"
+    // "gtin" (the key), "name", "brand", "cardKind", "markingKind" (with the
+    // industrial-marking kinds), "status", "detailedStatus", "goodId", "category"
     QString field;
     int col = 0;
     QString title;
@@ -601,6 +615,7 @@ struct FetchAttr
     QString typeTitle;   // the second column's fixed title
     bool permit = false; // number and date "dd.mm.yyyy"; a value without ":::" writes nothing
     bool once = false;   // a card's later entries of this id are further attributes
+    QString prefix;      // put before the value (a blank before a size)
 };
 
 struct Fetch
@@ -643,15 +658,36 @@ struct Profile
     Switches switches;
     // By the kind list's item; the kit's own are clothing's four kinds.
     QList<CardKind> cardKinds{
-        {QStringLiteral("Единица товара"), QStringLiteral("Карточка товара"), true, false, {}, {}, {}},
-        {QStringLiteral("Комплект"), QStringLiteral("Карточка комплекта"), true, false, {}, {}, {}},
-        {QStringLiteral("Набор"), QStringLiteral("Карточка набора"), true, true, {}, {}, {}},
+        {QStringLiteral("Единица товара"),
+         QStringLiteral("Карточка товара"),
+         true,
+         false,
+         {},
+         {},
+         {},
+         {},
+         false,
+         {}},
+        {QStringLiteral("Комплект"),
+         QStringLiteral("Карточка комплекта"),
+         true,
+         false,
+         {},
+         {},
+         {},
+         {},
+         false,
+         {}},
+        {QStringLiteral("Набор"), QStringLiteral("Карточка набора"), true, true, {}, {}, {}, {}, false, {}},
         {QStringLiteral("Техническая карточка"),
          QStringLiteral("Техническая карточка"),
          false,
          false,
          {},
          {},
+         {},
+         {},
+         false,
          {}},
     };
     QList<HeadingPanel> headingPanels;

@@ -169,6 +169,9 @@ void readCardKinds(const json& v, Profile& p)
         if (has(o, "columns"))
             for (const json& c : array(o["columns"], "columns"))
                 k.columns << integer(c, "columns", 0, 500);
+        optional(o, "memberPrefix", k.memberPrefix);
+        optional(o, "memberPrefixBarred", k.memberPrefixBarred);
+        optional(o, "memberRefusal", k.memberRefusal);
         kinds << k;
     }
     p.cardKinds = kinds;

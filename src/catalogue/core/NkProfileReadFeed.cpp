@@ -166,6 +166,13 @@ void readTableCheck(const json& v, Profile& p)
         t.paidOrderTitles = texts(o["paidOrderTitles"], "paidOrderTitles");
     if (has(o, "colourList"))
         t.colourList = text(o["colourList"], "colourList");
+    if (has(o, "kinds"))
+        t.kinds = texts(o["kinds"], "kinds");
+    if (has(o, "upperCols"))
+        for (const json& c : array(o["upperCols"], "upperCols"))
+            t.upperCols << integer(c, "upperCols", 0, 500);
+    if (has(o, "ownKindCol"))
+        t.ownKindCol = integer(o["ownKindCol"], "ownKindCol", -1, 500);
     p.tableCheck = t;
 }
 

@@ -18,8 +18,9 @@ FetchField field(const json& v)
     const json& o = object(v, "fields");
     FetchField f;
     f.field = text(o.value("field", json()), "field");
-    static const QStringList known{u"gtin"_s,   u"name"_s,           u"brand"_s,  u"cardKind"_s,
-                                   u"status"_s, u"detailedStatus"_s, u"goodId"_s, u"category"_s};
+    static const QStringList known{u"gtin"_s,           u"name"_s,        u"brand"_s,
+                                   u"cardKind"_s,       u"markingKind"_s, u"status"_s,
+                                   u"detailedStatus"_s, u"goodId"_s,      u"category"_s};
     if (!known.contains(f.field))
         refuse(u"fields: неизвестное поле карточки"_s);
     f.col = column(o.value("col", json()), "col");
@@ -38,6 +39,7 @@ FetchAttr attr(const json& v)
     optional(o, "typeTitle", a.typeTitle);
     optional(o, "permit", a.permit);
     optional(o, "once", a.once);
+    optional(o, "prefix", a.prefix);
     if (a.permit && a.typeCol < 0)
         refuse(u"attrs: у разрешительного документа нет колонки даты"_s);
     return a;

@@ -171,53 +171,6 @@ void TNC_radio_frm::cbKategoriyaSelect()
         FillVidByKategoriya(cbKategoriya->currentText());
 }
 
-bool TNC_radio_frm::CheckTabNK()
-{
-    const NkProfile::Profile& p = profile();
-    const NkProfile::Feed& f = p.feed;
-    platform::StringGrid& g = *sgNK;
-    const int rows = g.RowCount();
-    const auto refuse = [&](const QString& key, int row) {
-        MessageDlgCenter(p.text(key), platform::MsgType::Error, platform::Button::OK);
-        g.setRow(row);
-        g.setFocus();
-        return false;
-    };
-    if (rows > p.tableCheck.maxCards + 1) {
-        platform::prompt().showMessage(p.text(u"tooManyCards"_s));
-        return false;
-    }
-    static const QStringList kinds{u"Единица товара"_s, u"Карточка ИМ"_s};
-    for (int r = 1; r < rows; ++r)
-        if (!kinds.contains(g.Cells(f.colKind, r).trimmed()))
-            return refuse(u"noCardKind"_s, r);
-    for (int r = 1; r < rows; ++r)
-        if (g.Cells(f.colCode, r).trimmed().size() != 10)
-            return refuse(u"codeLength"_s, r);
-    g.beginUpdate();
-    for (int r = 1; r < rows; ++r)
-        for (int c : {int(kKind), int(kOwnKind), int(kVariable)})
-            g.setCells(c, r, g.Cells(c, r).trimmed().toUpper());
-    g.endUpdate();
-    for (int r = 1; r < rows; ++r)
-        if (g.Cells(kKind, r) == kNotListed && g.Cells(kOwnKind, r).isEmpty())
-            return refuse(u"noOwnKind"_s, r);
-    g.beginUpdate();
-    for (int r = 1; r < rows; ++r)
-        for (int c = 0; c < g.ColCount(); ++c) {
-            QString text = g.Cells(c, r);
-            text.replace(u'\\', u'/').replace(u'\n', u' ').replace(u'\r', u' ');
-            if (text != g.Cells(c, r))
-                g.setCells(c, r, text);
-        }
-    g.endUpdate();
-    // Only unit cards get a GTIN here (an industrial-marking card has its own).
-    return askForMissingGtins([&](int r) {
-        return g.Cells(f.colKind, r).trimmed() == u"Единица товара"_s &&
-               g.Cells(f.colGtin, r).trimmed().isEmpty();
-    });
-}
-
 bool TNC_radio_frm::takeTnVedPick()
 {
     if (cbKategoriya->count() == 1) {

@@ -33,11 +33,6 @@ public:
     // exactly one category (its vocabulary follows); else the user is asked to choose
     // the category first and its list opens.
     bool takeTnVedPick();
-    // The working table before it is sent: at most 500 cards, each a unit or an
-    // industrial-marking card with a 10-digit code; kinds in capitals, an own kind
-    // where the kind is not listed, no backslash or line break in any cell; missing
-    // unit GTINs generated on request.
-    bool CheckTabNK() override;
     // Whether an OKPD2 entry has the code's form XX.XX.XX.XXX: a point as its 3rd, 6th
     // and 9th character.
     static bool OkpdFormat(const QString& entry);
