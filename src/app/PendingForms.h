@@ -54,7 +54,6 @@ public:
 };
 extern TNC_antiseptic_frm* NC_antiseptic_frm;
 
-
 // STAND-IN(the household-chemicals card form, src/catalogue/chemistry): an empty hidden window.
 class TNC_chemistry_frm : public platform::TForm
 {

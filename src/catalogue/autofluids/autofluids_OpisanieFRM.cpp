@@ -17,10 +17,7 @@ QByteArray Tautofluids_OpisanieFRM::treeText()
 {
     static const bool registered = (registerAutofluidsTreeResources(), true);
     Q_UNUSED(registered);
-    QFile f(u":/catalogue/autofluids/tnved_tree.txt"_s);
-    if (!f.open(QIODevice::ReadOnly))
-        return {};
-    return f.read(NkTnVedTree::kMaxBytes + 1);
+    return NkTnVedTree::readResource(u":/catalogue/autofluids/tnved_tree.txt"_s);
 }
 
 Tautofluids_OpisanieFRM::Tautofluids_OpisanieFRM(QWidget* parent)

@@ -38,10 +38,7 @@ const NkProfile::Profile& shared()
 QByteArray treeText()
 {
     ensureResources();
-    QFile f(u":/catalogue/bicycle/tnved_tree.txt"_s);
-    if (!f.open(QIODevice::ReadOnly))
-        return {};
-    return f.read(NkTnVedTree::kMaxBytes + 1);
+    return NkTnVedTree::readResource(u":/catalogue/bicycle/tnved_tree.txt"_s);
 }
 
 } // namespace BicycleProfile

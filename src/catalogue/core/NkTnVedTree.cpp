@@ -2,6 +2,8 @@
 
 #include "platform/Cp1251.h"
 
+#include <QFile>
+
 using namespace Qt::StringLiterals;
 
 namespace NkTnVedTree {
@@ -42,6 +44,14 @@ bool read(const QByteArray& bytes, QList<Node>& nodes, QString* error)
         nodes.append(n);
     }
     return true;
+}
+
+QByteArray readResource(const QString& path)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        return {};
+    return f.read(kMaxBytes + 1);
 }
 
 QByteArray write(const QList<Node>& nodes)

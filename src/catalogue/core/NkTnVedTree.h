@@ -24,6 +24,9 @@ inline constexpr int kMaxDepth = 12;
 bool read(const QByteArray& bytes, QList<Node>& nodes, QString* error = nullptr);
 // The tree in its saved-text form.
 QByteArray write(const QList<Node>& nodes);
+// A group's tree text from its resource, a byte beyond the bound at most (so that
+// read refuses an overlong one); empty when the resource is missing.
+QByteArray readResource(const QString& path);
 
 // Whether a node can be picked: its first colon is its 11th character (a 10-digit
 // commodity code).

@@ -18,10 +18,7 @@ QByteArray Tgadgets_OpisanieFRM::treeText()
 {
     static const bool registered = (registerGadgetsTreeResources(), true);
     Q_UNUSED(registered);
-    QFile f(u":/catalogue/gadgets/tnved_tree.txt"_s);
-    if (!f.open(QIODevice::ReadOnly))
-        return {};
-    return f.read(NkTnVedTree::kMaxBytes + 1);
+    return NkTnVedTree::readResource(u":/catalogue/gadgets/tnved_tree.txt"_s);
 }
 
 Tgadgets_OpisanieFRM::Tgadgets_OpisanieFRM(QWidget* parent)

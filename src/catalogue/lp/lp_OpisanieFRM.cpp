@@ -19,10 +19,7 @@ QByteArray treeText()
 {
     static const bool registered = (registerLpTreeResources(), true);
     Q_UNUSED(registered);
-    QFile f(u":/catalogue/lp/tnved_tree.txt"_s);
-    if (!f.open(QIODevice::ReadOnly))
-        return {};
-    return f.read(NkTnVedTree::kMaxBytes + 1);
+    return NkTnVedTree::readResource(u":/catalogue/lp/tnved_tree.txt"_s);
 }
 
 QStringList topLines(const QByteArray& tree)

@@ -17,10 +17,7 @@ QByteArray Tlp3v_OpisanieFRM::treeText()
 {
     static const bool registered = (registerLp3vTreeResources(), true);
     Q_UNUSED(registered);
-    QFile f(u":/catalogue/lp3v/tnved_tree.txt"_s);
-    if (!f.open(QIODevice::ReadOnly))
-        return {};
-    return f.read(NkTnVedTree::kMaxBytes + 1);
+    return NkTnVedTree::readResource(u":/catalogue/lp3v/tnved_tree.txt"_s);
 }
 
 Tlp3v_OpisanieFRM::Tlp3v_OpisanieFRM(QWidget* parent)

@@ -17,10 +17,7 @@ QByteArray Tlp4v_OpisanieFRM::treeText()
 {
     static const bool registered = (registerLp4vTreeResources(), true);
     Q_UNUSED(registered);
-    QFile f(u":/catalogue/lp4v/tnved_tree.txt"_s);
-    if (!f.open(QIODevice::ReadOnly))
-        return {};
-    return f.read(NkTnVedTree::kMaxBytes + 1);
+    return NkTnVedTree::readResource(u":/catalogue/lp4v/tnved_tree.txt"_s);
 }
 
 Tlp4v_OpisanieFRM::Tlp4v_OpisanieFRM(QWidget* parent)

@@ -17,10 +17,7 @@ QByteArray Tradio_OpisanieFRM::treeText()
 {
     static const bool registered = (registerRadioTreeResources(), true);
     Q_UNUSED(registered);
-    QFile f(u":/catalogue/radio/tnved_tree.txt"_s);
-    if (!f.open(QIODevice::ReadOnly))
-        return {};
-    return f.read(NkTnVedTree::kMaxBytes + 1);
+    return NkTnVedTree::readResource(u":/catalogue/radio/tnved_tree.txt"_s);
 }
 
 Tradio_OpisanieFRM::Tradio_OpisanieFRM(QWidget* parent)

@@ -19,10 +19,7 @@ QByteArray Tshoes_OpisanieFRM::treeText()
 {
     static const bool registered = (registerShoesTreeResources(), true);
     Q_UNUSED(registered);
-    QFile f(u":/catalogue/shoes/tnved_tree.txt"_s);
-    if (!f.open(QIODevice::ReadOnly))
-        return {};
-    return f.read(NkTnVedTree::kMaxBytes + 1);
+    return NkTnVedTree::readResource(u":/catalogue/shoes/tnved_tree.txt"_s);
 }
 
 Tshoes_OpisanieFRM::Tshoes_OpisanieFRM(QWidget* parent)

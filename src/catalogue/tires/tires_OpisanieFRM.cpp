@@ -17,10 +17,7 @@ QByteArray Ttires_OpisanieFRM::treeText()
 {
     static const bool registered = (registerTiresTreeResources(), true);
     Q_UNUSED(registered);
-    QFile f(u":/catalogue/tires/tnved_tree.txt"_s);
-    if (!f.open(QIODevice::ReadOnly))
-        return {};
-    return f.read(NkTnVedTree::kMaxBytes + 1);
+    return NkTnVedTree::readResource(u":/catalogue/tires/tnved_tree.txt"_s);
 }
 
 Ttires_OpisanieFRM::Ttires_OpisanieFRM(QWidget* parent)

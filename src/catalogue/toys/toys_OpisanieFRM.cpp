@@ -17,10 +17,7 @@ QByteArray Ttoys_OpisanieFRM::treeText()
 {
     static const bool registered = (registerToysTreeResources(), true);
     Q_UNUSED(registered);
-    QFile f(u":/catalogue/toys/tnved_tree.txt"_s);
-    if (!f.open(QIODevice::ReadOnly))
-        return {};
-    return f.read(NkTnVedTree::kMaxBytes + 1);
+    return NkTnVedTree::readResource(u":/catalogue/toys/tnved_tree.txt"_s);
 }
 
 Ttoys_OpisanieFRM::Ttoys_OpisanieFRM(QWidget* parent)

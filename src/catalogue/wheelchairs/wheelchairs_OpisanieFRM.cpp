@@ -17,10 +17,7 @@ QByteArray Twheelchairs_OpisanieFRM::treeText()
 {
     static const bool registered = (registerWheelchairsTreeResources(), true);
     Q_UNUSED(registered);
-    QFile f(u":/catalogue/wheelchairs/tnved_tree.txt"_s);
-    if (!f.open(QIODevice::ReadOnly))
-        return {};
-    return f.read(NkTnVedTree::kMaxBytes + 1);
+    return NkTnVedTree::readResource(u":/catalogue/wheelchairs/tnved_tree.txt"_s);
 }
 
 Twheelchairs_OpisanieFRM::Twheelchairs_OpisanieFRM(QWidget* parent)
