@@ -451,6 +451,10 @@ private slots:
         catalogue.failCardsOf(u"4601234567800"_s, 0);
         QVERIFY(!form->NewTechKart(u"4601234567800"_s));
         QCOMPARE(prompt->lastText(), u"Не удалось получить карточку. Национальный каталог не доступен"_s);
+        // Too many requests without a wait named is said so, not passed over in silence.
+        catalogue.failCardsOf(u"4601234567800"_s, 429);
+        QVERIFY(!form->NewTechKart(u"4601234567800"_s));
+        QVERIFY2(prompt->lastText().startsWith(u"Ошибка (429). "_s), qPrintable(prompt->lastText()));
     }
 
     // "Отправить все на модерацию" gives column 0 the group from column 14 in either
