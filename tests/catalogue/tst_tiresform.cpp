@@ -457,6 +457,30 @@ private slots:
         QVERIFY2(prompt->lastText().startsWith(u"Ошибка (429). "_s), qPrintable(prompt->lastText()));
     }
 
+    // The permit lookup's test stays out of sight; run, it posts the sample declaration
+    // between doubled braces with its quotes escaped, keeps the connection 120 s and
+    // shows nothing.
+    void thePermitLookupTest()
+    {
+        testsupport::FakeHttpService http;
+        FakeCatalogue catalogue(http);
+        home->pointHostAt(u"NationalCatalog"_s, http);
+        open();
+        QVERIFY(!form->SpeedButton1->isVisibleTo(form.get()));
+        prompt->clearRecord();
+        form->SpeedButton1Click();
+        const testsupport::RecordedRequest r = http.last();
+        QCOMPARE(r.method, u"POST"_s);
+        QCOMPARE(r.path, u"/v4/rd-info"_s);
+        QCOMPARE(
+            r.body,
+            QByteArray(
+                R"({{\"attr_id\":23557,\"attr_value\":\"ЕАЭС N RU Д-RU.РА01.В.12345/22:::2022-10-06\"}})"));
+        QCOMPARE(r.header("Authorization"), QByteArray("Bearer operator-token"));
+        QCOMPARE(r.header("Keep-Alive"), QByteArray("120"));
+        QVERIFY(prompt->texts().isEmpty());
+    }
+
     // "Отправить все на модерацию" gives column 0 the group from column 14 in either
     // mode: the card list, which has no column 14, loses its column 0.
     void sendingAllCopiesTheGroup()

@@ -161,6 +161,12 @@ FakeCatalogue::FakeCatalogue(FakeHttpService& http, std::shared_ptr<CardStore> s
         m_takenFeeds << id;
         return FakeResponse::json(json{{"result", json{{"feed_id", text(id)}}}});
     });
+    // The permit lookup: its test sends a body that is no JSON object, refused so.
+    m_http.on(post, QStringLiteral("/v4/rd-info"), [this](const RecordedRequest& r) {
+        if (!bearer(r))
+            return errors(401, "Не авторизован");
+        return errors(400, "Неверный формат запроса");
+    });
     m_http.on(get, QStringLiteral("/v3/feed-moderation"), [this](const RecordedRequest& r) {
         if (!bearer(r))
             return errors(401, "Не авторизован");

@@ -212,6 +212,7 @@ void TNkCardForm::buildPages()
     permit->addWidget(lbSS, 4, 0);
     permit->addWidget(edSS, 4, 1);
     permit->addWidget(tSS, 4, 2);
+    permit->addWidget(SpeedButton1, 5, 0);
     d->addWidget(gbPermit);
     auto* parties = new QGridLayout;
     parties->addWidget(new QLabel(u"Производитель: "_s, tsDop), 0, 0);
@@ -467,6 +468,8 @@ void TNkCardForm::buildEditorFrame()
     tDS = platform::make<QDateEdit>(dop, "tDS");
     edSS = platform::controls::edit(dop, "edSS");
     tSS = platform::make<QDateEdit>(dop, "tSS");
+    SpeedButton1 = platform::controls::button(dop, "SpeedButton1", QString());
+    SpeedButton1->hide();
     for (QDateEdit* d : {tDS, tSS}) {
         d->setDisplayFormat(u"dd.MM.yyyy"_s);
         d->setCalendarPopup(true);
@@ -664,6 +667,7 @@ void TNkCardForm::connectHandlers()
     connect(N2, &QAction::triggered, this, guarded([this] { N2Click(); }));
     connect(N4, &QAction::triggered, this, guarded([this] { N4Click(); }));
     connect(sbRek, &QPushButton::clicked, this, guarded([this] { sbRekClick(); }));
+    connect(SpeedButton1, &QPushButton::clicked, this, guarded([this] { SpeedButton1Click(); }));
     connect(sbCheck, &QPushButton::clicked, this, guarded([this] { sbCheckClick(); }));
     connect(sbPerebor, &QPushButton::clicked, this, guarded([this] { sbPereborClick(); }));
     connect(sbGetAll, &QPushButton::clicked, this, guarded([this] { sbGetAllClick(); }));

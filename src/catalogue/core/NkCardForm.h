@@ -207,6 +207,9 @@ public:
     void sbRekClick();
     // The cards of an answer into their rows (found by the card id in column 6).
     void ParseRekNK(const QString& answer);
+    // A test of the catalogue's permit-document lookup: a sample declaration posted,
+    // the answer only written to the exchange log. Its button stays hidden.
+    void SpeedButton1Click();
     // Appends the rows that carry a GTIN to the participant's GTIN list file; false
     // (with the reason shown) when the file could not be written whole.
     bool SaveRekTxt();
@@ -307,8 +310,9 @@ protected:
     QPushButton* sbSaveXlsx = nullptr;
     QPushButton* sbOpenXLSX = nullptr;
     QPushButton* sbRek = nullptr;
-    QPushButton* sbCheck = nullptr;   // tool "1"
-    QPushButton* sbPerebor = nullptr; // tool "2"
+    QPushButton* SpeedButton1 = nullptr; // the permit lookup's test, hidden
+    QPushButton* sbCheck = nullptr;      // tool "1"
+    QPushButton* sbPerebor = nullptr;    // tool "2"
     QFrame* pModerat = nullptr;
     QFrame* pDraft = nullptr;
     QFrame* pSignAll = nullptr;

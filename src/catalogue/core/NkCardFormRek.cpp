@@ -5,6 +5,7 @@
 #include "catalogue/core/NkCardRek.h"
 #include "common/GtinList.h"
 #include "common/Hosts.h"
+#include "common/MainHelpers.h"
 #include "common/Shoes.h"
 #include "platform/AtomicFile.h"
 #include "platform/Cp1251.h"
@@ -135,4 +136,20 @@ bool TNkCardForm::SaveRekTxt()
     if (!platform::writeFileAtomically(path, bytes, &error))
         return refuse(error);
     return true;
+}
+
+void TNkCardForm::SpeedButton1Click()
+{
+    NK_ALL::Request r;
+    r.method = u"POST"_s;
+    r.url = Hosts::NationalCatalogue() + u"/v4/rd-info"_s;
+    // The sample goes as the lookup's test always sent it: between doubled braces,
+    // its quotes escaped.
+    r.body = Shoes::JSONtoString(
+                 u"{{\"attr_id\":23557,\"attr_value\":\"ЕАЭС N RU Д-RU.РА01.В.12345/22:::2022-10-06\"}}"_s)
+                 .toUtf8();
+    r.auth = NK_ALL::Auth::Bearer;
+    r.token = host.token ? host.token() : QString();
+    r.keepAliveTimeout = 120;
+    NK_ALL::Send(r);
 }
