@@ -1,5 +1,6 @@
 #include "CardFormHost.h"
 #include "catalogue/core/NkTnVedPicker.h"
+#include "catalogue/core/NkViews.h"
 #include "catalogue/tires/NC_tires_frm.h"
 #include "catalogue/tires/tires_OpisanieFRM.h"
 #include "common/Shoes.h"
@@ -455,6 +456,26 @@ private slots:
         catalogue.failCardsOf(u"4601234567800"_s, 429);
         QVERIFY(!form->NewTechKart(u"4601234567800"_s));
         QVERIFY2(prompt->lastText().startsWith(u"Ошибка (429). "_s), qPrintable(prompt->lastText()));
+    }
+
+    // The main window's code grid: the tyre titles with their label-field numbers in
+    // parentheses, a hidden column and those beyond the 22nd untitled.
+    void codeGridTitles()
+    {
+        open();
+        platform::StringGrid kod;
+        kod.setColCount(24);
+        kod.setRowCount(2);
+        for (int c = 0; c < 24; ++c)
+            kod.setColWidths(c, 40);
+        kod.setColWidths(7, -1);
+        NkViews::TitleSgKod(form->profile(), kod);
+        QCOMPARE(kod.Cells(4, 0), u"Расширинный статус"_s);
+        QCOMPARE(kod.Cells(5, 0), u"Наименование (Pr3)"_s);
+        QCOMPARE(kod.Cells(7, 0), QString());
+        QCOMPARE(kod.Cells(15, 0), u"Индекс нагрузки (13)"_s);
+        QCOMPARE(kod.Cells(21, 0), u"Признак (19)"_s);
+        QCOMPARE(kod.Cells(22, 0), QString());
     }
 
     // The permit lookup's test stays out of sight; run, it posts the sample declaration
