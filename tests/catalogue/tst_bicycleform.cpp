@@ -1,4 +1,5 @@
 #include "CardFormHost.h"
+#include "PickerTests.h"
 #include "catalogue/bicycle/NC_bicycle_frm.h"
 #include "catalogue/bicycle/bicycle_OpisanieFRM.h"
 #include "catalogue/core/NkCardForm.h"
@@ -25,14 +26,6 @@ const QString kInn = u"7707083893"_s;
 const QString kGtin1 = u"4601234567890"_s;
 const QString kGtin2 = u"4601234567906"_s;
 const QString kRussia = u"643: РОССИЯ (RU|RUS)"_s;
-
-int nodeIndex(const TNkTnVedPicker& picker, const QString& begin)
-{
-    for (int i = 0; i < picker.nodes().size(); ++i)
-        if (picker.nodes().at(i).text.startsWith(begin))
-            return i;
-    return -1;
-}
 
 } // namespace
 

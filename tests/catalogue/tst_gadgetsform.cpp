@@ -1,4 +1,5 @@
 #include "CardFormHost.h"
+#include "PickerTests.h"
 #include "catalogue/core/NkAttributeFetch.h"
 #include "catalogue/core/NkCardForm.h"
 #include "catalogue/core/NkViews.h"
@@ -38,12 +39,6 @@ using testsupport::FakeCatalogue;
 namespace {
 
 const QString kInn = u"7707083893"_s; // passes the INN check
-
-QByteArray fileBytes(const QString& path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
 
 } // namespace
 

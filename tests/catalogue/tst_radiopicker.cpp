@@ -1,4 +1,5 @@
 #include "CardFormHost.h"
+#include "PickerTests.h"
 #include "catalogue/core/NkCardForm.h"
 #include "catalogue/core/NkTnVedTree.h"
 #include "catalogue/radio/NC_radio_frm.h"
@@ -19,20 +20,6 @@
 using namespace Qt::StringLiterals;
 
 namespace {
-
-QByteArray fileBytes(const QString& path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
-int indexOf(const TNkTnVedPicker& picker, const QString& begin)
-{
-    for (int i = 0; i < picker.nodes().size(); ++i)
-        if (picker.nodes().at(i).text.startsWith(begin))
-            return int(i);
-    return -1;
-}
 
 const QString kFirstCategory = u"Сначала выберите категорию, а потом ТН ВЭД"_s;
 
@@ -61,7 +48,7 @@ class TestRadioPicker : public QObject, protected testsupport::PromptFixture
     // Double-clicks the node that begins with `begin`; its index.
     int pick(const QString& begin)
     {
-        const int index = indexOf(*picker, begin);
+        const int index = nodeIndex(*picker, begin);
         picker->show();
         picker->selectNode(index);
         picker->TreeView1DblClick();
@@ -117,12 +104,12 @@ private slots:
         QCOMPARE(tops, (QStringList{u"8504"_s, u"8512"_s, u"8513"_s, u"8536"_s, u"8537"_s, u"8539"_s,
                                     u"8541"_s, u"9405"_s}));
         // Descriptions longer than a node holds are kept cut.
-        const QString switchboards = nodes.at(indexOf(*picker, u"8537:"_s)).text;
+        const QString switchboards = nodes.at(nodeIndex(*picker, u"8537:"_s)).text;
         QCOMPARE(switchboards.size(), 255);
         QVERIFY(switchboards.endsWith(u"в том числе вклю"_s));
         // Two group nodes without children; the codes the form offers are in the tree.
         for (const QString& leaf : {u"853952: лампы светодиодные (LED):"_s, u"85399: части"_s}) {
-            const int i = indexOf(*picker, leaf);
+            const int i = nodeIndex(*picker, leaf);
             QVERIFY2(i >= 0, qPrintable(leaf));
             QVERIFY(i + 1 == nodes.size() || nodes.at(i + 1).level <= nodes.at(i).level);
         }
@@ -178,7 +165,7 @@ private slots:
         if (formShown)
             form->show();
         const QString before = box("edTNVED")->currentText();
-        const int index = indexOf(*picker, code + u':');
+        const int index = nodeIndex(*picker, code + u':');
         QVERIFY(index >= 0);
         const QString text = picker->nodes().at(index).text;
         const QString parent = picker->nodes().at(picker->nodes().at(index).parent).text;
@@ -242,7 +229,7 @@ private slots:
         picker->resize(1000, 700);
         picker->show();
         picker->TreeView1->expandAll();
-        picker->selectNode(indexOf(*picker, u"8539311000:"_s));
+        picker->selectNode(nodeIndex(*picker, u"8539311000:"_s));
         QVERIFY(QTest::qWaitForWindowExposed(picker.get()));
         testsupport::screenshot(picker.get(), u"radio_picker.png"_s);
     }

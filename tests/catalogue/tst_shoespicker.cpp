@@ -1,3 +1,4 @@
+#include "PickerTests.h"
 #include "catalogue/core/NkCardForm.h"
 #include "catalogue/core/NkTnVedPicker.h"
 #include "catalogue/core/NkTnVedTree.h"
@@ -23,20 +24,6 @@ QByteArray furTree()
 {
     QFile f(QStringLiteral(TEST_DATA_DIR) + u"/../../resources/catalogue/furslp/tnved_tree.txt"_s);
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
-QByteArray fileBytes(const QString& path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
-int indexOf(const TNkTnVedPicker& picker, const QString& begin)
-{
-    for (int i = 0; i < picker.nodes().size(); ++i)
-        if (picker.nodes().at(i).text.startsWith(begin))
-            return int(i);
-    return -1;
 }
 
 } // namespace
@@ -125,7 +112,7 @@ private slots:
         for (const NkProfile::Heading& h : form->profile().headings) {
             groups << h.text;
             for (const QString& code : h.codes)
-                QVERIFY2(indexOf(*picker, code.left(10) + u':') >= 0, qPrintable(code));
+                QVERIFY2(nodeIndex(*picker, code.left(10) + u':') >= 0, qPrintable(code));
         }
         QCOMPARE(tops, groups);
         QCOMPARE(picker->RichEdit1->toPlainText(),
@@ -147,7 +134,7 @@ private slots:
     {
         QFETCH(QString, node);
         QFETCH(bool, picked);
-        const int index = indexOf(*picker, node);
+        const int index = nodeIndex(*picker, node);
         QVERIFY(index >= 0);
         picker->show();
         picker->selectNode(index);
@@ -177,7 +164,7 @@ private slots:
         if (formShown)
             form->show();
         const QString before = form->edTNVED->currentText();
-        const int index = indexOf(*picker, code + u':');
+        const int index = nodeIndex(*picker, code + u':');
         QVERIFY(index >= 0);
         const QString text = picker->nodes().at(index).text;
         const QString parent = picker->nodes().at(picker->nodes().at(index).parent).text;
@@ -240,7 +227,7 @@ private slots:
         picker->resize(900, 700);
         picker->show();
         picker->TreeView1->expandAll();
-        picker->selectNode(indexOf(*picker, u"6403591100:"_s));
+        picker->selectNode(nodeIndex(*picker, u"6403591100:"_s));
         QVERIFY(QTest::qWaitForWindowExposed(picker.get()));
         testsupport::screenshot(picker.get(), u"shoes_picker.png"_s);
         TNkTnVedPicker fur(

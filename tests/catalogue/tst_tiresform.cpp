@@ -1,4 +1,5 @@
 #include "CardFormHost.h"
+#include "PickerTests.h"
 #include "catalogue/core/NkTnVedPicker.h"
 #include "catalogue/core/NkViews.h"
 #include "catalogue/tires/NC_tires_frm.h"
@@ -68,14 +69,6 @@ QStringList tyreRow(const QString& kind, const QString& gtin, const QString& cat
         row << QString();
     row[28] = goodId;
     return row;
-}
-
-int nodeIndex(const TNkTnVedPicker& picker, const QString& begin)
-{
-    for (int i = 0; i < picker.nodes().size(); ++i)
-        if (picker.nodes().at(i).text.startsWith(begin))
-            return i;
-    return -1;
 }
 
 } // namespace

@@ -1,4 +1,5 @@
 #include "CardFormHost.h"
+#include "PickerTests.h"
 #include "catalogue/autofluids/NC_autofluids_frm.h"
 #include "catalogue/autofluids/autofluids_OpisanieFRM.h"
 #include "catalogue/core/NkCardForm.h"
@@ -17,24 +18,6 @@
 #include <QTreeWidget>
 
 using namespace Qt::StringLiterals;
-
-namespace {
-
-QByteArray fileBytes(const QString& path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
-int indexOf(const TNkTnVedPicker& picker, const QString& begin)
-{
-    for (int i = 0; i < picker.nodes().size(); ++i)
-        if (picker.nodes().at(i).text.startsWith(begin))
-            return i;
-    return -1;
-}
-
-} // namespace
 
 // The TN VED pickers of toys and vehicle fluids: their trees, the nodes each takes by
 // its own test, the pick into the card form and the main window, the saved tree.
@@ -70,7 +53,7 @@ class TestToysFluidsPickers : public QObject, protected testsupport::PromptFixtu
     }
     void pick(const QString& begin)
     {
-        const int index = indexOf(*picker, begin);
+        const int index = nodeIndex(*picker, begin);
         QVERIFY2(index >= 0, qPrintable(begin));
         picker->show();
         picker->selectNode(index);
@@ -136,7 +119,7 @@ private slots:
             group == "toys"_L1 ? form->profile().list(u"codes 9503"_s) + form->profile().list(u"codes 9504"_s)
                                : form->profile().list(u"codes"_s);
         for (const QString& entry : offered)
-            QVERIFY2(indexOf(*picker, entry.left(10) + u':') >= 0, qPrintable(entry));
+            QVERIFY2(nodeIndex(*picker, entry.left(10) + u':') >= 0, qPrintable(entry));
     }
 
     // Each picker tests a node its own way (toys: no colon in the first ten characters;

@@ -1,4 +1,5 @@
 #include "CardFormHost.h"
+#include "PickerTests.h"
 #include "catalogue/core/NkTnVedTree.h"
 #include "catalogue/wheelchairs/NC_wheelchairs_frm.h"
 #include "catalogue/wheelchairs/wheelchairs_OpisanieFRM.h"
@@ -13,24 +14,6 @@
 #include <QTreeWidget>
 
 using namespace Qt::StringLiterals;
-
-namespace {
-
-QByteArray fileBytes(const QString& path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
-int indexOf(const TNkTnVedPicker& picker, const QString& begin)
-{
-    for (int i = 0; i < picker.nodes().size(); ++i)
-        if (picker.nodes().at(i).text.startsWith(begin))
-            return i;
-    return -1;
-}
-
-} // namespace
 
 // The TN VED picker of medical devices: its tree, the nodes that can be picked, the
 // pick handed to the card form and the main window, the saved tree.
@@ -113,7 +96,7 @@ private slots:
     {
         QFETCH(QString, node);
         QFETCH(bool, picked);
-        const int index = indexOf(*picker, node);
+        const int index = nodeIndex(*picker, node);
         QVERIFY(index >= 0);
         picker->show();
         picker->selectNode(index);
@@ -142,7 +125,7 @@ private slots:
         if (formShown)
             form->show();
         const QString group = form->cbTnved_G->currentText();
-        const int index = indexOf(*picker, code + u':');
+        const int index = nodeIndex(*picker, code + u':');
         QVERIFY(index >= 0);
         const QString text = picker->nodes().at(index).text;
         const QString parent = picker->nodes().at(picker->nodes().at(index).parent).text;
