@@ -335,6 +335,129 @@ private slots:
             QVERIFY(!log.contains(apikey));
     }
 
+    // Each bulk request of the form is authorised as the group says: the GTIN
+    // generation and the publication documents by the participant's key when there
+    // is one, the table's feed so only on the fourth wave, the drafts sent to
+    // moderation and the signed publication always by the operator's token.
+    void requestsCarryTheKeyOrTheToken_data()
+    {
+        QTest::addColumn<QString>("group");
+        QTest::addColumn<QString>("request");
+        QTest::addColumn<QString>("apikey");
+        QTest::addColumn<bool>("keyed");
+        const QString key = u"secret-key-314159"_s;
+        for (const QString& g : kGroups) {
+            const QByteArray n = g.toLatin1();
+            for (const QString& request : {u"generate"_s, u"feed"_s, u"moderation"_s, u"publication"_s}) {
+                const QByteArray row = n + ' ' + request.toLatin1();
+                const bool takesKey = request == "generate"_L1 || request == "publication"_L1 ||
+                                      (request == "feed"_L1 && g == "lp4v"_L1);
+                QTest::newRow(row + " token") << g << request << QString() << false;
+                QTest::newRow(row + " key") << g << request << key << takesKey;
+            }
+        }
+    }
+    void requestsCarryTheKeyOrTheToken()
+    {
+        QFETCH(QString, group);
+        QFETCH(QString, request);
+        QFETCH(QString, apikey);
+        QFETCH(bool, keyed);
+        catalogue->setApiKey(apikey);
+        catalogue->addSamples();
+        auto form = makeForm(group);
+        form->FormActivate();
+        form->ApiKeyGS = apikey;
+        QString path;
+        SUZ_Unit::setLogEnabled(true);
+        if (request == "generate"_L1) {
+            catalogue->setDrafts({u"04601234567890"_s});
+            QCOMPARE(form->GenerateGtin(5).code, 200);
+            path = u"/v3/generate-gtins"_s;
+            QVERIFY(http->last().query.startsWith(u"quantity=5"_s));
+        } else if (request == "feed"_L1) {
+            form->ModeNK = u"NABOR"_s;
+            form->sgNK->setColCount(7);
+            form->sgNK->setRowCount(2);
+            form->sgNK->setRows(0, form->profile().layouts.value(u"NABOR"_s).titles);
+            form->sgNK->setRows(1, {u"4601111111118"_s, u"Набор «Двойка»"_s, u"Бренд"_s, u"4203300000"_s,
+                                    u"Две пары"_s, u"4602222222226"_s, u"2"_s});
+            QCOMPARE(form->SaveSetCards(0),
+                     u"Черновики карточек наборов успешно созданы. Присвоен feed_id feed-1"_s);
+            path = u"/v3/feed"_s;
+            // The body travels as UTF-8.
+            QVERIFY(QString::fromUtf8(catalogue->feeds().last()).contains(u"Набор «Двойка»"_s));
+        } else if (request == "moderation"_L1) {
+            form->ModeNK = u"AL"_s;
+            form->sgNK->setColCount(8);
+            form->sgNK->setRowCount(2);
+            form->sgNK->setCells(5, 1, u"Черновик"_s);
+            form->sgNK->setCells(6, 1, u"1040323"_s);
+            form->sbAllModerationClick();
+            QCOMPARE(prompt->texts().value(0),
+                     u"Карточки товаров успешно отправлены на модерацию\r\n1040323\r\n"_s);
+            path = u"/v3/feed-moderation"_s;
+        } else {
+            list(*form, sharedGoods(1));
+            form->host.sign = [](const QByteArray&) { return u"c2lnbmF0dXJl"_s; };
+            form->sbSignAllClick();
+            path = u"/v3/feed-product-document"_s;
+            // The signed documents go back with the token and their encoding header.
+            testsupport::RecordedRequest sign;
+            for (const testsupport::RecordedRequest& r : http->requests())
+                if (r.path == "/v3/feed-product-sign-pkcs"_L1)
+                    sign = r;
+            QCOMPARE(sign.path, u"/v3/feed-product-sign-pkcs"_s);
+            QCOMPARE(sign.header("Authorization"), QByteArray("Bearer operator-token"));
+            QCOMPARE(sign.header("Content-encoding"), QByteArray("base64"));
+            QVERIFY(sign.param(u"apikey"_s).isEmpty());
+            // The document is signed and sent back byte for byte as the catalogue gave it.
+            const json upload = json::parse(catalogue->uploads().last().toStdString());
+            const std::string goodId = upload.at(0).at("goodId").get<std::string>();
+            const QByteArray xml = QByteArray::fromBase64(
+                QByteArray::fromStdString(upload.at(0).at("base64Xml").get<std::string>()));
+            QVERIFY(!xml.isEmpty());
+            QCOMPARE(xml, catalogue->documentOf(QString::fromStdString(goodId)));
+        }
+        SUZ_Unit::setLogEnabled(false);
+        QList<testsupport::RecordedRequest> sent;
+        for (const testsupport::RecordedRequest& r : http->requests())
+            if (r.path == path)
+                sent << r;
+        QCOMPARE(sent.size(), 1);
+        QCOMPARE(sent[0].param(u"apikey"_s), keyed ? apikey : QString());
+        QCOMPARE(sent[0].query.endsWith(u"apikey="_s + apikey), keyed);
+        QCOMPARE(sent[0].header("Authorization"), keyed ? QByteArray() : QByteArray("Bearer operator-token"));
+        // Neither the key nor the token reaches the exchange log; the drafts sent to
+        // moderation are not logged at all.
+        const QString log = platform::fromCp1251(home->read(u"GridLog.txt"_s));
+        QCOMPARE(log.contains(path + u'?') || log.contains(path + u"\r\n"_s), request != "moderation"_L1);
+        QVERIFY(!log.contains(u"operator-token"_s));
+        QVERIFY(!log.contains(u"secret-key"_s));
+    }
+
+    // The texts of result codes are the catalogue's on every clothing form.
+    void resultTexts_data()
+    {
+        QTest::addColumn<QString>("group");
+        QTest::addColumn<int>("code");
+        QTest::addColumn<QString>("text");
+        for (const QString& g : kGroups) {
+            const QByteArray n = g.toLatin1();
+            QTest::newRow(n + " 0") << g << 0 << u"Запрос не отправлен. Проверьте доступность интернета"_s;
+            QTest::newRow(n + " 401") << g << 401 << u"Не авторизован, в запросе отсутствует apikey/token"_s;
+            QTest::newRow(n + " 413") << g << 413 << u"Размер запроса превышает лимит"_s;
+            QTest::newRow(n + " 418") << g << 418 << u"Не известная ошибка"_s;
+        }
+    }
+    void resultTexts()
+    {
+        QFETCH(QString, group);
+        QFETCH(int, code);
+        QFETCH(QString, text);
+        QCOMPARE(makeForm(group)->HttpResultText(code), text);
+    }
+
     void listPagesFollowTheTotal_data() { addGroups(); }
     void listPagesFollowTheTotal()
     {

@@ -899,9 +899,7 @@ NK_ALL::Answer TNkCardForm::GenerateGtin(int quantity) const
     NK_ALL::Request r;
     r.method = u"POST"_s;
     r.url = Hosts::NationalCatalogue() + u"/v3/generate-gtins?quantity="_s + QString::number(quantity);
-    r.auth = how.auth == "bearer"_L1            ? NK_ALL::Auth::Bearer
-             : how.auth == "apiKeyAndBearer"_L1 ? NK_ALL::Auth::ApiKeyAndBearer
-                                                : NK_ALL::Auth::ApiKeyElseBearer;
+    r.auth = NkCardKit::RequestAuth(how);
     r.log = how.log == "none"_L1 ? NK_ALL::LogRecord::None : NK_ALL::LogRecord::Catalogue;
     r.token = host.token ? host.token() : QString();
     r.apikey = ApiKeyGS;

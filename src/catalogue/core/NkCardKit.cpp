@@ -98,6 +98,15 @@ QString HttpResultText(const NkProfile::Profile& profile, int code)
     return NK_ALL::HttpResultText(code);
 }
 
+NK_ALL::Auth RequestAuth(const NkProfile::Request& request)
+{
+    if (request.auth == "bearer"_L1)
+        return NK_ALL::Auth::Bearer;
+    if (request.auth == "apiKeyAndBearer"_L1)
+        return NK_ALL::Auth::ApiKeyAndBearer;
+    return NK_ALL::Auth::ApiKeyElseBearer;
+}
+
 platform::ModalResult MessageDlgCenter(const QString& text, platform::MsgType type, platform::Buttons buttons)
 {
     platform::PromptRequest r;

@@ -1,4 +1,5 @@
 #pragma once
+#include "catalogue/core/NK_ALL.h"
 #include "catalogue/core/NkProfile.h"
 #include "platform/Prompt.h"
 
@@ -25,6 +26,9 @@ QString CardStatusesText(const NkProfile::Profile& profile, const QString& text)
 QString KindToCategoryId(const NkProfile::Profile& profile, const QString& name);
 // The fixed text of a result code; the profile may name its own text of code 0.
 QString HttpResultText(const NkProfile::Profile& profile, int code);
+// How a request the profile describes is authorised ("bearer", "apiKeyAndBearer", else
+// the apikey when there is one and the token otherwise).
+NK_ALL::Auth RequestAuth(const NkProfile::Request& request);
 // The text of a result code of a card lookup by GTIN.
 QString HttpResultTextGS1(int code);
 
