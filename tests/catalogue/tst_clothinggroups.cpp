@@ -523,17 +523,31 @@ private slots:
         QTest::addColumn<QString>("status");
         QTest::addColumn<QString>("one");
         QTest::addColumn<QString>("many");
+        QTest::addColumn<QString>("listed"); // the attribute views' detailed status
         for (const QString& g : kGroups) {
             const QByteArray n = g.toLatin1();
-            QTest::newRow(n + " published") << g << u"published"_s << u"Опубликована"_s << u"Опубликована"_s;
+            const bool wave = g != "lp"_L1;
+            QTest::newRow(n + " published")
+                << g << u"published"_s << u"Опубликована"_s << u"Опубликована"_s << u"Опубликована"_s;
             QTest::newRow(n + " two") << g << u"errors,notsigned"_s << u"Не известно"_s
-                                      << u"Требует изменений, Ожидает подписания"_s;
-            QTest::newRow(n + " none") << g << u"lost"_s << u"Не известно"_s << u"Неизвестный статус"_s;
+                                      << u"Требует изменений, Ожидает подписания"_s
+                                      << (wave ? u"Требует изменений; Ожидает подписания"_s
+                                               : u"Требует изменений, Ожидает подписания"_s);
+            // The views name a published card first.
+            QTest::newRow(n + " draft published")
+                << g << u"[\"draft\",\"published\"]"_s << u"Не известно"_s << u"Черновик, Опубликована"_s
+                << (wave ? u"Опубликована; Черновик"_s : u"Черновик, Опубликована"_s);
+            QTest::newRow(n + " none") << g << u"lost"_s << u"Не известно"_s << u"Неизвестный статус"_s
+                                       << (wave ? u"lost"_s : u"Неизвестный статус"_s);
         }
-        // The third wave names an archived card; the other waves' single status does not.
-        QTest::newRow("lp archived") << u"lp"_s << u"archived"_s << u"Не известно"_s << u"В архиве"_s;
-        QTest::newRow("lp3v archived") << u"lp3v"_s << u"archived"_s << u"В архиве"_s << u"В архиве"_s;
-        QTest::newRow("lp4v archived") << u"lp4v"_s << u"archived"_s << u"Не известно"_s << u"В архиве"_s;
+        // The third wave names an archived card; the other waves' single status does not,
+        // nor does the fourth wave's detailed status of the views.
+        QTest::newRow("lp archived") << u"lp"_s << u"archived"_s << u"Не известно"_s << u"В архиве"_s
+                                     << u"В архиве"_s;
+        QTest::newRow("lp3v archived")
+            << u"lp3v"_s << u"archived"_s << u"В архиве"_s << u"В архиве"_s << u"В архиве"_s;
+        QTest::newRow("lp4v archived")
+            << u"lp4v"_s << u"archived"_s << u"Не известно"_s << u"В архиве"_s << u"archived"_s;
     }
     void statusTexts()
     {
@@ -541,9 +555,36 @@ private slots:
         QFETCH(QString, status);
         QFETCH(QString, one);
         QFETCH(QString, many);
+        QFETCH(QString, listed);
         auto form = makeForm(group);
         QCOMPARE(form->CardStatusText(status), one);
         QCOMPARE(form->CardStatusesText(status), many);
+        QCOMPARE(form->CardStatusesList(status), listed);
+    }
+
+    // The working table's titles: the fourth wave leaves the status column untitled
+    // and titles its optional columns only while they are shown, so an empty one
+    // stays hidden.
+    void workingTableTitles_data() { addGroups(); }
+    void workingTableTitles()
+    {
+        QFETCH(QString, group);
+        auto form = makeForm(group);
+        const QStringList titles = form->profile().layouts.value(u"TK"_s).titles;
+        QCOMPARE(titles.size(), 31);
+        form->ModeNK = u"TK"_s;
+        form->sgNK->setColCount(31);
+        form->sgNK->setRowCount(2);
+        for (int c : {5, 13, 17, 30})
+            form->sgNK->setColWidths(c, -1);
+        form->TitleSgNK();
+        const bool fourth = group == "lp4v"_L1;
+        QCOMPARE(form->sgNK->Cells(5, 0), u"Вид изделия"_s);
+        QCOMPARE(form->sgNK->Cells(13, 0), fourth ? QString() : u"Вид товара (при отсутствии)"_s);
+        QCOMPARE(form->sgNK->Cells(17, 0), fourth ? QString() : u"Категория"_s);
+        QCOMPARE(form->sgNK->Cells(18, 0), u"Отказное письмо"_s);
+        QCOMPARE(form->sgNK->Cells(29, 0), u"Id в каталоге"_s);
+        QCOMPARE(form->sgNK->Cells(30, 0), fourth ? QString() : u"Статус в каталоге"_s);
     }
 
     void titleClickSortsTheList_data() { addGroups(); }

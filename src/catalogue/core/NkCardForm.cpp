@@ -883,6 +883,11 @@ QString TNkCardForm::CardStatusesText(const QString& text) const
     return NkCardKit::CardStatusesText(m_profile, text);
 }
 
+QString TNkCardForm::CardStatusesList(const QString& text) const
+{
+    return NkCardKit::CardStatusesList(m_profile, text);
+}
+
 QString TNkCardForm::KindToCategoryId(const QString& name) const
 {
     return NkCardKit::KindToCategoryId(m_profile, name);

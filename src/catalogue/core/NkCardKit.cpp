@@ -83,6 +83,20 @@ QString CardStatusesText(const NkProfile::Profile& profile, const QString& text)
     return found.isEmpty() ? profile.multi.none : found.join(profile.multi.joiner);
 }
 
+QString CardStatusesList(const NkProfile::Profile& profile, const QString& text)
+{
+    const NkProfile::StatusTable& t = profile.listed;
+    if (t.words.isEmpty())
+        return CardStatusesText(profile, text);
+    QStringList found;
+    for (const auto& [status, caption] : t.words)
+        if (matches(t.match, text, status))
+            found << caption;
+    if (found.isEmpty())
+        return t.otherAsIs ? text : t.none;
+    return found.join(t.joiner);
+}
+
 QString KindToCategoryId(const NkProfile::Profile& profile, const QString& name)
 {
     for (const auto& [category, id] : profile.categories)

@@ -21,6 +21,9 @@ QString CardStatusText(const NkProfile::Profile& profile, const QString& word);
 // The texts of the status words a text holds (the catalogue's status array as JSON
 // text), in the table's order, joined by its joiner; its "none" text for none.
 QString CardStatusesText(const NkProfile::Profile& profile, const QString& text);
+// The texts of the status words a detailed status holds, by the profile's list table
+// (the several-words table when it has none).
+QString CardStatusesList(const NkProfile::Profile& profile, const QString& text);
 // The catalogue category id of a category name (exact, case-sensitive); empty for
 // an unknown name.
 QString KindToCategoryId(const NkProfile::Profile& profile, const QString& name);
