@@ -287,6 +287,49 @@ private slots:
         QVERIFY(!makeForm(u"lp3v"_s)->switches.contains(u"cbKontrol"_s));
     }
 
+    // The session window's list of a wave's cards: the name column always titled, the
+    // kind (3 to 7) unless hidden, the country (8 on) only when wider than 10 pixels;
+    // the empty ones stay hidden.
+    void sessionListTitles_data()
+    {
+        QTest::addColumn<QString>("group");
+        QTest::newRow("lp3v") << u"lp3v"_s;
+        QTest::newRow("lp4v") << u"lp4v"_s;
+    }
+    void sessionListTitles()
+    {
+        QFETCH(QString, group);
+        auto form = makeForm(group);
+        platform::StringGrid grid;
+        grid.setColCount(17);
+        grid.setRowCount(2);
+        grid.setRows(1, {u"1"_s, u"04601234567890"_s, QString(), u"Бренд"_s, QString(), u"A-1"_s, u"СИНИЙ"_s,
+                         u"48"_s, u"МУЖСКОЙ"_s, u"Хлопок"_s, u"4203300000"_s, u"4203"_s, QString(), u"RU"_s,
+                         kInn, u"Опубликована"_s, u"Единица товара"_s});
+        form->TitleSUZGrid(grid);
+        const QStringList titles{u"№"_s,
+                                 u"GTIN"_s,
+                                 u"Наименование товара"_s,
+                                 u"Бренд"_s,
+                                 QString(),
+                                 u"Артикул/Модель"_s,
+                                 u"Цвет"_s,
+                                 u"Размер"_s,
+                                 u"Целевой пол"_s,
+                                 u"Состав изделия"_s,
+                                 u"ТН ВЭД"_s,
+                                 u"Гр.ТН ВЭД"_s,
+                                 QString(),
+                                 u"Country"_s,
+                                 u"ИНН произв."_s,
+                                 u"Статус"_s,
+                                 u"Тип карточки"_s};
+        QCOMPARE(grid.Rows(0), titles);
+        for (int col : {4, 12})
+            QCOMPARE(grid.ColWidths(col), -1);
+        QVERIFY(grid.ColWidths(2) > 10);
+    }
+
     // ---- the card list
 
     void listRequestCarriesTheKeyOrTheToken_data()
