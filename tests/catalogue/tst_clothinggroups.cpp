@@ -19,6 +19,7 @@
 #include <QDateEdit>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QSpinBox>
 #include <QTabWidget>
 #include <QTimeEdit>
@@ -247,6 +248,72 @@ private slots:
         again->FormActivate();
         QCOMPARE(again->dtpStartGS->date(), standardStart);
         QCOMPARE(again->cboxApiKey->isChecked(), keyKept);
+    }
+
+    // The page as each wave shows it: its own label of the portion, the times of day
+    // on the third wave only, the protection switch on the fourth only.
+    void settingsPageTexts_data()
+    {
+        QTest::addColumn<QString>("group");
+        QTest::addColumn<QString>("countLabel");
+        QTest::newRow("lp3v") << u"lp3v"_s << u"Количество карточек в запросе  реквизитов:"_s;
+        QTest::newRow("lp4v") << u"lp4v"_s << u"Количество карточек в запросе получения реквизитов:"_s;
+    }
+    void settingsPageTexts()
+    {
+        QFETCH(QString, group);
+        QFETCH(QString, countLabel);
+        auto form = makeForm(group);
+        QStringList labels;
+        for (const QLabel* l : form->tsSettings->findChildren<QLabel*>())
+            labels << l->text();
+        QVERIFY2(labels.contains(countLabel), qPrintable(labels.join(u'|')));
+        const bool fourth = group == "lp4v"_L1;
+        QCOMPARE(form->dtpStartTime->isHidden(), fourth);
+        QCOMPARE(form->dtpStopTime->isHidden(), fourth);
+        QCOMPARE(form->switches.contains(u"cbKontrol"_s), fourth);
+        QCOMPARE(form->udKolGs->minimum(), 1);
+        QCOMPARE(form->udKolGs->maximum(), 25);
+        QCOMPARE(form->sbSaveGS->text(), u"Сохранить настройки"_s);
+        QCOMPARE(form->sbDefaultGS->text(), u"Стандартные настройки"_s);
+        form->resize(900, 700);
+        form->show();
+        form->sbSettingsGSClick();
+        testsupport::screenshot(form.get(), u"settings_"_s + group + u".png"_s);
+    }
+
+    // A key edit cleared and saved: the third wave forgets the key, the fourth keeps
+    // the stored one in use. A stored date that is no date opens the page at the
+    // first day of 2020 (the stop at today) instead of stopping it.
+    void clearedKeyAndBadDatesOnThePage_data()
+    {
+        QTest::addColumn<QString>("group");
+        QTest::addColumn<bool>("keyKept");
+        QTest::newRow("lp3v") << u"lp3v"_s << false;
+        QTest::newRow("lp4v") << u"lp4v"_s << true;
+    }
+    void clearedKeyAndBadDatesOnThePage()
+    {
+        QFETCH(QString, group);
+        QFETCH(bool, keyKept);
+        const bool fourth = group == "lp4v"_L1;
+        store(u"apikeyGS"_s, u"key-42"_s);
+        store(fourth ? u"dateStartGS4"_s : u"dateStartGS"_s, u"31.02.2020"_s);
+        store(fourth ? u"dateStopGS4"_s : u"dateStopGS"_s, u"завтра"_s);
+        auto form = makeForm(group);
+        form->FormActivate();
+        form->sbSettingsGSClick();
+        QCOMPARE(form->dtpStartGS->date(), QDate(2020, 1, 1));
+        QCOMPARE(form->dtpStopGS->date(), QDate::currentDate());
+        QVERIFY(form->cboxApiKey->isChecked());
+        form->edApiKey->clear();
+        form->sbSaveGSClick();
+        QCOMPARE(stored(u"apikeyGS"_s), keyKept ? u"key-42"_s : QString());
+        QCOMPARE(form->ApiKeyGS, keyKept ? u"key-42"_s : QString());
+        form->sbSettingsGSClick();
+        QCOMPARE(form->cboxApiKey->isChecked(), keyKept);
+        QCOMPARE(form->edApiKey->isHidden(), !keyKept);
+        QCOMPARE(form->edApiKey->echoMode(), QLineEdit::Password);
     }
 
     // A date-window key the settings table does not hold is refused with the file.

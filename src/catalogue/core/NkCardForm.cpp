@@ -603,10 +603,13 @@ void TNkCardForm::buildSettingsTab()
     g->addWidget(wrapped(u"Конечная дата создания карточек в запросах: "_s, work), 3, 0);
     g->addWidget(dtpStopGS, 3, 1);
     g->addWidget(dtpStopTime, 3, 2);
+    // A group that asks for whole days has no times of day to set.
+    dtpStartTime->setVisible(!m_profile.switches.wholeDay);
+    dtpStopTime->setVisible(!m_profile.switches.wholeDay);
     udKolGs = platform::make<QSpinBox>(work, "udKolGs");
     udKolGs->setRange(1, m_profile.settings.countMax);
     udKolGs->setValue(m_profile.settings.countMax);
-    g->addWidget(wrapped(u"Количество карточек в запросе реквизитов:"_s, work), 4, 0);
+    g->addWidget(wrapped(m_profile.text(u"countLabel"_s), work), 4, 0);
     g->addWidget(udKolGs, 4, 1);
     v->addWidget(work);
 
