@@ -589,6 +589,61 @@ private slots:
         testsupport::screenshot(form.get(), u"cardlist_"_s + group + u".png"_s);
     }
 
+    // A list of cards of every heading a wave marks, and of headings it does not, over
+    // two pages: the wave's cards are all listed, in the catalogue's order, and no other.
+    void listHoldsEveryHeadingOfTheWave_data()
+    {
+        QTest::addColumn<QString>("group");
+        QTest::addColumn<QStringList>("foreign");
+        QTest::newRow("lp3v") << u"lp3v"_s << QStringList{u"6201100000"_s, u"6403990000"_s, u"6302100000"_s};
+        // Of 4203 and 6211 the fourth wave lists some codes only.
+        QTest::newRow("lp4v") << u"lp4v"_s
+                              << QStringList{u"6201100000"_s, u"4203100000"_s, u"6211329000"_s,
+                                             u"6111200000"_s};
+    }
+    void listHoldsEveryHeadingOfTheWave()
+    {
+        QFETCH(QString, group);
+        QFETCH(QStringList, foreign);
+        auto form = makeForm(group);
+        form->FormActivate();
+        const QStringList own = form->profile().views.tnVedGroups;
+        QVERIFY(own.size() >= 20);
+        const std::vector<json> goods = FakeCatalogue::goodsOfCodes(own + foreign, 1500);
+        QStringList kept;
+        for (const json& g : goods) {
+            const QString code = QString::fromStdString(g["tnved"].get<std::string>());
+            if (!foreign.contains(code))
+                kept << QString::fromStdString(g["gtin"].get<std::string>());
+        }
+        list(*form, goods);
+        QStringList offsets;
+        for (const testsupport::RecordedRequest& r : http->requests())
+            if (r.path == "/v4/product-list"_L1)
+                offsets << r.param(u"offset"_s);
+        QCOMPARE(offsets, (QStringList{u"0"_s, u"1000"_s}));
+        QCOMPARE(column(*form, 1), kept);
+        QCOMPARE(form->lbItog->text(), QString::number(kept.size()));
+    }
+
+    // Too many cards in the date window: the catalogue's words and the total, and the
+    // settings page opened to narrow the window.
+    void tooManyCardsOpenTheSettings_data() { addGroups(); }
+    void tooManyCardsOpenTheSettings()
+    {
+        QFETCH(QString, group);
+        auto form = makeForm(group);
+        form->FormActivate();
+        catalogue->setTooMany(25000);
+        list(*form, sharedGoods(1));
+        QCOMPARE(prompt->texts(),
+                 QStringList{
+                     u"Слишком много карточек в ответе\r\nКоличество Ваших карточек в Национальном "
+                     u"каталоге 25000\r\nИзмените диапазон дат запроса в настройках и повторите запрос"_s});
+        QCOMPARE(form->PageControl1->currentWidget(), form->tsSettings);
+        QCOMPARE(form->sgNK->RowCount(), 1);
+    }
+
     void listKeepsTheGroupsHeadings_data()
     {
         QTest::addColumn<QString>("group");

@@ -129,6 +129,10 @@ public:
     // `count` clothing cards waiting for signing: GTINs 0460 + 9 digits + check digit,
     // good ids from 100000 on.
     static std::vector<nlohmann::ordered_json> waitingGoods(int count, int first = 0);
+    // As waitingGoods, the TN VED codes taken in turn from `codes` (a four-digit heading
+    // as the heading and six zeros).
+    static std::vector<nlohmann::ordered_json> goodsOfCodes(const QStringList& codes, int count,
+                                                            int first = 0);
     void setListed(std::vector<nlohmann::ordered_json> goods);
     // Answers the list with 413 and this total (0: no longer).
     void setTooMany(int total);
