@@ -33,6 +33,7 @@ void runAggregationBench();
 void runPackingBench();
 void runCardListBench();
 void runCardPublishBench();
+void runWaveListBench();
 void runIntroductionBench();
 void runIntroductionGrowthBench();
 void runCardBookBench();
@@ -92,6 +93,8 @@ const Mode kModes[] = {
     {"introgrowth",
      "the introduction document at 75,000, 150,000 and 300,000 codes: time per code of each step",
      bench::runIntroductionGrowthBench},
+    {"wavelist", "the clothing waves' lists of 25,000 cards fetched in 25 pages, kept and shown",
+     bench::runWaveListBench},
     {"cardbook", "a 10,000-row, 32-column card workbook opened into the card table and saved",
      bench::runCardBookBench},
     {"withdrawal", "a 150,000-code priced withdrawal document and its file", bench::runWithdrawalBench},

@@ -118,6 +118,7 @@ public:
     // ---- texts and requests by the profile
     QString CardStatusText(const QString& word) const;
     QString CardStatusesText(const QString& text) const;
+    QString CardStatusesList(const QString& text) const;
     QString KindToCategoryId(const QString& name) const;
     QString HttpResultText(int code) const;
     // The catalogue's new GTINs, with the form's apikey (ApiKeyGS) rather than a

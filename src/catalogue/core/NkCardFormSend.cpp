@@ -375,13 +375,23 @@ struct Posted
     QString feedId;
 };
 
-Posted postFeed(const QString& feed, const QString& token, int keepAlive)
+// Who posts a feed: the operator's token, or the participant's apikey where the
+// group's feed takes one.
+struct Sender
+{
+    QString token;
+    NK_ALL::Auth auth = NK_ALL::Auth::Bearer;
+    QString apikey;
+};
+
+Posted postFeed(const QString& feed, const Sender& by, int keepAlive)
 {
     NK_ALL::Request r;
     r.method = u"POST"_s;
     r.url = Hosts::NationalCatalogue() + u"/v3/feed"_s;
-    r.auth = NK_ALL::Auth::Bearer;
-    r.token = token;
+    r.auth = by.auth;
+    r.token = by.token;
+    r.apikey = by.apikey;
     r.body = feed.toUtf8();
     r.keepAliveTimeout = keepAlive;
     const NK_ALL::Answer a = NK_ALL::Send(r);
@@ -401,10 +411,10 @@ struct FeedTexts
 
 // Posts a built feed and keeps its id in `edFeed` and the feed file; returns the
 // message for the user.
-QString sendFeed(const NkProfile::Profile& profile, const QString& feed, const QString& token, int keepAlive,
+QString sendFeed(const NkProfile::Profile& profile, const QString& feed, const Sender& by, int keepAlive,
                  int moderation, const FeedTexts& t, QLineEdit& edFeed)
 {
-    const Posted p = postFeed(feed, token, keepAlive);
+    const Posted p = postFeed(feed, by, keepAlive);
     if (p.code == 0 && !t.noAnswer.isEmpty())
         return t.noAnswer;
     if (p.code == 200 && p.text.isEmpty())
@@ -417,6 +427,18 @@ QString sendFeed(const NkProfile::Profile& profile, const QString& feed, const Q
     edFeed.setText(p.feedId);
     NK_ALL::WriteFeedId(p.feedId);
     return (moderation ? t.savedModeration : t.savedDrafts) + p.feedId;
+}
+
+// The sender of the table's and the sets' feeds. Without a "feed" request of its own
+// a group posts them with the token only.
+Sender tableFeedSender(const NkProfile::Profile& profile, const QString& token, const QString& apikey)
+{
+    Sender by{token, NK_ALL::Auth::Bearer, {}};
+    if (profile.requests.contains(u"feed"_s)) {
+        by.auth = NkCardKit::RequestAuth(profile.request(u"feed"_s));
+        by.apikey = apikey;
+    }
+    return by;
 }
 
 } // namespace
@@ -436,8 +458,9 @@ QString TNkCardForm::SaveModerationAll(int moderation)
                                  u") при отправке на модерацию. Описание: "_s,
                                  u"Черновики карточек товаров успешно созданы. Присвоен feed_id "_s,
                                  u"Карточки товаров успешно отправлены на модерацию. Присвоен feed_id "_s};
-    return sendFeed(m_profile, built.document, host.token ? host.token() : QString(), 300, moderation, texts,
-                    *edFeed);
+    return sendFeed(m_profile, built.document,
+                    tableFeedSender(m_profile, host.token ? host.token() : QString(), ApiKeyGS), 300,
+                    moderation, texts, *edFeed);
 }
 
 QString TNkCardForm::SaveSetCards(int moderation)
@@ -458,8 +481,9 @@ QString TNkCardForm::SaveSetCards(int moderation)
         u") при отправке на модерацию. "_s,
         u"Черновики карточек наборов успешно созданы. Присвоен feed_id "_s,
         u"Карточки наборов успешно отправлены на модерацию. Присвоен feed_id "_s};
-    return sendFeed(m_profile, built.document, host.token ? host.token() : QString(), 300, moderation, texts,
-                    *edFeed);
+    return sendFeed(m_profile, built.document,
+                    tableFeedSender(m_profile, host.token ? host.token() : QString(), ApiKeyGS), 300,
+                    moderation, texts, *edFeed);
 }
 
 namespace {
@@ -617,7 +641,9 @@ QString TNkCardForm::SaveModerationOne(int moderation)
         u") при отправке на модерацию. "_s,
         u"Черновик карточки товара создан успешно. Присвоен feed_id "_s,
         u"Карточка товара успешно создана и отправлена на модерацию. Присвоен feed_id "_s};
-    return sendFeed(m_profile, built.document, host.token ? host.token() : QString(), 120, moderation, texts,
+    // The one card goes with the operator's token whatever the table's feeds take.
+    return sendFeed(m_profile, built.document,
+                    {host.token ? host.token() : QString(), NK_ALL::Auth::Bearer, {}}, 120, moderation, texts,
                     *edFeed);
 }
 

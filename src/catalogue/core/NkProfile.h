@@ -53,6 +53,9 @@ struct Layout
     int fixedCols = 0;
     // A named variant replaces the titles of some columns (the linen columns 7-10).
     QHash<QString, QMap<int, QString>> variants;
+    // Columns whose title is written only while the column is shown: a hidden empty
+    // column stays hidden.
+    QList<int> titledWhenShown;
 };
 
 // One part of the composed card name.
@@ -638,6 +641,9 @@ struct Profile
     QString className, objectName, unitName, caption, groupCaption, groupCode;
     QHash<QString, Layout> layouts; // "TK", "AL", "NABOR"
     StatusTable single, multi;
+    // The detailed status of the attribute views; without words of its own the
+    // several-words table serves. Its "otherAsIs" gives back a text with no word found.
+    StatusTable listed;
     QList<StatusColour> colours;
     int statusColumn = 5;
     QStringList filterItems;

@@ -63,6 +63,9 @@ Layout layout(const json& v)
             l.variants.insert(QString::fromStdString(it.key()), cols);
         }
     }
+    if (has(o, "titledWhenShown"))
+        for (const json& c : array(o["titledWhenShown"], "titledWhenShown"))
+            l.titledWhenShown << integer(c, "titledWhenShown", 0, int(l.titles.size()) - 1);
     return l;
 }
 
@@ -92,6 +95,8 @@ void readStatuses(const json& v, Profile& p)
         p.single = statusTable(o["single"], "single");
     if (has(o, "multi"))
         p.multi = statusTable(o["multi"], "multi");
+    if (has(o, "list"))
+        p.listed = statusTable(o["list"], "list");
     if (has(o, "colours")) {
         p.colours.clear();
         for (const json& item : array(o["colours"], "colours")) {
