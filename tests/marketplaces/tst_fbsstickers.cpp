@@ -234,6 +234,24 @@ private slots:
         QVERIFY(prompt->verifyDone());
     }
 
+    // Without the PDF reading module the window names what is missing and neither
+    // asks for a file nor touches the grid.
+    void readerMissing()
+    {
+        choose(false);
+        wildberriesTemplate();
+        const QStringList before = f->sgFbs->Rows(1);
+        PdfCodes::setModuleFolders(QStringList{platform::homeDir()});
+        f->sbOpenPdf->click();
+        PdfCodes::setModuleFolders(std::nullopt);
+        QVERIFY(
+            prompt->lastText().startsWith(u"На вашем компьютере отсутствуют компоненты для работы с pdf"_s));
+        QVERIFY(prompt->lastText().contains(u"libpoppler-cpp"_s));
+        QCOMPARE(f->sgFbs->ColCount(), 5);
+        QCOMPARE(f->sgFbs->Rows(1), before);
+        QVERIFY(prompt->verifyDone());
+    }
+
     // The filled template saved: the Part's column counts, the code's separator as
     // "_x001D_" in the file (openpyxl reads it as that text), and loading the file
     // again brings the separator back.
