@@ -23,6 +23,7 @@ void runLabelZintBench();
 void runLabelZint100kBench();
 void runStatusBench();
 void runPdfReadBench();
+void runStickersBench();
 void runXlsxBench();
 void runCodeDownloadBench();
 void runStartupBench();
@@ -72,6 +73,7 @@ const Mode kModes[] = {
     {"labelszint100k", "the same for 100,000 labels", bench::runLabelZint100kBench},
     {"status", "the status check of 100,000 codes against a fake operator", bench::runStatusBench},
     {"pdfread", "the codes read back from a 1,000-label PDF", bench::runPdfReadBench},
+    {"stickers", "a 1,000-page sticker PDF read and paired", bench::runStickersBench},
     {"xlsx", "workbooks written and read", bench::runXlsxBench},
     {"codedownload", "codes downloaded from a fake order station", bench::runCodeDownloadBench},
     {"startup", "the main window shown and painted, then the other windows created", bench::runStartupBench},
