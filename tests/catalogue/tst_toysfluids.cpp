@@ -10,6 +10,7 @@
 #include "platform/StringGrid.h"
 #include "support/FakeCatalogue.h"
 #include "support/PromptFixture.h"
+#include "support/Screenshots.h"
 #include "support/TestMain.h"
 
 #include <QApplication>
@@ -978,6 +979,13 @@ private slots:
         expected[25] = u"ООО Завод"_s;
         QCOMPARE(row, expected);
         QVERIFY(!expected[17].isEmpty());
+        if (!drive.isEmpty()) {
+            form->resize(1280, 800);
+            form->show();
+            QVERIFY(QTest::qWaitForWindowExposed(form.get()));
+            testsupport::screenshot(form.get(), u"toys_editor.png"_s);
+            form->hide();
+        }
 
         form->ClearKartNK();
         fill(*form, {u"acbMaterial=ДЕРЕВО"_s, u"cbNotMandat=[ ]"_s});
@@ -1049,6 +1057,13 @@ private slots:
         expected[24] = u"НЕТ"_s;
         QCOMPARE(form->sgNK->Rows(1), expected);
         QCOMPARE(expected[12].size(), 12);
+        if (code.startsWith(u"2710"_s)) {
+            form->resize(1280, 800);
+            form->show();
+            QVERIFY(QTest::qWaitForWindowExposed(form.get()));
+            testsupport::screenshot(form.get(), u"autofluids_editor.png"_s);
+            form->hide();
+        }
 
         form->ClearKartNK();
         fill(*form, {u"cbTipTNVed=ДИСТИЛЛЯТ"_s, u"edVolume=9"_s, u"ACcbCountry="_s, u"cbNotMandat=[ ]"_s});
