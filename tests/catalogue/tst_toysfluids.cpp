@@ -1186,6 +1186,28 @@ private slots:
         QCOMPARE(http.last().header("Authorization"), QByteArray("Bearer operator-token"));
     }
 
+    // A set member's quantity that is not a number stops the set table's check at its
+    // row; nothing is sent.
+    void toySetQuantityRefused()
+    {
+        testsupport::FakeHttpService http;
+        FakeCatalogue catalogue(http);
+        home->pointHostAt(u"NationalCatalog"_s, http);
+        auto form = makeForm(u"toys"_s);
+        form->ModeNK = u"NABOR"_s;
+        platform::StringGrid& g = *form->sgNK;
+        g.setColCount(7);
+        g.setRowCount(3);
+        g.setRows(1, {u"4600000000024"_s, u"Набор кубиков"_s, u"Альфа"_s, u"9503007000"_s, QString(),
+                      u"4600000000017"_s, u"2"_s});
+        g.setRows(2, {QString(), QString(), QString(), QString(), QString(), u"4600000000031"_s, u"2 шт"_s});
+        QVERIFY(!form->CheckTabNabor());
+        QCOMPARE(prompt->texts(), QStringList{u"Не все количества в таблице представлены числом\r\nПроверьте "
+                                              u"значения в колонке \"Количество в наборе\""_s});
+        QCOMPARE(g.Row(), 2);
+        QVERIFY(catalogue.feeds().isEmpty());
+    }
+
     // The main window's header titles: only columns that are not hidden get one.
     void codeGridTitles_data()
     {
