@@ -974,6 +974,8 @@ void TNkCardForm::readSettingsInto(bool all)
         cboxApiKey->setChecked(false);
         if (all)
             ApiKeyGS.clear();
+        if (all && m_profile.switches.countResetWithoutInn)
+            udKolGs->setValue(std::min(settingDefault(u"CountNK"_s).toInt(), m_profile.settings.countMax));
         return;
     }
     MyIniFiles::TIniFile ini(platform::settingsFile());

@@ -123,7 +123,7 @@ bool TNkCardForm::kitCheckCard()
             if (t == type)
                 noun = n;
         if (!noun.isEmpty()) {
-            if (acGtinBox->currentText().size() != 13) {
+            if (!c.gtinLengths.contains(int(acGtinBox->currentText().size()))) {
                 const QString question = u"Для создания (редактирования) "_s + noun +
                                          u" необходимо указать ГТИН.\r\n"_s + QString(29, u' ') +
                                          u"Сгенерировать новый ГТИН?"_s;

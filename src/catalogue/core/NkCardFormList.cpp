@@ -167,7 +167,8 @@ void TNkCardForm::sbGetAllClick()
         box(none);
         pb1->hide();
         busy.reset();
-        feedStatus();
+        if (m_profile.switches.emptyListFeedStatus)
+            feedStatus();
         return;
     }
 

@@ -154,6 +154,7 @@ struct CardCheck
     Required name;                            // cleaned of line breaks and backslashes first
     Required brand;                           // the same
     QList<QPair<QString, QString>> gtinNouns; // card type -> the noun of the GTIN question
+    QList<int> gtinLengths{13};               // the GTIN lengths taken without the question
     QList<Required> unitFields;               // asked of every card but a set, in this order
     // Headings whose cards never share a working table with the others' (the
     // table's column 0 holds the heading), and the refusal.
@@ -381,6 +382,9 @@ struct Views
     QStringList curlyQuotes;
     // Cards of every product group and heading give lines (only their status decides).
     bool everyCard = false;
+    // A card's heading is the first four characters of its tnVedCode10 alone (its
+    // tnVedCode may name another heading than the code).
+    bool headingFromCode10 = false;
 };
 
 // One attribute of a catalogue card that the attributes export writes into the
@@ -589,6 +593,11 @@ struct Switches
     // A public card refused with 429 and no retry-after: the seconds to wait told
     // (-1: told as an error of its code).
     int retryWait = -1;
+    // A list that keeps no card of the group after its pages also tells the status of
+    // the last feed sent (a first page without any card always does).
+    bool emptyListFeedStatus = true;
+    // Without an INN the portion size goes back to its default at activation.
+    bool countResetWithoutInn = false;
 };
 
 // The main window's attribute fetch ("Заполнить таблицу данными из ГС1"): the card

@@ -377,6 +377,8 @@ void readSwitches(const json& v, Profile& p)
     if (w.standard != "ask"_L1 && w.standard != "blank"_L1)
         refuse(u"standard: неизвестный способ"_s);
     optional(o, "retryWait", w.retryWait, -1, 3600);
+    optional(o, "emptyListFeedStatus", w.emptyListFeedStatus);
+    optional(o, "countResetWithoutInn", w.countResetWithoutInn);
 }
 
 void readTexts(const json& v, Profile& p)
@@ -406,6 +408,7 @@ void readViews(const json& v, Profile& p)
     if (has(o, "tnVedGroups"))
         views.tnVedGroups = texts(o["tnVedGroups"], "tnVedGroups");
     optional(o, "sessionByHeading", views.sessionByHeading);
+    optional(o, "headingFromCode10", views.headingFromCode10);
     if (has(o, "lineFields"))
         views.lineFields = texts(o["lineFields"], "lineFields");
     if (has(o, "curlyQuotes"))
