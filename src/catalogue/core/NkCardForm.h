@@ -287,6 +287,8 @@ protected:
     friend class TestWheelchairsForm;
 
     // ---- the frame: what a group's class lays out, shows and reads
+    friend class TestSoftdrinksPicker;
+    friend class TestSoftdrinksSend;
     QLabel* pGruppNk = nullptr;
     QLabel* pINN = nullptr;
     QLabel* pNameUOT = nullptr;
