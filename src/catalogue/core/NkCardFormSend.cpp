@@ -539,7 +539,7 @@ void TNkCardForm::sbAllModerationClick()
 {
     pErr->hide();
     const NkProfile::Feed& f = m_profile.feed;
-    if (ModeNK == "TK"_L1) {
+    if (ModeNK == "TK"_L1 && f.colGroup >= 0) {
         for (int r = 1; r < sgNK->RowCount(); ++r)
             sgNK->setCells(f.colGroup, r, sgNK->Cells(f.colCode, r).left(4));
         sgNK->setCells(f.colGroup, 0, u"Группа ТН ВЭД"_s);
@@ -558,7 +558,7 @@ void TNkCardForm::sbAllModerationClick()
         if (!message.isEmpty())
             box(message);
     }
-    waitThenFeedStatus(5000);
+    waitThenFeedStatus(m_profile.switches.statusWait(u"allModeration"_s, 5000));
 }
 
 void TNkCardForm::sbDraftAllClick()
@@ -574,7 +574,7 @@ void TNkCardForm::sbDraftAllClick()
     if (!message.isEmpty())
         box(message);
     // Only a feed the catalogue accepted has a status to ask for.
-    waitThenFeedStatus(3000);
+    waitThenFeedStatus(m_profile.switches.statusWait(u"drafts"_s, 3000));
 }
 
 // ---------------------------------------------------------------- the one card
@@ -626,7 +626,7 @@ void TNkCardForm::sbSaveOneKardClick()
     if (!CheckKartNK())
         return;
     box(SaveModerationOne(0));
-    waitThenFeedStatus(3000);
+    waitThenFeedStatus(m_profile.switches.statusWait(u"oneCard"_s, 3000));
 }
 
 void TNkCardForm::sbModerationOneClick()
@@ -634,7 +634,7 @@ void TNkCardForm::sbModerationOneClick()
     if (!CheckKartNK())
         return;
     box(SaveModerationOne(1));
-    waitThenFeedStatus(3000);
+    waitThenFeedStatus(m_profile.switches.statusWait(u"oneCard"_s, 3000));
 }
 
 void TNkCardForm::N2Click()
@@ -647,7 +647,7 @@ void TNkCardForm::N2Click()
     } else {
         box(SaveModerationAll(1));
     }
-    waitThenFeedStatus(3000);
+    waitThenFeedStatus(m_profile.switches.statusWait(u"popupModeration"_s, 3000));
 }
 
 // ---------------------------------------------------------------- a card by its GTIN

@@ -586,6 +586,10 @@ struct Switches
     // A public card refused with 429 and no retry-after: the seconds to wait told
     // (-1: told as an error of its code).
     int retryWait = -1;
+    // The pauses before a sent feed's status (ms), by what sent it: "allModeration",
+    // "drafts", "oneCard", "popupModeration"; a sending not named waits the kit's time.
+    QHash<QString, int> statusWaits;
+    int statusWait(const QString& sending, int kitWait) const { return statusWaits.value(sending, kitWait); }
 };
 
 // The main window's attribute fetch ("Заполнить таблицу данными из ГС1"): the card

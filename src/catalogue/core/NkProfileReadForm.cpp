@@ -372,6 +372,16 @@ void readSwitches(const json& v, Profile& p)
     if (w.standard != "ask"_L1 && w.standard != "blank"_L1)
         refuse(u"standard: неизвестный способ"_s);
     optional(o, "retryWait", w.retryWait, -1, 3600);
+    if (has(o, "statusWaits")) {
+        const json& waits = object(o["statusWaits"], "statusWaits");
+        for (auto it = waits.begin(); it != waits.end(); ++it) {
+            const QString sending = QString::fromStdString(it.key());
+            if (sending != "allModeration"_L1 && sending != "drafts"_L1 && sending != "oneCard"_L1 &&
+                sending != "popupModeration"_L1)
+                refuse(u"statusWaits: неизвестная отправка "_s + sending);
+            w.statusWaits.insert(sending, integer(it.value(), "statusWaits", 0, 60000));
+        }
+    }
 }
 
 void readTexts(const json& v, Profile& p)
