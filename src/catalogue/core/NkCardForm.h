@@ -206,6 +206,8 @@ public:
     // GTIN list file.
     void sbRekClick();
     // The cards of an answer into their rows (found by the card id in column 6).
+    // What the catalogue's answer to a signed upload says.
+    QString signedMessage(const QString& answer) const;
     void ParseRekNK(const QString& answer);
     // A test of the catalogue's permit-document lookup: a sample declaration posted,
     // the answer only written to the exchange log. Its button stays hidden.

@@ -382,6 +382,10 @@ void readSwitches(const json& v, Profile& p)
             w.statusWaits.insert(sending, integer(it.value(), "statusWaits", 0, 60000));
         }
     }
+    optional(o, "signedWords", w.signedWords);
+    optional(o, "signOneAsReceived", w.signOneAsReceived);
+    if (w.signedWords != "published"_L1 && w.signedWords != "signed"_L1)
+        refuse(u"signedWords: неизвестный способ"_s);
 }
 
 void readTexts(const json& v, Profile& p)
