@@ -175,7 +175,8 @@ public:
     void ClearKartNK();
     // Whether a typed key reaches the GTIN box: the digits and backspace only.
     bool acGtinBoxKeyPress(QChar key) const;
-    void sbGenerateGTINClick();
+    // A new GTIN for the card in the editors; a group that answers a refusal its own way says so.
+    virtual void sbGenerateGTINClick();
     void sbMyGtinClick();
 
     // ---- checking and sending the tables and the one card
@@ -192,9 +193,12 @@ public:
     QString SaveModerationDraft();
     QString SaveModerationOne(int moderation);
     void sbAllModerationClick();
-    void sbDraftAllClick();
+    // "Сохранить все в черновиках"; a group whose drafts go unchecked says so.
+    virtual void sbDraftAllClick();
     void sbSaveOneKardClick();
-    void sbModerationOneClick();
+    // "Отправить одну карточку на модерацию"; a group that sends a card read from the
+    // catalogue as the catalogue holds it says so.
+    virtual void sbModerationOneClick();
     void sbStatusFeedClick();
     void N2Click();
     // ---- the participant's cards from the catalogue and their publication

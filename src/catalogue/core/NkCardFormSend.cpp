@@ -610,13 +610,12 @@ QString TNkCardForm::SaveModerationOne(int moderation)
     runStep(built, [&](StepRun& r) { r.take(NkCardFeed::cardFeed(m_profile, e, r.moderation)); });
     if (!built.refusal.isEmpty())
         return built.refusal;
-    static const FeedTexts texts{
-        u"Не удалось создать карточку. Национальный каталог не доступен"_s,
-        u"Пришел пустой ответ при создании карточки. Попробуйте позже"_s,
-        u") при сохранении черновика. "_s,
-        u") при отправке на модерацию. "_s,
-        u"Черновик карточки товара создан успешно. Присвоен feed_id "_s,
-        u"Карточка товара успешно создана и отправлена на модерацию. Присвоен feed_id "_s};
+    const FeedTexts texts{m_profile.text(u"oneCardNoAnswer"_s),
+                          m_profile.text(u"oneCardEmpty"_s),
+                          m_profile.text(u"oneCardDraftError"_s),
+                          m_profile.text(u"oneCardModerationError"_s),
+                          u"Черновик карточки товара создан успешно. Присвоен feed_id "_s,
+                          u"Карточка товара успешно создана и отправлена на модерацию. Присвоен feed_id "_s};
     return sendFeed(m_profile, built.document, host.token ? host.token() : QString(), 120, moderation, texts,
                     *edFeed);
 }
