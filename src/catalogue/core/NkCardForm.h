@@ -206,12 +206,12 @@ public:
     void sbSignAllClick();
     // Signs and publishes the one card of the selected list row.
     void N4Click();
+    // What the catalogue's answer to a signed upload says.
+    QString signedMessage(const QString& answer) const;
     // The full attributes of the listed cards into a working table, appended to the
     // GTIN list file.
     void sbRekClick();
     // The cards of an answer into their rows (found by the card id in column 6).
-    // What the catalogue's answer to a signed upload says.
-    QString signedMessage(const QString& answer) const;
     void ParseRekNK(const QString& answer);
     // A test of the catalogue's permit-document lookup: a sample declaration posted,
     // the answer only written to the exchange log. Its button stays hidden.
@@ -285,7 +285,10 @@ protected:
     friend class TestShoesForm;
     friend class TestShoesPicker;
     friend class TestShoesWizard;
+    friend class TestSoftdrinksCard;
     friend class TestSoftdrinksForm;
+    friend class TestSoftdrinksPicker;
+    friend class TestSoftdrinksSend;
     friend class TestSuzCatalogue;
     friend class TestTiresForm;
     friend class TestToysFluids;
@@ -293,8 +296,6 @@ protected:
     friend class TestWheelchairsForm;
 
     // ---- the frame: what a group's class lays out, shows and reads
-    friend class TestSoftdrinksPicker;
-    friend class TestSoftdrinksSend;
     QLabel* pGruppNk = nullptr;
     QLabel* pINN = nullptr;
     QLabel* pNameUOT = nullptr;

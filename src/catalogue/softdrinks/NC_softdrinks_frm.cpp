@@ -1,10 +1,13 @@
 #include "catalogue/softdrinks/NC_softdrinks_frm.h"
 
+#include "catalogue/core/NkCardAnswers.h"
 #include "catalogue/core/NkCardKit.h"
+#include "catalogue/softdrinks/SoftdrinksFeed.h"
 #include "catalogue/softdrinks/SoftdrinksProfile.h"
 #include "platform/Guarded.h"
 #include "platform/Prompt.h"
 #include "platform/StringGrid.h"
+#include "platform/Wait.h"
 #include "platform/Widgets.h"
 
 #include <QCheckBox>
@@ -20,6 +23,7 @@
 #include <QPushButton>
 #include <QTabWidget>
 
+#include <algorithm>
 #include <utility>
 
 using namespace Qt::StringLiterals;
@@ -211,6 +215,10 @@ TNC_softdrinks_frm::TNC_softdrinks_frm(QWidget* parent) : TNkCardForm(Softdrinks
     onStep(Step::LoadRow, At::Instead, [this](StepRun& run) {
         loadRow(run.row);
         m_rowLoaded = !ckbMy->isChecked();
+    });
+    onStep(Step::TableFeed, At::Instead, [this](StepRun& run) {
+        run.take(SoftdrinksFeed::tableDocument(
+            *sgNK, run.moderation, [this](const QString& name) { return KindToCategoryId(name); }));
     });
 }
 
@@ -663,4 +671,104 @@ void TNC_softdrinks_frm::loadRow(int row)
             const QDate d = QDate::fromString(cell(col), u"dd.MM.yyyy"_s);
             box->setDate(d.isValid() ? d : QDate::currentDate());
         }
+}
+
+bool TNC_softdrinks_frm::CheckTabNK()
+{
+    const auto box = [](const QString& text) { platform::prompt().showMessage(text); };
+    const int rows = sgNK->RowCount();
+    if (rows > 501) {
+        box(u"Количество карточек в одном пакете не может превышать 500\r\n"
+            "Разделите таблицу на части и попробуйте снова"_s);
+        return false;
+    }
+    const QString separator = QLocale().decimalPoint();
+    sgNK->beginUpdate();
+    for (int r = 1; r < rows; ++r)
+        for (int c : {kVolume, kCarbs}) {
+            QString text = sgNK->Cells(c, r);
+            text.replace(u',', u'.');
+            text.replace(separator, u"."_s);
+            sgNK->setCells(c, r, text);
+        }
+    for (int r = 0; r < rows; ++r)
+        for (int c = 0; c < sgNK->ColCount(); ++c)
+            if (sgNK->Cells(c, r).contains(u'\\'))
+                sgNK->setCells(c, r, sgNK->Cells(c, r).replace(u'\\', u'/'));
+    sgNK->endUpdate();
+    for (int r = 1; r < rows; ++r)
+        if (sgNK->Cells(kTnved, r).trimmed().size() != 10 || sgNK->Cells(kCode, r).trimmed().size() != 10) {
+            box(u"Не все строки в таблице содержат корректный ТН ВЭД\r\nУстраните ошибки и попробуйте снова"_s);
+            return false;
+        }
+    for (int r = 1; r < rows; ++r)
+        if (sgNK->Cells(kVolume, r).trimmed().isEmpty() || sgNK->Cells(kUnit, r).trimmed().isEmpty()) {
+            box(u"Не во всех строках указан объем или единица его измерения (первая строка="_s +
+                QString::number(r) + u")\r\nУстраните ошибки и попробуйте снова"_s);
+            return false;
+        }
+    const auto needsGtin = [this](int r) {
+        return sgNK->Cells(kKind, r) == u"Товар"_s && sgNK->Cells(kGtin, r).trimmed().isEmpty();
+    };
+    int missing = 0;
+    for (int r = 1; r < rows; ++r)
+        missing += needsGtin(r) ? 1 : 0;
+    if (missing > 0) {
+        if (MessageDlgCenter(
+                u"Не для всех товаров в таблице заполнен ГТИН\r\nСгенерировать новые для отсутствующих "_s +
+                    QString::number(missing) + u"?"_s,
+                platform::MsgType::Warning,
+                platform::Buttons(platform::Button::OK) | platform::Button::Cancel) !=
+            platform::ModalResult::OK)
+            return false;
+        // One request a check: the rest wait for the next sending.
+        const int portion = std::min(missing, 100);
+        platform::pumpEvents();
+        const NK_ALL::Answer a = GenerateGtin(portion);
+        missing -= portion;
+        if (a.code != 200) {
+            box(u"Ошибка ("_s + QString::number(a.code) + u") при генерации GTIN. Описание: "_s +
+                HttpResultText(a.code));
+            return false;
+        }
+        QString error;
+        const QStringList gtins = NkCardAnswers::DraftGtins(a.text, &error);
+        for (const QString& gtin : gtins)
+            for (int r = 1; r < rows; ++r)
+                if (needsGtin(r)) {
+                    sgNK->setCells(kGtin, r, gtin);
+                    break;
+                }
+        if (gtins.isEmpty()) {
+            box(error + u"\r\nВы можете использовать ГТИН зарубежных производителей"_s);
+        } else {
+            sgNK->setColWidths(kGtin, 90);
+            sgNK->setCells(kGtin, 0, u"ГТИН"_s);
+        }
+    }
+    if (missing > 0) {
+        box(u"В одном запросе нельзя сгенерировать больше 100 ГТИН\r\n"
+            "Повторяйте отправку до полного заполнения таблицы"_s);
+        return false;
+    }
+    return true;
+}
+
+void TNC_softdrinks_frm::sbDraftAllClick()
+{
+    if (ModeNK != "TK"_L1) {
+        TNkCardForm::sbDraftAllClick();
+        return;
+    }
+    pErr->hide();
+    const QString message = SaveModerationAll(0);
+    if (!message.isEmpty())
+        platform::prompt().showMessage(message);
+    // Only a feed the catalogue accepted has a status to ask for.
+    if (edFeed->text().trimmed().isEmpty())
+        return;
+    platform::ScopedHourglass hourglass;
+    platform::pumpEvents();
+    pause(profile().switches.statusWait(u"drafts"_s, 5000));
+    sbStatusFeedClick();
 }

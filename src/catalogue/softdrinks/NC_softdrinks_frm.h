@@ -26,6 +26,12 @@ public:
     void TitleSgNK() override;
     // Rewrites the selected row from the editors without a check; a set card is refused.
     void sbCorrectClick() override;
+    // The working table's check before it is sent: decimal points, slashes, both TN VED
+    // codes, the volume, and GTINs for the unit rows without one, at most 100 a check.
+    bool CheckTabNK() override;
+    // Saves the whole working table as drafts as it stands, without the check, then
+    // shows the feed's status.
+    void sbDraftAllClick() override;
 
     // ---- the dependent lists
     // The categories the TN VED code allows, then their lists.
