@@ -3,6 +3,7 @@
 #include "platform/StringGrid.h"
 
 #include <QDate>
+#include <QRegularExpression>
 
 #include <nlohmann/json.hpp>
 
@@ -135,6 +136,145 @@ Built tableDocument(const platform::StringGrid& grid, int moderation,
     }
     doc += "]";
     return {QString::fromStdString(doc) + u"\r\n"_s, {}};
+}
+
+namespace {
+
+// A whole number of the document (an id, a quantity): digits only.
+std::optional<qulonglong> whole(const QString& text)
+{
+    const QString t = text.trimmed();
+    if (t.isEmpty() || t.size() > 18)
+        return std::nullopt;
+    for (QChar c : t)
+        if (!c.isDigit() || c.unicode() > 127)
+            return std::nullopt;
+    return t.toULongLong();
+}
+
+QString yesNo(bool yes)
+{
+    return yes ? u"ДА"_s : u"НЕТ"_s;
+}
+
+} // namespace
+
+Built cardDocument(const Card& c, int moderation)
+{
+    ojson head;
+    const bool known = !c.goodId.trimmed().isEmpty();
+    if (known) {
+        const std::optional<qulonglong> id = whole(c.goodId);
+        if (!id)
+            return {{}, u"Id карточки в каталоге ("_s + c.goodId + u") не является числом"_s};
+        head["good_id"] = *id;
+        head["moderation"] = moderation;
+        head["good_name"] = s(c.name);
+    } else if (c.set) {
+        head["is_set"] = 1;
+        head["gtin"] = s(c.gtin);
+        head["moderation"] = moderation;
+        head["tnved"] = s(c.code);
+        head["brand"] = s(c.brand);
+        head["good_name"] = s(c.name);
+    } else {
+        head["gtin"] = s(c.gtin);
+        head["moderation"] = moderation;
+        head["tnved"] = s(c.code);
+        head["brand"] = s(c.brand);
+        ojson ids = ojson::array();
+        if (const std::optional<qulonglong> id = whole(c.categoryId))
+            ids.push_back(*id);
+        head["categories"] = ids;
+        head["good_name"] = s(c.name);
+    }
+    std::string object = dump(head);
+    object.pop_back(); // the head's closing brace: the lists follow
+    if (c.set) {
+        std::string members;
+        for (const auto& [gtin, quantity] : c.members) {
+            if (gtin.trimmed().isEmpty() || quantity.trimmed().isEmpty() || quantity.trimmed() == u"0"_s)
+                continue;
+            const std::optional<qulonglong> n = whole(quantity);
+            if (!n)
+                return {{}, u"Количество товара "_s + gtin.trimmed() + u" в наборе не является числом"_s};
+            ojson m;
+            m["quantity"] = *n;
+            m["gtin"] = s(gtin);
+            if (!members.empty())
+                members += ',';
+            members += dump(m);
+        }
+        if (members.empty())
+            return {{}, u"В наборе нет ни одного товара с количеством больше нуля"_s};
+        return {QString::fromStdString(object + ",\"set_gtins\":[" + members +
+                                       "],\"good_attrs\":[{\"attr_id\":23768,\"attr_value\":23}]}]")
+                    .prepend(u'['),
+                {}};
+    }
+    std::string attrs;
+    const auto add = [&](const std::string& a) {
+        if (!attrs.empty())
+            attrs += ',';
+        attrs += a;
+    };
+    const QString gmo = c.gmo == u"???"_s ? u"НЕ ОПРЕДЕЛЕНО"_s : c.gmo;
+    add(attribute(2478, c.name));
+    add(attribute(2504, c.brand));
+    if (!known)
+        add(attribute(13933, c.code));
+    add(attribute(15281, c.type));
+    add(attribute(2710, c.vid));
+    add(attribute(2713, c.material));
+    add(attribute(22999, c.charack));
+    add(attribute(c.juices ? 15448 : 23792, c.volume.trimmed(), &c.unit));
+    add(attribute(c.juices ? 562 : 7, c.taste));
+    add(attribute(2483, c.composition));
+    add(attribute(15305, yesNo(c.child)));
+    add(attribute(23798, yesNo(c.co2)));
+    add(attribute(15897, yesNo(c.spec)));
+    add(attribute(23795, yesNo(c.tonic)));
+    add(attribute(23801, yesNo(c.sweet)));
+    if (c.sweet)
+        add(attribute(23804, c.sweetener));
+    add(attribute(23807, c.carbs));
+    add(attribute(13796, c.excise ? u"298"_s : kNotExcise));
+    if (!known)
+        add(attribute(3959, c.code));
+    if (c.optional) {
+        const qsizetype bar = c.country.indexOf(u'|');
+        if (bar >= 2)
+            add(attribute(2630, c.country.mid(bar - 2, 2)));
+        const auto optional = [&](int id, const QString& value, const QString* type = nullptr) {
+            if (!value.trimmed().isEmpty())
+                add(attribute(id, value, type));
+        };
+        const QString cm = u"см"_s;
+        optional(13888, c.age);
+        optional(24, c.quality);
+        optional(822, gmo);
+        optional(629, c.recommendations);
+        optional(2487, c.shelfLife, &c.shelfLifeUnit);
+        optional(790, c.minT);
+        optional(820, c.maxT);
+        optional(791, c.minWet);
+        optional(13863, c.maxWet);
+        optional(2439, c.width, &cm);
+        optional(2437, c.height, &cm);
+        optional(2438, c.depth, &cm);
+        if (c.computedVolume.trimmed() != u"0"_s)
+            optional(13756, c.computedVolume);
+        if (!c.gross.trimmed().isEmpty()) {
+            // A bare number in the document: a text that is none would break it.
+            QString t = c.gross.trimmed();
+            t.replace(u',', u'.');
+            static const QRegularExpression number(u"^\\d{1,15}(\\.\\d{1,6})?$"_s);
+            if (!number.match(t).hasMatch())
+                return {{}, u"Вес брутто ("_s + c.gross.trimmed() + u") не является числом"_s};
+            add("{\"attr_id\":2440,\"attr_value\":" + t.toStdString() + ",\"attr_value_type\":\"кг\"}");
+        }
+    }
+    return {u"["_s + QString::fromStdString(object + ",\"good_attrs\":[" + attrs + "]}]"), {}};
 }
 
 } // namespace SoftdrinksFeed

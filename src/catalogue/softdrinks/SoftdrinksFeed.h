@@ -1,4 +1,6 @@
 #pragma once
+#include <QList>
+#include <QPair>
 #include <QString>
 
 #include <functional>
@@ -22,5 +24,27 @@ struct Built
 // `categoryId` gives the catalogue's id of a category name, empty for none.
 Built tableDocument(const platform::StringGrid& grid, int moderation,
                     const std::function<QString(const QString& category)>& categoryId);
+
+// The card in the editors, for its one-card document.
+struct Card
+{
+    QString goodId;   // a card read from the catalogue; empty for a new one
+    bool set = false; // a set card
+    QString gtin, code, brand, name, categoryId;
+    QList<QPair<QString, QString>> members; // a set's members: GTIN, quantity
+    QString type, vid, material, charack, volume, unit, taste, composition;
+    bool juices = false, child = false, co2 = false, spec = false, tonic = false, sweet = false,
+         excise = false;
+    QString sweetener, carbs;
+    // The optional page, sent only while it is switched on.
+    bool optional = false;
+    QString country; // the country entry; its two letters before "|" are sent
+    QString age, quality, gmo, recommendations, shelfLife, shelfLifeUnit, minT, maxT, minWet, maxWet, width,
+        height, depth, computedVolume, gross;
+};
+
+// The one-card document (an array of one object). The GMO entry "???" goes as
+// "НЕ ОПРЕДЕЛЕНО"; a computed volume of "0" is not sent.
+Built cardDocument(const Card& card, int moderation);
 
 } // namespace SoftdrinksFeed
