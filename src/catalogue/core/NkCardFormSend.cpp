@@ -563,7 +563,7 @@ void TNkCardForm::sbAllModerationClick()
 {
     pErr->hide();
     const NkProfile::Feed& f = m_profile.feed;
-    if (ModeNK == "TK"_L1) {
+    if (ModeNK == "TK"_L1 && f.colGroup >= 0) {
         for (int r = 1; r < sgNK->RowCount(); ++r)
             sgNK->setCells(f.colGroup, r, sgNK->Cells(f.colCode, r).left(4));
         sgNK->setCells(f.colGroup, 0, u"Группа ТН ВЭД"_s);
@@ -582,7 +582,7 @@ void TNkCardForm::sbAllModerationClick()
         if (!message.isEmpty())
             box(message);
     }
-    waitThenFeedStatus(5000);
+    waitThenFeedStatus(m_profile.switches.statusWait(u"allModeration"_s, 5000));
 }
 
 void TNkCardForm::sbDraftAllClick()
@@ -598,7 +598,7 @@ void TNkCardForm::sbDraftAllClick()
     if (!message.isEmpty())
         box(message);
     // Only a feed the catalogue accepted has a status to ask for.
-    waitThenFeedStatus(3000);
+    waitThenFeedStatus(m_profile.switches.statusWait(u"drafts"_s, 3000));
 }
 
 // ---------------------------------------------------------------- the one card
@@ -634,13 +634,12 @@ QString TNkCardForm::SaveModerationOne(int moderation)
     runStep(built, [&](StepRun& r) { r.take(NkCardFeed::cardFeed(m_profile, e, r.moderation)); });
     if (!built.refusal.isEmpty())
         return built.refusal;
-    static const FeedTexts texts{
-        u"Не удалось создать карточку. Национальный каталог не доступен"_s,
-        u"Пришел пустой ответ при создании карточки. Попробуйте позже"_s,
-        u") при сохранении черновика. "_s,
-        u") при отправке на модерацию. "_s,
-        u"Черновик карточки товара создан успешно. Присвоен feed_id "_s,
-        u"Карточка товара успешно создана и отправлена на модерацию. Присвоен feed_id "_s};
+    const FeedTexts texts{m_profile.text(u"oneCardNoAnswer"_s),
+                          m_profile.text(u"oneCardEmpty"_s),
+                          m_profile.text(u"oneCardDraftError"_s),
+                          m_profile.text(u"oneCardModerationError"_s),
+                          u"Черновик карточки товара создан успешно. Присвоен feed_id "_s,
+                          u"Карточка товара успешно создана и отправлена на модерацию. Присвоен feed_id "_s};
     // The one card goes with the operator's token whatever the table's feeds take.
     return sendFeed(m_profile, built.document,
                     {host.token ? host.token() : QString(), NK_ALL::Auth::Bearer, {}}, 120, moderation, texts,
@@ -652,7 +651,7 @@ void TNkCardForm::sbSaveOneKardClick()
     if (!CheckKartNK())
         return;
     box(SaveModerationOne(0));
-    waitThenFeedStatus(3000);
+    waitThenFeedStatus(m_profile.switches.statusWait(u"oneCard"_s, 3000));
 }
 
 void TNkCardForm::sbModerationOneClick()
@@ -660,7 +659,7 @@ void TNkCardForm::sbModerationOneClick()
     if (!CheckKartNK())
         return;
     box(SaveModerationOne(1));
-    waitThenFeedStatus(3000);
+    waitThenFeedStatus(m_profile.switches.statusWait(u"oneCard"_s, 3000));
 }
 
 void TNkCardForm::N2Click()
@@ -673,7 +672,7 @@ void TNkCardForm::N2Click()
     } else {
         box(SaveModerationAll(1));
     }
-    waitThenFeedStatus(3000);
+    waitThenFeedStatus(m_profile.switches.statusWait(u"popupModeration"_s, 3000));
 }
 
 // ---------------------------------------------------------------- a card by its GTIN

@@ -598,6 +598,17 @@ struct Switches
     bool emptyListFeedStatus = true;
     // Without an INN the portion size goes back to its default at activation.
     bool countResetWithoutInn = false;
+    // The pauses before a sent feed's status (ms), by what sent it: "allModeration",
+    // "drafts", "oneCard", "popupModeration"; a sending not named waits the kit's time.
+    QHash<QString, int> statusWaits;
+    int statusWait(const QString& sending, int kitWait) const { return statusWaits.value(sending, kitWait); }
+    // What a signed packet's answer says: "published" ("Карточки успешно опубликованы,
+    // подписаны [..]" with the errors) or "signed" (the signed ids, then the errors
+    // only when there are some, each list without its brackets).
+    QString signedWords = QStringLiteral("published");
+    // "Подписать" on one card signs its document as the catalogue sent it (UTF-8), not
+    // in the single-byte code page.
+    bool signOneAsReceived = false;
 };
 
 // The main window's attribute fetch ("Заполнить таблицу данными из ГС1"): the card

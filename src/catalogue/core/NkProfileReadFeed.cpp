@@ -45,7 +45,9 @@ void readFeed(const json& v, Profile& p)
     };
     if (has(o, "columns")) {
         const json& c = object(o["columns"], "columns");
-        column(c, "group", f.colGroup);
+        // A group whose table holds no TN VED group names -1.
+        if (has(c, "group"))
+            f.colGroup = integer(c["group"], "group", -1, 1000);
         column(c, "name", f.colName);
         column(c, "brand", f.colBrand);
         column(c, "code", f.colCode);

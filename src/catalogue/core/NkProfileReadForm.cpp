@@ -379,6 +379,20 @@ void readSwitches(const json& v, Profile& p)
     optional(o, "retryWait", w.retryWait, -1, 3600);
     optional(o, "emptyListFeedStatus", w.emptyListFeedStatus);
     optional(o, "countResetWithoutInn", w.countResetWithoutInn);
+    if (has(o, "statusWaits")) {
+        const json& waits = object(o["statusWaits"], "statusWaits");
+        for (auto it = waits.begin(); it != waits.end(); ++it) {
+            const QString sending = QString::fromStdString(it.key());
+            if (sending != "allModeration"_L1 && sending != "drafts"_L1 && sending != "oneCard"_L1 &&
+                sending != "popupModeration"_L1)
+                refuse(u"statusWaits: неизвестная отправка "_s + sending);
+            w.statusWaits.insert(sending, integer(it.value(), "statusWaits", 0, 60000));
+        }
+    }
+    optional(o, "signedWords", w.signedWords);
+    optional(o, "signOneAsReceived", w.signOneAsReceived);
+    if (w.signedWords != "published"_L1 && w.signedWords != "signed"_L1)
+        refuse(u"signedWords: неизвестный способ"_s);
 }
 
 void readTexts(const json& v, Profile& p)
