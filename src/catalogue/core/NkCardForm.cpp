@@ -1114,7 +1114,8 @@ void TNkCardForm::sbSaveGSClick()
         close();
         return;
     }
-    if (hasKey(u"apikeyGS"_s) && !keyKeptNow())
+    if (hasKey(u"apikeyGS"_s) && !keyKeptNow() &&
+        !(m_profile.settings.keyUnlessInn && edApiKey->text().trimmed() == inn))
         ApiKeyGS = edApiKey->text();
     writeSettings();
     PageControl1->setTabVisible(PageControl1->indexOf(tsSettings), false);

@@ -271,6 +271,7 @@ protected:
     friend class TestAnalogCard;
     friend class TestAttributeFetchWindow;
     friend class TestBicycleForm;
+    friend class TestBicycleList;
     friend class TestCardEditor;
     friend class TestCardKit;
     friend class TestCardList;

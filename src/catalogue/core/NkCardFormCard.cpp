@@ -504,8 +504,7 @@ void TNkCardForm::sbGenerateGTINClick()
     const QStringList gtins = gtinsOf(parsed);
     if (gtins.isEmpty()) {
         platform::prompt().showMessage(
-            QString(8, u' ') + jt::text(jt::member(*parsed, "result"), "error") +
-            u"\r\nНо Вы можете создавать технические карточки для перемаркировки"_s);
+            m_profile.text(u"oneGtinRefused"_s).arg(jt::text(jt::member(*parsed, "result"), "error")));
         cbTovarGtin->setCurrentIndex(cbTovarGtin->findText(u"Техническая карточка"_s));
         cbTovarGtinSelect();
         writeTechGtin(true);

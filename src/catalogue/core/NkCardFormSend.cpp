@@ -356,6 +356,8 @@ bool TNkCardForm::CheckTabNabor()
 
 void TNkCardForm::FillDraftGtins(const QString& answer)
 {
+    if (m_profile.switches.draftGtinsTold && NkCardAnswers::DraftGtins(answer).isEmpty())
+        platform::prompt().showMessage(m_profile.text(u"draftGtinsNone"_s));
     NkCardFeed::FillDraftGtins(m_profile, *sgNK, answer);
 }
 

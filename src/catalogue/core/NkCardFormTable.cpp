@@ -98,7 +98,11 @@ void TNkCardForm::TitleSgNK()
 
 void TNkCardForm::TitleRekNK()
 {
-    writeTitles(u"REK"_s, rekVariant());
+    // A group whose attribute view fills its own working table titles it as that.
+    if (!m_profile.layouts.contains(u"REK"_s))
+        TitleSgNK();
+    else
+        writeTitles(u"REK"_s, rekVariant());
 }
 
 void TNkCardForm::cbStatOtborSelect()

@@ -98,6 +98,9 @@ struct Settings
     QString stopKey = QStringLiteral("dateStopGS");
     // A save with the key edit blank keeps the stored key and the key in use.
     bool keyKeptWhenBlank = false;
+    // A saved key equal to the participant's INN is stored but not used: the requests
+    // keep the key (or the token) they had.
+    bool keyUnlessInn = false;
     // The stop date is the settings page's alone: activation leaves the picker as it
     // is and a save does not write it.
     bool stopOnPageOnly = false;
@@ -431,6 +434,9 @@ struct Rek
     int emptyFields = 10;                   // the empty fields closing the header line
     int lineEmptyFields = 0;                // ... and each card's line
     int statusCol = 30;                     // the card's status text in the working table
+    int columns = 31;                       // the working table the list becomes
+    int portion = 0;                        // cards asked at a time (0: the portion setting)
+    QString lineEnd;                        // closes each card's line after its fields
     QHash<QString, QString> countryAliases; // upper-cased country text -> the list's name
     QList<RekField> fields;
 };
@@ -451,6 +457,11 @@ struct Tools
     bool countries = true;                           // countries turned into codes and checked
     bool colours = true;                             // colours checked against the colour list
     int gtinColumn = 14, idColumn = 29;              // where tool "2" writes a card's GTIN and id
+    // The name's part after the brand: the prefix and the lower-cased column, switched.
+    QString colourPrefix = QStringLiteral(", цвет ");
+    int colourColumn = 6;
+    QString colourSwitch = QStringLiteral("cbColor");
+    bool composition = true; // the name's part ", состав: " with column 10
 };
 
 // One cell of a grid on an editor page: a control or a caption.
@@ -585,6 +596,8 @@ struct Switches
     bool blankStartIsDefault = false;
     // The card list's entities are turned back whatever their letter case.
     bool unescapeNoCase = false;
+    // The table check's answer without new GTINs is told rather than passed over.
+    bool draftGtinsTold = false;
     // A card-list cell left empty (a date without a time, say) holds one blank.
     bool listBlankCells = false;
     // "Стандартные настройки": "ask" (the question, then saved) or "blank" (no question:

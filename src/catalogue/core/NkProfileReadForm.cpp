@@ -160,6 +160,8 @@ void readSettings(const json& v, Profile& p)
     dateKey("stopKey", s.stopKey);
     if (has(o, "keyKeptWhenBlank"))
         s.keyKeptWhenBlank = boolean(o["keyKeptWhenBlank"], "keyKeptWhenBlank");
+    if (has(o, "keyUnlessInn"))
+        s.keyUnlessInn = boolean(o["keyUnlessInn"], "keyUnlessInn");
     if (has(o, "stopOnPageOnly"))
         s.stopOnPageOnly = boolean(o["stopOnPageOnly"], "stopOnPageOnly");
     if (has(o, "stopSaved"))
@@ -372,6 +374,7 @@ void readSwitches(const json& v, Profile& p)
     if (w.firstShowMode != "TK"_L1 && w.firstShowMode != "keep"_L1)
         refuse(u"firstShowMode: неизвестный режим"_s);
     optional(o, "unescapeNoCase", w.unescapeNoCase);
+    optional(o, "draftGtinsTold", w.draftGtinsTold);
     optional(o, "listBlankCells", w.listBlankCells);
     optional(o, "standard", w.standard);
     if (w.standard != "ask"_L1 && w.standard != "blank"_L1)
