@@ -283,6 +283,48 @@ private slots:
         QVERIFY(doc.contains(u"{\"attr_id\":822,\"attr_value\":\"НЕ ОПРЕДЕЛЕНО\"}"_s));
     }
 
+    // A set card read back: the set type, its members with their quantities.
+    void aSetReadBack()
+    {
+        json set = sportsDrink();
+        set["good_id"] = 2050002;
+        set["is_set"] = true;
+        set["identified_by"] = json::array({json{{"type", "gtin"}, {"value", "4600000000048"}}});
+        set["set_gtins"] = json::array(
+            {json{{"gtin", "04600000000024"}, {"quantity", 2}}, json{{"gtin", "04600000000031"}, {"quantity", 1}}});
+        catalogue->store().add(set);
+        QVERIFY(form->GetOneTovarGS1(u"04600000000048"_s, 1));
+        QCOMPARE(form->cbTovarGtin->currentText(), u"Набор"_s);
+        QCOMPARE(form->edGoodId->text(), u"2050002"_s);
+        QCOMPARE(form->sgNabor->RowCount(), 3);
+        QCOMPARE(form->sgNabor->Rows(1).mid(0, 2), (QStringList{u"04600000000024"_s, u"2"_s}));
+        QCOMPARE(form->sgNabor->Rows(2).mid(0, 2), (QStringList{u"04600000000031"_s, u"1"_s}));
+    }
+
+    // Before a card is read the editor is emptied: the group's fields and marks, no unit
+    // or sweetener or pack, a unit card, the list's eighth flavour.
+    void clearingTheEditor()
+    {
+        kvass();
+        for (QCheckBox* box : {form->cbTonic, form->cbCO2, form->cvSladko, form->ckbAkcz})
+            box->setChecked(true);
+        form->edWidth->setText(u"10"_s);
+        form->edBrutto->setText(u"1.2"_s);
+        form->ClearKartNK();
+        for (const QString& text :
+             {form->acGtinBox->currentText(), form->mmNK->toPlainText(), form->edVolume->text(),
+              form->mSostav->toPlainText(), form->ACcbBrand->currentText(), form->ACcbVid->currentText(),
+              form->edWidth->text(), form->edBrutto->text(), form->cbTipTNVed->currentText()})
+            QCOMPARE(text, QString());
+        for (QComboBox* box : {form->cbEi, form->cboxSladko, form->accbCharack})
+            QCOMPARE(box->currentIndex(), -1);
+        for (QCheckBox* box : {form->cbTonic, form->cbCO2, form->cvSladko, form->ckbAkcz, form->ckbMy})
+            QVERIFY(!box->isChecked());
+        QCOMPARE(form->cbTovarGtin->currentText(), u"Единица товара"_s);
+        QVERIFY(form->accbSyrie->count() > 7);
+        QCOMPARE(form->accbSyrie->currentIndex(), 7);
+    }
+
     // A new card modelled on another producer's: the model's contents, a unit card
     // without the model's GTIN or id.
     void aCardModelledOnAnother()

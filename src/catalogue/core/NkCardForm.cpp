@@ -53,6 +53,8 @@ void NkDropDownBox::showPopup()
 namespace {
 
 const QDate kFirstDay(2020, 1, 1);
+// The longest name switch caption that fits a quarter of the settings page.
+constexpr qsizetype kShortSwitch = 16;
 
 QFrame* panel(QWidget* parent, const char* name)
 {
@@ -615,14 +617,25 @@ void TNkCardForm::buildSettingsTab()
 
     auto* names = new QGroupBox(u"Использовать при создании наименования"_s, tsSettings);
     auto* ng = new QGridLayout(names);
-    int i = 0;
+    // Four switches a row; a switch whose caption would be cut takes a row of its own.
+    int row = 0, col = 0;
     for (const NkProfile::Switch& s : m_profile.settings.switches) {
         auto* box = new QCheckBox(s.caption, names);
         box->setObjectName(s.control);
         box->setChecked(s.def);
         switches.insert(s.control, box);
-        ng->addWidget(box, i / 4, i % 4);
-        ++i;
+        if (s.caption.size() > kShortSwitch) {
+            if (col > 0)
+                ++row;
+            ng->addWidget(box, row++, 0, 1, 4);
+            col = 0;
+            continue;
+        }
+        ng->addWidget(box, row, col);
+        if (++col == 4) {
+            ++row;
+            col = 0;
+        }
     }
     v->addWidget(names);
 

@@ -221,6 +221,7 @@ TNC_softdrinks_frm::TNC_softdrinks_frm(QWidget* parent) : TNkCardForm(Softdrinks
         if (run.card)
             loadCatalogueCard(*run.card);
     });
+    onStep(Step::ClearCard, At::After, [this](StepRun&) { clearCard(); });
     onStep(Step::CardFeed, At::Instead,
            [this](StepRun& run) { run.take(SoftdrinksFeed::cardDocument(card(), run.moderation)); });
     onStep(Step::TableFeed, At::Instead, [this](StepRun& run) {
@@ -316,6 +317,39 @@ void TNC_softdrinks_frm::cbKodKatChange()
              juices ? u"ТОМАТ (ПОМИДОР)"_s : u"ХЛЕБНЫЙ"_s);
     lbVkus->setText(juices ? u"Фрукты/овощи: "_s : u"Вкус"_s);
     UpdateMemo();
+}
+
+void TNC_softdrinks_frm::clearCard()
+{
+    for (const QString& name :
+         {u"acGtinBox"_s, u"ACcbCountry"_s, u"cbTipTNVed"_s, u"ACcbVid"_s, u"AcCbBox"_s, u"mmNK"_s,
+          u"edGoodId"_s, u"edVolume"_s, u"ACcbBrand"_s, u"mSostav"_s, u"cbKategor"_s, u"edMinT"_s, u"edMaxT"_s,
+          u"edMinWet"_s, u"edMaxWet"_s, u"edSpetial"_s, u"cbGmo"_s, u"mmRek"_s, u"cbChild"_s, u"cbAlt"_s,
+          u"edWidth"_s, u"edHeigh"_s, u"edDepth"_s, u"edVolum"_s, u"edBrutto"_s})
+        if (QWidget* w = control(name)) {
+            const QSignalBlocker quiet(w);
+            if (auto* box = qobject_cast<QComboBox*>(w); box && !box->isEditable())
+                box->setCurrentIndex(-1);
+            else
+                setTextOf(name, QString());
+        }
+    for (QComboBox* box : {cbEi, cboxSladko, accbCharack}) {
+        const QSignalBlocker quiet(box);
+        box->setCurrentIndex(-1);
+    }
+    for (QCheckBox* c : {ckbChild, cbTonic, cbCO2, cbSpec, cvSladko, ckbAkcz, ckbMy}) {
+        const QSignalBlocker quiet(c);
+        c->setChecked(false);
+    }
+    {
+        // The card type without its layout: the card read next sets that.
+        const QSignalBlocker quiet(cbTovarGtin);
+        cbTovarGtin->setCurrentIndex(cbTovarGtin->findText(u"Единица товара"_s));
+    }
+    if (accbSyrie->count() > 7) {
+        const QSignalBlocker quiet(accbSyrie);
+        accbSyrie->setCurrentIndex(7);
+    }
 }
 
 void TNC_softdrinks_frm::accbCharackSelect()

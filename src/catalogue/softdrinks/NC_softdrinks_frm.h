@@ -114,6 +114,9 @@ private:
     // attributes; the optional page shown when one of its attributes came.
     void loadCatalogueCard(const NkCardAnswers::Card& card);
     bool isKeg() const;
+    // Empties the editor for the next card read: the group's editors and switches, the
+    // card a unit, the eighth fruit or flavour of the list shown.
+    void clearCard();
 
     QString m_tasteTitle = QStringLiteral("Вкус"); // column 11's title, by the last card added
     bool m_checked = false; // the card of an add was checked before its rows were compared
