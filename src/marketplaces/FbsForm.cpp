@@ -731,6 +731,7 @@ void TFbsForm::ClearSgOzon()
     pCheckAll->setFixedWidth(1);
     nScanOzon->setVisible(false);
     nClearOzon->setVisible(false);
+    nPrintSticker->setVisible(false);
     FbsUnit::Unit.GridMode = FbsUnit::Grid::None;
     FbsUnit::Unit.RowChecks.clear();
     FbsUnit::Unit.ShowChecks = false;

@@ -1,4 +1,5 @@
 #pragma once
+#include "labels/LabelReport.h"
 #include "platform/Form.h"
 
 #include <QDateTime>
@@ -232,6 +233,22 @@ public:
     // after the message.
     bool SaveWbStickerToBase(const QString& orderId, const QString& sticker, const QString& png,
                              const QString& inn, const QString& qrZakaz);
+    // ---- sticker printing: each Wildberries sticker picture (PNG as Base64) is one
+    // page of a picture-only label, 58×40 mm (size key "58") or 40×30 mm (any other key).
+    // The picture shown in imgSticker and put on a page of the size's report, the
+    // report's pages dropped first when `anew`; false after the message when the text
+    // is not a PNG picture (the pages prepared before stay).
+    bool PrintStickerImage(const QString& png, const QString& size, bool anew);
+    // The pictures as the pages of one report, in list order, shown in the preview.
+    void PrintStickerList(const QStringList& pngs, const QString& size);
+    // The sticker picture of a task stored in `wb_cz`; empty when there is none.
+    QString GetStickerPng(const QString& orderId);
+    // "Распечатать стикер": the stored sticker of the current row's task, 58×40 mm.
+    void nPrintStickerClick();
+    std::unique_ptr<labels::LabelReport> frxReportWB;   // 58×40 mm
+    std::unique_ptr<labels::LabelReport> frxReportWb40; // 40×30 mm
+    QLabel* imgSticker = nullptr;                       // on "Товары WB"
+    QAction* nPrintSticker = nullptr;
     // ThPdf's two ends, on the window's thread.
     void labelFileSaved(const QString& path);
     void labelDownloadFailed(const QString& why);
@@ -404,6 +421,8 @@ private:
     bool anyRowMarked();
     // The PNG stickers of the marked Wildberries tasks into `wb_cz` and the list.
     void wbStickers(const QStringList& marked);
+    // The sticker report of a size key: "58" the 58×40 mm one, any other the 40×30 mm.
+    labels::LabelReport& stickerReport(const QString& size);
     void fitTemplateColumns();
 
     std::unique_ptr<FbsUnit::MarketBase> m_ozonBase;

@@ -13,10 +13,16 @@
 #include "platform/Wait.h"
 #include "platform/Widgets.h"
 
+#include <QBoxLayout>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDesktopServices>
+#include <QFile>
+#include <QImage>
+#include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
+#include <QPixmap>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTimer>
@@ -79,6 +85,33 @@ void TFbsForm::buildLabels()
     connect(sbSaveSticker, &QPushButton::clicked, this,
             platform::guarded([this](bool) { sbSaveStickerClick(); }));
     openWithShell = [](const QString& path) { QDesktopServices::openUrl(QUrl::fromLocalFile(path)); };
+
+    // The sticker labels: a page holding nothing but the picture.
+    const auto stickerLayout = [](const QString& name) {
+        labels::LabelTemplate layout;
+        QFile file(u":/marketplaces/"_s + name);
+        if (file.open(QIODevice::ReadOnly))
+            labels::LabelTemplate::load(file, layout);
+        return layout;
+    };
+    frxReportWB =
+        std::make_unique<labels::LabelReport>(u"frxReportWB"_s, stickerLayout(u"wbSticker58x40.fr3"_s));
+    frxReportWb40 =
+        std::make_unique<labels::LabelReport>(u"frxReportWb40"_s, stickerLayout(u"wbSticker40x30.fr3"_s));
+    for (labels::LabelReport* report : {frxReportWB.get(), frxReportWb40.get()}) {
+        report->recordCount = 1;
+        report->exportName = u"Стикеры"_s;
+    }
+    imgSticker = new QLabel(TabSheet1);
+    imgSticker->setObjectName(u"imgSticker"_s);
+    imgSticker->setAlignment(Qt::AlignCenter);
+    if (auto* page = qobject_cast<QBoxLayout*>(TabSheet1->layout()))
+        page->insertWidget(1, imgSticker, 0, Qt::AlignCenter);
+    nPrintSticker = ppOzon->addAction(u"Распечатать стикер"_s);
+    nPrintSticker->setObjectName(u"nPrintSticker"_s);
+    nPrintSticker->setVisible(false);
+    connect(nPrintSticker, &QAction::triggered, this,
+            platform::guarded([this](bool) { nPrintStickerClick(); }));
 }
 
 bool TFbsForm::anyRowMarked()
@@ -300,14 +333,15 @@ void TFbsForm::wbStickers(const QStringList& marked)
     }
     if (!m_wbBase)
         ConnectWbBase();
+    QStringList pictures;
     for (const json& sticker : parsed["stickers"]) {
         if (!sticker.is_object())
             continue;
+        pictures << text(sticker.value("file", json()));
         const QString orderId = text(sticker.value("orderId", json()));
         const QString number = text(sticker.value("partA", json())) + text(sticker.value("partB", json()));
         const QString barcode = text(sticker.value("barcode", json()));
-        if (!SaveWbStickerToBase(orderId, number, text(sticker.value("file", json())),
-                                 INN_CZ->text().trimmed(), barcode))
+        if (!SaveWbStickerToBase(orderId, number, pictures.last(), INN_CZ->text().trimmed(), barcode))
             return;
         for (int row = 1; row < sgOzon->RowCount(); ++row)
             if (sgOzon->Cells(1, row) == orderId) {
@@ -321,4 +355,69 @@ void TFbsForm::wbStickers(const QStringList& marked)
         missing = missing || sgOzon->Cells(2, row).isEmpty();
     if (!missing)
         pSaveSticker->hide();
+    if (platform::prompt().confirmCenter(u"Стикеры успешно получены\r\nВы хотите их все распечатать?"_s,
+                                         platform::MsgType::Warning))
+        PrintStickerList(pictures, small ? u"40"_s : u"58"_s);
+}
+
+labels::LabelReport& TFbsForm::stickerReport(const QString& size)
+{
+    return size == u"58"_s ? *frxReportWB : *frxReportWb40;
+}
+
+bool TFbsForm::PrintStickerImage(const QString& png, const QString& size, bool anew)
+{
+    imgSticker->clear();
+    // Characters outside the Base64 alphabet (line breaks) are skipped.
+    QImage picture;
+    if (!picture.loadFromData(QByteArray::fromBase64(png.toLatin1()), "PNG")) {
+        say(u"Не удалось прочитать картинку стикера: это не изображение PNG"_s);
+        return false;
+    }
+    imgSticker->setPixmap(QPixmap::fromImage(picture));
+    imgSticker->setFixedSize(picture.size());
+    platform::pumpEvents();
+    labels::LabelReport& report = stickerReport(size);
+    labels::LabelTemplate layout = report.labelTemplate();
+    if (labels::LabelObject* object = layout.find(u"Picture1"_s))
+        object->setImage(picture);
+    report.showPrintDialog = true;
+    report.setTemplate(std::move(layout), !anew);
+    if (anew)
+        report.prepare();
+    else
+        report.prepareAppending();
+    return true;
+}
+
+void TFbsForm::PrintStickerList(const QStringList& pngs, const QString& size)
+{
+    for (qsizetype i = 0; i < pngs.size(); ++i)
+        if (!PrintStickerImage(pngs[i], size, i == 0))
+            return;
+    if (!pngs.isEmpty())
+        stickerReport(size).showPrepared(this);
+}
+
+QString TFbsForm::GetStickerPng(const QString& orderId)
+{
+    if (!m_wbBase)
+        ConnectWbBase();
+    if (!m_wbBase)
+        return {};
+    const auto row = m_wbBase->find(u"wb_cz"_s, {{u"orderId"_s, orderId}});
+    return row ? row->value(u"png"_s).toString() : QString();
+}
+
+void TFbsForm::nPrintStickerClick()
+{
+    const int row = sgOzon->Row();
+    const QString png = row >= 1 ? GetStickerPng(sgOzon->Cells(1, row).trimmed()) : QString();
+    if (png.isEmpty()) {
+        say(u"Вы еще не получали стикеры для этого заказа"_s);
+        return;
+    }
+    // A single sticker always goes on the 58×40 mm label.
+    if (PrintStickerImage(png, u"58"_s, true))
+        frxReportWB->showPrepared(this);
 }

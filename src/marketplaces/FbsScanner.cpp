@@ -706,6 +706,7 @@ void TFbsForm::sgOzonClick()
     const int row = sgOzon->Row();
     nClearOzon->setVisible(row >= 1 && !sgOzon->Cells(kCodeCol, row).isEmpty());
     nScanOzon->setVisible(row >= 1 && !sgOzon->Cells(1, row).isEmpty());
+    nPrintSticker->setVisible(!isOzon() && row >= 1 && !sgOzon->Cells(1, row).isEmpty());
 }
 
 void TFbsForm::nScanOzonClick()
