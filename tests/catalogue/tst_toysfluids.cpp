@@ -1186,6 +1186,79 @@ private slots:
         QCOMPARE(http.last().header("Authorization"), QByteArray("Bearer operator-token"));
     }
 
+    // The fluid table as one feed, byte for byte: a grade an old workbook keeps with
+    // question marks goes out with its subscript digits (another grade as held); a
+    // refusal letter leaves the permits and the auto-attach answer out; without one
+    // the answer goes only beside a permit, and a permit whose date is no date stays out.
+    void fluidTableFeed()
+    {
+        testsupport::FakeHttpService http;
+        FakeCatalogue catalogue(http);
+        home->pointHostAt(u"NationalCatalog"_s, http);
+        auto form = makeForm(u"autofluids"_s);
+        platform::StringGrid& g = *form->sgNK;
+        g.setColCount(38);
+        g.setRowCount(4);
+        const auto row = [](const QString& grade, const QString& kind, const QStringList& tail) {
+            return QStringList{u"2710"_s,
+                               u"Масло \"Турбо\""_s,
+                               u"Альфа"_s,
+                               u"МАСЛО МОТОРНОЕ"_s,
+                               grade,
+                               u"4"_s,
+                               u"л"_s,
+                               u"КАНИСТРА"_s,
+                               u"ПЛАСТИК"_s,
+                               u"ДЛЯ ДВИГАТЕЛЕЙ"_s,
+                               u"базовое масло"_s,
+                               u"2710198200"_s,
+                               u"19.20.29.110"_s,
+                               u"НЕ ЯВЛЯЕТСЯ ПОДАКЦИЗНЫМ ТОВАРОМ"_s,
+                               kind == u"Единица товара"_s ? u"4600000000017"_s : QString(),
+                               kind} +
+                   tail;
+        };
+        g.setRows(1, row(u"М-8-В1?"_s, u"Единица товара"_s,
+                         {u"RU"_s, u"Масла моторные"_s, u"Письмо 1"_s, u"СГР-1"_s, u"ДС-1"_s, u"06.05.2024"_s,
+                          QString(), QString(), u"ДА"_s, u"ООО Завод"_s}));
+        g.setRows(2, row(u"М-4з/8-В₂Г₁"_s, u"Техническая карточка"_s,
+                         {u"RUS"_s, u"Прочее"_s, QString(), QString(), u"ДС-2"_s, u"07.05.2024"_s, u"СС-2"_s,
+                          u"31.02.2024"_s, u"ДА"_s}));
+        g.setRows(3, row(u"М-10Г2к"_s, u"Техническая карточка"_s,
+                         {QString(), QString(), QString(), QString(), QString(), QString(), QString(),
+                          QString(), u"ДА"_s}));
+        QVERIFY(form->SaveModerationAll(1).contains(u"feed-1"_s));
+        QCOMPARE(catalogue.feeds().size(), 1);
+        const auto head = [](const QString& grade) {
+            return u"\"good_name\":\"Масло \\\"Турбо\\\"\",\"good_attrs\":["
+                   u"{\"attr_id\":12,\"attr_value\":\"МАСЛО МОТОРНОЕ\"},"
+                   u"{\"attr_id\":15837,\"attr_value\":\""_s +
+                   grade +
+                   u"\"},{\"attr_id\":15448,\"attr_value\":\"4\",\"attr_value_type\":\"л\"},"
+                   u"{\"attr_id\":2710,\"attr_value\":\"КАНИСТРА\"},"
+                   u"{\"attr_id\":2713,\"attr_value\":\"ПЛАСТИК\"},"
+                   u"{\"attr_id\":2673,\"attr_value\":\"ДЛЯ ДВИГАТЕЛЕЙ\"},"
+                   u"{\"attr_id\":2483,\"attr_value\":\"базовое масло\"},"
+                   u"{\"attr_id\":13933,\"attr_value\":\"2710198200\"},"
+                   u"{\"attr_id\":3961,\"attr_value\":\"19.20.29.110\"},"
+                   u"{\"attr_id\":13796,\"attr_value\":\"НЕ ЯВЛЯЕТСЯ ПОДАКЦИЗНЫМ ТОВАРОМ\"}"_s;
+        };
+        const QString tech =
+            u"{\"is_tech_gtin\":1,\"moderation\":1,\"tnved\":\"2710198200\",\"brand\":\"Альфа\","_s;
+        QCOMPARE(
+            QString::fromUtf8(catalogue.feeds().first()),
+            u"[{\"gtin\":\"4600000000017\",\"moderation\":1,\"tnved\":\"2710198200\",\"brand\":\"Альфа\","
+            u"\"categories\":[234539],"_s +
+                head(u"М-8-В1₁"_s) +
+                u",{\"attr_id\":2630,\"attr_value\":\"RU\"},"
+                u"{\"attr_id\":23300,\"attr_value\":\"Письмо 1\",\"attr_value_type\":\"ДА\"},"
+                u"{\"attr_id\":2503,\"attr_value\":\"ООО Завод\"}]},"_s +
+                tech + u"\"categories\":[],"_s + head(u"М-4з/8-В₂Г₁"_s) +
+                u",{\"attr_id\":23557,\"attr_value\":\"ДС-2:::2024-05-07\"},"
+                u"{\"attr_id\":23811,\"attr_value\":\"ДА\"}]},"_s +
+                tech + head(u"М-10Г2к"_s) + u"]}]"_s);
+    }
+
     // A set member's quantity that is not a number stops the set table's check at its
     // row; nothing is sent.
     void toySetQuantityRefused()
@@ -1206,6 +1279,68 @@ private slots:
                                               u"значения в колонке \"Количество в наборе\""_s});
         QCOMPARE(g.Row(), 2);
         QVERIFY(catalogue.feeds().isEmpty());
+    }
+
+    // A set of three members as one feed, byte for byte: the whole TN VED code, the
+    // members' quantities as numbers and their total as text. A member GTIN of 14 digits
+    // loses its leading "0" in the table and the document; one beginning with another
+    // digit is refused at its row.
+    void toySetFeed()
+    {
+        testsupport::FakeHttpService http;
+        FakeCatalogue catalogue(http);
+        home->pointHostAt(u"NationalCatalog"_s, http);
+        auto form = makeForm(u"toys"_s);
+        form->ModeNK = u"NABOR"_s;
+        platform::StringGrid& g = *form->sgNK;
+        g.setColCount(7);
+        g.setRowCount(4);
+        g.setRows(1, {u"4600000000024"_s, u"Набор \"Кубики\""_s, u"Альфа"_s, u"9503007000"_s,
+                      u"кубики, мяч"_s, u"04600000000017"_s, u"2"_s});
+        g.setRows(2, {QString(), QString(), QString(), QString(), QString(), u"4600000000031"_s, u"3"_s});
+        g.setRows(3, {QString(), QString(), QString(), QString(), QString(), u"14600000000048"_s, u"5"_s});
+        QVERIFY(!form->CheckTabNabor());
+        QCOMPARE(prompt->texts(),
+                 QStringList{u"ГТИН должен состоять из 13 или 14 цифр\r\nПроверьте значения в "
+                             u"колонке \"ГТИН в составе набора\""_s});
+        QCOMPARE(g.Row(), 3);
+        g.setCells(5, 3, u"4600000000048"_s);
+        QVERIFY(form->CheckTabNabor());
+        QCOMPARE(g.Cells(5, 1), u"4600000000017"_s);
+        QVERIFY(form->SaveSetCards(1).contains(u"feed-1"_s));
+        QCOMPARE(catalogue.feeds().size(), 1);
+        QCOMPARE(QString::fromUtf8(catalogue.feeds().first()),
+                 u"[{\"is_set\":1,\"gtin\":\"4600000000024\",\"moderation\":1,\"tnved\":\"9503007000\","
+                 u"\"brand\":\"Альфа\",\"good_name\":\"Набор \\\"Кубики\\\"\",\"set_gtins\":["
+                 u"{\"quantity\":2,\"gtin\":\"4600000000017\"},{\"quantity\":3,\"gtin\":\"4600000000031\"},"
+                 u"{\"quantity\":5,\"gtin\":\"4600000000048\"}],\"good_attrs\":["
+                 u"{\"attr_id\":16271,\"attr_value\":\"кубики, мяч\"},{\"attr_id\":23768,\"attr_value\":27},"
+                 u"{\"attr_id\":23821,\"attr_value\":\"10\"}]}]"_s);
+    }
+
+    // A bulk sending takes 500 cards at most: 501 data rows are refused before any
+    // other check; 500 go on to the next one.
+    void tableSizeLimit_data()
+    {
+        QTest::addColumn<QString>("group");
+        QTest::newRow("toys") << u"toys"_s;
+        QTest::newRow("fluids") << u"autofluids"_s;
+    }
+    void tableSizeLimit()
+    {
+        QFETCH(QString, group);
+        auto form = makeForm(group);
+        platform::StringGrid& g = *form->sgNK;
+        const QString tooMany =
+            u"Количество карточек в одном пакете не может превышать 500\r\nРазделите таблицу на части и попробуйте снова"_s;
+        g.setRowCount(502);
+        QVERIFY(!form->CheckTabNK());
+        QCOMPARE(prompt->texts(), QStringList{tooMany});
+        prompt->clearRecord();
+        g.setRowCount(501);
+        QVERIFY(!form->CheckTabNK());
+        QCOMPARE(prompt->texts().size(), 1);
+        QVERIFY(prompt->texts().first() != tooMany);
     }
 
     // The main window's header titles: only columns that are not hidden get one.
