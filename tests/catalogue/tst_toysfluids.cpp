@@ -1,5 +1,6 @@
 #include "CardFormHost.h"
 #include "catalogue/autofluids/NC_autofluids_frm.h"
+#include "catalogue/core/NK_ALL.h"
 #include "catalogue/core/NkCardForm.h"
 #include "catalogue/core/NkCardKit.h"
 #include "catalogue/core/NkViews.h"
@@ -1186,6 +1187,79 @@ private slots:
         QCOMPARE(http.last().header("Authorization"), QByteArray("Bearer operator-token"));
     }
 
+    // The fluid table as one feed, byte for byte: a grade an old workbook keeps with
+    // question marks goes out with its subscript digits (another grade as held); a
+    // refusal letter leaves the permits and the auto-attach answer out; without one
+    // the answer goes only beside a permit, and a permit whose date is no date stays out.
+    void fluidTableFeed()
+    {
+        testsupport::FakeHttpService http;
+        FakeCatalogue catalogue(http);
+        home->pointHostAt(u"NationalCatalog"_s, http);
+        auto form = makeForm(u"autofluids"_s);
+        platform::StringGrid& g = *form->sgNK;
+        g.setColCount(38);
+        g.setRowCount(4);
+        const auto row = [](const QString& grade, const QString& kind, const QStringList& tail) {
+            return QStringList{u"2710"_s,
+                               u"Масло \"Турбо\""_s,
+                               u"Альфа"_s,
+                               u"МАСЛО МОТОРНОЕ"_s,
+                               grade,
+                               u"4"_s,
+                               u"л"_s,
+                               u"КАНИСТРА"_s,
+                               u"ПЛАСТИК"_s,
+                               u"ДЛЯ ДВИГАТЕЛЕЙ"_s,
+                               u"базовое масло"_s,
+                               u"2710198200"_s,
+                               u"19.20.29.110"_s,
+                               u"НЕ ЯВЛЯЕТСЯ ПОДАКЦИЗНЫМ ТОВАРОМ"_s,
+                               kind == u"Единица товара"_s ? u"4600000000017"_s : QString(),
+                               kind} +
+                   tail;
+        };
+        g.setRows(1, row(u"М-8-В1?"_s, u"Единица товара"_s,
+                         {u"RU"_s, u"Масла моторные"_s, u"Письмо 1"_s, u"СГР-1"_s, u"ДС-1"_s, u"06.05.2024"_s,
+                          QString(), QString(), u"ДА"_s, u"ООО Завод"_s}));
+        g.setRows(2, row(u"М-4з/8-В₂Г₁"_s, u"Техническая карточка"_s,
+                         {u"RUS"_s, u"Прочее"_s, QString(), QString(), u"ДС-2"_s, u"07.05.2024"_s, u"СС-2"_s,
+                          u"31.02.2024"_s, u"ДА"_s}));
+        g.setRows(3, row(u"М-10Г2к"_s, u"Техническая карточка"_s,
+                         {QString(), QString(), QString(), QString(), QString(), QString(), QString(),
+                          QString(), u"ДА"_s}));
+        QVERIFY(form->SaveModerationAll(1).contains(u"feed-1"_s));
+        QCOMPARE(catalogue.feeds().size(), 1);
+        const auto head = [](const QString& grade) {
+            return u"\"good_name\":\"Масло \\\"Турбо\\\"\",\"good_attrs\":["
+                   u"{\"attr_id\":12,\"attr_value\":\"МАСЛО МОТОРНОЕ\"},"
+                   u"{\"attr_id\":15837,\"attr_value\":\""_s +
+                   grade +
+                   u"\"},{\"attr_id\":15448,\"attr_value\":\"4\",\"attr_value_type\":\"л\"},"
+                   u"{\"attr_id\":2710,\"attr_value\":\"КАНИСТРА\"},"
+                   u"{\"attr_id\":2713,\"attr_value\":\"ПЛАСТИК\"},"
+                   u"{\"attr_id\":2673,\"attr_value\":\"ДЛЯ ДВИГАТЕЛЕЙ\"},"
+                   u"{\"attr_id\":2483,\"attr_value\":\"базовое масло\"},"
+                   u"{\"attr_id\":13933,\"attr_value\":\"2710198200\"},"
+                   u"{\"attr_id\":3961,\"attr_value\":\"19.20.29.110\"},"
+                   u"{\"attr_id\":13796,\"attr_value\":\"НЕ ЯВЛЯЕТСЯ ПОДАКЦИЗНЫМ ТОВАРОМ\"}"_s;
+        };
+        const QString tech =
+            u"{\"is_tech_gtin\":1,\"moderation\":1,\"tnved\":\"2710198200\",\"brand\":\"Альфа\","_s;
+        QCOMPARE(
+            QString::fromUtf8(catalogue.feeds().first()),
+            u"[{\"gtin\":\"4600000000017\",\"moderation\":1,\"tnved\":\"2710198200\",\"brand\":\"Альфа\","
+            u"\"categories\":[234539],"_s +
+                head(u"М-8-В1₁"_s) +
+                u",{\"attr_id\":2630,\"attr_value\":\"RU\"},"
+                u"{\"attr_id\":23300,\"attr_value\":\"Письмо 1\",\"attr_value_type\":\"ДА\"},"
+                u"{\"attr_id\":2503,\"attr_value\":\"ООО Завод\"}]},"_s +
+                tech + u"\"categories\":[],"_s + head(u"М-4з/8-В₂Г₁"_s) +
+                u",{\"attr_id\":23557,\"attr_value\":\"ДС-2:::2024-05-07\"},"
+                u"{\"attr_id\":23811,\"attr_value\":\"ДА\"}]},"_s +
+                tech + head(u"М-10Г2к"_s) + u"]}]"_s);
+    }
+
     // A set member's quantity that is not a number stops the set table's check at its
     // row; nothing is sent.
     void toySetQuantityRefused()
@@ -1206,6 +1280,181 @@ private slots:
                                               u"значения в колонке \"Количество в наборе\""_s});
         QCOMPARE(g.Row(), 2);
         QVERIFY(catalogue.feeds().isEmpty());
+    }
+
+    // A set of three members as one feed, byte for byte: the whole TN VED code, the
+    // members' quantities as numbers and their total as text. A member GTIN of 14 digits
+    // loses its leading "0" in the table and the document; one beginning with another
+    // digit is refused at its row.
+    void toySetFeed()
+    {
+        testsupport::FakeHttpService http;
+        FakeCatalogue catalogue(http);
+        home->pointHostAt(u"NationalCatalog"_s, http);
+        auto form = makeForm(u"toys"_s);
+        form->ModeNK = u"NABOR"_s;
+        platform::StringGrid& g = *form->sgNK;
+        g.setColCount(7);
+        g.setRowCount(4);
+        g.setRows(1, {u"4600000000024"_s, u"Набор \"Кубики\""_s, u"Альфа"_s, u"9503007000"_s,
+                      u"кубики, мяч"_s, u"04600000000017"_s, u"2"_s});
+        g.setRows(2, {QString(), QString(), QString(), QString(), QString(), u"4600000000031"_s, u"3"_s});
+        g.setRows(3, {QString(), QString(), QString(), QString(), QString(), u"14600000000048"_s, u"5"_s});
+        QVERIFY(!form->CheckTabNabor());
+        QCOMPARE(prompt->texts(),
+                 QStringList{u"ГТИН должен состоять из 13 или 14 цифр\r\nПроверьте значения в "
+                             u"колонке \"ГТИН в составе набора\""_s});
+        QCOMPARE(g.Row(), 3);
+        g.setCells(5, 3, u"4600000000048"_s);
+        QVERIFY(form->CheckTabNabor());
+        QCOMPARE(g.Cells(5, 1), u"4600000000017"_s);
+        QVERIFY(form->SaveSetCards(1).contains(u"feed-1"_s));
+        QCOMPARE(catalogue.feeds().size(), 1);
+        QCOMPARE(QString::fromUtf8(catalogue.feeds().first()),
+                 u"[{\"is_set\":1,\"gtin\":\"4600000000024\",\"moderation\":1,\"tnved\":\"9503007000\","
+                 u"\"brand\":\"Альфа\",\"good_name\":\"Набор \\\"Кубики\\\"\",\"set_gtins\":["
+                 u"{\"quantity\":2,\"gtin\":\"4600000000017\"},{\"quantity\":3,\"gtin\":\"4600000000031\"},"
+                 u"{\"quantity\":5,\"gtin\":\"4600000000048\"}],\"good_attrs\":["
+                 u"{\"attr_id\":16271,\"attr_value\":\"кубики, мяч\"},{\"attr_id\":23768,\"attr_value\":27},"
+                 u"{\"attr_id\":23821,\"attr_value\":\"10\"}]}]"_s);
+    }
+
+    // The card in the editor as a feed of its own, byte for byte: a toy unit card (its
+    // additional attributes while they are asked for), a toy set with its members, a
+    // fluid unit card (its grade with the subscript digits, the excise code).
+    void oneCardFeeds()
+    {
+        testsupport::FakeHttpService http;
+        FakeCatalogue catalogue(http);
+        home->pointHostAt(u"NationalCatalog"_s, http);
+        auto toy = toyCard();
+        toy->cbTnved_G->setCurrentIndex(0);
+        toy->edTNVED->setEditText(u"9503004100"_s);
+        fill(*toy,
+             {u"ACcbVid=КОЛЯСКА ДЛЯ КУКОЛ"_s, u"cbArtikul=Артикул"_s, u"edArtikul=A-12"_s,
+              u"cbCharakter=СРОК СЛУЖБЫ"_s, u"edSrokSlug=2"_s, u"acOKPD=32.40.31.110: Коляски для кукол"_s,
+              u"cbAge=ОТ 3 ЛЕТ"_s, u"acPrivod=ЗАВОДНОЙ"_s, u"ACcbCountry=156: КИТАЙ (CN|CHN)"_s,
+              u"acbMaterial=КОМБИНИРОВАННЫЙ"_s, u"mmSostav=дерево, краска"_s, u"cbNotMandat=[x]"_s,
+              u"edProduser=ООО Завод"_s, u"cbAutoRD=[x]"_s});
+        toy->tDS->setDate(QDate(2024, 5, 6));
+        QVERIFY(toy->SaveModerationOne(1).contains(u"feed-1"_s));
+        QCOMPARE(toy->edFeed->text(), u"feed-1"_s);
+        fill(*toy, {u"cbTovarGtin=Набор"_s, u"acGtinBox=4600000000024"_s});
+        toy->sgNabor->setRowCount(3);
+        toy->sgNabor->setRows(1, {u"4600000000031"_s, u"2"_s});
+        toy->sgNabor->setRows(2, {u"4600000000048"_s, u"3"_s});
+        QVERIFY(toy->SaveModerationOne(0).contains(u"feed-2"_s));
+        auto fluid = fluidCard();
+        auto* fluids = static_cast<TNC_autofluids_frm*>(fluid.get());
+        fluids->edTNVED->setCurrentIndex(fluids->edTNVED->findText(u"2710198200"_s, Qt::MatchStartsWith));
+        fluids->edTNVEDSelect();
+        fill(*fluid,
+             {u"cbTipTNVed=МАСЛО МОТОРНОЕ"_s, u"ACcbVid=КАНИСТРА"_s, u"AcCbBox=ПОЛИЭТИЛЕН"_s,
+              u"acbFunction=ДЛЯ ДВИГАТЕЛЕЙ"_s, u"cbNotMandat=[x]"_s, u"ACcbCountry=156: КИТАЙ (CN|CHN)"_s,
+              u"cbNoSert=[x]"_s, u"edSGR=СГР-1"_s, u"cbAutoRD=[x]"_s});
+        // The group lists no reasons of its own: the test gives the box one.
+        fluid->edOtkP->addItem(u"Письмо 1"_s);
+        fluid->edOtkP->setCurrentIndex(fluid->edOtkP->count() - 1);
+        fluids->accbSyrie->setCurrentIndex(0);
+        fluids->acOKPD->setCurrentIndex(0);
+        fluids->acbAkciz->setCurrentIndex(0);
+        QVERIFY(fluid->SaveModerationOne(1).contains(u"feed-3"_s));
+        QCOMPARE(catalogue.feeds().size(), 3);
+        QCOMPARE(
+            QString::fromUtf8(catalogue.feeds().at(0)),
+            u"[{\"gtin\":\"4600000000017\",\"moderation\":1,\"tnved\":\"9503004100\",\"brand\":\"Альфа\","
+            u"\"categories\":[237030],\"good_name\":\"Коляска для кукол Альфа, комбинированный, возраст от 3 "
+            u"лет, артикул A-12\",\"good_attrs\":[{\"attr_id\":12,\"attr_value\":\"КОЛЯСКА ДЛЯ КУКОЛ\"},"
+            u"{\"attr_id\":13914,\"attr_value\":\"A-12\",\"attr_value_type\":\"Артикул\"},"
+            u"{\"attr_id\":23823,\"attr_value\":\"ОТ 3 ЛЕТ\"},"
+            u"{\"attr_id\":2477,\"attr_value\":\"КОМБИНИРОВАННЫЙ\"},"
+            u"{\"attr_id\":2483,\"attr_value\":\"дерево, краска\"},"
+            u"{\"attr_id\":23513,\"attr_value\":\"СРОК СЛУЖБЫ\"},"
+            u"{\"attr_id\":23515,\"attr_value\":\"2\",\"attr_value_type\":\"г; лет\"},"
+            u"{\"attr_id\":3961,\"attr_value\":\"32.40.31.110\"},"
+            u"{\"attr_id\":15453,\"attr_value\":\"ЗАВОДНОЙ\"},"
+            u"{\"attr_id\":13933,\"attr_value\":\"9503004100\"},"
+            u"{\"attr_id\":2630,\"attr_value\":\"CN\"},"
+            u"{\"attr_id\":23557,\"attr_value\":\"ЕАЭС N RU Д-CN.01:::2024-05-06\"},"
+            u"{\"attr_id\":23811,\"attr_value\":\"ДА\"},"
+            u"{\"attr_id\":2503,\"attr_value\":\"ООО Завод\"}]}]"_s);
+        QCOMPARE(
+            QString::fromUtf8(catalogue.feeds().at(1)),
+            u"[{\"is_set\":1,\"gtin\":\"4600000000024\",\"moderation\":0,\"tnved\":\"9503004100\",\"brand\":"
+            u"\"Альфа\",\"good_name\":\"Коляска для кукол Альфа, комбинированный, возраст от 3 лет, артикул "
+            u"A-12\",\"set_gtins\":[{\"quantity\":2,\"gtin\":\"4600000000031\"},"
+            u"{\"quantity\":3,\"gtin\":\"4600000000048\"}],\"good_attrs\":[{\"attr_id\":23768,\"attr_value\":27}]}]"_s);
+        QCOMPARE(
+            QString::fromUtf8(catalogue.feeds().at(2)),
+            u"[{\"gtin\":\"4600000000017\",\"moderation\":1,\"tnved\":\"2710198200\",\"brand\":\"Альфа\","
+            u"\"categories\":[234522],\"good_name\":\"Масло моторное, Альфа, объем 4 "
+            u"л\",\"good_attrs\":[{\"attr_id\":2478,\"attr_value\":\"Масло моторное, Альфа, объем 4 л\"},"
+            u"{\"attr_id\":2504,\"attr_value\":\"Альфа\"},"
+            u"{\"attr_id\":12,\"attr_value\":\"МАСЛО МОТОРНОЕ\"},"
+            u"{\"attr_id\":13933,\"attr_value\":\"2710198200\"},"
+            u"{\"attr_id\":15837,\"attr_value\":\"М-8-В1₁\"},"
+            u"{\"attr_id\":2673,\"attr_value\":\"ДЛЯ ДВИГАТЕЛЕЙ\"},"
+            u"{\"attr_id\":2710,\"attr_value\":\"КАНИСТРА\"},"
+            u"{\"attr_id\":2713,\"attr_value\":\"ПОЛИЭТИЛЕН\"},"
+            u"{\"attr_id\":2483,\"attr_value\":\"Базовое масло, присадки\"},"
+            u"{\"attr_id\":15448,\"attr_value\":\"4\",\"attr_value_type\":\"л\"},"
+            u"{\"attr_id\":13796,\"attr_value\":\"640\"},"
+            u"{\"attr_id\":3961,\"attr_value\":\"19.20.29.111\"},"
+            u"{\"attr_id\":2630,\"attr_value\":\"CN\"},"
+            u"{\"attr_id\":23300,\"attr_value\":\"Письмо 1\",\"attr_value_type\":\"ДА\"}]}]"_s);
+        QCOMPARE(http.last().header("Authorization"), QByteArray("Bearer operator-token"));
+    }
+
+    // A fluid card of the catalogue (its good id in the editor) goes to moderation by its
+    // id, not as a new feed; the feed the catalogue opens for it is kept and its status
+    // told after the pause. An error of the answer is told instead.
+    void fluidCatalogueCardToModeration()
+    {
+        testsupport::FakeHttpService http;
+        FakeCatalogue catalogue(http);
+        http.replySequence(
+            u"GET"_s, u"/v3/feed-moderation"_s,
+            {testsupport::FakeResponse::json(json{{"result", {{"good_id", 777}, {"feed_id", "feed-9"}}}}),
+             testsupport::FakeResponse::json(
+                 json{{"result", {{"good_id", 777}, {"error", "Карточка в архиве"}}}})});
+        catalogue.setFeedStatus(u"feed-9"_s, json{{"status", "Processed"}});
+        home->pointHostAt(u"NationalCatalog"_s, http);
+        auto form = fluidCard({u"edGoodId=777"_s});
+        form->sbModerationOneClick();
+        QVERIFY(catalogue.feeds().isEmpty());
+        QCOMPARE(form->edFeed->text(), u"feed-9"_s);
+        QCOMPARE(prompt->texts().size(), 2);
+        QCOMPARE(prompt->texts().first(), u"Карточка c ID 777 успешно отправлена на модерацию"_s);
+        QCOMPARE(prompt->texts().last(), NK_ALL::FeedStatusText(u"feed-9"_s, u"operator-token"_s));
+        prompt->clearRecord();
+        form->edFeed->clear();
+        form->sbModerationOneClick();
+        QCOMPARE(prompt->texts(), QStringList{u"Карточка в архиве"_s});
+    }
+
+    // A bulk sending takes 500 cards at most: 501 data rows are refused before any
+    // other check; 500 go on to the next one.
+    void tableSizeLimit_data()
+    {
+        QTest::addColumn<QString>("group");
+        QTest::newRow("toys") << u"toys"_s;
+        QTest::newRow("fluids") << u"autofluids"_s;
+    }
+    void tableSizeLimit()
+    {
+        QFETCH(QString, group);
+        auto form = makeForm(group);
+        platform::StringGrid& g = *form->sgNK;
+        const QString tooMany =
+            u"Количество карточек в одном пакете не может превышать 500\r\nРазделите таблицу на части и попробуйте снова"_s;
+        g.setRowCount(502);
+        QVERIFY(!form->CheckTabNK());
+        QCOMPARE(prompt->texts(), QStringList{tooMany});
+        prompt->clearRecord();
+        g.setRowCount(501);
+        QVERIFY(!form->CheckTabNK());
+        QCOMPARE(prompt->texts().size(), 1);
+        QVERIFY(prompt->texts().first() != tooMany);
     }
 
     // The main window's header titles: only columns that are not hidden get one.

@@ -125,6 +125,8 @@ bool holds(const NkProfile::FeedCondition& c, const Looked& l)
     const auto any = [&](auto test) { return std::any_of(c.values.cbegin(), c.values.cend(), test); };
     if (c.kind == "present"_L1)
         return !text.isEmpty();
+    if (c.kind == "blank"_L1)
+        return text.isEmpty();
     if (c.kind == "prefix"_L1)
         return any([&](const QString& v) { return !v.isEmpty() && text.startsWith(v); });
     if (c.kind == "cardKind"_L1)
@@ -139,6 +141,15 @@ bool holds(const NkProfile::FeedCondition& c, const Looked& l)
             if (l.editor(name).trimmed().isEmpty())
                 return false;
         return true;
+    }
+    if (c.kind == "anyFilled"_L1) {
+        for (int col : c.cols)
+            if (!l.cell(col).trimmed().isEmpty())
+                return true;
+        for (const QString& name : c.editors)
+            if (!l.editor(name).trimmed().isEmpty())
+                return true;
+        return false;
     }
     if (c.kind == "word"_L1)
         return any([&](const QString& v) { return !v.isEmpty() && text.contains(v, Qt::CaseInsensitive); });
@@ -162,11 +173,11 @@ std::optional<ojson> formed(const NkProfile::Profile& p, const NkProfile::FeedAt
         return ojson(s(value));
     if (a.form == "constant"_L1)
         return ojson(s(a.constant));
-    if (a.form == "map"_L1) {
+    if (a.form == "map"_L1 || a.form == "mapOrSame"_L1) {
         const QHash<QString, QString> map = p.maps.value(a.map);
         const auto it = map.constFind(value.trimmed());
         if (it == map.constEnd())
-            return std::nullopt;
+            return a.form == "map"_L1 ? std::nullopt : std::optional<ojson>(ojson(s(value)));
         return ojson(s(it.value()));
     }
     if (a.form == "number"_L1) {

@@ -14,9 +14,10 @@ FeedCondition condition(const json& v)
     FeedCondition c;
     c.kind = text(o.value("kind", json()), "kind");
     // Besides the kinds the profile header tells: "noneOf" (the source's trimmed text
-    // is none of `values`).
-    static const QStringList kinds{u"present"_s,   u"prefix"_s, u"cardKind"_s, u"category"_s,
-                                   u"allFilled"_s, u"word"_s,   u"noneOf"_s,   u"ticked"_s};
+    // is none of `values`), "blank" (it is blank), "anyFilled" (a column of `cols` or an
+    // editor of `editors` is filled).
+    static const QStringList kinds{u"present"_s, u"prefix"_s, u"cardKind"_s, u"category"_s, u"allFilled"_s,
+                                   u"word"_s,    u"noneOf"_s, u"ticked"_s,   u"blank"_s,    u"anyFilled"_s};
     if (!kinds.contains(c.kind))
         refuse(u"if: неизвестное условие"_s);
     if (has(o, "col"))
@@ -115,7 +116,10 @@ void readFeed(const json& v, Profile& p)
             optional(a, "form", x.form);
             optional(a, "constant", x.constant);
             optional(a, "map", x.map);
-            static const QStringList forms{QString(), u"constant"_s, u"map"_s, u"number"_s, u"date"_s};
+            // Besides the forms the profile header tells: "mapOrSame" (the map's entry;
+            // none: the text as taken).
+            static const QStringList forms{QString(),      u"constant"_s, u"map"_s,
+                                           u"mapOrSame"_s, u"number"_s,   u"date"_s};
             if (!forms.contains(x.form))
                 refuse(u"form: неизвестная форма значения"_s);
             if (has(a, "if"))
