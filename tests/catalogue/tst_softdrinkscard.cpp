@@ -290,8 +290,8 @@ private slots:
         set["good_id"] = 2050002;
         set["is_set"] = true;
         set["identified_by"] = json::array({json{{"type", "gtin"}, {"value", "4600000000048"}}});
-        set["set_gtins"] = json::array(
-            {json{{"gtin", "04600000000024"}, {"quantity", 2}}, json{{"gtin", "04600000000031"}, {"quantity", 1}}});
+        set["set_gtins"] = json::array({json{{"gtin", "04600000000024"}, {"quantity", 2}},
+                                        json{{"gtin", "04600000000031"}, {"quantity", 1}}});
         catalogue->store().add(set);
         QVERIFY(form->GetOneTovarGS1(u"04600000000048"_s, 1));
         QCOMPARE(form->cbTovarGtin->currentText(), u"Набор"_s);

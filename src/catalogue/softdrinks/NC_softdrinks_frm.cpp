@@ -322,10 +322,11 @@ void TNC_softdrinks_frm::cbKodKatChange()
 void TNC_softdrinks_frm::clearCard()
 {
     for (const QString& name :
-         {u"acGtinBox"_s, u"ACcbCountry"_s, u"cbTipTNVed"_s, u"ACcbVid"_s, u"AcCbBox"_s, u"mmNK"_s,
-          u"edGoodId"_s, u"edVolume"_s, u"ACcbBrand"_s, u"mSostav"_s, u"cbKategor"_s, u"edMinT"_s, u"edMaxT"_s,
-          u"edMinWet"_s, u"edMaxWet"_s, u"edSpetial"_s, u"cbGmo"_s, u"mmRek"_s, u"cbChild"_s, u"cbAlt"_s,
-          u"edWidth"_s, u"edHeigh"_s, u"edDepth"_s, u"edVolum"_s, u"edBrutto"_s})
+         {u"acGtinBox"_s, u"ACcbCountry"_s, u"cbTipTNVed"_s, u"ACcbVid"_s,   u"AcCbBox"_s,
+          u"mmNK"_s,      u"edGoodId"_s,    u"edVolume"_s,   u"ACcbBrand"_s, u"mSostav"_s,
+          u"cbKategor"_s, u"edMinT"_s,      u"edMaxT"_s,     u"edMinWet"_s,  u"edMaxWet"_s,
+          u"edSpetial"_s, u"cbGmo"_s,       u"mmRek"_s,      u"cbChild"_s,   u"cbAlt"_s,
+          u"edWidth"_s,   u"edHeigh"_s,     u"edDepth"_s,    u"edVolum"_s,   u"edBrutto"_s})
         if (QWidget* w = control(name)) {
             const QSignalBlocker quiet(w);
             if (auto* box = qobject_cast<QComboBox*>(w); box && !box->isEditable())
