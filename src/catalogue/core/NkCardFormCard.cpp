@@ -163,7 +163,14 @@ void TNkCardForm::sbSaveGtinClick()
     if (!CheckKartNK())
         return;
     const NkProfile::CardCheck& c = m_profile.check;
-    const int gtinCol = m_profile.feed.colGtin;
+    // A row goes where the editors write it: a group whose working table also takes
+    // another layout (its attribute table) names the GTIN's cell in its row.
+    int gtinCol = m_profile.feed.colGtin;
+    for (const NkProfile::Cell& cell : m_profile.row.cells)
+        if (cell.editor == "acGtinBox"_L1) {
+            gtinCol = cell.col;
+            break;
+        }
     if (ModeNK != "AL"_L1) {
         const QString gtin = acGtinBox->currentText();
         for (int r = 1; r < sgNK->RowCount(); ++r)
@@ -504,8 +511,7 @@ void TNkCardForm::sbGenerateGTINClick()
     const QStringList gtins = gtinsOf(parsed);
     if (gtins.isEmpty()) {
         platform::prompt().showMessage(
-            QString(8, u' ') + jt::text(jt::member(*parsed, "result"), "error") +
-            u"\r\nНо Вы можете создавать технические карточки для перемаркировки"_s);
+            m_profile.text(u"oneGtinNoDrafts"_s).arg(jt::text(jt::member(*parsed, "result"), "error")));
         cbTovarGtin->setCurrentIndex(cbTovarGtin->findText(u"Техническая карточка"_s));
         cbTovarGtinSelect();
         writeTechGtin(true);

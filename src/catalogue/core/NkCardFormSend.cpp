@@ -160,26 +160,8 @@ bool TNkCardForm::CheckTabNK()
         box(m_profile.text(u"tooManyCards"_s));
         return false;
     }
-    for (int r = 1; r < rows; ++r) {
-        const QString kind = cell(f.colKind, r);
-        if (kind != kUnit && kind != kTech && kind != kKit)
-            return error(m_profile.text(u"noCardKind"_s), r);
-    }
-    for (int r = 1; r < rows; ++r)
-        if (KindToCategoryId(cell(f.colCategory, r).trimmed()).isEmpty())
-            return error(m_profile.text(u"badCategory"_s), r, cell(f.colCategory, r).trimmed());
-    for (int r = 1; r < rows; ++r)
-        if (cell(f.colCode, r).size() != 10)
-            return error(m_profile.text(u"codeLength"_s), r);
-    // New cards carry kind, colour and gender in capitals, as the lists hold them.
-    if (sgNK->ColCount() > f.colGoodId - 1)
-        for (int r = 1; r < rows; ++r)
-            if (cell(f.colGoodId, r).isEmpty())
-                for (int c : {f.colKindOfCard, f.colKindOfCard + 1, f.colKindOfCard + 2})
-                    sgNK->setCells(c, r, cell(c, r).trimmed().toUpper());
-    for (int r = 1; r < rows; ++r)
-        if (cell(f.colKindOfCard, r).trimmed() == f.notListed && cell(13, r).trimmed().isEmpty())
-            return error(m_profile.text(u"noOwnKind"_s), r);
+    if (t.rowChecks && !checkTableRows())
+        return false;
     sgNK->beginUpdate();
     for (int r = 0; r < rows; ++r)
         for (int c = 0; c < sgNK->ColCount(); ++c) {
@@ -205,6 +187,51 @@ bool TNkCardForm::CheckTabNK()
                              kOkCancel) != platform::ModalResult::OK)
             return false;
     }
+    if (t.rowChecks && !checkPermitDates())
+        return false;
+    return askForMissingGtins();
+}
+
+bool TNkCardForm::checkTableRows()
+{
+    const NkProfile::Feed& f = m_profile.feed;
+    const auto error = [this](QString text, int row, const QString& arg = {}) {
+        if (text.contains(u"%1"_s))
+            text = text.arg(arg);
+        MessageDlgCenter(text, platform::MsgType::Error, platform::Button::OK);
+        sgNK->setRow(row);
+        sgNK->setFocus();
+        return false;
+    };
+    const int rows = sgNK->RowCount();
+    const auto cell = [this](int col, int row) { return sgNK->Cells(col, row); };
+    for (int r = 1; r < rows; ++r) {
+        const QString kind = cell(f.colKind, r);
+        if (kind != kUnit && kind != kTech && kind != kKit)
+            return error(m_profile.text(u"noCardKind"_s), r);
+    }
+    for (int r = 1; r < rows; ++r)
+        if (KindToCategoryId(cell(f.colCategory, r).trimmed()).isEmpty())
+            return error(m_profile.text(u"badCategory"_s), r, cell(f.colCategory, r).trimmed());
+    for (int r = 1; r < rows; ++r)
+        if (cell(f.colCode, r).size() != 10)
+            return error(m_profile.text(u"codeLength"_s), r);
+    // New cards carry kind, colour and gender in capitals, as the lists hold them.
+    if (sgNK->ColCount() > f.colGoodId - 1)
+        for (int r = 1; r < rows; ++r)
+            if (cell(f.colGoodId, r).isEmpty())
+                for (int c : {f.colKindOfCard, f.colKindOfCard + 1, f.colKindOfCard + 2})
+                    sgNK->setCells(c, r, cell(c, r).trimmed().toUpper());
+    for (int r = 1; r < rows; ++r)
+        if (cell(f.colKindOfCard, r).trimmed() == f.notListed && cell(13, r).trimmed().isEmpty())
+            return error(m_profile.text(u"noOwnKind"_s), r);
+    return true;
+}
+
+bool TNkCardForm::checkPermitDates()
+{
+    const int rows = sgNK->RowCount();
+    const auto cell = [this](int col, int row) { return sgNK->Cells(col, row); };
     for (int r = 1; r < rows; ++r)
         for (const auto& [number, date, noDate, badDate] :
              {std::tuple{20, 21, m_profile.text(u"declarationNoDate"_s),
@@ -224,7 +251,7 @@ bool TNkCardForm::CheckTabNK()
                 return false;
             }
         }
-    return askForMissingGtins();
+    return true;
 }
 
 bool TNkCardForm::askForMissingGtins(const std::function<bool(int row)>& needsOne)
@@ -375,12 +402,14 @@ struct Posted
     QString feedId;
 };
 
-Posted postFeed(const QString& feed, const QString& token, int keepAlive)
+// A feed posted with an API key carries the key instead of the bearer token.
+Posted postFeed(const QString& feed, const QString& token, int keepAlive, const QString& apikey = {})
 {
     NK_ALL::Request r;
     r.method = u"POST"_s;
     r.url = Hosts::NationalCatalogue() + u"/v3/feed"_s;
-    r.auth = NK_ALL::Auth::Bearer;
+    r.auth = apikey.isEmpty() ? NK_ALL::Auth::Bearer : NK_ALL::Auth::ApiKeyElseBearer;
+    r.apikey = apikey;
     r.token = token;
     r.body = feed.toUtf8();
     r.keepAliveTimeout = keepAlive;
@@ -402,9 +431,9 @@ struct FeedTexts
 // Posts a built feed and keeps its id in `edFeed` and the feed file; returns the
 // message for the user.
 QString sendFeed(const NkProfile::Profile& profile, const QString& feed, const QString& token, int keepAlive,
-                 int moderation, const FeedTexts& t, QLineEdit& edFeed)
+                 int moderation, const FeedTexts& t, QLineEdit& edFeed, const QString& apikey = {})
 {
-    const Posted p = postFeed(feed, token, keepAlive);
+    const Posted p = postFeed(feed, token, keepAlive, apikey);
     if (p.code == 0 && !t.noAnswer.isEmpty())
         return t.noAnswer;
     if (p.code == 200 && p.text.isEmpty())
@@ -437,7 +466,7 @@ QString TNkCardForm::SaveModerationAll(int moderation)
                                  u"Черновики карточек товаров успешно созданы. Присвоен feed_id "_s,
                                  u"Карточки товаров успешно отправлены на модерацию. Присвоен feed_id "_s};
     return sendFeed(m_profile, built.document, host.token ? host.token() : QString(), 300, moderation, texts,
-                    *edFeed);
+                    *edFeed, m_profile.switches.tableFeedApiKey ? ApiKeyGS.trimmed() : QString());
 }
 
 QString TNkCardForm::SaveSetCards(int moderation)
@@ -539,7 +568,7 @@ void TNkCardForm::sbAllModerationClick()
 {
     pErr->hide();
     const NkProfile::Feed& f = m_profile.feed;
-    if (ModeNK == "TK"_L1) {
+    if (ModeNK == "TK"_L1 && m_profile.switches.groupFromCode) {
         for (int r = 1; r < sgNK->RowCount(); ++r)
             sgNK->setCells(f.colGroup, r, sgNK->Cells(f.colCode, r).left(4));
         sgNK->setCells(f.colGroup, 0, u"Группа ТН ВЭД"_s);

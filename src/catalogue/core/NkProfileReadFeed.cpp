@@ -14,9 +14,9 @@ FeedCondition condition(const json& v)
     FeedCondition c;
     c.kind = text(o.value("kind", json()), "kind");
     // Besides the kinds the profile header tells: "noneOf" (the source's trimmed text
-    // is none of `values`).
-    static const QStringList kinds{u"present"_s,   u"prefix"_s, u"cardKind"_s, u"category"_s,
-                                   u"allFilled"_s, u"word"_s,   u"noneOf"_s,   u"ticked"_s};
+    // is none of `values`), "ticked" and "unticked" (a switch of the editors).
+    static const QStringList kinds{u"present"_s, u"prefix"_s, u"cardKind"_s, u"category"_s, u"allFilled"_s,
+                                   u"word"_s,    u"noneOf"_s, u"ticked"_s,   u"unticked"_s};
     if (!kinds.contains(c.kind))
         refuse(u"if: неизвестное условие"_s);
     if (has(o, "col"))
@@ -173,6 +173,8 @@ void readTableCheck(const json& v, Profile& p)
             t.upperCols << integer(c, "upperCols", 0, 500);
     if (has(o, "ownKindCol"))
         t.ownKindCol = integer(o["ownKindCol"], "ownKindCol", -1, 500);
+    if (has(o, "rowChecks"))
+        t.rowChecks = boolean(o["rowChecks"], "rowChecks");
     p.tableCheck = t;
 }
 
