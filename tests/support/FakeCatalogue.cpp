@@ -151,9 +151,11 @@ FakeCatalogue::FakeCatalogue(FakeHttpService& http, std::shared_ptr<CardStore> s
         return FakeResponse::json(json{{"result", result}});
     });
     m_http.on(post, QStringLiteral("/v3/feed"), [this](const RecordedRequest& r) {
-        if (!bearer(r))
-            return errors(401, "Не авторизован");
+        // A feed goes with the participant's apikey or a bearer token.
+        const QString key = r.param(QStringLiteral("apikey"));
         std::lock_guard lock(m_mutex);
+        if (key.isEmpty() ? !bearer(r) : key != m_apikey || r.hasHeader("Authorization"))
+            return errors(401, "Не авторизован");
         m_feeds << r.body;
         if (!json::accept(r.body.toStdString()) || !json::parse(r.body.toStdString()).is_array())
             return errors(400, "Неверный формат фида");

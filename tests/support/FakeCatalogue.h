@@ -54,7 +54,8 @@ struct CardStore
 //   POST /v3/generate-gtins?quantity=n  {"result":{"drafts":[{"gtin"}…]}} or {"result":
 //        {"drafts":[],"error"}}; authorised by a bearer token xor "apikey" (both: 400)
 //   POST /v3/generate-gtins?exist=1     the free GTINs: {"result":{"drafts":[{"gtin"}…]}}
-//   POST /v3/feed                      {"result":{"feed_id"}}; the raw bodies are kept, and
+//   POST /v3/feed                      {"result":{"feed_id"}} (a bearer token or the apikey); the raw bodies
+//   are kept, and
 //        one that is no JSON array is answered 400
 //   GET  /v3/feed-moderation?good_id=  {"result":{"good_id"[,"error"]}} for a draft of the
 //        store (a card whose good_id it is) or one named by refuseModeration; 404 other ids
