@@ -23,6 +23,7 @@ void runLabelZintBench();
 void runLabelZint100kBench();
 void runStatusBench();
 void runPdfReadBench();
+void runStickersBench();
 void runXlsxBench();
 void runCodeDownloadBench();
 void runStartupBench();
@@ -33,6 +34,7 @@ void runAggregationBench();
 void runPackingBench();
 void runCardListBench();
 void runCardPublishBench();
+void runWaveListBench();
 void runIntroductionBench();
 void runIntroductionGrowthBench();
 void runCardBookBench();
@@ -71,6 +73,7 @@ const Mode kModes[] = {
     {"labelszint100k", "the same for 100,000 labels", bench::runLabelZint100kBench},
     {"status", "the status check of 100,000 codes against a fake operator", bench::runStatusBench},
     {"pdfread", "the codes read back from a 1,000-label PDF", bench::runPdfReadBench},
+    {"stickers", "a 1,000-page sticker PDF read and paired", bench::runStickersBench},
     {"xlsx", "workbooks written and read", bench::runXlsxBench},
     {"codedownload", "codes downloaded from a fake order station", bench::runCodeDownloadBench},
     {"startup", "the main window shown and painted, then the other windows created", bench::runStartupBench},
@@ -92,6 +95,8 @@ const Mode kModes[] = {
     {"introgrowth",
      "the introduction document at 75,000, 150,000 and 300,000 codes: time per code of each step",
      bench::runIntroductionGrowthBench},
+    {"wavelist", "the clothing waves' lists of 25,000 cards fetched in 25 pages, kept and shown",
+     bench::runWaveListBench},
     {"cardbook", "a 10,000-row, 32-column card workbook opened into the card table and saved",
      bench::runCardBookBench},
     {"withdrawal", "a 150,000-code priced withdrawal document and its file", bench::runWithdrawalBench},

@@ -32,6 +32,7 @@
 #include "catalogue/shoes/PodborTNVED.h"
 #include "catalogue/shoes/shoes_OpisanieFRM.h"
 #include "catalogue/softdrinks/NC_softdrinks_frm.h"
+#include "catalogue/softdrinks/softdrinks_OpisanieFRM.h"
 #include "catalogue/tires/NC_tires_frm.h"
 #include "catalogue/tires/tires_OpisanieFRM.h"
 #include "catalogue/toys/NC_toys_frm.h"
@@ -332,6 +333,7 @@ void createOtherForms()
     create(NC_softdrinks_frm);
     installCardForm(*NC_softdrinks_frm);
     create(softdrinks_OpisanieFRM);
+    installPicker(*softdrinks_OpisanieFRM, *NC_softdrinks_frm);
     create(FbsForm);
     // The exchange log is on from the start when its file exists.
     SUZ_Unit::initLogOption();

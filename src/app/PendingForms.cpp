@@ -53,9 +53,3 @@ Tfurslp_OpisanieFRM::Tfurslp_OpisanieFRM(QWidget* parent) : platform::TForm(pare
 {
     setObjectName(QStringLiteral("furslp_OpisanieFRM"));
 }
-
-Tsoftdrinks_OpisanieFRM* softdrinks_OpisanieFRM = nullptr;
-Tsoftdrinks_OpisanieFRM::Tsoftdrinks_OpisanieFRM(QWidget* parent) : platform::TForm(parent)
-{
-    setObjectName(QStringLiteral("softdrinks_OpisanieFRM"));
-}

@@ -89,12 +89,3 @@ public:
     explicit Tfurslp_OpisanieFRM(QWidget* parent = nullptr);
 };
 extern Tfurslp_OpisanieFRM* furslp_OpisanieFRM;
-
-// STAND-IN(the soft-drinks TN VED picker, src/catalogue/softdrinks): an empty hidden window.
-class Tsoftdrinks_OpisanieFRM : public platform::TForm
-{
-    Q_OBJECT
-public:
-    explicit Tsoftdrinks_OpisanieFRM(QWidget* parent = nullptr);
-};
-extern Tsoftdrinks_OpisanieFRM* softdrinks_OpisanieFRM;

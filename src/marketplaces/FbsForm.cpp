@@ -120,6 +120,9 @@ void TFbsForm::build()
     shapka->setContentsMargins(0, 0, 0, 0);
     SpeedButton12 = button(pShapka, "SpeedButton12", u"Загрузить из файла"_s);
     SpeedButton13 = button(pShapka, "SpeedButton13", QString());
+    // Kept as the window has them, hidden: nothing shows them.
+    SpeedButton12->hide();
+    SpeedButton13->hide();
     lbShapka = label(pShapka, "lbShapka", QString());
     INN_CZ = edit(pShapka, "INN_CZ");
     INN_CZ->setReadOnly(true);
@@ -223,6 +226,8 @@ void TFbsForm::build()
     dates->addRow(u"Склад:"_s, cbWarehouse);
     edWarehouseId = edit(gbDate, "edWarehouseId");
     edWarehouseId->hide();
+    cbTask = list(gbDate, "cbTask");
+    cbTask->hide();
     gbMod = group(tsSettings, "gbMod", u"Места осуществления деятельности (МОД)"_s);
     auto* mod = new QFormLayout(gbMod);
     acbFias = list(gbMod, "acbFias", {}, true);
@@ -243,6 +248,9 @@ void TFbsForm::build()
     modButtons->addStretch();
     mod->addRow(modButtons);
     gbPrintSticker = group(tsSettings, "gbPrintSticker", u"Настройки печати этикеток"_s);
+    auto* printSticker = new QFormLayout(gbPrintSticker);
+    cbStickerSize = list(gbPrintSticker, "cbStickerSize", {u"58x40"_s, u"40x30"_s});
+    printSticker->addRow(u"Размер стикера: "_s, cbStickerSize);
     auto* apiColumn = new QVBoxLayout;
     apiColumn->addWidget(gbApiOZON);
     apiColumn->addWidget(gbApiWB);
@@ -388,6 +396,8 @@ void TFbsForm::build()
     connect(SpeedButton3, &QPushButton::clicked, this,
             platform::guarded([this](bool) { SpeedButton3Click(); }));
     buildScanner();
+    buildTemplateGrid();
+    buildLabels();
 }
 
 bool TFbsForm::isOzon() const
@@ -471,7 +481,8 @@ void TFbsForm::FormClose()
             if (!value.isEmpty())
                 WriteBaseSetting(name, value);
     }
-    // STAND-IN(the template work): the template's codes are offered to the main window there.
+    if (FbsUnit::Unit.GridMode == FbsUnit::Grid::FBS)
+        CarryCodesToMain();
 }
 
 void TFbsForm::cbViborMPSelect()

@@ -197,6 +197,46 @@ public:
     void nClearOzonClick();
     // "Шаблон заполнения КИЗ": the listed postings into the code template workbook.
     void sbSaveXlsxClick();
+    // ---- assembly templates and sticker files
+    // "Открыть шаблон загрузки": the marketplace's assembly template into sgFbs.
+    void sbOpenExcelClick();
+    // The first sheet of the workbook into sgFbs (at most 10 columns); false when it
+    // cannot be read.
+    bool LoadTemplateXlsx(const QString& fileName);
+    // The loaded template checked, numbered and made ready for its stickers; false
+    // (the grid emptied) when its headings are not the marketplace's.
+    bool PrepareTemplate();
+    // "Открыть файл со стикерами": the sticker PDF read and paired with the rows.
+    void sbOpenPdfClick();
+    // The sticker numbers and QR codes of the PDF paired with the template rows; the
+    // grid keeps what it held when the file cannot be read or does not pair.
+    bool ReadStickerFile(const QString& pdf);
+    // The sticker numbers matched to the rows: three columns appended (number, QR
+    // text, status); false when they were declined or there are none.
+    bool MatchStickerNumbers(const QStringList& numbers);
+    // "Сохранить шаблон": the filled template into a workbook.
+    void sbSaveShablonClick();
+    bool SaveTemplate(const QString& fileName);
+    // On closing in template mode: the scanned Wildberries codes offered to the main
+    // window's code grid.
+    void CarryCodesToMain();
+    // ---- stickers and package labels
+    // "Скачать стикеры": the labels of the marked postings. OZON builds a PDF of
+    // package labels in a label task, polled by tmrTicket once per tick until it is
+    // "completed"; ThPdf then fetches the file into "!OZON!".
+    void sbSaveStickerClick();
+    void tmrTicketTimer();
+    // The OZON label file named in edPdfPath read into sgFbs for the marked postings.
+    void edPdfPathChange();
+    // A Wildberries sticker stored in `wb_cz`, inserted or updated by its task; false
+    // after the message.
+    bool SaveWbStickerToBase(const QString& orderId, const QString& sticker, const QString& png,
+                             const QString& inn, const QString& qrZakaz);
+    // ThPdf's two ends, on the window's thread.
+    void labelFileSaved(const QString& path);
+    void labelDownloadFailed(const QString& why);
+    // Opens a saved label file with the program the system has for it; tests record it.
+    std::function<void(const QString&)> openWithShell;
     // The pauses between the steps of the exemplar chain; tests record them.
     std::function<void(int)> pause;
 
@@ -246,6 +286,10 @@ public:
     QWidget* pNewPostawkaOZ = nullptr;
     QPushButton* sbNewPostawkaOZ = nullptr;
     QWidget* pSaveSticker = nullptr;
+    QPushButton* sbSaveSticker = nullptr; // "Скачать стикеры"
+    QComboBox* cbTask = nullptr;          // the label tasks, hidden
+    class QTimer* tmrTicket = nullptr;
+    QComboBox* cbStickerSize = nullptr; // "58x40" or "40x30"
     QWidget* pSaveXlsx = nullptr;
     QPushButton* sbSaveXlsx = nullptr;
     QWidget* pKizOzon = nullptr;
@@ -354,6 +398,13 @@ private:
     // pAction (and pVivod in the ready and delivery lists) after the codes changed.
     void showCodeActions();
     void buildScanner();
+    void buildTemplateGrid();
+    void buildLabels();
+    // True when an order row is marked, or all were marked after asking.
+    bool anyRowMarked();
+    // The PNG stickers of the marked Wildberries tasks into `wb_cz` and the list.
+    void wbStickers(const QStringList& marked);
+    void fitTemplateColumns();
 
     std::unique_ptr<FbsUnit::MarketBase> m_ozonBase;
     std::unique_ptr<FbsUnit::MarketBase> m_wbBase;

@@ -131,13 +131,13 @@ void TFbsForm::buildPostingStrip()
     pCheckAll->show();
     sbNewPostawkaOZ = button(pKnopki, "sbNewPostawkaOZ", u"Собрать заказы"_s);
     pNewPostawkaOZ = panel(pKnopki, "pNewPostawkaOZ", sbNewPostawkaOZ);
-    // STAND-IN(the sticker and code-check work): their panels are shown and hidden with
-    // the lists; their buttons wait, disabled, for that work.
-    QPushButton* sbSaveSticker = button(pKnopki, "sbSaveSticker", u"Скачать стикеры"_s);
+    // STAND-IN(the code-check work): their panels are shown and hidden with the lists;
+    // their buttons wait, disabled, for that work.
+    sbSaveSticker = button(pKnopki, "sbSaveSticker", u"Скачать стикеры"_s);
     sbSaveXlsx = button(pKnopki, "sbSaveXlsx", u"Шаблон заполнения КИЗ"_s);
     QPushButton* sbAction = button(pKnopki, "sbAction", u"Работа с КИЗ"_s);
     QPushButton* sbVivod = button(pKnopki, "sbVivod", u"Проверить КИЗ в ЧЗ"_s);
-    for (QPushButton* waiting : {sbSaveSticker, sbAction, sbVivod})
+    for (QPushButton* waiting : {sbAction, sbVivod})
         waiting->setEnabled(false);
     pSaveSticker = panel(pKnopki, "pSaveSticker", sbSaveSticker);
     pSaveXlsx = panel(pKnopki, "pSaveXlsx", sbSaveXlsx);

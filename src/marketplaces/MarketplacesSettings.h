@@ -8,6 +8,8 @@ using Key = AppSettings::Key;
 
 // [Application] PathWB: the folder of the last Wildberries document opened.
 inline constexpr Key PathWB{"Application", "PathWB", ""};
+// [Application] PathFBS: the folder of the last assembly template or sticker file.
+inline constexpr Key PathFBS{"Application", "PathFBS", ""};
 
 } // namespace MarketplacesSettings
 

@@ -118,6 +118,36 @@ struct CloseDocument
 };
 using Document = std::unique_ptr<PdfPages::Document, CloseDocument>;
 
+// Runs `page` on every page of the PDF, the pages shared among all cores: each
+// worker opens the file itself (a document is not to be shared between threads) and
+// takes the next page not yet taken. Tells which pages were done.
+template <typename PageWork>
+std::vector<char> eachPage(const PdfPages::Api* pdf, const QString& path, int pages,
+                           const std::atomic_bool* cancel, const PageWork& page)
+{
+    std::vector<char> done(size_t(std::max(0, pages)), 0);
+    std::atomic_int next{0};
+    const auto work = [&] {
+        const Document own(pdf->open(path), CloseDocument{pdf});
+        if (!own)
+            return;
+        for (int p = next++; p < pages; p = next++) {
+            if (cancel && cancel->load())
+                return;
+            page(own.get(), p);
+            done[size_t(p)] = 1;
+        }
+    };
+    const int workers = std::clamp(QThread::idealThreadCount(), 1, std::max(1, pages));
+    std::vector<std::thread> threads;
+    for (int i = 1; i < workers; ++i)
+        threads.emplace_back(work);
+    work();
+    for (std::thread& t : threads)
+        t.join();
+    return done;
+}
+
 } // namespace
 
 void setModuleFolders(std::optional<QStringList> folders)
@@ -154,38 +184,62 @@ ReadResult readPdf(const QString& path, int dpi, const std::atomic_bool* cancel)
     result.pages = pdf->pageCount(doc.get());
     doc.reset();
 
-    // Pages are independent: each worker opens the file itself (a document is not to
-    // be shared between threads) and takes the next page not yet taken; the codes are
-    // gathered per page and joined in page order.
     std::vector<QStringList> perPage(size_t(std::max(0, result.pages)));
-    std::vector<char> read(perPage.size(), 0);
-    std::atomic_int next{0};
     std::atomic_int lookedAgain{0};
-    const auto work = [&] {
-        const Document own(pdf->open(path), CloseDocument{pdf});
-        if (!own)
-            return;
-        for (int p = next++; p < result.pages; p = next++) {
-            if (cancel && cancel->load())
-                return;
+    const std::vector<char> read =
+        eachPage(pdf, path, result.pages, cancel, [&](PdfPages::Document* own, int p) {
             bool again = false;
-            perPage[size_t(p)] = pdf->readPage(own.get(), p, dpi, &again);
-            read[size_t(p)] = 1;
+            perPage[size_t(p)] = pdf->readPage(own, p, dpi, &again);
             if (again)
                 ++lookedAgain;
-        }
-    };
-    const int workers = std::clamp(QThread::idealThreadCount(), 1, std::max(1, result.pages));
-    std::vector<std::thread> threads;
-    for (int i = 1; i < workers; ++i)
-        threads.emplace_back(work);
-    work();
-    for (std::thread& t : threads)
-        t.join();
+        });
     // A cancelled read keeps the pages before the first one not read.
     for (size_t p = 0; p < perPage.size() && read[p]; ++p)
         result.texts << perPage[p];
     result.pagesLookedAgain = lookedAgain.load();
+    result.ok = true;
+    return result;
+}
+
+StickerFile readStickers(const QString& path, int dpi)
+{
+    StickerFile result;
+    QString moduleError;
+    const PdfPages::Api* pdf = pdfModule(&moduleError);
+    if (!pdf) {
+        result.error = readerError();
+        result.noReader = true;
+        return result;
+    }
+    Document doc(pdf->open(path), CloseDocument{pdf});
+    if (!doc) {
+        result.error = QString::fromLatin1(kUnreadable);
+        return result;
+    }
+    result.pages = pdf->pageCount(doc.get());
+    doc.reset();
+    std::vector<QString> texts(size_t(std::max(0, result.pages)));
+    std::vector<QStringList> codes(texts.size());
+    const std::vector<char> done =
+        eachPage(pdf, path, result.pages, nullptr, [&](PdfPages::Document* own, int p) {
+            texts[size_t(p)] = pdf->pageText(own, p);
+            codes[size_t(p)] = pdf->readQrPage(own, p, dpi);
+        });
+    if (std::find(done.begin(), done.end(), 0) != done.end()) {
+        result.error = QString::fromLatin1(kUnreadable);
+        return result;
+    }
+    for (size_t p = 0; p < texts.size(); ++p) {
+        // The extractor ends a page with a form feed of its own: one is put back below.
+        QString page = texts[p];
+        page.remove(QChar(12));
+        page.replace(u"\r\n"_s, u"\n"_s);
+        page.replace(u'\n', u"\r\n"_s);
+        if (!page.isEmpty() && !page.endsWith(u"\r\n"_s))
+            page += u"\r\n"_s;
+        result.text += page + QChar(12);
+        result.qrTexts << codes[p];
+    }
     result.ok = true;
     return result;
 }

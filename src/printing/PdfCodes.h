@@ -36,6 +36,25 @@ struct ReadResult
 // Safe on any thread; `cancel`, when given and set, stops after the current page.
 ReadResult readPdf(const QString& path, int dpi, const std::atomic_bool* cancel = nullptr);
 
+// A sticker file as the marketplaces export it, one sticker per page.
+struct StickerFile
+{
+    bool ok = false;
+    QString error; // the reader's text when !ok
+    bool noReader = false;
+    int pages = 0;
+    // The pages' text laid out as printed: "\r\n" at the end of every line and a form
+    // feed after every page.
+    QString text;
+    // Every QR code of every page, in page order (top to bottom, then left to right
+    // on a page).
+    QStringList qrTexts;
+};
+
+// Reads the text and the QR codes of every page of a sticker PDF, the pages shared
+// among all cores. Safe on any thread.
+StickerFile readStickers(const QString& path, int dpi = 150);
+
 // Empty when PDF files can be read; otherwise why not (the module that reads them
 // could not be loaded), so that an import can say so before it clears anything.
 QString readerError();

@@ -11,7 +11,7 @@
 namespace PdfPages {
 
 // Raised whenever the table or what its functions do changes.
-inline constexpr int kVersion = 2;
+inline constexpr int kVersion = 3;
 
 // An open PDF, owned by the module; one thread's at a time.
 struct Document;
@@ -31,6 +31,12 @@ struct Api
     // tells whether the one look at the whole page missed a symbol, so that the page
     // was looked at again piece by piece.
     QStringList (*readPage)(Document* document, int page, int dpi, bool* lookedAgain);
+    // The text of page `page` laid out as printed (columns kept by blanks, lines as
+    // on the page), lines ending in "\n"; empty when the page has none.
+    QString (*pageText)(Document* document, int page);
+    // Every QR code of page `page` rendered at `dpi`, top to bottom and then left to
+    // right: its text (UTF-8 decoded). Empty when the page cannot be rendered.
+    QStringList (*readQrPage)(Document* document, int page, int dpi);
 };
 
 // The module's one exported function, with C linkage: its table.

@@ -217,6 +217,26 @@ private slots:
         QCOMPARE(lastFeed(), golden(u"table"_s));
     }
 
+    // With the participant's key the table goes with it and without the token; one
+    // card always goes with the token.
+    void theTableGoesWithTheKey()
+    {
+        catalogue->setApiKey(u"key-1"_s);
+        form->ApiKeyGS = u"key-1"_s;
+        table({bicycleRow()});
+        QCOMPARE(form->SaveModerationAll(1),
+                 u"Карточки товаров успешно отправлены на модерацию. Присвоен feed_id feed-1"_s);
+        const testsupport::RecordedRequest byTable = http->requests().last();
+        QCOMPARE(byTable.param(u"apikey"_s), u"key-1"_s);
+        QVERIFY(!byTable.hasHeader("Authorization"));
+        editors(u"8712"_s);
+        QVERIFY(form->SaveModerationOne(1).startsWith(u"Карточка товара успешно создана"_s));
+        const testsupport::RecordedRequest byCard = http->requests().last();
+        QCOMPARE(byCard.path, u"/v3/feed"_s);
+        QCOMPARE(byCard.param(u"apikey"_s), QString());
+        QCOMPARE(byCard.header("Authorization"), QByteArray("Bearer operator-token"));
+    }
+
     // ---- the check before a table is sent
 
     void tableCheckRefuses_data()

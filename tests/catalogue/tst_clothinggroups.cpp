@@ -19,6 +19,7 @@
 #include <QDateEdit>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QSpinBox>
 #include <QTabWidget>
 #include <QTimeEdit>
@@ -249,6 +250,72 @@ private slots:
         QCOMPARE(again->cboxApiKey->isChecked(), keyKept);
     }
 
+    // The page as each wave shows it: its own label of the portion, the times of day
+    // on the third wave only, the protection switch on the fourth only.
+    void settingsPageTexts_data()
+    {
+        QTest::addColumn<QString>("group");
+        QTest::addColumn<QString>("countLabel");
+        QTest::newRow("lp3v") << u"lp3v"_s << u"Количество карточек в запросе  реквизитов:"_s;
+        QTest::newRow("lp4v") << u"lp4v"_s << u"Количество карточек в запросе получения реквизитов:"_s;
+    }
+    void settingsPageTexts()
+    {
+        QFETCH(QString, group);
+        QFETCH(QString, countLabel);
+        auto form = makeForm(group);
+        QStringList labels;
+        for (const QLabel* l : form->tsSettings->findChildren<QLabel*>())
+            labels << l->text();
+        QVERIFY2(labels.contains(countLabel), qPrintable(labels.join(u'|')));
+        const bool fourth = group == "lp4v"_L1;
+        QCOMPARE(form->dtpStartTime->isHidden(), fourth);
+        QCOMPARE(form->dtpStopTime->isHidden(), fourth);
+        QCOMPARE(form->switches.contains(u"cbKontrol"_s), fourth);
+        QCOMPARE(form->udKolGs->minimum(), 1);
+        QCOMPARE(form->udKolGs->maximum(), 25);
+        QCOMPARE(form->sbSaveGS->text(), u"Сохранить настройки"_s);
+        QCOMPARE(form->sbDefaultGS->text(), u"Стандартные настройки"_s);
+        form->resize(900, 700);
+        form->show();
+        form->sbSettingsGSClick();
+        testsupport::screenshot(form.get(), u"settings_"_s + group + u".png"_s);
+    }
+
+    // A key edit cleared and saved: the third wave forgets the key, the fourth keeps
+    // the stored one in use. A stored date that is no date opens the page at the
+    // first day of 2020 (the stop at today) instead of stopping it.
+    void clearedKeyAndBadDatesOnThePage_data()
+    {
+        QTest::addColumn<QString>("group");
+        QTest::addColumn<bool>("keyKept");
+        QTest::newRow("lp3v") << u"lp3v"_s << false;
+        QTest::newRow("lp4v") << u"lp4v"_s << true;
+    }
+    void clearedKeyAndBadDatesOnThePage()
+    {
+        QFETCH(QString, group);
+        QFETCH(bool, keyKept);
+        const bool fourth = group == "lp4v"_L1;
+        store(u"apikeyGS"_s, u"key-42"_s);
+        store(fourth ? u"dateStartGS4"_s : u"dateStartGS"_s, u"31.02.2020"_s);
+        store(fourth ? u"dateStopGS4"_s : u"dateStopGS"_s, u"завтра"_s);
+        auto form = makeForm(group);
+        form->FormActivate();
+        form->sbSettingsGSClick();
+        QCOMPARE(form->dtpStartGS->date(), QDate(2020, 1, 1));
+        QCOMPARE(form->dtpStopGS->date(), QDate::currentDate());
+        QVERIFY(form->cboxApiKey->isChecked());
+        form->edApiKey->clear();
+        form->sbSaveGSClick();
+        QCOMPARE(stored(u"apikeyGS"_s), keyKept ? u"key-42"_s : QString());
+        QCOMPARE(form->ApiKeyGS, keyKept ? u"key-42"_s : QString());
+        form->sbSettingsGSClick();
+        QCOMPARE(form->cboxApiKey->isChecked(), keyKept);
+        QCOMPARE(form->edApiKey->isHidden(), !keyKept);
+        QCOMPARE(form->edApiKey->echoMode(), QLineEdit::Password);
+    }
+
     // A date-window key the settings table does not hold is refused with the file.
     void profileDateKeysMustBeKnown_data()
     {
@@ -285,6 +352,49 @@ private slots:
         form->sbSaveGSClick();
         QCOMPARE(stored(u"ControlNK"_s), u"0"_s);
         QVERIFY(!makeForm(u"lp3v"_s)->switches.contains(u"cbKontrol"_s));
+    }
+
+    // The session window's list of a wave's cards: the name column always titled, the
+    // kind (3 to 7) unless hidden, the country (8 on) only when wider than 10 pixels;
+    // the empty ones stay hidden.
+    void sessionListTitles_data()
+    {
+        QTest::addColumn<QString>("group");
+        QTest::newRow("lp3v") << u"lp3v"_s;
+        QTest::newRow("lp4v") << u"lp4v"_s;
+    }
+    void sessionListTitles()
+    {
+        QFETCH(QString, group);
+        auto form = makeForm(group);
+        platform::StringGrid grid;
+        grid.setColCount(17);
+        grid.setRowCount(2);
+        grid.setRows(1, {u"1"_s, u"04601234567890"_s, QString(), u"Бренд"_s, QString(), u"A-1"_s, u"СИНИЙ"_s,
+                         u"48"_s, u"МУЖСКОЙ"_s, u"Хлопок"_s, u"4203300000"_s, u"4203"_s, QString(), u"RU"_s,
+                         kInn, u"Опубликована"_s, u"Единица товара"_s});
+        form->TitleSUZGrid(grid);
+        const QStringList titles{u"№"_s,
+                                 u"GTIN"_s,
+                                 u"Наименование товара"_s,
+                                 u"Бренд"_s,
+                                 QString(),
+                                 u"Артикул/Модель"_s,
+                                 u"Цвет"_s,
+                                 u"Размер"_s,
+                                 u"Целевой пол"_s,
+                                 u"Состав изделия"_s,
+                                 u"ТН ВЭД"_s,
+                                 u"Гр.ТН ВЭД"_s,
+                                 QString(),
+                                 u"Country"_s,
+                                 u"ИНН произв."_s,
+                                 u"Статус"_s,
+                                 u"Тип карточки"_s};
+        QCOMPARE(grid.Rows(0), titles);
+        for (int col : {4, 12})
+            QCOMPARE(grid.ColWidths(col), -1);
+        QVERIFY(grid.ColWidths(2) > 10);
     }
 
     // ---- the card list
@@ -335,6 +445,129 @@ private slots:
             QVERIFY(!log.contains(apikey));
     }
 
+    // Each bulk request of the form is authorised as the group says: the GTIN
+    // generation and the publication documents by the participant's key when there
+    // is one, the table's feed so only on the fourth wave, the drafts sent to
+    // moderation and the signed publication always by the operator's token.
+    void requestsCarryTheKeyOrTheToken_data()
+    {
+        QTest::addColumn<QString>("group");
+        QTest::addColumn<QString>("request");
+        QTest::addColumn<QString>("apikey");
+        QTest::addColumn<bool>("keyed");
+        const QString key = u"secret-key-314159"_s;
+        for (const QString& g : kGroups) {
+            const QByteArray n = g.toLatin1();
+            for (const QString& request : {u"generate"_s, u"feed"_s, u"moderation"_s, u"publication"_s}) {
+                const QByteArray row = n + ' ' + request.toLatin1();
+                const bool takesKey = request == "generate"_L1 || request == "publication"_L1 ||
+                                      (request == "feed"_L1 && g == "lp4v"_L1);
+                QTest::newRow(row + " token") << g << request << QString() << false;
+                QTest::newRow(row + " key") << g << request << key << takesKey;
+            }
+        }
+    }
+    void requestsCarryTheKeyOrTheToken()
+    {
+        QFETCH(QString, group);
+        QFETCH(QString, request);
+        QFETCH(QString, apikey);
+        QFETCH(bool, keyed);
+        catalogue->setApiKey(apikey);
+        catalogue->addSamples();
+        auto form = makeForm(group);
+        form->FormActivate();
+        form->ApiKeyGS = apikey;
+        QString path;
+        SUZ_Unit::setLogEnabled(true);
+        if (request == "generate"_L1) {
+            catalogue->setDrafts({u"04601234567890"_s});
+            QCOMPARE(form->GenerateGtin(5).code, 200);
+            path = u"/v3/generate-gtins"_s;
+            QVERIFY(http->last().query.startsWith(u"quantity=5"_s));
+        } else if (request == "feed"_L1) {
+            form->ModeNK = u"NABOR"_s;
+            form->sgNK->setColCount(7);
+            form->sgNK->setRowCount(2);
+            form->sgNK->setRows(0, form->profile().layouts.value(u"NABOR"_s).titles);
+            form->sgNK->setRows(1, {u"4601111111118"_s, u"Набор «Двойка»"_s, u"Бренд"_s, u"4203300000"_s,
+                                    u"Две пары"_s, u"4602222222226"_s, u"2"_s});
+            QCOMPARE(form->SaveSetCards(0),
+                     u"Черновики карточек наборов успешно созданы. Присвоен feed_id feed-1"_s);
+            path = u"/v3/feed"_s;
+            // The body travels as UTF-8.
+            QVERIFY(QString::fromUtf8(catalogue->feeds().last()).contains(u"Набор «Двойка»"_s));
+        } else if (request == "moderation"_L1) {
+            form->ModeNK = u"AL"_s;
+            form->sgNK->setColCount(8);
+            form->sgNK->setRowCount(2);
+            form->sgNK->setCells(5, 1, u"Черновик"_s);
+            form->sgNK->setCells(6, 1, u"1040323"_s);
+            form->sbAllModerationClick();
+            QCOMPARE(prompt->texts().value(0),
+                     u"Карточки товаров успешно отправлены на модерацию\r\n1040323\r\n"_s);
+            path = u"/v3/feed-moderation"_s;
+        } else {
+            list(*form, sharedGoods(1));
+            form->host.sign = [](const QByteArray&) { return u"c2lnbmF0dXJl"_s; };
+            form->sbSignAllClick();
+            path = u"/v3/feed-product-document"_s;
+            // The signed documents go back with the token and their encoding header.
+            testsupport::RecordedRequest sign;
+            for (const testsupport::RecordedRequest& r : http->requests())
+                if (r.path == "/v3/feed-product-sign-pkcs"_L1)
+                    sign = r;
+            QCOMPARE(sign.path, u"/v3/feed-product-sign-pkcs"_s);
+            QCOMPARE(sign.header("Authorization"), QByteArray("Bearer operator-token"));
+            QCOMPARE(sign.header("Content-encoding"), QByteArray("base64"));
+            QVERIFY(sign.param(u"apikey"_s).isEmpty());
+            // The document is signed and sent back byte for byte as the catalogue gave it.
+            const json upload = json::parse(catalogue->uploads().last().toStdString());
+            const std::string goodId = upload.at(0).at("goodId").get<std::string>();
+            const QByteArray xml = QByteArray::fromBase64(
+                QByteArray::fromStdString(upload.at(0).at("base64Xml").get<std::string>()));
+            QVERIFY(!xml.isEmpty());
+            QCOMPARE(xml, catalogue->documentOf(QString::fromStdString(goodId)));
+        }
+        SUZ_Unit::setLogEnabled(false);
+        QList<testsupport::RecordedRequest> sent;
+        for (const testsupport::RecordedRequest& r : http->requests())
+            if (r.path == path)
+                sent << r;
+        QCOMPARE(sent.size(), 1);
+        QCOMPARE(sent[0].param(u"apikey"_s), keyed ? apikey : QString());
+        QCOMPARE(sent[0].query.endsWith(u"apikey="_s + apikey), keyed);
+        QCOMPARE(sent[0].header("Authorization"), keyed ? QByteArray() : QByteArray("Bearer operator-token"));
+        // Neither the key nor the token reaches the exchange log; the drafts sent to
+        // moderation are not logged at all.
+        const QString log = platform::fromCp1251(home->read(u"GridLog.txt"_s));
+        QCOMPARE(log.contains(path + u'?') || log.contains(path + u"\r\n"_s), request != "moderation"_L1);
+        QVERIFY(!log.contains(u"operator-token"_s));
+        QVERIFY(!log.contains(u"secret-key"_s));
+    }
+
+    // The texts of result codes are the catalogue's on every clothing form.
+    void resultTexts_data()
+    {
+        QTest::addColumn<QString>("group");
+        QTest::addColumn<int>("code");
+        QTest::addColumn<QString>("text");
+        for (const QString& g : kGroups) {
+            const QByteArray n = g.toLatin1();
+            QTest::newRow(n + " 0") << g << 0 << u"Запрос не отправлен. Проверьте доступность интернета"_s;
+            QTest::newRow(n + " 401") << g << 401 << u"Не авторизован, в запросе отсутствует apikey/token"_s;
+            QTest::newRow(n + " 413") << g << 413 << u"Размер запроса превышает лимит"_s;
+            QTest::newRow(n + " 418") << g << 418 << u"Не известная ошибка"_s;
+        }
+    }
+    void resultTexts()
+    {
+        QFETCH(QString, group);
+        QFETCH(int, code);
+        QFETCH(QString, text);
+        QCOMPARE(makeForm(group)->HttpResultText(code), text);
+    }
+
     void listPagesFollowTheTotal_data() { addGroups(); }
     void listPagesFollowTheTotal()
     {
@@ -354,6 +587,61 @@ private slots:
         form->resize(1200, 760);
         form->show();
         testsupport::screenshot(form.get(), u"cardlist_"_s + group + u".png"_s);
+    }
+
+    // A list of cards of every heading a wave marks, and of headings it does not, over
+    // two pages: the wave's cards are all listed, in the catalogue's order, and no other.
+    void listHoldsEveryHeadingOfTheWave_data()
+    {
+        QTest::addColumn<QString>("group");
+        QTest::addColumn<QStringList>("foreign");
+        QTest::newRow("lp3v") << u"lp3v"_s << QStringList{u"6201100000"_s, u"6403990000"_s, u"6302100000"_s};
+        // Of 4203 and 6211 the fourth wave lists some codes only.
+        QTest::newRow("lp4v") << u"lp4v"_s
+                              << QStringList{u"6201100000"_s, u"4203100000"_s, u"6211329000"_s,
+                                             u"6111200000"_s};
+    }
+    void listHoldsEveryHeadingOfTheWave()
+    {
+        QFETCH(QString, group);
+        QFETCH(QStringList, foreign);
+        auto form = makeForm(group);
+        form->FormActivate();
+        const QStringList own = form->profile().views.tnVedGroups;
+        QVERIFY(own.size() >= 20);
+        const std::vector<json> goods = FakeCatalogue::goodsOfCodes(own + foreign, 1500);
+        QStringList kept;
+        for (const json& g : goods) {
+            const QString code = QString::fromStdString(g["tnved"].get<std::string>());
+            if (!foreign.contains(code))
+                kept << QString::fromStdString(g["gtin"].get<std::string>());
+        }
+        list(*form, goods);
+        QStringList offsets;
+        for (const testsupport::RecordedRequest& r : http->requests())
+            if (r.path == "/v4/product-list"_L1)
+                offsets << r.param(u"offset"_s);
+        QCOMPARE(offsets, (QStringList{u"0"_s, u"1000"_s}));
+        QCOMPARE(column(*form, 1), kept);
+        QCOMPARE(form->lbItog->text(), QString::number(kept.size()));
+    }
+
+    // Too many cards in the date window: the catalogue's words and the total, and the
+    // settings page opened to narrow the window.
+    void tooManyCardsOpenTheSettings_data() { addGroups(); }
+    void tooManyCardsOpenTheSettings()
+    {
+        QFETCH(QString, group);
+        auto form = makeForm(group);
+        form->FormActivate();
+        catalogue->setTooMany(25000);
+        list(*form, sharedGoods(1));
+        QCOMPARE(prompt->texts(),
+                 QStringList{
+                     u"Слишком много карточек в ответе\r\nКоличество Ваших карточек в Национальном "
+                     u"каталоге 25000\r\nИзмените диапазон дат запроса в настройках и повторите запрос"_s});
+        QCOMPARE(form->PageControl1->currentWidget(), form->tsSettings);
+        QCOMPARE(form->sgNK->RowCount(), 1);
     }
 
     void listKeepsTheGroupsHeadings_data()
@@ -400,17 +688,31 @@ private slots:
         QTest::addColumn<QString>("status");
         QTest::addColumn<QString>("one");
         QTest::addColumn<QString>("many");
+        QTest::addColumn<QString>("listed"); // the attribute views' detailed status
         for (const QString& g : kGroups) {
             const QByteArray n = g.toLatin1();
-            QTest::newRow(n + " published") << g << u"published"_s << u"Опубликована"_s << u"Опубликована"_s;
+            const bool wave = g != "lp"_L1;
+            QTest::newRow(n + " published")
+                << g << u"published"_s << u"Опубликована"_s << u"Опубликована"_s << u"Опубликована"_s;
             QTest::newRow(n + " two") << g << u"errors,notsigned"_s << u"Не известно"_s
-                                      << u"Требует изменений, Ожидает подписания"_s;
-            QTest::newRow(n + " none") << g << u"lost"_s << u"Не известно"_s << u"Неизвестный статус"_s;
+                                      << u"Требует изменений, Ожидает подписания"_s
+                                      << (wave ? u"Требует изменений; Ожидает подписания"_s
+                                               : u"Требует изменений, Ожидает подписания"_s);
+            // The views name a published card first.
+            QTest::newRow(n + " draft published")
+                << g << u"[\"draft\",\"published\"]"_s << u"Не известно"_s << u"Черновик, Опубликована"_s
+                << (wave ? u"Опубликована; Черновик"_s : u"Черновик, Опубликована"_s);
+            QTest::newRow(n + " none") << g << u"lost"_s << u"Не известно"_s << u"Неизвестный статус"_s
+                                       << (wave ? u"lost"_s : u"Неизвестный статус"_s);
         }
-        // The third wave names an archived card; the other waves' single status does not.
-        QTest::newRow("lp archived") << u"lp"_s << u"archived"_s << u"Не известно"_s << u"В архиве"_s;
-        QTest::newRow("lp3v archived") << u"lp3v"_s << u"archived"_s << u"В архиве"_s << u"В архиве"_s;
-        QTest::newRow("lp4v archived") << u"lp4v"_s << u"archived"_s << u"Не известно"_s << u"В архиве"_s;
+        // The third wave names an archived card; the other waves' single status does not,
+        // nor does the fourth wave's detailed status of the views.
+        QTest::newRow("lp archived") << u"lp"_s << u"archived"_s << u"Не известно"_s << u"В архиве"_s
+                                     << u"В архиве"_s;
+        QTest::newRow("lp3v archived")
+            << u"lp3v"_s << u"archived"_s << u"В архиве"_s << u"В архиве"_s << u"В архиве"_s;
+        QTest::newRow("lp4v archived")
+            << u"lp4v"_s << u"archived"_s << u"Не известно"_s << u"В архиве"_s << u"archived"_s;
     }
     void statusTexts()
     {
@@ -418,9 +720,36 @@ private slots:
         QFETCH(QString, status);
         QFETCH(QString, one);
         QFETCH(QString, many);
+        QFETCH(QString, listed);
         auto form = makeForm(group);
         QCOMPARE(form->CardStatusText(status), one);
         QCOMPARE(form->CardStatusesText(status), many);
+        QCOMPARE(form->CardStatusesList(status), listed);
+    }
+
+    // The working table's titles: the fourth wave leaves the status column untitled
+    // and titles its optional columns only while they are shown, so an empty one
+    // stays hidden.
+    void workingTableTitles_data() { addGroups(); }
+    void workingTableTitles()
+    {
+        QFETCH(QString, group);
+        auto form = makeForm(group);
+        const QStringList titles = form->profile().layouts.value(u"TK"_s).titles;
+        QCOMPARE(titles.size(), 31);
+        form->ModeNK = u"TK"_s;
+        form->sgNK->setColCount(31);
+        form->sgNK->setRowCount(2);
+        for (int c : {5, 13, 17, 30})
+            form->sgNK->setColWidths(c, -1);
+        form->TitleSgNK();
+        const bool fourth = group == "lp4v"_L1;
+        QCOMPARE(form->sgNK->Cells(5, 0), u"Вид изделия"_s);
+        QCOMPARE(form->sgNK->Cells(13, 0), fourth ? QString() : u"Вид товара (при отсутствии)"_s);
+        QCOMPARE(form->sgNK->Cells(17, 0), fourth ? QString() : u"Категория"_s);
+        QCOMPARE(form->sgNK->Cells(18, 0), u"Отказное письмо"_s);
+        QCOMPARE(form->sgNK->Cells(29, 0), u"Id в каталоге"_s);
+        QCOMPARE(form->sgNK->Cells(30, 0), fourth ? QString() : u"Статус в каталоге"_s);
     }
 
     void titleClickSortsTheList_data() { addGroups(); }

@@ -1,6 +1,7 @@
 #include "CardFormHost.h"
 #include "catalogue/core/NkCardForm.h"
 #include "catalogue/core/NkViews.h"
+#include "catalogue/core/NkWorkbooks.h"
 #include "catalogue/softdrinks/NC_softdrinks_frm.h"
 #include "catalogue/softdrinks/SoftdrinksProfile.h"
 #include "common/Shoes.h"
@@ -263,6 +264,18 @@ private slots:
         form->sbSearchClick();
         QCOMPARE(form->sgNK->Row(), 5);
         QCOMPARE(form->SearchRow, 0);
+        // A search row beyond a table that became shorter starts at the top again.
+        form->edSearch->setText(u"№3"_s);
+        form->sbSearchClick();
+        QCOMPARE(form->sgNK->Row(), 4);
+        QCOMPARE(form->SearchRow, 5);
+        form->cbStatOtbor->setCurrentIndex(form->cbStatOtbor->findText(u"Черновик"_s));
+        form->cbStatOtborSelect();
+        QCOMPARE(form->sgNK->RowCount(), 4);
+        form->edSearch->setText(u"№0"_s);
+        form->sbSearchClick();
+        QCOMPARE(form->sgNK->Row(), 1);
+        QCOMPARE(form->SearchRow, 2);
     }
 
     // ---- workbooks
@@ -324,6 +337,37 @@ private slots:
         rows = sheet[u"rows"_s].toArray();
         QCOMPARE(texts(rows[0]), (QStringList{u"Кол-во"_s, u"GTIN"_s, u"Наименование"_s}));
         QCOMPARE(texts(rows[1]), (QStringList{QString(), u"04600000000031"_s, u"Морс"_s}));
+    }
+
+    // The catalogue's upload workbook of technical cards: said what it is, its three
+    // head rows dropped and its cards kept as they stand in the working table.
+    void uploadWorkbook()
+    {
+        auto form = makeForm();
+        NkWorkbooks::Sheet sheet;
+        sheet.name = u"IMPORT_TNVED_2202"_s;
+        sheet.rows = {{u"Код ТНВЭД"_s, u"Полное наименование товара"_s, u"Товарный знак"_s},
+                      {u"Tnved"_s, u"2478"_s, u"2504"_s},
+                      {u"value"_s, u"value"_s, u"value"_s},
+                      {QString(), u"Текстовое значение"_s, u"Текстовое значение"_s},
+                      {u"2202100000"_s, u"Напиток Лимонад"_s, u"Родник"_s},
+                      {QString(), QString(), u"только бренд"_s}};
+        const QString book = home->file(u"upload.xlsx"_s);
+        QString error;
+        QVERIFY2(NkWorkbooks::write(book, sheet, &error), qPrintable(error));
+        prompt->expectFile(book);
+        form->sbOpenXLSXClick();
+        QCOMPARE(
+            prompt->lastText(),
+            u"Вы открыли файл, предназначенный для загрузки в \"Национальный Каталог\" технических "
+            u"карточек\r\nВ таком файле нет информации о стране производства и ГТИН. Он используется для "
+            u"перемаркировки"_s);
+        QCOMPARE(form->ModeNK, u"TK"_s);
+        QCOMPARE(form->sgNK->RowCount(), 2);
+        QCOMPARE(form->sgNK->Rows(0).mid(0, 3), sheet.rows.at(0));
+        QCOMPARE(form->sgNK->Rows(1).mid(0, 3), sheet.rows.at(4));
+        QCOMPARE(form->lbItog->text(), u"1"_s);
+        QVERIFY(form->ckbMy->isChecked());
     }
 
     // ---- the views

@@ -10,14 +10,17 @@
 #include "platform/StringGrid.h"
 #include "support/FakeCatalogue.h"
 #include "support/PromptFixture.h"
+#include "support/Screenshots.h"
 #include "support/TestMain.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QCompleter>
 #include <QDateEdit>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QRegularExpression>
 #include <QSpinBox>
 #include <QStringListModel>
@@ -69,6 +72,43 @@ class TestToysFluids : public QObject, protected testsupport::PromptFixture
     {
         MyIniFiles::TIniFile ini(home->file(u"Textorian.ini"_s));
         return ini.ReadString(kInn, key, u"<none>"_s);
+    }
+
+    // Puts texts into the form's editors by name ("name=value"; "name=[x]" / "[ ]"
+    // ticks or unticks a check box).
+    static void fill(TNkCardForm& form, const QStringList& values)
+    {
+        for (const QString& pair : values) {
+            const qsizetype at = pair.indexOf(u'=');
+            const QString name = pair.left(at);
+            const QString value = pair.mid(at + 1);
+            if (auto* box = qobject_cast<QCheckBox*>(form.control(name)))
+                box->setChecked(value == "[x]"_L1);
+            else
+                form.setTextOf(name, value);
+        }
+    }
+    // A toy unit card that passes the check; `values` change it.
+    std::unique_ptr<TNkCardForm> toyCard(const QStringList& values = {})
+    {
+        auto form = makeForm(u"toys"_s);
+        form->FormShow();
+        fill(*form,
+             {u"cbTovarGtin=Единица товара"_s, u"acGtinBox=4600000000017"_s, u"ACcbVid=КОЛЯСКА ДЛЯ КУКОЛ"_s,
+              u"ACcbBrand=Альфа"_s, u"cbArtikul=Артикул"_s, u"edArtikul=A-12"_s, u"cbCharakter=СРОК СЛУЖБЫ"_s,
+              u"edSrokSlug=2"_s, u"acOKPD=32.40.31.110: Коляски для кукол"_s, u"edDS=ЕАЭС N RU Д-CN.01"_s});
+        fill(*form, values);
+        return form;
+    }
+    // A fluid unit card that passes the check.
+    std::unique_ptr<TNkCardForm> fluidCard(const QStringList& values = {})
+    {
+        auto form = makeForm(u"autofluids"_s);
+        form->FormShow();
+        fill(*form, {u"cbTovarGtin=Единица товара"_s, u"acGtinBox=4600000000017"_s, u"ACcbBrand=Альфа"_s,
+                     u"edVolume=4"_s, u"cbEi=л"_s, u"mSostav=Базовое масло, присадки"_s});
+        fill(*form, values);
+        return form;
     }
 
 private slots:
@@ -592,9 +632,11 @@ private slots:
         archived["goodStatus"] = "archived";
         json otherGroup = kept;
         otherGroup["productGroupId"] = "28";
+        // The heading is the code's: a card whose heading member names the group's
+        // heading while its ten-digit code is another's is left out.
         json otherHeading = kept;
         otherHeading["tnVedCode10"] = "8471300000";
-        otherHeading["tnVedCode"] = "8471";
+        otherHeading["tnVedCode"] = toys ? "9503" : "2710";
         const json answer{{"results", json::array({otherGroup, archived, kept, otherHeading})}};
         auto form = makeForm(group);
         QStringList lines, gtins;
@@ -603,6 +645,567 @@ private slots:
         QCOMPARE(gtins, QStringList{u"04600000000003"_s});
         lines.clear();
         QVERIFY(!form->ViewGtinNK(u"{\"results\":[]}"_s, false, false, lines, gtins));
+    }
+
+    // The session window's titles: the first columns always, then those with text.
+    void sessionTitles_data()
+    {
+        QTest::addColumn<QString>("group");
+        QTest::addColumn<int>("columns");
+        QTest::addColumn<QString>("col5");
+        QTest::addColumn<QString>("last");
+        QTest::newRow("toys") << u"toys"_s << 17 << u"Артикул/Модель"_s << u"Тип карточки"_s;
+        QTest::newRow("fluids") << u"autofluids"_s << 20 << u"Марка продукции"_s << u"Тип карточки"_s;
+    }
+    void sessionTitles()
+    {
+        QFETCH(QString, group);
+        QFETCH(int, columns);
+        QFETCH(QString, col5);
+        QFETCH(QString, last);
+        auto form = makeForm(group);
+        const QStringList& titles = form->profile().views.sessionTitles;
+        QCOMPARE(int(titles.size()), columns);
+        platform::StringGrid grid;
+        grid.setColCount(columns);
+        grid.setRowCount(2);
+        // A card line with its fourth field (the kind) and the one before last empty.
+        QStringList row;
+        for (int col = 0; col < columns; ++col)
+            row << (col == 4 || col == columns - 2 ? QString() : u"значение "_s + QString::number(col));
+        grid.setRows(1, row);
+        form->TitleSUZGrid(grid);
+        for (int col = 0; col < columns; ++col) {
+            const bool filled = col != 4 && col != columns - 2;
+            QCOMPARE(grid.Cells(col, 0), filled || col <= 2 ? titles[col] : QString());
+            QCOMPARE(grid.ColWidths(col) == -1, !filled);
+        }
+        QCOMPARE(grid.Cells(5, 0), col5);
+        QCOMPARE(grid.Cells(columns - 1, 0), last);
+    }
+
+    // The TN VED box takes digits alone; a key typed into the fluid box also takes
+    // back the colour a failed check gave it.
+    void tnVedKeys_data()
+    {
+        QTest::addColumn<QString>("group");
+        QTest::addColumn<bool>("colourBack");
+        QTest::newRow("toys") << u"toys"_s << false;
+        QTest::newRow("fluids") << u"autofluids"_s << true;
+    }
+    void tnVedKeys()
+    {
+        QFETCH(QString, group);
+        QFETCH(bool, colourBack);
+        auto form = makeForm(group);
+        form->edTNVED->setEditText(u"27"_s);
+        QPalette red = form->edTNVED->palette();
+        red.setColor(QPalette::Base, QColor(0xFF, 0xDD, 0xDD));
+        form->edTNVED->setPalette(red);
+        QTest::keyClicks(form->edTNVED, u"1x"_s);
+        QCOMPARE(form->edTNVED->currentText(), u"271"_s);
+        QCOMPARE(form->edTNVED->palette().color(QPalette::Base) == QColor(0xFF, 0xDD, 0xDD), !colourBack);
+    }
+
+    // Activation without an INN: the fluid form's portion size goes back to 25, the
+    // toy form's stays as it was.
+    void countWithoutInn()
+    {
+        for (const QString& group : {u"toys"_s, u"autofluids"_s}) {
+            store(u"CountNK"_s, u"7"_s);
+            inn = kInn;
+            auto form = makeForm(group);
+            form->FormActivate();
+            QCOMPARE(form->udKolGs->value(), 7);
+            inn = u" "_s;
+            form->FormActivate();
+            QCOMPARE(form->udKolGs->value(), group == "toys"_L1 ? 7 : 25);
+        }
+    }
+
+    // A list whose pages keep no card of the group: toys also tell the last feed's
+    // status, fluids say only that there are no cards.
+    void emptyListFeedStatus_data()
+    {
+        QTest::addColumn<QString>("group");
+        QTest::addColumn<bool>("feedTold");
+        QTest::newRow("toys") << u"toys"_s << true;
+        QTest::newRow("fluids") << u"autofluids"_s << false;
+    }
+    void emptyListFeedStatus()
+    {
+        QFETCH(QString, group);
+        QFETCH(bool, feedTold);
+        testsupport::FakeHttpService http;
+        FakeCatalogue catalogue(http);
+        home->pointHostAt(u"NationalCatalog"_s, http);
+        catalogue.setFeedStatus(u"feed-5"_s, {{"status", "Received"}});
+        catalogue.setListed({FakeCatalogue::listedGood(u"04600000000001"_s, u"Ноутбук"_s, u"published"_s,
+                                                       {u"published"_s}, 1, u"8471300000"_s)});
+        auto form = makeForm(group);
+        form->FormActivate();
+        form->edFeed->setText(u"feed-5"_s);
+        form->sgNK->setCells(0, 0, u"прежнее"_s);
+        form->ModeNK = u"AL"_s; // no question before the list
+        form->sbGetAllClick();
+        QStringList expected{u"У Вас нет карточек в статусе: "_s + form->cbStatusNK->currentText()};
+        if (feedTold)
+            expected << u"Статус фида: На модерации"_s;
+        QCOMPARE(prompt->texts(), expected);
+        QCOMPARE(form->sgNK->Cells(0, 0), u"прежнее"_s);
+    }
+
+    // The composed card name: each switch admits its part; material, age and article
+    // keep their separators even when empty; a brand "нет" or "без товарного знака"
+    // and a country of five characters or fewer add nothing.
+    void toyName_data()
+    {
+        QTest::addColumn<QStringList>("values");
+        QTest::addColumn<QString>("name");
+        const QStringList allOn{u"cbBrand=[x]"_s, u"cbMaterial=[x]"_s, u"cbVozrast=[x]"_s, u"cbArt=[x]"_s,
+                                u"cbCountry=[x]"_s};
+        const QStringList allOff{u"cbBrand=[ ]"_s, u"cbMaterial=[ ]"_s, u"cbVozrast=[ ]"_s, u"cbArt=[ ]"_s,
+                                 u"cbCountry=[ ]"_s};
+        const QStringList card{u"acbMaterial=ПЛАСТМАССА"_s, u"cbAge=ОТ 3 ЛЕТ"_s,
+                               u"ACcbCountry=156: КИТАЙ (CN|CHN)"_s};
+        QTest::newRow("every part")
+            << allOn + card
+            << u"Коляска для кукол Альфа, пластмасса, возраст от 3 лет, артикул A-12, Китай"_s;
+        QTest::newRow("kind alone") << allOff + card << u"Коляска для кукол"_s;
+        QTest::newRow("own kind") << allOff + QStringList{u"ACcbVid=НЕТ В СПРАВОЧНИКЕ"_s,
+                                                          u"ACcbVidMy=РОБОТ-ТРАНСФОРМЕР"_s}
+                                  << u"Робот-трансформер"_s;
+        QTest::newRow("no kind") << allOn + card + QStringList{u"ACcbVid="_s} << QString();
+        QTest::newRow("brand нет") << allOff + QStringList{u"cbBrand=[x]"_s, u"ACcbBrand=нет"_s}
+                                   << u"Коляска для кукол"_s;
+        QTest::newRow("no trade mark")
+            << allOff + QStringList{u"cbBrand=[x]"_s, u"ACcbBrand=Без товарного знака"_s}
+            << u"Коляска для кукол"_s;
+        QTest::newRow("empty material keeps its comma")
+            << allOff + QStringList{u"cbMaterial=[x]"_s, u"acbMaterial="_s} << u"Коляска для кукол, "_s;
+        QTest::newRow("country typed") << allOff + QStringList{u"cbCountry=[x]"_s, u"ACcbCountry=ИТАЛИЯ"_s}
+                                       << u"Коляска для кукол, Италия"_s;
+        QTest::newRow("short country")
+            << allOff + QStringList{u"cbCountry=[x]"_s, u"ACcbCountry=ИТАЛ"_s} << u"Коляска для кукол"_s;
+    }
+    void toyName()
+    {
+        QFETCH(QStringList, values);
+        QFETCH(QString, name);
+        auto form = toyCard(values);
+        form->UpdateMemo();
+        QCOMPARE(form->mmNK->toPlainText(), name);
+    }
+
+    void fluidName_data()
+    {
+        QTest::addColumn<QStringList>("values");
+        QTest::addColumn<QString>("name");
+        QTest::newRow("volume") << QStringList{u"cbTipTNVed=ДИСТИЛЛЯТ"_s, u"edVolume=5"_s}
+                                << u"Дистиллят, Альфа, объем 5 л"_s;
+        QTest::newRow("weight, no trade mark")
+            << QStringList{u"cbTipTNVed=ДИСТИЛЛЯТ"_s, u"ACcbBrand=Без товарного знака"_s, u"edVolume=2"_s,
+                           u"cbEi=кг"_s}
+            << u"Дистиллят, вес 2 кг"_s;
+        QTest::newRow("empty brand keeps its comma")
+            << QStringList{u"cbTipTNVed=ДИСТИЛЛЯТ"_s, u"ACcbBrand="_s, u"edVolume= "_s} << u"Дистиллят, "_s;
+    }
+    void fluidName()
+    {
+        QFETCH(QStringList, values);
+        QFETCH(QString, name);
+        auto form = fluidCard(values);
+        form->UpdateMemo();
+        QCOMPARE(form->mmNK->toPlainText(), name);
+    }
+
+    // The card check in its order: the first refusal is told and focused; the GTIN
+    // question is asked of a toy GTIN that is not 13 characters, of a fluid one that
+    // is neither 13 nor 14.
+    void cardCheck_data()
+    {
+        QTest::addColumn<QString>("group");
+        QTest::addColumn<QStringList>("values");
+        QTest::addColumn<QString>("told"); // empty: passes without a word
+        QTest::addColumn<QString>("focus");
+        const QString gtinQuestion = u"Для создания (редактирования) товара необходимо указать ГТИН.\r\n"_s +
+                                     QString(29, u' ') + u"Сгенерировать новый ГТИН?"_s;
+        QTest::newRow("toy passes") << u"toys"_s << QStringList{} << QString() << QString();
+        QTest::newRow("toy own kind before material")
+            << u"toys"_s
+            << QStringList{u"ACcbVid=НЕТ В СПРАВОЧНИКЕ"_s, u"acbMaterial=КОМБИНИРОВАННЫЙ"_s, u"mmSostav="_s}
+            << u"Необходимо заполнить собственный вид изделия"_s << QString();
+        QTest::newRow("toy combined material")
+            << u"toys"_s << QStringList{u"acbMaterial=КОМБИНИРОВАННЫЙ"_s, u"mmSostav="_s}
+            << u"При выборе материала изделия \"КОМБИНИРОВАННЫЙ\" необходимо заполнить состав изделия"_s
+            << u"mmSostav"_s;
+        QTest::newRow("toy name") << u"toys"_s << QStringList{u"ckbMy=[x]"_s, u"mmNK= \r\n "_s}
+                                  << u"Необходимо указать название товара"_s << QString();
+        QTest::newRow("toy brand") << u"toys"_s << QStringList{u"ACcbBrand= "_s}
+                                   << u"Необходимо указать товарный знак"_s << u"ACcbBrand"_s;
+        QTest::newRow("toy 14-digit GTIN")
+            << u"toys"_s << QStringList{u"acGtinBox=04600000000017"_s} << gtinQuestion << u"acGtinBox"_s;
+        QTest::newRow("toy article") << u"toys"_s << QStringList{u"edArtikul= "_s}
+                                     << u"Необходимо заполнить артикул"_s << u"edArtikul"_s;
+        QTest::newRow("toy service life") << u"toys"_s << QStringList{u"edSrokSlug="_s}
+                                          << u"Необходимо заполнить срок службы товара"_s << u"edSrokSlug"_s;
+        QTest::newRow("toy no service life asked")
+            << u"toys"_s << QStringList{u"cbCharakter=СРОК ГОДНОСТИ"_s, u"edSrokSlug="_s} << QString()
+            << QString();
+        QTest::newRow("toy OKPD2") << u"toys"_s << QStringList{u"acOKPD="_s}
+                                   << u"Необходимо выбрать/заполнить ОКПД"_s << u"acOKPD"_s;
+        QTest::newRow("toy OKPD2 format") << u"toys"_s << QStringList{u"acOKPD=32403111"_s}
+                                          << u"ОКПД должен быть в формате XX.XX.XX.XXX"_s << u"acOKPD"_s;
+        QTest::newRow("toy set skips the unit fields")
+            << u"toys"_s << QStringList{u"cbTovarGtin=Набор"_s, u"edArtikul="_s, u"acOKPD="_s} << QString()
+            << QString();
+        QTest::newRow("fluid passes") << u"autofluids"_s << QStringList{} << QString() << QString();
+        QTest::newRow("fluid 14-digit GTIN")
+            << u"autofluids"_s << QStringList{u"acGtinBox=04600000000017"_s} << QString() << QString();
+        QTest::newRow("fluid 12-digit GTIN")
+            << u"autofluids"_s << QStringList{u"acGtinBox=460000000001"_s} << gtinQuestion << u"acGtinBox"_s;
+        QTest::newRow("fluid name before volume")
+            << u"autofluids"_s << QStringList{u"ckbMy=[x]"_s, u"mmNK="_s, u"edVolume="_s}
+            << u"Необходимо указать название товара"_s << QString();
+        QTest::newRow("fluid volume before GTIN")
+            << u"autofluids"_s << QStringList{u"edVolume= "_s, u"acGtinBox="_s}
+            << u"Необходимо указать объем/вес единицы"_s << u"edVolume"_s;
+        QTest::newRow("fluid composition") << u"autofluids"_s << QStringList{u"mSostav=\n"_s}
+                                           << u"Необходимо заполнить состав продукта"_s << u"mSostav"_s;
+    }
+    void cardCheck()
+    {
+        QFETCH(QString, group);
+        QFETCH(QStringList, values);
+        QFETCH(QString, told);
+        QFETCH(QString, focus);
+        auto form = group == "toys"_L1 ? toyCard() : fluidCard();
+        form->show();
+        form->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(form.get()));
+        // Showing the fluid form chooses its card type anew, which empties the GTIN box.
+        fill(*form, {u"acGtinBox=4600000000017"_s});
+        form->UpdateMemo();
+        fill(*form, values);
+        if (told.startsWith(u"Для создания"_s))
+            prompt->expectAnswer(platform::ModalResult::Cancel);
+        const bool passed = form->CheckKartNK();
+        QCOMPARE(prompt->texts(), told.isEmpty() ? QStringList{} : QStringList{told});
+        QCOMPARE(passed, told.isEmpty());
+        QCOMPARE(prompt->texts(), told.isEmpty() ? QStringList{} : QStringList{told});
+        if (!focus.isEmpty()) {
+            QWidget* at = form->control(focus);
+            QVERIFY2(at->hasFocus() || at->isAncestorOf(QApplication::focusWidget()), qPrintable(focus));
+        }
+    }
+
+    // A toy card without any permit: OK sends the user to the permit page, Cancel
+    // adds the card as it is.
+    void toyPermitQuestion()
+    {
+        for (const platform::ModalResult answer :
+             {platform::ModalResult::OK, platform::ModalResult::Cancel}) {
+            auto form = toyCard({u"edDS="_s});
+            prompt->expectAnswer(answer);
+            QCOMPARE(form->CheckKartNK(), answer == platform::ModalResult::Cancel);
+            QCOMPARE(
+                prompt->texts(),
+                QStringList{
+                    u"Вы не заполнили разрешительную документацию в карточке и не сможете ввести "
+                    u"коды в оборот, без ее указания\r\nХотите добавить разрешительную документацию?"_s});
+            QCOMPARE(form->cbNotMandat->isChecked(), answer == platform::ModalResult::OK);
+            prompt->clearRecord();
+        }
+    }
+    // The fluid volume's comma becomes a point in the box and the row.
+    void fluidVolumeComma()
+    {
+        auto form = fluidCard({u"edVolume=1,5"_s});
+        form->sbSaveGtinClick();
+        QCOMPARE(form->textOf(u"edVolume"_s), u"1.5"_s);
+        QCOMPARE(form->sgNK->Cells(5, 1), u"1.5"_s);
+    }
+
+    // A card added to the working table: every column of its row, then the row put
+    // back into emptied editors gives the same row again.
+    void toyRowRoundTrip_data()
+    {
+        QTest::addColumn<QString>("code");
+        QTest::addColumn<QString>("drive");
+        QTest::newRow("code with a drive") << u"9503004100"_s << u"ЗАВОДНОЙ"_s;
+        QTest::newRow("code without") << u"9503003500"_s << QString();
+    }
+    void toyRowRoundTrip()
+    {
+        QFETCH(QString, code);
+        QFETCH(QString, drive);
+        auto form = toyCard();
+        form->cbTnved_G->setCurrentIndex(0);
+        form->edTNVED->setEditText(code);
+        fill(*form,
+             {u"ACcbVid=КОЛЯСКА ДЛЯ КУКОЛ"_s, u"cbArtikul=Артикул"_s, u"edArtikul=A-12"_s,
+              u"cbCharakter=СРОК СЛУЖБЫ"_s, u"edSrokSlug=2"_s, u"acOKPD=32.40.31.110: Коляски для кукол"_s,
+              u"acbMaterial=ПЛАСТМАССА"_s, u"cbAge=ОТ 3 ЛЕТ"_s, u"acPrivod=ЗАВОДНОЙ"_s,
+              u"ACcbCountry=156: КИТАЙ (CN|CHN)"_s, u"cbNotMandat=[x]"_s, u"edProduser=ООО Завод"_s});
+        form->tDS->setDate(QDate(2024, 5, 6));
+        form->sbSaveGtinClick();
+        QCOMPARE(prompt->texts(), QStringList{});
+        QCOMPARE(form->ModeNK, u"TK"_s);
+        QCOMPARE(form->sgNK->ColCount(), 32);
+        QCOMPARE(form->sgNK->RowCount(), 2);
+        const QStringList row = form->sgNK->Rows(1);
+        QStringList expected(32);
+        expected[0] = u"9503"_s;
+        expected[1] = form->mmNK->toPlainText();
+        expected[2] = u"Альфа"_s;
+        expected[3] = u"КОЛЯСКА ДЛЯ КУКОЛ"_s;
+        expected[4] = u"Артикул"_s;
+        expected[5] = u"A-12"_s;
+        expected[6] = u"ПЛАСТМАССА"_s;
+        expected[7] = u"ОТ 3 ЛЕТ"_s;
+        expected[8] = u"СРОК СЛУЖБЫ"_s;
+        expected[9] = form->textOf(u"cbSrokSlug"_s);
+        expected[10] = u"2"_s;
+        expected[11] = code;
+        expected[12] = u"32.40.31.110"_s;
+        expected[13] = drive;
+        expected[14] = u"4600000000017"_s;
+        expected[15] = u"Единица товара"_s;
+        expected[16] = u"CN"_s;
+        expected[17] = form->cbKategoriya->currentText();
+        expected[20] = u"ЕАЭС N RU Д-CN.01"_s;
+        expected[21] = u"06.05.2024"_s;
+        expected[24] = u"ДА"_s;
+        expected[25] = u"ООО Завод"_s;
+        QCOMPARE(row, expected);
+        QVERIFY(!expected[17].isEmpty());
+        if (!drive.isEmpty()) {
+            form->resize(1280, 800);
+            form->show();
+            QVERIFY(QTest::qWaitForWindowExposed(form.get()));
+            testsupport::screenshot(form.get(), u"toys_editor.png"_s);
+            form->hide();
+        }
+
+        form->ClearKartNK();
+        fill(*form, {u"acbMaterial=ДЕРЕВО"_s, u"cbNotMandat=[ ]"_s});
+        fill(*form, {u"cbAutoRD=[ ]"_s});
+        form->sgNK->setRow(1);
+        form->sgNKClick();
+        QVERIFY(form->cbNotMandat->isChecked());
+        form->sbSaveGtinClick(); // the same GTIN: refused, the row is left alone
+        QCOMPARE(
+            prompt->texts(),
+            QStringList{u"Вы пытаетесь добавить GTIN, который уже есть в таблице. Сгенерируйте новый!"_s});
+        QCOMPARE(form->sgNK->RowCount(), 2);
+        form->acGtinBox->setEditText(u"4600000000024"_s);
+        form->sbSaveGtinClick();
+        QCOMPARE(form->sgNK->RowCount(), 3);
+        QStringList again = form->sgNK->Rows(2);
+        again[14] = expected[14];
+        QCOMPARE(again, expected);
+    }
+
+    void fluidRowRoundTrip_data()
+    {
+        QTest::addColumn<QString>("code");
+        QTest::addColumn<QString>("grade"); // as the table keeps it
+        QTest::newRow("oil with a subscript grade") << u"2710198200"_s << u"М-4з/8-В?Г?"_s;
+        QTest::newRow("antifreeze") << u"3820000000"_s << u"G12"_s;
+    }
+    void fluidRowRoundTrip()
+    {
+        QFETCH(QString, code);
+        QFETCH(QString, grade);
+        auto form = fluidCard();
+        auto* fluids = static_cast<TNC_autofluids_frm*>(form.get());
+        const int at = fluids->edTNVED->findText(code, Qt::MatchStartsWith);
+        fluids->edTNVED->setCurrentIndex(at);
+        fluids->edTNVEDSelect();
+        fill(*form, {u"cbTipTNVed=МАСЛО МОТОРНОЕ"_s, u"ACcbVid=КАНИСТРА"_s, u"AcCbBox=ПОЛИЭТИЛЕН"_s,
+                     u"acbFunction=ДЛЯ ДВИГАТЕЛЕЙ"_s, u"acbAntifriz=G12"_s, u"cbNotMandat=[x]"_s,
+                     u"ACcbCountry=156: КИТАЙ (CN|CHN)"_s, u"edSS=ЕАЭС RU С-CN.02"_s});
+        fluids->accbSyrie->setCurrentIndex(2);
+        fluids->acOKPD->setCurrentIndex(0);
+        fluids->acbAkciz->setCurrentIndex(0);
+        form->tSS->setDate(QDate(2025, 1, 2));
+        fill(*form, {u"cbAutoRD=[ ]"_s});
+        form->sbSaveGtinClick();
+        QCOMPARE(prompt->texts(), QStringList{});
+        QCOMPARE(form->sgNK->ColCount(), 38);
+        QStringList expected(38);
+        expected[0] = code.left(4);
+        expected[1] = form->mmNK->toPlainText();
+        expected[2] = u"Альфа"_s;
+        expected[3] = u"МАСЛО МОТОРНОЕ"_s;
+        expected[4] = grade;
+        expected[5] = u"4"_s;
+        expected[6] = u"л"_s;
+        expected[7] = u"КАНИСТРА"_s;
+        expected[8] = u"ПОЛИЭТИЛЕН"_s;
+        expected[9] = u"ДЛЯ ДВИГАТЕЛЕЙ"_s;
+        expected[10] = u"Базовое масло, присадки"_s;
+        expected[11] = code;
+        expected[12] = fluids->acOKPD->currentText().left(12);
+        expected[13] = u"640"_s;
+        expected[14] = u"4600000000017"_s;
+        expected[15] = u"Единица товара"_s;
+        expected[16] = u"CN"_s;
+        expected[17] = form->cbKategoriya->currentText();
+        expected[22] = u"ЕАЭС RU С-CN.02"_s;
+        expected[23] = u"02.01.2025"_s;
+        expected[24] = u"НЕТ"_s;
+        QCOMPARE(form->sgNK->Rows(1), expected);
+        QCOMPARE(expected[12].size(), 12);
+        if (code.startsWith(u"2710"_s)) {
+            form->resize(1280, 800);
+            form->show();
+            QVERIFY(QTest::qWaitForWindowExposed(form.get()));
+            testsupport::screenshot(form.get(), u"autofluids_editor.png"_s);
+            form->hide();
+        }
+
+        form->ClearKartNK();
+        fill(*form, {u"cbTipTNVed=ДИСТИЛЛЯТ"_s, u"edVolume=9"_s, u"ACcbCountry="_s, u"cbNotMandat=[ ]"_s});
+        fluids->acbAkciz->setCurrentIndex(1);
+        form->sgNK->setRow(1);
+        form->sgNKClick();
+        form->acGtinBox->setEditText(u"4600000000024"_s);
+        form->sbSaveGtinClick();
+        QCOMPARE(form->sgNK->RowCount(), 3);
+        QStringList again = form->sgNK->Rows(2);
+        again[14] = expected[14];
+        QCOMPARE(again, expected);
+    }
+
+    // Emptying the editor for a new card: what each form keeps.
+    void clearKeeps_data()
+    {
+        QTest::addColumn<QString>("group");
+        QTest::addColumn<QStringList>("kept");
+        QTest::addColumn<QStringList>("emptied");
+        QTest::newRow("toys") << u"toys"_s
+                              << QStringList{u"mmNK"_s, u"ACcbBrand"_s, u"acGtinBox"_s, u"mmSostav"_s}
+                              << QStringList{u"edArtikul"_s,   u"ACcbCountry"_s, u"edDS"_s,
+                                             u"edProduser"_s,  u"acOKPD"_s,      u"cbAge"_s,
+                                             u"acbMaterial"_s, u"edSrokSlug"_s};
+        QTest::newRow("fluids") << u"autofluids"_s << QStringList{u"edDS"_s, u"edProduser"_s, u"edImporter"_s}
+                                << QStringList{u"mmNK"_s,     u"ACcbBrand"_s, u"acGtinBox"_s,
+                                               u"edVolume"_s, u"mSostav"_s,   u"ACcbCountry"_s,
+                                               u"cbEi"_s,     u"acbAkciz"_s,  u"cbTipTNVed"_s,
+                                               u"edTNVED"_s};
+    }
+    void clearKeeps()
+    {
+        QFETCH(QString, group);
+        QFETCH(QStringList, kept);
+        QFETCH(QStringList, emptied);
+        auto form = group == "toys"_L1 ? toyCard() : fluidCard();
+        fill(*form,
+             {u"mmSostav=дерево, краска"_s, u"edDS=ЕАЭС N RU Д-CN.01"_s, u"edProduser=ООО Завод"_s,
+              u"edImporter=ООО Ввоз"_s, u"ACcbCountry=156: КИТАЙ (CN|CHN)"_s, u"acbMaterial=ДЕРЕВО"_s});
+        form->UpdateMemo();
+        QHash<QString, QString> before;
+        for (const QString& name : kept + emptied)
+            before.insert(name, form->textOf(name));
+        const int codes = form->edTNVED->count();
+        form->ClearKartNK();
+        for (const QString& name : kept) {
+            QVERIFY2(!before.value(name).isEmpty(), qPrintable(name));
+            QCOMPARE(form->textOf(name), before.value(name));
+        }
+        for (const QString& name : emptied) {
+            QVERIFY2(!before.value(name).isEmpty(), qPrintable(name));
+            QVERIFY2(form->textOf(name).isEmpty(), qPrintable(name));
+        }
+        // The fluid codes are a fixed list: only the choice goes.
+        QCOMPARE(form->edTNVED->count(), group == "toys"_L1 ? 0 : codes);
+    }
+
+    // The working table as one feed, byte for byte: a new unit card (its composition
+    // for the combined material, its drive for a code that has one, the permit with
+    // its date, the auto-attach answer) and a row of an existing card.
+    void toyTableFeed()
+    {
+        testsupport::FakeHttpService http;
+        FakeCatalogue catalogue(http);
+        home->pointHostAt(u"NationalCatalog"_s, http);
+        auto form = toyCard({u"ckbMy=[x]"_s});
+        form->tDS->setDate(QDate(2024, 5, 6));
+        const auto card = [&](const QString& code, const QStringList& values) {
+            form->cbTnved_G->setCurrentIndex(0);
+            form->edTNVED->setEditText(code);
+            fill(*form, {u"ACcbVid=КОЛЯСКА ДЛЯ КУКОЛ"_s, u"cbArtikul=Артикул"_s, u"edArtikul=A-12"_s,
+                         u"cbCharakter=СРОК СЛУЖБЫ"_s, u"edSrokSlug=2"_s,
+                         u"acOKPD=32.40.31.110: Коляски для кукол"_s, u"cbAge=ОТ 3 ЛЕТ"_s,
+                         u"acPrivod=ЗАВОДНОЙ"_s, u"ACcbCountry=156: КИТАЙ (CN|CHN)"_s});
+            fill(*form, values);
+            form->sbSaveGtinClick();
+        };
+        card(u"9503004100"_s,
+             {u"mmNK=Коляска \"Люкс\""_s, u"acbMaterial=КОМБИНИРОВАННЫЙ"_s, u"mmSostav=дерево, краска"_s,
+              u"cbNotMandat=[x]"_s, u"edProduser=ООО Завод"_s});
+        card(u"9503003500"_s, {u"acGtinBox=4600000000024"_s, u"mmNK=Юла"_s, u"ACcbVid=НЕТ В СПРАВОЧНИКЕ"_s,
+                               u"ACcbVidMy=ЮЛА"_s, u"acbMaterial=ПЛАСТМАССА"_s, u"cbNotMandat=[ ]"_s});
+        QCOMPARE(prompt->texts(), QStringList{});
+        QCOMPARE(form->sgNK->RowCount(), 3);
+        form->sgNK->setCells(29, 2, u"12345"_s);
+        QVERIFY(form->SaveModerationAll(1).contains(u"feed-1"_s));
+        QCOMPARE(catalogue.feeds().size(), 1);
+        const QString common =
+            u"{\"attr_id\":13914,\"attr_value\":\"A-12\",\"attr_value_type\":\"Артикул\"},"_s;
+        QCOMPARE(
+            QString::fromUtf8(catalogue.feeds().first()),
+            u"[{\"gtin\":\"4600000000017\",\"moderation\":1,\"tnved\":\"9503004100\",\"brand\":\"Альфа\","
+            u"\"categories\":[237030],\"good_name\":\"Коляска \\\"Люкс\\\"\",\"good_attrs\":["
+            u"{\"attr_id\":12,\"attr_value\":\"КОЛЯСКА ДЛЯ КУКОЛ\"},"_s +
+                common +
+                u"{\"attr_id\":2477,\"attr_value\":\"КОМБИНИРОВАННЫЙ\"},"
+                u"{\"attr_id\":2483,\"attr_value\":\"дерево, краска\"},"
+                u"{\"attr_id\":23823,\"attr_value\":\"ОТ 3 ЛЕТ\"},"
+                u"{\"attr_id\":23513,\"attr_value\":\"СРОК СЛУЖБЫ\"},"
+                u"{\"attr_id\":23515,\"attr_value\":\"2\",\"attr_value_type\":\"г; лет\"},"
+                u"{\"attr_id\":13933,\"attr_value\":\"9503004100\"},"
+                u"{\"attr_id\":3961,\"attr_value\":\"32.40.31.110\"},"
+                u"{\"attr_id\":15453,\"attr_value\":\"ЗАВОДНОЙ\"},"
+                u"{\"attr_id\":2630,\"attr_value\":\"CN\"},"
+                u"{\"attr_id\":23557,\"attr_value\":\"ЕАЭС N RU Д-CN.01:::2024-05-06\"},"
+                u"{\"attr_id\":23811,\"attr_value\":\"ДА\"},"
+                u"{\"attr_id\":2503,\"attr_value\":\"ООО Завод\"}]},"
+                u"{\"good_id\":12345,\"moderation\":1,\"good_name\":\"Юла\",\"good_attrs\":["
+                u"{\"attr_id\":12,\"attr_value\":\"НЕТ В СПРАВОЧНИКЕ\"},"
+                u"{\"attr_id\":23828,\"attr_value\":\"ЮЛА\"},"_s +
+                common +
+                u"{\"attr_id\":2477,\"attr_value\":\"ПЛАСТМАССА\"},"
+                u"{\"attr_id\":23823,\"attr_value\":\"ОТ 3 ЛЕТ\"},"
+                u"{\"attr_id\":23513,\"attr_value\":\"СРОК СЛУЖБЫ\"},"
+                u"{\"attr_id\":23515,\"attr_value\":\"2\",\"attr_value_type\":\"г; лет\"},"
+                u"{\"attr_id\":13933,\"attr_value\":\"9503003500\"},"
+                u"{\"attr_id\":3961,\"attr_value\":\"32.40.31.110\"},"
+                u"{\"attr_id\":2630,\"attr_value\":\"CN\"}]}]"_s);
+        QCOMPARE(http.last().header("Authorization"), QByteArray("Bearer operator-token"));
+    }
+
+    // A set member's quantity that is not a number stops the set table's check at its
+    // row; nothing is sent.
+    void toySetQuantityRefused()
+    {
+        testsupport::FakeHttpService http;
+        FakeCatalogue catalogue(http);
+        home->pointHostAt(u"NationalCatalog"_s, http);
+        auto form = makeForm(u"toys"_s);
+        form->ModeNK = u"NABOR"_s;
+        platform::StringGrid& g = *form->sgNK;
+        g.setColCount(7);
+        g.setRowCount(3);
+        g.setRows(1, {u"4600000000024"_s, u"Набор кубиков"_s, u"Альфа"_s, u"9503007000"_s, QString(),
+                      u"4600000000017"_s, u"2"_s});
+        g.setRows(2, {QString(), QString(), QString(), QString(), QString(), u"4600000000031"_s, u"2 шт"_s});
+        QVERIFY(!form->CheckTabNabor());
+        QCOMPARE(prompt->texts(), QStringList{u"Не все количества в таблице представлены числом\r\nПроверьте "
+                                              u"значения в колонке \"Количество в наборе\""_s});
+        QCOMPARE(g.Row(), 2);
+        QVERIFY(catalogue.feeds().isEmpty());
     }
 
     // The main window's header titles: only columns that are not hidden get one.

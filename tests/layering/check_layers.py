@@ -102,7 +102,8 @@ ALLOWED = {
     # The marketplaces hand codes to the withdrawal and shipment tabs and to the UPD
     # editor, keep local databases and submit documents: they sit above the documents
     # and EDO, and nothing below them includes them (only the app composes them).
-    "marketplaces": ["marketplaces", "documents", "edo", "catalogue/core", "operator"] + _BASE,
+    # They read sticker PDFs with the printing's PDF reader.
+    "marketplaces": ["marketplaces", "documents", "edo", "catalogue/core", "operator", "printing"] + _BASE,
     "catalogue/core": ["catalogue/core", "operator"] + _BASE,
     "catalogue/*": ["catalogue/core", "operator"] + _BASE,  # plus the group itself, below
     "main.cpp": ["app"] + _BASE,

@@ -151,10 +151,12 @@ FakeCatalogue::FakeCatalogue(FakeHttpService& http, std::shared_ptr<CardStore> s
         return FakeResponse::json(json{{"result", result}});
     });
     m_http.on(post, QStringLiteral("/v3/feed"), [this](const RecordedRequest& r) {
-        // A feed goes with the participant's apikey or a bearer token.
+        // A bearer token xor the participant's apikey.
         const QString key = r.param(QStringLiteral("apikey"));
+        if (!key.isEmpty() && r.hasHeader("Authorization"))
+            return errors(400, "Укажите либо apikey, либо токен");
         std::lock_guard lock(m_mutex);
-        if (key.isEmpty() ? !bearer(r) : key != m_apikey || r.hasHeader("Authorization"))
+        if (key.isEmpty() ? !bearer(r) : key != m_apikey)
             return errors(401, "Не авторизован");
         m_feeds << r.body;
         if (!json::accept(r.body.toStdString()) || !json::parse(r.body.toStdString()).is_array())

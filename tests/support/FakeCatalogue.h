@@ -54,9 +54,8 @@ struct CardStore
 //   POST /v3/generate-gtins?quantity=n  {"result":{"drafts":[{"gtin"}…]}} or {"result":
 //        {"drafts":[],"error"}}; authorised by a bearer token xor "apikey" (both: 400)
 //   POST /v3/generate-gtins?exist=1     the free GTINs: {"result":{"drafts":[{"gtin"}…]}}
-//   POST /v3/feed                      {"result":{"feed_id"}} (a bearer token or the apikey); the raw bodies
-//   are kept, and
-//        one that is no JSON array is answered 400
+//   POST /v3/feed                      {"result":{"feed_id"}}; the raw bodies are kept, and
+//        one that is no JSON array is answered 400; a bearer token xor the apikey
 //   GET  /v3/feed-moderation?good_id=  {"result":{"good_id"[,"error"]}} for a draft of the
 //        store (a card whose good_id it is) or one named by refuseModeration; 404 other ids
 //   GET  /v3/feed-status?feed_id       {"result":{"status"[,"error_details"]}}: the status set,
@@ -100,7 +99,7 @@ public:
     QList<int> generateQuantities() const;
     // A draft that the moderation request refuses with this error.
     void refuseModeration(const QString& goodId, const QString& error);
-    // The apikey the generation accepts.
+    // The apikey the generation, the feed, the list and the documents accept.
     void setApiKey(const QString& apikey);
     // The feeds posted, as received.
     QList<QByteArray> feeds() const;
@@ -130,6 +129,10 @@ public:
     // `count` clothing cards waiting for signing: GTINs 0460 + 9 digits + check digit,
     // good ids from 100000 on.
     static std::vector<nlohmann::ordered_json> waitingGoods(int count, int first = 0);
+    // As waitingGoods, the TN VED codes taken in turn from `codes` (a four-digit heading
+    // as the heading and six zeros).
+    static std::vector<nlohmann::ordered_json> goodsOfCodes(const QStringList& codes, int count,
+                                                            int first = 0);
     void setListed(std::vector<nlohmann::ordered_json> goods);
     // Answers the list with 413 and this total (0: no longer).
     void setTooMany(int total);

@@ -61,6 +61,17 @@ std::vector<json> FakeCatalogue::waitingGoods(int count, int first)
     return out;
 }
 
+std::vector<json> FakeCatalogue::goodsOfCodes(const QStringList& codes, int count, int first)
+{
+    std::vector<json> out = waitingGoods(count, first);
+    for (size_t i = 0; i < out.size() && !codes.isEmpty(); ++i) {
+        // A heading stands for a code of its own: the heading and six zeros.
+        const QString code = codes.at(qsizetype(i) % codes.size());
+        out[i]["tnved"] = str(code.size() == 4 ? code + QStringLiteral("000000") : code);
+    }
+    return out;
+}
+
 void FakeCatalogue::setListed(std::vector<json> goods)
 {
     std::lock_guard lock(m_mutex);

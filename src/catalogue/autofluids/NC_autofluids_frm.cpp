@@ -2,14 +2,17 @@
 
 #include "catalogue/autofluids/AutofluidsProfile.h"
 #include "catalogue/core/NkCardKit.h"
+#include "platform/Cp1251.h"
 #include "platform/Guarded.h"
 #include "platform/KeyFilter.h"
+#include "platform/StringGrid.h"
 #include "platform/Widgets.h"
 
 #include <QCheckBox>
 #include <QComboBox>
 #include <QCompleter>
 #include <QFrame>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QSignalBlocker>
@@ -84,6 +87,8 @@ TNC_autofluids_frm::TNC_autofluids_frm(QWidget* parent) : TNkCardForm(Autofluids
     cbAutoRD = platform::controls::check(tsDop, "cbAutoRD",
                                          u"Автоприкрепление сведений по РД к кодам идентификации"_s);
     cbAutoRD->setChecked(true);
+    acbAkciz = platform::controls::list(page, "acbAkciz", p.list(u"excise"_s));
+    acbAkciz->setCurrentIndex(1);
     finishBuild();
     hideEditorsNotLaidOut();
     ckbMy->setText(u"Самостоятельное указание наименования"_s);
@@ -108,7 +113,191 @@ TNC_autofluids_frm::TNC_autofluids_frm(QWidget* parent) : TNkCardForm(Autofluids
                 cbAutoRD->setChecked(!cbNoSert->isChecked());
                 cbAutoRD->setVisible(!cbNoSert->isChecked());
             }));
+    edTNVED->installEventFilter(this);
+    onStep(Step::ComposeName, At::After, [this](StepRun&) { nameMeasure(); });
+    onStep(Step::CheckCard, At::Before, [this](StepRun& run) { checkUnitCard(run); });
+    onStep(Step::WriteRow, At::After, [this](StepRun& run) { writeOwnColumns(run.row); });
+    onStep(Step::LoadRow, At::Before, [this](StepRun& run) { loadHead(run.row); });
+    onStep(Step::LoadRow, At::After, [this](StepRun& run) { loadOwnColumns(run.row); });
+    onStep(Step::ClearCard, At::Instead, [this](StepRun&) { clearCard(); });
+    connect(edVolume, &QLineEdit::textChanged, this, guarded([this](const QString&) { UpdateMemo(); }));
+    connect(cbEi, &QComboBox::currentTextChanged, this, guarded([this](const QString&) { UpdateMemo(); }));
     platform::routeTypedKeys(edVolume, [this](QChar& key) { NkCardKit::DecimalKey(key, edVolume->text()); });
+}
+
+bool TNC_autofluids_frm::eventFilter(QObject* watched, QEvent* event)
+{
+    // Installed after the kit's digit filter, so it sees every key before that drops one.
+    if (watched == edTNVED && event->type() == QEvent::KeyPress &&
+        !static_cast<QKeyEvent*>(event)->text().isEmpty())
+        edTNVED->setPalette(QPalette());
+    return TNkCardForm::eventFilter(watched, event);
+}
+
+namespace {
+
+const QStringList kAntifreezeHeadings{u"3819"_s, u"3820"_s};
+
+bool isSet(const NkProfile::Profile& p, const QString& type)
+{
+    const NkProfile::CardKind* kind = p.cardKind(type);
+    return kind && kind->set;
+}
+
+// Name and composition go into one cell and one feed value each.
+QString cleaned(const QString& text)
+{
+    QString t = text.trimmed();
+    t.replace(u'\n', u' ').replace(u'\r', u' ').replace(u'\\', u'/');
+    return t;
+}
+
+// The text as a table cell holds it: characters the code page lacks (the subscript
+// digits of grades) become "?".
+QString singleByte(const QString& text)
+{
+    return platform::fromCp1251(platform::toCp1251(text));
+}
+
+} // namespace
+
+void TNC_autofluids_frm::nameMeasure()
+{
+    if (ckbMy->isChecked() || edVolume->text().trimmed().isEmpty())
+        return;
+    const QString unit = cbEi->currentText();
+    QString word;
+    if (unit == u"л"_s || unit == u"мл"_s)
+        word = u", объем "_s;
+    else if (unit == u"г"_s || unit == u"кг"_s)
+        word = u", вес "_s;
+    else
+        return;
+    const QSignalBlocker quiet(mmNK);
+    mmNK->setPlainText(mmNK->toPlainText() + word + edVolume->text() + u' ' + unit);
+}
+
+void TNC_autofluids_frm::checkUnitCard(StepRun& run)
+{
+    // A missing name or brand is refused first, by the kit's check.
+    if (cleaned(mmNK->toPlainText()).isEmpty() || cleaned(ACcbBrand->currentText()).isEmpty() ||
+        isSet(profile(), cbTovarGtin->currentText()))
+        return;
+    const auto refuse = [&](const QString& text, QWidget* at) {
+        MessageDlgCenter(text, platform::MsgType::Error, platform::Button::OK);
+        at->setFocus();
+        run.ok = false;
+    };
+    QString volume = edVolume->text();
+    volume.replace(u',', u'.');
+    if (volume != edVolume->text())
+        edVolume->setText(volume);
+    if (volume.trimmed().isEmpty())
+        return refuse(u"Необходимо указать объем/вес единицы"_s, edVolume);
+    const QString composition = cleaned(mSostav->toPlainText());
+    if (composition != mSostav->toPlainText())
+        mSostav->setPlainText(composition);
+    if (composition.isEmpty())
+        return refuse(u"Необходимо заполнить состав продукта"_s, mSostav);
+}
+
+void TNC_autofluids_frm::writeOwnColumns(int row)
+{
+    const bool antifreeze = kAntifreezeHeadings.contains(sgNK->Cells(0, row));
+    sgNK->setCells(4, row,
+                   antifreeze ? acbAntifriz->currentText().trimmed()
+                              : singleByte(accbSyrie->currentText().trimmed()));
+    const QString excise = acbAkciz->currentText().trimmed();
+    sgNK->setCells(13, row, excise.startsWith(u"640"_s) ? u"640"_s : excise);
+    if (!cbNotMandat->isChecked())
+        return;
+    const QString okpd = acOKPD->currentText().trimmed();
+    if (okpd.size() > 11)
+        sgNK->setCells(12, row, okpd.left(12));
+    if (!edSGR->text().trimmed().isEmpty() || !edDS->text().trimmed().isEmpty() ||
+        !edSS->text().trimmed().isEmpty())
+        sgNK->setCells(24, row, cbAutoRD->isChecked() ? u"ДА"_s : u"НЕТ"_s);
+}
+
+void TNC_autofluids_frm::loadHead(int row)
+{
+    const QString type = sgNK->Cells(15, row).trimmed();
+    {
+        const QSignalBlocker quiet(cbTovarGtin);
+        cbTovarGtin->setCurrentIndex(type == u"Единица товара"_s || type == u"Техническая карточка"_s
+                                         ? cbTovarGtin->findText(type)
+                                         : -1);
+    }
+    if (cbTovarGtin->currentIndex() >= 0)
+        cbTovarGtinSelect();
+    const QString code = sgNK->Cells(11, row).trimmed();
+    {
+        const QSignalBlocker quiet(edTNVED);
+        edTNVED->setCurrentIndex(-1);
+        edTNVED->setEditText(code);
+        for (int i = 0; i < edTNVED->count() && !code.isEmpty(); ++i)
+            if (edTNVED->itemText(i).startsWith(code)) {
+                edTNVED->setCurrentIndex(i);
+                edTNVED->setToolTip(edTNVED->itemText(i));
+                break;
+            }
+    }
+    edTNVEDSelect();
+}
+
+void TNC_autofluids_frm::loadOwnColumns(int row)
+{
+    const auto cell = [&](int col) { return sgNK->Cells(col, row).trimmed(); };
+    cbTipTNVed->setEditText(cell(3).toUpper());
+    // A grade of the list is known by the form the table keeps it in.
+    const QString grade = cell(4);
+    int at = -1;
+    for (int i = 0; i < accbSyrie->count() && at < 0; ++i)
+        if (singleByte(accbSyrie->itemText(i)) == grade)
+            at = i;
+    accbSyrie->setCurrentIndex(at);
+    if (at < 0)
+        accbSyrie->setEditText(grade);
+    const QString unit = cell(6).toLower();
+    cbEi->setCurrentIndex(QStringList{u"мл"_s, u"л"_s, u"г"_s, u"кг"_s}.contains(unit) ? cbEi->findText(unit)
+                                                                                       : -1);
+    ACcbVid->setEditText(cell(7).toUpper());
+    AcCbBox->setEditText(cell(8).toUpper());
+    acbFunction->setEditText(cell(9).toUpper());
+    const QString excise = cell(13);
+    if (excise == u"640"_s)
+        acbAkciz->setCurrentIndex(0);
+    else if (excise.compare(u"НЕ ЯВЛЯЕТСЯ ПОДАКЦИЗНЫМ ТОВАРОМ"_s, Qt::CaseInsensitive) == 0)
+        acbAkciz->setCurrentIndex(1);
+    else
+        acbAkciz->setCurrentIndex(-1);
+    cbAutoRD->setChecked(cell(24).compare(u"ДА"_s, Qt::CaseInsensitive) == 0);
+}
+
+void TNC_autofluids_frm::clearCard()
+{
+    edGoodId->clear();
+    {
+        const QSignalBlocker quiet(edVolume);
+        edVolume->clear();
+    }
+    mSostav->clear();
+    for (QComboBox* box : {acGtinBox, ACcbBrand, ACcbCountry}) {
+        const QSignalBlocker quiet(box);
+        box->setEditText(QString());
+    }
+    for (QComboBox* box :
+         {static_cast<QComboBox*>(cbTovarGtin), static_cast<QComboBox*>(edTNVED), acOKPD, cbKategoriya,
+          static_cast<QComboBox*>(cbTipTNVed), accbSyrie, static_cast<QComboBox*>(acbFunction), acbAkciz,
+          static_cast<QComboBox*>(ACcbVid), static_cast<QComboBox*>(AcCbBox), cbEi}) {
+        const QSignalBlocker quiet(box);
+        box->setCurrentIndex(-1);
+        if (box->isEditable())
+            box->setEditText(QString());
+    }
+    ckbMy->setChecked(false);
+    const QSignalBlocker quiet(mmNK);
+    mmNK->clear();
 }
 
 void TNC_autofluids_frm::FormShow()

@@ -31,6 +31,9 @@ public:
     void acbFunctionDropDown();
 
 protected:
+    // A key typed into the TN VED box takes back the colour a failed check gave it.
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
     // ---- the group's editors
     NkDropDownBox* cbTipTNVed = nullptr;
     NkDropDownBox* acbFunction = nullptr;
@@ -43,9 +46,26 @@ protected:
     QComboBox* cbEi = nullptr;
     QPlainTextEdit* mSostav = nullptr;
     QCheckBox* cbAutoRD = nullptr;
+    QComboBox* acbAkciz = nullptr;
 
 private:
     friend class TestToysFluids;
+    // The package volume or weight closes the composed name.
+    void nameMeasure();
+    // A unit card needs its volume (a comma made a point) and its composition, asked
+    // before its GTIN.
+    void checkUnitCard(StepRun& run);
+    // The grade (of the antifreeze box for 3819 and 3820, else in the table's code
+    // page), the OKPD2 code, the excise code and the auto-attach answer.
+    void writeOwnColumns(int row);
+    // The card type and the TN VED code come first: the code's heading refills the
+    // lists the other cells choose from.
+    void loadHead(int row);
+    void loadOwnColumns(int row);
+    // Emptying the editor for a new card: the card's own fields and choices go, the
+    // permit documents and the participants stay; the code list stays whole.
+    void clearCard();
+
     QStringList m_functions; // the function box's suggestions
 };
 extern TNC_autofluids_frm* NC_autofluids_frm;

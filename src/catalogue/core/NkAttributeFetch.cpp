@@ -191,7 +191,7 @@ void layCard(const NkProfile::Profile& profile, const QHash<int, const NkProfile
             value = NkCardKit::CardStatusText(profile, platform::jsontext::text(card, "good_status"));
         else if (f.field == "detailedStatus"_L1)
             value =
-                NkCardKit::CardStatusesText(profile, platform::jsontext::text(card, "good_detailed_status"));
+                NkCardKit::CardStatusesList(profile, platform::jsontext::text(card, "good_detailed_status"));
         else if (f.field == "goodId"_L1)
             value = platform::jsontext::text(card, "good_id");
         else if (f.field == "category"_L1) {

@@ -603,10 +603,13 @@ void TNkCardForm::buildSettingsTab()
     g->addWidget(wrapped(u"Конечная дата создания карточек в запросах: "_s, work), 3, 0);
     g->addWidget(dtpStopGS, 3, 1);
     g->addWidget(dtpStopTime, 3, 2);
+    // A group that asks for whole days has no times of day to set.
+    dtpStartTime->setVisible(!m_profile.switches.wholeDay);
+    dtpStopTime->setVisible(!m_profile.switches.wholeDay);
     udKolGs = platform::make<QSpinBox>(work, "udKolGs");
     udKolGs->setRange(1, m_profile.settings.countMax);
     udKolGs->setValue(m_profile.settings.countMax);
-    g->addWidget(wrapped(u"Количество карточек в запросе реквизитов:"_s, work), 4, 0);
+    g->addWidget(wrapped(m_profile.text(u"countLabel"_s), work), 4, 0);
     g->addWidget(udKolGs, 4, 1);
     v->addWidget(work);
 
@@ -883,6 +886,11 @@ QString TNkCardForm::CardStatusesText(const QString& text) const
     return NkCardKit::CardStatusesText(m_profile, text);
 }
 
+QString TNkCardForm::CardStatusesList(const QString& text) const
+{
+    return NkCardKit::CardStatusesList(m_profile, text);
+}
+
 QString TNkCardForm::KindToCategoryId(const QString& name) const
 {
     return NkCardKit::KindToCategoryId(m_profile, name);
@@ -899,9 +907,7 @@ NK_ALL::Answer TNkCardForm::GenerateGtin(int quantity) const
     NK_ALL::Request r;
     r.method = u"POST"_s;
     r.url = Hosts::NationalCatalogue() + u"/v3/generate-gtins?quantity="_s + QString::number(quantity);
-    r.auth = how.auth == "bearer"_L1            ? NK_ALL::Auth::Bearer
-             : how.auth == "apiKeyAndBearer"_L1 ? NK_ALL::Auth::ApiKeyAndBearer
-                                                : NK_ALL::Auth::ApiKeyElseBearer;
+    r.auth = NkCardKit::RequestAuth(how);
     r.log = how.log == "none"_L1 ? NK_ALL::LogRecord::None : NK_ALL::LogRecord::Catalogue;
     r.token = host.token ? host.token() : QString();
     r.apikey = ApiKeyGS;
@@ -968,6 +974,8 @@ void TNkCardForm::readSettingsInto(bool all)
         cboxApiKey->setChecked(false);
         if (all)
             ApiKeyGS.clear();
+        if (all && m_profile.switches.countResetWithoutInn)
+            udKolGs->setValue(std::min(settingDefault(u"CountNK"_s).toInt(), m_profile.settings.countMax));
         return;
     }
     MyIniFiles::TIniFile ini(platform::settingsFile());
@@ -1106,7 +1114,8 @@ void TNkCardForm::sbSaveGSClick()
         close();
         return;
     }
-    if (hasKey(u"apikeyGS"_s) && !keyKeptNow())
+    if (hasKey(u"apikeyGS"_s) && !keyKeptNow() &&
+        !(m_profile.settings.keyUnlessInn && edApiKey->text().trimmed() == inn))
         ApiKeyGS = edApiKey->text();
     writeSettings();
     PageControl1->setTabVisible(PageControl1->indexOf(tsSettings), false);

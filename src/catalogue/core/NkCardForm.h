@@ -118,6 +118,7 @@ public:
     // ---- texts and requests by the profile
     QString CardStatusText(const QString& word) const;
     QString CardStatusesText(const QString& text) const;
+    QString CardStatusesList(const QString& text) const;
     QString KindToCategoryId(const QString& name) const;
     QString HttpResultText(int code) const;
     // The catalogue's new GTINs, with the form's apikey (ApiKeyGS) rather than a
@@ -175,7 +176,8 @@ public:
     void ClearKartNK();
     // Whether a typed key reaches the GTIN box: the digits and backspace only.
     bool acGtinBoxKeyPress(QChar key) const;
-    void sbGenerateGTINClick();
+    // A new GTIN for the card in the editors; a group that answers a refusal its own way says so.
+    virtual void sbGenerateGTINClick();
     void sbMyGtinClick();
 
     // ---- checking and sending the tables and the one card
@@ -192,9 +194,12 @@ public:
     QString SaveModerationDraft();
     QString SaveModerationOne(int moderation);
     void sbAllModerationClick();
-    void sbDraftAllClick();
+    // "Сохранить все в черновиках"; a group whose drafts go unchecked says so.
+    virtual void sbDraftAllClick();
     void sbSaveOneKardClick();
-    void sbModerationOneClick();
+    // "Отправить одну карточку на модерацию"; a group that sends a card read from the
+    // catalogue as the catalogue holds it says so.
+    virtual void sbModerationOneClick();
     void sbStatusFeedClick();
     void N2Click();
     // ---- the participant's cards from the catalogue and their publication
@@ -202,6 +207,8 @@ public:
     void sbSignAllClick();
     // Signs and publishes the one card of the selected list row.
     void N4Click();
+    // What the catalogue's answer to a signed upload says.
+    QString signedMessage(const QString& answer) const;
     // The full attributes of the listed cards into a working table, appended to the
     // GTIN list file.
     void sbRekClick();
@@ -264,6 +271,7 @@ protected:
     friend class TestAnalogCard;
     friend class TestAttributeFetchWindow;
     friend class TestBicycleForm;
+    friend class TestBicycleList;
     friend class TestCardEditor;
     friend class TestCardKit;
     friend class TestCardList;
@@ -279,7 +287,10 @@ protected:
     friend class TestShoesForm;
     friend class TestShoesPicker;
     friend class TestShoesWizard;
+    friend class TestSoftdrinksCard;
     friend class TestSoftdrinksForm;
+    friend class TestSoftdrinksPicker;
+    friend class TestSoftdrinksSend;
     friend class TestSuzCatalogue;
     friend class TestTiresForm;
     friend class TestToysFluids;

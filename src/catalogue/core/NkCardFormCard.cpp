@@ -123,7 +123,7 @@ bool TNkCardForm::kitCheckCard()
             if (t == type)
                 noun = n;
         if (!noun.isEmpty()) {
-            if (acGtinBox->currentText().size() != 13) {
+            if (!c.gtinLengths.contains(int(acGtinBox->currentText().size()))) {
                 const QString question = u"Для создания (редактирования) "_s + noun +
                                          u" необходимо указать ГТИН.\r\n"_s + QString(29, u' ') +
                                          u"Сгенерировать новый ГТИН?"_s;
@@ -511,7 +511,7 @@ void TNkCardForm::sbGenerateGTINClick()
     const QStringList gtins = gtinsOf(parsed);
     if (gtins.isEmpty()) {
         platform::prompt().showMessage(
-            m_profile.text(u"oneGtinNoDrafts"_s).arg(jt::text(jt::member(*parsed, "result"), "error")));
+            m_profile.text(u"oneGtinRefused"_s).arg(jt::text(jt::member(*parsed, "result"), "error")));
         cbTovarGtin->setCurrentIndex(cbTovarGtin->findText(u"Техническая карточка"_s));
         cbTovarGtinSelect();
         writeTechGtin(true);

@@ -167,7 +167,8 @@ void TNkCardForm::sbGetAllClick()
         box(none);
         pb1->hide();
         busy.reset();
-        feedStatus();
+        if (m_profile.switches.emptyListFeedStatus)
+            feedStatus();
         return;
     }
 
@@ -302,10 +303,7 @@ void TNkCardForm::sbSignAllClick()
         const NK_ALL::Answer a = NkCardList::SendSignedCards(base, array, token);
         QString message;
         if (a.code == 200) {
-            QString signedText, errorsText;
-            NkCardList::ReadSignAnswer(a.text, signedText, errorsText);
-            message = u"Карточки успешно опубликованы, подписаны "_s + signedText + kCrLf +
-                      u", с ошибками "_s + errorsText;
+            message = signedMessage(a.text);
         } else {
             message = u"Ошибка ("_s + QString::number(a.code) + u") "_s + HttpResultText(a.code);
             ++refused;
@@ -397,6 +395,28 @@ void TNkCardForm::sbSignAllClick()
     }
 }
 
+QString TNkCardForm::signedMessage(const QString& answer) const
+{
+    QString signedText, errorsText;
+    NkCardList::ReadSignAnswer(answer, signedText, errorsText);
+    if (m_profile.switches.signedWords != "signed"_L1)
+        return u"Карточки успешно опубликованы, подписаны "_s + signedText + kCrLf + u", с ошибками "_s +
+               errorsText;
+    // The lists as the answer writes them, less their brackets.
+    const auto inner = [](const QString& list) {
+        return list.size() >= 2 ? list.mid(1, list.size() - 2) : QString();
+    };
+    const QString ok = inner(signedText), failed = inner(errorsText);
+    QString message;
+    if (!ok.isEmpty())
+        message = u"Карточки "_s + ok + u" успешно подписаны и опубликованы"_s;
+    if (!failed.isEmpty())
+        message += (message.isEmpty() ? QString() : kCrLf) + u"Не удалось подписать "_s + failed;
+    if (message.isEmpty())
+        message = u"Каталог не сообщил, какие карточки подписаны"_s;
+    return message;
+}
+
 void TNkCardForm::N4Click()
 {
     const int row = sgNK->Row();
@@ -416,21 +436,29 @@ void TNkCardForm::N4Click()
     r.keepAliveTimeout = 300;
     r.log = NK_ALL::LogRecord::None;
     r.maxAnswerBytes = NkCardList::kMaxDocumentBytes;
+    const bool asReceived = m_profile.switches.signOneAsReceived;
+    r.keepBytes = asReceived;
     const NK_ALL::Answer a = NK_ALL::Send(r);
     if (a.code != 200) {
         box(u"Ошибка ("_s + QString::number(a.code) + u") "_s + HttpResultText(a.code));
         return;
     }
-    const std::optional<json> doc = jt::parse(a.text);
+    const std::optional<json> doc = jt::parse(asReceived ? QString::fromUtf8(a.bytes) : a.text);
     const json& result = doc ? jt::member(*doc, "result") : jt::member(json(), "result");
     if (!doc || !result.is_object()) {
         box(u"Произошла ошибка при разборе ответа. Попробуйте позже."_s);
         return;
     }
-    // The documents are signed in the single-byte code page, as this path always did.
+    // The documents are signed in the single-byte code page, as this path always did,
+    // unless the group signs them as received.
     QList<NkCardList::Document> documents;
     const json& xmls = jt::member(result, "xmls");
-    if (xmls.is_array()) {
+    if (asReceived) {
+        if (xmls.is_array() && !xmls.empty() && !NkCardList::ReadDocuments(a.bytes, documents)) {
+            box(u"Произошла ошибка при разборе ответа. Попробуйте позже."_s);
+            return;
+        }
+    } else if (xmls.is_array()) {
         if (xmls.size() > size_t(NkCardList::kMaxDocuments)) {
             box(u"Произошла ошибка при разборе ответа. Попробуйте позже."_s);
             return;
@@ -443,10 +471,7 @@ void TNkCardForm::N4Click()
         if (NkCardList::BuildSignedCardArray(documents, host.sign, array) == NkCardList::Signed::Array) {
             const NK_ALL::Answer sent = NkCardList::SendSignedCards(base, array, token);
             if (sent.code == 200) {
-                QString signedText, errorsText;
-                NkCardList::ReadSignAnswer(sent.text, signedText, errorsText);
-                box(u"Карточки успешно опубликованы, подписаны "_s + signedText + kCrLf + u", с ошибками "_s +
-                    errorsText);
+                box(signedMessage(sent.text));
             } else {
                 box(u"Ошибка ("_s + QString::number(sent.code) + u") "_s + HttpResultText(sent.code));
             }

@@ -24,11 +24,12 @@ using namespace Qt::StringLiterals;
 
 void TNkCardForm::sbRekClick()
 {
-    sgNK->setColCount(31);
+    sgNK->setColCount(m_profile.rek.columns);
     sgNK->setFixedCols(0);
     sgNK->setColWidths(1, 400);
     sgNK->setCells(1, 0, u"Наименование"_s);
-    const int n = std::clamp(udKolGs->value(), 1, NkCardRek::kMaxPortion);
+    const int n = m_profile.rek.portion > 0 ? m_profile.rek.portion
+                                            : std::clamp(udKolGs->value(), 1, NkCardRek::kMaxPortion);
     const int rows = sgNK->RowCount();
     pb1->setRange(1, n < rows ? rows / n : 2);
     pb1->setValue(1);
@@ -89,8 +90,8 @@ void TNkCardForm::ParseRekNK(const QString& answer)
     if (m_goodIdRows.isEmpty())
         for (int r = sgNK->RowCount() - 1; r >= 1; --r)
             m_goodIdRows.insert(sgNK->Cells(6, r), r);
-    if (sgNK->ColCount() < 31)
-        sgNK->setColCount(31);
+    if (sgNK->ColCount() < m_profile.rek.columns)
+        sgNK->setColCount(m_profile.rek.columns);
     for (const NkCardAnswers::Card& card : cards) {
         const int row = m_goodIdRows.value(card.goodId, -1);
         if (row < 1 || row >= sgNK->RowCount())

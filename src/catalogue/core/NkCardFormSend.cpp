@@ -383,6 +383,8 @@ bool TNkCardForm::CheckTabNabor()
 
 void TNkCardForm::FillDraftGtins(const QString& answer)
 {
+    if (m_profile.switches.draftGtinsTold && NkCardAnswers::DraftGtins(answer).isEmpty())
+        platform::prompt().showMessage(m_profile.text(u"draftGtinsNone"_s));
     NkCardFeed::FillDraftGtins(m_profile, *sgNK, answer);
 }
 
@@ -402,15 +404,23 @@ struct Posted
     QString feedId;
 };
 
-// A feed posted with an API key carries the key instead of the bearer token.
-Posted postFeed(const QString& feed, const QString& token, int keepAlive, const QString& apikey = {})
+// Who posts a feed: the operator's token, or the participant's apikey where the
+// group's feed takes one.
+struct Sender
+{
+    QString token;
+    NK_ALL::Auth auth = NK_ALL::Auth::Bearer;
+    QString apikey;
+};
+
+Posted postFeed(const QString& feed, const Sender& by, int keepAlive)
 {
     NK_ALL::Request r;
     r.method = u"POST"_s;
     r.url = Hosts::NationalCatalogue() + u"/v3/feed"_s;
-    r.auth = apikey.isEmpty() ? NK_ALL::Auth::Bearer : NK_ALL::Auth::ApiKeyElseBearer;
-    r.apikey = apikey;
-    r.token = token;
+    r.auth = by.auth;
+    r.token = by.token;
+    r.apikey = by.apikey;
     r.body = feed.toUtf8();
     r.keepAliveTimeout = keepAlive;
     const NK_ALL::Answer a = NK_ALL::Send(r);
@@ -430,10 +440,10 @@ struct FeedTexts
 
 // Posts a built feed and keeps its id in `edFeed` and the feed file; returns the
 // message for the user.
-QString sendFeed(const NkProfile::Profile& profile, const QString& feed, const QString& token, int keepAlive,
-                 int moderation, const FeedTexts& t, QLineEdit& edFeed, const QString& apikey = {})
+QString sendFeed(const NkProfile::Profile& profile, const QString& feed, const Sender& by, int keepAlive,
+                 int moderation, const FeedTexts& t, QLineEdit& edFeed)
 {
-    const Posted p = postFeed(feed, token, keepAlive, apikey);
+    const Posted p = postFeed(feed, by, keepAlive);
     if (p.code == 0 && !t.noAnswer.isEmpty())
         return t.noAnswer;
     if (p.code == 200 && p.text.isEmpty())
@@ -446,6 +456,18 @@ QString sendFeed(const NkProfile::Profile& profile, const QString& feed, const Q
     edFeed.setText(p.feedId);
     NK_ALL::WriteFeedId(p.feedId);
     return (moderation ? t.savedModeration : t.savedDrafts) + p.feedId;
+}
+
+// The sender of the table's and the sets' feeds. Without a "feed" request of its own
+// a group posts them with the token only.
+Sender tableFeedSender(const NkProfile::Profile& profile, const QString& token, const QString& apikey)
+{
+    Sender by{token, NK_ALL::Auth::Bearer, {}};
+    if (profile.requests.contains(u"feed"_s)) {
+        by.auth = NkCardKit::RequestAuth(profile.request(u"feed"_s));
+        by.apikey = apikey;
+    }
+    return by;
 }
 
 } // namespace
@@ -465,8 +487,9 @@ QString TNkCardForm::SaveModerationAll(int moderation)
                                  u") при отправке на модерацию. Описание: "_s,
                                  u"Черновики карточек товаров успешно созданы. Присвоен feed_id "_s,
                                  u"Карточки товаров успешно отправлены на модерацию. Присвоен feed_id "_s};
-    return sendFeed(m_profile, built.document, host.token ? host.token() : QString(), 300, moderation, texts,
-                    *edFeed, m_profile.switches.tableFeedApiKey ? ApiKeyGS.trimmed() : QString());
+    return sendFeed(m_profile, built.document,
+                    tableFeedSender(m_profile, host.token ? host.token() : QString(), ApiKeyGS), 300,
+                    moderation, texts, *edFeed);
 }
 
 QString TNkCardForm::SaveSetCards(int moderation)
@@ -487,8 +510,9 @@ QString TNkCardForm::SaveSetCards(int moderation)
         u") при отправке на модерацию. "_s,
         u"Черновики карточек наборов успешно созданы. Присвоен feed_id "_s,
         u"Карточки наборов успешно отправлены на модерацию. Присвоен feed_id "_s};
-    return sendFeed(m_profile, built.document, host.token ? host.token() : QString(), 300, moderation, texts,
-                    *edFeed);
+    return sendFeed(m_profile, built.document,
+                    tableFeedSender(m_profile, host.token ? host.token() : QString(), ApiKeyGS), 300,
+                    moderation, texts, *edFeed);
 }
 
 namespace {
@@ -568,7 +592,7 @@ void TNkCardForm::sbAllModerationClick()
 {
     pErr->hide();
     const NkProfile::Feed& f = m_profile.feed;
-    if (ModeNK == "TK"_L1 && m_profile.switches.groupFromCode) {
+    if (ModeNK == "TK"_L1 && f.colGroup >= 0 && m_profile.switches.groupFromCode) {
         for (int r = 1; r < sgNK->RowCount(); ++r)
             sgNK->setCells(f.colGroup, r, sgNK->Cells(f.colCode, r).left(4));
         sgNK->setCells(f.colGroup, 0, u"Группа ТН ВЭД"_s);
@@ -587,7 +611,7 @@ void TNkCardForm::sbAllModerationClick()
         if (!message.isEmpty())
             box(message);
     }
-    waitThenFeedStatus(5000);
+    waitThenFeedStatus(m_profile.switches.statusWait(u"allModeration"_s, 5000));
 }
 
 void TNkCardForm::sbDraftAllClick()
@@ -603,7 +627,7 @@ void TNkCardForm::sbDraftAllClick()
     if (!message.isEmpty())
         box(message);
     // Only a feed the catalogue accepted has a status to ask for.
-    waitThenFeedStatus(3000);
+    waitThenFeedStatus(m_profile.switches.statusWait(u"drafts"_s, 3000));
 }
 
 // ---------------------------------------------------------------- the one card
@@ -639,14 +663,15 @@ QString TNkCardForm::SaveModerationOne(int moderation)
     runStep(built, [&](StepRun& r) { r.take(NkCardFeed::cardFeed(m_profile, e, r.moderation)); });
     if (!built.refusal.isEmpty())
         return built.refusal;
-    static const FeedTexts texts{
-        u"Не удалось создать карточку. Национальный каталог не доступен"_s,
-        u"Пришел пустой ответ при создании карточки. Попробуйте позже"_s,
-        u") при сохранении черновика. "_s,
-        u") при отправке на модерацию. "_s,
-        u"Черновик карточки товара создан успешно. Присвоен feed_id "_s,
-        u"Карточка товара успешно создана и отправлена на модерацию. Присвоен feed_id "_s};
-    return sendFeed(m_profile, built.document, host.token ? host.token() : QString(), 120, moderation, texts,
+    const FeedTexts texts{m_profile.text(u"oneCardNoAnswer"_s),
+                          m_profile.text(u"oneCardEmpty"_s),
+                          m_profile.text(u"oneCardDraftError"_s),
+                          m_profile.text(u"oneCardModerationError"_s),
+                          u"Черновик карточки товара создан успешно. Присвоен feed_id "_s,
+                          u"Карточка товара успешно создана и отправлена на модерацию. Присвоен feed_id "_s};
+    // The one card goes with the operator's token whatever the table's feeds take.
+    return sendFeed(m_profile, built.document,
+                    {host.token ? host.token() : QString(), NK_ALL::Auth::Bearer, {}}, 120, moderation, texts,
                     *edFeed);
 }
 
@@ -655,7 +680,7 @@ void TNkCardForm::sbSaveOneKardClick()
     if (!CheckKartNK())
         return;
     box(SaveModerationOne(0));
-    waitThenFeedStatus(3000);
+    waitThenFeedStatus(m_profile.switches.statusWait(u"oneCard"_s, 3000));
 }
 
 void TNkCardForm::sbModerationOneClick()
@@ -663,7 +688,7 @@ void TNkCardForm::sbModerationOneClick()
     if (!CheckKartNK())
         return;
     box(SaveModerationOne(1));
-    waitThenFeedStatus(3000);
+    waitThenFeedStatus(m_profile.switches.statusWait(u"oneCard"_s, 3000));
 }
 
 void TNkCardForm::N2Click()
@@ -676,7 +701,7 @@ void TNkCardForm::N2Click()
     } else {
         box(SaveModerationAll(1));
     }
-    waitThenFeedStatus(3000);
+    waitThenFeedStatus(m_profile.switches.statusWait(u"popupModeration"_s, 3000));
 }
 
 // ---------------------------------------------------------------- a card by its GTIN

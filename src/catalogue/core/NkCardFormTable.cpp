@@ -87,7 +87,8 @@ void TNkCardForm::writeTitles(const QString& layoutName, const QString& variant)
         sgNK->setColCount(int(layout.titles.size()));
     const QMap<int, QString> replaced = layout.variants.value(variant);
     for (int c = 0; c < layout.titles.size(); ++c)
-        sgNK->setCells(c, 0, replaced.value(c, layout.titles.at(c)));
+        if (!layout.titledWhenShown.contains(c) || sgNK->ColWidths(c) != -1)
+            sgNK->setCells(c, 0, replaced.value(c, layout.titles.at(c)));
 }
 
 void TNkCardForm::TitleSgNK()
@@ -97,7 +98,11 @@ void TNkCardForm::TitleSgNK()
 
 void TNkCardForm::TitleRekNK()
 {
-    writeTitles(u"REK"_s, rekVariant());
+    // A group whose attribute view fills its own working table titles it as that.
+    if (!m_profile.layouts.contains(u"REK"_s))
+        TitleSgNK();
+    else
+        writeTitles(u"REK"_s, rekVariant());
 }
 
 void TNkCardForm::cbStatOtborSelect()

@@ -129,13 +129,13 @@ void TNkCardForm::sbCheckClick()
             name += genderWord(kind, item);
         if (on("cbBrand") && realBrand(cell(2, r)))
             name += u' ' + cell(2, r).trimmed();
-        if (on("cbColor"))
-            name += u", цвет "_s + cell(6, r).toLower();
+        if (on(qPrintable(t.colourSwitch)))
+            name += t.colourPrefix + cell(t.colourColumn, r).toLower();
         if (cell(8, r) != u"---"_s && on(qPrintable(t.sizeSwitch)))
             name += u", размер "_s + cell(9, r);
         if (on("cbArt"))
             name += u", "_s + cell(3, r).toLower() + u' ' + cell(4, r);
-        if (on("cbMaterial"))
+        if (t.composition && on("cbMaterial"))
             name += u", состав: "_s + cell(10, r).toLower();
         if (on("cbCountry") && !cell(13, r).trimmed().isEmpty())
             name += u", "_s + cell(13, r).trimmed();

@@ -83,6 +83,20 @@ QString CardStatusesText(const NkProfile::Profile& profile, const QString& text)
     return found.isEmpty() ? profile.multi.none : found.join(profile.multi.joiner);
 }
 
+QString CardStatusesList(const NkProfile::Profile& profile, const QString& text)
+{
+    const NkProfile::StatusTable& t = profile.listed;
+    if (t.words.isEmpty())
+        return CardStatusesText(profile, text);
+    QStringList found;
+    for (const auto& [status, caption] : t.words)
+        if (matches(t.match, text, status))
+            found << caption;
+    if (found.isEmpty())
+        return t.otherAsIs ? text : t.none;
+    return found.join(t.joiner);
+}
+
 QString KindToCategoryId(const NkProfile::Profile& profile, const QString& name)
 {
     for (const auto& [category, id] : profile.categories)
@@ -96,6 +110,15 @@ QString HttpResultText(const NkProfile::Profile& profile, int code)
     if (code == 0 && !profile.httpNoAnswer.isEmpty())
         return profile.httpNoAnswer;
     return NK_ALL::HttpResultText(code);
+}
+
+NK_ALL::Auth RequestAuth(const NkProfile::Request& request)
+{
+    if (request.auth == "bearer"_L1)
+        return NK_ALL::Auth::Bearer;
+    if (request.auth == "apiKeyAndBearer"_L1)
+        return NK_ALL::Auth::ApiKeyAndBearer;
+    return NK_ALL::Auth::ApiKeyElseBearer;
 }
 
 platform::ModalResult MessageDlgCenter(const QString& text, platform::MsgType type, platform::Buttons buttons)

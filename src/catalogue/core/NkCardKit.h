@@ -1,4 +1,5 @@
 #pragma once
+#include "catalogue/core/NK_ALL.h"
 #include "catalogue/core/NkProfile.h"
 #include "platform/Prompt.h"
 
@@ -20,11 +21,17 @@ QString CardStatusText(const NkProfile::Profile& profile, const QString& word);
 // The texts of the status words a text holds (the catalogue's status array as JSON
 // text), in the table's order, joined by its joiner; its "none" text for none.
 QString CardStatusesText(const NkProfile::Profile& profile, const QString& text);
+// The texts of the status words a detailed status holds, by the profile's list table
+// (the several-words table when it has none).
+QString CardStatusesList(const NkProfile::Profile& profile, const QString& text);
 // The catalogue category id of a category name (exact, case-sensitive); empty for
 // an unknown name.
 QString KindToCategoryId(const NkProfile::Profile& profile, const QString& name);
 // The fixed text of a result code; the profile may name its own text of code 0.
 QString HttpResultText(const NkProfile::Profile& profile, int code);
+// How a request the profile describes is authorised ("bearer", "apiKeyAndBearer", else
+// the apikey when there is one and the token otherwise).
+NK_ALL::Auth RequestAuth(const NkProfile::Request& request);
 // The text of a result code of a card lookup by GTIN.
 QString HttpResultTextGS1(int code);
 

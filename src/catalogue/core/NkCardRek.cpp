@@ -29,9 +29,12 @@ QString quoted(const QString& text)
     return u'"' + text + u'"';
 }
 
-bool beginsWithTwoDigits(const QString& text)
+// A category code rather than a name: its first two characters (the only one of a
+// one-character name) are digits.
+bool codeLike(const QString& text)
 {
-    return text.size() >= 2 && text.at(0).isDigit() && text.at(1).isDigit();
+    const QStringView head = QStringView(text).left(2);
+    return std::all_of(head.begin(), head.end(), [](QChar c) { return c.isDigit(); });
 }
 
 } // namespace
@@ -82,7 +85,7 @@ void ApplyCard(const NkProfile::Profile& p, const NkCardAnswers::Card& card, con
 {
     const NkProfile::Rek& rek = p.rek;
     const NkProfile::Feed& f = p.feed;
-    while (row.size() < std::max(31, rek.statusCol + 1))
+    while (row.size() < std::max(rek.columns, rek.statusCol + 1))
         row << QString();
     put(row, f.colGoodId, card.goodId);
     put(row, rek.statusCol, statusText);
@@ -100,9 +103,9 @@ void ApplyCard(const NkProfile::Profile& p, const NkCardAnswers::Card& card, con
     if (card.isTech)
         type = u"Техническая карточка"_s;
     put(row, f.colKind, type);
-    // The category: the last name that is not a numeric code.
+    // The category: the last name that is not a numeric code; an empty one is none.
     for (auto it = card.categories.crbegin(); it != card.categories.crend(); ++it)
-        if (!beginsWithTwoDigits(*it)) {
+        if (!it->isEmpty() && !codeLike(*it)) {
             put(row, f.colCategory, *it);
             break;
         }
@@ -197,7 +200,7 @@ QString ListLine(const NkProfile::Rek& rek, const QStringList& row, const QStrin
         line += v + u';';
     }
     line += QString(rek.lineEmptyFields, u';');
-    return line;
+    return line + rek.lineEnd;
 }
 
 } // namespace NkCardRek

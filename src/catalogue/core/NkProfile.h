@@ -53,6 +53,9 @@ struct Layout
     int fixedCols = 0;
     // A named variant replaces the titles of some columns (the linen columns 7-10).
     QHash<QString, QMap<int, QString>> variants;
+    // Columns whose title is written only while the column is shown: a hidden empty
+    // column stays hidden.
+    QList<int> titledWhenShown;
 };
 
 // One part of the composed card name.
@@ -95,6 +98,9 @@ struct Settings
     QString stopKey = QStringLiteral("dateStopGS");
     // A save with the key edit blank keeps the stored key and the key in use.
     bool keyKeptWhenBlank = false;
+    // A saved key equal to the participant's INN is stored but not used: the requests
+    // keep the key (or the token) they had.
+    bool keyUnlessInn = false;
     // The stop date is the settings page's alone: activation leaves the picker as it
     // is and a save does not write it.
     bool stopOnPageOnly = false;
@@ -151,6 +157,7 @@ struct CardCheck
     Required name;                            // cleaned of line breaks and backslashes first
     Required brand;                           // the same
     QList<QPair<QString, QString>> gtinNouns; // card type -> the noun of the GTIN question
+    QList<int> gtinLengths{13};               // the GTIN lengths taken without the question
     QList<Required> unitFields;               // asked of every card but a set, in this order
     // Headings whose cards never share a working table with the others' (the
     // table's column 0 holds the heading), and the refusal.
@@ -382,6 +389,9 @@ struct Views
     QStringList curlyQuotes;
     // Cards of every product group and heading give lines (only their status decides).
     bool everyCard = false;
+    // A card's heading is the first four characters of its tnVedCode10 alone (its
+    // tnVedCode may name another heading than the code).
+    bool headingFromCode10 = false;
 };
 
 // One attribute of a catalogue card that the attributes export writes into the
@@ -428,6 +438,9 @@ struct Rek
     int emptyFields = 10;                   // the empty fields closing the header line
     int lineEmptyFields = 0;                // ... and each card's line
     int statusCol = 30;                     // the card's status text in the working table
+    int columns = 31;                       // the working table the list becomes
+    int portion = 0;                        // cards asked at a time (0: the portion setting)
+    QString lineEnd;                        // closes each card's line after its fields
     QHash<QString, QString> countryAliases; // upper-cased country text -> the list's name
     QList<RekField> fields;
 };
@@ -448,6 +461,11 @@ struct Tools
     bool countries = true;                           // countries turned into codes and checked
     bool colours = true;                             // colours checked against the colour list
     int gtinColumn = 14, idColumn = 29;              // where tool "2" writes a card's GTIN and id
+    // The name's part after the brand: the prefix and the lower-cased column, switched.
+    QString colourPrefix = QStringLiteral(", цвет ");
+    int colourColumn = 6;
+    QString colourSwitch = QStringLiteral("cbColor");
+    bool composition = true; // the name's part ", состав: " with column 10
 };
 
 // One cell of a grid on an editor page: a control or a caption.
@@ -542,9 +560,6 @@ struct Switches
     // heading from its ten-digit code into the group column; false: the group column
     // is sent as the table holds it.
     bool groupFromCode = true;
-    // The working table's feed goes with the participant's API key, when one is set,
-    // instead of the bearer token.
-    bool tableFeedApiKey = false;
     // The start date of the card-list requests when no setting gives one: at activation,
     // on the settings page and by "Стандартные настройки" (dd.mm.yyyy); empty: the
     // settings default of dateStartGS.
@@ -589,6 +604,8 @@ struct Switches
     bool blankStartIsDefault = false;
     // The card list's entities are turned back whatever their letter case.
     bool unescapeNoCase = false;
+    // The table check's answer without new GTINs is told rather than passed over.
+    bool draftGtinsTold = false;
     // A card-list cell left empty (a date without a time, say) holds one blank.
     bool listBlankCells = false;
     // "Стандартные настройки": "ask" (the question, then saved) or "blank" (no question:
@@ -597,6 +614,22 @@ struct Switches
     // A public card refused with 429 and no retry-after: the seconds to wait told
     // (-1: told as an error of its code).
     int retryWait = -1;
+    // A list that keeps no card of the group after its pages also tells the status of
+    // the last feed sent (a first page without any card always does).
+    bool emptyListFeedStatus = true;
+    // Without an INN the portion size goes back to its default at activation.
+    bool countResetWithoutInn = false;
+    // The pauses before a sent feed's status (ms), by what sent it: "allModeration",
+    // "drafts", "oneCard", "popupModeration"; a sending not named waits the kit's time.
+    QHash<QString, int> statusWaits;
+    int statusWait(const QString& sending, int kitWait) const { return statusWaits.value(sending, kitWait); }
+    // What a signed packet's answer says: "published" ("Карточки успешно опубликованы,
+    // подписаны [..]" with the errors) or "signed" (the signed ids, then the errors
+    // only when there are some, each list without its brackets).
+    QString signedWords = QStringLiteral("published");
+    // "Подписать" on one card signs its document as the catalogue sent it (UTF-8), not
+    // in the single-byte code page.
+    bool signOneAsReceived = false;
 };
 
 // The main window's attribute fetch ("Заполнить таблицу данными из ГС1"): the card
@@ -649,6 +682,9 @@ struct Profile
     QString className, objectName, unitName, caption, groupCaption, groupCode;
     QHash<QString, Layout> layouts; // "TK", "AL", "NABOR"
     StatusTable single, multi;
+    // The detailed status of the attribute views; without words of its own the
+    // several-words table serves. Its "otherAsIs" gives back a text with no word found.
+    StatusTable listed;
     QList<StatusColour> colours;
     int statusColumn = 5;
     QStringList filterItems;

@@ -126,6 +126,11 @@ void readCheck(const json& v, Profile& p)
         c.brand = required(o["brand"], "brand");
     if (has(o, "gtinNouns"))
         c.gtinNouns = pairs(o["gtinNouns"], "gtinNouns");
+    if (has(o, "gtinLengths")) {
+        c.gtinLengths.clear();
+        for (const json& item : array(o["gtinLengths"], "gtinLengths"))
+            c.gtinLengths << integer(item, "gtinLengths", 1, 14);
+    }
     if (has(o, "unitFields"))
         for (const json& item : array(o["unitFields"], "unitFields"))
             c.unitFields << required(item, "unitField");

@@ -45,7 +45,9 @@ void readFeed(const json& v, Profile& p)
     };
     if (has(o, "columns")) {
         const json& c = object(o["columns"], "columns");
-        column(c, "group", f.colGroup);
+        // A group whose table holds no TN VED group names -1.
+        if (has(c, "group"))
+            f.colGroup = integer(c["group"], "group", -1, 1000);
         column(c, "name", f.colName);
         column(c, "brand", f.colBrand);
         column(c, "code", f.colCode);
@@ -207,6 +209,11 @@ void readRek(const json& v, Profile& p)
     k.emptyFields = optInt(o, "emptyFields", 10);
     k.lineEmptyFields = optInt(o, "lineEmptyFields", 0);
     k.statusCol = optInt(o, "statusCol", 30);
+    if (has(o, "columns"))
+        k.columns = integer(o["columns"], "columns", 31, 255);
+    if (has(o, "portion"))
+        k.portion = integer(o["portion"], "portion", 1, 25);
+    optional(o, "lineEnd", k.lineEnd);
     if (has(o, "countryAliases"))
         for (const auto& [from, to] : assignments(o["countryAliases"], "countryAliases"))
             k.countryAliases.insert(from, to);
@@ -264,6 +271,11 @@ void readTools(const json& v, Profile& p)
     optional(o, "kindList", t.kindList);
     optional(o, "countries", t.countries);
     optional(o, "colours", t.colours);
+    optional(o, "colourPrefix", t.colourPrefix);
+    optional(o, "colourSwitch", t.colourSwitch);
+    if (has(o, "colourColumn"))
+        t.colourColumn = integer(o["colourColumn"], "colourColumn", 0, 254);
+    optional(o, "composition", t.composition);
     if (has(o, "gtinColumn"))
         t.gtinColumn = integer(o["gtinColumn"], "gtinColumn", 0, 254);
     if (has(o, "idColumn"))

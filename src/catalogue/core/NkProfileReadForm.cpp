@@ -63,6 +63,9 @@ Layout layout(const json& v)
             l.variants.insert(QString::fromStdString(it.key()), cols);
         }
     }
+    if (has(o, "titledWhenShown"))
+        for (const json& c : array(o["titledWhenShown"], "titledWhenShown"))
+            l.titledWhenShown << integer(c, "titledWhenShown", 0, int(l.titles.size()) - 1);
     return l;
 }
 
@@ -92,6 +95,8 @@ void readStatuses(const json& v, Profile& p)
         p.single = statusTable(o["single"], "single");
     if (has(o, "multi"))
         p.multi = statusTable(o["multi"], "multi");
+    if (has(o, "list"))
+        p.listed = statusTable(o["list"], "list");
     if (has(o, "colours")) {
         p.colours.clear();
         for (const json& item : array(o["colours"], "colours")) {
@@ -155,6 +160,8 @@ void readSettings(const json& v, Profile& p)
     dateKey("stopKey", s.stopKey);
     if (has(o, "keyKeptWhenBlank"))
         s.keyKeptWhenBlank = boolean(o["keyKeptWhenBlank"], "keyKeptWhenBlank");
+    if (has(o, "keyUnlessInn"))
+        s.keyUnlessInn = boolean(o["keyUnlessInn"], "keyUnlessInn");
     if (has(o, "stopOnPageOnly"))
         s.stopOnPageOnly = boolean(o["stopOnPageOnly"], "stopOnPageOnly");
     if (has(o, "stopSaved"))
@@ -318,7 +325,6 @@ void readSwitches(const json& v, Profile& p)
     optional(o, "resizeColumns", w.resizeColumns);
     optional(o, "sortJoinedKey", w.sortJoinedKey);
     optional(o, "groupFromCode", w.groupFromCode);
-    optional(o, "tableFeedApiKey", w.tableFeedApiKey);
     const auto date = [&](const char* key, QString& out) {
         optional(o, key, out);
         if (!out.isEmpty() && !QDate::fromString(out, u"dd.MM.yyyy"_s).isValid())
@@ -369,11 +375,28 @@ void readSwitches(const json& v, Profile& p)
     if (w.firstShowMode != "TK"_L1 && w.firstShowMode != "keep"_L1)
         refuse(u"firstShowMode: неизвестный режим"_s);
     optional(o, "unescapeNoCase", w.unescapeNoCase);
+    optional(o, "draftGtinsTold", w.draftGtinsTold);
     optional(o, "listBlankCells", w.listBlankCells);
     optional(o, "standard", w.standard);
     if (w.standard != "ask"_L1 && w.standard != "blank"_L1)
         refuse(u"standard: неизвестный способ"_s);
     optional(o, "retryWait", w.retryWait, -1, 3600);
+    optional(o, "emptyListFeedStatus", w.emptyListFeedStatus);
+    optional(o, "countResetWithoutInn", w.countResetWithoutInn);
+    if (has(o, "statusWaits")) {
+        const json& waits = object(o["statusWaits"], "statusWaits");
+        for (auto it = waits.begin(); it != waits.end(); ++it) {
+            const QString sending = QString::fromStdString(it.key());
+            if (sending != "allModeration"_L1 && sending != "drafts"_L1 && sending != "oneCard"_L1 &&
+                sending != "popupModeration"_L1)
+                refuse(u"statusWaits: неизвестная отправка "_s + sending);
+            w.statusWaits.insert(sending, integer(it.value(), "statusWaits", 0, 60000));
+        }
+    }
+    optional(o, "signedWords", w.signedWords);
+    optional(o, "signOneAsReceived", w.signOneAsReceived);
+    if (w.signedWords != "published"_L1 && w.signedWords != "signed"_L1)
+        refuse(u"signedWords: неизвестный способ"_s);
 }
 
 void readTexts(const json& v, Profile& p)
@@ -403,6 +426,7 @@ void readViews(const json& v, Profile& p)
     if (has(o, "tnVedGroups"))
         views.tnVedGroups = texts(o["tnVedGroups"], "tnVedGroups");
     optional(o, "sessionByHeading", views.sessionByHeading);
+    optional(o, "headingFromCode10", views.headingFromCode10);
     if (has(o, "lineFields"))
         views.lineFields = texts(o["lineFields"], "lineFields");
     if (has(o, "curlyQuotes"))

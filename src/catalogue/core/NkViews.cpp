@@ -106,7 +106,7 @@ bool ViewGtinNK(const NkProfile::Profile& profile, const QString& answer, bool a
         if (onlyPublished && status != u"published"_s)
             continue;
         if (!allGroups && v.sessionByHeading && !v.everyCard) {
-            QString heading = platform::jsontext::text(card, "tnVedCode");
+            QString heading = v.headingFromCode10 ? QString() : platform::jsontext::text(card, "tnVedCode");
             if (heading.isEmpty())
                 heading = platform::jsontext::text(card, "tnVedCode10").left(4);
             if (!v.tnVedGroups.contains(heading))

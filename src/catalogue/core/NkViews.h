@@ -34,8 +34,9 @@ QString LevelCardKind(bool isSet, bool isKit, bool isTechGtin, const QString& le
 // Appends the line of each card of the answer's `results` that the group lists: not
 // archived, of the group's operator id, published when `onlyPublished`, and (unless
 // `allGroups`, and where the profile lists by heading) of one of its headings (`tnVedCode`, else the first
-// four characters of `tnVedCode10`). A line is the card's 1-based position in `results`, its GTIN, then the
-// profile's fields, each quoted. False when the answer holds no cards.
+// four characters of `tnVedCode10`; those alone where the profile says so). A line is the card's 1-based
+// position in `results`, its GTIN, then the profile's fields, each quoted. False when the answer holds no
+// cards.
 bool ViewGtinNK(const NkProfile::Profile& profile, const QString& answer, bool allGroups, bool onlyPublished,
                 QStringList& lines, QStringList& gtins);
 

@@ -1,16 +1,20 @@
 #include "catalogue/softdrinks/NC_softdrinks_frm.h"
 
+#include "catalogue/core/NkCardAnswers.h"
 #include "catalogue/core/NkCardKit.h"
+#include "catalogue/softdrinks/SoftdrinksFeed.h"
 #include "catalogue/softdrinks/SoftdrinksProfile.h"
 #include "platform/Guarded.h"
 #include "platform/Prompt.h"
 #include "platform/StringGrid.h"
+#include "platform/Wait.h"
 #include "platform/Widgets.h"
 
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
 #include <QFrame>
+#include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLayout>
@@ -20,6 +24,7 @@
 #include <QPushButton>
 #include <QTabWidget>
 
+#include <algorithm>
 #include <utility>
 
 using namespace Qt::StringLiterals;
@@ -212,6 +217,16 @@ TNC_softdrinks_frm::TNC_softdrinks_frm(QWidget* parent) : TNkCardForm(Softdrinks
         loadRow(run.row);
         m_rowLoaded = !ckbMy->isChecked();
     });
+    onStep(Step::LoadCard, At::Instead, [this](StepRun& run) {
+        if (run.card)
+            loadCatalogueCard(*run.card);
+    });
+    onStep(Step::CardFeed, At::Instead,
+           [this](StepRun& run) { run.take(SoftdrinksFeed::cardDocument(card(), run.moderation)); });
+    onStep(Step::TableFeed, At::Instead, [this](StepRun& run) {
+        run.take(SoftdrinksFeed::tableDocument(
+            *sgNK, run.moderation, [this](const QString& name) { return KindToCategoryId(name); }));
+    });
 }
 
 void TNC_softdrinks_frm::FormShow()
@@ -394,9 +409,10 @@ bool TNC_softdrinks_frm::checkCard()
         }
     }
     if (!acGtinBox->isEnabled() &&
-        MessageDlgCenter(u"Вы действительно хотите внести изменения в существующую карточку?"_s,
-                         platform::MsgType::Warning,
-                         platform::Buttons(platform::Button::OK) | platform::Button::Cancel) !=
+        MessageDlgCenter(
+            m_toModeration ? u"Вы действительно хотите отправить на модерацию существующую карточку?"_s
+                           : u"Вы действительно хотите внести изменения в существующую карточку?"_s,
+            platform::MsgType::Warning, platform::Buttons(platform::Button::OK) | platform::Button::Cancel) !=
             platform::ModalResult::OK) {
         PageControl1->setCurrentIndex(0);
         acGtinBox->setEditText(QString());
@@ -663,4 +679,414 @@ void TNC_softdrinks_frm::loadRow(int row)
             const QDate d = QDate::fromString(cell(col), u"dd.MM.yyyy"_s);
             box->setDate(d.isValid() ? d : QDate::currentDate());
         }
+}
+
+bool TNC_softdrinks_frm::CheckTabNK()
+{
+    const auto box = [](const QString& text) { platform::prompt().showMessage(text); };
+    const int rows = sgNK->RowCount();
+    if (rows > 501) {
+        box(u"Количество карточек в одном пакете не может превышать 500\r\n"
+            "Разделите таблицу на части и попробуйте снова"_s);
+        return false;
+    }
+    const QString separator = QLocale().decimalPoint();
+    sgNK->beginUpdate();
+    for (int r = 1; r < rows; ++r)
+        for (int c : {kVolume, kCarbs}) {
+            QString text = sgNK->Cells(c, r);
+            text.replace(u',', u'.');
+            text.replace(separator, u"."_s);
+            sgNK->setCells(c, r, text);
+        }
+    for (int r = 0; r < rows; ++r)
+        for (int c = 0; c < sgNK->ColCount(); ++c)
+            if (sgNK->Cells(c, r).contains(u'\\'))
+                sgNK->setCells(c, r, sgNK->Cells(c, r).replace(u'\\', u'/'));
+    sgNK->endUpdate();
+    for (int r = 1; r < rows; ++r)
+        if (sgNK->Cells(kTnved, r).trimmed().size() != 10 || sgNK->Cells(kCode, r).trimmed().size() != 10) {
+            box(u"Не все строки в таблице содержат корректный ТН ВЭД\r\nУстраните ошибки и попробуйте снова"_s);
+            return false;
+        }
+    for (int r = 1; r < rows; ++r)
+        if (sgNK->Cells(kVolume, r).trimmed().isEmpty() || sgNK->Cells(kUnit, r).trimmed().isEmpty()) {
+            box(u"Не во всех строках указан объем или единица его измерения (первая строка="_s +
+                QString::number(r) + u")\r\nУстраните ошибки и попробуйте снова"_s);
+            return false;
+        }
+    const auto needsGtin = [this](int r) {
+        return sgNK->Cells(kKind, r) == u"Товар"_s && sgNK->Cells(kGtin, r).trimmed().isEmpty();
+    };
+    int missing = 0;
+    for (int r = 1; r < rows; ++r)
+        missing += needsGtin(r) ? 1 : 0;
+    if (missing > 0) {
+        if (MessageDlgCenter(
+                u"Не для всех товаров в таблице заполнен ГТИН\r\nСгенерировать новые для отсутствующих "_s +
+                    QString::number(missing) + u"?"_s,
+                platform::MsgType::Warning,
+                platform::Buttons(platform::Button::OK) | platform::Button::Cancel) !=
+            platform::ModalResult::OK)
+            return false;
+        // One request a check: the rest wait for the next sending.
+        const int portion = std::min(missing, 100);
+        platform::pumpEvents();
+        const NK_ALL::Answer a = GenerateGtin(portion);
+        missing -= portion;
+        if (a.code != 200) {
+            box(u"Ошибка ("_s + QString::number(a.code) + u") при генерации GTIN. Описание: "_s +
+                HttpResultText(a.code));
+            return false;
+        }
+        QString error;
+        const QStringList gtins = NkCardAnswers::DraftGtins(a.text, &error);
+        for (const QString& gtin : gtins)
+            for (int r = 1; r < rows; ++r)
+                if (needsGtin(r)) {
+                    sgNK->setCells(kGtin, r, gtin);
+                    break;
+                }
+        if (gtins.isEmpty()) {
+            box(error + u"\r\nВы можете использовать ГТИН зарубежных производителей"_s);
+        } else {
+            sgNK->setColWidths(kGtin, 90);
+            sgNK->setCells(kGtin, 0, u"ГТИН"_s);
+        }
+    }
+    if (missing > 0) {
+        box(u"В одном запросе нельзя сгенерировать больше 100 ГТИН\r\n"
+            "Повторяйте отправку до полного заполнения таблицы"_s);
+        return false;
+    }
+    return true;
+}
+
+void TNC_softdrinks_frm::sbDraftAllClick()
+{
+    if (ModeNK != "TK"_L1) {
+        TNkCardForm::sbDraftAllClick();
+        return;
+    }
+    pErr->hide();
+    const QString message = SaveModerationAll(0);
+    if (!message.isEmpty())
+        platform::prompt().showMessage(message);
+    // Only a feed the catalogue accepted has a status to ask for.
+    if (edFeed->text().trimmed().isEmpty())
+        return;
+    platform::ScopedHourglass hourglass;
+    platform::pumpEvents();
+    pause(profile().switches.statusWait(u"drafts"_s, 5000));
+    sbStatusFeedClick();
+}
+
+SoftdrinksFeed::Card TNC_softdrinks_frm::card() const
+{
+    SoftdrinksFeed::Card c;
+    c.goodId = edGoodId->text();
+    c.set = isSet();
+    c.gtin = acGtinBox->currentText();
+    c.code = edTNVED->currentText().left(10);
+    c.brand = ACcbBrand->currentText();
+    c.name = mmNK->toPlainText();
+    c.categoryId = KindToCategoryId(cbKodKat->currentText());
+    for (int r = 1; r < sgNabor->RowCount(); ++r)
+        c.members.append({sgNabor->Cells(0, r), sgNabor->Cells(1, r)});
+    c.type = cbTipTNVed->currentText();
+    c.vid = ACcbVid->currentText();
+    c.material = AcCbBox->currentText();
+    c.charack = accbCharack->currentText();
+    c.volume = edVolume->text();
+    c.unit = cbEi->currentText();
+    c.juices = cbKodKat->currentText() == kJuices;
+    c.taste = accbSyrie->currentText();
+    c.composition = mSostav->toPlainText();
+    c.child = ckbChild->isChecked();
+    c.co2 = cbCO2->isChecked();
+    c.spec = cbSpec->isChecked();
+    c.tonic = cbTonic->isChecked();
+    c.sweet = cvSladko->isChecked();
+    c.sweetener = cboxSladko->currentText();
+    c.carbs = edUglevod->text();
+    c.excise = ckbAkcz->isChecked();
+    c.optional = cbNotMandat->isChecked();
+    c.country = ACcbCountry->currentText();
+    c.age = cbChild->currentText();
+    c.quality = cbKategor->currentText();
+    c.gmo = cbGmo->currentText();
+    c.recommendations = mmRek->toPlainText();
+    c.shelfLife = edSpetial->text();
+    c.shelfLifeUnit = cbAlt->currentText();
+    c.minT = edMinT->text();
+    c.maxT = edMaxT->text();
+    c.minWet = edMinWet->text();
+    c.maxWet = edMaxWet->text();
+    c.width = edWidth->text();
+    c.height = edHeigh->text();
+    c.depth = edDepth->text();
+    c.computedVolume = edVolum->text();
+    c.gross = edBrutto->text();
+    return c;
+}
+
+namespace {
+
+// A permit value "number:::yyyy-mm-dd" into its number and date editors; a value
+// without ":::" is the number alone.
+void loadPermit(const QString& value, QLineEdit* number, QDateEdit* date)
+{
+    const qsizetype at = value.indexOf(u":::"_s);
+    if (at < 0) {
+        number->setText(value);
+        return;
+    }
+    number->setText(value.left(at));
+    const QDate d = QDate::fromString(value.mid(at + 3).trimmed(), u"yyyy-MM-dd"_s);
+    date->setDate(d.isValid() ? d : QDate(1900, 1, 1));
+}
+
+void selectEqual(QComboBox* box, const QString& text)
+{
+    box->setCurrentIndex(box->findText(text, Qt::MatchExactly));
+}
+
+} // namespace
+
+void TNC_softdrinks_frm::loadCatalogueCard(const NkCardAnswers::Card& card)
+{
+    // The head, the code, the set's members and the category first.
+    cbTovarGtin->setCurrentIndex(cbTovarGtin->findText(card.isSet ? u"Набор"_s : u"Единица товара"_s));
+    cbTovarGtinSelect();
+    acGtinBox->setEditText(card.gtin);
+    acGtinBox->setEnabled(false);
+    edGoodId->setText(card.goodId);
+    ckbMy->setChecked(true);
+    mmNK->setPlainText(card.name);
+    ACcbBrand->setEditText(card.brand);
+    for (const NkCardAnswers::Attr& a : card.attrs) {
+        if (a.id != "13933"_L1)
+            continue;
+        QString text = a.value;
+        const QStringList nodes = host.tnvedNodes ? host.tnvedNodes() : QStringList();
+        for (const QString& node : nodes)
+            if (!a.value.isEmpty() && node.startsWith(a.value)) {
+                text = node;
+                break;
+            }
+        edTNVED->setEditText(text);
+        // The code shows, not the end of its description.
+        if (edTNVED->lineEdit())
+            edTNVED->lineEdit()->setCursorPosition(0);
+    }
+    categoriesByCode();
+    if (card.isSet) {
+        sgNabor->setRowCount(int(card.members.size()) + 1);
+        for (int i = 0; i < card.members.size(); ++i) {
+            sgNabor->setCells(0, i + 1, card.members.at(i).first);
+            sgNabor->setCells(1, i + 1, card.members.at(i).second);
+        }
+    }
+    for (const QString& name : card.categories) {
+        const int at = cbKodKat->findText(name, Qt::MatchExactly);
+        if (at >= 0)
+            cbKodKat->setCurrentIndex(at);
+    }
+    cbKodKatChange();
+    // Then every attribute into its editor.
+    bool optional = false;
+    for (const NkCardAnswers::Attr& a : card.attrs) {
+        const int id = a.id.toInt();
+        const QString& v = a.value;
+        switch (id) {
+        case 2504:
+            ACcbBrand->setEditText(v);
+            break;
+        case 2710:
+            ACcbVid->setEditText(v);
+            break;
+        case 2713:
+            AcCbBox->setEditText(v);
+            break;
+        case 15281:
+            cbTipTNVed->setEditText(v);
+            break;
+        case 23807:
+            edUglevod->setText(v);
+            break;
+        case 15448:
+        case 23792:
+            edVolume->setText(v);
+            selectEqual(cbEi, a.type);
+            break;
+        case 23052:
+            edSrokKeg->setText(v);
+            selectEqual(cbEdSrok, a.type);
+            break;
+        case 2483:
+            mSostav->setPlainText(v);
+            break;
+        case 15305:
+            ckbChild->setChecked(v != kNo);
+            break;
+        case 23798:
+            cbCO2->setChecked(v != kNo);
+            break;
+        case 23795:
+            cbTonic->setChecked(v != kNo);
+            break;
+        case 15897:
+            cbSpec->setChecked(v != kNo);
+            break;
+        case 23801:
+            cvSladko->setChecked(v != kNo);
+            cvSladkoClick();
+            break;
+        case 23804:
+            selectEqual(cboxSladko, v);
+            break;
+        case 13796:
+            ckbAkcz->setChecked(v != kNotExcise);
+            break;
+        case 22999:
+            accbCharack->setCurrentIndex(v.isEmpty() ? -1 : firstBeginning(accbCharack, v));
+            accbCharackSelect();
+            break;
+        case 562:
+        case 7: {
+            const int at = accbSyrie->findText(v, Qt::MatchExactly);
+            accbSyrie->setCurrentIndex(at);
+            if (at < 0)
+                accbSyrie->setEditText(QString());
+            break;
+        }
+        case 23765:
+            edSGR->setText(v);
+            break;
+        case 23557:
+            loadPermit(v, edDS, tDS);
+            break;
+        case 23561:
+            loadPermit(v, edSS, tSS);
+            break;
+        case 2630: {
+            // The entry of those two letters ("RU|"), not the first that holds them
+            // anywhere (a name or another code).
+            const QString letters = v.trimmed().toUpper() + u'|';
+            for (int i = 0; i < ACcbCountry->count(); ++i)
+                if (letters.size() > 1 && ACcbCountry->itemText(i).contains(letters)) {
+                    ACcbCountry->setCurrentIndex(i);
+                    break;
+                }
+            break;
+        }
+        case 24:
+            cbKategor->setEditText(v);
+            optional = true;
+            break;
+        case 629:
+            mmRek->setPlainText(v);
+            optional = true;
+            break;
+        case 822:
+            cbGmo->setEditText(v == u"НЕ ОПРЕДЕЛЕНО"_s ? u"???"_s : v);
+            break;
+        case 13888:
+            cbChild->setEditText(v);
+            break;
+        case 2487:
+            edSpetial->setText(v);
+            cbAlt->setEditText(a.type);
+            break;
+        case 13884:
+            edSpetial->setText(v);
+            optional = true;
+            break;
+        default: {
+            const std::pair<int, QLineEdit*> optionalEdits[] = {
+                {790, edMinT},   {820, edMaxT},   {791, edMinWet},  {13863, edMaxWet}, {2439, edWidth},
+                {2437, edHeigh}, {2438, edDepth}, {13756, edVolum}, {2440, edBrutto}};
+            for (const auto& [attr, edit] : optionalEdits)
+                if (attr == id) {
+                    edit->setText(v);
+                    optional = true;
+                }
+        }
+        }
+    }
+    cbNotMandat->setChecked(optional);
+    PageControl1->setTabVisible(PageControl1->indexOf(tsDop), optional);
+    PageControl1->setCurrentIndex(0);
+    // The editors' changes recompose nothing of a card read: it stays the catalogue's.
+    acGtinBox->setEditText(card.gtin);
+    acGtinBox->setEnabled(false);
+    edGoodId->setText(card.goodId);
+}
+
+void TNC_softdrinks_frm::sbGenerateGTINClick()
+{
+    edGoodId->clear();
+    acGtinBox->setEnabled(true);
+    lbGtin->setEnabled(true);
+    if (isSet()) {
+        acGtinBox->setEditText(QString());
+        acGtinBox->setEnabled(false);
+        lbGtin->setEnabled(false);
+        return;
+    }
+    PageControl1->setCurrentIndex(0);
+    const NK_ALL::Answer a = GenerateGtin(1);
+    if (a.code != 200) {
+        platform::prompt().showMessage(u"Ошибка ("_s + QString::number(a.code) +
+                                       u") при генерации GTIN. Описание: "_s + HttpResultText(a.code));
+        return;
+    }
+    QString error;
+    const QStringList gtins = NkCardAnswers::DraftGtins(a.text, &error);
+    if (!gtins.isEmpty()) {
+        const QSignalBlocker quiet(acGtinBox);
+        acGtinBox->clear();
+        acGtinBox->addItems(gtins);
+        acGtinBox->setCurrentIndex(0);
+        gbKart->setTitle(u"Карточка товара (новая)"_s);
+        return;
+    }
+    if (error == u"Генерация GTIN доступна только для членов GS1 RUS"_s) {
+        // No generation will succeed for this participant: the buttons stay locked.
+        sbGenerateGTIN->setEnabled(false);
+        sbMyGtin->setEnabled(false);
+        lbGtin->setEnabled(false);
+        acGtinBox->setEditText(QString());
+    }
+    platform::prompt().showMessage(error);
+}
+
+void TNC_softdrinks_frm::sbModerationOneClick()
+{
+    UpdateMemo();
+    const QString goodId = edGoodId->text().trimmed();
+    m_toModeration = !goodId.isEmpty();
+    const bool checked = CheckKartNK();
+    m_toModeration = false;
+    if (!checked)
+        return;
+    platform::prompt().showMessage(goodId.isEmpty() ? SaveModerationOne(1) : SaveModerationOneDraft(goodId));
+    if (edFeed->text().trimmed().isEmpty())
+        return;
+    platform::ScopedHourglass hourglass;
+    platform::pumpEvents();
+    pause(profile().switches.statusWait(u"oneCard"_s, 5000));
+    sbStatusFeedClick();
+}
+
+bool TNC_softdrinks_frm::NewTechKart(const QString& gtin)
+{
+    if (!TNkCardForm::NewTechKart(gtin))
+        return false;
+    {
+        const QSignalBlocker quiet(cbTovarGtin);
+        cbTovarGtin->setCurrentIndex(cbTovarGtin->findText(u"Единица товара"_s));
+    }
+    gbKart->setTitle(u"Карточка товара"_s);
+    return true;
 }

@@ -4,6 +4,7 @@
 #include "catalogue/toys/ToysProfile.h"
 #include "platform/Guarded.h"
 #include "platform/KeyFilter.h"
+#include "platform/StringGrid.h"
 #include "platform/Widgets.h"
 
 #include <QApplication>
@@ -111,8 +112,122 @@ TNC_toys_frm::TNC_toys_frm(QWidget* parent) : TNkCardForm(ToysProfile::make(), p
                                                    !edSS->text().trimmed().isEmpty() ||
                                                    !edSGR->text().trimmed().isEmpty());
                           }));
+    onStep(Step::CheckCard, At::Before, [this](StepRun& run) { checkMaterial(run); });
+    onStep(Step::CheckCard, At::After, [this](StepRun& run) { checkUnitCard(run); });
+    onStep(Step::WriteRow, At::After, [this](StepRun& run) { writeOwnColumns(run.row); });
+    onStep(Step::LoadRow, At::After, [this](StepRun& run) { loadOwnColumns(run.row); });
+    onStep(Step::ClearCard, At::Before, [this](StepRun&) {
+        m_keptOnClear = {mmNK->toPlainText(), ACcbBrand->currentText(), acGtinBox->currentText(),
+                         mmSostav->toPlainText()};
+    });
+    onStep(Step::ClearCard, At::After, [this](StepRun&) { clearOwnEditors(); });
     platform::routeTypedKeys(edSrokSlug,
                              [this](QChar& key) { NkCardKit::DecimalKey(key, edSrokSlug->text()); });
+}
+
+namespace {
+
+bool isSet(const NkProfile::Profile& p, const QString& type)
+{
+    const NkProfile::CardKind* kind = p.cardKind(type);
+    return kind && kind->set;
+}
+
+bool okpdFormat(const QString& code)
+{
+    return code.size() >= 9 && code.at(2) == u'.' && code.at(5) == u'.' && code.at(8) == u'.';
+}
+
+} // namespace
+
+void TNC_toys_frm::checkMaterial(StepRun& run)
+{
+    if (isSet(profile(), cbTovarGtin->currentText()))
+        return;
+    // A missing own kind is refused first, by the kit's check.
+    if (ACcbVid->currentText().trimmed() == u"НЕТ В СПРАВОЧНИКЕ"_s &&
+        textOf(u"ACcbVidMy"_s).trimmed().isEmpty())
+        return;
+    if (acbMaterial->currentText().trimmed() == kCombined && mmSostav->toPlainText().trimmed().isEmpty()) {
+        MessageDlgCenter(
+            u"При выборе материала изделия \"КОМБИНИРОВАННЫЙ\" необходимо заполнить состав изделия"_s,
+            platform::MsgType::Error, platform::Button::OK);
+        mmSostav->setFocus();
+        run.ok = false;
+    }
+}
+
+void TNC_toys_frm::checkUnitCard(StepRun& run)
+{
+    if (!run.ok || isSet(profile(), cbTovarGtin->currentText()))
+        return;
+    const auto refuse = [&](const QString& text, QWidget* at) {
+        MessageDlgCenter(text, platform::MsgType::Error, platform::Button::OK);
+        at->setFocus();
+        run.ok = false;
+    };
+    if (cbCharakter->currentText() == u"СРОК СЛУЖБЫ"_s && edSrokSlug->text().trimmed().isEmpty())
+        return refuse(u"Необходимо заполнить срок службы товара"_s, edSrokSlug);
+    const QString okpd = acOKPD->currentText().trimmed();
+    if (okpd.isEmpty())
+        return refuse(u"Необходимо выбрать/заполнить ОКПД"_s, acOKPD);
+    if (!okpdFormat(okpd))
+        return refuse(u"ОКПД должен быть в формате XX.XX.XX.XXX"_s, acOKPD);
+    for (const QString& permit : {u"edDS"_s, u"edSS"_s, u"edSGR"_s, u"edOtkP"_s})
+        if (!textOf(permit).trimmed().isEmpty())
+            return;
+    const QString question =
+        u"Вы не заполнили разрешительную документацию в карточке и не сможете ввести коды в "
+        u"оборот, без ее указания\r\nХотите добавить разрешительную документацию?"_s;
+    if (MessageDlgCenter(question, platform::MsgType::Warning,
+                         platform::Buttons(platform::Button::OK) | platform::Button::Cancel) ==
+        platform::ModalResult::OK) {
+        cbNotMandat->setChecked(true);
+        cbNotMandatClick();
+        run.ok = false;
+    } else {
+        cbNotMandat->setChecked(false);
+    }
+}
+
+void TNC_toys_frm::writeOwnColumns(int row)
+{
+    const bool withDrive = profile().list(u"driveCodes"_s).contains(sgNK->Cells(11, row));
+    sgNK->setCells(13, row, withDrive ? acPrivod->currentText().trimmed() : QString());
+    const bool anyPermit = !edSGR->text().trimmed().isEmpty() || !edDS->text().trimmed().isEmpty() ||
+                           !edSS->text().trimmed().isEmpty();
+    if (cbNotMandat->isChecked() && anyPermit)
+        sgNK->setCells(24, row, cbAutoRD->isChecked() ? u"ДА"_s : u"НЕТ"_s);
+}
+
+void TNC_toys_frm::loadOwnColumns(int row)
+{
+    cbAutoRD->setChecked(sgNK->Cells(24, row).trimmed().compare(u"ДА"_s, Qt::CaseInsensitive) == 0);
+}
+
+void TNC_toys_frm::clearOwnEditors()
+{
+    for (QComboBox* box : {acbMaterial, acPrivod, cbAge, cbCharakter, cbSrokSlug}) {
+        const QSignalBlocker quiet(box);
+        box->setCurrentIndex(-1);
+        if (box->isEditable())
+            box->setEditText(QString());
+    }
+    {
+        const QSignalBlocker quiet(acOKPD);
+        acOKPD->setEditText(QString());
+    }
+    edSrokSlug->clear();
+    if (m_keptOnClear.size() == 4) {
+        // The name last, and no name composed from the emptied editors over it.
+        const QSignalBlocker quietBrand(ACcbBrand);
+        ACcbBrand->setEditText(m_keptOnClear.at(1));
+        acGtinBox->setEditText(m_keptOnClear.at(2));
+        mmSostav->setPlainText(m_keptOnClear.at(3));
+        const QSignalBlocker quietName(mmNK);
+        mmNK->setPlainText(m_keptOnClear.at(0));
+    }
+    m_keptOnClear.clear();
 }
 
 void TNC_toys_frm::FillOkpd2List()

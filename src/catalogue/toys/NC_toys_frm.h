@@ -56,6 +56,19 @@ protected:
 
 private:
     friend class TestToysFluids;
+    // The card check's steps the profile cannot say: a combined material needs its
+    // composition (after the own kind); a unit card needs its service life, a proper
+    // OKPD2 code and, unless the user declines, a permit document.
+    void checkMaterial(StepRun& run);
+    void checkUnitCard(StepRun& run);
+    // The drive (only for the codes that have one) and the auto-attach answer.
+    void writeOwnColumns(int row);
+    void loadOwnColumns(int row);
+    // Emptying the editor for a new card keeps the name, brand, GTIN and composition
+    // and clears the group's own choices.
+    void clearOwnEditors();
+    QStringList m_keptOnClear;
+
     // The OKPD2 box's suggestions (its completer's list) and the text it shows.
     QStringList m_okpdSuggestions;
 };

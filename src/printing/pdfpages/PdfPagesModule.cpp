@@ -239,7 +239,56 @@ QStringList readPage(PdfPages::Document* document, int page, int dpi, bool* look
     return texts;
 }
 
-const PdfPages::Api kApi{PdfPages::kVersion, openPdf, closePdf, pageCount, readPage};
+QString pageText(PdfPages::Document* document, int page)
+{
+    if (page < 0 || page >= document->pdf->pages())
+        return {};
+    const std::unique_ptr<poppler::page> p{document->pdf->create_page(page)};
+    if (!p)
+        return {};
+    const poppler::byte_array utf8 = p->text(p->page_rect(), poppler::page::physical_layout).to_utf8();
+    return QString::fromUtf8(utf8.data(), qsizetype(utf8.size()));
+}
+
+// Sticker pages carry one QR code each, drawn black on white; the whole page is
+// looked at once.
+QStringList readQrPage(PdfPages::Document* document, int page, int dpi)
+{
+    QStringList texts;
+    if (page < 0 || page >= document->pdf->pages())
+        return texts;
+    const std::unique_ptr<poppler::page> p{document->pdf->create_page(page)};
+    if (!p)
+        return texts;
+    const poppler::image image = document->renderer.render_page(p.get(), dpi, dpi);
+    if (!image.is_valid() || image.format() != poppler::image::format_gray8)
+        return texts;
+    const QImage paper = onPaper(image, std::max(4, int(dpi * 2 / 25.4)), 0xff);
+    ZXing::DecodeHints hints;
+    hints.setFormats(ZXing::BarcodeFormat::QRCode);
+    hints.setTryHarder(true);
+    hints.setTryRotate(true);
+    std::vector<Found> found;
+    for (const ZXing::Result& r :
+         ZXing::ReadBarcodes(ZXing::ImageView(paper.constBits(), paper.width(), paper.height(),
+                                              ZXing::ImageFormat::Lum, int(paper.bytesPerLine())),
+                             hints)) {
+        if (!r.isValid())
+            continue;
+        const auto& q = r.position();
+        found.push_back({QString::fromStdString(r.text()),
+                         std::min({q.topLeft().y, q.topRight().y, q.bottomLeft().y, q.bottomRight().y}),
+                         std::min({q.topLeft().x, q.topRight().x, q.bottomLeft().x, q.bottomRight().x})});
+    }
+    std::sort(found.begin(), found.end(), [](const Found& a, const Found& b) {
+        return a.top != b.top ? a.top < b.top : a.left < b.left;
+    });
+    for (const Found& f : found)
+        texts << f.text;
+    return texts;
+}
+
+const PdfPages::Api kApi{PdfPages::kVersion, openPdf, closePdf, pageCount, readPage, pageText, readQrPage};
 
 } // namespace
 

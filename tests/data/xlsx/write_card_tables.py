@@ -8,6 +8,9 @@
 #   upload    an upload file of 40 columns marked in column B ("Tnved" in B2, "value" in
 #             B3, a hint row), two card rows with a blank row between them; the first
 #             card's column 21 a real date cell, its column 23 the text 10.04.2022
+#   bicycle   a bicycle table of 45 columns: a card whose column 32 holds the catalogue's
+#             "2024-03-05 10:20:30" and column 34 "10.04.2022", a row blank in columns 0
+#             to 2 but not elsewhere, and a second card
 import datetime
 import sys
 
@@ -42,6 +45,13 @@ elif kind in ("site", "tnved"):
     ws.append(["Tnved", "x"])
     ws.append(["value" if kind == "site" else "Значение", "y"])
     ws.append(["6203", "z"])
+elif kind == "bicycle":
+    ws.append(["T%d" % c for c in range(45)])
+    first = ["8712", "Велосипед первый", "Вектор"] + ["r1c%d" % c for c in range(3, 45)]
+    first[32], first[34] = "2024-03-05 10:20:30", "10.04.2022"
+    ws.append(first)
+    ws.append(["", "", ""] + ["x%d" % c for c in range(3, 45)])
+    ws.append(["8714", "Велосипед второй", "Вектор"] + ["r2c%d" % c for c in range(3, 45)])
 elif kind == "upload":
     ws.append(["T%d" % c for c in range(40)])
     ws.append(["", "Tnved"] + ["a%d" % c for c in range(2, 40)])

@@ -1,0 +1,299 @@
+#include "StickerFixtures.h"
+#include "app/Markirovka.h"
+#include "common/AppSettings.h"
+#include "marketplaces/FbsBases.h"
+#include "marketplaces/FbsForm.h"
+#include "marketplaces/FbsStickers.h"
+#include "marketplaces/FbsUnit.h"
+#include "platform/Home.h"
+#include "platform/StringGrid.h"
+#include "support/FakeMarketplaces.h"
+#include "support/SessionFixture.h"
+#include "support/TestMain.h"
+
+#include <QBuffer>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QImage>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QtTest>
+
+using namespace Qt::StringLiterals;
+using FbsUnit::Marketplace;
+using platform::ModalResult;
+using testsupport::FakeOzon;
+using testsupport::FakeResponse;
+using testsupport::StickerPage;
+
+// OZON package labels: the label task created and polled once per tick until it is
+// completed, the file fetched on a thread of its own into "!OZON!" under a clean
+// name, and read into the assembly table.
+class TestFbsLabels : public QObject, protected testsupport::SessionFixture
+{
+    Q_OBJECT
+
+    TFbsForm* f = nullptr;
+    std::unique_ptr<testsupport::FakeHttpService> http;
+    std::unique_ptr<FakeOzon> ozon;
+    std::unique_ptr<testsupport::FakeWildberries> wb;
+    QStringList opened;
+
+    // Two new postings listed, both marked.
+    void postings()
+    {
+        QVERIFY(QDir().mkpath(FbsUnit::MarketplaceFolder(Marketplace::Ozon)));
+        f->show();
+        f->cbViborMP->setCurrentIndex(1);
+        f->cbViborMPSelect();
+        f->edClientId->setText(FakeOzon::sampleClientId());
+        f->edApiKey->setText(FakeOzon::sampleApiKey());
+        f->cbKabinet->setChecked(true);
+        f->cbKabinetClick();
+        f->ClearSgOzon();
+        f->InitSgOzon();
+        f->sgOzon->setColCount(20);
+        f->sgOzon->setRowCount(3);
+        const QStringList titles{u"№"_s, u"Номер заказа"_s, u"Артикул, название"_s, u"Цена, валюта"_s};
+        for (int col = 0; col < titles.size(); ++col)
+            f->sgOzon->setCells(col, 0, titles[col]);
+        f->sgOzon->setCells(9, 0, u"SKU"_s);
+        for (int row = 1; row <= 2; ++row) {
+            f->sgOzon->setCells(0, row, QString::number(row));
+            f->sgOzon->setCells(1, row, u"0123456789-000%1-1"_s.arg(row));
+            f->sgOzon->setCells(2, row, u"PL-42 Платье"_s);
+            f->sgOzon->setCells(9, row, u"11%1"_s.arg(row));
+        }
+        FbsUnit::Unit.RowChecks = QList<bool>(3, true);
+        FbsUnit::Unit.GridMode = FbsUnit::Grid::ZakazNew;
+    }
+    QByteArray labelPdf()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(u"l.pdf"_s);
+        if (!testsupport::writeStickerPdf(path, {{{u"0123456789-0001-1"_s}, u"OZ-QR-1"_s},
+                                                 {{u"0123456789-0002"_s, u"-1"_s}, u"OZ-QR-2"_s}}))
+            return {};
+        QFile file(path);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }
+    void labelTask(const QString& fileUrl)
+    {
+        http->replyJson(u"POST"_s, u"/ozon/v3/posting/fbs/package-label/create"_s,
+                        {{"tasks",
+                          {{{"task_id", 5001}, {"task_type", "big_label"}},
+                           {{"task_id", 5002}, {"task_type", "small_label"}}}}});
+        http->replySequence(
+            u"POST"_s, u"/ozon/v2/posting/fbs/package-label/get"_s,
+            {FakeResponse::json({{"result", {{"status", "pending"}, {"file_url", ""}}}}),
+             FakeResponse::json(
+                 {{"result", {{"status", "completed"}, {"file_url", fileUrl.toStdString()}}}})});
+    }
+    // Every file under the home, by its path relative to it.
+    QStringList homeFiles() const
+    {
+        QStringList files;
+        QDirIterator it(platform::homeDir(), QDir::Files, QDirIterator::Subdirectories);
+        while (it.hasNext())
+            files << QDir(platform::homeDir()).relativeFilePath(it.next());
+        return files;
+    }
+
+private slots:
+    void init()
+    {
+        startSession();
+        http = std::make_unique<testsupport::FakeHttpService>();
+        ozon = std::make_unique<FakeOzon>(*http);
+        AppSettings::write(AppSettings::HostOzon, ozon->root());
+        createForms();
+        f = FbsForm;
+        QVERIFY(f);
+        opened.clear();
+        f->openWithShell = [this](const QString& path) { opened << path; };
+    }
+    void cleanup()
+    {
+        if (f)
+            f->hide();
+        endSession();
+        wb.reset();
+        ozon.reset();
+        http.reset();
+    }
+
+    void labelFileName_data()
+    {
+        QTest::addColumn<QString>("address");
+        QTest::addColumn<QString>("name");
+        QTest::newRow("OZON's own") << u"https://cdn.example/labels/ticket-45.pdf"_s << u"ticket-45.pdf"_s;
+        QTest::newRow("up the tree") << u"../../x"_s << u"x.pdf"_s;
+        QTest::newRow("absolute path") << u"/etc/passwd"_s << u"passwd.pdf"_s;
+        QTest::newRow("Windows path") << u"C:\\Windows\\evil.exe"_s << u"evil.exe.pdf"_s;
+        QTest::newRow("query") << u"https://h/t/ticket-9?name=../../y.pdf"_s << u"ticket-9.pdf"_s;
+        QTest::newRow("dots only") << u"https://h/.."_s << u"labels.pdf"_s;
+        QTest::newRow("other characters") << u"https://h/a%20b;rm -rf.PDF"_s << u"a20brm-rf.pdf"_s;
+    }
+    void labelFileName()
+    {
+        QFETCH(QString, address);
+        QFETCH(QString, name);
+        QCOMPARE(FbsUnit::LabelFileName(address), name);
+    }
+
+    // Two tasks listed, the first polled: one request per tick, the timer going again
+    // while the task is pending and stopping once it is completed; the file fetched
+    // into "!OZON!", opened, and its stickers paired with the marked postings.
+    void labelTaskCompleted()
+    {
+        postings();
+        labelTask(http->baseUrl() + u"/files/ticket-77.pdf"_s);
+        const QByteArray pdf = labelPdf();
+        QVERIFY(!pdf.isEmpty());
+        http->reply(u"GET"_s, u"/files/ticket-77.pdf"_s, 200, pdf, u"application/pdf"_s);
+        f->sbSaveSticker->click();
+        const auto create = http->last();
+        QCOMPARE(create.path, u"/ozon/v3/posting/fbs/package-label/create"_s);
+        QCOMPARE(QJsonDocument::fromJson(create.body).object()[u"posting_numbers"_s].toArray().size(), 2);
+        QCOMPARE(f->cbTask->count(), 2);
+        QCOMPARE(f->cbTask->currentText(), u"5001 : big_label"_s);
+        QVERIFY(f->tmrTicket->isActive());
+        QCOMPARE(f->tmrTicket->interval(), 5000);
+        QVERIFY(!f->sbSaveSticker->isEnabled());
+
+        f->tmrTicketTimer();
+        QCOMPARE(http->hits(u"POST"_s, u"/ozon/v2/posting/fbs/package-label/get"_s), 1);
+        QCOMPARE(QJsonDocument::fromJson(http->last().body).object()[u"task_id"_s].toString(), u"5001"_s);
+        QVERIFY(f->tmrTicket->isActive());
+
+        prompt->expectAnswer(ModalResult::OK);
+        f->tmrTicketTimer();
+        QCOMPARE(http->hits(u"POST"_s, u"/ozon/v2/posting/fbs/package-label/get"_s), 2);
+        QVERIFY(!f->tmrTicket->isActive());
+        const QString saved =
+            QDir(FbsUnit::MarketplaceFolder(Marketplace::Ozon)).filePath(u"ticket-77.pdf"_s);
+        QTRY_COMPARE_WITH_TIMEOUT(opened, QStringList{saved}, 20000);
+        QVERIFY(f->sbSaveSticker->isEnabled());
+        QCOMPARE(f->sgFbs->ColCount(), 11);
+        QCOMPARE(f->sgFbs->Cells(1, 2), u"0123456789-0002-1"_s);
+        QCOMPARE(f->sgFbs->Cells(9, 2), u"OZ-QR-2"_s);
+        QCOMPARE(f->sgFbs->Cells(5, 1), u"OZ-QR-1"_s);
+        QCOMPARE(f->sgFbs->Cells(10, 1), u"1"_s);
+        QVERIFY(f->edPdfPath->text().isEmpty());
+        QCOMPARE(FbsUnit::Unit.GridMode, FbsUnit::Grid::FBS);
+        QVERIFY(prompt->verifyDone());
+    }
+
+    // A hostile address is saved inside "!OZON!" under a clean name; a body that is
+    // no PDF is refused and nothing is written.
+    void hostileLabelFile_data()
+    {
+        QTest::addColumn<QString>("query");
+        QTest::addColumn<QByteArray>("body");
+        QTest::addColumn<QString>("saved");
+        QTest::newRow("up the tree") << u"?to=../../../x.pdf"_s << QByteArray("%PDF-1.4\n%%EOF\n")
+                                     << u"label.pdf"_s;
+        QTest::newRow("not a PDF") << QString() << QByteArray("<html>login</html>") << QString();
+    }
+    void hostileLabelFile()
+    {
+        QFETCH(QString, query);
+        QFETCH(QByteArray, body);
+        QFETCH(QString, saved);
+        postings();
+        labelTask(http->baseUrl() + u"/files/label"_s + query);
+        http->reply(u"GET"_s, u"/files/label"_s, 200, body, u"application/pdf"_s);
+        f->sbSaveSticker->click();
+        const QStringList before = homeFiles();
+        f->tmrTicketTimer();
+        if (saved.isEmpty()) {
+            f->tmrTicketTimer();
+            QTRY_VERIFY_WITH_TIMEOUT(
+                prompt->lastText().startsWith(
+                    u"He удалось скачать файл со стикерами. Скачайте его в личном кабинете OZON"_s),
+                20000);
+            QCOMPARE(homeFiles(), before);
+        } else {
+            prompt->expectAnswer(ModalResult::Cancel);
+            f->tmrTicketTimer();
+            QTRY_VERIFY_WITH_TIMEOUT(f->sbSaveSticker->isEnabled(), 20000);
+            QStringList after = homeFiles();
+            for (const QString& file : before)
+                after.removeOne(file);
+            QCOMPARE(after, QStringList{u"!OZON!/"_s + saved});
+            QVERIFY(opened.isEmpty());
+        }
+        QVERIFY(prompt->verifyDone());
+    }
+
+    // Wildberries stickers of the marked tasks at the chosen size: each stored in
+    // `wb_cz` with its PNG as Base64 and shown in the list; the panel hidden once
+    // every task has its sticker.
+    void wildberriesStickers()
+    {
+        QVERIFY(QDir().mkpath(FbsUnit::MarketplaceFolder(Marketplace::Wb)));
+        wb = std::make_unique<testsupport::FakeWildberries>(*http);
+        AppSettings::write(AppSettings::HostWbMarketplace, wb->marketplaceRoot());
+        f->show();
+        f->cbViborMP->setCurrentIndex(0);
+        f->cbViborMPSelect();
+        f->edApiKeyWB->setText(testsupport::FakeWildberries::sampleToken());
+        f->INN_CZ->setText(u"7707083893"_s);
+        f->cbStickerSize->setCurrentText(u"40x30"_s);
+        f->InitSgOzon();
+        f->sgOzon->setColCount(20);
+        f->sgOzon->setRowCount(3);
+        f->sgOzon->setCells(1, 1, u"5001"_s);
+        f->sgOzon->setCells(1, 2, u"5002"_s);
+        FbsUnit::Unit.RowChecks = QList<bool>(3, true);
+        f->pSaveSticker->show();
+        QStringList pngs;
+        for (int i = 1; i <= 2; ++i) {
+            QImage image(80, 60, QImage::Format_RGB32);
+            image.fill(i == 1 ? Qt::white : Qt::black);
+            QByteArray png;
+            QBuffer buffer(&png);
+            QVERIFY(image.save(&buffer, "PNG"));
+            pngs << QString::fromLatin1(png.toBase64());
+        }
+        nlohmann::ordered_json stickers = nlohmann::ordered_json::array();
+        for (int i = 1; i <= 2; ++i)
+            stickers.push_back({{"orderId", 5000 + i},
+                                {"partA", "1234567"},
+                                {"partB", std::to_string(i)},
+                                {"barcode", "*QR" + std::to_string(i) + "*"},
+                                {"file", pngs[i - 1].toStdString()}});
+        http->replyJson(u"POST"_s, u"/wb-marketplace/(api/)?v3/orders/stickers"_s, {{"stickers", stickers}});
+        f->sbSaveSticker->click();
+        const auto asked = http->last();
+        QCOMPARE(asked.param(u"type"_s), u"png"_s);
+        QCOMPARE(asked.param(u"width"_s), u"40"_s);
+        QCOMPARE(asked.param(u"height"_s), u"30"_s);
+        QCOMPARE(QJsonDocument::fromJson(asked.body).object()[u"orders"_s].toArray(),
+                 (QJsonArray{5001, 5002}));
+        FbsUnit::MarketBase base(Marketplace::Wb, FbsUnit::MarketplaceBasePath(Marketplace::Wb));
+        const auto row = base.find(u"wb_cz"_s, {{u"orderId"_s, u"5002"_s}});
+        QVERIFY(row.has_value());
+        QCOMPARE(row->value(u"png"_s).toString(), pngs[1]);
+        QCOMPARE(row->value(u"sticker"_s).toString(), u"12345672"_s);
+        QCOMPARE(row->value(u"qr_zakaz"_s).toString(), u"*QR2*"_s);
+        QCOMPARE(row->value(u"inn"_s).toString(), u"7707083893"_s);
+        QVERIFY(QImage::fromData(QByteArray::fromBase64(row->value(u"png"_s).toString().toLatin1()))
+                    .pixelColor(1, 1) == QColor(Qt::black));
+        QCOMPARE(f->sgOzon->Cells(2, 1), u"12345671"_s);
+        QCOMPARE(f->sgOzon->Cells(18, 2), u"*QR2*"_s);
+        QVERIFY(!f->pSaveSticker->isVisibleTo(f));
+        QVERIFY(prompt->verifyDone());
+    }
+};
+
+TEXTORIAN_TEST_MAIN(TestFbsLabels)
+#include "tst_fbslabels.moc"
