@@ -157,6 +157,8 @@ bool holds(const NkProfile::FeedCondition& c, const Looked& l)
         return !c.values.contains(text);
     if (c.kind == "ticked"_L1)
         return l.ticked && l.ticked(c.editor);
+    if (c.kind == "unticked"_L1)
+        return !(l.ticked && l.ticked(c.editor));
     return false;
 }
 
@@ -210,6 +212,13 @@ QString kindFlag(const NkProfile::Profile& p, const QString& kind)
 unsigned long long setFlagValue(const NkProfile::Profile& p)
 {
     return number(p.maps.value(u"setFeed"_s).value(u"flag"_s)).value_or(1);
+}
+
+// The card kind a working-table row names, in the kit's words: a table may name its
+// kinds its own way (the profile's map "tableKinds").
+QString tableKind(const NkProfile::Profile& p, const QString& word)
+{
+    return p.maps.value(u"tableKinds"_s).value(word, word);
 }
 
 QString variantOf(const NkProfile::Feed& feed, const QString& group)
@@ -284,7 +293,7 @@ Built tableFeed(const NkProfile::Profile& profile, platform::StringGrid& grid, i
             card["good_id"] = *id;
             card["moderation"] = moderation;
         } else {
-            const QString kind = cell(f.colKind).trimmed();
+            const QString kind = tableKind(profile, cell(f.colKind).trimmed());
             const bool unit = kind == u"Единица товара"_s;
             if (const QString flag = kindFlag(profile, kind); !flag.isEmpty())
                 card[s(flag)] = 1;
@@ -313,7 +322,7 @@ Built tableFeed(const NkProfile::Profile& profile, platform::StringGrid& grid, i
         looked.cell = cell;
         looked.editor = [](const QString&) { return QString(); };
         looked.ticked = [](const QString&) { return false; };
-        looked.kind = cell(f.colKind).trimmed();
+        looked.kind = tableKind(profile, cell(f.colKind).trimmed());
         looked.category = cell(f.colCategory).trimmed();
         ojson attrs = ojson::array();
         for (const NkProfile::FeedAttr& a : f.table) {

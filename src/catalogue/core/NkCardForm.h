@@ -296,6 +296,7 @@ protected:
     friend class TestToysFluids;
     friend class TestToysFluidsPickers;
     friend class TestWheelchairsForm;
+    friend class TestWheelchairsDocs;
 
     // ---- the frame: what a group's class lays out, shows and reads
     QLabel* pGruppNk = nullptr;
@@ -424,6 +425,10 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
     // Asks the catalogue for `missing` GTINs and gives them to the rows that need one.
     bool generateTableGtins(int missing);
+    // The table check's row steps: kinds, categories, code lengths and own kinds; the
+    // permit numbers' dates.
+    bool checkTableRows();
+    bool checkPermitDates();
     // The table check's last step: counts the rows that need a GTIN (by default a row
     // of a kind that takes one and has none), asks whether to get them and gets them;
     // false when the user declines or getting them failed.

@@ -163,7 +163,14 @@ void TNkCardForm::sbSaveGtinClick()
     if (!CheckKartNK())
         return;
     const NkProfile::CardCheck& c = m_profile.check;
-    const int gtinCol = m_profile.feed.colGtin;
+    // A row goes where the editors write it: a group whose working table also takes
+    // another layout (its attribute table) names the GTIN's cell in its row.
+    int gtinCol = m_profile.feed.colGtin;
+    for (const NkProfile::Cell& cell : m_profile.row.cells)
+        if (cell.editor == "acGtinBox"_L1) {
+            gtinCol = cell.col;
+            break;
+        }
     if (ModeNK != "AL"_L1) {
         const QString gtin = acGtinBox->currentText();
         for (int r = 1; r < sgNK->RowCount(); ++r)

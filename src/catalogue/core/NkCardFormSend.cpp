@@ -160,26 +160,8 @@ bool TNkCardForm::CheckTabNK()
         box(m_profile.text(u"tooManyCards"_s));
         return false;
     }
-    for (int r = 1; r < rows; ++r) {
-        const QString kind = cell(f.colKind, r);
-        if (kind != kUnit && kind != kTech && kind != kKit)
-            return error(m_profile.text(u"noCardKind"_s), r);
-    }
-    for (int r = 1; r < rows; ++r)
-        if (KindToCategoryId(cell(f.colCategory, r).trimmed()).isEmpty())
-            return error(m_profile.text(u"badCategory"_s), r, cell(f.colCategory, r).trimmed());
-    for (int r = 1; r < rows; ++r)
-        if (cell(f.colCode, r).size() != 10)
-            return error(m_profile.text(u"codeLength"_s), r);
-    // New cards carry kind, colour and gender in capitals, as the lists hold them.
-    if (sgNK->ColCount() > f.colGoodId - 1)
-        for (int r = 1; r < rows; ++r)
-            if (cell(f.colGoodId, r).isEmpty())
-                for (int c : {f.colKindOfCard, f.colKindOfCard + 1, f.colKindOfCard + 2})
-                    sgNK->setCells(c, r, cell(c, r).trimmed().toUpper());
-    for (int r = 1; r < rows; ++r)
-        if (cell(f.colKindOfCard, r).trimmed() == f.notListed && cell(13, r).trimmed().isEmpty())
-            return error(m_profile.text(u"noOwnKind"_s), r);
+    if (t.rowChecks && !checkTableRows())
+        return false;
     sgNK->beginUpdate();
     for (int r = 0; r < rows; ++r)
         for (int c = 0; c < sgNK->ColCount(); ++c) {
@@ -205,6 +187,51 @@ bool TNkCardForm::CheckTabNK()
                              kOkCancel) != platform::ModalResult::OK)
             return false;
     }
+    if (t.rowChecks && !checkPermitDates())
+        return false;
+    return askForMissingGtins();
+}
+
+bool TNkCardForm::checkTableRows()
+{
+    const NkProfile::Feed& f = m_profile.feed;
+    const auto error = [this](QString text, int row, const QString& arg = {}) {
+        if (text.contains(u"%1"_s))
+            text = text.arg(arg);
+        MessageDlgCenter(text, platform::MsgType::Error, platform::Button::OK);
+        sgNK->setRow(row);
+        sgNK->setFocus();
+        return false;
+    };
+    const int rows = sgNK->RowCount();
+    const auto cell = [this](int col, int row) { return sgNK->Cells(col, row); };
+    for (int r = 1; r < rows; ++r) {
+        const QString kind = cell(f.colKind, r);
+        if (kind != kUnit && kind != kTech && kind != kKit)
+            return error(m_profile.text(u"noCardKind"_s), r);
+    }
+    for (int r = 1; r < rows; ++r)
+        if (KindToCategoryId(cell(f.colCategory, r).trimmed()).isEmpty())
+            return error(m_profile.text(u"badCategory"_s), r, cell(f.colCategory, r).trimmed());
+    for (int r = 1; r < rows; ++r)
+        if (cell(f.colCode, r).size() != 10)
+            return error(m_profile.text(u"codeLength"_s), r);
+    // New cards carry kind, colour and gender in capitals, as the lists hold them.
+    if (sgNK->ColCount() > f.colGoodId - 1)
+        for (int r = 1; r < rows; ++r)
+            if (cell(f.colGoodId, r).isEmpty())
+                for (int c : {f.colKindOfCard, f.colKindOfCard + 1, f.colKindOfCard + 2})
+                    sgNK->setCells(c, r, cell(c, r).trimmed().toUpper());
+    for (int r = 1; r < rows; ++r)
+        if (cell(f.colKindOfCard, r).trimmed() == f.notListed && cell(13, r).trimmed().isEmpty())
+            return error(m_profile.text(u"noOwnKind"_s), r);
+    return true;
+}
+
+bool TNkCardForm::checkPermitDates()
+{
+    const int rows = sgNK->RowCount();
+    const auto cell = [this](int col, int row) { return sgNK->Cells(col, row); };
     for (int r = 1; r < rows; ++r)
         for (const auto& [number, date, noDate, badDate] :
              {std::tuple{20, 21, m_profile.text(u"declarationNoDate"_s),
@@ -224,7 +251,7 @@ bool TNkCardForm::CheckTabNK()
                 return false;
             }
         }
-    return askForMissingGtins();
+    return true;
 }
 
 bool TNkCardForm::askForMissingGtins(const std::function<bool(int row)>& needsOne)
@@ -565,7 +592,7 @@ void TNkCardForm::sbAllModerationClick()
 {
     pErr->hide();
     const NkProfile::Feed& f = m_profile.feed;
-    if (ModeNK == "TK"_L1 && f.colGroup >= 0) {
+    if (ModeNK == "TK"_L1 && f.colGroup >= 0 && m_profile.switches.groupFromCode) {
         for (int r = 1; r < sgNK->RowCount(); ++r)
             sgNK->setCells(f.colGroup, r, sgNK->Cells(f.colCode, r).left(4));
         sgNK->setCells(f.colGroup, 0, u"Группа ТН ВЭД"_s);

@@ -354,6 +354,10 @@ struct TableCheck
     QStringList kinds;
     QList<int> upperCols;
     int ownKindCol = -1;
+    // false: the kit's check leaves the rows' kinds, categories, code lengths, own
+    // kinds and permit dates alone (a table that holds none of them where the kit's
+    // check looks); the paid-order, size, cleaning, colour and GTIN steps stay.
+    bool rowChecks = true;
 };
 
 // The group's views for other windows: the code grid's titles of the card columns,
@@ -552,6 +556,10 @@ struct Switches
     // A title click sorts by one joined key per row (the cell, "@", then every cell
     // followed by a line break) rather than by the cell with ties by the row.
     bool sortJoinedKey = false;
+    // "Отправить все на модерацию" on the working table first writes each row's
+    // heading from its ten-digit code into the group column; false: the group column
+    // is sent as the table holds it.
+    bool groupFromCode = true;
     // The start date of the card-list requests when no setting gives one: at activation,
     // on the settings page and by "Стандартные настройки" (dd.mm.yyyy); empty: the
     // settings default of dateStartGS.

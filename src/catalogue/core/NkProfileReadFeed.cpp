@@ -14,10 +14,11 @@ FeedCondition condition(const json& v)
     FeedCondition c;
     c.kind = text(o.value("kind", json()), "kind");
     // Besides the kinds the profile header tells: "noneOf" (the source's trimmed text
-    // is none of `values`), "blank" (it is blank), "anyFilled" (a column of `cols` or an
-    // editor of `editors` is filled).
-    static const QStringList kinds{u"present"_s, u"prefix"_s, u"cardKind"_s, u"category"_s, u"allFilled"_s,
-                                   u"word"_s,    u"noneOf"_s, u"ticked"_s,   u"blank"_s,    u"anyFilled"_s};
+    // is none of `values`), "ticked" and "unticked" (a switch of the editors), "blank"
+    // (it is blank), "anyFilled" (a column of `cols` or an editor of `editors` is filled).
+    static const QStringList kinds{u"present"_s,   u"prefix"_s, u"cardKind"_s, u"category"_s,
+                                   u"allFilled"_s, u"word"_s,   u"noneOf"_s,   u"ticked"_s,
+                                   u"unticked"_s,  u"blank"_s,  u"anyFilled"_s};
     if (!kinds.contains(c.kind))
         refuse(u"if: неизвестное условие"_s);
     if (has(o, "col"))
@@ -179,6 +180,8 @@ void readTableCheck(const json& v, Profile& p)
             t.upperCols << integer(c, "upperCols", 0, 500);
     if (has(o, "ownKindCol"))
         t.ownKindCol = integer(o["ownKindCol"], "ownKindCol", -1, 500);
+    if (has(o, "rowChecks"))
+        t.rowChecks = boolean(o["rowChecks"], "rowChecks");
     p.tableCheck = t;
 }
 

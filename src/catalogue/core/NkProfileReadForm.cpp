@@ -324,6 +324,7 @@ void readSwitches(const json& v, Profile& p)
         w.listPagePause = integer(o["listPagePause"], "listPagePause", 0, 600000);
     optional(o, "resizeColumns", w.resizeColumns);
     optional(o, "sortJoinedKey", w.sortJoinedKey);
+    optional(o, "groupFromCode", w.groupFromCode);
     const auto date = [&](const char* key, QString& out) {
         optional(o, key, out);
         if (!out.isEmpty() && !QDate::fromString(out, u"dd.MM.yyyy"_s).isValid())
