@@ -166,23 +166,36 @@ QString readerError()
     return pdfModule(&moduleError) ? QString() : u"Не удалось загрузить модуль чтения PDF: "_s + moduleError;
 }
 
-ReadResult readPdf(const QString& path, int dpi, const std::atomic_bool* cancel)
+namespace {
+
+// The module and the file's page count into the result; null, with the result's error
+// told, when the module or the file cannot be opened.
+template <typename Result> const PdfPages::Api* openPages(const QString& path, Result& result)
 {
-    ReadResult result;
     QString moduleError;
     const PdfPages::Api* pdf = pdfModule(&moduleError);
     if (!pdf) {
         result.error = readerError();
         result.noReader = true;
-        return result;
+        return nullptr;
     }
     Document doc(pdf->open(path), CloseDocument{pdf});
     if (!doc) {
         result.error = QString::fromLatin1(kUnreadable);
-        return result;
+        return nullptr;
     }
     result.pages = pdf->pageCount(doc.get());
-    doc.reset();
+    return pdf;
+}
+
+} // namespace
+
+ReadResult readPdf(const QString& path, int dpi, const std::atomic_bool* cancel)
+{
+    ReadResult result;
+    const PdfPages::Api* pdf = openPages(path, result);
+    if (!pdf)
+        return result;
 
     std::vector<QStringList> perPage(size_t(std::max(0, result.pages)));
     std::atomic_int lookedAgain{0};
@@ -204,20 +217,9 @@ ReadResult readPdf(const QString& path, int dpi, const std::atomic_bool* cancel)
 StickerFile readStickers(const QString& path, int dpi)
 {
     StickerFile result;
-    QString moduleError;
-    const PdfPages::Api* pdf = pdfModule(&moduleError);
-    if (!pdf) {
-        result.error = readerError();
-        result.noReader = true;
+    const PdfPages::Api* pdf = openPages(path, result);
+    if (!pdf)
         return result;
-    }
-    Document doc(pdf->open(path), CloseDocument{pdf});
-    if (!doc) {
-        result.error = QString::fromLatin1(kUnreadable);
-        return result;
-    }
-    result.pages = pdf->pageCount(doc.get());
-    doc.reset();
     std::vector<QString> texts(size_t(std::max(0, result.pages)));
     std::vector<QStringList> codes(texts.size());
     const std::vector<char> done =

@@ -570,7 +570,8 @@ void TestLabelEngine::templateRoundTrip()
 void TestLabelEngine::builtinTemplatesRoundTrip()
 {
     const QStringList files = QDir(QStringLiteral(LABEL_LAYOUT_DIR)).entryList(QDir::Files);
-    QCOMPARE(files.size(), 10); // the eight layouts, the user template and the SSCC label
+    // The eight layouts, the user template, the SSCC label and the two sticker labels.
+    QCOMPARE(files.size(), 12);
     for (const QString& file : files) {
         const LabelTemplate t = builtin(file);
         QVERIFY2(!t.objects.empty(), qPrintable(file));
