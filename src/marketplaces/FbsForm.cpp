@@ -382,6 +382,10 @@ void TFbsForm::build()
     connect(SpeedButton21, &QPushButton::clicked, this,
             platform::guarded([this](bool) { SpeedButton21Click(); }));
     connect(sbSaveBase, &QPushButton::clicked, this, platform::guarded([this](bool) { sbSaveBaseClick(); }));
+    connect(SpeedButton12, &QPushButton::clicked, this,
+            platform::guarded([this](bool) { SpeedButton12Click(); }));
+    connect(SpeedButton13, &QPushButton::clicked, this,
+            platform::guarded([this](bool) { SpeedButton13Click(); }));
     connect(sbOpenBase, &QPushButton::clicked, this, platform::guarded([this](bool) { sbOpenBaseClick(); }));
     connect(bbMyMod, &QPushButton::clicked, this, platform::guarded([this](bool) { bbMyModClick(); }));
     connect(sbSaveMod, &QPushButton::clicked, this, platform::guarded([this](bool) { sbSaveModClick(); }));

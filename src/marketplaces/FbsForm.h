@@ -190,6 +190,12 @@ public:
     // it after asking; false after the message (none for a refused replacement).
     bool SaveKizToOzonBase(const QString& posting, const QString& code, const QString& sticker,
                            bool askReplace);
+    // "Загрузить из файла" (hidden): the codes of the order station's code files into
+    // column 4 of the grid, one a row from the first.
+    void SpeedButton12Click();
+    // The hidden button beside it: each grid row's code into the OZON base for a posting
+    // the base does not hold yet; one it holds keeps its code.
+    void SpeedButton13Click();
     // The posting's code emptied in `oz_cz`; true also when the posting has no row.
     bool ClearOzonBaseKiz(const QString& posting);
     // The list grid's pop-up: "Сканировать КИЗ" and "Удалить КИЗ" for the current row.

@@ -597,6 +597,61 @@ private slots:
         QCOMPARE(f->sgOzon->Cells(7, 2), QString());
     }
 
+    // The two hidden buttons of the seller strip: codes of the order station's files
+    // into column 4 (a byte-order mark dropped, short lines skipped, codes beyond the
+    // last row unused), then into the base for postings it does not hold.
+    void codesFromFilesIntoTheBase()
+    {
+        chooseOzon();
+        bind(u"A"_s, withTail(9));
+        f->sgFbs->setColCount(6);
+        f->sgFbs->setRowCount(4);
+        for (int r = 1; r <= 3; ++r) {
+            f->sgFbs->setCells(1, r, QString(QChar(u'A' + r - 1)));
+            f->sgFbs->setCells(5, r, u"QR"_s + QString::number(r));
+        }
+        const auto write = [this](const QString& name, const QByteArray& bytes) {
+            QFile out(home->file(name));
+            if (!out.open(QIODevice::WriteOnly))
+                return QString();
+            out.write(bytes);
+            return out.fileName();
+        };
+        const QString first =
+            write(u"one.txt"_s, "\xEF\xBB\xBF" + withTail(1).toUtf8() + "\r\n12345\r\n\r\n");
+        const QString second = write(u"two.csv"_s, "  " + ki(2).toUtf8() + "  \n" + withTail(3).toUtf8() +
+                                                       "\n" + ki(4).toUtf8());
+        prompt->expectFiles({first, second});
+        f->SpeedButton12Click();
+        QCOMPARE(f->sgFbs->Cells(4, 1), withTail(1));
+        QCOMPARE(f->sgFbs->Cells(4, 2), ki(2));
+        QCOMPARE(f->sgFbs->Cells(4, 3), withTail(3));
+        QCOMPARE(f->sgFbs->RowCount(), 4); // the fourth code has no row
+
+        prompt->clearRecord();
+        f->SpeedButton13Click();
+        // A was in the base: it keeps its code, and the user is told.
+        QCOMPARE(prompt->texts(), QStringList{u"Перезаписать?"_s});
+        QCOMPARE(bound(u"A"_s)->value(u"dm_ki"_s).toString(), ki(9));
+        QCOMPARE(bound(u"B"_s)->value(u"dm_ki"_s).toString(), ki(2));
+        QCOMPARE(bound(u"B"_s)->value(u"dm_kiz"_s).toString(), QString());
+        QCOMPARE(bound(u"B"_s)->value(u"qr_zakaz"_s).toString(), u"QR2"_s);
+        QCOMPARE(bound(u"C"_s)->value(u"dm_ki"_s).toString(), ki(3));
+        QCOMPARE(bound(u"C"_s)->value(u"dm_kiz"_s).toString(), withTail(3).mid(ki(3).size()));
+
+        // Files without a code, and a file that is not there, fill nothing.
+        const QString empty = write(u"empty.txt"_s, "short\r\n");
+        prompt->clearRecord();
+        prompt->expectFiles({empty});
+        f->SpeedButton12Click();
+        QCOMPARE(prompt->texts(), QStringList{u"Открываемые файлы не содержат кодов маркировки"_s});
+        prompt->clearRecord();
+        prompt->expectFiles({home->file(u"missing.txt"_s)});
+        f->SpeedButton12Click();
+        QCOMPARE(prompt->texts(), QStringList{u"Не удалось открыть файл с кодами маркировки"_s});
+        QCOMPARE(f->sgFbs->Cells(4, 1), withTail(1));
+    }
+
     // Binding in the base: a new posting, a code held by another posting (Cancel keeps
     // it there, OK moves it), a posting holding another code (asked when asked for),
     // clearing.
