@@ -839,7 +839,7 @@ SoftdrinksFeed::Card TNC_softdrinks_frm::card() const
     c.composition = mSostav->toPlainText();
     c.child = ckbChild->isChecked();
     c.co2 = cbCO2->isChecked();
-    c.spec = cbSpec->isChecked();
+    c.specialised = cbSpec->isChecked();
     c.tonic = cbTonic->isChecked();
     c.sweet = cvSladko->isChecked();
     c.sweetener = cboxSladko->currentText();

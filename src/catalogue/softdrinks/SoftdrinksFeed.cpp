@@ -232,7 +232,7 @@ Built cardDocument(const Card& c, int moderation)
     add(attribute(2483, c.composition));
     add(attribute(15305, yesNo(c.child)));
     add(attribute(23798, yesNo(c.co2)));
-    add(attribute(15897, yesNo(c.spec)));
+    add(attribute(15897, yesNo(c.specialised)));
     add(attribute(23795, yesNo(c.tonic)));
     add(attribute(23801, yesNo(c.sweet)));
     if (c.sweet)

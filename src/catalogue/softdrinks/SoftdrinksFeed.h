@@ -33,7 +33,7 @@ struct Card
     QString gtin, code, brand, name, categoryId;
     QList<QPair<QString, QString>> members; // a set's members: GTIN, quantity
     QString type, vid, material, charack, volume, unit, taste, composition;
-    bool juices = false, child = false, co2 = false, spec = false, tonic = false, sweet = false,
+    bool juices = false, child = false, co2 = false, specialised = false, tonic = false, sweet = false,
          excise = false;
     QString sweetener, carbs;
     // The optional page, sent only while it is switched on.
