@@ -331,6 +331,7 @@ void TFbsForm::build()
     root->addWidget(Panel3, 1);
 
     buildPostingStrip();
+    buildOperatorDocs();
 
     PBar1 = platform::make<QProgressBar>(this, "PBar1");
     PBar1->hide();
@@ -729,8 +730,8 @@ void TFbsForm::ClearSgOzon()
     sgOzon->setRowCount(1);
     sgOzon->setColCount(1);
     sgOzon->clearCells();
-    for (QWidget* w :
-         {pSaveXlsx, pSaveSticker, pNewPostawkaOZ, pAction, pVivod, pDostavka, pKizOzon, pBottom})
+    for (QWidget* w : {pSaveXlsx, pSaveSticker, pNewPostawkaOZ, pOptionVozvrat, pAction, pVivod, pDostavka,
+                       pKizOzon, pBottom})
         w->hide();
     pCheckAll->setFixedWidth(1);
     nScanOzon->setVisible(false);

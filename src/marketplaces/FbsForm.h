@@ -1,5 +1,6 @@
 #pragma once
 #include "labels/LabelReport.h"
+#include "marketplaces/FbsDocs.h"
 #include "platform/Form.h"
 
 #include <QDateTime>
@@ -204,6 +205,30 @@ public:
     void nClearOzonClick();
     // "Шаблон заполнения КИЗ": the listed postings into the code template workbook.
     void sbSaveXlsxClick();
+    // ---- operator documents: returns into circulation and distance-sale withdrawal
+    // "Возвраты": the OZON FBS returns of the period, their bound codes and what the
+    // operator says of them, and how many can go back into circulation.
+    void sbZakazVozvratClick();
+    // "Вернуть КИЗы в оборот": one signed return document per product group.
+    void sbVozvratClick();
+    // "?": why the other codes cannot go back.
+    void sbKizVozvratClick();
+    // The operator's state of every listed code into columns 10 to 15; false after
+    // its message.
+    bool CheckKizTrueApi();
+    // "Проверить КИЗ в ЧЗ": the codes checked and, after asking, withdrawn as distance
+    // sales with one signed document per product group.
+    void cbVivodClick();
+    // One group's withdrawal document built and submitted: its id or an error text.
+    QString SendDistanceWithdrawal(const QString& group);
+    // "Работа с КИЗ": the listed codes with their prices into the main window's code
+    // grid, its withdrawal (or, for returns, its return) tab shown, this window closed.
+    void sbKizMainClick();
+    // Ten seconds after the user asked: each created document's result as a tray
+    // notice, once per enabling.
+    void tmrItogDokTimer();
+    // The clock of the documents' action date; tests fix it.
+    std::function<QDate()> today;
     // ---- assembly templates and sticker files
     // "Открыть шаблон загрузки": the marketplace's assembly template into sgFbs.
     void sbOpenExcelClick();
@@ -318,7 +343,20 @@ public:
     QWidget* pKizOzon = nullptr;
     QPushButton* sbKizOzon = nullptr;
     QWidget* pAction = nullptr;
+    QPushButton* sbKizMain = nullptr; // "Работа с КИЗ"
     QWidget* pVivod = nullptr;
+    QPushButton* cbVivod = nullptr; // "Проверить КИЗ в ЧЗ"
+    QLabel* pInfoOzon = nullptr;    // what the window is waiting for
+    // The returns list's options: what can go back, why not, and the return.
+    QWidget* pOptionVozvrat = nullptr;
+    QLabel* pVozvrat = nullptr;
+    QLabel* pVozvrat2 = nullptr;
+    QPushButton* sbKizVozvrat = nullptr; // "?"
+    QWidget* pKizVozvrat = nullptr;
+    QPushButton* sbVozvrat = nullptr; // "Вернуть КИЗы в оборот"
+    // The ids of the documents of the last return or withdrawal run, hidden.
+    QComboBox* cbNamberDok = nullptr;
+    class QTimer* tmrItogDok = nullptr;
     QWidget* pDostavka = nullptr;
     QPushButton* sbDostavka = nullptr;
     QGroupBox* gbPostavkaOzon = nullptr;
@@ -407,6 +445,17 @@ private:
     void AutoSizeColumn(int first = 0);
     void finishOzonList(int list);
     bool anyCode() const;
+    // The list rows from 1 with their codes and the operator's data.
+    QList<FbsUnit::CodeRow> codeRows() const;
+    // The operator's data of the answer's codes into columns 10 to 15 of the rows
+    // whose code holds them, titled.
+    void fillCodeInfo(const QString& answer);
+    void showInfoOzon(const QString& text);
+    void hideInfoOzon();
+    // What a run that created documents asks: the report in ten seconds, or the ids
+    // dropped.
+    void offerResults(const QString& question);
+    void buildOperatorDocs();
     // The scanner input emptied and focused.
     void resetScanner();
     // Where the template grid keeps a row's code, sticker QR text and status.

@@ -131,21 +131,17 @@ void TFbsForm::buildPostingStrip()
     pCheckAll->show();
     sbNewPostawkaOZ = button(pKnopki, "sbNewPostawkaOZ", u"Собрать заказы"_s);
     pNewPostawkaOZ = panel(pKnopki, "pNewPostawkaOZ", sbNewPostawkaOZ);
-    // STAND-IN(the code-check work): their panels are shown and hidden with the lists;
-    // their buttons wait, disabled, for that work.
     sbSaveSticker = button(pKnopki, "sbSaveSticker", u"Скачать стикеры"_s);
     sbSaveXlsx = button(pKnopki, "sbSaveXlsx", u"Шаблон заполнения КИЗ"_s);
-    QPushButton* sbAction = button(pKnopki, "sbAction", u"Работа с КИЗ"_s);
-    QPushButton* sbVivod = button(pKnopki, "sbVivod", u"Проверить КИЗ в ЧЗ"_s);
-    for (QPushButton* waiting : {sbAction, sbVivod})
-        waiting->setEnabled(false);
+    sbKizMain = button(pKnopki, "sbKizMain", u"Работа с КИЗ"_s);
+    cbVivod = button(pKnopki, "cbVivod", u"Проверить КИЗ в ЧЗ"_s);
     pSaveSticker = panel(pKnopki, "pSaveSticker", sbSaveSticker);
     pSaveXlsx = panel(pKnopki, "pSaveXlsx", sbSaveXlsx);
     sbKizOzon = button(pKnopki, "sbKizOzon", u"КИЗ в OZON"_s);
     sbKizOzon->setToolTip(u"Проверить наличие КИЗ в базе озона"_s);
     pKizOzon = panel(pKnopki, "pKizOzon", sbKizOzon);
-    pAction = panel(pKnopki, "pAction", sbAction);
-    pVivod = panel(pKnopki, "pVivod", sbVivod);
+    pAction = panel(pKnopki, "pAction", sbKizMain);
+    pVivod = panel(pKnopki, "pVivod", cbVivod);
     sbDostavka = button(pKnopki, "sbDostavka", u"Передать в доставку"_s);
     pDostavka = panel(pKnopki, "pDostavka", sbDostavka);
     for (QWidget* w : {pCheckAll, pNewPostawkaOZ, pSaveSticker, pSaveXlsx, pKizOzon, pAction, pVivod})

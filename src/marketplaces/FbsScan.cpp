@@ -241,18 +241,14 @@ QString CisInfoBody(const QString& code)
     return QString::fromStdString(ojson::array({SplitCode(code).ki.toStdString()}).dump());
 }
 
-CisInfo ReadCisInfo(const QString& answer)
+namespace {
+
+CisInfo cisInfoOf(const nlohmann::json& element)
 {
-    const std::optional<nlohmann::json> j = readAnswer(answer);
-    if (!j)
-        return {};
-    const nlohmann::json& first = firstOf(*j);
-    if (first.is_null())
-        return {};
     CisInfo out;
     out.element = true;
-    out.errorMessage = jt::text(first, "errorMessage");
-    const nlohmann::json& info = jt::member(first, "cisInfo");
+    out.errorMessage = jt::text(element, "errorMessage");
+    const nlohmann::json& info = jt::member(element, "cisInfo");
     out.cis = jt::text(info, "cis");
     if (out.cis.isEmpty())
         out.cis = jt::text(info, "requestedCis");
@@ -264,6 +260,35 @@ CisInfo ReadCisInfo(const QString& answer)
     out.productGroup = jt::text(info, "productGroup");
     out.productName = jt::text(info, "productName");
     out.expirationDate = jt::text(info, "expirationDate");
+    return out;
+}
+
+} // namespace
+
+CisInfo ReadCisInfo(const QString& answer)
+{
+    const std::optional<nlohmann::json> j = readAnswer(answer);
+    if (!j)
+        return {};
+    const nlohmann::json& first = firstOf(*j);
+    if (first.is_null())
+        return {};
+    return cisInfoOf(first);
+}
+
+QList<CisInfo> ReadCisInfos(const QString& answer)
+{
+    QList<CisInfo> out;
+    const std::optional<nlohmann::json> j = readAnswer(answer);
+    if (!j)
+        return out;
+    // The answer is the list itself, or an object holding it as "results".
+    const nlohmann::json& elements = j->is_array() ? *j : jt::member(*j, "results");
+    if (!elements.is_array())
+        return out;
+    for (const nlohmann::json& element : elements)
+        if (element.is_object())
+            out << cisInfoOf(element);
     return out;
 }
 

@@ -97,6 +97,8 @@ struct CisInfo
     QString expirationDate;
 };
 CisInfo ReadCisInfo(const QString& answer);
+// Every element of a code-information answer of several codes.
+QList<CisInfo> ReadCisInfos(const QString& answer);
 // An error answer's "error_message".
 QString ReadCisError(const QString& answer);
 

@@ -138,17 +138,15 @@ FakeCodeInfo::FakeCodeInfo(FakeHttpService& http, const QString& token)
 }
 
 void FakeCodeInfo::setCode(const QString& code, const QString& status, const QString& ownerInn,
-                           const QString& withdrawReason, const QString& ownerName)
+                           const QString& withdrawReason, const QString& ownerName,
+                           const QString& productGroup)
 {
-    nlohmann::ordered_json info{{"requestedCis", code.toStdString()},
-                                {"cis", code.toStdString()},
-                                {"gtin", code.mid(2, 14).toStdString()},
-                                {"status", status.toStdString()},
-                                {"ownerInn", ownerInn.toStdString()},
-                                {"ownerName", ownerName.toStdString()},
-                                {"productGroup", "lp"},
-                                {"productName", "Платье женское"},
-                                {"expirationDate", "2030-01-31T00:00:00.000Z"}};
+    nlohmann::ordered_json info{
+        {"requestedCis", code.toStdString()},          {"cis", code.toStdString()},
+        {"gtin", code.mid(2, 14).toStdString()},       {"status", status.toStdString()},
+        {"ownerInn", ownerInn.toStdString()},          {"ownerName", ownerName.toStdString()},
+        {"productGroup", productGroup.toStdString()},  {"productName", "Платье женское"},
+        {"expirationDate", "2030-01-31T00:00:00.000Z"}};
     if (!withdrawReason.isEmpty())
         info["withdrawReason"] = withdrawReason.toStdString();
     std::lock_guard lock(m_codes->mutex);

@@ -58,7 +58,8 @@ public:
     FakeCodeInfo(FakeHttpService& http, const QString& token);
     void setCode(const QString& code, const QString& status, const QString& ownerInn,
                  const QString& withdrawReason = QString(),
-                 const QString& ownerName = QStringLiteral("ООО Ромашка"));
+                 const QString& ownerName = QStringLiteral("ООО Ромашка"),
+                 const QString& productGroup = QStringLiteral("lp"));
 
 private:
     struct Codes
