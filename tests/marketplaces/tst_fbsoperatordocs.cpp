@@ -337,6 +337,41 @@ private slots:
         QCOMPARE(f->cbNamberDok->count(), 0);
     }
 
+    // No place of activity set: the operator's places asked; none stops the
+    // withdrawal, exactly one is offered, kept and used.
+    void placeAskedWhenNoneIsSet()
+    {
+        chooseOzonCabinet();
+        bind(u"P-1"_s, ki(1) + tail());
+        codes->setCode(ki(1), u"INTRODUCED"_s, kInn);
+        postingList({u"P-1"_s}, {u"1390.00  RUB"_s});
+        op->http().replyJson(u"GET"_s, u"/api/v3/true-api/mods/list"_s,
+                             nlohmann::ordered_json{{"result", nlohmann::ordered_json::array()}});
+        prompt->expectAnswer(ModalResult::OK); // withdraw?
+        prompt->expectAnswer(ModalResult::OK); // ask the operator?
+        QTest::mouseClick(f->cbVivod, Qt::LeftButton);
+        QVERIFY(prompt->texts().contains(
+            u"У Вас не заведены места осуществления деятельности в личном кабинете \"Честного знака\"\r\n"
+            "Добавьте МОД по адресу отгрузки товара (ПВЗ или Ваш склад) и повторите вывод"_s));
+        QCOMPARE(taken().size(), 0);
+
+        op->http().replyJson(
+            u"GET"_s, u"/api/v3/true-api/mods/list"_s,
+            nlohmann::ordered_json{
+                {"result",
+                 {{{"fiasId", "fias-77"}, {"address", "Москва, Тверская 1"}, {"kpp", "770701001"}}}}});
+        prompt->clearRecord();
+        prompt->expectAnswer(ModalResult::OK);     // withdraw?
+        prompt->expectAnswer(ModalResult::OK);     // ask the operator?
+        prompt->expectAnswer(ModalResult::OK);     // this place?
+        prompt->expectAnswer(ModalResult::Cancel); // no report
+        QTest::mouseClick(f->cbVivod, Qt::LeftButton);
+        QVERIFY(prompt->texts().contains(
+            u"Получен МОД по адресу Москва, Тверская 1\r\nВыводим коды из оборота по этому МОД?"_s));
+        QCOMPARE(taken().size(), 1);
+        QVERIFY(taken()[0].document.contains("\"fias_id\":\"fias-77\",\"kpp\":\"770701001\""));
+    }
+
     // Refusals of the check: no codes, no answer, an error answer.
     void checkRefusals()
     {
