@@ -402,6 +402,8 @@ void TFbsForm::build()
     buildScanner();
     buildTemplateGrid();
     buildLabels();
+    buildWbSupplies();
+    buildCatalogue();
 }
 
 bool TFbsForm::isOzon() const
@@ -729,8 +731,8 @@ void TFbsForm::ClearSgOzon()
     sgOzon->setRowCount(1);
     sgOzon->setColCount(1);
     sgOzon->clearCells();
-    for (QWidget* w :
-         {pSaveXlsx, pSaveSticker, pNewPostawkaOZ, pAction, pVivod, pDostavka, pKizOzon, pBottom})
+    for (QWidget* w : {pSaveXlsx, pSaveSticker, pNewPostawkaOZ, pAction, pVivod, pDostavka, pKizOzon, pBottom,
+                       pNewPostavkaWB, pAddPostawkaWB})
         w->hide();
     pCheckAll->setFixedWidth(1);
     nScanOzon->setVisible(false);
