@@ -242,6 +242,11 @@ void TFbsForm::LoadWbCards()
         return;
     }
     const QString inn = INN_CZ->text().trimmed();
+    // The cards stored before, read once: a new card is told from a known one without a
+    // lookup of its own.
+    QSet<qint64> known;
+    for (const QVariantMap& row : m_wbBase->select(u"Tovar"_s).value_or(QList<QVariantMap>{}))
+        known.insert(row.value(u"nmID"_s).toLongLong());
     qint64 total = 0;
     qint64 nmId = 0;
     QString updatedAt;
@@ -268,7 +273,7 @@ void TFbsForm::LoadWbCards()
         }
         const bool stored = m_wbBase->batch([&] {
             for (const FbsUnit::WbCard& c : page.cards) {
-                const bool known = m_wbBase->find(u"Tovar"_s, {{u"nmID"_s, c.nmID}}).has_value();
+                const bool seen = known.contains(c.nmID);
                 // A card seen for the first time gets its description on the next load.
                 if (!saveRow(u"Tovar"_s,
                              {{u"nmID"_s, c.nmID},
@@ -280,9 +285,10 @@ void TFbsForm::LoadWbCards()
                               {u"vendorCode"_s, c.vendorCode},
                               {u"brand"_s, c.brand},
                               {u"title"_s, c.title},
-                              {u"description"_s, known ? c.description : QString()}},
-                             kAddFailed, kChangeFailed, c.title, known, m_wbBase.get()))
+                              {u"description"_s, seen ? c.description : QString()}},
+                             kAddFailed, kChangeFailed, c.title, seen, m_wbBase.get()))
                     return false;
+                known.insert(c.nmID);
             }
             return true;
         });

@@ -342,15 +342,16 @@ bool TFbsForm::SaveWbOrderToBase(const QString& orderId, const QString& article,
 {
     if (!m_wbBase)
         return false;
+    if (m_wbBase->upsert(
+            u"wb_cz"_s,
+            {{u"orderId"_s, orderId}, {u"article"_s, article}, {u"inn"_s, inn}, {u"price"_s, price}}) !=
+        platform::sql::Upsert::Failed)
+        return true;
+    // A refused write inserted nothing: the row there now was there before.
     const bool known = m_wbBase->find(u"wb_cz"_s, {{u"orderId"_s, orderId}}).has_value();
-    const bool written = m_wbBase->upsert(u"wb_cz"_s, {{u"orderId"_s, orderId},
-                                                       {u"article"_s, article},
-                                                       {u"inn"_s, inn},
-                                                       {u"price"_s, price}}) != platform::sql::Upsert::Failed;
-    if (!written)
-        say(known ? u"Не удалось обновить данные о заказе "_s + orderId
-                  : u"Не удалось добавить в базу данных заказ "_s + orderId);
-    return written;
+    say(known ? u"Не удалось обновить данные о заказе "_s + orderId
+              : u"Не удалось добавить в базу данных заказ "_s + orderId);
+    return false;
 }
 
 void TFbsForm::FillTovarTitles()
