@@ -24,6 +24,7 @@ void runLabelZint100kBench();
 void runStatusBench();
 void runPdfReadBench();
 void runStickersBench();
+void runWbCatalogueBench();
 void runXlsxBench();
 void runCodeDownloadBench();
 void runStartupBench();
@@ -74,6 +75,8 @@ const Mode kModes[] = {
     {"status", "the status check of 100,000 codes against a fake operator", bench::runStatusBench},
     {"pdfread", "the codes read back from a 1,000-label PDF", bench::runPdfReadBench},
     {"stickers", "a 1,000-page sticker PDF read and paired", bench::runStickersBench},
+    {"wbcatalogue", "10,000 Wildberries cards loaded into the base, 5,000 tasks listed",
+     bench::runWbCatalogueBench},
     {"xlsx", "workbooks written and read", bench::runXlsxBench},
     {"codedownload", "codes downloaded from a fake order station", bench::runCodeDownloadBench},
     {"startup", "the main window shown and painted, then the other windows created", bench::runStartupBench},

@@ -403,6 +403,8 @@ void TFbsForm::build()
     buildScanner();
     buildTemplateGrid();
     buildLabels();
+    buildWbSupplies();
+    buildCatalogue();
 }
 
 bool TFbsForm::isOzon() const
@@ -731,7 +733,7 @@ void TFbsForm::ClearSgOzon()
     sgOzon->setColCount(1);
     sgOzon->clearCells();
     for (QWidget* w : {pSaveXlsx, pSaveSticker, pNewPostawkaOZ, pOptionVozvrat, pAction, pVivod, pDostavka,
-                       pKizOzon, pBottom})
+                       pKizOzon, pBottom, pNewPostavkaWB, pAddPostawkaWB})
         w->hide();
     pCheckAll->setFixedWidth(1);
     nScanOzon->setVisible(false);

@@ -19,6 +19,7 @@ class QLabel;
 class QLineEdit;
 class QMenu;
 class QProgressBar;
+class QSpinBox;
 class QPushButton;
 class QTabWidget;
 class QAction;
@@ -288,6 +289,90 @@ public:
     // The pauses between the steps of the exemplar chain; tests record them.
     std::function<void(int)> pause;
 
+    // ---- Wildberries assembly tasks and supplies (tab "Поставки")
+    // "Новые сборочные задания": the new tasks, then the open supplies they may join.
+    void SpeedButton24Click();
+    // "Все заказы": the cabinet's tasks, newest first, recorded in `wb_cz`.
+    void sbAllZakazClick();
+    // "Поставки": the supplies, newest first.
+    void sbPostClick();
+    void LoadNewWbOrders();
+    void LoadAllWbOrders();
+    // The status columns of the listed tasks; false after the message.
+    bool LoadWbOrderStatuses();
+    // cbPostawkaWB from the open supplies; an answer it cannot use is passed over.
+    void ListOpenWbSupplies();
+    // A double click on the supply list opens the current row's supply.
+    void sgOzonDblClick();
+    // The supply's tasks, completed from `wb_cz` and `Tovar` and by the codes
+    // Wildberries holds for them.
+    void OpenWbSupply(const QString& id, const QString& name);
+    // The metadata of the rows without a code; true when any task had some.
+    bool GetWbOrdersMeta();
+    void FillWbSupplyFromBase();
+    // The card titles of `Tovar` by the rows' articles.
+    void FillTovarTitles();
+    // A task recorded in `wb_cz`; false after the message when no row changed.
+    bool SaveWbOrderToBase(const QString& orderId, const QString& article, const QString& price,
+                           const QString& inn);
+    // A task's code, declaration and expiration into its `wb_cz` row, when it has one.
+    void SaveWbMetaToBase(const QString& orderId, const QString& code, const QString& declaration,
+                          const QString& expiration);
+    void ShowSupplyOffices();
+    // A new empty supply: its number, empty after the message when it failed.
+    QString CreateWbSupply();
+    // The tasks of `body` added to the supply; true only on 204.
+    bool AddOrdersToSupply(const QString& body, const QString& supply);
+    void sbNewPostavkaWBClick();
+    void sbAddPostawkaWBClick();
+    // "Распечатать этикетки": the supply's QR code and its tasks' stickers, 58×40 mm.
+    void sbQrPostClick();
+    // "Завершить работу с поставкой": back to the supply list.
+    void sbCloseClick();
+    QGroupBox* gbMain = nullptr; // "Поставки FBS"
+    QPushButton* SpeedButton24 = nullptr;
+    QPushButton* sbAllZakaz = nullptr;
+    QPushButton* sbPost = nullptr;
+    QGroupBox* gbPostavka = nullptr;
+    QLineEdit* edNumberPostavka = nullptr;
+    QPushButton* sbClose = nullptr;
+    QWidget* pQrPost = nullptr;
+    QPushButton* sbQrPost = nullptr;
+    QCheckBox* ckPrintQr = nullptr;
+    QCheckBox* ckPrintStick = nullptr;
+    QCheckBox* ckPrintKiz = nullptr;
+    QSpinBox* sPrintQr = nullptr;
+    QSpinBox* sPrintStick = nullptr;
+    QWidget* pNewPostavkaWB = nullptr;
+    QPushButton* sbNewPostavkaWB = nullptr;
+    QWidget* pAddPostawkaWB = nullptr;
+    QPushButton* sbAddPostawkaWB = nullptr;
+    QComboBox* cbPostawkaWB = nullptr;
+    // ---- the marketplaces' product catalogues and the analytics (tab "Товары WB")
+    // "Товары": the OZON products or the Wildberries cards, by cbViborMP.
+    void btnTovarClick();
+    void LoadOzonProducts();
+    void LoadOzonProductInfo();
+    // One attributes request of quoted, comma-separated product ids; false after the
+    // message.
+    bool RequestOzonProductInfo(const QString& ids);
+    void LoadWbCards();
+    // "Цвета", "Страны", "Категории".
+    void SpeedButton18Click();
+    void sbGetCountriesWBClick();
+    void SpeedButton20Click();
+    // The three analytics reports of the period of dtOzon_N and dtOzon_E.
+    void SpeedButton4Click();
+    void SpeedButton5Click();
+    void SpeedButton6Click();
+    QPushButton* btnTovar = nullptr;
+    QPushButton* SpeedButton18 = nullptr;
+    QPushButton* sbGetCountriesWB = nullptr;
+    QPushButton* SpeedButton20 = nullptr;
+    QPushButton* SpeedButton4 = nullptr;
+    QPushButton* SpeedButton5 = nullptr;
+    QPushButton* SpeedButton6 = nullptr;
+
     // ---- top panel
     QWidget* pTop = nullptr;
     QLabel* lbNameMP = nullptr;
@@ -346,7 +431,7 @@ public:
     QPushButton* sbKizMain = nullptr; // "Работа с КИЗ"
     QWidget* pVivod = nullptr;
     QPushButton* cbVivod = nullptr; // "Проверить КИЗ в ЧЗ"
-    QLabel* pInfoOzon = nullptr;    // what the window is waiting for
+    QLabel* pInfoOzon = nullptr;    // what the window is waiting for (documents, catalogue loads)
     // The returns list's options: what can go back, why not, and the return.
     QWidget* pOptionVozvrat = nullptr;
     QLabel* pVozvrat = nullptr;
@@ -479,6 +564,19 @@ private:
     // The sticker report of a size key: "58" the 58×40 mm one, any other the 40×30 mm.
     labels::LabelReport& stickerReport(const QString& size);
     void fitTemplateColumns();
+    void buildWbSupplies();
+    void buildCatalogue();
+    // The list rows below the heading in reverse order, column 0 numbered anew.
+    void ReverseRows();
+    // The headings and widths of a task list, its rows all selected.
+    void finishWbTaskList(const QStringList& titles);
+    void showSupplyPanel(const QString& caption, const QString& id);
+    // The selected task rows' numbers (column 1); asks to take them all when none is
+    // selected (`question`); false when declined.
+    bool selectedTasks(const QString& question, QStringList& ids);
+    bool wbOk(const QString& answer, int code, int expected);
+    bool saveRow(const QString& table, const QVariantMap& row, const QString& insertFailed,
+                 const QString& updateFailed, const QString& name, bool known, FbsUnit::MarketBase* base);
 
     std::unique_ptr<FbsUnit::MarketBase> m_ozonBase;
     std::unique_ptr<FbsUnit::MarketBase> m_wbBase;

@@ -1,4 +1,5 @@
 #include "StickerFixtures.h"
+#include "StickerPictures.h"
 #include "app/Markirovka.h"
 #include "common/AppSettings.h"
 #include "labels/BarcodeEncoder.h"
@@ -103,30 +104,6 @@ class TestFbsLabels : public QObject, protected testsupport::SessionFixture
              FakeResponse::json(
                  {{"result", {{"status", "completed"}, {"file_url", fileUrl.toStdString()}}}})});
     }
-    // A Wildberries sticker picture as Base64 PNG: white, with the sticker's barcode
-    // text as a QR code on the left, as the pictures the service sends.
-    static QString stickerPicture(const QString& barcode, QSize size = {464, 320})
-    {
-        QImage image(size, QImage::Format_RGB32);
-        image.fill(Qt::white);
-        QPainter painter(&image);
-        labels::BarcodeEncoder encoder;
-        labels::BarcodeRequest request;
-        request.symbology = labels::Symbology::Qr;
-        request.data = barcode.toUtf8();
-        const double side = size.height() * 0.7;
-        encoder.encode(request)->paint(painter,
-                                       QRectF(size.height() * 0.15, size.height() * 0.15, side, side));
-        painter.end();
-        QByteArray png;
-        QBuffer buffer(&png);
-        image.save(&buffer, "PNG");
-        // The service breaks its Base64 into lines: they are skipped when decoding.
-        QString text = QString::fromLatin1(png.toBase64());
-        for (qsizetype at = 76; at < text.size(); at += 78)
-            text.insert(at, u"\r\n"_s);
-        return text;
-    }
     // Wildberries tasks 7001... listed, all marked, at the chosen sticker size.
     void wbTasks(int count, const QString& size)
     {
@@ -145,33 +122,6 @@ class TestFbsLabels : public QObject, protected testsupport::SessionFixture
             f->sgOzon->setCells(1, row, QString::number(7000 + row));
         FbsUnit::Unit.RowChecks = QList<bool>(count + 1, true);
     }
-    // The preview's report written to a PDF, the page count it showed, and the preview
-    // closed; `picture` names a screenshot of it.
-    void onPreview(labels::LabelReport& report, const QString& pdf, int& pages, const QString& picture = {})
-    {
-        testsupport::whenModal<labels::LabelPreviewWindow>(
-            [&report, pdf, &pages, picture](labels::LabelPreviewWindow* preview) {
-                pages = report.pageCount();
-                if (!picture.isEmpty())
-                    testsupport::screenshot(preview, picture);
-                report.exportPdf(pdf, {});
-                preview->reject();
-            });
-    }
-    // The QR text of each page of a PDF, and the page size in millimetres.
-    static QStringList pageCodes(const QString& pdf, QSizeF& pageMm)
-    {
-        const double dpi = 300;
-        QStringList codes;
-        for (const QImage& page : testsupport::renderPdf(pdf, dpi)) {
-            pageMm = QSizeF(page.width() * 25.4 / dpi, page.height() * 25.4 / dpi);
-            const auto found = testsupport::decodeSymbols(page, page.rect(), ZXing::BarcodeFormat::QRCode);
-            codes << (found.size() == 1 ? QString::fromUtf8(found[0].bytes)
-                                        : u"(%1 codes)"_s.arg(found.size()));
-        }
-        return codes;
-    }
-
     // Every file under the home, by its path relative to it.
     QStringList homeFiles() const
     {
@@ -393,17 +343,17 @@ private slots:
                                 {"partA", "2316"},
                                 {"partB", std::to_string(i)},
                                 {"barcode", barcodes[i].toStdString()},
-                                {"file", stickerPicture(barcodes[i]).toStdString()}});
+                                {"file", testsupport::stickerPicture(barcodes[i]).toStdString()}});
         http->replyJson(u"POST"_s, u"/wb-marketplace/(api/)?v3/orders/stickers"_s, {{"stickers", stickers}});
         prompt->expectAnswer(ModalResult::OK);
         labels::LabelReport& report = size == u"58x40"_s ? *f->frxReportWB : *f->frxReportWb40;
         const QString pdf = QDir(platform::homeDir()).filePath(u"stickers.pdf"_s);
         int pages = 0;
-        onPreview(report, pdf, pages, u"wb-sticker-preview-%1.png"_s.arg(size));
+        testsupport::onPreview(report, pdf, pages, u"wb-sticker-preview-%1.png"_s.arg(size));
         f->sbSaveSticker->click();
         QCOMPARE(pages, 3);
         QSizeF pageMm;
-        QCOMPARE(pageCodes(pdf, pageMm), (QStringList{barcodes[2], barcodes[0], barcodes[1]}));
+        QCOMPARE(testsupport::pageCodes(pdf, pageMm), (QStringList{barcodes[2], barcodes[0], barcodes[1]}));
         QVERIFY2(qAbs(pageMm.width() - page.width()) < 0.5 && qAbs(pageMm.height() - page.height()) < 0.5,
                  qPrintable(u"%1 x %2 mm"_s.arg(pageMm.width()).arg(pageMm.height())));
         QCOMPARE(prompt->texts().last(), u"Стикеры успешно получены\r\nВы хотите их все распечатать?"_s);
@@ -416,7 +366,7 @@ private slots:
     {
         wbTasks(3, u"40x30"_s);
         f->ConnectWbBase();
-        QVERIFY(f->SaveWbStickerToBase(u"7002"_s, u"23161"_s, stickerPicture(u"!Stored01"_s), {},
+        QVERIFY(f->SaveWbStickerToBase(u"7002"_s, u"23161"_s, testsupport::stickerPicture(u"!Stored01"_s), {},
                                        u"!Stored01"_s));
         QVERIFY(f->SaveWbStickerToBase(u"7003"_s, u"23162"_s, {}, {}, u"!Stored02"_s));
         f->sgOzon->setRow(2);
@@ -424,11 +374,11 @@ private slots:
         QVERIFY(f->nPrintSticker->isVisible());
         const QString pdf = QDir(platform::homeDir()).filePath(u"one.pdf"_s);
         int pages = 0;
-        onPreview(*f->frxReportWB, pdf, pages);
+        testsupport::onPreview(*f->frxReportWB, pdf, pages);
         f->nPrintSticker->trigger();
         QCOMPARE(pages, 1);
         QSizeF pageMm;
-        QCOMPARE(pageCodes(pdf, pageMm), QStringList{u"!Stored01"_s});
+        QCOMPARE(testsupport::pageCodes(pdf, pageMm), QStringList{u"!Stored01"_s});
         QVERIFY(qAbs(pageMm.width() - 58) < 0.5 && qAbs(pageMm.height() - 40) < 0.5);
         QVERIFY(f->frxReportWB->showPrintDialog);
         // No row, and a row without a picture: the message, no preview.
@@ -446,16 +396,16 @@ private slots:
     void notAPicture()
     {
         wbTasks(1, u"58x40"_s);
-        QVERIFY(f->PrintStickerImage(stickerPicture(u"!First001"_s), u"58"_s, true));
+        QVERIFY(f->PrintStickerImage(testsupport::stickerPicture(u"!First001"_s), u"58"_s, true));
         QCOMPARE(f->frxReportWB->pageCount(), 1);
         bool previewed = false;
         f->frxReportWB->onPreview = [&previewed](labels::LabelReport&, QWidget& preview) {
             previewed = true;
             QTimer::singleShot(0, &preview, [&preview] { preview.close(); });
         };
-        f->PrintStickerList(
-            {stickerPicture(u"!Second02"_s), QString::fromLatin1(QByteArray("%PDF-1.4").toBase64())},
-            u"58"_s);
+        f->PrintStickerList({testsupport::stickerPicture(u"!Second02"_s),
+                             QString::fromLatin1(QByteArray("%PDF-1.4").toBase64())},
+                            u"58"_s);
         QCOMPARE(prompt->texts().size(), 1);
         QCOMPARE(f->frxReportWB->pageCount(), 1);
         f->frxReportWB->onPreview = {};

@@ -57,6 +57,19 @@ FakeResponse jsonAnswer(int status, const QByteArray& body)
     return r;
 }
 
+// The "nmID" of a card list request's cursor as text; empty when there is none.
+std::string cardCursor(const QByteArray& body)
+{
+    const auto j = nlohmann::json::parse(body.toStdString(), nullptr, false);
+    if (!j.is_object() || !j.contains("settings") || !j["settings"].is_object())
+        return {};
+    const auto& settings = j["settings"];
+    if (!settings.contains("cursor") || !settings["cursor"].is_object())
+        return {};
+    const auto& cursor = settings["cursor"];
+    return cursor.contains("nmID") ? cursor["nmID"].dump() : std::string();
+}
+
 } // namespace
 
 FakeOzon::FakeOzon(FakeHttpService& http, const QString& clientId, const QString& apiKey) : m_http(http)
@@ -80,10 +93,11 @@ FakeOzon::FakeOzon(FakeHttpService& http, const QString& clientId, const QString
                         401,
                         R"({"code":16,"message":"Client-Id and Api-Key headers are required","details":[]})");
                 const auto body = nlohmann::json::parse(r.body.toStdString(), nullptr, false);
-                const std::string cursor =
-                    body.is_object() && body.contains("cursor") && body["cursor"].is_string()
-                        ? body["cursor"].get<std::string>()
-                        : std::string();
+                // The postings' pages go by "cursor", the products' by "last_id".
+                std::string cursor;
+                for (const char* key : {"cursor", "last_id"})
+                    if (body.is_object() && body.contains(key) && body[key].is_string())
+                        cursor = body[key].get<std::string>();
                 for (const Route& route : routes)
                     if (!route.cursor || *route.cursor == cursor)
                         return jsonAnswer(route.status, route.body);
@@ -153,6 +167,42 @@ void FakeCodeInfo::setCode(const QString& code, const QString& status, const QSt
     m_codes->info.insert(code, info);
 }
 
+void FakeOzon::setProducts(int count)
+{
+    m_http.on(
+        QStringLiteral("POST"), QStringLiteral("/ozon/v3/product/list"), [count](const RecordedRequest& r) {
+            const auto body = nlohmann::json::parse(r.body.toStdString(), nullptr, false);
+            const std::string after = body.is_object() ? body.value("last_id", std::string()) : std::string();
+            const int from = after.empty() ? 0 : std::stoi(after);
+            const int to = std::min(count, from + 1000);
+            nlohmann::ordered_json items = nlohmann::ordered_json::array();
+            for (int i = from + 1; i <= to; ++i)
+                items.push_back({{"product_id", 300000000 + i},
+                                 {"offer_id", "OF-" + std::to_string(i)},
+                                 {"sku", 1000000 + i},
+                                 {"archived", false},
+                                 {"has_fbs_stocks", i % 2 == 0}});
+            return FakeResponse::json({{"result",
+                                        {{"items", items},
+                                         {"total_items", count},
+                                         {"last_id", to > from ? std::to_string(to) : ""}}}});
+        });
+    m_http.on(QStringLiteral("POST"), QStringLiteral("/ozon/v3/product/info/list"),
+              [](const RecordedRequest& r) {
+                  const auto body = nlohmann::json::parse(r.body.toStdString(), nullptr, false);
+                  nlohmann::ordered_json items = nlohmann::ordered_json::array();
+                  if (body.is_object() && body.contains("product_id") && body["product_id"].is_array())
+                      for (const auto& id : body["product_id"]) {
+                          const std::string text = id.is_string() ? id.get<std::string>() : id.dump();
+                          items.push_back({{"id", text},
+                                           {"name", "Товар " + text},
+                                           {"price", "100.00"},
+                                           {"barcodes", {"46" + text}}});
+                      }
+                  return FakeResponse::json({{"items", items}});
+              });
+}
+
 void FakeOzon::rejectMarks(const QStringList& marks)
 {
     std::lock_guard lock(m_rejected->mutex);
@@ -166,11 +216,23 @@ QString FakeOzon::root() const
 
 FakeWildberries::FakeWildberries(FakeHttpService& http, const QString& token) : m_http(http)
 {
+    // A path may have several routes, one per page: the card list's request picks its
+    // page by the "nmID" of its cursor (none for the first).
+    QMap<QString, QList<Route>> byPath;
+    QStringList order;
     for (const Route& route : routesOf(QStringLiteral("wb"))) {
+        const QString key = route.method + QLatin1Char(' ') + route.service + QLatin1Char('/') + route.path;
+        if (!byPath.contains(key))
+            order << key;
+        byPath[key] << route;
+    }
+    for (const QString& key : order) {
+        const QList<Route> routes = byPath.value(key);
         const std::shared_ptr<Limit> limit = m_limit;
         m_http.on(
-            route.method, QStringLiteral("/wb-") + route.service + QLatin1Char('/') + route.path,
-            [route, token, limit](const RecordedRequest& r) {
+            routes.front().method,
+            QStringLiteral("/wb-") + routes.front().service + QLatin1Char('/') + routes.front().path,
+            [routes, token, limit](const RecordedRequest& r) {
                 {
                     std::lock_guard lock(limit->mutex);
                     if (limit->armed) {
@@ -187,9 +249,41 @@ FakeWildberries::FakeWildberries(FakeHttpService& http, const QString& token) : 
                     return jsonAnswer(
                         401,
                         R"({"title":"unauthorized","detail":"token is malformed: could not parse","status":401})");
-                return jsonAnswer(route.status, route.body);
+                const std::string page = cardCursor(r.body);
+                for (const Route& route : routes)
+                    if (!route.cursor || *route.cursor == page)
+                        return jsonAnswer(route.status, route.body);
+                return jsonAnswer(400, R"({"title":"unknown cursor","detail":"no such page","status":400})");
             });
     }
+}
+
+void FakeWildberries::setCards(int count, int perPage, bool repeatCursor)
+{
+    m_http.on(
+        QStringLiteral("POST"), QStringLiteral("/wb-content/content/v2/get/cards/list"),
+        [count, perPage, repeatCursor](const RecordedRequest& r) {
+            // Cards are numbered from 1; a page follows the card of its cursor.
+            const std::string after = cardCursor(r.body);
+            const int from = after.empty() ? 0 : std::stoi(after) - 100000000;
+            const int to = std::min(count, from + perPage);
+            nlohmann::ordered_json cards = nlohmann::ordered_json::array();
+            for (int i = from + 1; i <= to; ++i)
+                cards.push_back({{"nmID", 100000000 + i},
+                                 {"imtID", 500000 + i},
+                                 {"nmUUID", "uuid-" + std::to_string(i)},
+                                 {"subjectID", 69},
+                                 {"subjectName", "Платья"},
+                                 {"vendorCode", "ART-" + std::to_string(i)},
+                                 {"brand", "Северянка"},
+                                 {"title", "Платье " + std::to_string(i)},
+                                 {"description", "Описание " + std::to_string(i)}});
+            const int last = repeatCursor ? 100000000 + perPage : 100000000 + to;
+            return FakeResponse::json(
+                {{"cards", cards},
+                 {"cursor",
+                  {{"updatedAt", "2026-03-01T10:00:00Z"}, {"nmID", last}, {"total", int(cards.size())}}}});
+        });
 }
 
 QString FakeWildberries::marketplaceRoot() const

@@ -22,8 +22,9 @@ namespace testsupport {
 
 // The OZON seller API, root baseUrl() + "/ozon/". Requests need "Client-Id" and
 // "Api-Key" equal to those given, else 401 with an OZON error object. A route with a
-// "cursor" answers only the requests whose body has that "cursor" (the pages of a
-// list); the postings list has two pages, "" and "page-2".
+// "cursor" answers only the requests whose body has that "cursor" or "last_id" (the
+// pages of a list); the postings list has two pages, "" and "page-2", the product list
+// two and an empty end.
 class FakeOzon
 {
 public:
@@ -34,6 +35,11 @@ public:
     // The exemplar validation ("v5/fbs/posting/product/exemplar/validate") answers each
     // mark of the request back with "valid"; these marks are not valid.
     void rejectMarks(const QStringList& marks);
+    // The product list answers `count` generated products ("product_id" 300000001…),
+    // 1000 a page after the "last_id" (the number of the page's last product), then a
+    // page with none and an empty "last_id"; the attributes request answers each id
+    // asked with a name "Товар <id>" and the barcode "46<id>".
+    void setProducts(int count);
 
     static QString sampleClientId() { return QStringLiteral("123456"); }
     static QString sampleApiKey() { return QStringLiteral("0f1e2d3c-4b5a-6978-8796-a5b4c3d2e1f0"); }
@@ -73,7 +79,8 @@ private:
 // The Wildberries APIs: marketplace, content, common and analytics, each under its
 // root. Requests need "Authorization" equal to the token given, else 401 with a
 // Wildberries error object. limitNext() answers the next request 429 with
-// "X-Ratelimit-Retry".
+// "X-Ratelimit-Retry". A route with a "cursor" answers only the card list requests
+// whose cursor "nmID" is that text (none for the first page).
 class FakeWildberries
 {
 public:
@@ -86,6 +93,10 @@ public:
     // The next request is refused with 429 and the header "X-Ratelimit-Retry: <retry>"
     // (none when `retry` is null).
     void limitNext(const QString& retry);
+    // The card list answers `count` generated cards ("nmID" 100000001…, "vendorCode"
+    // "ART-1"…), `perPage` a page after the cursor's card; with `repeatCursor` every
+    // page names the first page's last card as its cursor.
+    void setCards(int count, int perPage = 100, bool repeatCursor = false);
 
     static QString sampleToken()
     {
