@@ -32,6 +32,13 @@
 
 using namespace Qt::StringLiterals;
 
+namespace {
+
+// A UPD of a hundred thousand codes is some ten megabytes.
+constexpr qint64 kMaxUpdBytes = 64LL * 1024 * 1024;
+
+} // namespace
+
 TMarketplacesPart::TMarketplacesPart()
 {
     CodeGridKind::slot(CodeGridKind::Kind::WB) = {
@@ -123,7 +130,15 @@ void TMarketplacesPart::WildBerriz1Click()
     sBarPanel0->setText(u"Загружен файл: "_s);
     setFirstLabelNumber(u"1"_s);
     // A Wildberries UPD; ".XML" is one too, as it is for the OZON documents.
+    const QString parseError =
+        u"Ошибка! Не удалось разобрать отчет от WildBerries\r\nПопробуйте открыть его в Excel "
+        u"и сохранить под другим именем\r\nЗатем снова загрузите в программу"_s;
     if (QFileInfo(fileName).suffix().compare(u"xml"_s, Qt::CaseInsensitive) == 0) {
+        // The UPD is read whole into the editor: a file far beyond any UPD is refused.
+        if (QFileInfo(fileName).size() > kMaxUpdBytes) {
+            platform::prompt().showMessage(parseError);
+            return;
+        }
         showUpdFile(fileName, u"xmlWB"_s);
         return;
     }
@@ -133,9 +148,7 @@ void TMarketplacesPart::WildBerriz1Click()
         sbCheckWB->setEnabled(!sgKod->Cells(1, 0).isEmpty());
         return;
     }
-    platform::prompt().showMessage(
-        u"Ошибка! Не удалось разобрать отчет от WildBerries\r\nПопробуйте открыть его "
-        u"в Excel и сохранить под другим именем\r\nЗатем снова загрузите в программу"_s);
+    platform::prompt().showMessage(parseError);
 }
 
 bool TMarketplacesPart::OpenXLSX(const QString& path)
