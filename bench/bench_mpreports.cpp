@@ -57,8 +57,11 @@ void runMpReportsBench()
     if (!platform::readXlsx(path, book) || book.sheets.isEmpty())
         return;
     const platform::XlsxSheet& sheet = book.sheets.first();
-    const ReportImport::Table rows =
-        ReportImport::wbReport(ReportImport::sheetTable(sheet), sheet.columnCount, QStringLiteral("lp"));
+    report("  the workbook read", watch, "");
+    const ReportImport::Table table = ReportImport::sheetTable(sheet);
+    report("  the sheet as a table", watch, "");
+    const ReportImport::Table rows = ReportImport::wbReport(table, sheet.columnCount, QStringLiteral("lp"));
+    report("  the report's rows", watch, "");
     platform::StringGrid grid;
     grid.beginUpdate();
     grid.setColCount(ReportImport::kWbColumns);
