@@ -50,6 +50,7 @@ void runEdoIncomingBench();
 void runUpdSendBench();
 void runBigAnswerBench();
 void runCrptBench();
+void runMpReportsBench();
 void runFbsBench();
 void runAttributeFetchBench();
 } // namespace bench
@@ -121,6 +122,7 @@ const Mode kModes[] = {
      bench::runBigAnswerBench},
     {"crpt", "a fiscal archive of 100,000 receipts read and reported, its codes into the grid",
      bench::runCrptBench},
+    {"mpreports", "a 100,000-row Wildberries sales report read into the code grid", bench::runMpReportsBench},
     {"fbs", "the marketplace window created and shown; 10,000 order rows into its OZON base",
      bench::runFbsBench},
     {"attributefetch", "the catalogue's cards of 10,000 codes of 500 GTINs fetched into the code grid",

@@ -12,12 +12,13 @@
 
 // Every document tab of the main window, one part each; the main window derives from
 // this one class, so a new document tab joins here and the window's header stays as
-// it is.
+// it is. The withdrawal and shipment tabs are shared with the marketplace reports,
+// which fill them.
 class TDocumentTabs : public TUtilisationTabs,
                       public TIntroductionTab,
                       public virtual TVolumeSortPart,
-                      public TShipmentTab,
-                      public TWithdrawalTab,
+                      public virtual TShipmentTab,
+                      public virtual TWithdrawalTab,
                       public TWriteoffTab,
                       public TAcceptanceTab,
                       public TReturnTab,

@@ -1,24 +1,43 @@
 #include "marketplaces/MarketplacesPart.h"
 
 #include "common/CodeGridKind.h"
+#include "common/MainHelpers.h"
+#include "common/Shoes.h"
 #include "marketplaces/MarketplacesSettings.h"
+#include "marketplaces/ReportImport.h"
+#include "platform/Guarded.h"
 #include "platform/Prompt.h"
+#include "platform/StringGrid.h"
+#include "platform/Wait.h"
 #include "platform/Widgets.h"
+#include "platform/Xlsx.h"
 
 #include <QAbstractButton>
 #include <QButtonGroup>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDateEdit>
 #include <QFileInfo>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QStatusBar>
+#include <QTabWidget>
 #include <QVBoxLayout>
 
 using namespace Qt::StringLiterals;
+
+namespace {
+
+// A UPD of a hundred thousand codes is some ten megabytes.
+constexpr qint64 kMaxUpdBytes = 64LL * 1024 * 1024;
+
+} // namespace
 
 TMarketplacesPart::TMarketplacesPart()
 {
@@ -35,6 +54,8 @@ QWidget* TMarketplacesPart::buildMarketplacePanel(QWidget* page)
 {
     edCisWB = platform::make<QLineEdit>(page, "edCisWB");
     edCisWB->hide();
+    edPostavka = platform::make<QLineEdit>(page, "edPostavka");
+    edPostavka->hide();
 
     // A column beside the tab's fields: the marketplace's picture and the two
     // commands, the protocol memo, the price unit.
@@ -51,6 +72,14 @@ QWidget* TMarketplacesPart::buildMarketplacePanel(QWidget* page)
     sbVivodWB->setText(u"Вывод"_s);
     top->addWidget(imgWB);
     top->addWidget(imgOZ);
+    // The sheets of the loaded workbook; choosing one reads it.
+    CBList = platform::make<QComboBox>(pWB, "CBList");
+    CBList->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    CBList->setMinimumContentsLength(10);
+    top->addWidget(CBList);
+    QObject::connect(CBList, &QComboBox::activated, pWB, platform::guarded([this](int) { CBListSelect(); }));
+    QObject::connect(sbCheckWB, &QPushButton::clicked, pWB, platform::guarded([this] { sbCheckWBClick(); }));
+    QObject::connect(sbVivodWB, &QPushButton::clicked, pWB, platform::guarded([this] { sbVivodWBClick(); }));
     top->addStretch(1);
     top->addWidget(sbCheckWB);
     top->addWidget(sbVivodWB);
@@ -101,18 +130,200 @@ void TMarketplacesPart::WildBerriz1Click()
     sBarPanel0->setText(u"Загружен файл: "_s);
     setFirstLabelNumber(u"1"_s);
     // A Wildberries UPD; ".XML" is one too, as it is for the OZON documents.
+    const QString parseError =
+        u"Ошибка! Не удалось разобрать отчет от WildBerries\r\nПопробуйте открыть его в Excel "
+        u"и сохранить под другим именем\r\nЗатем снова загрузите в программу"_s;
     if (QFileInfo(fileName).suffix().compare(u"xml"_s, Qt::CaseInsensitive) == 0) {
+        // The UPD is read whole into the editor: a file far beyond any UPD is refused.
+        if (QFileInfo(fileName).size() > kMaxUpdBytes) {
+            platform::prompt().showMessage(parseError);
+            return;
+        }
         showUpdFile(fileName, u"xmlWB"_s);
         return;
     }
-    // STAND-IN(the Wildberries reports and acts, src/marketplaces): a workbook is not
-    // read yet; the grid stays empty.
+    if (OpenXLSX(fileName)) {
+        mmWB->clear();
+        // A sheet without a code leaves nothing to check.
+        sbCheckWB->setEnabled(!sgKod->Cells(1, 0).isEmpty());
+        return;
+    }
+    platform::prompt().showMessage(parseError);
 }
 
-// STAND-IN(the OZON report reader, src/marketplaces): no report is read.
+bool TMarketplacesPart::OpenXLSX(const QString& path)
+{
+    auto book = std::make_unique<platform::XlsxBook>();
+    // A file that cannot be read has no sheet.
+    if (!platform::readXlsx(path, *book))
+        book->sheets.clear();
+    CBList->clear();
+    m_book.reset();
+    if (book->sheets.isEmpty())
+        return false;
+    const QStringList titles = ReportImport::sheetTitles(*book);
+    CBList->addItems(titles);
+    CBList->setCurrentIndex(ReportImport::chosenSheet(titles));
+    m_book = std::move(book);
+    CBListSelect();
+    return true;
+}
+
+void TMarketplacesPart::CBListSelect()
+{
+    const int index = CBList->currentIndex();
+    if (!m_book || index < 0 || index >= m_book->sheets.size())
+        return;
+    edPostavka->setText(ReportImport::supplyQr(*m_book));
+    const platform::XlsxSheet& sheet = m_book->sheets[index];
+    const QList<QStringList> table = ReportImport::sheetTable(sheet);
+    if (readAcceptanceAct(table, sheet.columnCount) || readBuyoutNotice(table))
+        return;
+    readWbReport(sheet);
+}
+
+namespace {
+
+void showTab(QWidget* page)
+{
+    for (QWidget* w = page ? page->parentWidget() : nullptr; w; w = w->parentWidget())
+        if (auto* tabs = qobject_cast<QTabWidget*>(w)) {
+            tabs->setCurrentWidget(page);
+            return;
+        }
+}
+
+} // namespace
+
+void TMarketplacesPart::readWbReport(const platform::XlsxSheet& sheet)
+{
+    platform::ScopedHourglass busy;
+    ProgressBar1->setMaximum(120);
+    ProgressBar1->setValue(10);
+    ProgressBar1->show();
+    platform::pumpEvents();
+    const ReportImport::Table rows =
+        ReportImport::wbReport(ReportImport::sheetTable(sheet), sheet.columnCount, Shoes::KodTG);
+    ProgressBar1->setValue(60);
+    platform::pumpEvents();
+
+    CodeGridKind::hold(CodeGridKind::Kind::WB);
+    showTab(tsReceipt);
+    pWB->show();
+    imgWB->show();
+    pPriceWB->show();
+    imgOZ->hide();
+    putReportRows(rows, ReportImport::kWbColumns);
+    ProgressBar1->setValue(90);
+    layoutReportColumns(ReportImport::wbTitles());
+    CorrektColumn();
+
+    pFiasAdr->hide();
+    pNameDocVivod->hide();
+    pOpisan->hide();
+    pDopKKT->hide();
+    pDopVivod->show();
+    DocVivod->setEnabled(false);
+    DateSpisan->setEnabled(false);
+    rowToFields(0);
+
+    cbNameWB->show();
+    cbNameWB->setChecked(false);
+    ckbEaES->setChecked(false);
+    ckbEaESClick();
+    ckbEaES->hide();
+    refreshCommandState();
+    if (Shoes::TokenCRPT.isEmpty())
+        BadToken();
+    ProgressBar1->setValue(120);
+    ProgressBar1->hide();
+    ProgressBar1->setValue(0);
+    Shoes::MessageDlgCenter(u"ВНИМАНИЕ! Проверьте цены в таблице перед нажатием кнопки \"Контроль\"\r\nЕсли "
+                            u"в отчете они указаны в "
+                            u"копейках, то измените цены в программе на копейки"_s,
+                            platform::MsgType::Warning, platform::Button::OK);
+}
+
+void TMarketplacesPart::putReportRows(const QList<QStringList>& rows, int columns)
+{
+    sgKod->beginUpdate();
+    sgKod->clearCells();
+    sgKod->setColCount(columns);
+    // The grid keeps one row even without codes.
+    sgKod->setRowCount(std::max<int>(1, int(rows.size())));
+    for (int r = 0; r < rows.size(); ++r)
+        sgKod->setRows(r, rows[r]);
+    sgKod->endUpdate();
+    sgKodZ->setColCount(columns);
+}
+
+void TMarketplacesPart::layoutReportColumns(const QStringList& titles)
+{
+    const int cols = sgKod->ColCount();
+    sgKodZ->setColCount(cols);
+    for (int c = 0; c < cols; ++c) {
+        AutoSizeGridColumn(sgKod, c);
+        if (sgKod->ColWidths(c) < 20)
+            sgKod->setColWidths(c, -1);
+    }
+    if (cols > 5 && sgKod->ColWidths(5) >= 0 && sgKod->ColWidths(5) < 60)
+        sgKod->setColWidths(5, 60);
+    for (int c = 0; c < cols; ++c) {
+        sgKodZ->setColWidths(c, sgKod->ColWidths(c));
+        sgKodZ->setCells(c, 0, sgKod->ColWidths(c) >= 0 ? titles.value(c) : QString());
+    }
+}
+
+void TMarketplacesPart::rowToFields(int row)
+{
+    edCisWB->setText(sgKod->Cells(1, row));
+    DocVivod->setText(sgKod->Cells(5, row));
+    // Roubles with two decimals become kopecks: the comma goes.
+    QString price = sgKod->Cells(8, row);
+    if (price.size() >= 3)
+        price.remove(price.size() - 3, 1);
+    edPriceWB->setText(price);
+    const QString date = sgKod->Cells(6, row).trimmed();
+    if (date.isEmpty())
+        return;
+    const QDate d = ReportImport::receiptDate(date);
+    DateSpisan->setDate(d.isValid() ? d : QDate::currentDate());
+}
+
 bool TMarketplacesPart::OpenXLSX_Ozon(const QString& path)
 {
-    Q_UNUSED(path);
-    platform::prompt().showMessage(u"Ошибка! Не удалось разобрать отчет от Ozon"_s);
-    return false;
+    platform::ScopedHourglass busy;
+    ProgressBar1->setMaximum(120);
+    ProgressBar1->setValue(10);
+    ProgressBar1->show();
+    const auto fail = [this](const QString& message) {
+        ProgressBar1->hide();
+        ProgressBar1->setValue(0);
+        if (!message.isEmpty())
+            platform::prompt().showMessage(message);
+        return false;
+    };
+    platform::XlsxBook book;
+    if (!platform::readXlsx(path, book))
+        return fail(
+            u"Ошибка! Не удалось разобрать отчет от Ozon\r\nПопробуйте открыть его в Excel и сохранить под "
+            u"другим именем\r\nЗатем снова загрузите в программу"_s);
+    if (book.sheets.isEmpty())
+        return fail(u"В xlsx-файлe отчета от OZON отсутствуют листы"_s);
+    const platform::XlsxSheet& sheet = book.sheets.first();
+    const ReportImport::Table rows =
+        ReportImport::ozonReport(ReportImport::sheetTable(sheet), sheet.columnCount);
+    ProgressBar1->setValue(60);
+    if (rows.isEmpty()) {
+        btnClearClick();
+        refreshCommandState();
+        return fail(u"Вы открыли отчет, в котором нет КИЗ"_s);
+    }
+    const int columns = int(rows.first().size());
+    putReportRows(rows, columns);
+    layoutReportColumns(ReportImport::ozonTitles(columns));
+    ProgressBar1->hide();
+    ProgressBar1->setValue(0);
+    refreshCommandState();
+    return true;
 }

@@ -408,7 +408,10 @@ private slots:
         fillGrid();
         prompt->expectFile(home->write(u"report.xlsx"_s, "not a workbook"));
         m->OZON1Click();
-        QCOMPARE(prompt->texts(), QStringList{u"Ошибка! Не удалось разобрать отчет от Ozon"_s});
+        QCOMPARE(prompt->texts(),
+                 QStringList{u"Ошибка! Не удалось разобрать отчет от Ozon\r\nПопробуйте открыть его в "
+                             u"Excel и сохранить под другим именем\r\nЗатем снова загрузите в "
+                             u"программу"_s});
         QVERIFY(Shoes::GridEmpty(*m->sgKod));
         QCOMPARE(CodeGridKind::held(), CodeGridKind::Kind::CZ);
         QVERIFY(m->cbPrichina->isEnabled());

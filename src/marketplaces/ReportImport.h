@@ -1,0 +1,101 @@
+#pragma once
+#include <QDate>
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+namespace platform {
+struct XlsxBook;
+struct XlsxSheet;
+} // namespace platform
+
+// The sales reports Wildberries and OZON give a seller, read into the rows of the
+// main window's code grid: one row per sold code with its receipt (number, date,
+// cash register), price and operation. Works on plain tables; the report panel puts
+// the rows into the grid.
+namespace ReportImport {
+
+// A sheet as rows of cell texts, every row as wide as the sheet.
+using Table = QList<QStringList>;
+
+// The widest sheet taken: the reports have a dozen columns; cells beyond this are
+// not read, so a sheet that claims thousands of columns costs no more than this.
+inline constexpr int kMaxColumns = 64;
+
+// The sheet as a dense table of at most kMaxColumns columns.
+Table sheetTable(const platform::XlsxSheet& sheet);
+
+// The sheet list: each sheet's name, or for a sheet without one the text of its
+// third cell of the first row.
+QStringList sheetTitles(const platform::XlsxBook& book);
+// The sheet opened first: the one titled "КИЗ", else the second of several, else
+// the first; -1 for none.
+int chosenSheet(const QStringList& titles);
+// The supply's QR code: the second cell of the second row of the first sheet whose
+// first row says "QR-код поставки" in its second cell; empty without one.
+QString supplyQr(const platform::XlsxBook& book);
+
+// How a Wildberries report lays out its columns, told by their count alone (and for
+// 10 or 11 columns by the first cell).
+enum class WbLayout
+{
+    Other,      // read as the sheet has it
+    Eight,      // 8 columns
+    Nine,       // 9 columns
+    TaskReport, // 10 or 11 columns starting with "№ задания"
+    TenEleven,  // 10 or 11 columns, any other
+    Wide        // more than 12 columns
+};
+WbLayout wbLayout(int columnCount, const QString& firstCell);
+
+// The columns of a report in the code grid.
+inline constexpr int kWbColumns = 12;
+enum Column
+{
+    Number = 0,
+    Code = 1,
+    Tail = 2,
+    Status = 3,
+    Receipt = 5,
+    ReceiptDate = 6,
+    Kkt = 7,
+    Price = 8,
+    Operation = 9,
+    Country = 10,
+    Currency = 11
+};
+
+// A Wildberries report's sheet (title row first, `columnCount` columns as the sheet
+// has them) as the grid's rows: 12 columns, the title row and the rows without a
+// code dropped, codes normalised and cut by the product group into code and tail,
+// prices with two decimals after a comma.
+Table wbReport(const Table& sheet, int columnCount, const QString& group);
+
+// The code cell's spellings of the group separator and of escaped characters made
+// plain, blanks removed.
+QString normaliseWbCode(QString code);
+// A code (already with its "01") split into the code and its tail: at the first
+// group separator, else by the group's code length.
+struct CodeAndTail
+{
+    QString code;
+    QString tail;
+};
+CodeAndTail cutCode(const QString& code, const QString& group);
+// A price as roubles, a comma and two digits: "250" -> "250,00", "199.5" -> "199,50";
+// blanks (thousands separators) go.
+QString wbPrice(QString price);
+
+// An OZON report's first sheet as the grid's rows; empty when it holds no code. The
+// rows have the sheet's columns, at least ten so that each has its operation.
+Table ozonReport(const Table& sheet, int columnCount);
+
+// The titles of the report grid's columns (empty ones stay untitled).
+QStringList wbTitles();
+QStringList ozonTitles(int columns);
+
+// A receipt date of a report: "yyyy-mm-dd" (with anything after it) or "dd.mm.yyyy";
+// invalid when it is neither.
+QDate receiptDate(const QString& text);
+
+} // namespace ReportImport
