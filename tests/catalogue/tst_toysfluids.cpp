@@ -24,6 +24,7 @@
 #include <QPlainTextEdit>
 #include <QRegularExpression>
 #include <QSpinBox>
+#include <QSplitter>
 #include <QStringListModel>
 #include <QTabWidget>
 #include <QTimeEdit>
@@ -1528,6 +1529,38 @@ private slots:
         QVERIFY2(!log.contains(u"secret-key-2718"_s), qPrintable(log));
         QVERIFY(log.contains(u"Content-Type: application/json; charset=UTF-8\r\nConnection: keep-alive\r\n"
                              "Headers: "_s));
+    }
+
+    // The toy form's splitter: the editor never narrower than its page width, and the
+    // editor boxes following the group panel as the user widens it; the fluid form has
+    // none.
+    void editorSplitter()
+    {
+        auto fluids = makeForm(u"autofluids"_s);
+        QVERIFY(!fluids->Splitter1);
+        auto toys = makeForm(u"toys"_s);
+        QVERIFY(toys->Splitter1);
+        QCOMPARE(toys->Splitter1->objectName(), u"Splitter1"_s);
+        toys->resize(1260, 900);
+        toys->show();
+        QVERIFY(QTest::qWaitForWindowExposed(toys.get()));
+        QCOMPARE(toys->PageControl1->width(), 468); // as it opens
+        toys->Splitter1->setSizes({200, 1050});
+        toys->Splitter1Moved();
+        QCOMPARE(toys->PageControl1->width(), 468);
+        const int narrow = toys->control(u"cbKategoriya"_s)->width();
+        const int total = toys->Splitter1->sizes().value(0) + toys->Splitter1->sizes().value(1);
+        toys->Splitter1->setSizes({640, total - 640});
+        toys->Splitter1Moved();
+        QCOMPARE(toys->PageControl1->width(), 640);
+        for (const QString& name :
+             {u"cbTnved_G"_s, u"cbKategoriya"_s, u"edTNVED"_s, u"acOKPD"_s, u"ACcbVid"_s}) {
+            QWidget* box = toys->control(name);
+            QVERIFY2(box, qPrintable(name));
+            QCOMPARE(box->maximumWidth(), toys->pGrupp->width() - 107);
+        }
+        QVERIFY2(toys->control(u"cbKategoriya"_s)->width() > narrow, "the boxes widen with the editor");
+        testsupport::screenshot(toys.get(), u"toys-splitter.png"_s);
     }
 };
 

@@ -33,6 +33,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QSpinBox>
+#include <QSplitter>
 #include <QStyle>
 #include <QTabWidget>
 #include <QTimeEdit>
@@ -352,7 +353,30 @@ void TNkCardForm::buildFrame()
     }
     pErr->hide();
     table->addWidget(pErr);
-    body->addLayout(table, 1);
+    if (m_profile.sizes.splitter) {
+        // The user may widen the editor at the table's cost.
+        auto* tablePanel = platform::make<QWidget>(this, "pTable");
+        table->setContentsMargins(0, 0, 0, 0);
+        tablePanel->setLayout(table);
+        body->removeWidget(PageControl1);
+        Splitter1 = platform::make<QSplitter>(this, "Splitter1");
+        Splitter1->setHandleWidth(8);
+        Splitter1->addWidget(PageControl1);
+        Splitter1->addWidget(tablePanel);
+        Splitter1->setStretchFactor(0, 0);
+        Splitter1->setStretchFactor(1, 1);
+        Splitter1->setCollapsible(0, false);
+        Splitter1->setCollapsible(1, false);
+        PageControl1->setMinimumWidth(m_profile.sizes.pageWidth);
+        PageControl1->setMaximumWidth(QWIDGETSIZE_MAX);
+        // It opens as the other groups' editors stand: the table takes the rest.
+        Splitter1->setSizes({m_profile.sizes.pageWidth, 100000});
+        body->addWidget(Splitter1, 1);
+        connect(Splitter1, &QSplitter::splitterMoved, this,
+                platform::guarded([this](int, int) { Splitter1Moved(); }));
+    } else {
+        body->addLayout(table, 1);
+    }
     v->addLayout(body, 1);
 
     pmNK = new QMenu(sgNK);
@@ -1154,4 +1178,24 @@ void TNkCardForm::kitPageChange()
     QPalette pal = sbSaveGtin->palette();
     pal.setColor(QPalette::ButtonText, QColor(0, 0, 0x80));
     sbSaveGtin->setPalette(pal);
+}
+
+void TNkCardForm::Splitter1Moved()
+{
+    if (!Splitter1)
+        return;
+    const int least = PageControl1->minimumWidth();
+    QList<int> sizes = Splitter1->sizes();
+    if (sizes.size() == 2 && sizes[0] < least) {
+        sizes[1] -= least - sizes[0];
+        sizes[0] = least;
+        Splitter1->setSizes(sizes);
+    }
+    // The page is laid out at its new width before the group panel's width is read.
+    if (QWidget* page = PageControl1->currentWidget(); page && page->layout())
+        page->layout()->activate();
+    const int width = std::max(0, pGrupp->width() - m_profile.sizes.splitterMargin);
+    for (const QString& name : m_profile.sizes.splitterFollowers)
+        if (QWidget* w = control(name))
+            w->setMaximumWidth(width);
 }

@@ -26,6 +26,7 @@ class QPlainTextEdit;
 class QProgressBar;
 class QPushButton;
 class QSpinBox;
+class QSplitter;
 class QTabWidget;
 class QTimeEdit;
 class QFrame;
@@ -141,6 +142,9 @@ public:
     // The TN VED group chosen: its lists and panels; a group whose change differs (a
     // kind that keeps its lists, a mode that picks no code) says so over it.
     virtual void cbTnved_GChange();
+    // The splitter between the editor and the table moved: the editor keeps its least
+    // width, and the profile's editor boxes follow the group panel's width.
+    void Splitter1Moved();
     // Categories, codes, kinds, gender or age choices and, in mode "TK", the sample
     // values of the heading.
     void FillTnvedGroup(int group);
@@ -303,8 +307,9 @@ protected:
     QLabel* pINN = nullptr;
     QLabel* pNameUOT = nullptr;
     QTabWidget* PageControl1 = nullptr;
-    QWidget* TabSheet1 = nullptr; // "Обязательные реквизиты"
-    QWidget* tsDop = nullptr;     // "Дополнительные реквизиты"
+    QSplitter* Splitter1 = nullptr; // between the editor and the table, for the groups that have one
+    QWidget* TabSheet1 = nullptr;   // "Обязательные реквизиты"
+    QWidget* tsDop = nullptr;       // "Дополнительные реквизиты"
     QWidget* tsSettings = nullptr;
     platform::StringGrid* sgNK = nullptr;
     platform::StringGrid* sgNkShad = nullptr;

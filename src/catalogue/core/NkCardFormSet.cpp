@@ -48,7 +48,12 @@ const QString kXlsxFilter = u"Таблица в формате Excel (*.xlsx)|*.
 
 void TNkCardForm::setPageWidth(int width)
 {
-    PageControl1->setFixedWidth(std::max(width, m_profile.sizes.pageWidth));
+    const int least = std::max(width, m_profile.sizes.pageWidth);
+    // Beside a splitter the editor only keeps its least width: the user may widen it.
+    if (Splitter1)
+        PageControl1->setMinimumWidth(least);
+    else
+        PageControl1->setFixedWidth(least);
 }
 
 void TNkCardForm::showNaborButtons(bool shown)

@@ -208,6 +208,11 @@ struct Sizes
     int addButtonWide = 448;
     int addButtonNarrow = 412;
     int pageWidth = 468; // the editor pages; the set members may widen them
+    // A splitter between the editor and the table: the editor keeps pageWidth at
+    // least, and these editor boxes take the group panel's width less the margin.
+    bool splitter = false;
+    int splitterMargin = 107;
+    QStringList splitterFollowers;
 };
 
 struct Flags

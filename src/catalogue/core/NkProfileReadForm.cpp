@@ -215,6 +215,12 @@ void readSizes(const json& v, Profile& p)
     optional(o, "addButtonWide", p.sizes.addButtonWide, 0, 4000);
     optional(o, "addButtonNarrow", p.sizes.addButtonNarrow, 0, 4000);
     optional(o, "pageWidth", p.sizes.pageWidth, 0, 4000);
+    if (has(o, "splitter")) {
+        const json& splitter = object(o["splitter"], "splitter");
+        p.sizes.splitter = true;
+        optional(splitter, "margin", p.sizes.splitterMargin, 0, 4000);
+        p.sizes.splitterFollowers = texts(splitter["followers"], "followers");
+    }
 }
 
 void readFlags(const json& v, Profile& p)
