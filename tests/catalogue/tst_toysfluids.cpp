@@ -4,6 +4,7 @@
 #include "catalogue/core/NkCardForm.h"
 #include "catalogue/core/NkCardKit.h"
 #include "catalogue/core/NkViews.h"
+#include "catalogue/core/UpakForm.h"
 #include "catalogue/toys/NC_toys_frm.h"
 #include "common/ExchangeLog.h"
 #include "platform/Cp1251.h"
@@ -14,20 +15,26 @@
 #include "support/Screenshots.h"
 #include "support/TestMain.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QCompleter>
 #include <QDateEdit>
+#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPlainTextEdit>
+#include <QPushButton>
 #include <QRegularExpression>
 #include <QSpinBox>
 #include <QSplitter>
 #include <QStringListModel>
 #include <QTabWidget>
 #include <QTimeEdit>
+#include <QTimer>
+#include <QToolButton>
 
 #include <nlohmann/json.hpp>
 
@@ -1561,6 +1568,654 @@ private slots:
         }
         QVERIFY2(toys->control(u"cbKategoriya"_s)->width() > narrow, "the boxes widen with the editor");
         testsupport::screenshot(toys.get(), u"toys-splitter.png"_s);
+    }
+
+    // ---- packaging levels
+
+private:
+    // A catalogue card with its packaging levels: `levels` as "value/multiplier/level",
+    // `attrs` as "id/value/gtin".
+    static json packedCard(const QStringList& levels, const QStringList& attrs = {})
+    {
+        json ids = json::array();
+        for (const QString& l : levels) {
+            const QStringList p = l.split(u'/');
+            ids.push_back({{"value", p[0].toStdString()},
+                           {"type", "gtin"},
+                           {"multiplier", p[1].toInt()},
+                           {"level", p[2].toStdString()}});
+        }
+        json goodAttrs = json::array();
+        for (const QString& a : attrs) {
+            const QStringList p = a.split(u'/');
+            goodAttrs.push_back({{"attr_id", p[0].toInt()},
+                                 {"attr_value", p[1].toStdString()},
+                                 {"gtin", p[2].toStdString()}});
+        }
+        return json{{"good_id", 123456},    {"good_name", "Кукла Альфа"},  {"good_status", "published"},
+                    {"identified_by", ids}, {"categories", json::array()}, {"good_attrs", goodAttrs}};
+    }
+    // Runs `act` on the packaging dialog that `open` shows and closes it; false when
+    // `open` showed none.
+    static bool inDialog(const std::function<void()>& open, const std::function<void(TUpakForm&)>& act)
+    {
+        bool shown = false;
+        QTimer watch;
+        watch.setInterval(0);
+        QObject::connect(&watch, &QTimer::timeout, [&] {
+            if (auto* dialog = qobject_cast<TUpakForm*>(QApplication::activeModalWidget())) {
+                watch.stop();
+                shown = true;
+                act(*dialog);
+                dialog->sbCloseFormClick();
+            }
+        });
+        watch.start();
+        open();
+        return shown;
+    }
+    // The form on its additional page, grabbed.
+    static void grabPackaging(TNkCardForm& form, const QString& name)
+    {
+        form.resize(1280, 800);
+        form.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&form));
+        form.PageControl1->setTabVisible(form.PageControl1->indexOf(form.tsDop), true);
+        form.PageControl1->setCurrentWidget(form.tsDop);
+        testsupport::screenshot(&form, name);
+        form.hide();
+    }
+    void packagingCleanup()
+    {
+        delete UpakForm;
+        UpakForm = nullptr;
+    }
+
+private slots:
+    // The levels the catalogue holds for a card fill the packaging table (the trade
+    // unit with the card's name and GTIN, the others with the names and contents the
+    // catalogue binds to their GTINs); nothing is added, so nothing can be sent.
+    void packagingLevelsRead_data()
+    {
+        QTest::addColumn<QString>("group");
+        QTest::newRow("toys") << u"toys"_s;
+        QTest::newRow("fluids") << u"autofluids"_s;
+    }
+    void packagingLevelsRead()
+    {
+        QFETCH(QString, group);
+        testsupport::FakeHttpService http;
+        FakeCatalogue catalogue(http);
+        home->pointHostAt(u"NationalCatalog"_s, http);
+        catalogue.store().add(
+            packedCard({u"04600000000017/1/trade-unit"_s, u"04600000000055/6/inner-pack"_s,
+                        u"14600000000014/4/box"_s, u"24600000000011/40/pallet"_s},
+                       {u"4424/Коробка/14600000000014"_s, u"13763/04600000000055/14600000000014"_s,
+                        u"4424/Блок/04600000000055"_s}));
+        auto form = makeForm(group);
+        form->FormShow();
+        QVERIFY(form->pUpac->isHidden());
+        QVERIFY(!form->sbAddUpac->isHidden());
+        for (QWidget* hidden : {form->sbDelUpak, form->sbClearUpak, form->sbUpakModeration})
+            QVERIFY(hidden->isHidden());
+        QVERIFY(form->GetOneTovarGS1(u"04600000000017"_s, 1));
+        QVERIFY(!form->pUpac->isHidden());
+        QCOMPARE(form->sgUpak->FixedRows(), 1);
+        QCOMPARE(form->sgUpak->RowCount(), 5);
+        QCOMPARE(form->sgUpak->Rows(0).mid(0, 5),
+                 (QStringList{u"ГТИН"_s, u"Кол-во"_s, u"Тип"_s, u"Наименование упаковки"_s,
+                              u"ГТИН в упаковке"_s}));
+        QCOMPARE(form->sgUpak->Rows(1),
+                 (QStringList{u"04600000000017"_s, u"1"_s, u"Потребительская"_s, u"Кукла Альфа"_s, {}, {}}));
+        QCOMPARE(form->sgUpak->Rows(2),
+                 (QStringList{u"04600000000055"_s, u"6"_s, u"Групповая"_s, u"Блок"_s, {}, {}}));
+        QCOMPARE(form->sgUpak->Rows(3),
+                 (QStringList{
+                     u"14600000000014"_s, u"4"_s, u"Транспортная"_s, u"Коробка"_s, u"04600000000055"_s, {}}));
+        QCOMPARE(form->sgUpak->Cells(2, 4), u"Паллета"_s);
+        QCOMPARE(form->acGtinBox->currentText(), u"04600000000017"_s);
+        QVERIFY(!form->acGtinBox->isEnabled());
+        QCOMPARE(form->edGoodId->text(), u"123456"_s);
+        QVERIFY(form->sbUpakModeration->isHidden());
+        // The same card read again shows its levels once.
+        QVERIFY(form->GetOneTovarGS1(u"04600000000017"_s, 1));
+        QCOMPARE(form->sgUpak->RowCount(), 5);
+
+        // The consumer level is the card itself: no dialog for it.
+        form->sgUpak->setRow(1);
+        QVERIFY(!inDialog([&] { form->sgUpakDblClick(); }, [](TUpakForm&) {}));
+        // A transport box opens on its own values, its contents chosen by GTIN.
+        form->sgUpak->setRow(3);
+        QStringList seen;
+        QVERIFY(inDialog([&] { form->sgUpakDblClick(); },
+                         [&](TUpakForm& d) {
+                             seen = {d.edGoodId->text(),
+                                     d.cbLevel->currentText(),
+                                     d.edGtinUpak->text(),
+                                     d.edKolUpak->text(),
+                                     d.mmName->toPlainText(),
+                                     d.cbGtinUpak->currentText(),
+                                     QString::number(d.cbGtinUpak->count())};
+                         }));
+        QCOMPARE(seen, (QStringList{u"123456"_s, u"Транспортная"_s, u"14600000000014"_s, u"4"_s, u"Коробка"_s,
+                                    u"04600000000055"_s, u"4"_s}));
+        if (group == "autofluids"_L1)
+            grabPackaging(*form, u"autofluids_packaging.png"_s);
+        // Emptying the editor empties the table and hides the panel.
+        form->ClearKartNK();
+        QCOMPARE(form->sgUpak->RowCount(), 1);
+        QVERIFY(form->pUpac->isHidden());
+        packagingCleanup();
+    }
+
+    // Two levels added through the dialog (a group pack of 10 units, a box of 4 group
+    // packs) go out as one feed: the trade unit first, the levels in table order, each
+    // with its name and contents; a second send posts them again.
+    void packagingLevelsSent()
+    {
+        testsupport::FakeHttpService http;
+        FakeCatalogue catalogue(http);
+        home->pointHostAt(u"NationalCatalog"_s, http);
+        catalogue.store().add(packedCard({u"04600000000017/1/trade-unit"_s}));
+        catalogue.setFeedStatus(u"feed-1"_s, {{"status", "Received"}});
+        NK_ALL::setFeedClock([] { return QDateTime(QDate(2026, 12, 14), QTime(17, 5, 0)); });
+        auto form = makeForm(u"toys"_s);
+        form->FormShow();
+        // A card not read from the catalogue has no levels to add to.
+        QVERIFY(!inDialog([&] { form->sbAddUpacClick(); }, [](TUpakForm&) {}));
+        QVERIFY(form->GetOneTovarGS1(u"04600000000017"_s, 1));
+        QString offeredName;
+        QVERIFY(inDialog([&] { form->sbAddUpacClick(); },
+                         [&](TUpakForm& d) {
+                             offeredName = d.mmName->toPlainText();
+                             d.edGtinUpak->setText(u"04600000000062"_s);
+                             QTest::keyClicks(d.edKolUpak, u"10"_s);
+                             d.sbAddTab->click();
+                         }));
+        QCOMPARE(offeredName, u"Кукла Альфа"_s);
+        QVERIFY(!form->sbUpakModeration->isHidden());
+        QVERIFY(inDialog([&] { form->sbAddUpacClick(); },
+                         [&](TUpakForm& d) {
+                             d.cbLevel->setCurrentIndex(1);
+                             d.cbLevelSelect();
+                             d.cbGtinUpak->setCurrentIndex(d.cbGtinUpak->findText(u"04600000000062"_s));
+                             d.sbGenerate->click();
+                             QTest::keyClicks(d.edKolUpak, u"4"_s);
+                             d.mmName->setPlainText(u"Короб \"большой\""_s);
+                             testsupport::screenshot(&d, u"upak_dialog.png"_s);
+                             d.sbAddTab->click();
+                         }));
+        QCOMPARE(form->sgUpak->RowCount(), 4);
+        QCOMPARE(form->sgUpak->Rows(3),
+                 (QStringList{u"14600000000067"_s, u"4"_s, u"Транспортная"_s, u"Короб \"большой\""_s,
+                              u"04600000000062"_s, u"Новая"_s}));
+        form->sbUpakModerationClick();
+        const QString feed =
+            u"[{\"good_id\":123456,\"moderation\":1,\"identified_by\":["
+            u"{\"value\":\"04600000000017\",\"type\":\"gtin\",\"multiplier\":1,\"level\":\"trade-unit\"},"
+            u"{\"value\":\"04600000000062\",\"type\":\"gtin\",\"multiplier\":10,\"level\":\"inner-pack\"},"
+            u"{\"value\":\"14600000000067\",\"type\":\"gtin\",\"multiplier\":4,\"level\":\"box\"}],"
+            u"\"good_attrs\":["
+            u"{\"attr_id\":4424,\"attr_value\":\"Кукла Альфа 10Х\",\"gtin\":\"04600000000062\"},"
+            u"{\"attr_id\":13763,\"attr_value_type\":\"gtin\",\"attr_value\":\"04600000000017\","
+            u"\"gtin\":\"04600000000062\"},"
+            u"{\"attr_id\":4424,\"attr_value\":\"Короб \\\"большой\\\"\",\"gtin\":\"14600000000067\"},"
+            u"{\"attr_id\":13763,\"attr_value_type\":\"gtin\",\"attr_value\":\"04600000000062\","
+            u"\"gtin\":\"14600000000067\"}]}]"_s;
+        QCOMPARE(catalogue.feeds().size(), 1);
+        QCOMPARE(QString::fromUtf8(catalogue.feeds().at(0)), feed);
+        QCOMPARE(http.last().header("Authorization"), QByteArray("Bearer operator-token"));
+        QCOMPARE(
+            prompt->texts(),
+            (QStringList{u"Упаковки успешно созданы и отправлены на модерацию. Присвоен feed_id feed-1"_s,
+                         u"Статус фида: На модерации"_s}));
+        const QString key = NK_ALL::FeedKey(QDateTime(QDate(2026, 12, 14), QTime(17, 5, 0)));
+        QCOMPARE(IniFiles::TIniFile(home->file(u"feed.ini"_s)).ReadString(u"active feed"_s, key, QString()),
+                 u"feed-1"_s);
+        // The rows stay added and can go again.
+        QVERIFY(!form->sbUpakModeration->isHidden());
+        QCOMPARE(form->sgUpak->Cells(5, 2), u"Новая"_s);
+        form->sbUpakModerationClick();
+        QCOMPARE(catalogue.feeds().size(), 2);
+        QCOMPARE(QString::fromUtf8(catalogue.feeds().at(1)), feed);
+        grabPackaging(*form, u"toys_packaging.png"_s);
+        NK_ALL::setFeedClock({});
+        packagingCleanup();
+    }
+
+    // Taking levels out: only added ones go; the last one gone hides the buttons and
+    // fits the table; clearing keeps the catalogue's levels.
+    void packagingLevelsRemoved_data()
+    {
+        QTest::addColumn<QString>("group");
+        QTest::newRow("toys") << u"toys"_s;
+        QTest::newRow("fluids") << u"autofluids"_s;
+    }
+    void packagingLevelsRemoved()
+    {
+        QFETCH(QString, group);
+        testsupport::FakeHttpService http;
+        FakeCatalogue catalogue(http);
+        home->pointHostAt(u"NationalCatalog"_s, http);
+        catalogue.store().add(
+            packedCard({u"04600000000017/1/trade-unit"_s, u"04600000000055/6/inner-pack"_s}));
+        auto form = makeForm(group);
+        form->FormShow();
+        QVERIFY(form->GetOneTovarGS1(u"04600000000017"_s, 1));
+        const auto add = [&](const QString& gtin) {
+            QVERIFY(inDialog([&] { form->sbAddUpacClick(); },
+                             [&](TUpakForm& d) {
+                                 d.edGtinUpak->setText(gtin);
+                                 d.edKolUpak->setText(u"12"_s);
+                                 d.sbAddTab->click();
+                             }));
+        };
+        add(u"04600000000079"_s);
+        // A level read from the catalogue is not taken out.
+        form->sgUpak->setRow(2);
+        form->sgUpakClick();
+        QVERIFY(form->sbDelUpak->isHidden());
+        QVERIFY(!form->nDelUpak->isVisible());
+        form->sbDelUpakClick();
+        QCOMPARE(form->sgUpak->RowCount(), 4);
+        // The added one is, and with it the buttons go.
+        form->sgUpak->setRow(3);
+        form->sgUpakClick();
+        QVERIFY(!form->sbDelUpak->isHidden());
+        QVERIFY(form->nDelUpak->isVisible());
+        QVERIFY(form->PageControl1->width() >= form->profile().sizes.packLeast);
+        form->nDelUpakClick();
+        QCOMPARE(form->sgUpak->RowCount(), 3);
+        for (QWidget* hidden : {form->sbDelUpak, form->sbClearUpak, form->sbUpakModeration})
+            QVERIFY(hidden->isHidden());
+        QVERIFY(form->PageControl1->width() >= 460);
+        add(u"04600000000079"_s);
+        add(u"04600000000086"_s);
+        // The same GTIN again rewrites its row.
+        add(u"04600000000086"_s);
+        QCOMPARE(form->sgUpak->RowCount(), 5);
+        form->sbClearUpakClick();
+        QCOMPARE(form->sgUpak->RowCount(), 3);
+        QCOMPARE(form->sgUpak->Cols(0).mid(1), (QStringList{u"04600000000017"_s, u"04600000000055"_s}));
+        QVERIFY(form->sbUpakModeration->isHidden());
+        packagingCleanup();
+    }
+
+    // A failed send tells why and writes no feed id; the fluid form's pages go back to
+    // their width after an answer.
+    void packagingSendFailures_data()
+    {
+        QTest::addColumn<QString>("group");
+        QTest::addColumn<int>("status"); // 0: no answer
+        QTest::addColumn<QByteArray>("body");
+        QTest::addColumn<QString>("message"); // "%1": the code's text
+        QTest::newRow("toys, no answer")
+            << u"toys"_s << 0 << QByteArray()
+            << u"Не удалось добавить упаковки. Национальный каталог не доступен"_s;
+        QTest::newRow("toys, 500") << u"toys"_s << 500 << QByteArray("{}")
+                                   << u"Ошибка (500) при отправке упаковок на модерацию. %1"_s;
+        QTest::newRow("fluids, 403") << u"autofluids"_s << 403 << QByteArray("{}")
+                                     << u"Ошибка (403) при отправке упаковок на модерацию. %1"_s;
+        QTest::newRow("fluids, empty") << u"autofluids"_s << 200 << QByteArray()
+                                       << u"Пришел пустой ответ при добавлении упаковок. Попробуйте позже"_s;
+        QTest::newRow("toys, no feed id")
+            << u"toys"_s << 200 << QByteArray(R"({"result":{}})")
+            << u"Пришел пустой ответ при добавлении упаковок. Попробуйте позже"_s;
+    }
+    void packagingSendFailures()
+    {
+        QFETCH(QString, group);
+        QFETCH(int, status);
+        QFETCH(QByteArray, body);
+        QFETCH(QString, message);
+        testsupport::FakeHttpService http;
+        FakeCatalogue catalogue(http);
+        home->pointHostAt(u"NationalCatalog"_s, http);
+        catalogue.store().add(packedCard({u"04600000000017/1/trade-unit"_s}));
+        auto form = makeForm(group);
+        form->FormShow();
+        QVERIFY(form->GetOneTovarGS1(u"04600000000017"_s, 1));
+        QVERIFY(inDialog([&] { form->sbAddUpacClick(); },
+                         [&](TUpakForm& d) {
+                             d.edGtinUpak->setText(u"04600000000062"_s);
+                             d.edKolUpak->setText(u"10"_s);
+                             d.sbAddTab->click();
+                         }));
+        if (status == 0)
+            http.noAnswer(u"POST"_s, u"/v3/feed"_s);
+        else
+            http.reply(u"POST"_s, u"/v3/feed"_s, status, body);
+        form->sgUpak->setRow(1);
+        form->sgUpakClick();
+        form->sbUpakModerationClick();
+        QCOMPARE(
+            prompt->texts(),
+            QStringList{message.contains(u"%1"_s) ? message.arg(form->HttpResultText(status)) : message});
+        QVERIFY(!QFile::exists(home->file(u"feed.ini"_s)));
+        QCOMPARE(form->sgUpak->RowCount(), 3);
+        if (group == "autofluids"_L1 && status != 0 && !body.isEmpty())
+            QCOMPARE(form->PageControl1->width(), 460);
+        packagingCleanup();
+    }
+
+    // ---- a catalogue card into the editor
+
+private:
+    // A catalogue card of the given attributes ("id=value" or "id=value|type").
+    static json cardWith(const QString& gtin, const QStringList& attrs, json extra = json::object())
+    {
+        json goodAttrs = json::array();
+        for (const QString& a : attrs) {
+            const qsizetype eq = a.indexOf(u'=');
+            const QStringList value = a.mid(eq + 1).split(u'|');
+            json attr{{"attr_id", a.left(eq).toInt()}, {"attr_value", value[0].toStdString()}};
+            if (value.size() > 1)
+                attr["attr_value_type"] = value[1].toStdString();
+            goodAttrs.push_back(attr);
+        }
+        json card{{"good_id", 555},
+                  {"good_name", "Карточка из каталога"},
+                  {"identified_by", json::array({{{"value", gtin.toStdString()},
+                                                  {"type", "gtin"},
+                                                  {"multiplier", 1},
+                                                  {"level", "trade-unit"}}})},
+                  {"good_attrs", goodAttrs}};
+        for (auto it = extra.begin(); it != extra.end(); ++it)
+            card[it.key()] = it.value();
+        return card;
+    }
+
+private slots:
+    // A toy card: the code first (its lists follow), then every attribute into its
+    // editor; permit dates rewritten, an unreadable one as 01.01.2020; the levels.
+    void toyCardRead()
+    {
+        testsupport::FakeHttpService http;
+        FakeCatalogue catalogue(http);
+        home->pointHostAt(u"NationalCatalog"_s, http);
+        json card =
+            cardWith(u"04600000000017"_s,
+                     {u"12=КОЛЯСКА ДЛЯ КУКОЛ"_s, u"2477=КОМБ"_s, u"2483=дерево, краска"_s,
+                      u"23823=ОТ 3 ЛЕТ"_s, u"15453=ЗАВОД"_s, u"23515=18|мес"_s,
+                      u"23513=СРОК ИСПОЛЬЗОВАНИЯ НЕ УСТАНАВЛИВАЕТСЯ"_s, u"3961=32.40.31.110"_s,
+                      u"2504=Альфа"_s, u"13914=M-1|Модель"_s, u"2630=CN"_s, u"23557=Д-17:::2024-05-31"_s,
+                      u"23561=С-5:::garbage"_s, u"23811=ДА"_s, u"2503=ООО Завод"_s, u"13933=9503004100"_s});
+        card["identified_by"].push_back(
+            {{"value", "14600000000014"}, {"type", "gtin"}, {"multiplier", 12}, {"level", "box"}});
+        catalogue.store().add(card);
+        auto form = makeForm(u"toys"_s);
+        form->FormShow();
+        form->tSS->setDate(QDate(2023, 1, 1));
+        QVERIFY(form->GetOneTovarGS1(u"04600000000017"_s, 1));
+        QCOMPARE(http.last().path, u"/v3/feed-product"_s);
+        QCOMPARE(form->cbTovarGtin->currentText(), u"Единица товара"_s);
+        QCOMPARE(form->edGoodId->text(), u"555"_s);
+        QVERIFY(form->cbTnved_G->currentText().startsWith(u"9503"_s));
+        QVERIFY(form->edTNVED->currentText().startsWith(u"9503004100"_s));
+        const QStringList expected{u"ACcbVid=КОЛЯСКА ДЛЯ КУКОЛ"_s,
+                                   u"acbMaterial=КОМБИНИРОВАННЫЙ"_s,
+                                   u"mmSostav=дерево, краска"_s,
+                                   u"cbAge=ОТ 3 ЛЕТ"_s,
+                                   u"acPrivod=ЗАВОДНОЙ"_s,
+                                   u"edSrokSlug=18"_s,
+                                   u"cbSrokSlug=мес"_s,
+                                   u"cbCharakter=СРОК СЛУЖБЫ"_s,
+                                   u"acOKPD=32.40.31.110: Коляски для кукол"_s,
+                                   u"ACcbBrand=Альфа"_s,
+                                   u"edArtikul=M-1"_s,
+                                   u"cbArtikul=Модель"_s,
+                                   u"ACcbCountry=156: КИТАЙ (CN|CHN)"_s,
+                                   u"edDS=Д-17"_s,
+                                   u"tDS=31.05.2024"_s,
+                                   u"edSS=С-5"_s,
+                                   u"tSS=01.01.2020"_s,
+                                   u"edProduser=ООО Завод"_s,
+                                   u"mmNK=Карточка из каталога"_s};
+        for (const QString& pair : expected) {
+            const qsizetype at = pair.indexOf(u'=');
+            QCOMPARE(pair.left(at) + u'=' + form->textOf(pair.left(at)), pair);
+        }
+        QVERIFY(static_cast<TNC_toys_frm*>(form.get())->cbAutoRD->isChecked());
+        QCOMPARE(form->sgUpak->Cols(0).mid(1), (QStringList{u"04600000000017"_s, u"14600000000014"_s}));
+        QCOMPARE(form->sgUpak->Cols(3).mid(1), (QStringList{u"Карточка из каталога"_s, QString()}));
+        QCOMPARE(form->acGtinBox->currentText(), u"04600000000017"_s);
+        QVERIFY(!form->acGtinBox->isEnabled());
+
+        // A set card: its members in the member grid; a permit without a date keeps it.
+        catalogue.store().add(
+            cardWith(u"04600000000024"_s, {u"23557=Д-18"_s, u"23821=5"_s},
+                     {{"is_set", 1},
+                      {"set_gtins", json::array({{{"gtin", "04600000000031"}, {"quantity", 2}},
+                                                 {{"gtin", "04600000000048"}, {"quantity", 3}},
+                                                 {{"gtin", "04600000000055"}, {"quantity", 1}}})}}));
+        form->ClearKartNK();
+        form->tDS->setDate(QDate(2022, 2, 2));
+        QVERIFY(form->GetOneTovarGS1(u"04600000000024"_s, 2));
+        QCOMPARE(http.last().path, u"/v3/product"_s);
+        QCOMPARE(form->cbTovarGtin->currentText(), u"Набор"_s);
+        QCOMPARE(form->sgNabor->RowCount(), 4);
+        QCOMPARE(form->sgNabor->Cols(0).mid(1),
+                 (QStringList{u"04600000000031"_s, u"04600000000048"_s, u"04600000000055"_s}));
+        QCOMPARE(form->sgNabor->Cols(1).mid(1), (QStringList{u"2"_s, u"3"_s, u"1"_s}));
+        QCOMPARE(form->edDS->text(), u"Д-18"_s);
+        QCOMPARE(form->tDS->date(), QDate(2022, 2, 2));
+        QCOMPARE(form->edKolNabor->text(), u"5"_s);
+        QVERIFY(prompt->texts().isEmpty());
+    }
+
+    // A fluid card: the code taken as picked, the excise and volume by their items, the
+    // levels' names and contents; an optional attribute shows the additional page.
+    void fluidCardRead()
+    {
+        testsupport::FakeHttpService http;
+        FakeCatalogue catalogue(http);
+        home->pointHostAt(u"NationalCatalog"_s, http);
+        json card = cardWith(u"04600000000017"_s,
+                             {u"13933=2710198200"_s, u"12=МАСЛО МОТОРНОЕ"_s, u"2504=Альфа"_s, u"13796=640"_s,
+                              u"15448=4|л"_s, u"2503=ООО Нефть"_s, u"2630=cn"_s});
+        card["identified_by"].push_back(
+            {{"value", "04600000000062"}, {"type", "gtin"}, {"multiplier", 6}, {"level", "inner-pack"}});
+        card["good_attrs"].push_back(
+            {{"attr_id", 4424}, {"attr_value", "Блок 6 шт"}, {"gtin", "04600000000062"}});
+        card["good_attrs"].push_back({{"attr_id", 13763},
+                                      {"attr_value_type", "gtin"},
+                                      {"attr_value", "04600000000017"},
+                                      {"gtin", "04600000000062"}});
+        catalogue.store().add(card);
+        catalogue.store().add(cardWith(u"04600000000024"_s, {u"2504=Бета"_s, u"12=МАСЛО МОТОРНОЕ"_s}));
+        auto form = makeForm(u"autofluids"_s);
+        form->FormShow();
+        QVERIFY(form->GetOneTovarGS1(u"04600000000017"_s, 1));
+        auto* fluids = static_cast<TNC_autofluids_frm*>(form.get());
+        QVERIFY(fluids->edTNVED->currentText().startsWith(u"2710198200"_s));
+        QCOMPARE(form->cbKategoriya->count() > 0, true);
+        QCOMPARE(fluids->acbAkciz->currentIndex(), 0);
+        QCOMPARE(form->textOf(u"edVolume"_s), u"4"_s);
+        QCOMPARE(form->textOf(u"cbEi"_s), u"л"_s);
+        QCOMPARE(form->edProduser->text(), u"ООО Нефть"_s);
+        QCOMPARE(form->textOf(u"ACcbCountry"_s), u"156: КИТАЙ (CN|CHN)"_s);
+        QCOMPARE(form->sgUpak->Rows(2).mid(0, 5), (QStringList{u"04600000000062"_s, u"6"_s, u"Групповая"_s,
+                                                               u"Блок 6 шт"_s, u"04600000000017"_s}));
+        QVERIFY(form->cbNotMandat->isChecked());
+        QVERIFY(form->PageControl1->isTabVisible(form->PageControl1->indexOf(form->tsDop)));
+        QCOMPARE(form->PageControl1->currentIndex(), 0);
+        // Brand and kind only: no optional attribute, no additional page.
+        form->ClearKartNK();
+        QVERIFY(form->GetOneTovarGS1(u"04600000000024"_s, 1));
+        QCOMPARE(form->ACcbBrand->currentText(), u"Бета"_s);
+        QVERIFY(!form->cbNotMandat->isChecked());
+        QVERIFY(!form->PageControl1->isTabVisible(form->PageControl1->indexOf(form->tsDop)));
+        QVERIFY(prompt->texts().isEmpty());
+    }
+
+    // What a lookup that reads no card tells; a 429 without its header is read as a
+    // card answer.
+    void cardReadFailures_data()
+    {
+        QTest::addColumn<QString>("group");
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QByteArray>("body");
+        QTest::addColumn<QString>("retryAfter"); // the rate limit's header; "-": none
+        QTest::addColumn<QString>("message");    // empty: the card is read
+        const QString limited =
+            u"Информация по GTIN, не принадлежащих производителю, ограничена со стороны GS1\r\n"
+            u"Следующую карточку получится создать через %1 сек."_s;
+        const QByteArray card = QByteArray::fromStdString(
+            json{{"result", json::array({cardWith(u"04600000000017"_s, {u"2504=Альфа"_s})})}}.dump());
+        for (const QString& group : {u"toys"_s, u"autofluids"_s}) {
+            const QByteArray g = group.toUtf8();
+            QTest::newRow(g + ", not found")
+                << group << 200 << QByteArray("{}") << QString()
+                << u"GTIN 04600000000017 не найден в системе. Попробуйте повторить запрос позже"_s;
+            QTest::newRow(g + ", malformed") << group << 200 << QByteArray("{\"result\":[") << QString()
+                                             << u"Ошибка в структуре принятых данных"_s;
+            QTest::newRow(g + ", 429 with 30") << group << 429 << QByteArray() << u"30"_s << limited.arg(30);
+            QTest::newRow(g + ", 429 without") << group << 429 << card << u"-"_s << QString();
+            QTest::newRow(g + ", 503") << group << 503 << QByteArray("{}") << QString()
+                                       << u"Ошибка (503). Сервис недоступен, техническое обслуживание"_s;
+        }
+    }
+    void cardReadFailures()
+    {
+        QFETCH(QString, group);
+        QFETCH(int, status);
+        QFETCH(QByteArray, body);
+        QFETCH(QString, retryAfter);
+        QFETCH(QString, message);
+        testsupport::FakeHttpService http;
+        FakeCatalogue catalogue(http);
+        home->pointHostAt(u"NationalCatalog"_s, http);
+        if (!retryAfter.isEmpty() && retryAfter != "-"_L1)
+            catalogue.limitRate(1, retryAfter);
+        else
+            http.reply(u"GET"_s, u"/v3/product"_s, status, body);
+        if (message.startsWith(u"Информация"_s))
+            prompt->expectAnswer(platform::ModalResult::OK);
+        auto form = makeForm(group);
+        form->FormShow();
+        QCOMPARE(form->GetOneTovarGS1(u"04600000000017"_s, 2), message.isEmpty());
+        QCOMPARE(prompt->texts(), message.isEmpty() ? QStringList() : QStringList{message});
+        if (message.isEmpty())
+            QCOMPARE(form->ACcbBrand->currentText(), u"Альфа"_s);
+    }
+
+    // An analogue card started from a code: a technical card of its own, with no card
+    // id and no GTIN; a GTIN the catalogue does not know starts none.
+    void analogueCard_data()
+    {
+        QTest::addColumn<QString>("group");
+        QTest::newRow("toys") << u"toys"_s;
+        QTest::newRow("fluids") << u"autofluids"_s;
+    }
+    void analogueCard()
+    {
+        QFETCH(QString, group);
+        testsupport::FakeHttpService http;
+        FakeCatalogue catalogue(http);
+        home->pointHostAt(u"NationalCatalog"_s, http);
+        catalogue.store().add(cardWith(u"04600000000017"_s, {u"2504=Альфа"_s}), false);
+        auto form = makeForm(group);
+        form->FormShow();
+        QVERIFY(form->NewTechKart(u"4600000000017"_s));
+        QCOMPARE(http.last().path, u"/v3/product"_s);
+        QVERIFY(form->edGoodId->text().isEmpty());
+        QVERIFY(form->acGtinBox->currentText().isEmpty());
+        QCOMPARE(form->ACcbBrand->currentText(), u"Альфа"_s);
+        // The toy card becomes a technical one; the fluid card keeps its kind and waits
+        // for a GTIN of its own.
+        const bool toys = group == "toys"_L1;
+        QCOMPARE(form->cbTovarGtin->currentText(), toys ? u"Техническая карточка"_s : u"Единица товара"_s);
+        QCOMPARE(form->acGtinBox->isEnabled(), !toys);
+        QVERIFY(!form->NewTechKart(u"4600000000093"_s));
+        QCOMPARE(prompt->texts(),
+                 QStringList{u"GTIN 4600000000093 не найден в системе. Попробуйте повторить запрос позже"_s});
+    }
+
+    // ---- GTIN tools
+
+    // One new GTIN: into the GTIN box; a refusal is told, and the fluid card becomes a
+    // technical one, which the fluid form remembers for its next showing.
+    void oneNewGtin_data()
+    {
+        QTest::addColumn<QString>("group");
+        QTest::addColumn<QStringList>("drafts");
+        QTest::addColumn<QString>("message"); // empty: none
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("techgtin"); // as stored; "<none>": not written
+        QTest::newRow("toys") << u"toys"_s << QStringList{u"04600000000093"_s} << QString()
+                              << u"Единица товара"_s << u"<none>"_s;
+        QTest::newRow("fluids") << u"autofluids"_s << QStringList{u"04600000000093"_s} << QString()
+                                << u"Единица товара"_s << u"0"_s;
+        QTest::newRow("fluids, refused")
+            << u"autofluids"_s << QStringList()
+            << u"Лимит исчерпан\r\nВы можете создавать технические карточки для перемаркировки"_s
+            << u"Техническая карточка"_s << u"1"_s;
+    }
+    void oneNewGtin()
+    {
+        QFETCH(QString, group);
+        QFETCH(QStringList, drafts);
+        QFETCH(QString, message);
+        QFETCH(QString, kind);
+        QFETCH(QString, techgtin);
+        testsupport::FakeHttpService http;
+        FakeCatalogue catalogue(http);
+        home->pointHostAt(u"NationalCatalog"_s, http);
+        catalogue.setDrafts(drafts, drafts.isEmpty() ? u"Лимит исчерпан"_s : QString());
+        auto form = makeForm(group);
+        form->FormShow();
+        form->cbTovarGtin->setCurrentIndex(0);
+        form->cbTovarGtinSelect();
+        form->edGoodId->setText(u"777"_s);
+        form->sbGenerateGTINClick();
+        QCOMPARE(prompt->texts(), message.isEmpty() ? QStringList() : QStringList{message});
+        QCOMPARE(form->cbTovarGtin->currentText(), kind);
+        QVERIFY(form->edGoodId->text().isEmpty());
+        if (!drafts.isEmpty())
+            QCOMPARE(form->acGtinBox->currentText(), drafts.first());
+        QCOMPARE(stored(u"techgtin"_s), techgtin);
+        QCOMPARE(catalogue.generateQuantities(), QList<int>{1});
+    }
+
+    // The participant's free GTINs: the toy form gives them to the unit rows that lack
+    // one, asked with the API key; the fluid form asks with the token and fills no row.
+    void freeGtins_data()
+    {
+        QTest::addColumn<QString>("group");
+        QTest::addColumn<QStringList>("gtinColumn"); // rows 1 to 3 after the fill
+        QTest::addColumn<QString>("box");            // the GTIN box's first entry
+        QTest::newRow("toys") << u"toys"_s << QStringList{u"04600000000093"_s, u"04600000000109"_s, QString()}
+                              << QString();
+    }
+    void freeGtins()
+    {
+        QFETCH(QString, group);
+        QFETCH(QStringList, gtinColumn);
+        QFETCH(QString, box);
+        testsupport::FakeHttpService http;
+        FakeCatalogue catalogue(http);
+        home->pointHostAt(u"NationalCatalog"_s, http);
+        catalogue.setFree({u"04600000000093"_s, u"04600000000109"_s, u"04600000000017"_s});
+        auto form = makeForm(group);
+        form->FormShow();
+        const NkProfile::Feed& f = form->profile().feed;
+        form->ModeNK = u"TK"_s;
+        form->sgNK->setColCount(std::max(f.colGtin, f.colKind) + 2);
+        form->sgNK->setRowCount(5);
+        for (int row = 1; row <= 3; ++row)
+            form->sgNK->setCells(f.colKind, row, u"Единица товара"_s);
+        // A GTIN the table already holds is no free one.
+        form->sgNK->setCells(f.colKind, 4, u"Единица товара"_s);
+        form->sgNK->setCells(f.colGtin, 4, u"04600000000017"_s);
+        form->ApiKeyGS = u"key-1"_s;
+        catalogue.setApiKey(u"key-1"_s);
+        form->sbMyGtinClick();
+        QVERIFY(prompt->texts().isEmpty());
+        QCOMPARE(form->sgNK->Cols(f.colGtin).mid(1, 3), gtinColumn);
+        QCOMPARE(form->acGtinBox->count() > 0 ? form->acGtinBox->itemText(0) : QString(), box);
+        const bool toys = group == "toys"_L1;
+        QCOMPARE(http.last().header("Authorization").isEmpty(), toys);
+        QCOMPARE(http.last().param(u"apikey"_s), toys ? u"key-1"_s : QString());
     }
 };
 

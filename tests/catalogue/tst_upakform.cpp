@@ -297,6 +297,48 @@ private slots:
         QVERIFY(catalogue->feeds().isEmpty());
         QCOMPARE(prompt->texts().size(), 1);
     }
+
+    // The levels of a card go as one feed only when the card id and every multiplier
+    // are numbers: anything else would not be the card's JSON.
+    void levelsFeedRefusesNonNumbers_data()
+    {
+        QTest::addColumn<QString>("goodId");
+        QTest::addColumn<QString>("quantity");
+        QTest::addColumn<int>("badRow"); // -2: the feed is made
+        QTest::newRow("numbers") << u" 123456 "_s << u"10"_s << -2;
+        QTest::newRow("card id") << u"12a"_s << u"10"_s << -1;
+        QTest::newRow("multiplier") << u"123456"_s << u"1O"_s << 1;
+        QTest::newRow("empty multiplier") << u"123456"_s << QString() << 1;
+    }
+    void levelsFeedRefusesNonNumbers()
+    {
+        QFETCH(QString, goodId);
+        QFETCH(QString, quantity);
+        QFETCH(int, badRow);
+        const QList<UpakUnit::AddedLevel> levels{
+            {u"04601234567893"_s, u"6"_s, u"Групповая"_s, u"Блок"_s, u"04601234567800"_s},
+            {u"14601234567890"_s, quantity, u"Транспортная"_s, u"Короб"_s, u"04601234567893"_s}};
+        int bad = -2;
+        const std::optional<QString> feed =
+            UpakUnit::LevelsFeedJson(goodId, u"04601234567800"_s, levels, &bad);
+        QCOMPARE(bad, badRow);
+        QCOMPARE(feed.has_value(), badRow == -2);
+        if (feed)
+            QVERIFY(feed->startsWith(u"[{\"good_id\":123456,\"moderation\":1,"_s));
+    }
+
+    // The captions of the catalogue's level codes; a code it does not know as it is.
+    void levelCaptions()
+    {
+        QCOMPARE(UpakUnit::LevelUpakText(u"trade-unit"_s), u"Потребительская"_s);
+        QCOMPARE(UpakUnit::LevelUpakText(u"inner-pack"_s), u"Групповая"_s);
+        QCOMPARE(UpakUnit::LevelUpakText(u"box"_s), u"Транспортная"_s);
+        QCOMPARE(UpakUnit::LevelUpakText(u"layer"_s), u"Слой на паллете"_s);
+        QCOMPARE(UpakUnit::LevelUpakText(u"pallet"_s), u"Паллета"_s);
+        QCOMPARE(UpakUnit::LevelUpakText(u"metro-unit"_s), u"Метро-юнит"_s);
+        QCOMPARE(UpakUnit::LevelUpakText(u"show-pack"_s), u"Шоу-пак"_s);
+        QCOMPARE(UpakUnit::LevelUpakText(u"crate"_s), u"crate"_s);
+    }
 };
 
 TEXTORIAN_TEST_MAIN(TestUpakForm)

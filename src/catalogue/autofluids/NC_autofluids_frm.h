@@ -39,6 +39,8 @@ public:
 protected:
     // A key typed into the TN VED box takes back the colour a failed check gave it.
     bool eventFilter(QObject* watched, QEvent* event) override;
+    // A card's code read from the catalogue is taken as if picked from the box.
+    void cardCodeLoaded() override { edTNVEDSelect(); }
 
     // ---- the group's editors
     NkDropDownBox* cbTipTNVed = nullptr;

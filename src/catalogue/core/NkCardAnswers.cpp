@@ -41,6 +41,12 @@ bool ReadCards(const QString& answer, QList<Card>& cards)
         const json& ids = jt::member(c, "identified_by");
         if (ids.is_array() && !ids.empty())
             card.gtin = jt::text(ids.front(), "value");
+        if (ids.is_array() && ids.size() > size_t(kMaxItems))
+            return false;
+        if (ids.is_array())
+            for (const json& id : ids)
+                card.levels.append(
+                    {jt::text(id, "value"), jt::text(id, "multiplier"), jt::text(id, "level")});
         card.goodId = jt::text(c, "good_id");
         card.name = jt::text(c, "good_name");
         card.brand = jt::text(c, "brand_name");
@@ -59,8 +65,8 @@ bool ReadCards(const QString& answer, QList<Card>& cards)
                 card.categories << jt::text(k, "cat_name");
         if (attrs.is_array())
             for (const json& a : attrs)
-                card.attrs.append(
-                    {jt::text(a, "attr_id"), jt::text(a, "attr_value"), jt::text(a, "attr_value_type")});
+                card.attrs.append({jt::text(a, "attr_id"), jt::text(a, "attr_value"),
+                                   jt::text(a, "attr_value_type"), jt::text(a, "gtin")});
         cards << card;
     }
     return true;

@@ -15,6 +15,13 @@ inline constexpr int kMaxItems = 2000;
 struct Attr
 {
     QString id, value, type;
+    QString gtin; // the packaging level the attribute belongs to, if any
+};
+
+// A packaging level of the card ("identified_by"): its GTIN, multiplier and level code.
+struct Level
+{
+    QString value, multiplier, level;
 };
 
 struct Card
@@ -28,6 +35,7 @@ struct Card
     QList<QPair<QString, QString>> members; // GTIN, quantity
     QStringList categories;                 // the category names
     QList<Attr> attrs;                      // in the card's order
+    QList<Level> levels;                    // "identified_by" in the card's order
 };
 
 // The cards of a lookup answer ({"result":[cards]}); false for an answer that does

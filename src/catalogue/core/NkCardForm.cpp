@@ -3,6 +3,8 @@
 #include "catalogue/core/CatalogueSettings.h"
 #include "catalogue/core/NkCardKit.h"
 #include "catalogue/core/NkViews.h"
+#include "catalogue/core/UpakForm.h"
+#include "catalogue/core/UpakUnit.h"
 #include "common/AppSettings.h"
 #include "common/Hosts.h"
 #include "common/MainHelpers.h"
@@ -126,11 +128,16 @@ TNkCardForm::TNkCardForm(NkProfile::Profile profile, QWidget* parent)
     buildFrame();
     buildEditorFrame();
     buildSettingsTab();
+    buildUpakPanel();
 }
 
 TNkCardForm::~TNkCardForm()
 {
     FormDestroy();
+    if (m_packTable && UpakUnit::packagingForms.value(m_profile.groupCode) == m_packTable.get())
+        UpakUnit::packagingForms.remove(m_profile.groupCode);
+    if (UpakForm && UpakForm->opener == m_packTable.get())
+        UpakForm->opener = nullptr;
     for (GroupForms::Slot& slot : GroupForms::groupSlots)
         if (slot.card == this)
             slot.card = nullptr;
@@ -863,6 +870,13 @@ bool TNkCardForm::NewTechKart(const QString& gtin)
     ClearKartNK();
     if (!GetOneTovarGS1(gtin, 0))
         return false;
+    if (!m_profile.switches.analogTechnical) {
+        acGtinBox->setEditText(QString());
+        acGtinBox->setEnabled(true);
+        edGoodId->clear();
+        m_keepStartedCard = true;
+        return true;
+    }
     // The looked-up card's layout stays; the new card is a technical one of its own.
     {
         const QSignalBlocker quiet(cbTovarGtin);

@@ -34,6 +34,9 @@ class QFrame;
 namespace platform {
 class StringGrid;
 }
+namespace UpakUnit {
+class PackagingTable;
+}
 
 // A list box that tells when its list is about to drop down, so the form can refill
 // its items from a unit list first.
@@ -252,6 +255,28 @@ public:
     void mmSostavNaborMouseUp();
     void mmSostavNaborExit();
 
+    // ---- packaging levels (a group whose profile has the packaging table)
+    // The table back to its empty state; the panel and the delete, clear and send
+    // buttons hidden.
+    void ClearSgUpak();
+    // The packaging-level dialog on a new level, or on the chosen added or group level,
+    // of a card read from the catalogue; nothing for a card without its good id.
+    void sbAddUpacClick();
+    void sgUpakDblClick();
+    // Take out the chosen added level, or every added one; levels read from the
+    // catalogue stay.
+    void sbDelUpakClick();
+    void nDelUpakClick();
+    void sbClearUpakClick();
+    // The added levels of the card to moderation as one feed.
+    void sbUpakModerationClick();
+    void sgUpakClick();
+    void sgUpakExit();
+    // The levels of a catalogue card into the table (its trade unit with the card's
+    // name), and the table titled and shown.
+    void LoadUpakLevels(const NkCardAnswers::Card& card);
+    void ShowUpakPanel();
+
     // ---- workbooks
     bool LoadTemplateXlsx();
     void sbOpenXLSXClick();
@@ -416,6 +441,15 @@ protected:
     QPushButton* sbSaveTabNabor = nullptr;
     platform::StringGrid* sgTabNabor = nullptr; // hidden: the set template before writing
     QGroupBox* gbOptional = nullptr; // "Реквизиты, заполнение которых не обязательно"
+    // The packaging levels' panel "Упаковки" (made for a group with the packaging table)
+    QFrame* pUpac = nullptr;
+    platform::StringGrid* sgUpak = nullptr; // 0 GTIN, 1 quantity, 2 level, 3 name, 4 contents, 5 "Новая"
+    QPushButton* sbAddUpac = nullptr;
+    QPushButton* sbDelUpak = nullptr;
+    QPushButton* sbClearUpak = nullptr;
+    QPushButton* sbUpakModeration = nullptr;
+    QMenu* pmUpak = nullptr;
+    QAction* nDelUpak = nullptr;
 
     // A control of the form by its name (the profile names controls); null when the
     // form has none of that name.
@@ -461,6 +495,10 @@ protected:
     virtual void beforeFillHeading(const NkProfile::Heading* heading);
     // Shows or collapses the rows a set card does without (article, size, ...).
     virtual void showUnitRows(bool shown);
+    // A catalogue card's TN VED code was put into the code box: what the group's box
+    // does when the user picks a code there (a box that follows its typed text does it
+    // already).
+    virtual void cardCodeLoaded() {}
 
     // Lays the pages out: a group builds its editors onto TabSheet1 and tsDop; the
     // kit's own layout holds the frame's editors only.
@@ -542,6 +580,12 @@ private:
     void connectHandlers();
     void showNaborButtons(bool shown);
     void fitNaborWidth();
+    void buildUpakPanel();
+    void showUpakButtons(bool shown);
+    void setUpakWidth(int width);
+    // A column as wide as its widest text, as the main window fits its grids; hidden
+    // when the column holds none.
+    static void fitGridColumn(platform::StringGrid& grid, int col);
     void setPageWidth(int width);
     void loadCell(const NkProfile::LoadCell& cell, const QString& value);
     void writeTechGtin(bool on);
@@ -567,7 +611,8 @@ private:
     QString cellValue(const NkProfile::Cell& cell, bool correcting, bool& write) const;
     void setTableButtons();
     void loadCard(const NkCardAnswers::Card& card);
-    void loadAttr(const NkProfile::AttrLoad& how, const NkCardAnswers::Attr& attr);
+    // False when the attribute found no entry to show (a country not in the list).
+    bool loadAttr(const NkProfile::AttrLoad& how, const NkCardAnswers::Attr& attr);
     void waitThenFeedStatus(int ms);
 
     NkProfile::Profile m_profile;
@@ -576,4 +621,6 @@ private:
     NkWorkbooks::Opened m_opened;     // the workbook last read, until its table is laid out
     // A technical card was just started (NewTechKart) and the form is about to be shown.
     bool m_keepStartedCard = false;
+    // The form as the packaging dialog's opener (a group with the packaging table).
+    std::unique_ptr<UpakUnit::PackagingTable> m_packTable;
 };

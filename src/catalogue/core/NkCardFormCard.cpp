@@ -499,8 +499,8 @@ void TNkCardForm::sbGenerateGTINClick()
     acGtinBox->setEnabled(true);
     const NK_ALL::Answer answer = GenerateGtin(1);
     if (answer.code != 200) {
-        platform::prompt().showMessage(u"Ошибка ("_s + QString::number(answer.code) +
-                                       u") при генерации GTIN. Описание: "_s + HttpResultText(answer.code));
+        platform::prompt().showMessage(
+            m_profile.text(u"oneGtinError"_s).arg(answer.code).arg(HttpResultText(answer.code)));
         return;
     }
     const std::optional<nlohmann::json> parsed = jt::parse(answer.text);
@@ -512,6 +512,8 @@ void TNkCardForm::sbGenerateGTINClick()
     if (gtins.isEmpty()) {
         platform::prompt().showMessage(
             m_profile.text(u"oneGtinRefused"_s).arg(jt::text(jt::member(*parsed, "result"), "error")));
+        if (!m_profile.switches.refusedGtinTechnical)
+            return;
         cbTovarGtin->setCurrentIndex(cbTovarGtin->findText(u"Техническая карточка"_s));
         cbTovarGtinSelect();
         writeTechGtin(true);
@@ -538,19 +540,19 @@ void TNkCardForm::sbMyGtinClick()
     NK_ALL::Request r;
     r.method = u"POST"_s;
     r.url = Hosts::NationalCatalogue() + u"/v3/generate-gtins?exist=1"_s;
-    r.auth = NK_ALL::Auth::ApiKeyElseBearer;
+    r.auth = m_profile.switches.freeGtinsBearer ? NK_ALL::Auth::Bearer : NK_ALL::Auth::ApiKeyElseBearer;
     r.token = host.token ? host.token() : QString();
-    r.apikey = ApiKeyGS;
+    r.apikey = m_profile.switches.freeGtinsBearer ? QString() : ApiKeyGS;
     r.keepAliveTimeout = 300;
     r.log = NK_ALL::LogRecord::Catalogue;
     const NK_ALL::Answer answer = NK_ALL::Send(r);
-    if (answer.code == 0) {
-        platform::prompt().showMessage(u"Сервер Национального каталога не доступен. Попробуйте позже"_s);
+    if (answer.code == 0 && !m_profile.text(u"freeGtinNoAnswer"_s).isEmpty()) {
+        platform::prompt().showMessage(m_profile.text(u"freeGtinNoAnswer"_s));
         return;
     }
     if (answer.code != 200) {
-        platform::prompt().showMessage(u"Ошибка ("_s + QString::number(answer.code) +
-                                       u") при получении GTIN. Описание: "_s + HttpResultText(answer.code));
+        platform::prompt().showMessage(
+            m_profile.text(u"freeGtinError"_s).arg(answer.code).arg(HttpResultText(answer.code)));
         return;
     }
     QStringList free = gtinsOf(jt::parse(answer.text));
@@ -568,7 +570,7 @@ void TNkCardForm::sbMyGtinClick()
             list << acGtinBox->itemText(i);
         for (int r = 1; r < sgNK->RowCount(); ++r)
             list.removeAll(sgNK->Cells(gtinCol, r).trimmed());
-        for (int r = 1; r < sgNK->RowCount() && !list.isEmpty(); ++r)
+        for (int r = 1; r < sgNK->RowCount() && !list.isEmpty() && m_profile.switches.freeGtinsFillRows; ++r)
             if (wants(r) && sgNK->Cells(gtinCol, r).trimmed().isEmpty())
                 sgNK->setCells(gtinCol, r, list.takeFirst());
         const QSignalBlocker quiet(acGtinBox);

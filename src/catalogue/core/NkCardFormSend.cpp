@@ -722,7 +722,11 @@ bool TNkCardForm::GetOneTovarGS1(const QString& gtin, int source)
         box(u"Не удалось получить карточку. Национальный каталог не доступен"_s);
         return false;
     }
-    if (a.code == 429) {
+    const bool goesOn = a.code == 429 && m_profile.switches.retryWait == -2 &&
+                        std::none_of(a.headers.cbegin(), a.headers.cend(), [](const QString& line) {
+                            return line.startsWith(u"retry-after:"_s, Qt::CaseInsensitive);
+                        });
+    if (a.code == 429 && !goesOn) {
         const auto retry = std::find_if(a.headers.cbegin(), a.headers.cend(), [](const QString& line) {
             return line.startsWith(u"retry-after:"_s, Qt::CaseInsensitive);
         });
@@ -737,7 +741,7 @@ bool TNkCardForm::GetOneTovarGS1(const QString& gtin, int source)
         MessageDlgCenter(m_profile.text(u"retryAfter"_s).arg(seconds), platform::MsgType::Warning, kOkCancel);
         return false;
     }
-    if (a.code != 200) {
+    if (a.code != 200 && !goesOn) {
         box(u"Ошибка ("_s + code(a.code) + u"). "_s + NkCardKit::HttpResultTextGS1(a.code));
         return false;
     }
@@ -766,6 +770,7 @@ void TNkCardForm::kitLoadCard(const NkCardAnswers::Card& card)
         type = kTech;
     cbTovarGtin->setCurrentIndex(cbTovarGtin->findText(type));
     cbTovarGtinSelect();
+    LoadUpakLevels(card);
     acGtinBox->setEditText(card.gtin);
     acGtinBox->setEnabled(false);
     edGoodId->setText(card.goodId);
@@ -788,6 +793,8 @@ void TNkCardForm::kitLoadCard(const NkCardAnswers::Card& card)
         loadCell({0, u"cbTnved_G"_s, u"group"_s, {}, -1}, a.value.left(4));
         platform::pumpEvents();
         loadCell({0, u"edTNVED"_s, u"tnved"_s, {}, -1}, a.value);
+        cardCodeLoaded();
+        platform::pumpEvents();
     }
     for (const QString& name : card.categories)
         if (!KindToCategoryId(name).isEmpty()) {
@@ -795,14 +802,23 @@ void TNkCardForm::kitLoadCard(const NkCardAnswers::Card& card)
             if (at >= 0)
                 cbKategoriya->setCurrentIndex(at);
         }
-    for (const NkCardAnswers::Attr& a : card.attrs)
+    bool optionalRead = false;
+    for (const NkCardAnswers::Attr& a : card.attrs) {
         for (const NkProfile::AttrLoad& how : m_profile.cardLoad)
             if (how.id == a.id) {
-                loadAttr(how, a);
+                if (loadAttr(how, a) && how.optional)
+                    optionalRead = true;
                 break;
             }
+        if (m_profile.switches.loadOptionalFlag) {
+            cbNotMandat->setChecked(optionalRead);
+            PageControl1->setTabVisible(PageControl1->indexOf(tsDop), optionalRead);
+            PageControl1->setCurrentIndex(0);
+        }
+    }
     if (!edKolNabor->text().isEmpty() || !mmSostavNabor->toPlainText().isEmpty())
         pSostavNabor->show();
+    ShowUpakPanel();
     // The group and subtype changes lay the editors out anew, which frees the GTIN box:
     // the loaded card stays the existing card it is.
     acGtinBox->setEditText(card.gtin);
@@ -810,7 +826,7 @@ void TNkCardForm::kitLoadCard(const NkCardAnswers::Card& card)
     edGoodId->setText(card.goodId);
 }
 
-void TNkCardForm::loadAttr(const NkProfile::AttrLoad& how, const NkCardAnswers::Attr& a)
+bool TNkCardForm::loadAttr(const NkProfile::AttrLoad& how, const NkCardAnswers::Attr& a)
 {
     auto* box = qobject_cast<QComboBox*>(control(how.editor));
     auto* second = qobject_cast<QComboBox*>(control(how.editor2));
@@ -845,7 +861,7 @@ void TNkCardForm::loadAttr(const NkProfile::AttrLoad& how, const NkCardAnswers::
         const qsizetype sep = value.indexOf(u":::"_s);
         if (sep < 0) {
             setTextOf(how.editor, value);
-            return;
+            return true;
         }
         setTextOf(how.editor, value.left(sep));
         QDate date = QDate::fromString(value.mid(sep + 3), u"yyyy-MM-dd"_s);
@@ -866,14 +882,41 @@ void TNkCardForm::loadAttr(const NkProfile::AttrLoad& how, const NkCardAnswers::
     } else if (how.how == "country"_L1) {
         QString shown = value;
         for (const QString& entry : NkProfile::countries())
-            if (entry.contains(u'(' + value + u'|')) {
+            if (entry.contains(u'(' + value.toUpper() + u'|')) {
                 shown = entry;
                 break;
             }
         setTextOf(how.editor, shown);
+        return shown != value;
+    } else if (how.how == "listPrefix"_L1) {
+        const QStringList& list = unitList(how.editor2);
+        const auto found =
+            std::find_if(list.cbegin(), list.cend(), [&](const QString& e) { return e.startsWith(value); });
+        setTextOf(how.editor, found == list.cend() ? value : *found);
+    } else if (how.how == "typed"_L1 || how.how == "valueItem"_L1) {
+        const bool typed = how.how == "typed"_L1;
+        if (typed)
+            setTextOf(how.editor, value);
+        auto* items = typed ? second : box;
+        if (!items)
+            return true;
+        const QString& key = typed ? a.type : value;
+        const int at = int(how.items.indexOf(key));
+        if (at < 0 && how.otherwise == -2) {
+            items->setCurrentIndex(-1);
+            items->setEditText(key);
+        } else {
+            items->setCurrentIndex(at >= 0 ? at : how.otherwise);
+        }
+    } else if (how.how == "level"_L1) {
+        // The packaging levels' own attributes, read with the levels.
+    } else if (how.how == "tick"_L1) {
+        if (auto* tick = qobject_cast<QCheckBox*>(control(how.editor)))
+            tick->setChecked(value == u"ДА"_s);
     } else {
         setTextOf(how.editor, value);
     }
+    return true;
 }
 
 void TNkCardForm::sgNKDblClick()

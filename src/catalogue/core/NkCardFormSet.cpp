@@ -28,9 +28,13 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-// A column as wide as its widest text, as the main window fits its grids; hidden
-// when the column holds none.
-void fitColumn(platform::StringGrid& grid, int col)
+const QString kXlsxFilter = u"Таблица в формате Excel (*.xlsx)|*.xlsx"_s;
+
+} // namespace
+
+// ---------------------------------------------------------------- the set editor
+
+void TNkCardForm::fitGridColumn(platform::StringGrid& grid, int col)
 {
     if (MainParts) {
         MainParts->AutoSizeGridColumn(&grid, col);
@@ -39,12 +43,6 @@ void fitColumn(platform::StringGrid& grid, int col)
     const int widest = platform::widestAdvance(grid.Cols(col), grid.font());
     grid.setColWidths(col, widest > 0 ? widest + (grid.showGrid() ? 1 : 0) + 10 : -1);
 }
-
-const QString kXlsxFilter = u"Таблица в формате Excel (*.xlsx)|*.xlsx"_s;
-
-} // namespace
-
-// ---------------------------------------------------------------- the set editor
 
 void TNkCardForm::setPageWidth(int width)
 {
@@ -67,7 +65,7 @@ void TNkCardForm::fitNaborWidth()
 {
     int sum = 0;
     for (int c = 0; c < 3; ++c) {
-        fitColumn(*sgNabor, c);
+        fitGridColumn(*sgNabor, c);
         sum += std::max(0, sgNabor->ColWidths(c));
     }
     setPageWidth(sum + 20);
@@ -174,7 +172,7 @@ void TNkCardForm::sbSaveTabNaborClick()
         sgTabNabor->setCells(c, 0, titles.at(c));
     sgTabNabor->endUpdate();
     for (int c = 0; c < 7; ++c)
-        fitColumn(*sgTabNabor, c);
+        fitGridColumn(*sgTabNabor, c);
     const QString inn = host.inn ? host.inn() : QString();
     const QString path = showSaveDialog(u"Описание наборов для НК Textorian ИНН "_s + inn);
     if (path.isEmpty())
@@ -287,7 +285,7 @@ void TNkCardForm::sbOpenXLSXClick()
         sgNK->setFixedRows(sgNK->RowCount() > 1 ? 1 : 0);
         sgNK->setDefaultRowHeight(18);
         for (int c = 0; c < 7; ++c)
-            fitColumn(*sgNK, c);
+            fitGridColumn(*sgNK, c);
         pSearsh->show();
         int sets = 0;
         for (int r = 1; r < sgNK->RowCount(); ++r)

@@ -57,6 +57,8 @@ void TNkCardForm::ClearKartNK()
 {
     StepRun run{Step::ClearCard};
     runStep(run, [this](StepRun&) { kitClearCard(); });
+    // The packaging levels belong to the card that was in the editor, whoever empties it.
+    ClearSgUpak();
 }
 
 void TNkCardForm::PageControl1Change()

@@ -213,6 +213,12 @@ struct Sizes
     bool splitter = false;
     int splitterMargin = 107;
     QStringList splitterFollowers;
+    // The packaging levels: a row chosen widens the pages to the first five columns
+    // plus `packMargin`, at least `packLeast`; leaving the table sets them back to
+    // `packRest`.
+    int packMargin = 40;
+    int packLeast = 468;
+    int packRest = 468;
 };
 
 struct Flags
@@ -337,9 +343,19 @@ struct AttrLoad
     // item 0, then its first item beginning with the value), "permit" (number and the
     // date editor `editor2`), "reason" (ticks the no-permit switch for the type "ДА"),
     // "article" (the article and its kind `editor2`), "country" (the country entry
-    // of the alpha-2 code)
+    // of the alpha-2 code), "listPrefix" (the first entry of the unit list `editor2`
+    // beginning with the value, else the value), "typed" (the value, and the item of
+    // `editor2` by the value's type among `items`), "valueItem" (the item by the value
+    // among `items`), "tick" (a check box ticked for "ДА")
     QString how = QStringLiteral("text");
     QString editor2;
+    QStringList items;
+    // "typed", "valueItem": the item for a type or value not among `items`; -1 none,
+    // -2 the value itself as the box's text.
+    int otherwise = -1;
+    // The attribute tells that the card describes its optional attributes ("country":
+    // only when an entry of the list matched).
+    bool optional = false;
 };
 
 // The limits of the table checks.
@@ -617,7 +633,7 @@ struct Switches
     // the date window and the key are written blank and the key is no longer used).
     QString standard = QStringLiteral("ask");
     // A public card refused with 429 and no retry-after: the seconds to wait told
-    // (-1: told as an error of its code).
+    // (-1: told as an error of its code; -2: its body read as a card answer).
     int retryWait = -1;
     // A list that keeps no card of the group after its pages also tells the status of
     // the last feed sent (a first page without any card always does).
@@ -635,6 +651,23 @@ struct Switches
     // "Подписать" on one card signs its document as the catalogue sent it (UTF-8), not
     // in the single-byte code page.
     bool signOneAsReceived = false;
+    // The pages go back to their packaging rest width after the levels were sent
+    // (unless no answer came).
+    bool packRestAfterSend = false;
+    // A card read from the catalogue ticks the optional-attributes switch, and shows
+    // that page, only while one of its attributes marked optional was read.
+    bool loadOptionalFlag = false;
+    // An analogue card (NewTechKart) becomes a technical card with its GTIN box shut;
+    // false: it keeps the kind of the card read, its GTIN box open for a GTIN of its own.
+    bool analogTechnical = true;
+    // One GTIN refused by the generator ("oneGtinRefused" told): the card becomes a
+    // technical card (and `techgtin` is stored) or stays as it is.
+    bool refusedGtinTechnical = true;
+    // The participant's free GTINs ("Заполнить доступными"): asked with the bearer
+    // token even where the API key is set, and given to the table's rows lacking one;
+    // false: only taken out of the list where the table holds them.
+    bool freeGtinsBearer = false;
+    bool freeGtinsFillRows = true;
 };
 
 // The main window's attribute fetch ("Заполнить таблицу данными из ГС1"): the card

@@ -153,6 +153,12 @@ void readCardLoad(const json& v, Profile& p)
             a.how = text(o["how"], "how");
         if (has(o, "editor2"))
             a.editor2 = text(o["editor2"], "editor2");
+        if (has(o, "items"))
+            a.items = texts(o["items"], "items");
+        if (has(o, "otherwise"))
+            a.otherwise = integer(o["otherwise"], "otherwise", -2, 100);
+        if (has(o, "optional"))
+            a.optional = boolean(o["optional"], "optional");
         p.cardLoad << a;
     }
 }

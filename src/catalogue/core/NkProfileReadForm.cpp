@@ -221,6 +221,9 @@ void readSizes(const json& v, Profile& p)
         optional(splitter, "margin", p.sizes.splitterMargin, 0, 4000);
         p.sizes.splitterFollowers = texts(splitter["followers"], "followers");
     }
+    optional(o, "packMargin", p.sizes.packMargin, 0, 4000);
+    optional(o, "packLeast", p.sizes.packLeast, 0, 4000);
+    optional(o, "packRest", p.sizes.packRest, 0, 4000);
 }
 
 void readFlags(const json& v, Profile& p)
@@ -386,7 +389,7 @@ void readSwitches(const json& v, Profile& p)
     optional(o, "standard", w.standard);
     if (w.standard != "ask"_L1 && w.standard != "blank"_L1)
         refuse(u"standard: неизвестный способ"_s);
-    optional(o, "retryWait", w.retryWait, -1, 3600);
+    optional(o, "retryWait", w.retryWait, -2, 3600);
     optional(o, "emptyListFeedStatus", w.emptyListFeedStatus);
     optional(o, "countResetWithoutInn", w.countResetWithoutInn);
     if (has(o, "statusWaits")) {
@@ -401,6 +404,12 @@ void readSwitches(const json& v, Profile& p)
     }
     optional(o, "signedWords", w.signedWords);
     optional(o, "signOneAsReceived", w.signOneAsReceived);
+    optional(o, "packRestAfterSend", w.packRestAfterSend);
+    optional(o, "loadOptionalFlag", w.loadOptionalFlag);
+    optional(o, "analogTechnical", w.analogTechnical);
+    optional(o, "refusedGtinTechnical", w.refusedGtinTechnical);
+    optional(o, "freeGtinsBearer", w.freeGtinsBearer);
+    optional(o, "freeGtinsFillRows", w.freeGtinsFillRows);
     if (w.signedWords != "published"_L1 && w.signedWords != "signed"_L1)
         refuse(u"signedWords: неизвестный способ"_s);
 }

@@ -244,9 +244,14 @@ void TUpakForm::send(bool moderation)
     platform::prompt().showMessage(NK_ALL::FeedStatusText(feedId, Shoes::TokenCRPT));
 }
 
+UpakUnit::PackagingTable* TUpakForm::target() const
+{
+    return opener ? opener : UpakUnit::packagingForm(Shoes::KodTG);
+}
+
 void TUpakForm::AddFeedNK(const QString& feedId)
 {
-    if (UpakUnit::PackagingTable* form = UpakUnit::packagingForm(Shoes::KodTG))
+    if (UpakUnit::PackagingTable* form = target())
         if (QLineEdit* feed = form->edFeed())
             feed->setText(feedId);
 }
@@ -255,7 +260,7 @@ void TUpakForm::sbAddTabClick()
 {
     if (!CheckUpak())
         return;
-    if (UpakUnit::PackagingTable* form = UpakUnit::packagingForm(Shoes::KodTG)) {
+    if (UpakUnit::PackagingTable* form = target()) {
         if (platform::StringGrid* table = form->sgUpak())
             NK_ALL::AddUpakRow(*table, edGtinUpak->text().trimmed(), edKolUpak->text().trimmed(),
                                cbLevel->currentText().trimmed(), mmName->toPlainText().trimmed(),

@@ -8,6 +8,9 @@ class QLineEdit;
 class QPlainTextEdit;
 class QPushButton;
 class QToolButton;
+namespace UpakUnit {
+class PackagingTable;
+}
 
 // "Добавление уровня упаковки": one packaging level (a group pack or a transport box)
 // of the card open in a card form with a packaging table. It obtains or computes the
@@ -34,6 +37,9 @@ public:
     QPushButton* sbSendDraft = nullptr;
     QPushButton* sbAddTab = nullptr;
     QToolButton* sbCloseForm = nullptr;
+    // The card form that opened the dialog, which its rows and feed ids go to; when
+    // none is set, the form of the main window's product group.
+    UpakUnit::PackagingTable* opener = nullptr;
 
     void cbLevelSelect();
     void cbPrefixSelect();
@@ -50,6 +56,7 @@ public:
 
 private:
     void send(bool moderation);
+    UpakUnit::PackagingTable* target() const;
 };
 
 extern TUpakForm* UpakForm;

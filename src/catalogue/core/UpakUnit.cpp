@@ -2,6 +2,8 @@
 
 #include "platform/StringGrid.h"
 
+#include <QHash>
+
 #include <nlohmann/json.hpp>
 
 using namespace Qt::StringLiterals;
@@ -88,6 +90,65 @@ std::optional<QString> FeedJson(const Level& level, bool moderation)
              {"attr_id", 4424}, {"attr_value", level.name.trimmed().toStdString()}, {"gtin", package}},
          ordered_json{
              {"attr_id", 13763}, {"attr_value_type", "gtin"}, {"attr_value", contents}, {"gtin", package}}});
+    return QString::fromStdString(ordered_json::array({card}).dump());
+}
+
+QString LevelUpakText(const QString& code)
+{
+    static const QHash<QString, QString> captions{
+        {u"trade-unit"_s, u"Потребительская"_s},
+        {u"inner-pack"_s, u"Групповая"_s},
+        {u"box"_s, u"Транспортная"_s},
+        {u"layer"_s, u"Слой на паллете"_s},
+        {u"pallet"_s, u"Паллета"_s},
+        {u"metro-unit"_s, u"Метро-юнит"_s},
+        {u"show-pack"_s, u"Шоу-пак"_s},
+    };
+    return captions.value(code, code);
+}
+
+std::optional<QString> LevelsFeedJson(const QString& goodId, const QString& cardGtin,
+                                      const QList<AddedLevel>& levels, int* badRow)
+{
+    using nlohmann::ordered_json;
+    const auto refuse = [badRow](int row) -> std::optional<QString> {
+        if (badRow)
+            *badRow = row;
+        return std::nullopt;
+    };
+    // The card id and the multipliers are numbers in the feed; a text of more digits
+    // than a number holds is none either.
+    const QString id = goodId.trimmed();
+    if (!allDigits(id) || id.size() > 18)
+        return refuse(-1);
+    ordered_json ids = ordered_json::array();
+    ordered_json attrs = ordered_json::array();
+    ids.push_back(ordered_json{{"value", cardGtin.trimmed().toStdString()},
+                               {"type", "gtin"},
+                               {"multiplier", 1},
+                               {"level", "trade-unit"}});
+    for (int i = 0; i < levels.size(); ++i) {
+        const AddedLevel& l = levels.at(i);
+        const QString quantity = l.quantity.trimmed();
+        if (!allDigits(quantity) || quantity.size() > 9)
+            return refuse(i);
+        const std::string gtin = l.gtin.trimmed().toStdString();
+        ids.push_back(ordered_json{{"value", gtin},
+                                   {"type", "gtin"},
+                                   {"multiplier", quantity.toInt()},
+                                   {"level", PackLevelCode(l.levelText.trimmed()).toStdString()}});
+        attrs.push_back(
+            ordered_json{{"attr_id", 4424}, {"attr_value", l.name.trimmed().toStdString()}, {"gtin", gtin}});
+        attrs.push_back(ordered_json{{"attr_id", 13763},
+                                     {"attr_value_type", "gtin"},
+                                     {"attr_value", l.contents.trimmed().toStdString()},
+                                     {"gtin", gtin}});
+    }
+    ordered_json card;
+    card["good_id"] = id.toLongLong();
+    card["moderation"] = 1;
+    card["identified_by"] = std::move(ids);
+    card["good_attrs"] = std::move(attrs);
     return QString::fromStdString(ordered_json::array({card}).dump());
 }
 

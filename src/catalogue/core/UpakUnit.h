@@ -1,5 +1,6 @@
 #pragma once
 #include <QHash>
+#include <QList>
 #include <QString>
 
 #include <optional>
@@ -65,6 +66,23 @@ struct Level
     QString name;
 };
 std::optional<QString> FeedJson(const Level& level, bool moderation);
+
+// The caption of a catalogue level code ("trade-unit" "Потребительская", "inner-pack"
+// "Групповая", "box" "Транспортная", ...); a code it does not know as it is.
+QString LevelUpakText(const QString& code);
+
+// A level added in a card form's packaging table (columns 0 to 4 of its row).
+struct AddedLevel
+{
+    QString gtin, quantity, levelText, name, contents;
+};
+// The added levels of one catalogue card as one feed to moderation: the card's own
+// GTIN as the trade unit with multiplier 1, then each level with its GTIN, level code
+// and multiplier; each level's name (4424) and contents GTIN (13763) bound to its GTIN.
+// Nothing when the card id or a multiplier is not a number (`badRow` then the index of
+// the level, -1 for the card id).
+std::optional<QString> LevelsFeedJson(const QString& goodId, const QString& cardGtin,
+                                      const QList<AddedLevel>& levels, int* badRow = nullptr);
 
 } // namespace UpakUnit
 
