@@ -425,6 +425,75 @@ private slots:
         }
     }
 
+    // The card list's pop-up: "На модерацию" for a draft, "Подписать" for a card that
+    // waits (its document signed over the bytes the catalogue sent), "Просмотр" reads
+    // the participant's own card into the editors.
+    void popupActions()
+    {
+        testsupport::ThrowawaySigner signer(home->file(u"keys"_s), u"ООО Ромашка"_s);
+        QVERIFY(signer.isValid());
+        QVERIFY(signer.installInto(home->file(u"Certificates"_s)));
+        const QString thumbprint = signer.thumbprint();
+        form->host.sign = [thumbprint](const QByteArray& data) {
+            return Signing::signDocument(thumbprint, data);
+        };
+        const QStringList gtins{u"04607000000011"_s, u"04607000000028"_s, u"04607000000035"_s};
+        json own{{"good_id", 7003},
+                 {"good_name", "Ходунки шагающие"},
+                 {"brand_name", "Ортоника"},
+                 {"identified_by", json::array({{{"type", "gtin"}, {"value", gtins[2].toStdString()}}})},
+                 {"good_attrs", json::array({{{"attr_id", 13933}, {"attr_value", "9021109000"}},
+                                             {{"attr_id", 2504}, {"attr_value", "Ортоника"}}})}};
+        catalogue->store().add(own);
+        json draft = own;
+        draft["good_id"] = 7001;
+        draft["identified_by"][0]["value"] = gtins[0].toStdString();
+        catalogue->store().add(draft);
+        catalogue->setListed({FakeCatalogue::listedGood(gtins[0], u"Трость"_s, u"draft"_s, {u"draft"_s}, 7001,
+                                                        u"9021100000"_s),
+                              FakeCatalogue::listedGood(gtins[1], u"Костыль"_s, u"notsigned"_s,
+                                                        {u"notsigned"_s}, 7002, u"9021100000"_s),
+                              FakeCatalogue::listedGood(gtins[2], u"Ходунки"_s, u"published"_s,
+                                                        {u"published"_s}, 7003, u"9021100000"_s)});
+        form->cbStatusNK->setCurrentIndex(0);
+        form->sbGetAllClick();
+        const auto select = [this](const QString& gtin) {
+            for (int r = 1; r < form->sgNK->RowCount(); ++r)
+                if (form->sgNK->Cells(1, r) == gtin) {
+                    form->sgNK->setRow(r);
+                    form->sgNKClick();
+                    return true;
+                }
+            return false;
+        };
+        prompt->clearRecord();
+
+        QVERIFY(select(gtins[0]));
+        QVERIFY(form->N2->isVisible() && !form->N4->isVisible());
+        form->N2Click();
+        QCOMPARE(prompt->texts(), QStringList{u"Карточка c ID 7001 успешно отправлена на модерацию"_s});
+        QCOMPARE(requestsTo(u"/v3/feed-moderation"_s).last().param(u"good_id"_s), u"7001"_s);
+
+        QVERIFY(select(gtins[1]));
+        QVERIFY(form->N4->isVisible() && !form->N2->isVisible());
+        prompt->clearRecord();
+        form->N4Click();
+        QCOMPARE(catalogue->uploads().size(), 1);
+        QCOMPARE(catalogue->signaturesVerified(), 1);
+        QCOMPARE(catalogue->signaturesRefused(), 0);
+        QVERIFY2(prompt->lastText().startsWith(u"Карточки успешно опубликованы, подписаны"_s),
+                 qPrintable(prompt->lastText()));
+
+        QVERIFY(select(gtins[2]));
+        prompt->clearRecord();
+        form->N1Click();
+        QCOMPARE(requestsTo(u"/v3/feed-product"_s).last().param(u"gtin"_s), gtins[2]);
+        QCOMPARE(form->edGoodId->text(), u"7003"_s);
+        QCOMPARE(form->mmNK->toPlainText(), u"Ходунки шагающие"_s);
+        QCOMPARE(form->acGtinBox->currentText(), gtins[2]);
+        QVERIFY(!form->acGtinBox->isEnabled());
+    }
+
     // The one-card document: a unit card with its category, pack, size, permit and
     // country; a test tube that is not single-use; a set with its two members and the
     // set attribute only; a card read from the catalogue sent as a change.

@@ -326,6 +326,8 @@ protected:
     friend class TestToysFluidsPickers;
     friend class TestWheelchairsForm;
     friend class TestWheelchairsDocs;
+    friend class TestWheelchairsMain;
+    friend class TestWheelchairsTools;
 
     // ---- the frame: what a group's class lays out, shows and reads
     QLabel* pGruppNk = nullptr;
@@ -479,6 +481,17 @@ protected:
     // The layout variant of a table filled from the catalogue's attributes (by its
     // rows rather than the editors).
     virtual QString rekVariant() const { return {}; }
+    // Whether a working-table row is laid out as the table that the bulk feed, the
+    // country fill and a correction with `row.tableCells` read; a group whose editor
+    // adds its rows in a layout of its own says no for those.
+    virtual bool rowInTableLayout(int row) const
+    {
+        Q_UNUSED(row);
+        return true;
+    }
+    // The refusal of a working table holding a row that is not in the table layout
+    // (the first such row selected); empty when every row is.
+    QString tableLayoutRefusal();
     // The gender word for the kind (as composed) and the item of the group's gender
     // list; empty for none. The same for every heading: a table's names are composed
     // with it whatever heading the editors show.

@@ -160,6 +160,10 @@ bool TNkCardForm::CheckTabNK()
         box(m_profile.text(u"tooManyCards"_s));
         return false;
     }
+    if (const QString refusal = tableLayoutRefusal(); !refusal.isEmpty()) {
+        box(refusal);
+        return false;
+    }
     if (t.rowChecks && !checkTableRows())
         return false;
     sgNK->beginUpdate();
@@ -472,10 +476,23 @@ Sender tableFeedSender(const NkProfile::Profile& profile, const QString& token, 
 
 } // namespace
 
+QString TNkCardForm::tableLayoutRefusal()
+{
+    for (int r = 1; r < sgNK->RowCount(); ++r)
+        if (!rowInTableLayout(r)) {
+            sgNK->setRow(r);
+            return m_profile.text(u"rowNotInTableLayout"_s).arg(r);
+        }
+    return {};
+}
+
 QString TNkCardForm::SaveModerationAll(int moderation)
 {
     // A refused or failed sending leaves no feed whose status could be asked.
     edFeed->clear();
+    // The pop-up's sending comes here without the table check.
+    if (const QString refusal = tableLayoutRefusal(); !refusal.isEmpty())
+        return refusal;
     StepRun built{Step::TableFeed};
     built.moderation = moderation;
     runStep(built, [this](StepRun& r) { r.take(NkCardFeed::tableFeed(m_profile, *sgNK, r.moderation)); });

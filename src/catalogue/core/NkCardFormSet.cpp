@@ -247,8 +247,17 @@ bool TNkCardForm::LoadTemplateXlsx()
         return false;
     }
     if (opened.kind == NkWorkbooks::Kind::SiteTemplate && sw.siteTemplate == "technical"_L1) {
-        NkWorkbooks::technicalCards(opened.rows, sw.templateTitles, sw.templateEmptied,
-                                    m_profile.feed.colKind, sw.templateKind);
+        // The first card's heading (the row after the template's three head rows) may
+        // lay the template out otherwise.
+        const QString heading = opened.rows.size() > 4 ? opened.rows.at(4).value(0).trimmed() : QString();
+        const auto own = sw.templateHeadings.constFind(heading);
+        if (own == sw.templateHeadings.cend())
+            NkWorkbooks::technicalCards(opened.rows, sw.templateTitles, sw.templateEmptied,
+                                        m_profile.feed.colKind, sw.templateKind);
+        else
+            NkWorkbooks::technicalCards(opened.rows, own->titles, own->emptied,
+                                        own->kindCol >= 0 ? own->kindCol : m_profile.feed.colKind,
+                                        sw.templateKind);
         NkWorkbooks::rewriteDates(opened.rows, sw.sheetDateColumns);
         opened.kind = NkWorkbooks::Kind::TechnicalCards;
         for (const QStringList& row : std::as_const(opened.rows))

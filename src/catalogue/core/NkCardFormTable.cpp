@@ -174,9 +174,9 @@ void TNkCardForm::sbSearchClick()
 
 void TNkCardForm::cbContryClick()
 {
-    int col = -1;
+    int col = m_profile.switches.countryFillColumn;
     for (const NkProfile::Cell& cell : m_profile.row.cells)
-        if (cell.take == "alpha2"_L1)
+        if (cell.take == "alpha2"_L1 && m_profile.switches.countryFillColumn < 0)
             col = cell.col;
     if (col < 0)
         return;
@@ -205,8 +205,10 @@ void TNkCardForm::cbContryClick()
         return;
     if (col >= sgNK->ColCount())
         return;
+    // A row of another layout holds something else in that column.
     for (int r = 1; r < sgNK->RowCount(); ++r)
-        sgNK->setCells(col, r, country);
+        if (rowInTableLayout(r))
+            sgNK->setCells(col, r, country);
 }
 
 QString TNkCardForm::cellValue(const NkProfile::Cell& cell, bool correcting, bool& write) const
@@ -227,6 +229,22 @@ QString TNkCardForm::cellValue(const NkProfile::Cell& cell, bool correcting, boo
         value = text.trimmed();
         if (value.contains(u'|'))
             value = NkCardKit::CountryCode(value);
+    } else if (cell.take == "alpha2Listed"_L1) {
+        // Only a country chosen from the list names its code; the row keeps its own.
+        value = text.trimmed();
+        if (value.isEmpty()) {
+            write = false;
+        } else if (!value.contains(u'|')) {
+            write = false;
+            if (correcting)
+                platform::prompt().showMessage(u"ВНИМАНИЕ! Страна в карточке не будет указана, так как ее "
+                                               u"нужно выбирать из списка."_s);
+        } else {
+            value = NkCardKit::CountryCode(value);
+        }
+    } else if (cell.take == "map"_L1) {
+        value = text.trimmed();
+        value = m_profile.maps.value(cell.map).value(value, value);
     } else if (cell.take == "first12"_L1) {
         // A code with its description: the code alone (OKPD2's XX.XX.XX.XXX).
         value = text.trimmed().left(12);
@@ -254,9 +272,11 @@ void TNkCardForm::sbCorrectClick()
     const int row = sgNK->Row();
     if (row < 1 || row >= sgNK->RowCount())
         return;
-    QList<NkProfile::Cell> cells = m_profile.row.cells;
-    cells += m_profile.row.variants.value(layoutVariant());
-    if (!m_profile.row.optionalSwitch.isEmpty()) {
+    const bool attributes = !m_profile.row.tableCells.isEmpty() && rowInTableLayout(row);
+    QList<NkProfile::Cell> cells = attributes ? m_profile.row.tableCells : m_profile.row.cells;
+    if (!attributes)
+        cells += m_profile.row.variants.value(layoutVariant());
+    if (!attributes && !m_profile.row.optionalSwitch.isEmpty()) {
         auto* on = qobject_cast<QCheckBox*>(control(m_profile.row.optionalSwitch));
         if (on && on->isChecked())
             cells += m_profile.row.optional;
@@ -271,6 +291,10 @@ void TNkCardForm::sbCorrectClick()
         sgNK->setCells(cell.col, row, value);
     }
     NkCardKit::FitColumns(*sgNK, 1, m_profile.sizes.hideBelow);
-    TitleRekNK();
+    // A group with two layouts titles the table as the row it corrected.
+    if (m_profile.row.tableCells.isEmpty() || attributes)
+        TitleRekNK();
+    else
+        TitleSgNK();
     AutoSizeSgNK(0);
 }

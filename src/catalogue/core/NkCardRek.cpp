@@ -102,7 +102,7 @@ void ApplyCard(const NkProfile::Profile& p, const NkCardAnswers::Card& card, con
         type = u"Набор"_s;
     if (card.isTech)
         type = u"Техническая карточка"_s;
-    put(row, f.colKind, type);
+    put(row, f.colKind, rek.kindWords.value(type, type));
     // The category: the last name that is not a numeric code; an empty one is none.
     for (auto it = card.categories.crbegin(); it != card.categories.crend(); ++it)
         if (!it->isEmpty() && !codeLike(*it)) {

@@ -24,7 +24,7 @@ QString CountryEntryOf(const QString& name);
 // then the first entry of the country list that contains it; empty when none does.
 QString CountryCodeOf(const NkProfile::Rek& rek, const QString& text);
 
-// A card's attributes into a working-table row (at least 31 cells): the card id and
+// A card's attributes into a working-table row (the profile's attribute columns): the card id and
 // status text, the listed GTIN moved to the GTIN column, name, brand, card type,
 // category, heading and every attribute of the profile's table.
 void ApplyCard(const NkProfile::Profile& profile, const NkCardAnswers::Card& card, const QString& statusText,

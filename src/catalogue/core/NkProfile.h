@@ -121,14 +121,18 @@ struct Cell
     QString editor;
     // "trim", "asShown", "first4", "first10" (the first ten characters of the trimmed
     // text; a correction of a row writes it only when the text is longer than nine
-    // characters, else the cell keeps its value), "alpha2", "date" (the control's date
-    // as dd.mm.yyyy)
+    // characters, else the cell keeps its value), "alpha2", "alpha2Listed" (a correction
+    // writes only a country chosen from the list: a blank box leaves the cell, a typed
+    // one is refused with a warning), "date" (the control's date as dd.mm.yyyy), "map"
     QString take = QStringLiteral("trim");
     // Written only when this control's trimmed text is not empty (a date beside its
     // number) or this check box is ticked.
     QString onlyIf;
     // Written empty while this check box is ticked (a permit number the user gave up).
     QString unlessChecked;
+    // take "map": the text's entry in the profile's map of this name (the working
+    // table's word for a list item); a text the map lacks is written as it is.
+    QString map;
 };
 
 struct RowFromEditors
@@ -137,6 +141,10 @@ struct RowFromEditors
     QHash<QString, QList<Cell>> variants; // by the layout variant; "" the default
     QString optionalSwitch;               // the check box that admits `optional`
     QList<Cell> optional;
+    // A group whose working table also takes rows in the layout of the catalogue's
+    // attributes (the attribute view, a workbook of that layout) corrects such a row
+    // with these cells instead; empty: every row is corrected with `cells`.
+    QList<Cell> tableCells;
 };
 
 // A refusal of the card check: the control whose trimmed text must not be empty,
@@ -454,14 +462,18 @@ struct RekField
 struct Rek
 {
     QList<RekAttr> attrs;
-    QString headingAttr;                    // fills column 0 first
-    QString linenHeading;                   // the heading of the alternative columns and fields
-    int emptyFields = 10;                   // the empty fields closing the header line
-    int lineEmptyFields = 0;                // ... and each card's line
-    int statusCol = 30;                     // the card's status text in the working table
-    int columns = 31;                       // the working table the list becomes
-    int portion = 0;                        // cards asked at a time (0: the portion setting)
-    QString lineEnd;                        // closes each card's line after its fields
+    QString headingAttr;     // fills column 0 first
+    QString linenHeading;    // the heading of the alternative columns and fields
+    int emptyFields = 10;    // the empty fields closing the header line
+    int lineEmptyFields = 0; // ... and each card's line
+    int statusCol = 30;      // the card's status text in the working table
+    int columns = 31;        // the working table the list becomes
+    int portion = 0;         // cards asked at a time (0: the portion setting)
+    QString lineEnd;         // closes each card's line after its fields
+    // The card type's word in the working table by the kit's name of it ("Единица
+    // товара", "Комплект", "Набор", "Техническая карточка"); a name not listed is
+    // written as it is.
+    QHash<QString, QString> kindWords;
     QHash<QString, QString> countryAliases; // upper-cased country text -> the list's name
     QList<RekField> fields;
 };
@@ -599,6 +611,18 @@ struct Switches
     QMap<int, QString> templateTitles;
     QList<int> templateEmptied;
     QString templateKind = QStringLiteral("Тех. карточка");
+    // A template whose first card names one of these headings in column 0 has columns
+    // of its own: its titles, emptied columns and kind column replace the ones above.
+    struct TemplateLayout
+    {
+        QMap<int, QString> titles;
+        QList<int> emptied;
+        int kindCol = -1; // -1: the feed's kind column
+    };
+    QHash<QString, TemplateLayout> templateHeadings;
+    // The column "Заполнить" writes the chosen country into; -1: the row's cell of
+    // the country editor ("alpha2").
+    int countryFillColumn = -1;
     // An opened card workbook: its rows blank in all these columns are dropped, and the
     // dates of these columns (yyyy-mm-ddThh:nn:ss) rewritten as dd.mm.yyyy.
     QList<int> sheetBlankColumns{0, 1, 2};

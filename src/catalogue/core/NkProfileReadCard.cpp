@@ -23,6 +23,8 @@ QList<Cell> cells(const json& v)
             c.onlyIf = text(o["onlyIf"], "onlyIf");
         if (has(o, "unlessChecked"))
             c.unlessChecked = text(o["unlessChecked"], "unlessChecked");
+        if (has(o, "map"))
+            c.map = text(o["map"], "map");
         out << c;
     }
     return out;
@@ -93,6 +95,8 @@ void readRow(const json& v, Profile& p)
         r.optionalSwitch = text(o["optionalSwitch"], "optionalSwitch");
     if (has(o, "optional"))
         r.optional = cells(o["optional"]);
+    if (has(o, "tableCells"))
+        r.tableCells = cells(o["tableCells"]);
     p.row = r;
 }
 

@@ -215,13 +215,16 @@ void readRek(const json& v, Profile& p)
     k.lineEmptyFields = optInt(o, "lineEmptyFields", 0);
     k.statusCol = optInt(o, "statusCol", 30);
     if (has(o, "columns"))
-        k.columns = integer(o["columns"], "columns", 31, 255);
+        k.columns = integer(o["columns"], "columns", 16, 255);
     if (has(o, "portion"))
         k.portion = integer(o["portion"], "portion", 1, 25);
     optional(o, "lineEnd", k.lineEnd);
     if (has(o, "countryAliases"))
         for (const auto& [from, to] : assignments(o["countryAliases"], "countryAliases"))
             k.countryAliases.insert(from, to);
+    if (has(o, "kindWords"))
+        for (const auto& [from, to] : assignments(o["kindWords"], "kindWords"))
+            k.kindWords.insert(from, to);
     if (has(o, "fields"))
         for (const json& item : array(o["fields"], "rek.fields")) {
             const json& f = object(item, "rek.fields");

@@ -371,6 +371,28 @@ void readSwitches(const json& v, Profile& p)
     };
     columns("templateEmptied", w.templateEmptied);
     optional(o, "templateKind", w.templateKind);
+    if (has(o, "templateHeadings"))
+        for (auto it = object(o["templateHeadings"], "templateHeadings").begin();
+             it != o["templateHeadings"].end(); ++it) {
+            const json& h = object(it.value(), "templateHeadings");
+            Switches::TemplateLayout layout;
+            if (has(h, "titles"))
+                for (const auto& [col, title] : assignments(h["titles"], "templateHeadings.titles")) {
+                    bool ok = false;
+                    const int c = col.toInt(&ok);
+                    if (!ok || c < 0 || c > 500)
+                        refuse(u"templateHeadings: не номер колонки"_s);
+                    layout.titles.insert(c, title);
+                }
+            if (has(h, "emptied"))
+                for (const json& item : array(h["emptied"], "templateHeadings.emptied"))
+                    layout.emptied << integer(item, "templateHeadings.emptied", 0, 500);
+            if (has(h, "kindCol"))
+                layout.kindCol = integer(h["kindCol"], "templateHeadings.kindCol", -1, 500);
+            w.templateHeadings.insert(QString::fromStdString(it.key()), layout);
+        }
+    if (has(o, "countryFillColumn"))
+        w.countryFillColumn = integer(o["countryFillColumn"], "countryFillColumn", -1, 500);
     columns("sheetBlankColumns", w.sheetBlankColumns);
     columns("sheetDateColumns", w.sheetDateColumns);
     optional(o, "askWhenEmpty", w.askWhenEmpty);

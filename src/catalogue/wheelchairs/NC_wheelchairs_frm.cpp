@@ -43,6 +43,10 @@ const QStringList kSized{u"Маски лицевые для защиты дых�
                          u"Перчатки смотровые"_s,
                          u"Пеленки впитывающие для взрослых"_s};
 
+// The editor's rows keep their card type in this column (the attribute table its
+// product kind).
+constexpr int kEditorTypeColumn = 5;
+
 const QString kYes = u"ДА"_s;
 const QString kNo = u"НЕТ"_s;
 
@@ -358,8 +362,100 @@ void TNC_wheelchairs_frm::sgModelZdravDblClick()
     pBigRek->hide();
 }
 
+bool TNC_wheelchairs_frm::rowInTableLayout(int row) const
+{
+    // The editor writes its card type (an item of the type list) where the attribute
+    // table has the product kind.
+    const QString type = sgNK->Cells(kEditorTypeColumn, row).trimmed();
+    return !profile().cardKind(type);
+}
+
+void TNC_wheelchairs_frm::sbCorrectClick()
+{
+    const int row = sgNK->Row();
+    const bool editorRow = row >= 1 && row < sgNK->RowCount() && !rowInTableLayout(row);
+    TNkCardForm::sbCorrectClick();
+    if (editorRow)
+        finishRow(row);
+}
+
+QString TNC_wheelchairs_frm::rekVariant() const
+{
+    return sgNK->RowCount() > 1 && sgNK->Cells(0, 1).trimmed() == "6302"_L1 ? u"linen"_s : QString();
+}
+
+void TNC_wheelchairs_frm::loadEditorRow(int row)
+{
+    const auto cell = [&](int col) { return sgNK->Cells(col, row).trimmed(); };
+    const auto choose = [](QComboBox* box, const QString& text) {
+        const int at = box->findText(text);
+        if (at >= 0)
+            box->setCurrentIndex(at);
+        else if (box->isEditable())
+            box->setEditText(text);
+    };
+    // The group, the card type, the code and the category first: they refill the
+    // lists the kind, the size and the TRU code are then chosen from.
+    const QString code = cell(3);
+    if (!code.isEmpty())
+        for (int i = 0; i < cbTnved_G->count(); ++i)
+            if (cbTnved_G->itemText(i).startsWith(code.left(4))) {
+                {
+                    const QSignalBlocker quiet(cbTnved_G);
+                    cbTnved_G->setCurrentIndex(i);
+                }
+                cbTnved_GChange();
+                break;
+            }
+    if (const int at = cbTovarGtin->findText(cell(kEditorTypeColumn)); at >= 0)
+        cbTovarGtin->setCurrentIndex(at);
+    cbTovarGtinSelect();
+    showCode(code);
+    if (const int at = cbKategoriya->findText(cell(6)); at >= 0) {
+        cbKategoriya->setCurrentIndex(at);
+        cbKategoriyaChange();
+    }
+    choose(ACcbVid, cell(2));
+    ACcbVidSelect();
+    // The row's name was composed from editors the row does not keep (composition,
+    // colour, country): it stays as written.
+    ckbMy->setChecked(true);
+    mmNK->setPlainText(sgNK->Cells(0, row));
+    ACcbBrand->setEditText(cell(1));
+    acGtinBox->setEditText(cell(4));
+    edRegMed->setText(cell(7));
+    edSrokSlug->setText(cell(8));
+    choose(cbSrokSlug, cell(9));
+    choose(cbSrokIsp, cell(10));
+    edKolUpak->setText(cell(11));
+    choose(cbColUpak, cell(12));
+    choose(acSize, cell(13));
+    ckOdnoras->setChecked(cell(14) == kYes);
+    ckSteril->setChecked(cell(15) == kYes);
+    edVolume->setText(cell(16));
+    choose(cbVolume, cell(17));
+    choose(acTru, cell(18));
+}
+
+void TNC_wheelchairs_frm::showCode(const QString& code)
+{
+    if (code.isEmpty())
+        return;
+    // The code shows as its node of the tree when the tree has one.
+    const QStringList nodes = host.tnvedNodes ? host.tnvedNodes() : QStringList();
+    QString shown;
+    for (int i = 1; i < nodes.size() && shown.isEmpty(); ++i)
+        if (nodes.at(i).contains(code))
+            shown = nodes.at(i);
+    edTNVED->setEditText(shown.isEmpty() ? code : shown);
+}
+
 void TNC_wheelchairs_frm::loadRow(int row)
 {
+    if (!rowInTableLayout(row)) {
+        loadEditorRow(row);
+        return;
+    }
     const auto cell = [&](int col) { return sgNK->Cells(col, row).trimmed(); };
     const auto firstBeginning = [](QComboBox* box, const QString& text) {
         for (int i = 0; i < box->count(); ++i)
@@ -412,15 +508,7 @@ void TNC_wheelchairs_frm::loadRow(int row)
     edOtkP->setEditText(cell(27));
     cbNoSert->setChecked(!cell(27).isEmpty());
     cbNoSertClick();
-    // The code shows as its node of the tree when the tree has one.
-    if (const QString code = cell(11); !code.isEmpty()) {
-        const QStringList nodes = host.tnvedNodes ? host.tnvedNodes() : QStringList();
-        QString shown;
-        for (int i = 1; i < nodes.size() && shown.isEmpty(); ++i)
-            if (nodes.at(i).contains(code))
-                shown = nodes.at(i);
-        edTNVED->setEditText(shown.isEmpty() ? code : shown);
-    }
+    showCode(cell(11));
     ACcbCountry->setEditText(QString());
     const QString country = u"("_s + cell(13) + u"|"_s;
     for (int i = 0; i < ACcbCountry->count(); ++i)

@@ -38,6 +38,13 @@ public:
     QList<int> packColumns(const QString& categoryId) const;
     // The gender word of the composed name, by the kind's last letter.
     QString genderWord(const QString& kind, int item) const override;
+    // The working table holds rows of two layouts: the attribute table (the attribute
+    // view, a workbook of that layout) and the editor's own rows of "Добавить в
+    // таблицу", told by their card type in column 5. Only the first kind is sent with
+    // the table, filled with a country and corrected as the attribute table.
+    bool rowInTableLayout(int row) const override;
+    // A correction of an editor row completes its pack columns as adding it did.
+    void sbCorrectClick() override;
 
     // ---- the registration certificate looked up in the medical-device registry
     void SpeedButton2Click();
@@ -80,6 +87,12 @@ private:
     void clearEditors();
     // A row of the attribute table back into the editors.
     void loadRow(int row);
+    // A row the editor added back into the editors it came from.
+    void loadEditorRow(int row);
+    // The ten-digit code into the code box, as its node of the TN VED tree when it has one.
+    void showCode(const QString& code);
+    // The attribute table's linen titles when its first card is of 6302.
+    QString rekVariant() const override;
     void showFirstKind();
     void setPanel(const QString& name, bool shown);
 };

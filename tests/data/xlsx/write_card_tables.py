@@ -8,6 +8,12 @@
 #   upload    an upload file of 40 columns marked in column B ("Tnved" in B2, "value" in
 #             B3, a hint row), two card rows with a blank row between them; the first
 #             card's column 21 a real date cell, its column 23 the text 10.04.2022
+#   medical   a medical-device attribute table of 30 columns: a card whose "Дата ДС"
+#             (column 18) holds the catalogue's "2024-03-05T10:20:30" and "Дата СС"
+#             (column 20) "10.04.2022", a row blank in columns 0 to 2 but not elsewhere,
+#             and a second card
+#   medsite   the operator site's template of technical cards: titles, the "Tnved",
+#             "value" and hint rows, two cards of 9021; medsite6302 the same for 6302
 #   bicycle   a bicycle table of 45 columns: a card whose column 32 holds the catalogue's
 #             "2024-03-05 10:20:30" and column 34 "10.04.2022", a row blank in columns 0
 #             to 2 but not elsewhere, and a second card
@@ -52,6 +58,21 @@ elif kind == "bicycle":
     ws.append(first)
     ws.append(["", "", ""] + ["x%d" % c for c in range(3, 45)])
     ws.append(["8714", "Велосипед второй", "Вектор"] + ["r2c%d" % c for c in range(3, 45)])
+elif kind == "medical":
+    ws.append(["T%d" % c for c in range(30)])
+    first = ["9021", "Трость опорная", "Ортоника"] + ["r1c%d" % c for c in range(3, 30)]
+    first[18], first[20] = "2024-03-05T10:20:30", "10.04.2022"
+    ws.append(first)
+    ws.append(["", " ", ""] + ["x%d" % c for c in range(3, 30)])
+    ws.append(["9021", "Костыль", "Ортоника"] + ["r2c%d" % c for c in range(3, 30)])
+elif kind in ("medsite", "medsite6302"):
+    heading = "6302" if kind == "medsite6302" else "9021"
+    ws.append(["H%d" % c for c in range(20)])
+    ws.append(["Tnved"] + ["id%d" % c for c in range(1, 20)])
+    ws.append(["value"] + ["v%d" % c for c in range(1, 20)])
+    ws.append(["Подсказка"] + ["h%d" % c for c in range(1, 20)])
+    for n in (1, 2):
+        ws.append([heading, "Изделие %d" % n, "Ортоника"] + ["c%d.%d" % (n, c) for c in range(3, 20)])
 elif kind == "upload":
     ws.append(["T%d" % c for c in range(40)])
     ws.append(["", "Tnved"] + ["a%d" % c for c in range(2, 40)])
