@@ -36,6 +36,7 @@ void runPackingBench();
 void runCardListBench();
 void runCardPublishBench();
 void runWaveListBench();
+void runWaveFeedBench();
 void runIntroductionBench();
 void runIntroductionGrowthBench();
 void runCardBookBench();
@@ -101,6 +102,8 @@ const Mode kModes[] = {
      bench::runIntroductionGrowthBench},
     {"wavelist", "the clothing waves' lists of 25,000 cards fetched in 25 pages, kept and shown",
      bench::runWaveListBench},
+    {"wavefeed", "the clothing waves' working tables of 500 cards checked, given GTINs and sent as one feed",
+     bench::runWaveFeedBench},
     {"cardbook", "a 10,000-row, 32-column card workbook opened into the card table and saved",
      bench::runCardBookBench},
     {"withdrawal", "a 150,000-code priced withdrawal document and its file", bench::runWithdrawalBench},

@@ -492,8 +492,11 @@ private slots:
             form->sgNK->setRows(0, form->profile().layouts.value(u"NABOR"_s).titles);
             form->sgNK->setRows(1, {u"4601111111118"_s, u"Набор «Двойка»"_s, u"Бренд"_s, u"4203300000"_s,
                                     u"Две пары"_s, u"4602222222226"_s, u"2"_s});
+            // The fourth wave tells a set feed in the words of its card feed.
             QCOMPARE(form->SaveSetCards(0),
-                     u"Черновики карточек наборов успешно созданы. Присвоен feed_id feed-1"_s);
+                     group == "lp4v"_L1
+                         ? u"Черновики карточек товаров успешно созданы. Присвоен feed_id feed-1"_s
+                         : u"Черновики карточек наборов успешно созданы. Присвоен feed_id feed-1"_s);
             path = u"/v3/feed"_s;
             // The body travels as UTF-8.
             QVERIFY(QString::fromUtf8(catalogue->feeds().last()).contains(u"Набор «Двойка»"_s));

@@ -155,6 +155,8 @@ bool holds(const NkProfile::FeedCondition& c, const Looked& l)
         return any([&](const QString& v) { return !v.isEmpty() && text.contains(v, Qt::CaseInsensitive); });
     if (c.kind == "noneOf"_L1)
         return !c.values.contains(text);
+    if (c.kind == "noPrefix"_L1)
+        return !any([&](const QString& v) { return !v.isEmpty() && text.startsWith(v); });
     if (c.kind == "ticked"_L1)
         return l.ticked && l.ticked(c.editor);
     if (c.kind == "unticked"_L1)
@@ -226,8 +228,18 @@ QString variantOf(const NkProfile::Feed& feed, const QString& group)
     return feed.variants.value(group);
 }
 
+// A ten-digit code as the head sends it: the first four digits of the codes named short.
+QString headCode(const NkProfile::Feed& feed, const QString& code)
+{
+    const bool cut = std::any_of(feed.shortCodes.cbegin(), feed.shortCodes.cend(),
+                                 [&](const QString& p) { return !p.isEmpty() && code.startsWith(p); });
+    return cut ? code.left(4) : code;
+}
+
 QString tableCode(const NkProfile::Feed& feed, const QString& group, const QString& code)
 {
+    if (feed.wholeCode)
+        return headCode(feed, code.trimmed());
     if (feed.groupAs.contains(group))
         return feed.groupAs.value(group);
     if (feed.tableCodeGroups.contains(group))
@@ -279,9 +291,9 @@ Built tableFeed(const NkProfile::Profile& profile, platform::StringGrid& grid, i
         const auto cell = [&](int col) { return col < 0 ? QString() : grid.Cells(col, row); };
         bool isGroup = false;
         const int groupNumber = cell(f.colGroup).trimmed().toInt(&isGroup);
-        if (!isGroup || groupNumber == 0)
+        if (!f.wholeCode && (!isGroup || groupNumber == 0))
             return {{}, u"В строке "_s + QString::number(row) + u" указана не существующая группа ТН ВЭД"_s};
-        const QString group = QString::number(groupNumber);
+        const QString group = isGroup ? QString::number(groupNumber) : QString();
         const QString goodId = cell(f.colGoodId).trimmed();
         ojson card;
         if (!goodId.isEmpty()) {
@@ -309,9 +321,10 @@ Built tableFeed(const NkProfile::Profile& profile, platform::StringGrid& grid, i
             card["tnved"] = s(tableCode(f, group, cell(f.colCode)));
             card["brand"] = s(cell(f.colBrand).trimmed());
             const QString category = cell(f.colCategory).trimmed();
-            if (!category.isEmpty()) {
+            const auto id = number(NkCardKit::KindToCategoryId(profile, category));
+            if (!category.isEmpty() && !f.uncategorisedKinds.contains(kind) && (id || !f.categoryNeedsId)) {
                 ojson ids = ojson::array();
-                if (const auto id = number(NkCardKit::KindToCategoryId(profile, category)))
+                if (id)
                     ids.push_back(*id);
                 card["categories"] = ids;
             }
@@ -442,7 +455,9 @@ Built cardFeed(const NkProfile::Profile& profile, const Editors& e, int moderati
             card["gtin"] = s(cardKind && !cardKind->gtin ? QString() : e.gtin);
         card["moderation"] = moderation;
         QString code = group;
-        if (f.groupAs.contains(group))
+        if (f.wholeCode)
+            code = headCode(f, e.code.left(10));
+        else if (f.groupAs.contains(group))
             code = f.groupAs.value(group);
         else if (f.cardCodeGroups.contains(group))
             code = e.code.left(10);

@@ -308,6 +308,7 @@ protected:
     friend class TestCardSend;
     friend class TestClothingGroups;
     friend class TestClothingWaves;
+    friend class TestClothingWavesSend;
     friend class TestGadgetsForm;
     friend class TestCardGroups;
     friend class TestPerfumery;

@@ -209,14 +209,16 @@ bool TNkCardForm::checkTableRows()
     };
     const int rows = sgNK->RowCount();
     const auto cell = [this](int col, int row) { return sgNK->Cells(col, row); };
+    const QStringList& kinds = m_profile.tableCheck.rowKinds;
     for (int r = 1; r < rows; ++r) {
         const QString kind = cell(f.colKind, r);
-        if (kind != kUnit && kind != kTech && kind != kKit)
+        if (kinds.isEmpty() ? kind != kUnit && kind != kTech && kind != kKit : !kinds.contains(kind))
             return error(m_profile.text(u"noCardKind"_s), r);
     }
-    for (int r = 1; r < rows; ++r)
-        if (KindToCategoryId(cell(f.colCategory, r).trimmed()).isEmpty())
-            return error(m_profile.text(u"badCategory"_s), r, cell(f.colCategory, r).trimmed());
+    if (m_profile.tableCheck.categoriesChecked)
+        for (int r = 1; r < rows; ++r)
+            if (KindToCategoryId(cell(f.colCategory, r).trimmed()).isEmpty())
+                return error(m_profile.text(u"badCategory"_s), r, cell(f.colCategory, r).trimmed());
     for (int r = 1; r < rows; ++r)
         if (cell(f.colCode, r).size() != 10)
             return error(m_profile.text(u"codeLength"_s), r);
@@ -520,13 +522,12 @@ QString TNkCardForm::SaveSetCards(int moderation)
         return built.refusal;
     if (built.document.isEmpty())
         return {};
-    static const FeedTexts texts{
-        u"Национальный каталог не доступен или отсутствует интернет. Попробуйте позже"_s,
-        u"Пришел пустой ответ при создании карточек. Попробуйте позже."_s,
-        u") при сохранении черновиков. "_s,
-        u") при отправке на модерацию. "_s,
-        u"Черновики карточек наборов успешно созданы. Присвоен feed_id "_s,
-        u"Карточки наборов успешно отправлены на модерацию. Присвоен feed_id "_s};
+    const FeedTexts texts{u"Национальный каталог не доступен или отсутствует интернет. Попробуйте позже"_s,
+                          u"Пришел пустой ответ при создании карточек. Попробуйте позже."_s,
+                          u") при сохранении черновиков. "_s,
+                          u") при отправке на модерацию. "_s,
+                          m_profile.text(u"setsSavedDrafts"_s),
+                          m_profile.text(u"setsSavedModeration"_s)};
     return sendFeed(m_profile, built.document,
                     tableFeedSender(m_profile, host.token ? host.token() : QString(), ApiKeyGS), 300,
                     moderation, texts, *edFeed);
@@ -896,6 +897,15 @@ bool TNkCardForm::loadAttr(const NkProfile::AttrLoad& how, const NkCardAnswers::
         if (second)
             second->setCurrentIndex(a.type == u"Модель"_s ? 0 : a.type == u"Артикул"_s ? 1 : 2);
         setTextOf(how.editor, value);
+    } else if (how.how == "countryText"_L1) {
+        // The value first as it came, then the first country entry holding it anywhere.
+        setTextOf(how.editor, value);
+        if (!value.isEmpty())
+            for (const QString& entry : NkProfile::countries())
+                if (entry.contains(value)) {
+                    setTextOf(how.editor, entry);
+                    break;
+                }
     } else if (how.how == "country"_L1) {
         QString shown = value;
         for (const QString& entry : NkProfile::countries())

@@ -28,6 +28,8 @@ TNkClothingWaveForm::TNkClothingWaveForm(NkProfile::Profile profile, QWidget* pa
     cbPol->setCurrentIndex(0);
     edRost = platform::controls::list(tsDop, "edRost", p.list(u"heights"_s), true);
     edRost->setCurrentIndex(-1);
+    cbAge = platform::controls::list(tsDop, "cbAge", p.list(u"consumerAges"_s));
+    cbAge->setCurrentIndex(0);
     static_cast<NkDropDownBox*>(acCbSizeType)->onDropDown = [this] { acCbSizeTypeDropDown(); };
 }
 

@@ -40,6 +40,7 @@ public:
     QPlainTextEdit* mmSostav = nullptr;
     QComboBox* cbPol = nullptr;
     QComboBox* edRost = nullptr;
+    QComboBox* cbAge = nullptr;
 
     // The gender word of a kind: chosen by the last letter of its first word (ё as е),
     // " унисекс" for the unisex item, none for the item without a gender.

@@ -339,6 +339,18 @@ struct Feed
     // The members named come first, in this order, the others after them as built;
     // none named: as built.
     QHash<QString, QStringList> order;
+    // The head's "tnved" is the ten-digit code (the table's code column, the first ten
+    // characters of the TN VED editor) for every group, and the table's group column
+    // is not read; false: the group, or the code for the groups named above.
+    bool wholeCode = false;
+    // A code beginning with one of these goes into the head as its first four digits
+    // (the attribute of the code keeps all ten).
+    QStringList shortCodes;
+    // "categories" only when the category has an id; false: a named category without
+    // one sends an empty array.
+    bool categoryNeedsId = false;
+    // The table's card kinds that never carry "categories".
+    QStringList uncategorisedKinds;
 };
 
 // One attribute of a catalogue card put into the editors.
@@ -351,7 +363,8 @@ struct AttrLoad
     // item 0, then its first item beginning with the value), "permit" (number and the
     // date editor `editor2`), "reason" (ticks the no-permit switch for the type "ДА"),
     // "article" (the article and its kind `editor2`), "country" (the country entry
-    // of the alpha-2 code), "listPrefix" (the first entry of the unit list `editor2`
+    // of the alpha-2 code), "countryText" (the value, then the first country entry
+    // that holds it anywhere), "listPrefix" (the first entry of the unit list `editor2`
     // beginning with the value, else the value), "typed" (the value, and the item of
     // `editor2` by the value's type among `items`), "valueItem" (the item by the value
     // among `items`), "tick" (a check box ticked for "ДА")
@@ -387,6 +400,10 @@ struct TableCheck
     // kinds and permit dates alone (a table that holds none of them where the kit's
     // check looks); the paid-order, size, cleaning, colour and GTIN steps stay.
     bool rowChecks = true;
+    // The card kinds a row of the kit's check may name; empty: unit, kit and technical card.
+    QStringList rowKinds;
+    // Every row's category must have a catalogue id.
+    bool categoriesChecked = true;
 };
 
 // The group's views for other windows: the code grid's titles of the card columns,

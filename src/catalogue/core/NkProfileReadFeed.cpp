@@ -15,10 +15,11 @@ FeedCondition condition(const json& v)
     c.kind = text(o.value("kind", json()), "kind");
     // Besides the kinds the profile header tells: "noneOf" (the source's trimmed text
     // is none of `values`), "ticked" and "unticked" (a switch of the editors), "blank"
-    // (it is blank), "anyFilled" (a column of `cols` or an editor of `editors` is filled).
-    static const QStringList kinds{u"present"_s,   u"prefix"_s, u"cardKind"_s, u"category"_s,
-                                   u"allFilled"_s, u"word"_s,   u"noneOf"_s,   u"ticked"_s,
-                                   u"unticked"_s,  u"blank"_s,  u"anyFilled"_s};
+    // (it is blank), "anyFilled" (a column of `cols` or an editor of `editors` is filled),
+    // "noPrefix" (it begins with none of `values`: a code box that shows its text too).
+    static const QStringList kinds{u"present"_s,   u"prefix"_s, u"cardKind"_s,  u"category"_s,
+                                   u"allFilled"_s, u"word"_s,   u"noneOf"_s,    u"ticked"_s,
+                                   u"unticked"_s,  u"blank"_s,  u"anyFilled"_s, u"noPrefix"_s};
     if (!kinds.contains(c.kind))
         refuse(u"if: неизвестное условие"_s);
     if (has(o, "col"))
@@ -144,6 +145,14 @@ void readFeed(const json& v, Profile& p)
         f.table = attrs(o["table"], "table");
     if (has(o, "card"))
         f.card = attrs(o["card"], "card");
+    if (has(o, "wholeCode"))
+        f.wholeCode = boolean(o["wholeCode"], "wholeCode");
+    if (has(o, "shortCodes"))
+        f.shortCodes = texts(o["shortCodes"], "shortCodes");
+    if (has(o, "categoryNeedsId"))
+        f.categoryNeedsId = boolean(o["categoryNeedsId"], "categoryNeedsId");
+    if (has(o, "uncategorisedKinds"))
+        f.uncategorisedKinds = texts(o["uncategorisedKinds"], "uncategorisedKinds");
     p.feed = f;
 }
 
@@ -182,6 +191,10 @@ void readTableCheck(const json& v, Profile& p)
         t.ownKindCol = integer(o["ownKindCol"], "ownKindCol", -1, 500);
     if (has(o, "rowChecks"))
         t.rowChecks = boolean(o["rowChecks"], "rowChecks");
+    if (has(o, "rowKinds"))
+        t.rowKinds = texts(o["rowKinds"], "rowKinds");
+    if (has(o, "categoriesChecked"))
+        t.categoriesChecked = boolean(o["categoriesChecked"], "categoriesChecked");
     p.tableCheck = t;
 }
 

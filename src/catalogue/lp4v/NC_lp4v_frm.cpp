@@ -18,6 +18,43 @@ TNC_lp4v_frm::TNC_lp4v_frm(QWidget* parent) : TNkClothingWaveForm(Lp4vProfile::m
 {
     finishBuild();
     connect(cbKategoriya, &QComboBox::activated, this, guarded([this](int) { cbKategoriyaChange(); }));
+    for (int i = 0; i < cbStandart->count(); ++i)
+        if (cbStandart->itemText(i).startsWith(u"ТР ТС 019/2011"_s)) {
+            cbStandart->setCurrentIndex(i);
+            break;
+        }
+    // The check reads the name as the editors compose it now.
+    onStep(Step::CheckCard, At::Before, [this](StepRun&) { UpdateMemo(); });
+    onStep(Step::LoadRow, At::After, [this](StepRun&) { groupAndKindsOfCode(); });
+    onStep(Step::LoadCard, At::After, [this](StepRun&) { groupAndKindsOfCode(); });
+}
+
+int TNC_lp4v_frm::groupOfCode(const QString& code) const
+{
+    // The group whose code list holds the code: the headings' prefixes alone would put
+    // a life jacket (6307) among the gloves and gloves among the life jackets.
+    if (code.size() != 10)
+        return -1;
+    const QList<NkProfile::Heading>& headings = profile().headings;
+    for (int i = 0; i < headings.size(); ++i)
+        for (const QString& entry : headings.at(i).codes)
+            if (entry.startsWith(code))
+                return i;
+    return -1;
+}
+
+void TNC_lp4v_frm::groupAndKindsOfCode()
+{
+    const int group = groupOfCode(edTNVED->currentText().left(10));
+    if (group >= 0 && group < cbTnved_G->count()) {
+        const QSignalBlocker quiet(cbTnved_G);
+        cbTnved_G->setCurrentIndex(group);
+    }
+    const QString kind = ACcbVid->currentText();
+    FillVidByKategoriya(cbKategoriya->currentText());
+    showFirstKind();
+    ACcbVid->setEditText(kind);
+    ACcbVidSelect();
 }
 
 void TNC_lp4v_frm::cbKategoriyaChange()
