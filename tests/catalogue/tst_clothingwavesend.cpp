@@ -864,6 +864,40 @@ private slots:
         QCOMPARE(form->ACcbBrand->currentText(), u"Бренд"_s);
     }
 
+    // A catalogue card without "identified_by": wave 3 refuses the answer, wave 4
+    // reads the card and leaves the GTIN box empty and open for one.
+    void lookupOfACardWithoutGtin_data()
+    {
+        QTest::addColumn<int>("wave");
+        QTest::addColumn<bool>("read");
+        QTest::newRow("wave 3") << 3 << false;
+        QTest::newRow("wave 4") << 4 << true;
+    }
+    void lookupOfACardWithoutGtin()
+    {
+        QFETCH(int, wave);
+        QFETCH(bool, read);
+        makeForm(wave);
+        json c = card(u"04607777777778"_s, 7070707, json::array({attr(2504, "Бренд")}));
+        c.erase("identified_by");
+        catalogue->store().set(u"04607777777778"_s, c);
+        form->ModeNK = u"AL"_s;
+        form->sgNK->setColCount(8);
+        form->sgNK->setRowCount(2);
+        form->sgNK->setCells(1, 1, u"04607777777778"_s);
+        form->sgNK->setRow(1);
+        form->sgNKDblClick();
+        QCOMPARE(http->last().path, u"/v3/feed-product"_s);
+        QCOMPARE(prompt->texts(),
+                 read ? QStringList() : QStringList{u"Ошибка в структуре принятых данных"_s});
+        QCOMPARE(form->edGoodId->text(), read ? u"7070707"_s : QString());
+        QCOMPARE(form->mmNK->toPlainText(), read ? u"Брюки рабочие мужские"_s : QString());
+        QCOMPARE(form->acGtinBox->currentText(), QString());
+        // A refused answer leaves the cleared editor as it was.
+        if (read)
+            QVERIFY(form->acGtinBox->isEnabled());
+    }
+
     // Another producer's card starts a new technical card that edits no catalogue card.
     void technicalCardFromAnotherProducer_data() { addWaves(); }
     void technicalCardFromAnotherProducer()

@@ -772,8 +772,13 @@ bool TNkCardForm::GetOneTovarGS1(const QString& gtin, int source)
         box(u"Ошибка в структуре принятых данных"_s);
         return false;
     }
-    for (const NkCardAnswers::Card& card : cards)
+    for (const NkCardAnswers::Card& card : cards) {
+        if (card.gtin.isEmpty() && m_profile.switches.cardWithoutGtin == "refuse"_L1) {
+            box(u"Ошибка в структуре принятых данных"_s);
+            return false;
+        }
         loadCard(card);
+    }
     return true;
 }
 
@@ -840,7 +845,8 @@ void TNkCardForm::kitLoadCard(const NkCardAnswers::Card& card)
     // The group and subtype changes lay the editors out anew, which frees the GTIN box:
     // the loaded card stays the existing card it is.
     acGtinBox->setEditText(card.gtin);
-    acGtinBox->setEnabled(false);
+    // A card the catalogue holds without a GTIN may be given one in the editor.
+    acGtinBox->setEnabled(card.gtin.isEmpty() && m_profile.switches.cardWithoutGtin == "open"_L1);
     edGoodId->setText(card.goodId);
 }
 

@@ -676,6 +676,10 @@ struct Switches
     // A public card refused with 429 and no retry-after: the seconds to wait told
     // (-1: told as an error of its code; -2: its body read as a card answer).
     int retryWait = -1;
+    // A looked-up card without a GTIN ("identified_by"): "read" into the editor as an
+    // existing card, "refuse" as an answer of the wrong shape, "open" with the GTIN box
+    // left empty and open for one.
+    QString cardWithoutGtin = QStringLiteral("read");
     // A list that keeps no card of the group after its pages also tells the status of
     // the last feed sent (a first page without any card always does).
     bool emptyListFeedStatus = true;

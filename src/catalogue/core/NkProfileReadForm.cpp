@@ -412,6 +412,9 @@ void readSwitches(const json& v, Profile& p)
     if (w.standard != "ask"_L1 && w.standard != "blank"_L1)
         refuse(u"standard: неизвестный способ"_s);
     optional(o, "retryWait", w.retryWait, -2, 3600);
+    optional(o, "cardWithoutGtin", w.cardWithoutGtin);
+    if (w.cardWithoutGtin != "read"_L1 && w.cardWithoutGtin != "refuse"_L1 && w.cardWithoutGtin != "open"_L1)
+        refuse(u"cardWithoutGtin: неизвестный способ"_s);
     optional(o, "emptyListFeedStatus", w.emptyListFeedStatus);
     optional(o, "countResetWithoutInn", w.countResetWithoutInn);
     if (has(o, "statusWaits")) {
