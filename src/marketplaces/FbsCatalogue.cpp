@@ -1,5 +1,6 @@
 #include "marketplaces/FbsCatalogue.h"
 
+#include "marketplaces/FbsWbJson.h"
 #include "marketplaces/FbsWbTasks.h"
 #include "platform/JsonText.h"
 
@@ -17,23 +18,8 @@ namespace FbsUnit {
 
 namespace {
 
-std::optional<json> readObject(const QString& answer)
-{
-    const QByteArray bytes = answer.toUtf8();
-    if (bytes.size() > kMaxWbAnswerBytes)
-        return std::nullopt;
-    json j = jt::parseOrDiscarded(bytes);
-    if (!j.is_object())
-        return std::nullopt;
-    return j;
-}
-
-const json& arrayOf(const json& object, const char* key)
-{
-    static const json none = json::array();
-    const json& value = jt::member(object, key);
-    return value.is_array() ? value : none;
-}
+using wbjson::arrayOf;
+using wbjson::readObject;
 
 bool flag(const json& object, const char* key)
 {

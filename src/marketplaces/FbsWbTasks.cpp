@@ -1,6 +1,7 @@
 #include "marketplaces/FbsWbTasks.h"
 
 #include "marketplaces/FbsText.h"
+#include "marketplaces/FbsWbJson.h"
 #include "platform/JsonText.h"
 
 #include <nlohmann/json.hpp>
@@ -11,27 +12,8 @@ using nlohmann::json;
 
 namespace FbsUnit {
 
-namespace {
-
-std::optional<json> readObject(const QString& answer)
-{
-    const QByteArray bytes = answer.toUtf8();
-    if (bytes.size() > kMaxWbAnswerBytes)
-        return std::nullopt;
-    json j = jt::parseOrDiscarded(bytes);
-    if (!j.is_object())
-        return std::nullopt;
-    return j;
-}
-
-const json& arrayOf(const json& object, const char* key)
-{
-    static const json none = json::array();
-    const json& value = jt::member(object, key);
-    return value.is_array() ? value : none;
-}
-
-} // namespace
+using wbjson::arrayOf;
+using wbjson::readObject;
 
 QString CurrencyText(const QString& code)
 {
