@@ -1,6 +1,7 @@
 #include "marketplaces/FbsDocs.h"
 
 #include "marketplaces/FbsText.h"
+#include "marketplaces/FbsWbJson.h"
 #include "operator/DocSubmission.h"
 #include "platform/JsonText.h"
 
@@ -20,17 +21,6 @@ namespace {
 const QString kWithdrawn = u"ВЫБЫЛ"_s;
 const QString kInCirculation = u"В ОБОРОТЕ"_s;
 const QString kDistance = u"Дистанционная продажа"_s;
-
-std::optional<nlohmann::json> readAnswer(const QString& answer)
-{
-    const QByteArray bytes = answer.toUtf8();
-    if (bytes.size() > kMaxScanAnswerBytes)
-        return std::nullopt;
-    nlohmann::json j = jt::parseOrDiscarded(bytes);
-    if (j.is_discarded())
-        return std::nullopt;
-    return j;
-}
 
 // The elements of a code-information answer: the answer itself when it is an array,
 // its "results" otherwise.
@@ -81,7 +71,7 @@ std::optional<DocNotice> DocResultNotice(int code, const QString& answer)
     using platform::BalloonKind;
     const QString info = u"Textorian информация"_s;
     const QString error = u"Textorian ошибка"_s;
-    const std::optional<nlohmann::json> parsed = readAnswer(answer);
+    const std::optional<nlohmann::json> parsed = wbjson::readBounded(answer, kMaxScanAnswerBytes);
     const nlohmann::json none;
     const nlohmann::json& j = parsed ? *parsed : none;
     if (code == 200) {
@@ -111,7 +101,7 @@ std::optional<DocNotice> DocResultNotice(int code, const QString& answer)
 QList<OzonReturn> ReadOzonReturns(const QString& answer)
 {
     QList<OzonReturn> out;
-    const std::optional<nlohmann::json> j = readAnswer(answer);
+    const std::optional<nlohmann::json> j = wbjson::readBounded(answer, kMaxScanAnswerBytes);
     if (!j)
         return out;
     const nlohmann::json& returns = jt::member(*j, "returns");
@@ -164,7 +154,7 @@ QString CisInfoListBody(const QStringList& codes)
 
 QString CisErrorsText(const QString& answer)
 {
-    const std::optional<nlohmann::json> j = readAnswer(answer);
+    const std::optional<nlohmann::json> j = wbjson::readBounded(answer, kMaxScanAnswerBytes);
     if (!j)
         return {};
     QString text;

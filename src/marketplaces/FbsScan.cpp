@@ -1,6 +1,7 @@
 #include "marketplaces/FbsScan.h"
 
 #include "marketplaces/FbsText.h"
+#include "marketplaces/FbsWbJson.h"
 #include "platform/Home.h"
 #include "platform/JsonText.h"
 #include "platform/Xlsx.h"
@@ -61,13 +62,7 @@ bool holds(const QString& code, const RepairRuleDef& rule)
 
 std::optional<nlohmann::json> readAnswer(const QString& answer)
 {
-    const QByteArray bytes = answer.toUtf8();
-    if (bytes.size() > kMaxScanAnswerBytes)
-        return std::nullopt;
-    nlohmann::json j = jt::parseOrDiscarded(bytes);
-    if (j.is_discarded())
-        return std::nullopt;
-    return j;
+    return wbjson::readBounded(answer, kMaxScanAnswerBytes);
 }
 
 const nlohmann::json& firstOf(const nlohmann::json& array)
