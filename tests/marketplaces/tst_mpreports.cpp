@@ -12,6 +12,7 @@
 #include "platform/Xlsx.h"
 #include "support/FakeOperator.h"
 #include "support/FakeOperatorCodes.h"
+#include "support/FakePlaces.h"
 #include "support/Screenshots.h"
 #include "support/SignedSessionFixture.h"
 #include "support/TestMain.h"
@@ -226,6 +227,17 @@ private slots:
         openReport(path);
         QVERIFY(prompt->texts().last().startsWith(u"Ошибка! Не удалось разобрать отчет от WildBerries"_s));
         QCOMPARE(m->CBList->count(), 0);
+
+        // A UPD is read whole into the editor: a file beyond 64 MB is refused unread.
+        const QString huge = home->write(u"huge.xml"_s, "<?xml version=\"1.0\"?>");
+        QFile file(huge);
+        QVERIFY(file.resize(64LL * 1024 * 1024 + 1));
+        Shoes::DataText = u"before"_s;
+        prompt->clearRecord();
+        openReport(huge);
+        QVERIFY(prompt->texts().last().startsWith(u"Ошибка! Не удалось разобрать отчет от WildBerries"_s));
+        QCOMPARE(Shoes::DataText, u"before"_s);
+        QVERIFY(!EDO_OutForm->isVisible());
     }
 
     // Each precondition stops the control with its message and changes nothing.
@@ -247,6 +259,43 @@ private slots:
                  QStringList{u"Для списания кодов необходимо настроить прямой обмен с ГИС МТ"_s});
         QCOMPARE(column(1), QStringList{code(1)});
         QVERIFY(op->takenDocuments().isEmpty());
+    }
+
+    // A group that names the place of activity takes it from the settings, else asks the
+    // operator for the participant's places: with none, nothing is checked; with one,
+    // it is taken and the check goes on.
+    void controlNeedsPlace()
+    {
+        signIn();
+        IniFiles::TIniFile(platform::settingsFile()).WriteString(kOrg, u"fiasWB_lp"_s, QString());
+        testsupport::FakePlaces places(op->http(), [](const QString&) { return true; });
+        places.setPlaces(u"lp"_s, json::array());
+        statuses[code(1)] = {u"INTRODUCED"_s, kOrg};
+        openReport(workbook({{u"КИЗ"_s, {wbTitleRow(), sale(code(1), u"R1"_s, u"12.05.2024"_s, u"1"_s)}}}));
+        const auto lookups = [&] {
+            int n = 0;
+            for (const auto& r : op->http().requests())
+                n += r.path.startsWith(u"/api/v3/true-api/cises/info"_s) ? 1 : 0;
+            return n;
+        };
+        prompt->clearRecord();
+        prompt->expectAnswer(ModalResult::No); // not added from here
+        m->sbCheckWBClick();
+        const QStringList told = prompt->texts();
+        QVERIFY(!told.isEmpty() && told.last().startsWith(u"Вывод из оборота без указания места "
+                                                          u"осуществления деятельности не возможен"_s));
+        QCOMPARE(lookups(), 0);
+        QCOMPARE(column(1), QStringList{code(1)});
+
+        places.setPlaces(u"lp"_s, json::array({{{"fiasId", kFias.toStdString()},
+                                                {"kpp", kKpp.toStdString()},
+                                                {"address", "г. Москва, ул. Тверская, д. 1"}}}));
+        prompt->clearRecord();
+        m->sbCheckWBClick();
+        QCOMPARE(m->acbFiasReceipt->currentText(), kFias);
+        QVERIFY(lookups() > 0);
+        QCOMPARE(column(1), QStringList{code(1)});
+        QVERIFY(m->sbVivodWB->isEnabled());
     }
 
     // Every stage removes its codes and writes them into the protocol, whose file
