@@ -52,6 +52,7 @@ void runUpdSendBench();
 void runBigAnswerBench();
 void runCrptBench();
 void runMpReportsBench();
+void runMpControlBench();
 void runFbsBench();
 void runAttributeFetchBench();
 } // namespace bench
@@ -126,6 +127,8 @@ const Mode kModes[] = {
     {"crpt", "a fiscal archive of 100,000 receipts read and reported, its codes into the grid",
      bench::runCrptBench},
     {"mpreports", "a 100,000-row Wildberries sales report read into the code grid", bench::runMpReportsBench},
+    {"mpcontrol", "\"Контроль\" of a 100,000-code Wildberries report against a fake operator and curl",
+     bench::runMpControlBench},
     {"fbs", "the marketplace window created and shown; 10,000 order rows into its OZON base",
      bench::runFbsBench},
     {"attributefetch", "the catalogue's cards of 10,000 codes of 500 GTINs fetched into the code grid",

@@ -1,3 +1,4 @@
+#include "BenchCurlFloor.h"
 #include "BenchHome.h"
 #include "BenchMemory.h"
 #include "app/CodeStatus.h"
@@ -13,9 +14,7 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFile>
-#include <QProcess>
 #include <QSet>
-#include <QStandardPaths>
 #include <QTemporaryDir>
 
 #include <nlohmann/json.hpp>
@@ -104,43 +103,6 @@ void compareParsers(const platform::StringGrid& grid)
     const double checkMs = double(timer.nsecsElapsed()) / 1e6;
     std::printf("status: %-26s %8.1f ms (%.1fx faster)%s\n", "the check's reader (simdjson)", checkMs,
                 nlohmannMs / checkMs, checkLength == nlohmannLength ? "" : " DIFFERENT TEXTS");
-}
-
-// The floor: curl sending the same bodies, one after another on one connection, to
-// the same fake; the wall time of the whole curl process in ms, -1 without curl.
-double curlFloor(const platform::StringGrid& grid, const QString& url, const QString& folder)
-{
-    const QString curl = QStandardPaths::findExecutable(QStringLiteral("curl"));
-    if (curl.isEmpty())
-        return -1;
-    QFile config(folder + QStringLiteral("/curl.cfg"));
-    if (!config.open(QIODevice::WriteOnly))
-        return -1;
-    for (int first = 0, n = 0; first < kCodes; first += kBlock, ++n) {
-        QStringList codes;
-        for (int row = first; row < std::min(kCodes, first + kBlock); ++row)
-            codes << grid.Cells(1, row);
-        const QString body = QStringLiteral("%1/body%2.json").arg(folder).arg(n);
-        QFile file(body);
-        if (!file.open(QIODevice::WriteOnly) || file.write(SUZ_Unit::CodeArray(codes)) < 0)
-            return -1;
-        config.write((first ? QStringLiteral("next\n") : QString()).toLatin1() +
-                     (QStringLiteral("url = \"") + url + QStringLiteral("\"\n") +
-                      QStringLiteral("data-binary = \"@") + body + QStringLiteral("\"\n") +
-                      QStringLiteral("header = \"Content-Type: application/json\"\n"
-                                     "header = \"Authorization: Bearer t\"\n"
-                                     "output = \"/dev/null\"\n"))
-                         .toLatin1());
-    }
-    config.close();
-    QProcess process;
-    QElapsedTimer timer;
-    timer.start();
-    process.start(curl,
-                  {QStringLiteral("-s"), QStringLiteral("-f"), QStringLiteral("-K"), config.fileName()});
-    const bool ok = process.waitForFinished(-1) && process.exitStatus() == QProcess::NormalExit &&
-                    process.exitCode() == 0;
-    return ok ? double(timer.nsecsElapsed()) / 1e6 : -1;
 }
 
 } // namespace
@@ -255,8 +217,8 @@ void runStatusBench()
 
     const int asked = fake.count();
     const qint64 serverNsBefore = serverNs;
-    const double floorMs =
-        curlFloor(sgKod, fake.baseUrl() + QStringLiteral("/api/v3/true-api/cises/info"), home.path());
+    const double floorMs = curlFloor(
+        sgKod, kCodes, kBlock, fake.baseUrl() + QStringLiteral("/api/v3/true-api/cises/info"), home.path());
     if (floorMs < 0 || fake.count() != asked * 2)
         std::printf("status: curl floor failed (%d requests)\n", fake.count() - asked);
     else
