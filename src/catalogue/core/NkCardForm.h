@@ -207,7 +207,7 @@ public:
     // "Отправить одну карточку на модерацию"; a group that sends a card read from the
     // catalogue as the catalogue holds it says so.
     virtual void sbModerationOneClick();
-    void sbStatusFeedClick();
+    virtual void sbStatusFeedClick();
     void N2Click();
     // ---- the participant's cards from the catalogue and their publication
     void sbGetAllClick();
