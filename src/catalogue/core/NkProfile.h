@@ -516,7 +516,13 @@ struct Tools
     int colourColumn = 6;
     QString colourSwitch = QStringLiteral("cbColor");
     bool composition = true; // the name's part ", состав: " with column 10
-};
+    // "clothing" (the steps above) or "order" (a client's order of perfumery-like cards:
+    // trimmed and upper-cased columns, the technical-card kind, a composed name, the
+    // country's code, then the count and the merge of rows of the same name).
+    QString style = QStringLiteral("clothing");
+    // The order style's columns and values.
+    int quantityCol = 0, nameCol = 1, brandCol = 2, unitCol = 3, volumeCol = 4, countryCol = 10, kindCol = 12;
+    QList<int> trimmedCols{3, 4, 5, 6};
     QList<int> upperCols{5, 6, 7};
     QString kindText = QStringLiteral("Техническая карточка");
     int orderColumns = 0;     // the table's columns after the tool (0: as it has)
