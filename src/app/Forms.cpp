@@ -26,6 +26,7 @@
 #include "catalogue/lp4v/NC_lp4v_frm.h"
 #include "catalogue/lp4v/lp4v_OpisanieFRM.h"
 #include "catalogue/perfumery/NC_perfum_frm.h"
+#include "catalogue/perfumery/perfumery_OpisanieFRM.h"
 #include "catalogue/radio/NC_radio_frm.h"
 #include "catalogue/radio/radio_OpisanieFRM.h"
 #include "catalogue/shoes/NC_shoes_frm.h"
@@ -270,6 +271,7 @@ void createOtherForms()
     create(NC_perfum_frm);
     installCardForm(*NC_perfum_frm);
     create(perfumery_OpisanieFRM);
+    installPicker(*perfumery_OpisanieFRM, *NC_perfum_frm);
     create(shoes_OpisanieFRM);
     installCardForm(*NC_shoes_frm);
     installPicker(*shoes_OpisanieFRM, *NC_shoes_frm);

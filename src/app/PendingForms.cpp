@@ -1,11 +1,5 @@
 #include "app/PendingForms.h"
 
-Tperfumery_OpisanieFRM* perfumery_OpisanieFRM = nullptr;
-Tperfumery_OpisanieFRM::Tperfumery_OpisanieFRM(QWidget* parent) : platform::TForm(parent)
-{
-    setObjectName(QStringLiteral("perfumery_OpisanieFRM"));
-}
-
 Tbio_OpisanieFRM* bio_OpisanieFRM = nullptr;
 Tbio_OpisanieFRM::Tbio_OpisanieFRM(QWidget* parent) : platform::TForm(parent)
 {

@@ -9,15 +9,6 @@
 // real caller moves it into its subsystem's folder as its own file (named after the
 // class without the T), and the caller adds the members there.
 
-// STAND-IN(the perfumery TN VED picker, src/catalogue/perfumery): an empty hidden window.
-class Tperfumery_OpisanieFRM : public platform::TForm
-{
-    Q_OBJECT
-public:
-    explicit Tperfumery_OpisanieFRM(QWidget* parent = nullptr);
-};
-extern Tperfumery_OpisanieFRM* perfumery_OpisanieFRM;
-
 // STAND-IN(the food-supplements TN VED picker, src/catalogue/bio): an empty hidden window.
 class Tbio_OpisanieFRM : public platform::TForm
 {

@@ -90,6 +90,11 @@ public:
     void setPaperSize(int paper); // 9 = A4
     // style -1 = default style
     void setCell(int row, int col, const QString& text, int style = -1);
+    // A number cell.
+    void setNumber(int row, int col, double value, int style = -1);
+    // The cells of the range merged into one that shows the text.
+    void mergeRange(int firstRow, int firstCol, int lastRow, int lastCol, const QString& text,
+                    int style = -1);
     // Writes texts into the row after the last one written (row 0 on a new sheet).
     void appendRow(const QStringList& texts, int style = -1);
 

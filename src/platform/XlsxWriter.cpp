@@ -92,6 +92,8 @@ struct XlsxWriter::Data
             sheet = workbook_add_worksheet(book, nullptr);
         return sheet;
     }
+    // Whether a cell may go there (rows in order); notes why not.
+    bool placeable(lxw_worksheet* ws, int row, int col);
     lxw_format* format(int style) const
     {
         return style >= 0 && style < int(formats.size()) ? formats[size_t(style)] : nullptr;
@@ -201,6 +203,39 @@ void XlsxWriter::setCell(int row, int col, const QString& text, int style)
     }
     const QByteArray bytes = cellBytes(text);
     d->note(worksheet_write_string(ws, lxw_row_t(row), lxw_col_t(col), bytes.constData(), f));
+}
+
+bool XlsxWriter::Data::placeable(lxw_worksheet* ws, int row, int col)
+{
+    if (row < 0 || col < 0) {
+        note(LXW_ERROR_WORKSHEET_INDEX_OUT_OF_RANGE);
+        return false;
+    }
+    auto last = lastRow.find(ws);
+    if (last != lastRow.end() && lxw_row_t(row) < last->second) {
+        note(QStringLiteral("ячейка строки %1 записана после строки %2").arg(row + 1).arg(last->second + 1));
+        return false;
+    }
+    lastRow[ws] = lxw_row_t(row);
+    return true;
+}
+
+void XlsxWriter::setNumber(int row, int col, double value, int style)
+{
+    lxw_worksheet* ws = d->current();
+    if (ws && d->placeable(ws, row, col))
+        d->note(worksheet_write_number(ws, lxw_row_t(row), lxw_col_t(col), value, d->format(style)));
+}
+
+void XlsxWriter::mergeRange(int firstRow, int firstCol, int lastRow, int lastCol, const QString& text,
+                            int style)
+{
+    lxw_worksheet* ws = d->current();
+    if (!ws || lastRow < firstRow || lastCol < firstCol || !d->placeable(ws, firstRow, firstCol))
+        return;
+    const QByteArray bytes = cellBytes(text);
+    d->note(worksheet_merge_range(ws, lxw_row_t(firstRow), lxw_col_t(firstCol), lxw_row_t(lastRow),
+                                  lxw_col_t(lastCol), bytes.constData(), d->format(style)));
 }
 
 void XlsxWriter::appendRow(const QStringList& texts, int style)

@@ -207,7 +207,7 @@ public:
     // "Отправить одну карточку на модерацию"; a group that sends a card read from the
     // catalogue as the catalogue holds it says so.
     virtual void sbModerationOneClick();
-    void sbStatusFeedClick();
+    virtual void sbStatusFeedClick();
     void N2Click();
     // ---- the participant's cards from the catalogue and their publication
     void sbGetAllClick();
@@ -231,6 +231,8 @@ public:
     // ---- the table-check tools
     // Tool "1": a client's order table into the working table, checked and merged.
     void sbCheckClick();
+    // Tool "1" of the order style: false when the table was left as it was.
+    bool orderTableTool();
     // Tool "2": the GTINs and card ids of the catalogue's cards into the rows of
     // their names.
     void sbPereborClick();

@@ -319,6 +319,12 @@ void TNkCardForm::sbSignAllClick()
         return NkCardList::BuildSignedCardArray(documents, host.sign, array);
     };
 
+    const auto packetBody = [this](const QStringList& gtins) {
+        QByteArray body = NkCardList::DocumentRequestBody(gtins);
+        if (m_profile.switches.signAllLineEnd)
+            body += "\r\n";
+        return body;
+    };
     QStringList packet;
     for (int r = 1; r < sgNK->RowCount(); ++r) {
         if (!awaits(r))
@@ -327,7 +333,7 @@ void TNkCardForm::sbSignAllClick()
         if (packet.size() < 10)
             continue;
         const NK_ALL::Answer docs =
-            NkCardList::RequestCardDocuments(base, NkCardList::DocumentRequestBody(packet), ApiKeyGS, token);
+            NkCardList::RequestCardDocuments(base, packetBody(packet), ApiKeyGS, token);
         packet.clear();
         if (docs.code != 200) {
             if (docs.code == 0) {
@@ -368,7 +374,7 @@ void TNkCardForm::sbSignAllClick()
     }
     if (!packet.isEmpty()) {
         const NK_ALL::Answer docs =
-            NkCardList::RequestCardDocuments(base, NkCardList::DocumentRequestBody(packet), ApiKeyGS, token);
+            NkCardList::RequestCardDocuments(base, packetBody(packet), ApiKeyGS, token);
         QByteArray array;
         if (docs.code != 200 || signPacket(docs.bytes, array) != NkCardList::Signed::Array) {
             MessageDlgCenter(u"Ошибка при подписании карточек"_s, platform::MsgType::Error,
@@ -429,8 +435,10 @@ void TNkCardForm::N4Click()
     NK_ALL::Request r;
     r.method = u"POST"_s;
     r.url = base + u"/v3/feed-product-document"_s;
-    // The body goes as one line of a text list, line break included.
-    r.body = NkCardList::DocumentRequestBody({sgNK->Cells(1, row)}) + "\r\n";
+    // The body goes as one line of a text list, with its line break where the group sends one.
+    r.body = NkCardList::DocumentRequestBody({sgNK->Cells(1, row)});
+    if (m_profile.switches.signOneLineEnd)
+        r.body += "\r\n";
     r.auth = NK_ALL::Auth::Bearer;
     r.token = token;
     r.keepAliveTimeout = 300;
@@ -479,11 +487,12 @@ void TNkCardForm::N4Click()
     }
     const json& errors = jt::member(result, "errors");
     if (errors.is_array() && !errors.empty()) {
+        const QString lineEnd = m_profile.switches.signErrorsCrLf ? kCrLf : u"\n"_s;
         QString text;
         int n = 0;
         for (const json& e : errors)
             if (++n <= 100)
-                text += jt::text(e, "message") + u'\n';
-        box(u"Ошибки при подписании карточек: \n"_s + text);
+                text += jt::text(e, "message") + lineEnd;
+        box(u"Ошибки при подписании карточек: "_s + lineEnd + text);
     }
 }

@@ -460,7 +460,8 @@ QString sendFeed(const NkProfile::Profile& profile, const QString& feed, const S
     if (p.feedId.isEmpty())
         return kNoFeedId;
     edFeed.setText(p.feedId);
-    NK_ALL::WriteFeedId(p.feedId);
+    if (profile.switches.feedFile)
+        NK_ALL::WriteFeedId(p.feedId);
     return (moderation ? t.savedModeration : t.savedDrafts) + p.feedId;
 }
 
@@ -717,6 +718,11 @@ void TNkCardForm::N2Click()
             return;
         box(SaveModerationOneDraft(sgNK->Cells(m_profile.statusColumn + 1, row)));
     } else {
+        if (m_profile.switches.popupChecks &&
+            (!CheckTabNK() ||
+             MessageDlgCenter(u"Вы действительно хотите отправить все карточки на модерацию?"_s,
+                              platform::MsgType::Warning, kOkCancel) != platform::ModalResult::OK))
+            return;
         box(SaveModerationAll(1));
     }
     waitThenFeedStatus(m_profile.switches.statusWait(u"popupModeration"_s, 3000));

@@ -64,9 +64,133 @@ bool realBrand(const QString& brand)
 
 } // namespace
 
+bool TNkCardForm::orderTableTool()
+{
+    const NkProfile::Tools& t = m_profile.tools;
+    platform::StringGrid& g = *sgNK;
+    const auto cell = [&g](int col, int row) { return g.Cells(col, row); };
+    const auto put = [&g](int col, int row, const QString& v) { g.setCells(col, row, v); };
+    const auto quantity = [&](int r, bool* ok = nullptr) {
+        return cell(t.quantityCol, r).trimmed().toLongLong(ok);
+    };
+    // Every quantity is read before anything changes: a table with one that is no whole
+    // number stays as it was, rather than half converted.
+    for (int r = 1; r < g.RowCount(); ++r) {
+        bool ok = false;
+        quantity(r, &ok);
+        if (!ok) {
+            g.setRow(r);
+            box(u"Не удалось просчитать количество кодов в заказе. Проверьте первую колонку"_s);
+            return false;
+        }
+    }
+    const auto on = [this](const QString& name) {
+        const QCheckBox* s = switches.value(name);
+        return s && s->isChecked();
+    };
+    const QString noBrand = u"Без товарного знака"_s;
+    g.beginUpdate();
+    if (t.orderColumns > 0)
+        g.setColCount(t.orderColumns);
+    for (int r = 1; r < g.RowCount(); ++r) {
+        const QString brand = cell(t.brandCol, r).trimmed();
+        put(t.brandCol, r, brand.isEmpty() || brand.toLower() == u"без товарного знака"_s ? noBrand : brand);
+        for (int c : t.trimmedCols)
+            put(c, r, cell(c, r).trimmed());
+        for (int c : t.upperCols)
+            put(c, r, cell(c, r).trimmed().toUpper());
+        put(t.kindCol, r, t.kindText);
+        QString name = cell(t.nameCol, r).trimmed();
+        if (t.originalNameCol >= 0) {
+            put(t.originalNameCol, r, name);
+            if (const qsizetype comma = name.indexOf(u','); comma >= 0)
+                name = name.mid(comma + 1).trimmed();
+        }
+        if (on(t.brandSwitch) && cell(t.brandCol, r).trimmed() != noBrand)
+            name += u", "_s + cell(t.brandCol, r).trimmed();
+        if (on(t.volumeSwitch))
+            name += u", "_s + cell(t.volumeCol, r).trimmed() + u' ' + cell(t.unitCol, r).trimmed().toLower();
+        put(t.nameCol, r, name);
+    }
+    // Countries by name into their codes: the first entry of the editor's list holding it.
+    QStringList entries;
+    for (int i = 0; i < ACcbCountry->count(); ++i)
+        entries << ACcbCountry->itemText(i);
+    for (int r = 1; r < g.RowCount(); ++r) {
+        QString country = cell(t.countryCol, r).trimmed().toUpper();
+        country = t.countryAliases.value(country, country);
+        if (country.isEmpty())
+            continue;
+        // The entry of that very name first: "СОЕДИНЕННЫЕ ШТАТЫ" also begins another
+        // country's name, listed before it.
+        auto found = std::find_if(entries.cbegin(), entries.cend(), [&](const QString& entry) {
+            return entry.contains(u": "_s + country + u" ("_s);
+        });
+        if (found == entries.cend())
+            found = std::find_if(entries.cbegin(), entries.cend(),
+                                 [&](const QString& entry) { return entry.contains(country); });
+        if (found != entries.cend()) {
+            const qsizetype bar = found->indexOf(u'|');
+            put(t.countryCol, r, bar < 0 ? *found : found->mid(std::max<qsizetype>(0, bar - 2), 2));
+        }
+    }
+    g.endUpdate();
+    for (int r = 1; r < g.RowCount(); ++r) {
+        const QString country = cell(t.countryCol, r).trimmed();
+        if (!country.isEmpty() && country.size() != 2) {
+            g.setRow(r);
+            box(u"Не удалось определить страну производства в таблице "_s + country +
+                u" исправьте ее и попробуйте снова"_s);
+            return true;
+        }
+    }
+    if (!t.regulationEditor.isEmpty())
+        for (int r = 1; r < g.RowCount(); ++r)
+            if (cell(t.regulationCol, r).trimmed().isEmpty())
+                put(t.regulationCol, r, textOf(t.regulationEditor));
+
+    long long ordered = 0;
+    for (int r = 1; r < g.RowCount(); ++r)
+        ordered += quantity(r);
+    box(u"Количество кодов в заказе: "_s + QString::number(ordered));
+    // Later rows of the same name add their quantity to the first and are dropped.
+    g.beginUpdate();
+    for (int r = 1; r < g.RowCount(); ++r) {
+        if (cell(t.quantityCol, r).trimmed().isEmpty())
+            continue;
+        const long long own = quantity(r);
+        long long total = own;
+        for (int other = r + 1; other < g.RowCount(); ++other)
+            if (cell(t.nameCol, other) == cell(t.nameCol, r) &&
+                !cell(t.quantityCol, other).trimmed().isEmpty()) {
+                total += quantity(other);
+                put(t.quantityCol, other, QString());
+            }
+        if (total != own)
+            put(t.quantityCol, r, QString::number(total));
+    }
+    for (int r = g.RowCount() - 1; r >= 1; --r)
+        if (cell(t.quantityCol, r).isEmpty())
+            DeleteARow(&g, r);
+    g.endUpdate();
+    long long after = 0;
+    for (int r = 1; r < g.RowCount(); ++r)
+        after += quantity(r);
+    box(u"Количество кодов в заказе клиента: "_s + QString::number(ordered) + u"\r\n"_s +
+        u"Количество кодов  после  обработки: "_s + QString::number(after));
+    AutoSizeSgNK(0);
+    lbItog->setText(QString::number(g.RowCount() - 1));
+    box(u"Сохраните таблицу для последующей работы"_s);
+    return true;
+}
+
 void TNkCardForm::sbCheckClick()
 {
     const NkProfile::Tools& t = m_profile.tools;
+    if (t.style == "order"_L1) {
+        orderTableTool();
+        return;
+    }
     platform::StringGrid& g = *sgNK;
     const int rows = g.RowCount();
     const auto cell = [&g](int col, int row) { return g.Cells(col, row); };

@@ -516,6 +516,20 @@ struct Tools
     int colourColumn = 6;
     QString colourSwitch = QStringLiteral("cbColor");
     bool composition = true; // the name's part ", состав: " with column 10
+    // "clothing" (the steps above) or "order" (a client's order of perfumery-like cards:
+    // trimmed and upper-cased columns, the technical-card kind, a composed name, the
+    // country's code, then the count and the merge of rows of the same name).
+    QString style = QStringLiteral("clothing");
+    // The order style's columns and values.
+    int quantityCol = 0, nameCol = 1, brandCol = 2, unitCol = 3, volumeCol = 4, countryCol = 10, kindCol = 12;
+    QList<int> trimmedCols{3, 4, 5, 6};
+    QList<int> upperCols{5, 6, 7};
+    QString kindText = QStringLiteral("Техническая карточка");
+    int orderColumns = 0;     // the table's columns after the tool (0: as it has)
+    int originalNameCol = -1; // the name as it was (-1: not kept, and nothing before a comma is cut)
+    int regulationCol = 9;
+    QString regulationEditor; // an empty regulation takes this editor's text (empty: left)
+    QString brandSwitch = QStringLiteral("cbBrand"), volumeSwitch = QStringLiteral("cbVolume");
 };
 
 // One cell of a grid on an editor page: a control or a caption.
@@ -713,6 +727,17 @@ struct Switches
     // false: only taken out of the list where the table holds them.
     bool freeGtinsBearer = false;
     bool freeGtinsFillRows = true;
+    // The pop-up's "На модерацию" on the working table checks the table and asks first,
+    // as the all-to-moderation button does (unchecked, a table the check would refuse went out).
+    bool popupChecks = false;
+    // The document requests of the signing close their body with a line break: the
+    // all-cards command's packets, and the one card's request.
+    bool signAllLineEnd = false;
+    bool signOneLineEnd = true;
+    // The one card's document errors are told one a line with CR LF, not LF alone.
+    bool signErrorsCrLf = false;
+    // An accepted feed's id is also kept in "feed.ini".
+    bool feedFile = true;
 };
 
 // The main window's attribute fetch ("Заполнить таблицу данными из ГС1"): the card

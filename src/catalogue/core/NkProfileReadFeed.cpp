@@ -301,6 +301,36 @@ void readTools(const json& v, Profile& p)
         t.gtinColumn = integer(o["gtinColumn"], "gtinColumn", 0, 254);
     if (has(o, "idColumn"))
         t.idColumn = integer(o["idColumn"], "idColumn", 0, 254);
+    optional(o, "style", t.style);
+    if (t.style != "clothing"_L1 && t.style != "order"_L1)
+        refuse(u"tools: неизвестный способ"_s);
+    const auto column = [&](const char* name, int& col, int least) {
+        if (has(o, name))
+            col = integer(o[name], name, least, 254);
+    };
+    column("quantityCol", t.quantityCol, 0);
+    column("nameCol", t.nameCol, 0);
+    column("brandCol", t.brandCol, 0);
+    column("unitCol", t.unitCol, 0);
+    column("volumeCol", t.volumeCol, 0);
+    column("countryCol", t.countryCol, 0);
+    column("kindCol", t.kindCol, 0);
+    column("regulationCol", t.regulationCol, 0);
+    column("originalNameCol", t.originalNameCol, -1);
+    column("orderColumns", t.orderColumns, 0);
+    const auto columnList = [&](const char* name, QList<int>& cols) {
+        if (!has(o, name))
+            return;
+        cols.clear();
+        for (const json& item : array(o[name], name))
+            cols << integer(item, name, 0, 254);
+    };
+    columnList("trimmedCols", t.trimmedCols);
+    columnList("upperCols", t.upperCols);
+    optional(o, "kindText", t.kindText);
+    optional(o, "regulationEditor", t.regulationEditor);
+    optional(o, "brandSwitch", t.brandSwitch);
+    optional(o, "volumeSwitch", t.volumeSwitch);
     if (t.gtinColumn >= t.columns || t.idColumn >= t.columns)
         refuse(u"tools: колонка за пределами таблицы"_s);
     p.tools = t;

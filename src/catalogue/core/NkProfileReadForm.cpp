@@ -435,6 +435,11 @@ void readSwitches(const json& v, Profile& p)
     optional(o, "refusedGtinTechnical", w.refusedGtinTechnical);
     optional(o, "freeGtinsBearer", w.freeGtinsBearer);
     optional(o, "freeGtinsFillRows", w.freeGtinsFillRows);
+    optional(o, "popupChecks", w.popupChecks);
+    optional(o, "signAllLineEnd", w.signAllLineEnd);
+    optional(o, "signOneLineEnd", w.signOneLineEnd);
+    optional(o, "signErrorsCrLf", w.signErrorsCrLf);
+    optional(o, "feedFile", w.feedFile);
     if (w.signedWords != "published"_L1 && w.signedWords != "signed"_L1)
         refuse(u"signedWords: неизвестный способ"_s);
 }

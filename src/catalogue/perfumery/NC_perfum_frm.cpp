@@ -1,19 +1,30 @@
 #include "catalogue/perfumery/NC_perfum_frm.h"
 
+#include "catalogue/core/NK_ALL.h"
 #include "catalogue/core/NkCardAnswers.h"
+#include "catalogue/core/NkUploadTemplate.h"
 #include "catalogue/perfumery/PerfumProfile.h"
+#include "common/Hosts.h"
 #include "platform/Guarded.h"
+#include "platform/Home.h"
+#include "platform/JsonText.h"
 #include "platform/Prompt.h"
 #include "platform/StringGrid.h"
+#include "platform/Wait.h"
 #include "platform/Widgets.h"
 
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
+#include <QDir>
+#include <QFile>
 #include <QGroupBox>
 #include <QLayout>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QPushButton>
+#include <QStyle>
+#include <QUrl>
 
 #include <nlohmann/json.hpp>
 
@@ -59,6 +70,19 @@ void putPermit(const QString& value, QLineEdit* number, QDateEdit* date)
     date->setDate(d);
 }
 
+// The box layout that holds the widget, searched from `top` down; null for none.
+QBoxLayout* layoutHolding(QLayout* top, QWidget* widget)
+{
+    if (!top)
+        return nullptr;
+    if (top->indexOf(widget) >= 0)
+        return qobject_cast<QBoxLayout*>(top);
+    for (int i = 0; i < top->count(); ++i)
+        if (QBoxLayout* found = layoutHolding(top->itemAt(i)->layout(), widget))
+            return found;
+    return nullptr;
+}
+
 } // namespace
 
 TNC_perfum_frm::TNC_perfum_frm(QWidget* parent) : TNkCardForm(PerfumProfile::make(), parent)
@@ -84,6 +108,12 @@ TNC_perfum_frm::TNC_perfum_frm(QWidget* parent) : TNkCardForm(PerfumProfile::mak
     cbPol = platform::controls::list(tsDop, "cbPol", p.list(u"genders"_s));
     cbPol->setCurrentIndex(-1);
     finishBuild();
+    sbXls = platform::controls::button(this, "sbXls", QString());
+    sbXls->setIcon(style()->standardIcon(QStyle::SP_FileDialogDetailedView));
+    sbXls->setToolTip(u"Сохранить в шаблон для загрузки в НК"_s);
+    if (QBoxLayout* bar = layoutHolding(layout(), sbOpenXLSX))
+        bar->insertWidget(bar->indexOf(sbOpenXLSX) + 1, sbXls);
+    connect(sbXls, &QPushButton::clicked, this, guarded([this] { sbXlsClick(); }));
     // The standard list, the optional-page switch, the colour and category boxes ...
     hideEditorsNotLaidOut();
 
@@ -210,6 +240,83 @@ void TNC_perfum_frm::sbCorrectClick()
     }
     if (cbPol->currentIndex() <= 0)
         sgNK->setCells(13, row, QString());
+}
+
+void TNC_perfum_frm::sbStatusFeedClick()
+{
+    namespace jt = platform::jsontext;
+    NK_ALL::Request r;
+    // The "&" right after "?" is the catalogue's own form of this query.
+    r.url = Hosts::NationalCatalogue() + u"/v3/feed-status?&feed_id="_s +
+            QString::fromLatin1(QUrl::toPercentEncoding(edFeed->text())) + u"&verbose=true"_s;
+    r.auth = NK_ALL::Auth::ApiKeyAndBearer;
+    r.apikey = ApiKeyGS.trimmed();
+    r.token = host.token ? host.token() : QString();
+    r.keepAliveTimeout = 300;
+    const NK_ALL::Answer a = NK_ALL::Send(r);
+    if (a.code == 0) {
+        platform::prompt().showMessage(
+            u"Не удалось получить статус фида. Национальный каталог не доступен"_s);
+        return;
+    }
+    if (a.code != 200)
+        return;
+    const nlohmann::json doc = jt::parseOrDiscarded(a.text);
+    const nlohmann::json& result = jt::member(doc, "result");
+    const QString caption = NK_ALL::FeedStatusCaption(jt::text(result, "status"));
+    if (caption != u"Запрос отклонен"_s) {
+        platform::prompt().showMessage(u"Статус фида: "_s + caption);
+        return;
+    }
+    QString reasons;
+    const nlohmann::json& items = jt::member(jt::member(result, "error_details"), "items");
+    if (items.is_array())
+        for (const nlohmann::json& item : items) {
+            const nlohmann::json& errors = jt::member(item, "errors");
+            if (errors.is_array())
+                for (const nlohmann::json& e : errors)
+                    reasons += jt::text(e, "text") + kCrLf;
+        }
+    platform::prompt().showMessage(u"Запрос отклонен по причине: \r\n"_s + reasons);
+}
+
+void TNC_perfum_frm::sbDraftAllClick()
+{
+    if (ModeNK == "TK"_L1) {
+        TNkCardForm::sbDraftAllClick();
+        return;
+    }
+    pErr->hide();
+    if (edFeed->text().isEmpty())
+        return;
+    platform::ScopedHourglass hourglass;
+    platform::pumpEvents();
+    pause(3000);
+    sbStatusFeedClick();
+}
+
+void TNC_perfum_frm::sbXlsClick()
+{
+    const QString extracted = platform::homePath(u"TNVED_3303.xlsx"_s);
+    const QString target = platform::homePath(u"IMPORT_TNVED_3303.xlsx"_s);
+    // Earlier copies go first; one that cannot be removed is replaced below.
+    QFile::remove(extracted);
+    QFile::remove(target);
+    QFile resource(u":/catalogue/perfumery/TV3303.json"_s);
+    if (!resource.open(QIODevice::ReadOnly)) {
+        platform::prompt().showMessage(u"Не удалось извлечь шаблон для загрузки"_s);
+        return;
+    }
+    const QByteArray description = resource.read(NkUploadTemplate::kMaxBytes + 1);
+    QList<QStringList> table;
+    for (int r = 0; r < sgNK->RowCount(); ++r)
+        table.append(sgNK->Rows(r));
+    QString error;
+    if (!NkUploadTemplate::write(description, table, u"3303"_s, target, &error)) {
+        platform::prompt().showMessage(u"Шаблон не сохранен: "_s + error);
+        return;
+    }
+    platform::prompt().showMessage(u"Шаблон успешно сохранен в файл "_s + QDir::toNativeSeparators(target));
 }
 
 void TNC_perfum_frm::cbTipTNVedChange()

@@ -2,6 +2,7 @@
 #include "catalogue/core/NkCardForm.h"
 
 class QLineEdit;
+class QPushButton;
 
 // The card form of perfume and toilet water ("ДУХИ И ТУАЛЕТНАЯ ВОДА", heading 3303):
 // the kit with the perfumery profile, the perfumery editors and what the perfumery
@@ -20,6 +21,14 @@ public:
     void sbCorrectClick() override;
     // The perfumery type chooses the ten-digit code, then the name is composed anew.
     void cbTipTNVedChange();
+    // The form's own feed-status request: with the API key where one is set; a code
+    // other than 0 and 200 shows nothing.
+    void sbStatusFeedClick() override;
+    // Outside the working table nothing is sent: the status of the last feed is shown.
+    void sbDraftAllClick() override;
+    // The cards of heading 3303 into the catalogue's upload template, written beside
+    // the program as "IMPORT_TNVED_3303.xlsx".
+    void sbXlsClick();
 
     // ---- the perfumery editors
     QComboBox* ACcbStandart = nullptr;
@@ -28,6 +37,7 @@ public:
     QComboBox* cbArtikul = nullptr;   // the volume's unit
     QLineEdit* edVolume = nullptr;
     QComboBox* cbPol = nullptr;
+    QPushButton* sbXls = nullptr; // "Сохранить в шаблон для загрузки в НК"
 
 protected:
     void buildPages() override;

@@ -17,6 +17,11 @@
 #   bicycle   a bicycle table of 45 columns: a card whose column 32 holds the catalogue's
 #             "2024-03-05 10:20:30" and column 34 "10.04.2022", a row blank in columns 0
 #             to 2 but not elsewhere, and a second card
+#   perfumery a perfumery table of 40 columns: a card whose "Дата ДС" (column 16) holds the
+#             text "2024-10-07T00:00:00" and "Дата СС" (column 18) the text 2024-10-07, a row
+#             blank in columns 0 and 1 but not elsewhere, a row with only a name, a blank row
+#   perfumerytech the catalogue's file of perfumery technical cards: titles, the "Tnved",
+#             "value" and hint rows, two cards
 import datetime
 import sys
 
@@ -51,6 +56,25 @@ elif kind in ("site", "tnved"):
     ws.append(["Tnved", "x"])
     ws.append(["value" if kind == "site" else "Значение", "y"])
     ws.append(["6203", "z"])
+elif kind == "perfumery":
+    ws.append(["T%d" % c for c in range(40)])
+    first = ["3303", "Духи", "Chanel"] + ["r1c%d" % c for c in range(3, 40)]
+    first[16], first[18] = "2024-10-07T00:00:00", "2024-10-07"
+    ws.append(first)
+    ws.append(["", "", "x"] + [""] * 37)
+    ws.append(["", "Только название"])
+    ws.append([])
+    ws.append(["3303", "Вода", "Dior"])
+elif kind == "perfumerytech":
+    ws.append(["Код ТНВЭД", "Полное наименование товара", "Товарный знак", "Заявленный объем", "",
+               "Тип упаковки", "Материал упаковки", "Тип парфюмерии", "Код ТНВЭД",
+               "Номер технического регламента", "Статус", "Результат"])
+    ws.append(["Tnved", "2478", "2504", "2716", "", "2710", "2713", "1034", "13933", "13836", "status"])
+    ws.append(["value", "value", "value", "type", "value", "value", "value", "value", "value", "value"])
+    ws.append(["", "Текстовое значение", "Текст"])
+    ws.append(["3303", "Духи", "Chanel", "мл", "50", "ФЛАКОН", "СТЕКЛО", "ДУХИ", "3303001000", "ТР ТС 009",
+               "RU", "04600000000017"])
+    ws.append(["3303", "Вода", "Dior", "мл", "100", "ФЛАКОН", "СТЕКЛО", "ТУАЛЕТНАЯ ВОДА", "3303009000"])
 elif kind == "bicycle":
     ws.append(["T%d" % c for c in range(45)])
     first = ["8712", "Велосипед первый", "Вектор"] + ["r1c%d" % c for c in range(3, 45)]
