@@ -2011,6 +2011,38 @@ private slots:
         QCOMPARE(form->sgNabor->RowCount(), 2);
         QCOMPARE(prompt->texts(), (refusal.isEmpty() ? QStringList() : QStringList{refusal, refusal}));
     }
+
+    // ---- drafts of the card list to moderation
+
+    // Every draft of the list goes to moderation by its id: a refusal is shown and the
+    // run goes on, a failure is told after the ids that went through; a list without
+    // a draft that went through says so.
+    void draftsToModeration()
+    {
+        catalogue->store().add(torchCard({u"04600000000017/1/trade-unit"_s}, {}));
+        catalogue->refuseModeration(u"777002"_s, u"Карточка заполнена не полностью"_s);
+        auto form = makeForm();
+        form->FormShow();
+        form->ModeNK = u"AL"_s;
+        form->sgNK->setColCount(9);
+        form->sgNK->setRowCount(5);
+        form->sgNK->setRows(1, {u"1"_s, u"04600000000017"_s, {}, {}, {}, u"Черновик"_s, u"777001"_s});
+        form->sgNK->setRows(2, {u"2"_s, u"04600000000024"_s, {}, {}, {}, u"Опубликована"_s, u"777005"_s});
+        form->sgNK->setRows(3, {u"3"_s, u"04600000000031"_s, {}, {}, {}, u"Черновик"_s, u"777002"_s});
+        form->sgNK->setRows(4, {u"4"_s, u"04600000000048"_s, {}, {}, {}, u"Черновик"_s, u"777009"_s});
+        QCOMPARE(form->SaveModerationDraft(),
+                 u"Карточки товаров успешно отправлены на модерацию\r\n777001\r\n"
+                 u"Ошибка (404) "_s +
+                     form->HttpResultText(404) + u"\r\n"_s);
+        QCOMPARE(prompt->texts(), QStringList{u"Карточка заполнена не полностью"_s});
+        QStringList asked;
+        for (const testsupport::RecordedRequest& r : http->requests())
+            asked << r.param(u"good_id"_s);
+        QCOMPARE(asked, (QStringList{u"777001"_s, u"777002"_s, u"777009"_s}));
+        form->sgNK->setRowCount(3);
+        form->sgNK->setCells(5, 1, u"Опубликована"_s);
+        QCOMPARE(form->SaveModerationDraft(), u"Ни одна из карточек не отправлена на модерацию"_s);
+    }
 };
 
 TEXTORIAN_TEST_MAIN(TestRadioForm)
