@@ -3,8 +3,10 @@
 #include "catalogue/bicycle/NC_bicycle_frm.h"
 #include "catalogue/core/NkCardForm.h"
 #include "catalogue/core/NkCardKit.h"
+#include "catalogue/gadgets/NC_gadgets_frm.h"
 #include "catalogue/lp/NC_lp_frm.h"
 #include "catalogue/perfumery/NC_perfum_frm.h"
+#include "catalogue/radio/NC_radio_frm.h"
 #include "catalogue/softdrinks/NC_softdrinks_frm.h"
 #include "catalogue/tires/NC_tires_frm.h"
 #include "catalogue/toys/NC_toys_frm.h"
@@ -51,6 +53,10 @@ std::unique_ptr<TNkCardForm> newForm(const QString& group)
         return std::make_unique<TNC_toys_frm>();
     if (group == "autofluids"_L1)
         return std::make_unique<TNC_autofluids_frm>();
+    if (group == "radio"_L1)
+        return std::make_unique<TNC_radio_frm>();
+    if (group == "gadgets"_L1)
+        return std::make_unique<TNC_gadgets_frm>();
     return std::make_unique<TNC_lp_frm>();
 }
 
@@ -69,6 +75,10 @@ QString codeOf(const QString& group)
         return u"9503001009"_s;
     if (group == "autofluids"_L1)
         return u"3403191000"_s;
+    if (group == "radio"_L1)
+        return u"9405110001"_s;
+    if (group == "gadgets"_L1)
+        return u"8471300000"_s;
     return group == "perfumery"_L1 ? u"3303001000"_s : u"4203300000"_s;
 }
 
@@ -182,6 +192,8 @@ private slots:
         QTest::newRow("lp") << u"lp"_s << true;
         QTest::newRow("tires") << u"tires"_s << false;
         QTest::newRow("bicycle") << u"bicycle"_s << false;
+        QTest::newRow("radio") << u"radio"_s << true;
+        QTest::newRow("gadgets") << u"gadgets"_s << true;
     }
     void signingAll()
     {

@@ -3,6 +3,7 @@
 #include "catalogue/core/NkAttributeFetch.h"
 #include "catalogue/core/NkCardForm.h"
 #include "catalogue/core/NkViews.h"
+#include "catalogue/core/UpakForm.h"
 #include "catalogue/gadgets/GadgetsProfile.h"
 #include "catalogue/gadgets/NC_gadgets_frm.h"
 #include "catalogue/gadgets/gadgets_OpisanieFRM.h"
@@ -16,11 +17,13 @@
 #include "support/Screenshots.h"
 #include "support/TestMain.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
 #include <QFile>
 #include <QFrame>
+#include <QGroupBox>
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QLabel>
@@ -29,6 +32,7 @@
 #include <QPushButton>
 #include <QSpinBox>
 #include <QTabWidget>
+#include <QTimer>
 
 #include <nlohmann/json.hpp>
 
@@ -109,6 +113,53 @@ class TestGadgetsForm : public QObject, protected testsupport::PromptFixture
             e->clear();
         form->acGtinBox->setEditText(u"4600000000024"_s);
         return form;
+    }
+
+    // A laptop card of the catalogue with its packaging levels ("value/multiplier/
+    // level") and attributes ("id/value[/type]"), and any further members.
+    static json laptopCard(const QStringList& levels, const QStringList& attrs,
+                           const json& more = json::object())
+    {
+        json ids = json::array();
+        for (const QString& l : levels) {
+            const QStringList p = l.split(u'/');
+            ids.push_back({{"value", p[0].toStdString()},
+                           {"type", "gtin"},
+                           {"multiplier", p[1].toInt()},
+                           {"level", p[2].toStdString()}});
+        }
+        json goodAttrs = json::array();
+        for (const QString& a : attrs) {
+            const QStringList p = a.split(u'/');
+            json attr{{"attr_id", p[0].toInt()}, {"attr_value", p[1].toStdString()}};
+            if (p.size() > 2)
+                attr["attr_value_type"] = p[2].toStdString();
+            goodAttrs.push_back(attr);
+        }
+        json card{{"good_id", 515001},      {"good_name", "Ноутбук Вектор V14"},
+                  {"brand_name", "Вектор"}, {"good_status", "published"},
+                  {"identified_by", ids},   {"categories", json::array({{{"cat_name", "Ноутбуки"}}})},
+                  {"good_attrs", goodAttrs}};
+        for (const auto& [key, value] : more.items())
+            card[key] = value;
+        return card;
+    }
+    static bool inDialog(const std::function<void()>& open, const std::function<void(TUpakForm&)>& act)
+    {
+        bool shown = false;
+        QTimer watch;
+        watch.setInterval(0);
+        QObject::connect(&watch, &QTimer::timeout, [&] {
+            if (auto* dialog = qobject_cast<TUpakForm*>(QApplication::activeModalWidget())) {
+                watch.stop();
+                shown = true;
+                act(*dialog);
+                dialog->sbCloseFormClick();
+            }
+        });
+        watch.start();
+        open();
+        return shown;
     }
 
 private slots:
@@ -934,6 +985,170 @@ private slots:
         QCOMPARE(starts,
                  (QStringList{u"8471"_s, u"\t8471300000"_s, u"8517"_s, u"\t85171"_s, u"\t\t8517110000"_s,
                               u"\t\t8517130000"_s, u"\t\t8517140000"_s, u"\t\t8517180000"_s}));
+    }
+
+    // ---- one card from the catalogue, its packaging levels, the own-card fetch
+
+    // A laptop read from the catalogue fills the editors with the group's attributes:
+    // processor, memories with their units, screen, colour, documents; its levels the
+    // packaging table. A level added through the dialog goes out alone with the trade
+    // unit.
+    void cardReadBackAndPackaging()
+    {
+        catalogue->store().add(laptopCard(
+            {u"04600000000017/1/trade-unit"_s},
+            {u"13933/8471300000"_s, u"3961/26.20.11.110"_s, u"36/СЕРЕБРЯНЫЙ"_s, u"2504/Вектор"_s,
+             u"12/НОУТБУК"_s, u"13914/V14/Модель"_s, u"14548/14"_s, u"21639/512/Гбайт"_s, u"21579/16/Мбайт"_s,
+             u"21942/Байкал"_s, u"21573/BE-M1000"_s, u"2630/РОССИЯ"_s, u"23561/С-1:::2024-01-02"_s}));
+        catalogue->setFeedStatus(u"feed-1"_s, {{"status", "Received"}});
+        auto form = makeForm();
+        form->FormActivate();
+        form->FormShow();
+        QVERIFY(form->GetOneTovarGS1(u"04600000000017"_s, 1));
+        QCOMPARE(form->cbTovarGtin->currentText(), u"Единица товара"_s);
+        QCOMPARE(form->cbKategoriya->currentText(), u"Ноутбуки"_s);
+        QVERIFY(form->edTNVED->currentText().startsWith(u"8471300000: "_s));
+        QVERIFY(form->acOKPD->currentText().startsWith(u"26.20.11.110 Ноутбуки"_s));
+        QCOMPARE(form->ACcbColor->currentText(), u"СЕРЕБРЯНЫЙ"_s);
+        QCOMPARE(form->ACcbVid->currentText(), u"НОУТБУК"_s);
+        QCOMPARE(form->edArtikul->text(), u"V14"_s);
+        QCOMPARE(form->edDisplay->text(), u"14"_s);
+        QCOMPARE(form->edPZU->text(), u"512"_s);
+        QCOMPARE(form->cbPzu->currentText(), u"Гбайт"_s);
+        QCOMPARE(form->edOZU->text(), u"16"_s);
+        QCOMPARE(form->cbOZU->currentText(), u"Мбайт"_s);
+        QCOMPARE(form->edCpuProduser->text(), u"Байкал"_s);
+        QCOMPARE(form->edCpuModel->text(), u"BE-M1000"_s);
+        QCOMPARE(form->ACcbCountry->currentText(), u"643: РОССИЯ (RU|RUS)"_s);
+        QCOMPARE(form->edSS->text(), u"С-1"_s);
+        QCOMPARE(form->tSS->date(), QDate(2024, 1, 2));
+        QCOMPARE(form->edGoodId->text(), u"515001"_s);
+        QVERIFY(!form->acGtinBox->isEnabled());
+        QCOMPARE(form->sgUpak->Rows(1),
+                 (QStringList{
+                     u"04600000000017"_s, u"1"_s, u"Потребительская"_s, u"Ноутбук Вектор V14"_s, {}, {}}));
+        QVERIFY(inDialog([&] { form->sbAddUpacClick(); },
+                         [&](TUpakForm& d) {
+                             d.edGtinUpak->setText(u"04600000000062"_s);
+                             QTest::keyClicks(d.edKolUpak, u"5"_s);
+                             d.sbAddTab->click();
+                         }));
+        QCOMPARE(form->sgUpak->Cells(5, 2), u"Новая"_s);
+        QVERIFY(!form->sbUpakModeration->isHidden());
+        form->PageControl1->setTabVisible(form->PageControl1->indexOf(form->tsDop), true);
+        form->PageControl1->setCurrentWidget(form->tsDop);
+        form->resize(1280, 900);
+        testsupport::screenshot(form.get(), u"gadgets_packaging.png"_s);
+        form->sbUpakModerationClick();
+        QCOMPARE(
+            QString::fromUtf8(catalogue->feeds().last()),
+            u"[{\"good_id\":515001,\"moderation\":1,\"identified_by\":["
+            u"{\"value\":\"04600000000017\",\"type\":\"gtin\",\"multiplier\":1,\"level\":\"trade-unit\"},"
+            u"{\"value\":\"04600000000062\",\"type\":\"gtin\",\"multiplier\":5,\"level\":\"inner-pack\"}],"
+            u"\"good_attrs\":["
+            u"{\"attr_id\":4424,\"attr_value\":\"Ноутбук Вектор V14 5Х\",\"gtin\":\"04600000000062\"},"
+            u"{\"attr_id\":13763,\"attr_value_type\":\"gtin\",\"attr_value\":\"04600000000017\","
+            u"\"gtin\":\"04600000000062\"}]}]"_s);
+        QCOMPARE(
+            prompt->texts(),
+            (QStringList{u"Упаковки успешно созданы и отправлены на модерацию. Присвоен feed_id feed-1"_s,
+                         u"Статус фида: На модерации"_s}));
+        delete UpakForm;
+        UpakForm = nullptr;
+    }
+
+    // The kind of a card read follows its flags; an industrial-marking set asks for no
+    // free GTIN. A card modelled on another is an industrial-marking card of its own.
+    void cardReadBackKinds_data()
+    {
+        QTest::addColumn<QString>("flags");
+        QTest::addColumn<QString>("kind");
+        QTest::newRow("industrial marking") << u"{\"is_sim\":1}"_s << u"Карточка ИМ"_s;
+        QTest::newRow("industrial-marking set") << u"{\"is_sim\":1,\"is_set\":1}"_s << u"Набор ИМ"_s;
+        QTest::newRow("technical card") << u"{\"is_tech_gtin\":1}"_s << QString();
+    }
+    void cardReadBackKinds()
+    {
+        QFETCH(QString, flags);
+        QFETCH(QString, kind);
+        catalogue->store().add(laptopCard({u"04600000000017/1/trade-unit"_s}, {u"12/НОУТБУК"_s},
+                                          json::parse(flags.toStdString())),
+                               false);
+        auto form = makeForm();
+        form->FormShow();
+        QVERIFY(form->GetOneTovarGS1(u"04600000000017"_s, 2));
+        QCOMPARE(form->cbTovarGtin->currentText(), kind);
+        if (kind == u"Набор ИМ"_s) {
+            const int asked = int(http->requests().size());
+            form->sbMyGtinClick();
+            QCOMPARE(int(http->requests().size()), asked);
+        }
+        QVERIFY(form->NewTechKart(u"04600000000017"_s));
+        QCOMPARE(form->cbTovarGtin->currentText(), u"Карточка ИМ"_s);
+        QVERIFY(form->edGoodId->text().isEmpty());
+        QVERIFY(form->acGtinBox->currentText().isEmpty());
+        QCOMPARE(form->gbKart->title(), u"Техническая карточка (новая)"_s);
+    }
+
+    // The listed cards become the 34-column working table by their card ids, the kind
+    // told by the industrial-marking flags alone; no GTIN list file is written.
+    void ownCardFetch()
+    {
+        catalogue->store().add(
+            laptopCard({u"04600000000017/1/trade-unit"_s},
+                       {u"13933/8471300000"_s, u"3961/26.20.11.110"_s, u"36/СЕРЕБРЯНЫЙ"_s, u"12/НОУТБУК"_s,
+                        u"13914/V14/Модель"_s, u"14548/14"_s, u"21639/512/Гбайт"_s, u"21579/16/Гбайт"_s,
+                        u"21942/Байкал"_s, u"21573/BE-M1000"_s, u"2630/китай"_s, u"23557/Д-77:::2024-03-05"_s,
+                        u"23811/ДА"_s, u"2503/ООО Вектор"_s},
+                       {{"is_kit", 1}}));
+        json set = laptopCard({u"04600000000024/1/trade-unit"_s}, {u"13933/8517130000"_s},
+                              {{"is_sim", 1}, {"is_set", 1}, {"good_id", 515002}});
+        catalogue->store().add(set);
+        auto form = makeForm();
+        form->FormShow();
+        form->ModeNK = u"AL"_s;
+        form->sgNK->setColCount(9);
+        form->sgNK->setRowCount(3);
+        form->sgNK->setRows(
+            1, {u"1"_s, u"04600000000017"_s, u"Ноутбук"_s, {}, {}, u"Опубликована"_s, u"515001"_s});
+        form->sgNK->setRows(
+            2, {u"2"_s, u"04600000000024"_s, u"Набор"_s, {}, {}, u"Опубликована"_s, u"515002"_s});
+        form->sbRekClick();
+        QCOMPARE(http->last().param(u"gtins"_s), u"04600000000017;04600000000024"_s);
+        QCOMPARE(form->ModeNK, u"TK"_s);
+        QCOMPARE(form->sgNK->Rows(0).mid(0, 34), form->profile().layouts.value(u"TK"_s).titles);
+        QStringList want(34);
+        const QList<QPair<int, QString>> cells{{0, u"8471"_s},
+                                               {1, u"Ноутбук Вектор V14"_s},
+                                               {2, u"Вектор"_s},
+                                               {3, u"НОУТБУК"_s},
+                                               {4, u"СЕРЕБРЯНЫЙ"_s},
+                                               {5, u"V14"_s},
+                                               {6, u"Модель"_s},
+                                               {7, u"26.20.11.110"_s},
+                                               {10, u"8471300000"_s},
+                                               {11, u"Единица товара"_s},
+                                               {12, u"Ноутбуки"_s},
+                                               {13, u"CN"_s},
+                                               {14, u"04600000000017"_s},
+                                               {15, u"14"_s},
+                                               {16, u"512"_s},
+                                               {17, u"Гбайт"_s},
+                                               {18, u"16"_s},
+                                               {19, u"Гбайт"_s},
+                                               {20, u"Байкал"_s},
+                                               {21, u"BE-M1000"_s},
+                                               {24, u"Д-77"_s},
+                                               {25, u"05.03.2024"_s},
+                                               {28, u"ДА"_s},
+                                               {29, u"ООО Вектор"_s},
+                                               {32, u"515001"_s},
+                                               {33, u"Опубликована"_s}};
+        for (const auto& [col, text] : cells)
+            want[col] = text;
+        QCOMPARE(form->sgNK->Rows(1).mid(0, 34), want);
+        QCOMPARE(form->sgNK->Cells(11, 2), u"Набор ИМ"_s);
+        QVERIFY(!QFile::exists(home->file(u"Gtin_gadgets_"_s + kInn + u".txt"_s)));
     }
 };
 

@@ -1,27 +1,38 @@
 #include "CardFormHost.h"
+#include "catalogue/core/NkAttributeFetch.h"
 #include "catalogue/core/NkCardForm.h"
 #include "catalogue/core/NkViews.h"
+#include "catalogue/core/UpakForm.h"
 #include "catalogue/radio/NC_radio_frm.h"
 #include "catalogue/radio/RadioProfile.h"
 #include "common/Shoes.h"
+#include "platform/Cp1251.h"
 #include "platform/IniFile.h"
 #include "platform/StringGrid.h"
 #include "support/FakeCatalogue.h"
 #include "support/PromptFixture.h"
+#include "support/Python.h"
 #include "support/Screenshots.h"
 #include "support/TestMain.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
+#include <QFile>
 #include <QFrame>
 #include <QGroupBox>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QSpinBox>
 #include <QTabWidget>
+#include <QTimer>
 
 #include <nlohmann/json.hpp>
 
@@ -147,6 +158,77 @@ class TestRadioForm : public QObject, protected testsupport::PromptFixture
         g.setRows(0, form.profile().layouts.value(u"TK"_s).titles);
         for (int r = 0; r < rows.size(); ++r)
             g.setRows(r + 1, rows.at(r));
+    }
+
+    // A torch card of the catalogue: its packaging levels as "value/multiplier/level",
+    // its attributes as "id/value[/type[/gtin]]".
+    static json torchCard(const QStringList& levels, const QStringList& attrs,
+                          const json& flags = json::object())
+    {
+        json ids = json::array();
+        for (const QString& l : levels) {
+            const QStringList p = l.split(u'/');
+            ids.push_back({{"value", p[0].toStdString()},
+                           {"type", "gtin"},
+                           {"multiplier", p[1].toInt()},
+                           {"level", p[2].toStdString()}});
+        }
+        json goodAttrs = json::array();
+        for (const QString& a : attrs) {
+            const QStringList p = a.split(u'/');
+            json attr{{"attr_id", p[0].toInt()}, {"attr_value", p[1].toStdString()}};
+            if (p.size() > 2 && !p[2].isEmpty())
+                attr["attr_value_type"] = p[2].toStdString();
+            if (p.size() > 3)
+                attr["gtin"] = p[3].toStdString();
+            goodAttrs.push_back(attr);
+        }
+        json card{{"good_id", 777001},
+                  {"good_name", "Фонарь Луч"},
+                  {"good_status", "published"},
+                  {"identified_by", ids},
+                  {"categories", json::array({{{"cat_name", "27.40.21 Фонари"}}, {{"cat_name", "Фонари"}}})},
+                  {"good_attrs", goodAttrs}};
+        for (const auto& [key, value] : flags.items())
+            card[key] = value;
+        return card;
+    }
+    // Runs `act` on the packaging dialog that `open` shows and closes it; false when
+    // `open` showed none.
+    static bool inDialog(const std::function<void()>& open, const std::function<void(TUpakForm&)>& act)
+    {
+        bool shown = false;
+        QTimer watch;
+        watch.setInterval(0);
+        QObject::connect(&watch, &QTimer::timeout, [&] {
+            if (auto* dialog = qobject_cast<TUpakForm*>(QApplication::activeModalWidget())) {
+                watch.stop();
+                shown = true;
+                act(*dialog);
+                dialog->sbCloseFormClick();
+            }
+        });
+        watch.start();
+        open();
+        return shown;
+    }
+
+    // The rows of the first sheet of a workbook as an independent reader sees them.
+    static QList<QStringList> sheetRows(const QString& file)
+    {
+        QString error;
+        const QJsonDocument doc = testsupport::runPythonJson(u"xlsx/read_workbook.py"_s, {file}, &error);
+        if (!error.isEmpty())
+            qWarning("%s", qPrintable(error));
+        QList<QStringList> out;
+        for (const QJsonValue& row :
+             doc.object()[u"sheets"_s].toArray().first().toObject()[u"rows"_s].toArray()) {
+            QStringList cells;
+            for (const QJsonValue& v : row.toArray())
+                cells << v.toString();
+            out << cells;
+        }
+        return out;
     }
 
 private slots:
@@ -1356,6 +1438,610 @@ private slots:
         QCOMPARE(form->SaveModerationOne(1),
                  u"Карточка товара успешно создана и отправлена на модерацию. Присвоен feed_id feed-1"_s);
         QCOMPARE(QString::fromUtf8(catalogue->feeds().first()), feed);
+    }
+
+    // ---- one card from the catalogue, its packaging levels
+
+    // A card read from the catalogue fills the editors: its kind by its flags, the
+    // group, category, code and OKPD2 entries of the vocabulary, the variable
+    // characteristic, the documents; its levels the packaging table.
+    void cardReadBack()
+    {
+        catalogue->store().add(
+            torchCard({u"04600000000017/1/trade-unit"_s, u"04600000000055/6/inner-pack"_s},
+                      {u"13933/8513100000"_s, u"3961/27.40.21.110"_s, u"2504/Север"_s, u"12/ФОНАРЬ"_s,
+                       u"13914/T8/Модель"_s, u"24003/КОЛИЧЕСТВО"_s, u"24005/10/шт"_s, u"2630/РОССИЯ"_s,
+                       u"23557/Д-77:::2024-03-05"_s, u"23811/ДА"_s, u"23819/ФНН-1"_s,
+                       u"4424/Блок/"_s + u"/04600000000055"_s}));
+        auto form = makeForm();
+        form->FormActivate();
+        form->FormShow();
+        QVERIFY(form->GetOneTovarGS1(u"04600000000017"_s, 1));
+        QCOMPARE(http->last().path, u"/v3/feed-product"_s);
+        QCOMPARE(form->cbTovarGtin->currentText(), u"Единица товара"_s);
+        QCOMPARE(form->edGoodId->text(), u"777001"_s);
+        QCOMPARE(form->mmNK->toPlainText(), u"Фонарь Луч"_s);
+        QVERIFY(form->ckbMy->isChecked());
+        QVERIFY(form->cbTnved_G->currentText().startsWith(u"8513"_s));
+        QCOMPARE(form->cbKategoriya->currentText(), u"Фонари"_s);
+        QCOMPARE(form->edTNVED->currentText(), u"8513100000: Фонари"_s);
+        QCOMPARE(form->acOKPD->currentText(), u"27.40.21.110 Фонари"_s);
+        QCOMPARE(form->ACcbBrand->currentText(), u"Север"_s);
+        QCOMPARE(form->ACcbVid->currentText(), u"ФОНАРЬ"_s);
+        QCOMPARE(form->cbArtikul->currentText(), u"Модель"_s);
+        QCOMPARE(form->edArtikul->text(), u"T8"_s);
+        QCOMPARE(form->edFNN->text(), u"ФНН-1"_s);
+        QCOMPARE(form->cbVidPX->currentText(), u"КОЛИЧЕСТВО"_s);
+        QCOMPARE(form->edMaxPX->text(), u"10"_s);
+        QCOMPARE(form->cbMaxPX->currentText(), u"шт"_s);
+        QCOMPARE(form->ACcbCountry->currentText(), u"643: РОССИЯ (RU|RUS)"_s);
+        QCOMPARE(form->edDS->text(), u"Д-77"_s);
+        QCOMPARE(form->tDS->date(), QDate(2024, 3, 5));
+        QVERIFY(form->cbAutoRD->isChecked());
+        QCOMPARE(form->acGtinBox->currentText(), u"04600000000017"_s);
+        QVERIFY(!form->acGtinBox->isEnabled());
+        QVERIFY(!form->pUpac->isHidden());
+        QCOMPARE(form->sgUpak->Rows(0).mid(0, 5),
+                 (QStringList{u"ГТИН"_s, u"Кол-во"_s, u"Тип"_s, u"Наименование упаковки"_s,
+                              u"ГТИН в упаковке"_s}));
+        QCOMPARE(form->sgUpak->Rows(1),
+                 (QStringList{u"04600000000017"_s, u"1"_s, u"Потребительская"_s, u"Фонарь Луч"_s, {}, {}}));
+        QCOMPARE(form->sgUpak->Rows(2),
+                 (QStringList{u"04600000000055"_s, u"6"_s, u"Групповая"_s, u"Блок"_s, {}, {}}));
+        // The card goes back to the catalogue as an edit of itself.
+        QVERIFY(form->SaveModerationOne(0).startsWith(u"Черновик карточки товара создан успешно"_s));
+        QVERIFY(QString::fromUtf8(catalogue->feeds().last())
+                    .startsWith(u"[{\"good_id\":777001,\"moderation\":0,"_s));
+        form->ClearKartNK();
+        QVERIFY(form->pUpac->isHidden());
+        delete UpakForm;
+        UpakForm = nullptr;
+    }
+
+    // The kind of a card read follows its flags: industrial-marking cards and sets by
+    // "is_sim", a technical card chooses none.
+    void cardReadBackKinds_data()
+    {
+        QTest::addColumn<QString>("flags");
+        QTest::addColumn<QString>("kind");
+        QTest::newRow("unit") << u"{}"_s << u"Единица товара"_s;
+        QTest::newRow("industrial marking") << u"{\"is_sim\":1}"_s << u"Карточка ИМ"_s;
+        QTest::newRow("industrial-marking set") << u"{\"is_sim\":1,\"is_set\":1}"_s << u"Набор ИМ"_s;
+        QTest::newRow("set") << u"{\"is_set\":1}"_s << u"Набор"_s;
+        QTest::newRow("technical card") << u"{\"is_tech_gtin\":1}"_s << QString();
+    }
+    void cardReadBackKinds()
+    {
+        QFETCH(QString, flags);
+        QFETCH(QString, kind);
+        catalogue->store().add(torchCard({u"04600000000017/1/trade-unit"_s}, {u"13933/8513100000"_s},
+                                         json::parse(flags.toStdString())));
+        auto form = makeForm();
+        form->FormShow();
+        QVERIFY(form->GetOneTovarGS1(u"04600000000017"_s, 2));
+        QCOMPARE(form->cbTovarGtin->currentText(), kind);
+        QCOMPARE(form->edGoodId->text(), u"777001"_s);
+    }
+
+    // The search fills the editor from any card of a 13- or 14-character GTIN, after
+    // clearing it; another length is refused and asks nothing.
+    void foreignGtinSearch()
+    {
+        catalogue->store().add(
+            torchCard({u"04600000000017/1/trade-unit"_s}, {u"13933/8513100000"_s, u"12/ФОНАРЬ"_s}), false);
+        auto form = cardForm();
+        form->acGtinBox->setEditText(u"460000000001"_s);
+        form->sbSearchGTINClick();
+        QCOMPARE(prompt->lastText(), u"Введите ГТИН или EAN-13 для заполнения реквизитов"_s);
+        QVERIFY(http->requests().isEmpty());
+        QCOMPARE(form->edArtikul->text(), u"T8"_s); // nothing cleared
+        form->acGtinBox->setEditText(u"04600000000017"_s);
+        form->sbSearchGTINClick();
+        QCOMPARE(http->last().path, u"/v3/product"_s);
+        QCOMPARE(http->last().param(u"gtin"_s), u"04600000000017"_s);
+        QCOMPARE(form->edArtikul->text(), QString());
+        QCOMPARE(form->mmNK->toPlainText(), u"Фонарь Луч"_s);
+        QCOMPARE(form->ACcbVid->currentText(), u"ФОНАРЬ"_s);
+    }
+
+    // A card of another producer refused for a while: the wait the catalogue names.
+    void cardLookupRateLimited()
+    {
+        catalogue->store().add(torchCard({u"04600000000017/1/trade-unit"_s}, {}), false);
+        catalogue->limitRate(1, u"30"_s);
+        auto form = makeForm();
+        prompt->expectAnswer(platform::ModalResult::Cancel);
+        QVERIFY(!form->GetOneTovarGS1(u"04600000000017"_s, 2));
+        QCOMPARE(
+            prompt->texts(),
+            QStringList{u"Информация по GTIN, не принадлежащих производителю, ограничена со стороны GS1\r\n"
+                        u"Следующую карточку получится создать через 30 сек."_s});
+        // An unknown GTIN: told as not found, and no analogue card follows.
+        QVERIFY(!form->NewTechKart(u"04699999999999"_s));
+        QCOMPARE(prompt->texts().last(),
+                 u"GTIN 04699999999999 не найден в системе. Попробуйте повторить запрос позже"_s);
+    }
+
+    // A new card modelled on any catalogue card is an industrial-marking card of its
+    // own: no GTIN, no card id of the model.
+    void analogueCard()
+    {
+        catalogue->store().add(
+            torchCard({u"04600000000017/1/trade-unit"_s}, {u"13933/8513100000"_s, u"12/ФОНАРЬ"_s}), false);
+        auto form = makeForm();
+        form->FormShow();
+        QVERIFY(form->NewTechKart(u"04600000000017"_s));
+        QCOMPARE(http->last().path, u"/v3/product"_s);
+        QCOMPARE(form->cbTovarGtin->currentText(), u"Карточка ИМ"_s);
+        QVERIFY(form->acGtinBox->currentText().isEmpty());
+        QVERIFY(!form->acGtinBox->isEnabled());
+        QVERIFY(form->edGoodId->text().isEmpty());
+        QCOMPARE(form->gbKart->title(), u"Техническая карточка (новая)"_s);
+        QCOMPARE(form->ACcbVid->currentText(), u"ФОНАРЬ"_s);
+    }
+
+    // A transport box added to a card that already has a group pack: the feed carries
+    // the trade unit and the new level alone, with its name and contents.
+    void packagingLevelSent()
+    {
+        catalogue->store().add(torchCard({u"04600000000017/1/trade-unit"_s, u"04600000000055/6/inner-pack"_s},
+                                         {u"13933/8513100000"_s}));
+        catalogue->setFeedStatus(u"feed-1"_s, {{"status", "Received"}});
+        auto form = makeForm();
+        form->FormShow();
+        QVERIFY(form->GetOneTovarGS1(u"04600000000017"_s, 1));
+        QVERIFY(form->sbUpakModeration->isHidden());
+        // The trade unit row opens no dialog.
+        form->sgUpak->setRow(1);
+        QVERIFY(!inDialog([&] { form->sgUpakDblClick(); }, [](TUpakForm&) {}));
+        QVERIFY(inDialog([&] { form->sbAddUpacClick(); },
+                         [&](TUpakForm& d) {
+                             d.cbLevel->setCurrentIndex(1);
+                             d.cbLevelSelect();
+                             d.cbGtinUpak->setCurrentIndex(d.cbGtinUpak->findText(u"04600000000055"_s));
+                             d.sbGenerate->click();
+                             QTest::keyClicks(d.edKolUpak, u"4"_s);
+                             d.mmName->setPlainText(u"Короб \"малый\""_s);
+                             d.sbAddTab->click();
+                         }));
+        QCOMPARE(form->sgUpak->Rows(3), (QStringList{u"14600000000050"_s, u"4"_s, u"Транспортная"_s,
+                                                     u"Короб \"малый\""_s, u"04600000000055"_s, u"Новая"_s}));
+        QVERIFY(!form->sbUpakModeration->isHidden());
+        form->sbUpakModerationClick();
+        QCOMPARE(
+            QString::fromUtf8(catalogue->feeds().last()),
+            u"[{\"good_id\":777001,\"moderation\":1,\"identified_by\":["
+            u"{\"value\":\"04600000000017\",\"type\":\"gtin\",\"multiplier\":1,\"level\":\"trade-unit\"},"
+            u"{\"value\":\"14600000000050\",\"type\":\"gtin\",\"multiplier\":4,\"level\":\"box\"}],"
+            u"\"good_attrs\":["
+            u"{\"attr_id\":4424,\"attr_value\":\"Короб \\\"малый\\\"\",\"gtin\":\"14600000000050\"},"
+            u"{\"attr_id\":13763,\"attr_value_type\":\"gtin\",\"attr_value\":\"04600000000055\","
+            u"\"gtin\":\"14600000000050\"}]}]"_s);
+        QCOMPARE(
+            prompt->texts(),
+            (QStringList{u"Упаковки успешно созданы и отправлены на модерацию. Присвоен feed_id feed-1"_s,
+                         u"Статус фида: На модерации"_s}));
+        QVERIFY(pauses.contains(5000));
+        form->PageControl1->setTabVisible(form->PageControl1->indexOf(form->tsDop), true);
+        form->PageControl1->setCurrentWidget(form->tsDop);
+        form->resize(1280, 900);
+        testsupport::screenshot(form.get(), u"radio_packaging.png"_s);
+        // A level read from the catalogue cannot be taken out; the added one can.
+        form->sgUpak->setRow(2);
+        form->sbDelUpakClick();
+        QCOMPARE(form->sgUpak->RowCount(), 4);
+        form->sgUpak->setRow(3);
+        form->sgUpakClick();
+        form->sbDelUpakClick();
+        QCOMPARE(form->sgUpak->RowCount(), 3);
+        QVERIFY(form->sbUpakModeration->isHidden());
+        delete UpakForm;
+        UpakForm = nullptr;
+    }
+
+    // The participant's free GTINs go into the empty GTIN cells of the unit rows, or of
+    // the set rows, in table order, never twice and never one the table holds.
+    void freeGtinsFillTheTable()
+    {
+        catalogue->setFree({u"4600000000101"_s, u"4600000000118"_s, u"4600000000125"_s});
+        auto form = makeForm();
+        form->FormShow();
+        table(*form, {with(baseRow(), {{14, u"4600000000118"_s}}), with(baseRow(), {{14, {}}}),
+                      with(baseRow(), {{11, u"Карточка ИМ"_s}, {14, {}}}), with(baseRow(), {{14, {}}}),
+                      with(baseRow(), {{14, {}}})});
+        form->sbMyGtinClick();
+        QCOMPARE(http->last().path, u"/v3/generate-gtins"_s);
+        QStringList gtins;
+        for (int r = 1; r < form->sgNK->RowCount(); ++r)
+            gtins << form->sgNK->Cells(14, r);
+        QCOMPARE(gtins, (QStringList{u"4600000000118"_s, u"4600000000101"_s, QString(), u"4600000000125"_s,
+                                     QString()}));
+
+        // The set table: the rows with a set name and no set GTIN.
+        form->ModeNK = u"NABOR"_s;
+        form->sgNK->setColCount(7);
+        form->sgNK->setRowCount(4);
+        form->sgNK->setRows(
+            1, {QString(), u"Набор 1"_s, u"Север"_s, u"9405110001"_s, QString(), u"4600000000017"_s, u"1"_s});
+        form->sgNK->setRows(
+            2, {QString(), QString(), QString(), QString(), QString(), u"4600000000024"_s, u"2"_s});
+        form->sgNK->setRows(
+            3, {QString(), u"Набор 2"_s, u"Север"_s, u"9405110001"_s, QString(), u"4600000000017"_s, u"1"_s});
+        form->sbMyGtinClick();
+        QCOMPARE(form->sgNK->Cells(0, 1), u"4600000000101"_s);
+        QCOMPARE(form->sgNK->Cells(0, 2), QString());
+        QCOMPARE(form->sgNK->Cells(0, 3), u"4600000000118"_s);
+        // An industrial-marking set has no GTIN to ask for.
+        const int asked = int(http->requests().size());
+        form->cbTovarGtin->setCurrentIndex(form->cbTovarGtin->findText(u"Набор ИМ"_s));
+        form->cbTovarGtinSelect();
+        form->sbMyGtinClick();
+        QCOMPARE(int(http->requests().size()), asked);
+        QVERIFY(!form->acGtinBox->isEnabled());
+    }
+
+    // ---- the attribute view and the GTIN list file
+
+    // The listed cards become the working table, each row by its card id; every view
+    // appends the cards to the participant's GTIN list file under one header.
+    void attributeViewAndGtinList()
+    {
+        json own =
+            torchCard({u"04600000000017/1/trade-unit"_s},
+                      {u"13933/8513100000"_s, u"3961/27.40.21.110"_s, u"12/НЕТ В СПРАВОЧНИКЕ"_s,
+                       u"23828/ФОНАРЬ-БРЕЛОК"_s, u"13914/T\"8\"/Модель"_s, u"23819/ФНН-1"_s, u"2463/РПП-2"_s,
+                       u"2630/кнр (китайская народная республика)"_s, u"24003/КОЛИЧЕСТВО"_s, u"24005/10/шт"_s,
+                       u"23557/Д-77:::2024-03-05"_s, u"23561/С-1"_s, u"23811/ДА"_s},
+                      {{"brand_name", "Север"}, {"is_kit", 1}, {"is_sim", 1}});
+        own["good_name"] = "Фонарь \"Луч\"";
+        catalogue->store().add(own);
+        json second = torchCard({u"04600000000024/1/trade-unit"_s}, {u"13933/9405110001"_s}, {{"is_sim", 1}});
+        second["good_id"] = 777002;
+        catalogue->store().add(second);
+        auto form = makeForm();
+        form->FormShow();
+        const auto list = [&] {
+            form->ModeNK = u"AL"_s;
+            form->sgNK->setColCount(9);
+            form->sgNK->setRowCount(3);
+            form->sgNK->setRows(0, form->profile().layouts.value(u"AL"_s).titles);
+            form->sgNK->setRows(
+                1, {u"1"_s, u"04600000000024"_s, u"Лампа"_s, {}, {}, u"Опубликована"_s, u"777002"_s});
+            form->sgNK->setRows(
+                2, {u"2"_s, u"04600000000017"_s, u"Фонарь"_s, {}, {}, u"Опубликована"_s, u"777001"_s});
+            form->sbRekClick();
+        };
+        list();
+        QCOMPARE(http->last().path, u"/v3/feed-product"_s);
+        QCOMPARE(http->last().param(u"gtins"_s), u"04600000000024;04600000000017"_s);
+        QCOMPARE(form->ModeNK, u"TK"_s);
+        QCOMPARE(form->sgNK->Cells(1, 0), u"Наименование товара"_s);
+        QStringList torch = form->sgNK->Rows(2);
+        QStringList want(32);
+        for (const auto& [col, text] : Cells{{0, u"8513"_s},
+                                             {1, u"Фонарь \"Луч\""_s},
+                                             {2, u"Север"_s},
+                                             {3, u"НЕТ В СПРАВОЧНИКЕ"_s},
+                                             {4, u"ФОНАРЬ-БРЕЛОК"_s},
+                                             {5, u"T\"8\""_s},
+                                             {6, u"Модель"_s},
+                                             {7, u"27.40.21.110"_s},
+                                             {8, u"ФНН-1"_s},
+                                             {9, u"РПП-2"_s},
+                                             {10, u"8513100000"_s},
+                                             {11, u"Комплект"_s},
+                                             {12, u"Фонари"_s},
+                                             {13, u"CN"_s},
+                                             {14, u"04600000000017"_s},
+                                             {15, u"КОЛИЧЕСТВО"_s},
+                                             {18, u"10"_s},
+                                             {19, u"шт"_s},
+                                             {22, u"Д-77"_s},
+                                             {23, u"05.03.2024"_s},
+                                             {26, u"ДА"_s},
+                                             {30, u"777001"_s},
+                                             {31, u"Опубликована"_s}})
+            want[col] = text;
+        QCOMPARE(torch.mid(0, 32), want);
+        QCOMPARE(form->sgNK->Cells(11, 1), u"Карточка ИМ"_s);
+        QCOMPARE(form->sgNK->Cells(0, 1), u"9405"_s);
+        QVERIFY(form->pUpac->isHidden());
+
+        const QString header =
+            u"№;GTIN;\"Наименование товара\";\"Товарный знак\";\"Вид товара\";Артикул/Модель;\"№ ФНН\";\"№ "
+            u"РПП\";"
+            u"\"Переменная характеристика\";Номинал;\"ТН ВЭД\";ОКПД2;Страна;Country;\"ИНН произв.\";Статус;"
+            u"\"Тип карточки\";;;;;;;;;;;;;;"_s;
+        const QString lamp =
+            u"0;04600000000024;\"Фонарь Луч\";\"\";\"\";\" \";\"\";\"\";\"\";\"\";9405110001;;\"\";;"_s +
+            kInn + u";\"Опубликована\";\"Карточка ИМ\";"_s;
+        const QString torchLine =
+            u"0;04600000000017;\"Фонарь &quot;Луч&quot;\";\"Север\";\"ФОНАРЬ-БРЕЛОК\";\"Модель "
+            u"T&quot;8&quot;\";"
+            u"\"ФНН-1\";\"РПП-2\";\"КОЛИЧЕСТВО\";\"10\";8513100000;27.40.21.110;\"156: КИТАЙ (CN|CHN)\";CN;"_s +
+            kInn + u";\"Опубликована\";\"Комплект\";"_s;
+        const auto file = [&] {
+            QFile f(home->file(u"Gtin_radio_"_s + kInn + u".txt"_s));
+            return f.open(QIODevice::ReadOnly) ? platform::fromCp1251(f.readAll()) : QString();
+        };
+        QCOMPARE(file(), header + u"\r\n"_s + lamp + u"\r\n"_s + torchLine + u"\r\n"_s);
+        // A second view adds the cards again.
+        list();
+        QCOMPARE(file(), header + u"\r\n"_s + lamp + u"\r\n"_s + torchLine + u"\r\n"_s + lamp + u"\r\n"_s +
+                             torchLine + u"\r\n"_s);
+    }
+
+    // ---- the main window's attribute fetch
+
+    // A GTIN of 14 digits and a marking code of the same good ask once for its 13
+    // digits, an SSCC asks nothing; a portion refused as own and as any card asks
+    // whether to go on, the second pass asks for each GTIN left alone and stops at
+    // the one refused again. The code grid gets
+    // the card's columns behind its own, titled with their print tags.
+    void mainGridFill()
+    {
+        const auto attr = [](int id, const char* name, const char* value, const char* type = nullptr) {
+            json a{{"attr_id", id}, {"attr_name", name}, {"attr_value", value}};
+            if (type)
+                a["attr_value_type"] = type;
+            return a;
+        };
+        json card = torchCard({u"04600000000017/1/trade-unit"_s}, {});
+        card["good_attrs"] =
+            json::array({attr(12, "Вид товара", "ФОНАРЬ"), attr(13914, "Модель/артикул", "T8", "Модель"),
+                         attr(23557, "Декларация", "Д-77:::2024-03-05"),
+                         attr(24999, "Количество единиц употребления в потребительской упаковке", "6")});
+        catalogue->store().add(card);
+        json lamp = torchCard({u"04600000000031/1/trade-unit"_s}, {});
+        lamp["good_id"] = 777003;
+        catalogue->store().add(lamp);
+        catalogue->failCardsOf(u"4600000000024"_s, 500);
+        platform::StringGrid sgKod, sgKodZ;
+        sgKod.setColCount(5);
+        sgKod.setRowCount(5);
+        sgKod.setRows(0, {u"1"_s, u"04600000000017"_s, u"12"_s});
+        sgKod.setRows(1, {u"2"_s, u"010460000000001721abcdefghijklm"_s});
+        sgKod.setRows(2, {u"3"_s, u"146000000000501234"_s});
+        sgKod.setRows(3, {u"4"_s, u"010460000000002421abcdefghijklm"_s});
+        sgKod.setRows(4, {u"5"_s, u"010460000000003121abcdefghijklm"_s});
+        sgKodZ.setColCount(5);
+        sgKodZ.setRowCount(1);
+        QProgressBar progress;
+        NkAttributeFetch::Target t;
+        t.sgKod = &sgKod;
+        t.sgKodZ = &sgKodZ;
+        t.progress = &progress;
+        t.portion = 2;
+        t.token = u"operator-token"_s;
+        prompt->expectAnswer(platform::ModalResult::Yes);
+        NkAttributeFetch::GetAllRekvizitGS(RadioProfile::shared(), t);
+        QStringList asked;
+        for (const testsupport::RecordedRequest& r : http->requests())
+            asked << r.path + u' ' + r.param(u"gtins"_s);
+        asked.removeDuplicates();
+        QCOMPARE(asked, (QStringList{u"/v3/feed-product 4600000000017;4600000000024"_s,
+                                     u"/v3/product 4600000000017;4600000000024"_s,
+                                     u"/v3/feed-product 4600000000031"_s, u"/v3/feed-product 4600000000017"_s,
+                                     u"/v3/feed-product 4600000000024"_s, u"/v3/product 4600000000024"_s}));
+        const QStringList texts = prompt->texts();
+        QCOMPARE(texts.size(), 3);
+        QVERIFY(texts.at(0).startsWith(u"ОШИБКА (500)!\r\n"_s));
+        QVERIFY(texts.at(0).endsWith(u"\r\nПродолжить заполнение?"_s));
+        QVERIFY(texts.at(1).startsWith(u"ОШИБКА (500)!\r\n"_s));
+        QVERIFY(!texts.at(1).contains(u"Продолжить"_s));
+        QCOMPARE(texts.at(2), u"Не удалось получить данные для всех кодов. Всего 2 шт\r\n"
+                              u"Проверьте данные в таблице, если печатаете этикетки"_s);
+        QCOMPARE(sgKod.ColCount(), 100);
+        QCOMPARE(
+            sgKodZ.Rows(0).mid(0, 8),
+            (QStringList{u"Количество"_s, u"GTIN"_s, u"Наименование товара"_s, u"ИНН Владельца"_s,
+                         u"Фильтр"_s, u"Наименование [Pr3]"_s, u"Брэнд [Pr4]"_s, u"Вид товара [Pr5]"_s}));
+        QCOMPARE(sgKodZ.Cells(9, 0), u"Модель/артикул [Pr7]"_s);
+        QCOMPARE(sgKodZ.Cells(10, 0), u"Тип [Pr8]"_s);
+        QCOMPARE(sgKodZ.Cells(28, 0), u"Декларация [Pr26]"_s);
+        QCOMPARE(sgKodZ.Cells(29, 0), u"Дата ДС [Pr27]"_s);
+        QCOMPARE(sgKodZ.Cells(33, 0), u"В упаковке [Pr31]"_s);
+        QCOMPARE(sgKodZ.Cells(95, 0), u"Тип карточки"_s); // the card fields bear no tags
+        QCOMPARE(sgKodZ.Cells(96, 0), u"Статус в каталоге"_s);
+        // The marking code's row: the card behind the code.
+        QCOMPARE(sgKod.Cells(5, 1), u"Фонарь Луч"_s);
+        QCOMPARE(sgKod.Cells(7, 1), u"ФОНАРЬ"_s);
+        QCOMPARE(sgKod.Cells(10, 1), u"Модель"_s);
+        QCOMPARE(sgKod.Cells(28, 1), u"Д-77"_s);
+        QCOMPARE(sgKod.Cells(29, 1), u"05.03.2024"_s);
+        QCOMPARE(sgKod.Cells(33, 1), u"6"_s);
+        QCOMPARE(sgKod.Cells(95, 1), u"Единица товара"_s);
+        QCOMPARE(sgKod.Cells(98, 1), u"777001"_s);
+        QCOMPARE(sgKod.Cells(99, 1), u"Фонари"_s);
+        // The GTIN's row: its quantity, its name and the GTIN's first two digits.
+        QCOMPARE(sgKod.Rows(0).mid(0, 6), (QStringList{u"12"_s, u"04600000000017"_s, u"Фонарь Луч"_s,
+                                                       QString(), u"46"_s, u"Фонарь Луч"_s}));
+        QVERIFY(sgKod.Cells(5, 2).isEmpty());
+        QVERIFY(sgKod.Cells(5, 3).isEmpty());
+        QCOMPARE(sgKod.Cells(98, 4), u"777003"_s);
+    }
+
+    // ---- workbooks
+
+    // The working table saved and read by an independent reader, then opened back: a
+    // sheet wider than the table gives its first 32 columns, a date the reader gives
+    // with its time of day becomes dd.mm.yyyy, a row blank in its first columns goes.
+    void cardWorkbookRoundTrip()
+    {
+        auto form = makeForm();
+        form->FormShow();
+        QStringList wide = with(baseRow(), {{23, u"2024-03-05 00:00:00"_s}, {25, u"05.03.2024"_s}});
+        while (wide.size() < 40)
+            wide << u"x"_s + QString::number(wide.size());
+        form->ModeNK = u"TK"_s;
+        form->sgNK->setColCount(40);
+        form->sgNK->setRowCount(3);
+        form->sgNK->setRows(0, form->profile().layouts.value(u"TK"_s).titles);
+        form->sgNK->setRows(1, wide);
+        const QString file = home->file(u"radio.xlsx"_s);
+        prompt->expectFile(file);
+        form->sbSaveXlsxClick();
+        const QList<QStringList> rows = sheetRows(file);
+        QVERIFY(rows.size() >= 2);
+        QCOMPARE(rows.at(0).mid(0, 32), form->profile().layouts.value(u"TK"_s).titles);
+        QCOMPARE(rows.at(1), wide);
+        form->ModeNK = u"AL"_s;
+        prompt->expectFile(file);
+        form->sbOpenXLSXClick();
+        QCOMPARE(form->ModeNK, u"TK"_s);
+        QCOMPARE(form->sgNK->ColCount(), 32);
+        QCOMPARE(form->sgNK->RowCount(), 2);
+        QCOMPARE(form->sgNK->Rows(1), with(wide, {{23, u"05.03.2024"_s}}).mid(0, 32));
+        QVERIFY(form->ckbMy->isChecked());
+        QCOMPARE(form->mmNK->toPlainText(), u"Фонарь \"Луч\""_s);
+
+        // The card list saves as the GTIN workbook for orders.
+        form->ModeNK = u"AL"_s;
+        form->sgNK->setColCount(9);
+        form->sgNK->setRowCount(2);
+        form->sgNK->setRows(0, form->profile().layouts.value(u"AL"_s).titles);
+        form->sgNK->setRows(1, {u"1"_s, u"4600000000017"_s, u"Фонарь"_s});
+        const QString gtins = home->file(u"gtins.xlsx"_s);
+        prompt->expectFile(gtins);
+        form->sbSaveXlsxClick();
+        QCOMPARE(sheetRows(gtins), (QList<QStringList>{{u"Кол-во"_s, u"GTIN"_s, u"Наименование"_s},
+                                                       {QString(), u"04600000000017"_s, u"Фонарь"_s}}));
+    }
+
+    // The set template written from the set editor, read by an independent reader and
+    // opened back as the set table: the set on its first row with its first member,
+    // the other members below, rows without a member dropped.
+    void setTemplateRoundTrip()
+    {
+        auto form = cardForm();
+        form->cbTovarGtin->setCurrentIndex(form->cbTovarGtin->findText(u"Набор"_s));
+        form->cbTovarGtinSelect();
+        form->acGtinBox->setEditText(u"4600000000024"_s);
+        form->edTNVED->setEditText(u"9405110001: Люстры"_s);
+        form->ACcbBrand->setEditText(u"Север"_s);
+        form->mmNK->setPlainText(u"Набор ламп"_s);
+        form->sgNabor->setRowCount(4);
+        const QStringList members{u"4600000000031"_s, u"4600000000048"_s, u"4600000000055"_s};
+        for (int i = 0; i < members.size(); ++i) {
+            form->sgNabor->setCells(0, i + 1, members.at(i));
+            form->sgNabor->setCells(1, i + 1, QString::number(i + 1));
+        }
+        const QString file = home->file(u"sets.xlsx"_s);
+        prompt->expectFile(file);
+        form->sbSaveTabNaborClick();
+        const QList<QStringList> rows = sheetRows(file);
+        QCOMPARE(rows.size(), 4);
+        QCOMPARE(rows.at(0), form->profile().layouts.value(u"NABOR"_s).titles);
+        QCOMPARE(rows.at(1), (QStringList{u"4600000000024"_s, u"Набор ламп"_s, u"Север"_s, u"9405110001"_s,
+                                          QString(), u"4600000000031"_s, u"1"_s}));
+        QCOMPARE(rows.at(3), (QStringList{{}, {}, {}, {}, {}, u"4600000000055"_s, u"3"_s}));
+        form->ModeNK = u"AL"_s;
+        prompt->expectFile(file);
+        form->sbOpenXLSXClick();
+        QCOMPARE(form->ModeNK, u"NABOR"_s);
+        QCOMPARE(form->sgNK->RowCount(), 4);
+        QCOMPARE(form->sgNK->Cells(5, 2), u"4600000000048"_s);
+        QCOMPARE(form->lbItog->text(), u"1"_s);
+        // The set table goes out as the set feed, its quantities summed.
+        catalogue->setFeedStatus(u"feed-1"_s, {{"status", "Received"}});
+        prompt->expectAnswer(platform::ModalResult::OK);
+        form->sbAllModerationClick();
+        QVERIFY(
+            QString::fromUtf8(catalogue->feeds().last())
+                .endsWith(
+                    u"{\"attr_id\":23768,\"attr_value\":28},{\"attr_id\":23821,\"attr_value\":\"6\"}]}]"_s));
+    }
+
+    // Without conformity requirements no permit goes with the codes; with them again
+    // the attachment is ticked.
+    void noPermitUnticksTheAttachment()
+    {
+        auto form = cardForm();
+        form->cbNotMandat->setChecked(true);
+        form->cbNoSert->setChecked(true);
+        form->cbNoSertClick();
+        QVERIFY(!form->cbAutoRD->isChecked());
+        QVERIFY(form->cbAutoRD->isHidden());
+        QVERIFY(!form->edOtkP->isHidden());
+        form->cbNoSert->setChecked(false);
+        form->cbNoSertClick();
+        QVERIFY(form->cbAutoRD->isChecked());
+        QVERIFY(!form->cbAutoRD->isHidden());
+    }
+
+    // ---- the set editor
+
+    // A listed card joins a set by the "04" rule of industrial marking; the same card
+    // twice is one member of quantity 2; a unit card takes no members.
+    void setMembersFollowTheKind_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("gtin");
+        QTest::addColumn<QString>("refusal"); // empty: added
+        QTest::newRow("marking set, marking card") << u"Набор ИМ"_s << u"04600000000017"_s << QString();
+        QTest::newRow("marking set, other card")
+            << u"Набор ИМ"_s << u"46000000000179"_s
+            << u"В карточку набора индустриальной маркировки можно добавлять только товары индустриальной "
+               u"маркировки\r\nГТИН таких карточек начинается на 04"_s;
+        QTest::newRow("set, marking card")
+            << u"Набор"_s << u"04600000000017"_s
+            << u"В наборы нельзя добавлять карточки индустриальной маркировки\r\nИзмените тип карточки на "
+               u"\"Набор ИМ\""_s;
+        QTest::newRow("set, other card") << u"Набор"_s << u"46000000000179"_s << QString();
+        QTest::newRow("unit card: nothing") << u"Единица товара"_s << u"04600000000017"_s << QString();
+    }
+    void setMembersFollowTheKind()
+    {
+        QFETCH(QString, kind);
+        QFETCH(QString, gtin);
+        QFETCH(QString, refusal);
+        auto form = cardForm();
+        form->cbTovarGtin->setCurrentIndex(form->cbTovarGtin->findText(kind));
+        form->cbTovarGtinSelect();
+        form->ModeNK = u"AL"_s;
+        form->sgNK->setColCount(9);
+        form->sgNK->setRowCount(2);
+        form->sgNK->setRows(1, {u"1"_s, gtin, u"Фонарь"_s});
+        form->sgNK->setRow(1);
+        form->sbClearNaborClick();
+        form->nAddNaborClick();
+        form->nAddNaborClick();
+        const bool added = refusal.isEmpty() && kind != u"Единица товара"_s;
+        QCOMPARE(form->sgNabor->Rows(1), (added ? QStringList{gtin, u"2"_s, u"Фонарь"_s} : QStringList(3)));
+        QCOMPARE(form->sgNabor->RowCount(), 2);
+        QCOMPARE(prompt->texts(), (refusal.isEmpty() ? QStringList() : QStringList{refusal, refusal}));
+    }
+
+    // ---- drafts of the card list to moderation
+
+    // Every draft of the list goes to moderation by its id: a refusal is shown and the
+    // run goes on, a failure is told after the ids that went through; a list without
+    // a draft that went through says so.
+    void draftsToModeration()
+    {
+        catalogue->store().add(torchCard({u"04600000000017/1/trade-unit"_s}, {}));
+        catalogue->refuseModeration(u"777002"_s, u"Карточка заполнена не полностью"_s);
+        auto form = makeForm();
+        form->FormShow();
+        form->ModeNK = u"AL"_s;
+        form->sgNK->setColCount(9);
+        form->sgNK->setRowCount(5);
+        form->sgNK->setRows(1, {u"1"_s, u"04600000000017"_s, {}, {}, {}, u"Черновик"_s, u"777001"_s});
+        form->sgNK->setRows(2, {u"2"_s, u"04600000000024"_s, {}, {}, {}, u"Опубликована"_s, u"777005"_s});
+        form->sgNK->setRows(3, {u"3"_s, u"04600000000031"_s, {}, {}, {}, u"Черновик"_s, u"777002"_s});
+        form->sgNK->setRows(4, {u"4"_s, u"04600000000048"_s, {}, {}, {}, u"Черновик"_s, u"777009"_s});
+        QCOMPARE(form->SaveModerationDraft(),
+                 u"Карточки товаров успешно отправлены на модерацию\r\n777001\r\n"
+                 u"Ошибка (404) "_s +
+                     form->HttpResultText(404) + u"\r\n"_s);
+        QCOMPARE(prompt->texts(), QStringList{u"Карточка заполнена не полностью"_s});
+        QStringList asked;
+        for (const testsupport::RecordedRequest& r : http->requests())
+            asked << r.param(u"good_id"_s);
+        QCOMPARE(asked, (QStringList{u"777001"_s, u"777002"_s, u"777009"_s}));
+        form->sgNK->setRowCount(3);
+        form->sgNK->setCells(5, 1, u"Опубликована"_s);
+        QCOMPARE(form->SaveModerationDraft(), u"Ни одна из карточек не отправлена на модерацию"_s);
     }
 };
 

@@ -38,6 +38,7 @@ bool ReadCards(const QString& answer, QList<Card>& cards)
         card.isKit = flag(c, "is_kit");
         card.isSet = flag(c, "is_set");
         card.isTech = flag(c, "is_tech_gtin");
+        card.isSim = flag(c, "is_sim");
         const json& ids = jt::member(c, "identified_by");
         if (ids.is_array() && !ids.empty())
             card.gtin = jt::text(ids.front(), "value");

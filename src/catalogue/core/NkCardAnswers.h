@@ -26,7 +26,7 @@ struct Level
 
 struct Card
 {
-    bool isKit = false, isSet = false, isTech = false;
+    bool isKit = false, isSet = false, isTech = false, isSim = false;
     QString gtin; // the first "identified_by" entry's value
     QString goodId;
     QString name;

@@ -880,7 +880,8 @@ bool TNkCardForm::NewTechKart(const QString& gtin)
     // The looked-up card's layout stays; the new card is a technical one of its own.
     {
         const QSignalBlocker quiet(cbTovarGtin);
-        cbTovarGtin->setCurrentIndex(cbTovarGtin->findText(u"Техническая карточка"_s));
+        cbTovarGtin->setCurrentIndex(cbTovarGtin->findText(
+            m_profile.maps.value(u"lookupKinds"_s).value(u"analog"_s, u"Техническая карточка"_s)));
     }
     acGtinBox->setEditText(QString());
     acGtinBox->setEnabled(false);

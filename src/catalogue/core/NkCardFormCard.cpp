@@ -532,7 +532,10 @@ void TNkCardForm::sbMyGtinClick()
 {
     edGoodId->clear();
     acGtinBox->setEnabled(true);
-    if (cbTovarGtin->currentText() == u"Техническая карточка"_s) {
+    // A kind that has no GTIN of its own (a technical card, an industrial-marking set)
+    // asks for none.
+    const NkProfile::CardKind* kind = m_profile.cardKind(cbTovarGtin->currentText());
+    if (cbTovarGtin->currentText() == u"Техническая карточка"_s || (kind && !kind->gtin)) {
         acGtinBox->setEditText(QString());
         acGtinBox->setEnabled(false);
         return;

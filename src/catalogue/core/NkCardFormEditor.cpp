@@ -256,6 +256,14 @@ void TNkCardForm::cbNoSertClick()
                        static_cast<QWidget*>(tSS)})
         w->setVisible(!none);
     edOtkP->setVisible(none);
+    // A group whose map "permitSwitch" names its "attach" box (the permit documents
+    // attached to the codes) has nothing to attach without them, and attaches them
+    // again once they are required.
+    const QString attachBox = m_profile.maps.value(u"permitSwitch"_s).value(u"attach"_s);
+    if (auto* attach = qobject_cast<QCheckBox*>(attachBox.isEmpty() ? nullptr : control(attachBox))) {
+        attach->setChecked(!none);
+        attach->setVisible(!none);
+    }
     if (none)
         edOtkPSelect();
     else

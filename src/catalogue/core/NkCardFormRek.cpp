@@ -75,7 +75,11 @@ void TNkCardForm::sbRekClick()
     if (!failed.isEmpty())
         platform::prompt().showMessage(u"Не удалось получить реквизиты карточек с GTIN:\r\n"_s +
                                        failed.join(u"\r\n"_s));
-    SaveRekTxt();
+    // A group whose list file names no fields keeps no list of its cards.
+    if (!m_profile.rek.fields.isEmpty())
+        SaveRekTxt();
+    if (pUpac)
+        pUpac->hide();
     if (sgNK->RowCount() > 1) {
         sgNK->setRow(1);
         sgNKClick();

@@ -797,6 +797,13 @@ void TNkCardForm::kitLoadCard(const NkCardAnswers::Card& card)
         type = kSet;
     if (card.isTech)
         type = kTech;
+    // A group whose kinds tell the industrial-marking cards apart names them in its
+    // map "lookupKinds": "sim", "simSet" and "tech" (an empty kind: none chosen).
+    const QHash<QString, QString> kinds = m_profile.maps.value(u"lookupKinds"_s);
+    if (card.isSim && kinds.contains(card.isSet ? u"simSet"_s : u"sim"_s))
+        type = kinds.value(card.isSet ? u"simSet"_s : u"sim"_s);
+    if (card.isTech && kinds.contains(u"tech"_s))
+        type = kinds.value(u"tech"_s);
     cbTovarGtin->setCurrentIndex(cbTovarGtin->findText(type));
     cbTovarGtinSelect();
     LoadUpakLevels(card);
@@ -947,6 +954,17 @@ bool TNkCardForm::loadAttr(const NkProfile::AttrLoad& how, const NkCardAnswers::
         } else {
             items->setCurrentIndex(at >= 0 ? at : how.otherwise);
         }
+    } else if (how.how == "listEntry"_L1) {
+        // The box's entry that begins with the value, else the value as typed; read
+        // after the category, whose choice refilled the box.
+        if (!box) {
+            setTextOf(how.editor, value);
+            return true;
+        }
+        const int at = firstBeginning(box, value);
+        box->setCurrentIndex(at);
+        if (at < 0)
+            box->setEditText(value);
     } else if (how.how == "level"_L1) {
         // The packaging levels' own attributes, read with the levels.
     } else if (how.how == "tick"_L1) {

@@ -102,6 +102,19 @@ void ApplyCard(const NkProfile::Profile& p, const NkCardAnswers::Card& card, con
         type = u"Набор"_s;
     if (card.isTech)
         type = u"Техническая карточка"_s;
+    // A group whose map "rekKinds" names the industrial-marking cards ("sim",
+    // "simSet") tells them apart; the flags it does not name ("kit", "tech") leave the
+    // kind to the others, the ones it names come first in that order.
+    if (p.maps.contains(u"rekKinds"_s)) {
+        const QHash<QString, QString> words = p.maps.value(u"rekKinds"_s);
+        type = card.isSet ? u"Набор"_s : u"Единица товара"_s;
+        if (card.isSim)
+            type = words.value(card.isSet ? u"simSet"_s : u"sim"_s, type);
+        if (card.isTech && words.contains(u"tech"_s))
+            type = words.value(u"tech"_s);
+        if (card.isKit && words.contains(u"kit"_s))
+            type = words.value(u"kit"_s);
+    }
     put(row, f.colKind, rek.kindWords.value(type, type));
     // The category: the last name that is not a numeric code; an empty one is none.
     for (auto it = card.categories.crbegin(); it != card.categories.crend(); ++it)
@@ -181,6 +194,10 @@ QString ListLine(const NkProfile::Rek& rek, const QStringList& row, const QStrin
             v = quoted(esc(cell(row, col)));
         } else if (take == "quotedPair"_L1) {
             v = quoted(cell(row, col) + u' ' + cell(row, f.col2));
+        } else if (take == "quotedPairEsc"_L1) {
+            v = quoted(cell(row, col) + u' ' + esc(cell(row, f.col2)));
+        } else if (take == "quotedOwn"_L1) {
+            v = quoted(cell(row, cell(row, col) == f.ownWhen ? f.col2 : col));
         } else if (take == "countryEntry"_L1) {
             const QString key = u'(' + cell(row, col) + u'|';
             QString entry;

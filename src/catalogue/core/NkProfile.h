@@ -367,7 +367,8 @@ struct AttrLoad
     // that holds it anywhere), "listPrefix" (the first entry of the unit list `editor2`
     // beginning with the value, else the value), "typed" (the value, and the item of
     // `editor2` by the value's type among `items`), "valueItem" (the item by the value
-    // among `items`), "tick" (a check box ticked for "ДА")
+    // among `items`), "tick" (a check box ticked for "ДА"), "listEntry" (the box's first
+    // entry beginning with the value, else the value as typed)
     QString how = QStringLiteral("text");
     QString editor2;
     QStringList items;
@@ -465,11 +466,14 @@ struct RekField
     QString name;
     bool quotedName = false; // the header writes the name in double quotes
     // "zero", "gtin" (padded to 14 with "0"), "plain", "quoted", "quotedEsc" (double
-    // quotes as "&quot;"), "quotedPair" (`col` + " " + `col2`), "countryEntry" (the
+    // quotes as "&quot;"), "quotedPair" (`col` + " " + `col2`), "quotedPairEsc" (the
+    // same, the double quotes of `col2` as "&quot;"), "quotedOwn" (`col`, or `col2`
+    // when `col` reads `ownWhen`), "countryEntry" (the
     // country entry holding "(" + code + "|", quoted), "inn", "quotedInn"
     QString take = QStringLiteral("plain");
     int col = -1; // -1: empty
     int col2 = -1;
+    QString ownWhen;
     // The same for the heading `Rek::linenHeading`.
     QString linenTake;
     int linenCol = -1;

@@ -249,6 +249,7 @@ void readRek(const json& v, Profile& p)
                 r.take = text(f["take"], "take");
             r.col = optInt(f, "col", -1);
             r.col2 = optInt(f, "col2", -1);
+            optional(f, "ownWhen", r.ownWhen);
             if (has(f, "linenTake"))
                 r.linenTake = text(f["linenTake"], "linenTake");
             r.linenCol = optInt(f, "linenCol", -1);

@@ -63,6 +63,9 @@ TNC_radio_frm::TNC_radio_frm(QWidget* parent) : TNkCardForm(RadioProfile::make()
     cbAutoRD = platform::controls::check(tsDop, "cbAutoRD",
                                          u"Автоприкрепление сведений по РД к кодам идентификации"_s);
     cbAutoRD->setChecked(true);
+    sbSearchGTIN =
+        platform::controls::button(TabSheet1, "sbSearchGTIN", u"Заполнить реквизиты по ГТИН из каталога"_s);
+    sbSearchGTIN->setToolTip(u"Заполнить реквизиты по ГТИН или EAN-13 из Национального каталога"_s);
     finishBuild();
     ckbMy->setText(u"Самостоятельное указание наименования"_s);
     mmNK->setEnabled(false);
@@ -87,7 +90,9 @@ TNC_radio_frm::TNC_radio_frm(QWidget* parent) : TNkCardForm(RadioProfile::make()
             run.ok = false;
     });
     onStep(Step::LoadRow, At::After, [this](StepRun& run) { loadOwnColumns(run.row); });
+    onStep(Step::LoadCard, At::After, [this](StepRun& run) { loadOwnAttrs(*run.card); });
     onStep(Step::CardKind, At::After, [this](StepRun&) {
+        sbSearchGTIN->setVisible(!acGtinBox->isHidden());
         // A set's name is typed and it takes no further attributes.
         if (!setKind())
             return;
@@ -104,6 +109,7 @@ TNC_radio_frm::TNC_radio_frm(QWidget* parent) : TNkCardForm(RadioProfile::make()
             b->setCurrentIndex(-1);
     });
 
+    connect(sbSearchGTIN, &QPushButton::clicked, this, guarded([this] { sbSearchGTINClick(); }));
     connect(cbVidPX, &QComboBox::activated, this, guarded([this](int) { cbVidPXSelect(); }));
     connect(ckbMy, &QCheckBox::toggled, this, guarded([this](bool) { ckbMyClick(); }));
 }
@@ -141,6 +147,19 @@ void TNC_radio_frm::checkOkpd(StepRun& run)
         acOKPD->setFocus();
         run.ok = false;
     }
+}
+
+void TNC_radio_frm::sbSearchGTINClick()
+{
+    const int length = int(acGtinBox->currentText().size());
+    if (length != 13 && length != 14) {
+        platform::prompt().showMessage(u"Введите ГТИН или EAN-13 для заполнения реквизитов"_s);
+        acGtinBox->setFocus();
+        return;
+    }
+    const QString gtin = acGtinBox->currentText().trimmed();
+    ClearKartNK();
+    GetOneTovarGS1(gtin, 2);
 }
 
 void TNC_radio_frm::cbVidPXSelect()
@@ -264,4 +283,23 @@ void TNC_radio_frm::loadOwnColumns(int row)
     if (!cell(kMaxUnit).isEmpty())
         cbMaxPX->setCurrentIndex(cbMaxPX->findText(cell(kMaxUnit)));
     cbAutoRD->setChecked(cell(kAttach).toUpper() == u"ДА"_s);
+}
+
+void TNC_radio_frm::loadOwnAttrs(const NkCardAnswers::Card& card)
+{
+    for (const NkCardAnswers::Attr& a : card.attrs) {
+        if (a.id == "24003"_L1) {
+            int at = -1;
+            for (int i = 0; i < cbVidPX->count() && at < 0; ++i)
+                if (cbVidPX->itemText(i).startsWith(a.value))
+                    at = i;
+            cbVidPX->setCurrentIndex(at);
+            cbVidPXSelect();
+        } else if (a.id == "24004"_L1 || a.id == "24005"_L1) {
+            const bool min = a.id == "24004"_L1;
+            (min ? edMinPX : edMaxPX)->setText(a.value);
+            QComboBox* unit = min ? cbMinPX : cbMaxPX;
+            unit->setCurrentIndex(unit->findText(a.type));
+        }
+    }
 }

@@ -4,6 +4,7 @@
 class QGroupBox;
 class QLineEdit;
 class QCheckBox;
+class QPushButton;
 
 // The card form of radio electronics ("РАДИОЭЛЕКТРОННАЯ ПРОДУКЦИЯ": lamps, luminaires,
 // switches, cables, converters): the kit with the group's profile, the group's own
@@ -36,6 +37,9 @@ public:
     // Whether an OKPD2 entry has the code's form XX.XX.XX.XXX: a point as its 3rd, 6th
     // and 9th character.
     static bool OkpdFormat(const QString& entry);
+    // Fills the editor from any catalogue card of the GTIN or EAN-13 in the GTIN box
+    // (13 or 14 characters); the editor is cleared before the lookup.
+    void sbSearchGTINClick();
 
 protected:
     void applyHeadingLayout(const NkProfile::Heading* heading) override;
@@ -54,6 +58,7 @@ protected:
     QLineEdit* edMaxPX = nullptr;
     QComboBox* cbMaxPX = nullptr;
     QCheckBox* cbAutoRD = nullptr;
+    QPushButton* sbSearchGTIN = nullptr;
 
     friend class TestRadioForm;
 
@@ -62,5 +67,8 @@ private:
     void checkOkpd(StepRun& run);
     void writeOwnColumns(int row);
     void loadOwnColumns(int row);
+    // What a card read from the catalogue gives the group's own editors: the TN VED
+    // code, the OKPD2 entry and the variable characteristic.
+    void loadOwnAttrs(const NkCardAnswers::Card& card);
 };
 extern TNC_radio_frm* NC_radio_frm;

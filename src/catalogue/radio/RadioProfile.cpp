@@ -15,7 +15,8 @@ NkProfile::Profile make()
     Q_UNUSED(registered);
     NkProfile::Profile profile;
     QString error;
-    if (!NkProfile::readFiles({u":/catalogue/radio/profile.json"_s, u":/catalogue/radio/vocabulary.json"_s},
+    if (!NkProfile::readFiles({u":/catalogue/radio/profile.json"_s, u":/catalogue/radio/vocabulary.json"_s,
+                               u":/catalogue/radio/fetch.json"_s},
                               profile, &error))
         qWarning("radio-electronics card profile: %s", qPrintable(error));
     return profile;
