@@ -181,6 +181,8 @@ QString ListLine(const NkProfile::Rek& rek, const QStringList& row, const QStrin
             v = quoted(esc(cell(row, col)));
         } else if (take == "quotedPair"_L1) {
             v = quoted(cell(row, col) + u' ' + cell(row, f.col2));
+        } else if (take == "quotedPairEsc"_L1) {
+            v = quoted(cell(row, col) + u' ' + esc(cell(row, f.col2)));
         } else if (take == "countryEntry"_L1) {
             const QString key = u'(' + cell(row, col) + u'|';
             QString entry;
