@@ -47,7 +47,9 @@ private slots:
             if (s.def && s.control != "cbBrand"_L1)
                 on << s.control;
         QCOMPARE(on, defaultSwitches());
-        QCOMPARE(ShoesProfile::shared().settings.section, u"group"_s);
+        // The dates and the key are the participant's, the switches the group's.
+        QCOMPARE(ShoesProfile::shared().settings.section, u"participant"_s);
+        QCOMPARE(ShoesProfile::shared().settings.switchSection, u"group"_s);
     }
 
     void composedName_data()

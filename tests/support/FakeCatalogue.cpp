@@ -153,9 +153,9 @@ FakeCatalogue::FakeCatalogue(FakeHttpService& http, std::shared_ptr<CardStore> s
     m_http.on(post, QStringLiteral("/v3/feed"), [this](const RecordedRequest& r) {
         // A bearer token xor the participant's apikey.
         const QString key = r.param(QStringLiteral("apikey"));
-        if (!key.isEmpty() && r.hasHeader("Authorization"))
-            return errors(400, "Укажите либо apikey, либо токен");
         std::lock_guard lock(m_mutex);
+        if (!key.isEmpty() && r.hasHeader("Authorization") && !m_keyWithBearer)
+            return errors(400, "Укажите либо apikey, либо токен");
         if (key.isEmpty() ? !bearer(r) : key != m_apikey)
             return errors(401, "Не авторизован");
         m_feeds << r.body;
@@ -199,8 +199,13 @@ FakeCatalogue::FakeCatalogue(FakeHttpService& http, std::shared_ptr<CardStore> s
         return errors(404, "Фид не найден");
     });
     const auto cards = [this](const RecordedRequest& r, bool ownOnly) {
-        if (!bearer(r))
-            return errors(401, "Не авторизован");
+        {
+            // The participant's apikey stands for the token.
+            const QString key = r.param(QStringLiteral("apikey"));
+            std::lock_guard lock(m_mutex);
+            if (key.isEmpty() ? !bearer(r) : key != m_apikey)
+                return errors(401, "Не авторизован");
+        }
         {
             std::lock_guard lock(m_mutex);
             for (const QString& gtin : askedGtins(r)) {
@@ -323,6 +328,12 @@ void FakeCatalogue::refuseModeration(const QString& goodId, const QString& error
 {
     std::lock_guard lock(m_mutex);
     m_moderationErrors.insert(goodId, error);
+}
+
+void FakeCatalogue::acceptKeyWithBearer(bool accepted)
+{
+    std::lock_guard lock(m_mutex);
+    m_keyWithBearer = accepted;
 }
 
 void FakeCatalogue::setApiKey(const QString& apikey)

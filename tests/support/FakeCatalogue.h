@@ -62,7 +62,7 @@ struct CardStore
 //        "Received" for a feed it took without one; 404 unknown
 //   GET  /v3/product?gtin= | ?gtins=a;b   {"result":[cards]} or "{}" when none is known
 //   GET  /v3/feed-product?gtin= | ?gtins= the same for own cards; 403 when one is another
-//        producer's card
+//        producer's card; the card requests take a bearer token or the participant's apikey
 //   GET  /goods/<gtin>                 the card's page on the catalogue site (404 unknown)
 //   GET  /img/<gtin>.png               the card's picture
 //   GET  /v4/product-list?limit&offset&from_date&to_date[&good_status][&apikey]  a page of
@@ -101,6 +101,8 @@ public:
     void refuseModeration(const QString& goodId, const QString& error);
     // The apikey the generation, the feed, the list and the documents accept.
     void setApiKey(const QString& apikey);
+    // The feed takes the apikey beside a bearer token (a group that sends both).
+    void acceptKeyWithBearer(bool accepted);
     // The feeds posted, as received.
     QList<QByteArray> feeds() const;
     // The status answer of a feed id: its "result" object.
@@ -172,6 +174,7 @@ private:
     QList<int> m_generateQuantities;
     QMap<QString, QString> m_moderationErrors;
     QString m_apikey;
+    bool m_keyWithBearer = false;
     QList<QByteArray> m_feeds;
     QStringList m_takenFeeds;
     QMap<QString, nlohmann::ordered_json> m_feedStatus;

@@ -157,6 +157,8 @@ bool holds(const NkProfile::FeedCondition& c, const Looked& l)
         return !c.values.contains(text);
     if (c.kind == "noPrefix"_L1)
         return !any([&](const QString& v) { return !v.isEmpty() && text.startsWith(v); });
+    if (c.kind == "length"_L1)
+        return any([&](const QString& v) { return text.size() == v.toInt(); });
     if (c.kind == "ticked"_L1)
         return l.ticked && l.ticked(c.editor);
     if (c.kind == "unticked"_L1)

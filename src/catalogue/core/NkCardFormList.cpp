@@ -147,6 +147,8 @@ void TNkCardForm::sbGetAllClick()
         pb1->setValue(2);
         pb1->show();
         for (int j = 1; j <= n; ++j) {
+            if (j == n && sw.lastPageRest)
+                q.limit = TotalNK % NkCardList::kPageSize;
             const NK_ALL::Answer page = NkCardList::RequestProductList(base, j * NkCardList::kPageSize, q);
             if (page.code == 200) {
                 int pageTotal = TotalNK;
@@ -286,6 +288,8 @@ void TNkCardForm::sbSignAllClick()
 
     const QString base = Hosts::NationalCatalogue();
     const QString token = host.token ? host.token() : QString();
+    // A group whose documents are asked with the operator's token alone never sends its key.
+    const QString documentsKey = m_profile.request(u"documents"_s).auth == "bearer"_L1 ? QString() : ApiKeyGS;
     int refused = 0;
     const auto stopBar = [&] {
         busy.reset();
@@ -304,6 +308,11 @@ void TNkCardForm::sbSignAllClick()
         QString message;
         if (a.code == 200) {
             message = signedMessage(a.text);
+            // A packet the catalogue answered with errors was not signed whole.
+            QString signedText, errorsText;
+            NkCardList::ReadSignAnswer(a.text, signedText, errorsText);
+            if (errorsText.trimmed().size() > 2)
+                ++refused;
         } else {
             message = u"Ошибка ("_s + QString::number(a.code) + u") "_s + HttpResultText(a.code);
             ++refused;
@@ -333,7 +342,7 @@ void TNkCardForm::sbSignAllClick()
         if (packet.size() < 10)
             continue;
         const NK_ALL::Answer docs =
-            NkCardList::RequestCardDocuments(base, packetBody(packet), ApiKeyGS, token);
+            NkCardList::RequestCardDocuments(base, packetBody(packet), documentsKey, token);
         packet.clear();
         if (docs.code != 200) {
             if (docs.code == 0) {
@@ -374,7 +383,7 @@ void TNkCardForm::sbSignAllClick()
     }
     if (!packet.isEmpty()) {
         const NK_ALL::Answer docs =
-            NkCardList::RequestCardDocuments(base, packetBody(packet), ApiKeyGS, token);
+            NkCardList::RequestCardDocuments(base, packetBody(packet), documentsKey, token);
         QByteArray array;
         if (docs.code != 200 || signPacket(docs.bytes, array) != NkCardList::Signed::Array) {
             MessageDlgCenter(u"Ошибка при подписании карточек"_s, platform::MsgType::Error,

@@ -738,12 +738,17 @@ bool TNkCardForm::GetOneTovarGS1(const QString& gtin, int source)
             (source == 1 ? u"/v3/feed-product?gtin="_s : u"/v3/product?gtin="_s) +
             QString::fromLatin1(QUrl::toPercentEncoding(gtin));
     r.auth = NK_ALL::Auth::Bearer;
+    // A group that names the lookup's authorisation may send its key instead.
+    if (m_profile.requests.contains(u"lookup"_s)) {
+        r.auth = NkCardKit::RequestAuth(m_profile.request(u"lookup"_s));
+        r.apikey = ApiKeyGS;
+    }
     r.token = host.token ? host.token() : QString();
     r.keepAliveTimeout = 120;
     r.log = NK_ALL::LogRecord::CardRequest;
     const NK_ALL::Answer a = NK_ALL::Send(r);
     if (a.code == 0) {
-        box(u"Не удалось получить карточку. Национальный каталог не доступен"_s);
+        box(m_profile.text(u"lookupNoAnswer"_s));
         return false;
     }
     const bool goesOn = a.code == 429 && m_profile.switches.retryWait == -2 &&
@@ -754,6 +759,9 @@ bool TNkCardForm::GetOneTovarGS1(const QString& gtin, int source)
         const auto retry = std::find_if(a.headers.cbegin(), a.headers.cend(), [](const QString& line) {
             return line.startsWith(u"retry-after:"_s, Qt::CaseInsensitive);
         });
+        // -3: a refusal without the header is passed over in silence.
+        if (retry == a.headers.cend() && m_profile.switches.retryWait == -3)
+            return false;
         if (retry == a.headers.cend() && m_profile.switches.retryWait < 0) {
             box(u"Ошибка (429). "_s + NkCardKit::HttpResultTextGS1(429));
             return false;
@@ -902,8 +910,10 @@ bool TNkCardForm::loadAttr(const NkProfile::AttrLoad& how, const NkCardAnswers::
         }
         setTextOf(how.editor, value.left(sep));
         QDate date = QDate::fromString(value.mid(sep + 3), u"yyyy-MM-dd"_s);
+        // A date that does not convert: the group's own (its first item), else 01.01.2020.
         if (!date.isValid())
-            date = QDate(2020, 1, 1);
+            date = how.items.isEmpty() ? QDate(2020, 1, 1)
+                                       : QDate::fromString(how.items.first(), u"dd.MM.yyyy"_s);
         if (auto* editor = qobject_cast<QDateEdit*>(control(how.editor2)))
             editor->setDate(date);
     } else if (how.how == "reason"_L1) {
@@ -916,6 +926,18 @@ bool TNkCardForm::loadAttr(const NkProfile::AttrLoad& how, const NkCardAnswers::
         if (second)
             second->setCurrentIndex(a.type == u"Модель"_s ? 0 : a.type == u"Артикул"_s ? 1 : 2);
         setTextOf(how.editor, value);
+    } else if (how.how == "countryName"_L1) {
+        // The name in capitals, as the country list writes it, under the list's own name
+        // where the catalogue words it otherwise; the first entry holding it, else as read.
+        QString name = value.trimmed().toUpper();
+        name = m_profile.rek.countryAliases.value(name, name);
+        setTextOf(how.editor, name);
+        if (!name.isEmpty())
+            for (const QString& entry : NkProfile::countries())
+                if (entry.contains(name)) {
+                    setTextOf(how.editor, entry);
+                    break;
+                }
     } else if (how.how == "countryText"_L1) {
         // The value first as it came, then the first country entry holding it anywhere.
         setTextOf(how.editor, value);

@@ -237,6 +237,7 @@ bool TNkCardForm::LoadTemplateXlsx()
     const NkProfile::Switches& sw = m_profile.switches;
     NkWorkbooks::Rules rules;
     rules.maxColumns = m_profile.maxSheetColumns;
+    rules.overColumns = m_profile.switches.sheetColumnsOver;
     rules.blankColumns = sw.sheetBlankColumns;
     rules.dateColumns = sw.sheetDateColumns;
     rules.siteTemplate = sw.siteTemplate != "plain"_L1;

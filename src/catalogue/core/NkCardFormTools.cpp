@@ -478,6 +478,8 @@ void TNkCardForm::GetAllGoodsNK()
     if (total > NkCardList::kPageSize) {
         const int pages = total / NkCardList::kPageSize;
         for (int j = 1; j <= pages; ++j) {
+            if (j == pages && m_profile.switches.lastPageRest)
+                q.limit = total % NkCardList::kPageSize;
             const NK_ALL::Answer page = NkCardList::RequestProductList(base, j * NkCardList::kPageSize, q);
             if (page.code != 200) {
                 box(failure(page.code));

@@ -109,6 +109,10 @@ QString HttpResultText(const NkProfile::Profile& profile, int code)
 {
     if (code == 0 && !profile.httpNoAnswer.isEmpty())
         return profile.httpNoAnswer;
+    // A group may word a code the kit's table does not know (its map "httpTexts").
+    const QHash<QString, QString> own = profile.maps.value(u"httpTexts"_s);
+    if (const auto it = own.constFind(QString::number(code)); it != own.cend())
+        return it.value();
     return NK_ALL::HttpResultText(code);
 }
 

@@ -37,7 +37,7 @@ QString entities(QString text)
 
 QString ProductListUrl(const QString& base, int offset, const Query& q)
 {
-    QString url = base + u"/v4/product-list?limit="_s + QString::number(kPageSize) + u"&offset="_s +
+    QString url = base + u"/v4/product-list?limit="_s + QString::number(q.limit) + u"&offset="_s +
                   QString::number(offset) + u"&from_date="_s + q.startDate.toString(u"yyyy-MM-dd"_s) +
                   u"%20"_s + q.startTime.toString(u"HH:mm:ss"_s) + u"&to_date="_s +
                   q.stopDate.toString(u"yyyy-MM-dd"_s) + u"%20"_s + q.stopTime.toString(u"HH:mm:ss"_s);
@@ -88,8 +88,11 @@ bool ParseProductList(const QString& answer, const QStringList& headings, int& t
         const bool held = anywhere && std::any_of(headings.cbegin(), headings.cend(), [&](const QString& h) {
                               return !h.isEmpty() && tnved.contains(h);
                           });
-        // A subheading of five to nine digits lists the codes that begin with it.
+        // A subheading of five to nine digits lists the codes that begin with it, and so
+        // does any beginning written with a closing "*" (a whole chapter: "64*").
         const bool under = std::any_of(headings.cbegin(), headings.cend(), [&](const QString& h) {
+            if (h.size() > 1 && h.endsWith(u'*'))
+                return tnved.startsWith(QStringView(h).chopped(1));
             return h.size() > 4 && h.size() < 10 && tnved.startsWith(h);
         });
         if (!held && !under && !headings.contains(tnved.left(4)) && !headings.contains(tnved))

@@ -36,6 +36,7 @@ struct Query
     QString status; // the good_status word; empty for any status
     QString apikey; // blank: the bearer token goes instead
     QString token;
+    int limit = 1000; // the cards a page asks for
 };
 
 // The address of one page: limit, offset, the date window and the status parameter

@@ -426,7 +426,8 @@ struct Views
     // for every heading); false: every card of the group id.
     bool sessionByHeading = true;
     // The answer's members of a card line after the running number and the GTIN;
-    // "@status" is the status text of goodStatus, "@kind" the card kind, "@kindMarking"
+    // "@status" is the status text of goodStatus, "@kind" the card kind ("@kindTechFirst":
+    // a technical card before a kit before a set), "@kindMarking"
     // the card kind told with the industrial-marking cards, "@kindLevel" the card kind
     // with a group pack ("level" "inner-pack") told apart, "@kindOwn" productKind or,
     // for a kind not in the vocabulary, productKindOther.
@@ -674,6 +675,12 @@ struct Switches
     // after exactly 1000 cards) and always shows its bar; false: further pages only for
     // more than 1000 cards.
     bool listEveryPage = false;
+    // The last of the further pages asks only for the cards left (total mod 1000); false:
+    // every page asks for a whole page.
+    bool lastPageRest = false;
+    // A workbook wider than the cap (maxSheetColumns) is read with this many columns;
+    // 0: cut to the cap.
+    int sheetColumnsOver = 0;
     // The first page's failure, no answer included, is told as a later page's is: its
     // code and the code's text, without the catalogue's own messages.
     bool listErrorsDescribed = false;
@@ -692,7 +699,8 @@ struct Switches
     // the date window and the key are written blank and the key is no longer used).
     QString standard = QStringLiteral("ask");
     // A public card refused with 429 and no retry-after: the seconds to wait told
-    // (-1: told as an error of its code; -2: its body read as a card answer).
+    // (-1: told as an error of its code; -2: its body read as a card answer; -3: nothing
+    // told).
     int retryWait = -1;
     // A looked-up card without a GTIN ("identified_by"): "read" into the editor as an
     // existing card, "refuse" as an answer of the wrong shape, "open" with the GTIN box

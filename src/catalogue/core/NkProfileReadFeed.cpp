@@ -16,10 +16,11 @@ FeedCondition condition(const json& v)
     // Besides the kinds the profile header tells: "noneOf" (the source's trimmed text
     // is none of `values`), "ticked" and "unticked" (a switch of the editors), "blank"
     // (it is blank), "anyFilled" (a column of `cols` or an editor of `editors` is filled),
-    // "noPrefix" (it begins with none of `values`: a code box that shows its text too).
-    static const QStringList kinds{u"present"_s,   u"prefix"_s, u"cardKind"_s,  u"category"_s,
-                                   u"allFilled"_s, u"word"_s,   u"noneOf"_s,    u"ticked"_s,
-                                   u"unticked"_s,  u"blank"_s,  u"anyFilled"_s, u"noPrefix"_s};
+    // "noPrefix" (it begins with none of `values`: a code box that shows its text too),
+    // "length" (its trimmed text is as long as one of `values`).
+    static const QStringList kinds{
+        u"present"_s, u"prefix"_s,   u"cardKind"_s, u"category"_s,  u"allFilled"_s, u"word"_s,  u"noneOf"_s,
+        u"ticked"_s,  u"unticked"_s, u"blank"_s,    u"anyFilled"_s, u"noPrefix"_s,  u"length"_s};
     if (!kinds.contains(c.kind))
         refuse(u"if: неизвестное условие"_s);
     if (has(o, "col"))

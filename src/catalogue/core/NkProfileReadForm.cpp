@@ -400,6 +400,8 @@ void readSwitches(const json& v, Profile& p)
     optional(o, "askManyCards", w.askManyCards);
     optional(o, "moderateErrorsOnList", w.moderateErrorsOnList);
     optional(o, "listEveryPage", w.listEveryPage);
+    optional(o, "lastPageRest", w.lastPageRest);
+    optional(o, "sheetColumnsOver", w.sheetColumnsOver, 0, 1000);
     optional(o, "listErrorsDescribed", w.listErrorsDescribed);
     optional(o, "blankStartIsDefault", w.blankStartIsDefault);
     optional(o, "firstShowMode", w.firstShowMode);
@@ -411,7 +413,7 @@ void readSwitches(const json& v, Profile& p)
     optional(o, "standard", w.standard);
     if (w.standard != "ask"_L1 && w.standard != "blank"_L1)
         refuse(u"standard: неизвестный способ"_s);
-    optional(o, "retryWait", w.retryWait, -2, 3600);
+    optional(o, "retryWait", w.retryWait, -3, 3600);
     optional(o, "cardWithoutGtin", w.cardWithoutGtin);
     if (w.cardWithoutGtin != "read"_L1 && w.cardWithoutGtin != "refuse"_L1 && w.cardWithoutGtin != "open"_L1)
         refuse(u"cardWithoutGtin: неизвестный способ"_s);

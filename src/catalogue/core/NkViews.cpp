@@ -121,6 +121,10 @@ bool ViewGtinNK(const NkProfile::Profile& profile, const QString& answer, bool a
                 value = NkCardKit::CardStatusText(profile, status);
             else if (from == u"@kind"_s)
                 value = CardKind(flag(card, "isSet"), flag(card, "isKit"), flag(card, "isTechGtin"));
+            else if (from == u"@kindTechFirst"_s)
+                value = flag(card, "isTechGtin") ? u"Техническая карточка"_s
+                                                 : CardKind(flag(card, "isSet") && !flag(card, "isKit"),
+                                                            flag(card, "isKit"), false);
             else if (from == u"@kindLevel"_s)
                 value = LevelCardKind(flag(card, "isSet"), flag(card, "isKit"), flag(card, "isTechGtin"),
                                       platform::jsontext::text(card, "level"));

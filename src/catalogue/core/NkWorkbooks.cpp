@@ -117,8 +117,10 @@ bool open(const QString& path, const Rules& rules, Opened& out, QString* error)
     if (!platform::readXlsxFirstSheet(path, sheet, error))
         return false;
     Opened o;
-    o.rows = rowsOf(sheet, rules.maxColumns);
-    o.columns = std::min(std::max(rules.maxColumns, 0), sheet.columnCount);
+    const int cap =
+        rules.overColumns > 0 && sheet.columnCount > rules.maxColumns ? rules.overColumns : rules.maxColumns;
+    o.rows = rowsOf(sheet, cap);
+    o.columns = std::min(std::max(cap, 0), sheet.columnCount);
     if (isSetTable(o.rows)) {
         o.kind = Kind::Sets;
         dropEmptySetRows(o.rows);

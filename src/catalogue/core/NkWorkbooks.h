@@ -54,6 +54,7 @@ void technicalCards(QList<QStringList>& rows, const QMap<int, QString>& titles, 
 struct Rules
 {
     int maxColumns = 32;
+    int overColumns = 0; // a sheet wider than maxColumns: read with these columns (0: maxColumns)
     QList<int> blankColumns{0, 1, 2};
     QList<int> dateColumns{21, 23};
     bool siteTemplate = true;

@@ -1,8 +1,12 @@
 #include "catalogue/shoes/NC_shoes_frm.h"
 
+#include "catalogue/core/NkCardKit.h"
+
 #include "catalogue/shoes/ShoesMatter.h"
 #include "catalogue/shoes/ShoesProfile.h"
 #include "platform/Guarded.h"
+#include "platform/Home.h"
+#include "platform/IniFile.h"
 #include "platform/KeyFilter.h"
 #include "platform/Prompt.h"
 #include "platform/StringGrid.h"
@@ -61,9 +65,8 @@ TNC_shoes_frm::TNC_shoes_frm(QWidget* parent) : TNkCardForm(ShoesProfile::make()
     pNoTnVed->hide();
     finishBuild();
     gbPermit->setTitle(u"Разрешительная документация"_s);
-    // Footwear has no regulation box, no own kind and no country fill of the table.
+    // Footwear has no regulation box and no own kind.
     cbStandart->hide();
-    cbContry->hide();
     ckbMy->setText(u"Самостоятельное указание наименования"_s);
     mmNK->setEnabled(false);
     connect(ckbMy, &QCheckBox::toggled, this, guarded([this](bool own) { mmNK->setEnabled(own); }));
@@ -84,6 +87,10 @@ TNC_shoes_frm::TNC_shoes_frm(QWidget* parent) : TNkCardForm(ShoesProfile::make()
     connect(edOtkP, &QComboBox::currentTextChanged, this, guarded([this](const QString& reason) {
                 edOtkP->setToolTip(cbNoSert->isChecked() ? reason : QString());
             }));
+    disconnect(sbPerebor, &QPushButton::clicked, this, nullptr);
+    connect(sbPerebor, &QPushButton::clicked, this, guarded([this] { sbPereborClick(); }));
+    disconnect(sbCheck, &QPushButton::clicked, this, nullptr);
+    connect(sbCheck, &QPushButton::clicked, this, guarded([this] { sbCheckClick(); }));
     disconnect(sbCorrect, &QPushButton::clicked, this, nullptr);
     connect(sbCorrect, &QPushButton::clicked, this, guarded([this] { sbCorrectClick(); }));
 
@@ -145,6 +152,40 @@ void TNC_shoes_frm::FormShow()
     const QStringList materials = ShoesMatter::read();
     if (!materials.isEmpty())
         fillMaterials(materials);
+}
+
+void TNC_shoes_frm::FormActivate()
+{
+    TNkCardForm::FormActivate();
+    if (!host.inn || host.inn().trimmed().isEmpty())
+        readSwitches();
+}
+
+void TNC_shoes_frm::readSwitches()
+{
+    MyIniFiles::TIniFile ini(platform::settingsFile());
+    for (const NkProfile::Switch& s : profile().settings.switches) {
+        bool ok = false;
+        const int value = ini.ReadString(profile().groupCode, s.key, QString()).trimmed().toInt(&ok);
+        switches.value(s.control)->setChecked(ok ? value != 0 : s.def);
+    }
+}
+
+void TNC_shoes_frm::sbSaveGSClick()
+{
+    if (host.inn && !host.inn().trimmed().isEmpty()) {
+        TNkCardForm::sbSaveGSClick();
+        return;
+    }
+    // Without a participant there is no participant's section: only the switches go.
+    MyIniFiles::TIniFile ini(platform::settingsFile());
+    QList<std::pair<QString, QString>> switched;
+    for (const NkProfile::Switch& s : profile().settings.switches)
+        switched.append({s.key, switches.value(s.control)->isChecked() ? u"1"_s : u"0"_s});
+    if (!ini.WriteStrings(profile().groupCode, switched))
+        platform::prompt().showMessage(u"Не удалось сохранить настройки"_s);
+    PageControl1->setTabVisible(PageControl1->indexOf(tsSettings), false);
+    PageControl1->setCurrentIndex(0);
 }
 
 void TNC_shoes_frm::fillMaterials(const QStringList& materials)
@@ -275,4 +316,118 @@ void TNC_shoes_frm::sbCorrectClick()
         platform::prompt().showMessage(
             u"ВНИМАНИЕ! Страна в карточке не будет указана, так как ее нужно выбирать из списка"_s);
     }
+}
+
+namespace {
+
+// The order table's counts: the sum of the rows whose count is a number; each row
+// whose count is not one is told of.
+int orderSum(const platform::StringGrid& g, bool tell)
+{
+    int sum = 0;
+    for (int r = 1; r < g.RowCount(); ++r) {
+        bool ok = false;
+        const int n = g.Cells(0, r).trimmed().toInt(&ok);
+        if (ok)
+            sum += n;
+        else if (tell)
+            platform::prompt().showMessage(
+                u"Не удалось просчитать количество кодов в заказе. Проверьте первую колонку"_s);
+    }
+    return sum;
+}
+
+} // namespace
+
+void TNC_shoes_frm::sbCheckClick()
+{
+    platform::StringGrid& g = *sgNK;
+    if (g.ColCount() < 15)
+        g.setColCount(int(profile().layouts.value(u"TK"_s).titles.size()));
+    const int rows = g.RowCount();
+    const auto cell = [&g](int col, int row) { return g.Cells(col, row); };
+    const auto put = [&g](int col, int row, const QString& v) { g.setCells(col, row, v); };
+    const auto on = [this](const char* name) {
+        const QCheckBox* s = switches.value(QLatin1String(name));
+        return s && s->isChecked();
+    };
+    const QString noBrand = u"Без товарного знака"_s;
+    g.beginUpdate();
+    for (int r = 1; r < rows; ++r) {
+        const QString brand = cell(2, r).trimmed();
+        put(2, r, brand.isEmpty() || brand.toLower() == noBrand.toLower() ? noBrand : brand);
+        for (int c : {4, 8, 9, 10})
+            put(c, r, cell(c, r).trimmed());
+        for (int c : {5, 6})
+            put(c, r, cell(c, r).trimmed().toUpper());
+        put(14, r, u"Техническая карточка"_s);
+        QString name = cell(1, r).trimmed();
+        if (on("cbBrand") && cell(2, r) != noBrand)
+            name += u' ' + cell(2, r);
+        if (on("cbMaterial"))
+            name += u", "_s + cell(8, r).toLower();
+        if (on("cbArt"))
+            name += u", "_s + cell(3, r).trimmed().toLower() + u' ' + cell(4, r).trimmed();
+        if (on("cbRazmer"))
+            name += u", размер "_s + cell(7, r).trimmed();
+        if (on("cbColor"))
+            name += u", цвет "_s + cell(6, r).trimmed().toLower();
+        if (on("cbCountry") && !cell(12, r).trimmed().isEmpty())
+            name += u", "_s + cell(12, r).trimmed();
+        put(1, r, name);
+        // A blank country stays blank: every entry of the list "contains" nothing.
+        QString country = cell(12, r).trimmed().toUpper();
+        if (country == u"США"_s)
+            country = u"СОЕДИНЕННЫЕ ШТАТЫ"_s;
+        else if (country == u"АНГЛИЯ"_s)
+            country = u"СОЕДИНЕННОЕ КОРОЛЕВСТВО"_s;
+        if (!country.isEmpty())
+            for (const QString& entry : NkProfile::countries())
+                if (entry.contains(country)) {
+                    put(12, r, entry.contains(u'|') ? NkCardKit::CountryCode(entry) : entry);
+                    break;
+                }
+    }
+    g.endUpdate();
+    const int ordered = orderSum(g, true);
+    platform::prompt().showMessage(u"Количество кодов в заказе: "_s + QString::number(ordered));
+    // Rows of one name become the first of them, with the counts added up.
+    g.beginUpdate();
+    for (int r = 1; r < g.RowCount(); ++r) {
+        if (cell(0, r).trimmed().isEmpty())
+            continue;
+        int sum = cell(0, r).trimmed().toInt();
+        bool changed = false;
+        for (int later = r + 1; later < g.RowCount(); ++later) {
+            if (cell(1, later) != cell(1, r) || cell(0, later).trimmed().isEmpty())
+                continue;
+            sum += cell(0, later).trimmed().toInt();
+            put(0, later, QString());
+            changed = true;
+        }
+        if (changed)
+            put(0, r, QString::number(sum));
+    }
+    for (int r = g.RowCount() - 1; r >= 1; --r)
+        if (cell(0, r).isEmpty())
+            g.deleteRow(r);
+    g.endUpdate();
+    const int after = orderSum(g, false);
+    platform::prompt().showMessage(u"Количество кодов в заказе клиента: "_s + QString::number(ordered) +
+                                   u"\r\nКоличество кодов  после  обработки: "_s + QString::number(after));
+    AutoSizeSgNK(0);
+    sbCheck->hide();
+    lbItog->setText(QString::number(g.RowCount() - 1));
+    platform::prompt().showMessage(u"Сохраните таблицу для последующей работы"_s);
+}
+
+void TNC_shoes_frm::sbPereborClick()
+{
+    const auto title = [this](int col) { return col < sgNK->ColCount() ? sgNK->Cells(col, 0) : QString(); };
+    const QString gtin = title(13), id = title(22);
+    TNkCardForm::sbPereborClick();
+    sgNK->setCells(13, 0, gtin);
+    sgNK->setCells(22, 0, id);
+    sgNK->setCells(14, 0, u"Признак"_s);
+    sbCheck->hide();
 }

@@ -19,6 +19,10 @@ public:
     explicit TNC_shoes_frm(QWidget* parent = nullptr);
 
     void FormShow() override;
+    // The name switches are the group's: read at every activation and written by a
+    // save, with a participant or without one.
+    void FormActivate() override;
+    void sbSaveGSClick() override;
     // The materials of the three boxes into "ShoesMatter.ini", and the boxes'
     // completion lists refilled from it.
     void SaveMatterIni();
@@ -30,6 +34,13 @@ public:
     // Updates the selected row from the editors; a country typed without its code
     // leaves the row's country as it was.
     void sbCorrectClick();
+    // Tool "1": a client's order table (its column 0 the number of codes a row wants)
+    // normalised in place: brands, trimmed and upper-cased columns, technical cards, the
+    // names composed anew, countries as their codes, and rows of one name merged.
+    void sbCheckClick();
+    // Tool "2": the kit's match of the names with the participant's cards, under the
+    // table's own titles, the card kind's column titled.
+    void sbPereborClick();
 
     // The TN VED wizard of heading 6403; nothing while it does not exist.
     std::function<void()> showWizard;
@@ -45,9 +56,15 @@ public:
     QPushButton* sbPodborTNVED = nullptr;
 
 protected:
+    // The form's tests drive the kit's controls as the user would.
+    friend class TestShoesList;
+    friend class TestShoesSend;
+    friend class TestShoesTables;
+
     void beforeFillHeading(const NkProfile::Heading* heading) override;
 
 private:
+    void readSwitches();
     // The check's steps after the article: code, kind, colour, size, materials.
     bool checkRest();
     void loadCode(const QString& code);

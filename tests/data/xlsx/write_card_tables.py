@@ -14,6 +14,11 @@
 #             and a second card
 #   medsite   the operator site's template of technical cards: titles, the "Tnved",
 #             "value" and hint rows, two cards of 9021; medsite6302 the same for 6302
+#   shoes30, shoes31  a footwear table of 30 (31) columns, one card
+#   shoesite  the operator site's template of technical cards for footwear: titles, the
+#             "Tnved", "value" and hint rows, two cards of 6403 (the first's column 18
+#             the catalogue's "2024-05-31 10:20:30") and between them a row blank in
+#             columns 0 and 1 only
 #   bicycle   a bicycle table of 45 columns: a card whose column 32 holds the catalogue's
 #             "2024-03-05 10:20:30" and column 34 "10.04.2022", a row blank in columns 0
 #             to 2 but not elsewhere, and a second card
@@ -107,4 +112,18 @@ elif kind == "upload":
     ws.append(["4011", "Автошина Nokian"] + ["r2c%d" % c for c in range(2, 40)])
     ws.cell(row=5, column=22).value = datetime.datetime(2022, 4, 10)
     ws.cell(row=5, column=24).value = "10.04.2022"
+elif kind in ("shoes30", "shoes31"):
+    n = int(kind[5:])
+    ws.append(["T%d" % c for c in range(n)])
+    ws.append(["6403", "Туфли", "Ботекс"] + ["c%d" % c for c in range(3, n)])
+elif kind == "shoesite":
+    ws.append(["H%d" % c for c in range(20)])
+    ws.append(["Tnved"] + ["id%d" % c for c in range(1, 20)])
+    ws.append(["value"] + ["v%d" % c for c in range(1, 20)])
+    ws.append(["Подсказка"] + ["h%d" % c for c in range(1, 20)])
+    first = ["6403", "Туфли 1", "Ботекс"] + ["c1.%d" % c for c in range(3, 20)]
+    first[18] = "2024-05-31 10:20:30"
+    ws.append(first)
+    ws.append(["", " ", "x"] + [""] * 17)
+    ws.append(["6403", "Туфли 2", "Ботекс"] + ["c2.%d" % c for c in range(3, 20)])
 wb.save(path)
