@@ -435,6 +435,7 @@ void readSwitches(const json& v, Profile& p)
     optional(o, "refusedGtinTechnical", w.refusedGtinTechnical);
     optional(o, "freeGtinsBearer", w.freeGtinsBearer);
     optional(o, "freeGtinsFillRows", w.freeGtinsFillRows);
+    optional(o, "ownNameUnlocks", w.ownNameUnlocks);
     if (w.signedWords != "published"_L1 && w.signedWords != "signed"_L1)
         refuse(u"signedWords: неизвестный способ"_s);
 }
