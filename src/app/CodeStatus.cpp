@@ -244,6 +244,12 @@ bool hasCardForm(const QString& kodTG)
 GroupForms::CardForm* fetchForm(const QString& kodTG)
 {
     const std::vector<GroupTables::Caption>& captions = GroupTables::captions();
+    // The three clothing captions share one fetch: that of the first-layer form.
+    const QString preferred =
+        kodTG == QLatin1String("lp") ? QStringLiteral("ОДЕЖДА ( 1 СЛОЙ, ДЕТСКАЯ)") : QString();
+    for (size_t i = 0; i < captions.size() && i < GroupForms::groupSlots.size() && !preferred.isEmpty(); ++i)
+        if (captions[i].caption == preferred && GroupForms::groupSlots[i].card)
+            return GroupForms::groupSlots[i].card;
     for (size_t i = 0; i < captions.size() && i < GroupForms::groupSlots.size(); ++i)
         if (captions[i].kodTG == kodTG && GroupForms::groupSlots[i].card)
             return GroupForms::groupSlots[i].card;

@@ -92,7 +92,8 @@ extern std::function<int(const QString& gtin, int row)> InfoTovarGS_sgKod;
 // The groups whose card form fills the grid itself.
 bool hasCardForm(const QString& kodTG);
 // The card form that fills the grid for a group code: that of the code's first
-// caption (in the group list's order) whose slot holds one; null while none does.
+// caption (in the group list's order) whose slot holds one, the first-layer form's for
+// every clothing caption; null while none does.
 GroupForms::CardForm* fetchForm(const QString& kodTG);
 
 // ---- extra label columns

@@ -1,6 +1,8 @@
 #include "catalogue/core/NkAttributeFetch.h"
 #include "catalogue/core/NkProfile.h"
 #include "catalogue/lp/LpProfile.h"
+#include "catalogue/lp3v/Lp3vProfile.h"
+#include "catalogue/lp4v/Lp4vProfile.h"
 #include "platform/StringGrid.h"
 #include "support/FakeCatalogue.h"
 #include "support/PromptFixture.h"
@@ -55,6 +57,24 @@ QString answerOf(std::initializer_list<json> cards)
 const NkProfile::Profile& clothing()
 {
     return LpProfile::shared();
+}
+
+// The three clothing groups share one fetch; the main window reaches it through the
+// first-layer form, and the other two forms carry it too.
+const NkProfile::Profile& clothingGroup(const QString& group)
+{
+    if (group == "lp3v"_L1)
+        return Lp3vProfile::shared();
+    if (group == "lp4v"_L1)
+        return Lp4vProfile::shared();
+    return LpProfile::shared();
+}
+
+void addClothingGroups()
+{
+    QTest::addColumn<QString>("group");
+    for (const char* g : {"lp", "lp3v", "lp4v"})
+        QTest::newRow(g) << QString::fromLatin1(g);
 }
 
 // A fetch section alone, as a group's file would hold it.
@@ -317,13 +337,15 @@ private slots:
 
     // A code takes the card of its own GTIN, not that of a GTIN its serial happens to
     // hold; every code of one GTIN takes its card.
+    void keyInsideAnotherCodesSerialIsNotMatched_data() { addClothingGroups(); }
     void keyInsideAnotherCodesSerialIsNotMatched()
     {
+        QFETCH(QString, group);
         const QString own = u"4600000000017"_s, other = u"4600000000099"_s;
         catalogue->store().add(card(own, u"Своя карточка"_s));
         catalogue->store().add(card(other, u"Чужая карточка"_s));
         fill({code(own, other), other, code(own, u"5b"_s)});
-        fetch(25);
+        fetch(25, clothingGroup(group));
         QCOMPARE(asked(), QStringList{u"own "_s + own + u';' + other});
         QCOMPARE(names(), (QStringList{u"Своя карточка"_s, u"Чужая карточка"_s, u"Своя карточка"_s}));
         QCOMPARE(sgKod->Cells(4, 0), own);
@@ -357,11 +379,14 @@ private slots:
 
     // ---- the scratch table and the titles
 
+    void titlesAndTags_data() { addClothingGroups(); }
     void titlesAndTags()
     {
+        QFETCH(QString, group);
+        const NkProfile::Profile& profile = clothingGroup(group);
         const QString a = u"4600000000017"_s, b = u"4600000000024"_s, c = u"4600000000031"_s;
         fill({code(a, u"5x"_s), code(b), code(a, u"5y"_s), code(c), u"046000000000000017"_s});
-        NkAttributeFetch::Table table(NkAttributeFetch::Keys(clothing().fetch, *sgKod));
+        NkAttributeFetch::Table table(NkAttributeFetch::Keys(profile.fetch, *sgKod));
         json first = card(
             u"0"_s + a, u"Платье"_s,
             json::array({attr(13914, u"Модель / артикул"_s, u"ART-1"_s, u"Артикул"_s),
@@ -381,9 +406,9 @@ private slots:
         // A card of a GTIN nobody asked for titles its columns but fills no row.
         const json stranger =
             card(u"4600000000994"_s, u"Чужой"_s, json::array({attr(36, u"Цвет"_s, u"синий"_s)}));
-        NkAttributeFetch::ParseAllRekvizit(clothing(), answerOf({first, second, stranger}), table);
-        NkAttributeFetch::ParseAllRekvizit(clothing(), u"не JSON"_s, table);
-        NkAttributeFetch::CopyToCodeGrid(clothing().fetch, table, *sgKod, *sgKodZ);
+        NkAttributeFetch::ParseAllRekvizit(profile, answerOf({first, second, stranger}), table);
+        NkAttributeFetch::ParseAllRekvizit(profile, u"не JSON"_s, table);
+        NkAttributeFetch::CopyToCodeGrid(profile.fetch, table, *sgKod, *sgKodZ);
 
         // Each permit attribute puts its id over both its columns; one without ":::" none.
         QCOMPARE(table.cell(24, 1), u"23557"_s);

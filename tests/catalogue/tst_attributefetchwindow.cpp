@@ -1,5 +1,5 @@
 #include "app/Markirovka.h"
-#include "catalogue/lp/NC_lp_frm.h"
+#include "catalogue/lp3v/NC_lp3v_frm.h"
 #include "common/Shoes.h"
 #include "platform/Home.h"
 #include "platform/IniFile.h"
@@ -43,8 +43,9 @@ json card(const QString& gtin, const QString& name, const QString& colour)
 } // namespace
 
 // The button "Заполнить таблицу данными из ГС1" of the main window with clothing codes:
-// the clothing form fetches their cards from the fake catalogue into the code grid,
-// whichever of the clothing captions is chosen, and leaves its own table as it was.
+// the first-layer clothing form fetches their cards from the fake catalogue into the
+// code grid, whichever of the clothing captions is chosen, and leaves its own table as
+// it was.
 class TestAttributeFetchWindow : public QObject, protected testsupport::SessionFixture
 {
     Q_OBJECT
@@ -99,11 +100,11 @@ private slots:
         for (int r = 0; r < codes.size(); ++r)
             g.setRows(r, {QString::number(r + 1), codes[r]});
         // The form's own table holds a card being made; the fetch leaves it.
-        platform::StringGrid& nk = *NC_lp_frm->sgNK;
+        platform::StringGrid& nk = *NC_lp3v_frm->sgNK;
         nk.setRowCount(2);
         nk.setRows(1, {u"6204"_s, u"Платье женское"_s, u"Бренд"_s});
         const QList<QStringList> table{nk.Rows(0), nk.Rows(1)};
-        const QString mode = NC_lp_frm->ModeNK;
+        const QString mode = NC_lp3v_frm->ModeNK;
 
         m->cbNameWB->setVisible(true);
         m->cbNameWB->setChecked(true);
@@ -126,7 +127,7 @@ private slots:
         QCOMPARE(asked, (QStringList{u"/v3/feed-product "_s + own + u';' + other,
                                      u"/v3/product "_s + own + u';' + other, u"/v3/feed-product "_s + unknown,
                                      u"/v3/feed-product "_s + unknown}));
-        QCOMPARE(NC_lp_frm->udKolGs->value(), 2);
+        QCOMPARE(NC_lp3v_frm->udKolGs->value(), 2);
         QCOMPARE(g.ColCount(), 100);
         QCOMPARE(m->sgKodZ->ColCount(), 100);
         const QStringList names{u"Платье"_s, QString(), u"Юбка"_s, u"Платье"_s, QString()};
@@ -149,7 +150,7 @@ private slots:
                              u"данные в таблице, если печатаете этикетки"_s});
         QCOMPARE((QList<QStringList>{nk.Rows(0), nk.Rows(1)}), table);
         QCOMPARE(nk.RowCount(), 2);
-        QCOMPARE(NC_lp_frm->ModeNK, mode);
+        QCOMPARE(NC_lp3v_frm->ModeNK, mode);
         QVERIFY(!platform::isBusy());
         QVERIFY(g.isEnabled());
         QVERIFY(m->sgKodZ->isEnabled());

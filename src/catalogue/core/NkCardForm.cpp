@@ -715,6 +715,10 @@ void TNkCardForm::connectHandlers()
     connect(N4, &QAction::triggered, this, guarded([this] { N4Click(); }));
     connect(sbRek, &QPushButton::clicked, this, guarded([this] { sbRekClick(); }));
     connect(SpeedButton1, &QPushButton::clicked, this, guarded([this] { SpeedButton1Click(); }));
+    if (m_profile.switches.ownNameUnlocks) {
+        connect(ckbMy, &QCheckBox::toggled, this, guarded([this](bool) { ckbMyClick(); }));
+        ckbMyClick();
+    }
     connect(sbCheck, &QPushButton::clicked, this, guarded([this] { sbCheckClick(); }));
     connect(sbPerebor, &QPushButton::clicked, this, guarded([this] { sbPereborClick(); }));
     connect(sbGetAll, &QPushButton::clicked, this, guarded([this] { sbGetAllClick(); }));

@@ -142,6 +142,8 @@ public:
 
     // ---- editors
     void UpdateMemo();
+    // The own-name box ticked or unticked: the name memo follows it (ownNameUnlocks).
+    void ckbMyClick();
     // The TN VED group chosen: its lists and panels; a group whose change differs (a
     // kind that keeps its lists, a mode that picks no code) says so over it.
     virtual void cbTnved_GChange();
@@ -223,7 +225,7 @@ public:
     void ParseRekNK(const QString& answer);
     // A test of the catalogue's permit-document lookup: a sample declaration posted,
     // the answer only written to the exchange log. Its button stays hidden.
-    void SpeedButton1Click();
+    virtual void SpeedButton1Click();
     // Appends the rows that carry a GTIN to the participant's GTIN list file; false
     // (with the reason shown) when the file could not be written whole.
     bool SaveRekTxt();
@@ -311,6 +313,7 @@ protected:
     friend class TestClothingGroups;
     friend class TestClothingWaves;
     friend class TestClothingWavesSend;
+    friend class TestClothingWavesTools;
     friend class TestGadgetsForm;
     friend class TestCardGroups;
     friend class TestPerfumery;
@@ -499,6 +502,8 @@ protected:
     // list; empty for none. The same for every heading: a table's names are composed
     // with it whatever heading the editors show.
     virtual QString genderWord(const QString& kind, int item) const;
+    // The gender word tool "1" gives a client's row; the editor's by default.
+    virtual QString toolGenderWord(const QString& kind, int item) const { return genderWord(kind, item); }
     // Whether the editor's gender box now lists genders (a heading may list ages
     // there, which take no gender word in the composed name).
     virtual bool editorListsGenders() const { return true; }

@@ -240,6 +240,11 @@ void TNkCardForm::ACcbVidSelect()
     UpdateMemo();
 }
 
+void TNkCardForm::ckbMyClick()
+{
+    mmNK->setEnabled(ckbMy->isChecked());
+}
+
 void TNkCardForm::cbNotMandatClick()
 {
     const int page = PageControl1->indexOf(tsDop);

@@ -237,7 +237,7 @@ void TNkCardForm::sbCheckClick()
             put(c, r, cell(c, r).trimmed());
         if (cell(12, r).isEmpty())
             put(12, r, regulation);
-        put(15, r, u"Тех. Карточка"_s);
+        put(15, r, t.technicalWord);
     }
     // 4. The product names.
     const auto on = [this](const char* name) {
@@ -250,7 +250,7 @@ void TNkCardForm::sbCheckClick()
         QString name = kind;
         const int item = genders.indexOf(cell(7, r));
         if (item == 0 || item == 1 || item == 3)
-            name += genderWord(kind, item);
+            name += toolGenderWord(kind, item);
         if (on("cbBrand") && realBrand(cell(2, r)))
             name += u' ' + cell(2, r).trimmed();
         if (on(qPrintable(t.colourSwitch)))
@@ -261,20 +261,24 @@ void TNkCardForm::sbCheckClick()
             name += u", "_s + cell(3, r).toLower() + u' ' + cell(4, r);
         if (t.composition && on("cbMaterial"))
             name += u", состав: "_s + cell(10, r).toLower();
-        if (on("cbCountry") && !cell(13, r).trimmed().isEmpty())
-            name += u", "_s + cell(13, r).trimmed();
+        if (on("cbCountry") && !cell(t.countryColumn, r).trimmed().isEmpty())
+            name += u", "_s + cell(t.countryColumn, r).trimmed();
         put(1, r, name);
     }
     // 5. Countries into their codes.
-    QHash<QString, QString> codes; // country text -> code (or the text itself)
+    QHash<QString, QString> codes; // country text -> code (empty: none found)
     for (int r = 1; r < rows && t.countries; ++r) {
-        QString country = cell(13, r).trimmed().toUpper();
+        QString country = cell(t.countryColumn, r).trimmed().toUpper();
         country = t.countryAliases.value(country, country);
         if (!codes.contains(country)) {
             const QString entry = NkCardRek::CountryEntryOf(country);
-            codes.insert(country, entry.isEmpty() ? country : NkCardKit::CountryCode(entry));
+            codes.insert(country, entry.isEmpty() ? QString() : NkCardKit::CountryCode(entry));
         }
-        put(13, r, codes.value(country));
+        const QString code = codes.value(country);
+        if (!code.isEmpty())
+            put(t.countryColumn, r, code);
+        else if (!t.unknownCountryAsTyped)
+            put(t.countryColumn, r, country);
     }
     g.endUpdate();
 
@@ -285,7 +289,7 @@ void TNkCardForm::sbCheckClick()
     const QSet<QString> kinds(kindList.cbegin(), kindList.cend());
     QStringList badCountries, badColours, badKinds;
     for (int r = 1; r < rows; ++r) {
-        const QString country = cell(13, r);
+        const QString country = cell(t.countryColumn, r).trimmed();
         if (t.countries && !country.isEmpty() && country.size() != 2)
             badCountries << country;
         if (t.colours && !cell(6, r).isEmpty() && !colours.contains(cell(6, r)))
@@ -293,22 +297,26 @@ void TNkCardForm::sbCheckClick()
         if (!cell(5, r).isEmpty() && !kinds.contains(cell(5, r)))
             badKinds << cell(5, r);
     }
-    const struct
+    const struct Report
     {
+        const char* name;
         QStringList values;
         const char16_t* file;
         const char16_t* head;
         const char16_t* tail;
-    } reports[] = {{sortedUnique(badCountries), u"Страны не существуют.txt",
+    } reports[] = {{"countries", sortedUnique(badCountries), u"Страны не существуют.txt",
                     u"Не удалось определить страну производства в таблице ",
                     u" исправьте ее и попробуйте снова"},
-                   {sortedUnique(badColours), u"Цвет не возможен.txt",
+                   {"colours", sortedUnique(badColours), u"Цвет не возможен.txt",
                     u"Цвета отсутствуют в списке допустимых ", u" исправьте их и попробуйте снова"},
-                   {sortedUnique(badKinds), u"Вид изделия кривой.txt",
+                   {"kinds", sortedUnique(badKinds), u"Вид изделия кривой.txt",
                     u"Вид изделия отсутствуют в списке допустимых ", u" исправьте его и попробуйте снова"}};
-    for (const auto& report : reports) {
-        if (report.values.isEmpty())
+    for (const QString& name : t.reportOrder) {
+        const Report* found = std::find_if(std::begin(reports), std::end(reports),
+                                           [&](const Report& r) { return name == QLatin1String(r.name); });
+        if (found == std::end(reports) || found->values.isEmpty())
             continue;
+        const Report& report = *found;
         writeReport(QString::fromUtf16(report.file), report.values);
         box(QString::fromUtf16(report.head) + u"\r\n"_s + listed(report.values) +
             QString::fromUtf16(report.tail));
@@ -391,7 +399,8 @@ void TNkCardForm::sbCheckClick()
     box(u"Количество кодов в заказе клиента: "_s + QString::number(ordered) + u"\r\n"_s +
         u"Количество кодов  после  обработки: "_s + QString::number(after));
     AutoSizeSgNK(0);
-    sbCheck->hide();
+    if (t.hideCheckAfter)
+        sbCheck->hide();
     lbItog->setText(QString::number(g.RowCount() - 1));
     box(u"Сохраните таблицу для последующей работы"_s);
 }
@@ -399,7 +408,7 @@ void TNkCardForm::sbCheckClick()
 void TNkCardForm::sbPereborClick()
 {
     const NkProfile::Tools& t = m_profile.tools;
-    if (sgNK->ColCount() < t.columns)
+    if (t.exactColumns || sgNK->ColCount() < t.columns)
         sgNK->setColCount(t.columns);
     sgNK->setCells(t.gtinColumn, 0, u"GTIN"_s);
     sgNK->setCells(t.idColumn, 0, u"good_ID"_s);
@@ -455,7 +464,10 @@ void TNkCardForm::GetAllGoodsNK()
     }
     if (first.code != 200) {
         busy.reset();
-        box(failure(first.code));
+        box(m_profile.tools.firstFailureDescribed
+                ? failure(first.code)
+                : u"Ошибка ("_s + QString::number(first.code) + u") при запросе карточек. "_s +
+                      HttpResultText(first.code));
         return;
     }
     int total = 0;
@@ -476,7 +488,10 @@ void TNkCardForm::GetAllGoodsNK()
     fill(lines);
     sgNK->endUpdate();
     if (total > NkCardList::kPageSize) {
-        const int pages = total / NkCardList::kPageSize;
+        // Either one further page per full thousand (an empty last page after an exact
+        // thousand), or only the pages that can hold a card.
+        const int pages = m_profile.tools.pagesBelowTotal ? (total - 1) / NkCardList::kPageSize
+                                                          : total / NkCardList::kPageSize;
         for (int j = 1; j <= pages; ++j) {
             if (j == pages && m_profile.switches.lastPageRest)
                 q.limit = total % NkCardList::kPageSize;

@@ -127,7 +127,7 @@ void ApplyCard(const NkProfile::Profile& p, const NkCardAnswers::Card& card, con
     bool byHeading = false;
     for (const NkCardAnswers::Attr& a : card.attrs)
         if (a.id == rek.headingAttr) {
-            heading = a.value;
+            heading = rek.headingLength > 0 ? a.value.trimmed().left(rek.headingLength) : a.value;
             byHeading = true;
             break;
         }

@@ -1,9 +1,12 @@
 #include "catalogue/core/NkClothingWave.h"
 
 #include "catalogue/core/NkViews.h"
+#include "common/Hosts.h"
+#include "platform/Guarded.h"
 #include "platform/JsonText.h"
 #include "platform/Widgets.h"
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -15,6 +18,9 @@ TNkClothingWaveForm::TNkClothingWaveForm(NkProfile::Profile profile, QWidget* pa
     : TNkCardForm(std::move(profile), parent)
 {
     const NkProfile::Profile& p = this->profile();
+    ckbMy->setText(u"Самостоятельное указание наименования"_s);
+    // A reason may also be typed; a text of none of the reasons has no explanation.
+    edOtkP->setEditable(true);
     cbArtikul = platform::controls::list(TabSheet1, "cbArtikul", p.list(u"articleKinds"_s));
     cbArtikul->setCurrentIndex(1);
     edArtikul = platform::controls::edit(TabSheet1, "edArtikul");
@@ -31,6 +37,9 @@ TNkClothingWaveForm::TNkClothingWaveForm(NkProfile::Profile profile, QWidget* pa
     cbAge = platform::controls::list(tsDop, "cbAge", p.list(u"consumerAges"_s));
     cbAge->setCurrentIndex(0);
     static_cast<NkDropDownBox*>(acCbSizeType)->onDropDown = [this] { acCbSizeTypeDropDown(); };
+    // The own kind typed key by key goes into the composed name at once.
+    connect(ACcbVidMy, &QComboBox::editTextChanged, this,
+            platform::guarded([this](const QString&) { UpdateMemo(); }));
 }
 
 void TNkClothingWaveForm::FormShow()
@@ -101,6 +110,29 @@ QString TNkClothingWaveForm::genderByFirstWord(const QString& kind, int item)
 QString TNkClothingWaveForm::genderWord(const QString& kind, int item) const
 {
     return genderByFirstWord(kind, item);
+}
+
+QString TNkClothingWaveForm::toolGenderWord(const QString& kind, int item) const
+{
+    return genderByFirstWord(kind.section(u' ', -1), item);
+}
+
+void TNkClothingWaveForm::SpeedButton1Click()
+{
+    // The register's answer only goes to the exchange log; the sample number is ours.
+    const nlohmann::ordered_json body{
+        {"documents", nlohmann::ordered_json::array({{{"type", "CONFORMITY_DECLARATION"},
+                                                      {"number", "ЕАЭС N RU Д-RU.РА01.В.12345/24"},
+                                                      {"dateFrom", "2024-10-07"}}})}};
+    NK_ALL::Request r;
+    r.method = u"POST"_s;
+    r.url = Hosts::TrueApi() + u"/api/v4/true-api/rd/list"_s;
+    r.body = QByteArray::fromStdString(body.dump());
+    r.auth = NK_ALL::Auth::Bearer;
+    r.token = host.token ? host.token() : QString();
+    r.keepAliveTimeout = 120;
+    r.log = NK_ALL::LogRecord::Lookup;
+    NK_ALL::Send(r);
 }
 
 void TNkClothingWaveForm::FillVidByKategoriya(const QString& category)

@@ -18,6 +18,9 @@ public:
 
     // The first showing also starts the colour at "БЕЛЫЙ" and composes the name.
     void FormShow() override;
+    // The hidden test of the operator's permit-document register: a sample declaration
+    // posted, the answer only in the exchange log.
+    void SpeedButton1Click() override;
     // The session window's card lines: the kit's, of the TN VED the wave's list
     // "sessionTnVed" names (its four-digit headings whole, else its ten-digit codes)
     // unless every heading is asked for, and of the cards sessionKeeps() admits.
@@ -57,6 +60,8 @@ protected:
     // Whether a card of the wave's TN VED is listed; every one by default.
     virtual bool sessionKeeps(const SessionCard& card) const;
     QString genderWord(const QString& kind, int item) const override;
+    // A client's row takes the word by the last letter of its whole kind.
+    QString toolGenderWord(const QString& kind, int item) const override;
     void beforeFillHeading(const NkProfile::Heading* heading) override;
     void applyHeadingLayout(const NkProfile::Heading* heading) override;
 

@@ -485,6 +485,7 @@ struct Rek
 {
     QList<RekAttr> attrs;
     QString headingAttr;     // fills column 0 first
+    int headingLength = 0;   // ... cut to this many characters (0: whole)
     QString linenHeading;    // the heading of the alternative columns and fields
     int emptyFields = 10;    // the empty fields closing the header line
     int lineEmptyFields = 0; // ... and each card's line
@@ -535,6 +536,24 @@ struct Tools
     int regulationCol = 9;
     QString regulationEditor; // an empty regulation takes this editor's text (empty: left)
     QString brandSwitch = QStringLiteral("cbBrand"), volumeSwitch = QStringLiteral("cbVolume");
+    int countryColumn = 13;  // the client's country: the name's last part, then its code
+    // The card type every row of tool "1" becomes.
+    QString technicalWord = QStringLiteral("Тех. Карточка");
+    // The reports of values outside their lists, in this order: "countries", "colours", "kinds".
+    QStringList reportOrder{QStringLiteral("countries"), QStringLiteral("colours"), QStringLiteral("kinds")};
+    // A country that no entry of the list holds stays as the client wrote it; false: it
+    // stays upper-cased.
+    bool unknownCountryAsTyped = false;
+    bool hideCheckAfter = true; // tool "1" hides its button when it is done
+    // Tool "2" gives the table exactly `columns` columns (a wider table loses the rest);
+    // false: at least that many.
+    bool exactColumns = false;
+    // Tool "2" asks further pages while their offset stays below the total; false: one
+    // further page per full thousand of the total.
+    bool pagesBelowTotal = false;
+    // Tool "2"'s failed first page is told with "Описание: " before the code's text, as a
+    // later page's is.
+    bool firstFailureDescribed = true;
 };
 
 // One cell of a grid on an editor page: a control or a caption.
@@ -750,6 +769,9 @@ struct Switches
     bool signErrorsCrLf = false;
     // An accepted feed's id is also kept in "feed.ini".
     bool feedFile = true;
+    // The name memo is open only while the own-name box is ticked (the name is composed
+    // otherwise); false: it is always open.
+    bool ownNameUnlocks = false;
 };
 
 // The main window's attribute fetch ("Заполнить таблицу данными из ГС1"): the card

@@ -223,6 +223,8 @@ void readRek(const json& v, Profile& p)
         }
     if (has(o, "headingAttr"))
         k.headingAttr = text(o["headingAttr"], "headingAttr");
+    if (has(o, "headingLength"))
+        k.headingLength = integer(o["headingLength"], "headingLength", 0, 20);
     if (has(o, "linenHeading"))
         k.linenHeading = text(o["linenHeading"], "linenHeading");
     k.emptyFields = optInt(o, "emptyFields", 10);
@@ -333,7 +335,21 @@ void readTools(const json& v, Profile& p)
     optional(o, "regulationEditor", t.regulationEditor);
     optional(o, "brandSwitch", t.brandSwitch);
     optional(o, "volumeSwitch", t.volumeSwitch);
-    if (t.gtinColumn >= t.columns || t.idColumn >= t.columns)
+    if (has(o, "countryColumn"))
+        t.countryColumn = integer(o["countryColumn"], "countryColumn", 0, 254);
+    optional(o, "technicalWord", t.technicalWord);
+    if (has(o, "reportOrder")) {
+        t.reportOrder = texts(o["reportOrder"], "reportOrder");
+        for (const QString& r : std::as_const(t.reportOrder))
+            if (r != "countries"_L1 && r != "colours"_L1 && r != "kinds"_L1)
+                refuse(u"reportOrder: неизвестный отчет "_s + r);
+    }
+    optional(o, "unknownCountryAsTyped", t.unknownCountryAsTyped);
+    optional(o, "hideCheckAfter", t.hideCheckAfter);
+    optional(o, "exactColumns", t.exactColumns);
+    optional(o, "pagesBelowTotal", t.pagesBelowTotal);
+    optional(o, "firstFailureDescribed", t.firstFailureDescribed);
+    if (t.gtinColumn >= t.columns || t.idColumn >= t.columns || t.countryColumn >= t.columns)
         refuse(u"tools: колонка за пределами таблицы"_s);
     p.tools = t;
 }

@@ -442,6 +442,7 @@ void readSwitches(const json& v, Profile& p)
     optional(o, "signOneLineEnd", w.signOneLineEnd);
     optional(o, "signErrorsCrLf", w.signErrorsCrLf);
     optional(o, "feedFile", w.feedFile);
+    optional(o, "ownNameUnlocks", w.ownNameUnlocks);
     if (w.signedWords != "published"_L1 && w.signedWords != "signed"_L1)
         refuse(u"signedWords: неизвестный способ"_s);
 }

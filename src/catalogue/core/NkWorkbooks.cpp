@@ -1,5 +1,7 @@
 #include "catalogue/core/NkWorkbooks.h"
 
+#include <QRegularExpression>
+
 using namespace Qt::StringLiterals;
 
 namespace NkWorkbooks {
@@ -80,8 +82,16 @@ void rewriteDates(QList<QStringList>& rows, const QList<int>& dates)
             if (c >= row.size())
                 continue;
             const QString t = row.at(c).trimmed();
-            if (t.size() == 19)
+            if (t.size() != 19)
+                continue;
+            // A date and time as the catalogue writes it (yyyy-mm-dd), or a date cell
+            // with a time as the sheet gives it (dd.mm.yyyy): either keeps its date alone.
+            static const QRegularExpression ymd(u"^\\d{4}-\\d{2}-\\d{2}[T ]"_s);
+            static const QRegularExpression dmy(u"^\\d{2}\\.\\d{2}\\.\\d{4} "_s);
+            if (ymd.match(t).hasMatch())
                 row[c] = t.mid(8, 2) + u'.' + t.mid(5, 2) + u'.' + t.left(4);
+            else if (dmy.match(t).hasMatch())
+                row[c] = t.left(10);
         }
     }
 }

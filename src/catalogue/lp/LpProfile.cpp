@@ -16,7 +16,7 @@ NkProfile::Profile make()
     NkProfile::Profile profile;
     QString error;
     if (!NkProfile::readFiles({u":/catalogue/lp/profile.json"_s, u":/catalogue/lp/vocabularies.json"_s,
-                               u":/catalogue/lp/headings.json"_s, u":/catalogue/lp/fetch.json"_s},
+                               u":/catalogue/lp/headings.json"_s, u":/catalogue/core/clothingfetch.json"_s},
                               profile, &error))
         qWarning("clothing card profile: %s", qPrintable(error));
     return profile;

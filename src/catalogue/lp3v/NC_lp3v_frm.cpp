@@ -1,9 +1,12 @@
 #include "catalogue/lp3v/NC_lp3v_frm.h"
 
 #include "catalogue/lp3v/Lp3vProfile.h"
+#include "common/Hosts.h"
 #include "platform/Guarded.h"
+#include "platform/Widgets.h"
 
 #include <QComboBox>
+#include <QPushButton>
 
 using namespace Qt::StringLiterals;
 using platform::guarded;
@@ -15,6 +18,20 @@ TNC_lp3v_frm::TNC_lp3v_frm(QWidget* parent) : TNkClothingWaveForm(Lp3vProfile::m
     finishBuild();
     connect(edTNVED, &QComboBox::editTextChanged, this,
             guarded([this](const QString&) { edTNVEDChange6111(); }));
+    SpeedButton2 = platform::controls::button(tsSettings, "SpeedButton2", QString());
+    SpeedButton2->hide();
+    connect(SpeedButton2, &QPushButton::clicked, this, guarded([this] { SpeedButton2Click(); }));
+}
+
+void TNC_lp3v_frm::SpeedButton2Click()
+{
+    NK_ALL::Request r;
+    r.url = Hosts::NationalCatalogue() + u"/v3/linked-gtins"_s;
+    r.auth = NK_ALL::Auth::ApiKeyElseBearer;
+    r.apikey = ApiKeyGS.trimmed();
+    r.token = host.token ? host.token() : QString();
+    r.keepAliveTimeout = 300;
+    NK_ALL::Send(r);
 }
 
 void TNC_lp3v_frm::edTNVEDChange6111()

@@ -14,5 +14,10 @@ public:
     // clothing codes are clothing for children of 0 to 3 years, the others the
     // articles of their clothing; the kinds follow.
     void edTNVEDChange6111();
+    // The hidden test of the catalogue's linked-GTIN list: the answer only goes to the
+    // exchange log. Its button on the settings page is never shown.
+    void SpeedButton2Click();
+
+    QPushButton* SpeedButton2 = nullptr;
 };
 extern TNC_lp3v_frm* NC_lp3v_frm;

@@ -18,7 +18,8 @@ NkProfile::Profile make()
     // The editor, checks and exchanges the two waves share come first, the wave's
     // own files over them.
     if (!NkProfile::readFiles({u":/catalogue/core/clothingwaves.json"_s, u":/catalogue/lp4v/profile.json"_s,
-                               u":/catalogue/lp4v/vocabularies.json"_s},
+                               u":/catalogue/lp4v/vocabularies.json"_s,
+                               u":/catalogue/core/clothingfetch.json"_s},
                               profile, &error))
         qWarning("wave-4 clothing card profile: %s", qPrintable(error));
     return profile;

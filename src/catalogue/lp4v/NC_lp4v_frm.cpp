@@ -6,8 +6,13 @@
 #include "platform/Guarded.h"
 #include "platform/Home.h"
 #include "platform/IniFile.h"
+#include "platform/Widgets.h"
 
 #include <QComboBox>
+#include <QEvent>
+#include <QGridLayout>
+#include <QPushButton>
+#include <QStyle>
 
 using namespace Qt::StringLiterals;
 using platform::guarded;
@@ -16,7 +21,30 @@ TNC_lp4v_frm* NC_lp4v_frm = nullptr;
 
 TNC_lp4v_frm::TNC_lp4v_frm(QWidget* parent) : TNkClothingWaveForm(Lp4vProfile::make(), parent)
 {
+    sbSearchGTIN = platform::controls::button(TabSheet1, "sbSearchGTIN", QString());
+    sbSearchGTIN->setIcon(sbSearchGTIN->style()->standardIcon(QStyle::SP_FileDialogContentsView));
+    sbSearchGTIN->setToolTip(u"Заполнить реквизиты по ГТИН из Национального каталога"_s);
     finishBuild();
+    // Beside the GTIN box, in the card box's grid.
+    if (auto* grid = qobject_cast<QGridLayout*>(acGtinBox->parentWidget()->layout())) {
+        const int at = grid->indexOf(acGtinBox);
+        int row = 0, col = 0, rows = 0, cols = 0;
+        if (at >= 0) {
+            grid->getItemPosition(at, &row, &col, &rows, &cols);
+            grid->addWidget(sbSearchGTIN, row, grid->columnCount());
+        }
+    }
+    connect(sbSearchGTIN, &QPushButton::clicked, this, guarded([this] { sbSearchGTINClick(); }));
+    connect(ACcbColor, &QComboBox::activated, this, guarded([this](int) { ACcbColorSelect(); }));
+    // The wave keeps its colours in the box's own list: a drop-down brings them all back.
+    ACcbColor->onDropDown = [this] {
+        const QString text = ACcbColor->currentText();
+        const QSignalBlocker quiet(ACcbColor);
+        ACcbColor->clear();
+        ACcbColor->addItems(profile().list(u"colourBox"_s));
+        ACcbColor->setEditText(text);
+    };
+    ACcbColor->installEventFilter(this);
     connect(cbKategoriya, &QComboBox::activated, this, guarded([this](int) { cbKategoriyaChange(); }));
     for (int i = 0; i < cbStandart->count(); ++i)
         if (cbStandart->itemText(i).startsWith(u"ТР ТС 019/2011"_s)) {
@@ -62,6 +90,38 @@ void TNC_lp4v_frm::cbKategoriyaChange()
     FillVidByKategoriya(cbKategoriya->currentText());
     showFirstKind();
     UpdateMemo();
+}
+
+void TNC_lp4v_frm::sbSearchGTINClick()
+{
+    const QString text = acGtinBox->currentText();
+    if (text.size() != 13 && text.size() != 14) {
+        platform::prompt().showMessage(u"Введите ГТИН или EAN-13 для заполнения реквизитов"_s);
+        acGtinBox->setFocus();
+        return;
+    }
+    GetOneTovarGS1(text.trimmed(), 0);
+}
+
+void TNC_lp4v_frm::ACcbColorSelect()
+{
+    const QString colour = ACcbColor->currentText();
+    const QSignalBlocker quiet(ACcbColor);
+    ACcbColor->clear();
+    ACcbColor->addItem(colour);
+    ACcbColor->setCurrentIndex(0);
+}
+
+void TNC_lp4v_frm::ACcbColorExit()
+{
+    UpdateMemo();
+}
+
+bool TNC_lp4v_frm::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == ACcbColor && event->type() == QEvent::FocusOut)
+        ACcbColorExit();
+    return TNkClothingWaveForm::eventFilter(watched, event);
 }
 
 bool TNC_lp4v_frm::ViewGtinNK(const QString& answer, bool allGroups, bool onlyPublished, QStringList& lines,

@@ -11,6 +11,15 @@ public:
     explicit TNC_lp4v_frm(QWidget* parent = nullptr);
 
     void cbKategoriyaChange();
+    // The button beside the GTIN box: a GTIN or EAN-13 typed there fills the editor from
+    // the catalogue's published card; any other length is refused.
+    void sbSearchGTINClick();
+    // A colour chosen leaves the list holding that colour alone, until the next drop-down
+    // brings the whole list back; leaving the box recomposes the name.
+    void ACcbColorSelect();
+    void ACcbColorExit();
+
+    QPushButton* sbSearchGTIN = nullptr; // beside the GTIN box
     // The group item of a ten-digit code: the wave's groups are not all one heading
     // each (gloves and belts of several headings share one, two have no code); -1
     // for a code of none of them.
@@ -26,5 +35,6 @@ protected:
     // A unit card of protective clothing is listed only with the protective-equipment
     // sign, unless its code needs none or the participant switched the check off.
     bool sessionKeeps(const SessionCard& card) const override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 };
 extern TNC_lp4v_frm* NC_lp4v_frm;

@@ -3,6 +3,10 @@
 #   wide      a card table of 40 columns, two data rows
 #   dates     a card table whose "Дата ДС" is a real date cell and "Дата СС" the text 2023-05-17
 #   sets      a set table with member rows: full, empty, quantity only
+#   times     a clothing card table of 31 columns: a card whose "Дата ДС" (column 21) is a
+#             date cell with a time and whose "Дата СС" (column 23) the text
+#             "2024-05-17 00:00:00", a row with only its article (column 4), and a card
+#             whose dates are the texts 17.05.2024 and "2024-05-17"
 #   site      the operator site's upload template (A2 "Tnved", A3 "value")
 #   tnved     "Tnved" in A2 but something else in A3
 #   upload    an upload file of 40 columns marked in column B ("Tnved" in B2, "value" in
@@ -49,6 +53,19 @@ elif kind == "dates":
     ws.cell(row=2, column=22).value = datetime.datetime(2023, 5, 17)
     ws.cell(row=2, column=22).number_format = "dd.mm.yyyy"
     ws.cell(row=2, column=24).value = "2023-05-17"
+elif kind == "times":
+    ws.append(["T%d" % c for c in range(31)])
+    first = ["6108", "Трусы женские", "Бренд"] + [""] * 28
+    first[23] = "2024-05-17 00:00:00"
+    ws.append(first)
+    ws.cell(row=2, column=22).value = datetime.datetime(2023, 5, 17, 10, 20, 30)
+    ws.cell(row=2, column=22).number_format = "dd.mm.yyyy hh:mm:ss"
+    article = [""] * 31
+    article[4] = "A-1"
+    ws.append(article)
+    second = ["6115", "Колготки", "Бренд"] + [""] * 28
+    second[21], second[23] = "17.05.2024", "2024-05-17"
+    ws.append(second)
 elif kind == "sets":
     ws.append(["ГТИН набора", "Название набора", "Товарный знак", "ТН ВЭД", "Состав набора",
                "ГТИН в составе набора", "Количество в наборе"])
