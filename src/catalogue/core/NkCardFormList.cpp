@@ -319,6 +319,12 @@ void TNkCardForm::sbSignAllClick()
         return NkCardList::BuildSignedCardArray(documents, host.sign, array);
     };
 
+    const bool bearerOnly = m_profile.switches.signDocumentsBearer;
+    const auto requestDocuments = [&](const QStringList& gtins) {
+        return NkCardList::RequestCardDocuments(
+            base, NkCardList::DocumentRequestBody(gtins) + (bearerOnly ? QByteArray("\r\n") : QByteArray()),
+            bearerOnly ? QString() : ApiKeyGS, token);
+    };
     QStringList packet;
     for (int r = 1; r < sgNK->RowCount(); ++r) {
         if (!awaits(r))
@@ -326,8 +332,7 @@ void TNkCardForm::sbSignAllClick()
         packet << sgNK->Cells(1, r);
         if (packet.size() < 10)
             continue;
-        const NK_ALL::Answer docs =
-            NkCardList::RequestCardDocuments(base, NkCardList::DocumentRequestBody(packet), ApiKeyGS, token);
+        const NK_ALL::Answer docs = requestDocuments(packet);
         packet.clear();
         if (docs.code != 200) {
             if (docs.code == 0) {
@@ -367,8 +372,7 @@ void TNkCardForm::sbSignAllClick()
         pause(1000);
     }
     if (!packet.isEmpty()) {
-        const NK_ALL::Answer docs =
-            NkCardList::RequestCardDocuments(base, NkCardList::DocumentRequestBody(packet), ApiKeyGS, token);
+        const NK_ALL::Answer docs = requestDocuments(packet);
         QByteArray array;
         if (docs.code != 200 || signPacket(docs.bytes, array) != NkCardList::Signed::Array) {
             MessageDlgCenter(u"Ошибка при подписании карточек"_s, platform::MsgType::Error,

@@ -429,12 +429,16 @@ void readSwitches(const json& v, Profile& p)
     }
     optional(o, "signedWords", w.signedWords);
     optional(o, "signOneAsReceived", w.signOneAsReceived);
+    optional(o, "signDocumentsBearer", w.signDocumentsBearer);
     optional(o, "packRestAfterSend", w.packRestAfterSend);
     optional(o, "loadOptionalFlag", w.loadOptionalFlag);
     optional(o, "analogTechnical", w.analogTechnical);
     optional(o, "refusedGtinTechnical", w.refusedGtinTechnical);
     optional(o, "freeGtinsBearer", w.freeGtinsBearer);
     optional(o, "freeGtinsFillRows", w.freeGtinsFillRows);
+    optional(o, "nameBeforeOneCard", w.nameBeforeOneCard);
+    optional(o, "moderationKeepsFeed", w.moderationKeepsFeed);
+    optional(o, "draftAllChecked", w.draftAllChecked);
     if (w.signedWords != "published"_L1 && w.signedWords != "signed"_L1)
         refuse(u"signedWords: неизвестный способ"_s);
 }
