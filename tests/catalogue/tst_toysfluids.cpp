@@ -1,19 +1,23 @@
 #include "CardFormHost.h"
 #include "catalogue/autofluids/NC_autofluids_frm.h"
 #include "catalogue/core/NK_ALL.h"
+#include "catalogue/core/NkAttributeFetch.h"
 #include "catalogue/core/NkCardForm.h"
 #include "catalogue/core/NkCardKit.h"
 #include "catalogue/core/NkViews.h"
 #include "catalogue/core/UpakForm.h"
 #include "catalogue/toys/NC_toys_frm.h"
 #include "common/ExchangeLog.h"
+#include "common/Shoes.h"
 #include "platform/Cp1251.h"
 #include "platform/IniFile.h"
 #include "platform/StringGrid.h"
+#include "support/CmsCheck.h"
 #include "support/FakeCatalogue.h"
 #include "support/PromptFixture.h"
 #include "support/Screenshots.h"
 #include "support/TestMain.h"
+#include "support/ThrowawaySigner.h"
 
 #include <QAction>
 #include <QApplication>
@@ -51,6 +55,64 @@ QDate day(const QString& text)
     return QDate::fromString(text, u"dd.MM.yyyy"_s);
 }
 
+// A toy working-table row that passes the table check.
+QStringList toyRow()
+{
+    QStringList r(32);
+    r[0] = u"9503"_s;
+    r[1] = u"Кукла"_s;
+    r[2] = u"Альфа"_s;
+    r[3] = u"КУКЛА"_s;
+    r[4] = u"Артикул"_s;
+    r[5] = u"A-1"_s;
+    r[6] = u"ПЛАСТМАССА"_s;
+    r[7] = u"ОТ 3 ЛЕТ"_s;
+    r[8] = u"СРОК СЛУЖБЫ"_s;
+    r[9] = u"г; лет"_s;
+    r[10] = u"2"_s;
+    r[11] = u"9503002100"_s;
+    r[12] = u"32.40.31.110"_s;
+    r[14] = u"4600000000017"_s;
+    r[15] = u"Единица товара"_s;
+    r[16] = u"CN"_s;
+    r[17] = u"Куклы, изображающие людей"_s;
+    return r;
+}
+
+// A fluid working-table row that passes the table check.
+QStringList fluidRow()
+{
+    QStringList r(38);
+    r[0] = u"2710"_s;
+    r[1] = u"Масло"_s;
+    r[2] = u"Альфа"_s;
+    r[3] = u"МАСЛО МОТОРНОЕ"_s;
+    r[4] = u"М-10Г2к"_s;
+    r[5] = u"4"_s;
+    r[6] = u"л"_s;
+    r[7] = u"КАНИСТРА"_s;
+    r[8] = u"ПЛАСТИК"_s;
+    r[9] = u"ДЛЯ ДВИГАТЕЛЕЙ"_s;
+    r[10] = u"базовое масло"_s;
+    r[11] = u"2710198200"_s;
+    r[12] = u"19.20.29.110"_s;
+    r[13] = u"НЕ ЯВЛЯЕТСЯ ПОДАКЦИЗНЫМ ТОВАРОМ"_s;
+    r[14] = u"4600000000017"_s;
+    r[15] = u"Единица товара"_s;
+    r[16] = u"RU"_s;
+    r[17] = u"Масла моторные"_s;
+    return r;
+}
+
+// "col=value" changes of a row.
+void change(platform::StringGrid& g, int row, const QStringList& changes)
+{
+    for (const QString& c : changes) {
+        const qsizetype at = c.indexOf(u'=');
+        g.setCells(c.left(at).toInt(), row, c.mid(at + 1));
+    }
+}
+
 } // namespace
 
 // The toys and vehicle-fluids card forms: their settings by handler, what they keep
@@ -61,6 +123,7 @@ class TestToysFluids : public QObject, protected testsupport::PromptFixture
     Q_OBJECT
 
     QString inn;
+    QList<int> pauses; // the forms' fixed pauses, in order
 
     std::unique_ptr<TNkCardForm> makeForm(const QString& group)
     {
@@ -70,6 +133,7 @@ class TestToysFluids : public QObject, protected testsupport::PromptFixture
         else
             form = std::make_unique<TNC_autofluids_frm>();
         wireCardHost(*form, [this] { return inn; });
+        form->pause = [this](int ms) { pauses << ms; };
         return form;
     }
     void store(const QString& key, const QString& value)
@@ -120,11 +184,26 @@ class TestToysFluids : public QObject, protected testsupport::PromptFixture
         return form;
     }
 
+    // The working table with `rows` rows of the group's passing row under its titles.
+    static void table(TNkCardForm& form, int rows)
+    {
+        const bool toys = form.profile().groupCode == "toys"_L1;
+        const QStringList titles = form.profile().layouts.value(u"TK"_s).titles;
+        platform::StringGrid& g = *form.sgNK;
+        form.ModeNK = u"TK"_s;
+        g.setColCount(int(titles.size()));
+        g.setRowCount(rows + 1);
+        g.setRows(0, titles);
+        for (int r = 1; r <= rows; ++r)
+            g.setRows(r, toys ? toyRow() : fluidRow());
+    }
+
 private slots:
     void init()
     {
         startSession();
         inn = kInn;
+        pauses.clear();
     }
     void cleanup()
     {
@@ -1413,6 +1492,24 @@ private slots:
         QCOMPARE(http.last().header("Authorization"), QByteArray("Bearer operator-token"));
     }
 
+    // The fluid form composes the card's name anew before it saves the one card as a
+    // draft: a name left over from an earlier card is not sent.
+    void fluidDraftComposesName()
+    {
+        testsupport::FakeHttpService http;
+        FakeCatalogue catalogue(http);
+        home->pointHostAt(u"NationalCatalog"_s, http);
+        auto form = fluidCard();
+        form->mmNK->setPlainText(u"Прежняя карточка"_s);
+        form->sbSaveOneKardClick();
+        QCOMPARE(catalogue.feeds().size(), 1);
+        const QString sent = QString::fromStdString(
+            json::parse(catalogue.feeds().first().toStdString()).at(0).at("good_name").get<std::string>());
+        QVERIFY(!sent.isEmpty());
+        QVERIFY(sent != u"Прежняя карточка"_s);
+        QCOMPARE(sent, form->mmNK->toPlainText());
+    }
+
     // A fluid card of the catalogue (its good id in the editor) goes to moderation by its
     // id, not as a new feed; the feed the catalogue opens for it is kept and its status
     // told after the pause. An error of the answer is told instead.
@@ -2144,6 +2241,11 @@ private slots:
         QTest::addColumn<QString>("techgtin"); // as stored; "<none>": not written
         QTest::newRow("toys") << u"toys"_s << QStringList{u"04600000000093"_s} << QString()
                               << u"Единица товара"_s << u"<none>"_s;
+        // The toy card stays a unit card.
+        QTest::newRow("toys, refused")
+            << u"toys"_s << QStringList()
+            << u"        Лимит исчерпан\r\nНо Вы можете создавать технические карточки для перемаркировки"_s
+            << u"Единица товара"_s << u"<none>"_s;
         QTest::newRow("fluids") << u"autofluids"_s << QStringList{u"04600000000093"_s} << QString()
                                 << u"Единица товара"_s << u"0"_s;
         QTest::newRow("fluids, refused")
@@ -2186,6 +2288,8 @@ private slots:
         QTest::addColumn<QString>("box");            // the GTIN box's first entry
         QTest::newRow("toys") << u"toys"_s << QStringList{u"04600000000093"_s, u"04600000000109"_s, QString()}
                               << QString();
+        QTest::newRow("fluids") << u"autofluids"_s << QStringList{QString(), QString(), QString()}
+                                << u"04600000000093"_s;
     }
     void freeGtins()
     {
@@ -2216,6 +2320,696 @@ private slots:
         const bool toys = group == "toys"_L1;
         QCOMPARE(http.last().header("Authorization").isEmpty(), toys);
         QCOMPARE(http.last().param(u"apikey"_s), toys ? u"key-1"_s : QString());
+    }
+
+    // ---- bulk sending, signing, the own-card export and the code-grid fill
+
+    // Each form's table check: its steps in order with its own words, the row a step
+    // stops at, what the toy form asks that the fluid form does not (permit dates, a
+    // composition, an own kind), and the cells both put right on the way.
+    void tableCheck_data()
+    {
+        QTest::addColumn<QString>("group");
+        QTest::addColumn<QStringList>("titles");  // the first three titles; none: the layout's
+        QTest::addColumn<QStringList>("changes"); // of row 2
+        QTest::addColumn<QString>("message");     // empty: the table passes
+        const QString paid =
+            u"Вы загрузили таблицу для платного заказа. Работа с ней в программе не возможна"_s;
+        const QString toyKind =
+            u"Не для всех товаров в таблице заполнен признак карточек\r\nУкажите его в колонке "
+            u"\"Признак\" (Единица товара)"_s;
+        const QString fluidKind = u"Не для всех товаров в таблице заполнен признак карточек\r\nУкажите его в "
+                                  u"колонке \"Признак\" (Единица товара или Техническая карточка)"_s;
+        const QString codeLength =
+            u"Не все коды ТН ВЭД содержат 10 знаков\r\nИсправьте таблицу и загрузите заново"_s;
+        const QString composition =
+            u"В таблице не указан состав для значения материала \"КОМБИНИРОВАННЫЙ\"\r\n"
+            u"Исправьте таблицу и загрузите заново"_s;
+        const QString ownKind =
+            u"В таблице не указан собственный вид товара для значения НЕТ В СПРАВОЧНИКЕ\r\n"
+            u"Исправьте таблицу и загрузите заново"_s;
+        const QString noDate =
+            u"Вы заполнили номер декларации о соответствии, но не указали ее дату\r\nПроставьте "
+            u"даты в таблице и повторите отправку"_s;
+        const QString badDate =
+            u"Дата сертификата соответствия указана в не допустимом формате\r\nУкажите даты в "
+            u"таблице в формате ДД.ММ.ГГГГ и повторите отправку"_s;
+        QTest::newRow("toys, paid order")
+            << u"toys"_s << QStringList{u"Количество"_s, u"Вид изделия"_s, u"Целевой пол"_s} << QStringList()
+            << paid;
+        QTest::newRow("fluids, paid order")
+            << u"autofluids"_s << QStringList{u"Количество"_s, u"Вид товара"_s, u"Марка продукции"_s}
+            << QStringList() << paid;
+        QTest::newRow("fluids, a toy paid order is no paid order")
+            << u"autofluids"_s << QStringList{u"Количество"_s, u"Вид изделия"_s, u"Целевой пол"_s}
+            << QStringList() << QString();
+        QTest::newRow("toys, a technical card")
+            << u"toys"_s << QStringList() << QStringList{u"15=Техническая карточка"_s, u"14="_s} << toyKind;
+        QTest::newRow("fluids, a kit")
+            << u"autofluids"_s << QStringList() << QStringList{u"15=Комплект"_s} << fluidKind;
+        QTest::newRow("fluids, a technical card without GTIN")
+            << u"autofluids"_s << QStringList() << QStringList{u"15=Техническая карточка"_s, u"14="_s}
+            << QString();
+        QTest::newRow("toys, a nine-digit code")
+            << u"toys"_s << QStringList() << QStringList{u"11=950300210"_s} << codeLength;
+        QTest::newRow("toys, a code with a blank")
+            << u"toys"_s << QStringList() << QStringList{u"11=9503002100 "_s} << codeLength;
+        QTest::newRow("toys, combined without composition")
+            << u"toys"_s << QStringList() << QStringList{u"6= комбинированный"_s} << composition;
+        QTest::newRow("toys, composition asked before the own kind")
+            << u"toys"_s << QStringList() << QStringList{u"6=КОМБИНИРОВАННЫЙ"_s, u"3=нет в справочнике"_s}
+            << composition;
+        QTest::newRow("toys, no own kind")
+            << u"toys"_s << QStringList() << QStringList{u"3=нет в справочнике "_s} << ownKind;
+        QTest::newRow("toys, own kind given")
+            << u"toys"_s << QStringList() << QStringList{u"3=НЕТ В СПРАВОЧНИКЕ"_s, u"28=ЮЛА"_s} << QString();
+        QTest::newRow("fluids, an unlisted kind needs no own kind")
+            << u"autofluids"_s << QStringList() << QStringList{u"3=НЕТ В СПРАВОЧНИКЕ"_s} << QString();
+        QTest::newRow("toys, a declaration without date")
+            << u"toys"_s << QStringList() << QStringList{u"20=ДС-1"_s} << noDate;
+        QTest::newRow("toys, a certificate date that is no date")
+            << u"toys"_s << QStringList() << QStringList{u"22=СС-1"_s, u"23=31.02.2024"_s} << badDate;
+        QTest::newRow("fluids, permits without dates pass")
+            << u"autofluids"_s << QStringList() << QStringList{u"20=ДС-1"_s, u"22=СС-1"_s, u"23=31.02.2024"_s}
+            << QString();
+        QTest::newRow("toys, a category without id passes")
+            << u"toys"_s << QStringList() << QStringList{u"17=Прочее"_s} << QString();
+        QTest::newRow("fluids, a category without id passes")
+            << u"autofluids"_s << QStringList() << QStringList{u"17=Прочее"_s} << QString();
+    }
+    void tableCheck()
+    {
+        QFETCH(QString, group);
+        QFETCH(QStringList, titles);
+        QFETCH(QStringList, changes);
+        QFETCH(QString, message);
+        auto form = makeForm(group);
+        table(*form, 3);
+        platform::StringGrid& g = *form->sgNK;
+        for (int c = 0; c < titles.size(); ++c)
+            g.setCells(c, 0, titles.at(c));
+        change(g, 2, changes);
+        g.setRow(1);
+        QCOMPARE(form->CheckTabNK(), message.isEmpty());
+        QCOMPARE(prompt->texts(), message.isEmpty() ? QStringList() : QStringList{message});
+        if (!message.isEmpty() && titles.isEmpty())
+            QCOMPARE(g.Row(), 2);
+    }
+
+    // On the way both forms trim and capitalise the words of their lists and put a
+    // backslash or a line break out of every cell; the fluid form leaves the toy
+    // columns it does not hold in capitals alone.
+    void tableCheckPutsCellsRight_data()
+    {
+        QTest::addColumn<QString>("group");
+        QTest::addColumn<QList<int>>("upper");
+        QTest::newRow("toys") << u"toys"_s << QList<int>{3, 6, 7, 13, 24};
+        QTest::newRow("fluids") << u"autofluids"_s << QList<int>{3, 7, 8, 9};
+    }
+    void tableCheckPutsCellsRight()
+    {
+        QFETCH(QString, group);
+        QFETCH(QList<int>, upper);
+        auto form = makeForm(group);
+        table(*form, 2);
+        platform::StringGrid& g = *form->sgNK;
+        const QString lower = u" слово "_s;
+        for (int c : {3, 6, 7, 8, 9, 13, 24})
+            if (group == "toys"_L1 ? c != 8 && c != 9 : c != 6)
+                g.setCells(c, 2, lower);
+        if (group == "toys"_L1)
+            g.setCells(31, 2, u"x"_s); // a composition, should the material be combined
+        g.setCells(1, 2, u"Кукла\\Мишка\r\nвторая"_s);
+        QVERIFY(form->CheckTabNK());
+        QCOMPARE(prompt->texts(), QStringList());
+        for (int c : upper)
+            QCOMPARE(g.Cells(c, 2), u"СЛОВО"_s);
+        if (group == "autofluids"_L1)
+            QCOMPARE(g.Cells(13, 2), lower);
+        QCOMPARE(g.Cells(1, 2), u"Кукла/Мишка  вторая"_s);
+    }
+
+    // 250 unit cards without GTIN: 100, 100 and 50 asked for, with a pause of 5 s after
+    // each full portion; every row gets its own GTIN and the column is 90 wide.
+    void gtinsInPortions_data()
+    {
+        QTest::addColumn<QString>("group");
+        QTest::newRow("toys") << u"toys"_s;
+        QTest::newRow("fluids") << u"autofluids"_s;
+    }
+    void gtinsInPortions()
+    {
+        QFETCH(QString, group);
+        testsupport::FakeHttpService http;
+        FakeCatalogue catalogue(http);
+        home->pointHostAt(u"NationalCatalog"_s, http);
+        catalogue.generateFresh();
+        auto form = makeForm(group);
+        table(*form, 250);
+        platform::StringGrid& g = *form->sgNK;
+        const int gtinCol = form->profile().feed.colGtin;
+        for (int r = 1; r <= 250; ++r)
+            g.setCells(gtinCol, r, QString());
+        prompt->expectAnswer(platform::ModalResult::OK);
+        QVERIFY(form->CheckTabNK());
+        QCOMPARE(prompt->texts(),
+                 QStringList{u"Не для всех товаров в таблице заполнен ГТИН\r\nСгенерировать новые "
+                             u"для отсутствующих 250?"_s});
+        QCOMPARE(catalogue.generateQuantities(), (QList<int>{100, 100, 50}));
+        QCOMPARE(pauses, (QList<int>{5000, 5000}));
+        QStringList column = g.Cols(gtinCol).mid(1);
+        QCOMPARE(column.first(), FakeCatalogue::freshGtin(0));
+        QCOMPARE(column.last(), FakeCatalogue::freshGtin(249));
+        column.removeDuplicates();
+        QCOMPARE(column.size(), 250);
+        QCOMPARE(g.ColWidths(gtinCol), 90);
+    }
+
+    // A refused portion ends the check: the GTINs of the portions before stay; the
+    // fluid form words a refused full portion without "Описание: ", the toy form
+    // never; a refusal without drafts adds the technical-card hint only in the fluid form.
+    void gtinPortionRefused_data()
+    {
+        QTest::addColumn<QString>("group");
+        QTest::addColumn<int>("rows");
+        QTest::addColumn<QString>("message");
+        const QString text = u"Не авторизован, в запросе отсутствует apikey/token"_s;
+        QTest::newRow("toys, full portion")
+            << u"toys"_s << 150 << u"Ошибка (401) при генерации GTIN. Описание: "_s + text;
+        QTest::newRow("fluids, full portion")
+            << u"autofluids"_s << 150 << u"Ошибка (401) при генерации GTIN. "_s + text;
+        QTest::newRow("fluids, last portion")
+            << u"autofluids"_s << 100 << u"Ошибка (401) при генерации GTIN. Описание: "_s + text;
+    }
+    void gtinPortionRefused()
+    {
+        QFETCH(QString, group);
+        QFETCH(int, rows);
+        QFETCH(QString, message);
+        testsupport::FakeHttpService http;
+        FakeCatalogue catalogue(http);
+        home->pointHostAt(u"NationalCatalog"_s, http);
+        catalogue.setApiKey(u"good-key"_s);
+        auto form = makeForm(group);
+        form->ApiKeyGS = u"other-key"_s;
+        table(*form, rows);
+        const int gtinCol = form->profile().feed.colGtin;
+        for (int r = 1; r <= rows; ++r)
+            form->sgNK->setCells(gtinCol, r, QString());
+        prompt->expectAnswer(platform::ModalResult::OK);
+        QVERIFY(!form->CheckTabNK());
+        QCOMPARE(prompt->texts().last(), message);
+        QVERIFY(pauses.isEmpty());
+    }
+    void gtinNoDrafts_data()
+    {
+        QTest::addColumn<QString>("group");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("toys")
+            << u"toys"_s
+            << u"Лимит исчерпан\r\nВы можете создавать технические карточки для перемаркировки"_s;
+        QTest::newRow("fluids")
+            << u"autofluids"_s
+            << u"Лимит исчерпан\r\nВы можете создавать технические карточки для перемаркировки"_s;
+    }
+    void gtinNoDrafts()
+    {
+        QFETCH(QString, group);
+        QFETCH(QString, message);
+        testsupport::FakeHttpService http;
+        FakeCatalogue catalogue(http);
+        home->pointHostAt(u"NationalCatalog"_s, http);
+        catalogue.setDrafts({}, u"Лимит исчерпан"_s);
+        auto form = makeForm(group);
+        table(*form, 1);
+        form->sgNK->setCells(form->profile().feed.colGtin, 1, QString());
+        prompt->expectAnswer(platform::ModalResult::OK);
+        QVERIFY(!form->CheckTabNK());
+        QCOMPARE(prompt->texts().last(), message);
+    }
+    // "Сохранить все в черновиках": the toy form checks the table and asks first, then
+    // tells the feed's status after 3 s; the fluid form sends the table as it stands
+    // (a row its check would refuse among it) and tells the status after 5 s. A toy
+    // user who declines sends nothing.
+    void draftsButton_data()
+    {
+        QTest::addColumn<QString>("group");
+        QTest::addColumn<bool>("declined");
+        QTest::addColumn<int>("wait"); // -1: nothing sent
+        QTest::newRow("toys") << u"toys"_s << false << 3000;
+        QTest::newRow("toys, declined") << u"toys"_s << true << -1;
+        QTest::newRow("fluids") << u"autofluids"_s << false << 5000;
+    }
+    void draftsButton()
+    {
+        QFETCH(QString, group);
+        QFETCH(bool, declined);
+        QFETCH(int, wait);
+        testsupport::FakeHttpService http;
+        FakeCatalogue catalogue(http);
+        home->pointHostAt(u"NationalCatalog"_s, http);
+        auto form = makeForm(group);
+        table(*form, 2);
+        const bool toys = group == "toys"_L1;
+        if (!toys)
+            form->sgNK->setCells(11, 2, u"271019"_s); // a code the check would refuse
+        const QString ask = u"Вы действительно хотите сохранить черновики всех карточек?"_s;
+        if (toys)
+            prompt->expectAnswer(declined ? platform::ModalResult::Cancel : platform::ModalResult::OK);
+        form->sbDraftAll->click();
+        if (wait < 0) {
+            QCOMPARE(prompt->texts(), QStringList{ask});
+            QVERIFY(catalogue.feeds().isEmpty());
+            return;
+        }
+        QCOMPARE(catalogue.feeds().size(), 1);
+        const nlohmann::json sent = nlohmann::json::parse(catalogue.feeds().first().toStdString());
+        QCOMPARE(int(sent.size()), 2);
+        for (const auto& card : sent)
+            QCOMPARE(card.at("moderation").get<int>(), 0);
+        QStringList expected{u"Черновики карточек товаров успешно созданы. Присвоен feed_id feed-1"_s,
+                             u"Статус фида: На модерации"_s};
+        if (toys)
+            expected.prepend(ask);
+        QCOMPARE(prompt->texts(), expected);
+        QCOMPARE(pauses, QList<int>{wait});
+    }
+
+    // The card menu's "На модерацию": outside the working table the row's card goes by
+    // its id; the fluid form keeps the feed the catalogue opens for it and tells its
+    // status after 10 s, the toy form leaves the feed box as it was (its older feed
+    // told after 3 s). In the working table the whole table goes, unchecked. An empty
+    // answer is told in each form's words.
+    void menuModeration_data()
+    {
+        QTest::addColumn<QString>("group");
+        QTest::addColumn<QString>("mode");
+        QTest::addColumn<QByteArray>("answer"); // of the moderation request
+        QTest::addColumn<QString>("feedBefore");
+        QTest::addColumn<QString>("feedAfter");
+        QTest::addColumn<QString>("message");
+        QTest::addColumn<int>("wait"); // -1: no status asked
+        const QByteArray opened = R"({"result":{"good_id":777,"feed_id":"feed-9"}})";
+        const QString sent = u"Карточка c ID 777 успешно отправлена на модерацию"_s;
+        QTest::newRow("fluids, by id")
+            << u"autofluids"_s << u"AL"_s << opened << QString() << u"feed-9"_s << sent << 10000;
+        QTest::newRow("fluids, an error instead of a feed")
+            << u"autofluids"_s << u"AL"_s
+            << QByteArray(R"({"result":{"good_id":777,"error":"Карточка в архиве"}})") << QString()
+            << QString() << u"Карточка в архиве"_s << -1;
+        QTest::newRow("toys, by id") << u"toys"_s << u"AL"_s << opened << u"feed-3"_s << u"feed-3"_s << sent
+                                     << 3000;
+        QTest::newRow("toys, by id, no feed")
+            << u"toys"_s << u"AL"_s << opened << QString() << QString() << sent << -1;
+        QTest::newRow("toys, empty answer")
+            << u"toys"_s << u"AL"_s << QByteArray() << QString() << QString()
+            << u"Пришел пустой ответ при отправке карточки. Попробуйте позже"_s << -1;
+        QTest::newRow("fluids, empty answer")
+            << u"autofluids"_s << u"AL"_s << QByteArray() << QString() << QString()
+            << u"Пришел пустой ответ при создании карточки. Попробуйте позже"_s << -1;
+        QTest::newRow("toys, working table")
+            << u"toys"_s << u"TK"_s << QByteArray() << u"feed-3"_s << u"feed-1"_s
+            << u"Карточки товаров успешно отправлены на модерацию. Присвоен feed_id "
+               u"feed-1"_s
+            << 3000;
+        QTest::newRow("fluids, working table")
+            << u"autofluids"_s << u"TK"_s << QByteArray() << QString() << u"feed-1"_s
+            << u"Карточки товаров успешно отправлены на модерацию. Присвоен feed_id feed-1"_s << 10000;
+    }
+    void menuModeration()
+    {
+        QFETCH(QString, group);
+        QFETCH(QString, mode);
+        QFETCH(QByteArray, answer);
+        QFETCH(QString, feedBefore);
+        QFETCH(QString, feedAfter);
+        QFETCH(QString, message);
+        QFETCH(int, wait);
+        testsupport::FakeHttpService http;
+        FakeCatalogue catalogue(http);
+        testsupport::FakeResponse reply;
+        reply.body = answer;
+        http.replySequence(u"GET"_s, u"/v3/feed-moderation"_s, {reply});
+        catalogue.setFeedStatus(u"feed-3"_s, nlohmann::ordered_json{{"status", "Signed"}});
+        catalogue.setFeedStatus(u"feed-9"_s, nlohmann::ordered_json{{"status", "Moderated"}});
+        home->pointHostAt(u"NationalCatalog"_s, http);
+        auto form = makeForm(group);
+        if (mode == "TK"_L1) {
+            table(*form, 1);
+            form->sgNK->setCells(11, 1, u"95030021"_s); // unchecked: a short code goes too
+        } else {
+            form->ModeNK = mode;
+            platform::StringGrid& g = *form->sgNK;
+            g.setColCount(9);
+            g.setRowCount(2);
+            g.setRows(1, {u"1"_s, u"4600000000017"_s, u"Кукла"_s, u"Альфа"_s, u"Черновик"_s, u"Черновик"_s,
+                          u"777"_s});
+        }
+        form->sgNK->setRow(1);
+        form->edFeed->setText(feedBefore);
+        form->N2->trigger();
+        if (mode == "TK"_L1) {
+            QCOMPARE(catalogue.feeds().size(), 1);
+            QVERIFY(catalogue.feeds().first().contains("\"moderation\":1"));
+        } else {
+            QCOMPARE(http.requests().first().path, u"/v3/feed-moderation"_s);
+            QCOMPARE(http.requests().first().param(u"good_id"_s), u"777"_s);
+        }
+        QCOMPARE(form->edFeed->text(), feedAfter);
+        QStringList expected{message};
+        if (wait >= 0)
+            expected << NK_ALL::FeedStatusText(feedAfter, u"operator-token"_s);
+        QCOMPARE(prompt->texts(), expected);
+        QCOMPARE(pauses, wait < 0 ? QList<int>() : QList<int>{wait});
+    }
+    // "Подписать все карточки" with 23 waiting cards: packets of 10, 10 and 3, each
+    // document signed over its bytes as handed out (the fake checks every signature,
+    // openssl one); the toy form asks for the documents with the API key and tells the
+    // catalogue's lists whole, the fluid form asks with the token, each body closed by a
+    // line break, and tells the lists without their brackets.
+    void signingInPackets_data()
+    {
+        QTest::addColumn<QString>("group");
+        QTest::addColumn<QString>("heading");
+        QTest::addColumn<QString>("told"); // the start of each packet's line
+        QTest::newRow("toys") << u"toys"_s << u"9503"_s << u"Карточки успешно опубликованы, подписаны ["_s;
+        QTest::newRow("fluids") << u"autofluids"_s << u"2710"_s << u"Карточки \"1000"_s;
+    }
+    void signingInPackets()
+    {
+        QFETCH(QString, group);
+        QFETCH(QString, heading);
+        QFETCH(QString, told);
+        testsupport::FakeHttpService http;
+        FakeCatalogue catalogue(http);
+        home->pointHostAt(u"NationalCatalog"_s, http);
+        testsupport::ThrowawaySigner signer(home->file(u"signer"_s));
+        QVERIFY2(signer.isValid(), qPrintable(signer.error()));
+        auto form = makeForm(group);
+        form->FormActivate();
+        form->host.sign = [&signer](const QByteArray& data) { return signer.sign(data, false); };
+        catalogue.setApiKey(u"key-1"_s);
+        form->ApiKeyGS = u"key-1"_s;
+        catalogue.setListed(FakeCatalogue::goodsOfCodes({heading}, 23));
+        form->cbStatusNK->setCurrentIndex(0);
+        form->sbGetAllClick();
+        QCOMPARE(form->sgNK->RowCount(), 24);
+        prompt->clearRecord();
+        form->sbSignAllClick();
+        QList<int> sizes;
+        for (const QByteArray& u : catalogue.uploads())
+            sizes << int(nlohmann::json::parse(u.toStdString()).size());
+        QCOMPARE(sizes, (QList<int>{10, 10, 3}));
+        QCOMPARE(catalogue.signaturesVerified(), 23);
+        QCOMPARE(catalogue.signaturesRefused(), 0);
+        QVERIFY(prompt->texts().contains(u"Все карточки успешно подписаны"_s));
+        const QStringList lines = form->mmErr->toPlainText().split(u'\n');
+        QCOMPARE(lines.first().left(told.size()), told);
+        const bool toys = group == "toys"_L1;
+        int documents = 0;
+        for (const testsupport::RecordedRequest& r : http.requests()) {
+            if (r.path != "/v3/feed-product-document"_L1)
+                continue;
+            ++documents;
+            QCOMPARE(r.param(u"apikey"_s), toys ? u"key-1"_s : QString());
+            QCOMPARE(r.hasHeader("Authorization"), !toys);
+            QCOMPARE(r.body.endsWith("\r\n"), !toys);
+        }
+        QCOMPARE(documents, 3);
+        const nlohmann::json first = nlohmann::json::parse(catalogue.uploads().last().toStdString()).at(0);
+        const QByteArray xml =
+            QByteArray::fromBase64(QByteArray::fromStdString(first["base64Xml"].get<std::string>()));
+        QCOMPARE(xml, catalogue.documentOf(QString::fromStdString(first["goodId"].get<std::string>())));
+        QVERIFY(testsupport::cms::opensslVerifiesDetached(
+            QByteArray::fromStdString(first["signature"].get<std::string>()), xml, home->path()));
+    }
+    // "РЕКВИЗИТЫ": the listed cards read again, each into its row of the working
+    // layout by its id (the attributes each form knows, the country's long Chinese
+    // name as the list's "КИТАЙ", the permit's date turned round), and the table
+    // appended to the GTIN list file in windows-1251 under each form's header: the
+    // GTIN padded to 14, a double quote as "&quot;", the own kind where the kind is
+    // not listed. A card the catalogue did not give back writes no line.
+    void ownCardExport_data()
+    {
+        QTest::addColumn<QString>("group");
+        QTest::addColumn<QByteArray>("attrs");  // the card's good_attrs
+        QTest::addColumn<QStringList>("cells"); // "col=value" of the read row
+        QTest::addColumn<QString>("lines");     // the file as written
+        using oj = nlohmann::ordered_json;
+        const auto attr = [](const char* id, const char* value, const char* type = nullptr) {
+            oj a{{"attr_id", id}, {"attr_value", value}};
+            if (type)
+                a["attr_value_type"] = type;
+            return a;
+        };
+        const oj permits = oj::array({attr("2630", "кнр (Китайская Народная Республика)"),
+                                      attr("23557", "ДС-1:::2023-04-05"), attr("23561", "СС-1"),
+                                      attr("2503", "ООО \"Завод\"")});
+        oj toyAttrs =
+            oj::array({attr("12", "НЕТ В СПРАВОЧНИКЕ"), attr("23828", "ЮЛА"), attr("13914", "A-1", "Артикул"),
+                       attr("2477", "ПЛАСТМАССА"), attr("23823", "ОТ 3 ЛЕТ"), attr("23513", "СРОК СЛУЖБЫ"),
+                       attr("23515", "2", "г; лет"), attr("13933", "9503002100"),
+                       attr("3961", "32.40.31.110"), attr("15453", "ЗАВОДНОЙ")});
+        oj fluidAttrs = oj::array(
+            {attr("3959", "2710"), attr("12", "МАСЛО МОТОРНОЕ"), attr("15837", "М-10Г2к"),
+             attr("15448", "4", "л"), attr("2710", "КАНИСТРА"), attr("2713", "ПЛАСТИК"),
+             attr("2673", "ДЛЯ ДВИГАТЕЛЕЙ"), attr("2483", "масло \"база\""), attr("13933", "2710198200"),
+             attr("3961", "19.20.29.110"), attr("13796", "НЕ ЯВЛЯЕТСЯ ПОДАКЦИЗНЫМ ТОВАРОМ")});
+        for (const oj& a : permits) {
+            toyAttrs.push_back(a);
+            fluidAttrs.push_back(a);
+        }
+        QTest::newRow("toys")
+            << u"toys"_s << QByteArray::fromStdString(toyAttrs.dump())
+            << QStringList{u"0=9503"_s,
+                           u"1=Юла \"Вихрь\""_s,
+                           u"3=НЕТ В СПРАВОЧНИКЕ"_s,
+                           u"4=Артикул"_s,
+                           u"5=A-1"_s,
+                           u"9=г; лет"_s,
+                           u"10=2"_s,
+                           u"14=04600000000017"_s,
+                           u"15=Единица товара"_s,
+                           u"16=CN"_s,
+                           u"17=Мягкие игрушки"_s,
+                           u"20=ДС-1"_s,
+                           u"21=05.04.2023"_s,
+                           u"22="_s,
+                           u"25=ООО \"Завод\""_s,
+                           u"28=ЮЛА"_s,
+                           u"29=501"_s,
+                           u"30=Опубликована"_s}
+            << u"№;GTIN;\"Наименование товара\";Бренд;\"Вид товара\";Артикул/Модель;\"Возраст ребенка\";"
+               u"\"Привод в движение\";\"Срок службы\";\"Материал изделия\";\"ТН ВЭД\";ОКПД2;Страна;Country;"
+               u"\"ИНН произв.\";Статус;\"Тип карточки\";;;;;;;;;;;;;\r\n"
+               u"0;04600000000017;\"Юла &quot;Вихрь&quot;\";\"Альфа\";\"ЮЛА\";\"A-1\";\"ОТ 3 "
+               u"ЛЕТ\";\"ЗАВОДНОЙ\";"
+               u"\"2 г; лет\";\"ПЛАСТМАССА\";9503002100;32.40.31.110;\"156: КИТАЙ (CN|CHN)\";CN;7707083893;"
+               u"\"Опубликована\";\"Единица товара\";\r\n"_s;
+        QTest::newRow("fluids")
+            << u"autofluids"_s << QByteArray::fromStdString(fluidAttrs.dump())
+            << QStringList{u"0=2710"_s,
+                           u"4=М-10Г2к"_s,
+                           u"5=4"_s,
+                           u"6=л"_s,
+                           u"10=масло \"база\""_s,
+                           u"13=НЕ ЯВЛЯЕТСЯ ПОДАКЦИЗНЫМ ТОВАРОМ"_s,
+                           u"14=04600000000017"_s,
+                           u"16=CN"_s,
+                           u"20=ДС-1"_s,
+                           u"21=05.04.2023"_s,
+                           u"29=501"_s,
+                           u"30=Опубликована"_s}
+            << u"№;GTIN;\"Наименование товара\";Бренд;\"Вид товара\";\"Марка продукции\";\"Объем, вес\";"
+               u"\"Тип упаковки\";\"Материал упаковки\";Назначение;\"Состав продукта\";\"ТН ВЭД\";\"Гр.ТН "
+               u"ВЭД\";"
+               u"ОКПД2;Подакцизность;Страна;Country;\"ИНН произв.\";Статус;\"Тип карточки\";;;;;;;;;;\r\n"
+               u"0;04600000000017;\"Юла &quot;Вихрь&quot;\";\"Альфа\";\"МАСЛО МОТОРНОЕ\";\"М-10Г2к\";\"4 л\";"
+               u"\"КАНИСТРА\";\"ПЛАСТИК\";\"ДЛЯ ДВИГАТЕЛЕЙ\";\"масло &quot;база&quot;\";2710198200;2710;"
+               u"19.20.29.110;\"НЕ ЯВЛЯЕТСЯ ПОДАКЦИЗНЫМ ТОВАРОМ\";\"156: КИТАЙ (CN|CHN)\";CN;7707083893;"
+               u"\"Опубликована\";\"Единица товара\";\r\n"_s;
+    }
+    void ownCardExport()
+    {
+        QFETCH(QString, group);
+        QFETCH(QByteArray, attrs);
+        QFETCH(QStringList, cells);
+        QFETCH(QString, lines);
+        testsupport::FakeHttpService http;
+        FakeCatalogue catalogue(http);
+        home->pointHostAt(u"NationalCatalog"_s, http);
+        using oj = nlohmann::ordered_json;
+        catalogue.store().add(
+            oj{{"good_id", 501},
+               {"good_name", "Юла \"Вихрь\""},
+               {"brand_name", "Альфа"},
+               {"good_status", "published"},
+               {"is_set", false},
+               {"is_kit", false},
+               {"is_tech_gtin", false},
+               {"identified_by", oj::array({oj{{"type", "gtin"},
+                                               {"value", "04600000000017"},
+                                               {"level", "trade-unit"},
+                                               {"multiplier", 1}}})},
+               {"categories", oj::array({oj{{"cat_id", 1}, {"cat_name", "30776"}},
+                                         oj{{"cat_id", 2}, {"cat_name", "Мягкие игрушки"}}})},
+               {"good_attrs", oj::parse(attrs.toStdString())}});
+        Shoes::KodTG = group;
+        auto form = makeForm(group);
+        form->ModeNK = u"AL"_s;
+        platform::StringGrid& g = *form->sgNK;
+        g.setColCount(9);
+        g.setRowCount(3);
+        g.setRows(1, {u"1"_s, u"04600000000017"_s, u"Юла"_s, u"Альфа"_s, u"Опубликована"_s, u"Опубликована"_s,
+                      u"501"_s});
+        // Another producer's card: the catalogue does not give it back.
+        g.setRows(2, {u"2"_s, u"04600000000024"_s, u"Мяч"_s, u"Бета"_s, u"Опубликована"_s, u"Опубликована"_s,
+                      u"502"_s});
+        form->sbRekClick();
+        QCOMPARE(form->ModeNK, u"TK"_s);
+        // The working layout of each form.
+        QCOMPARE(g.ColCount(), group == "toys"_L1 ? 32 : 38);
+        for (const QString& c : cells) {
+            const qsizetype at = c.indexOf(u'=');
+            QCOMPARE(g.Cells(c.left(at).toInt(), 1), c.mid(at + 1));
+        }
+        QFile file(home->file(u"Gtin_%1_%2.txt"_s.arg(group, kInn)));
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QCOMPARE(file.readAll(), platform::toCp1251(lines));
+    }
+    // "Заполнить таблицу данными из ГС1" with each form's columns: codes of 18
+    // characters give no key, a marking code and a bare GTIN give theirs; portions of
+    // two keys, the public cards asked for a portion the own-card request refused, the
+    // key still without a card asked again alone; each attribute in its column under
+    // its label field's tag, permits as number and date, the bare GTIN's row rewritten.
+    void codeGridFill_data()
+    {
+        QTest::addColumn<QString>("group");
+        QTest::addColumn<QStringList>("titles"); // "main-grid column=title"
+        QTest::addColumn<QStringList>("cells");  // "main-grid column=value" of the marking code's row
+        QTest::newRow("toys") << u"toys"_s << QStringList{u"5=Наименование [Pr3]"_s, u"8=Тип [Pr6]"_s,
+                                                          u"9=Артикул [Pr7]"_s,      u"13=Тип [Pr11]"_s,
+                                                          u"29=Дата ДС [Pr27]"_s,    u"33=Объём [Pr31]"_s,
+                                                          u"34=Тип [Pr32]"_s,        u"37=Цвет [Pr35]"_s,
+                                                          u"95=Тип карточки"_s}
+                              << QStringList{u"4=4600000000017"_s,
+                                             u"5=Юла"_s,
+                                             u"7=КУКЛА"_s,
+                                             u"8=Артикул"_s,
+                                             u"9=A-1"_s,
+                                             u"13=г; лет"_s,
+                                             u"14=2"_s,
+                                             u"28=ДС-1"_s,
+                                             u"29=17.05.2023"_s,
+                                             u"33=4"_s,
+                                             u"34=л"_s,
+                                             u"37=синий"_s,
+                                             u"95=Единица товара"_s};
+        QTest::newRow("fluids")
+            << u"autofluids"_s
+            << QStringList{u"5=Наименование [Pr3]"_s, u"10=ЕИ [Pr8]"_s,    u"24=ЕИ [Pr22]"_s,
+                           u"29=Дата ДС [Pr27]"_s,    u"32=Цвет [Pr30]"_s, u"34=Артикул [Pr32]"_s}
+            << QStringList{
+                   u"4=4600000000017"_s, u"7=КУКЛА"_s, u"9=4"_s,           u"10=л"_s,     u"23=5"_s,
+                   u"24=кг"_s,           u"28=ДС-1"_s, u"29=17.05.2023"_s, u"32=синий"_s, u"34=A-1"_s};
+    }
+    void codeGridFill()
+    {
+        QFETCH(QString, group);
+        QFETCH(QStringList, titles);
+        QFETCH(QStringList, cells);
+        testsupport::FakeHttpService http;
+        FakeCatalogue catalogue(http);
+        home->pointHostAt(u"NationalCatalog"_s, http);
+        using oj = nlohmann::ordered_json;
+        const auto card = [](const char* gtin, const char* name) {
+            const auto attr = [](const char* id, const char* attrName, const char* value,
+                                 const char* type = nullptr) {
+                oj a{{"attr_id", id}, {"attr_name", attrName}, {"attr_value", value}};
+                if (type)
+                    a["attr_value_type"] = type;
+                return a;
+            };
+            return oj{
+                {"good_id", 501},
+                {"good_name", name},
+                {"brand_name", "Альфа"},
+                {"good_status", "published"},
+                {"identified_by", oj::array({oj{{"type", "gtin"}, {"value", gtin}}})},
+                {"good_attrs",
+                 oj::array({attr("12", "Вид", "КУКЛА"), attr("13914", "Артикул", "A-1", "Артикул"),
+                            attr("23515", "Срок", "2", "г; лет"), attr("15448", "Объём", "4", "л"),
+                            attr("2440", "Вес", "5", "кг"), attr("23557", "Декларация", "ДС-1:::2023-05-17"),
+                            attr("2478", "Цвет", "синий")})}};
+        };
+        catalogue.store().add(card("04600000000017", "Юла"));
+        catalogue.store().add(card("04600000000024", "Мяч"), false);
+        platform::StringGrid sgKod, sgKodZ;
+        const QStringList codes{u"0104600000000017215abcdefghijkl"_s, u"046000000000000017"_s,
+                                u"4600000000024"_s, u"04600000000031"_s};
+        sgKod.setColCount(3);
+        sgKod.setRowCount(int(codes.size()));
+        for (int r = 0; r < codes.size(); ++r)
+            sgKod.setRows(r, {QString::number(r + 1), codes[r], u"x"_s});
+        sgKodZ.setColCount(3);
+        sgKodZ.setRowCount(1);
+        auto form = makeForm(group);
+        NkAttributeFetch::Target target;
+        target.sgKod = &sgKod;
+        target.sgKodZ = &sgKodZ;
+        target.portion = 2;
+        target.token = u"operator-token"_s;
+        NkAttributeFetch::GetAllRekvizitGS(form->profile(), target);
+        QStringList asked;
+        for (const testsupport::RecordedRequest& r : http.requests())
+            asked << r.path + u' ' + r.param(u"gtins"_s);
+        QCOMPARE(asked,
+                 (QStringList{u"/v3/feed-product 4600000000017;4600000000024"_s,
+                              u"/v3/product 4600000000017;4600000000024"_s,
+                              u"/v3/feed-product 4600000000031"_s, u"/v3/feed-product 4600000000031"_s}));
+        for (const QString& t : titles) {
+            const qsizetype at = t.indexOf(u'=');
+            QCOMPARE(sgKodZ.Cells(t.left(at).toInt(), 0), t.mid(at + 1));
+        }
+        for (const QString& c : cells) {
+            const qsizetype at = c.indexOf(u'=');
+            QCOMPARE(sgKod.Cells(c.left(at).toInt(), 0), c.mid(at + 1));
+        }
+        // The SSCC and the unknown GTIN get nothing; the bare GTIN's row is rewritten.
+        QVERIFY(sgKod.Cells(5, 1).isEmpty());
+        QVERIFY(sgKod.Cells(5, 3).isEmpty());
+        QCOMPARE(sgKod.Rows(2).mid(0, 6),
+                 (QStringList{u"x"_s, u"4600000000024"_s, u"Мяч"_s, QString(), u"46"_s, u"Мяч"_s}));
+        QCOMPARE(sgKodZ.Rows(0).mid(0, 5), (QStringList{u"Количество"_s, u"GTIN"_s, u"Наименование товара"_s,
+                                                        u"ИНН Владельца"_s, u"Фильтр"_s}));
+        QCOMPARE(prompt->texts(),
+                 QStringList{
+                     u"Не удалось получить данные для всех кодов. Всего 2 шт\r\nПроверьте данные в таблице, "
+                     u"если печатаете этикетки"_s});
+    }
+    // A portion the catalogue refuses leaves its rows as listed and writes no line for
+    // them; the refusal is told with the GTINs it concerned.
+    void ownCardExportFailedPortion()
+    {
+        testsupport::FakeHttpService http;
+        FakeCatalogue catalogue(http);
+        home->pointHostAt(u"NationalCatalog"_s, http);
+        catalogue.failCardsOf(u"04600000000017"_s, 500);
+        Shoes::KodTG = u"toys"_s;
+        auto form = makeForm(u"toys"_s);
+        form->ModeNK = u"AL"_s;
+        platform::StringGrid& g = *form->sgNK;
+        g.setColCount(9);
+        g.setRowCount(2);
+        g.setRows(1, {u"1"_s, u"04600000000017"_s, u"Юла"_s, u"Альфа"_s, u"Опубликована"_s, u"Опубликована"_s,
+                      u"501"_s});
+        form->sbRekClick();
+        QCOMPARE(prompt->texts(),
+                 QStringList{u"Не удалось получить реквизиты карточек с GTIN:\r\n(500) 04600000000017"_s});
+        QVERIFY(g.Cells(14, 1).isEmpty());
+        QFile file(home->file(u"Gtin_toys_%1.txt"_s.arg(kInn)));
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QCOMPARE(file.readAll().count('\n'), 1); // the header alone
     }
 };
 

@@ -15,9 +15,10 @@ NkProfile::Profile make()
     Q_UNUSED(registered);
     NkProfile::Profile profile;
     QString error;
-    if (!NkProfile::readFiles(
-            {u":/catalogue/autofluids/profile.json"_s, u":/catalogue/autofluids/vocabularies.json"_s},
-            profile, &error))
+    if (!NkProfile::readFiles({u":/catalogue/autofluids/profile.json"_s,
+                               u":/catalogue/autofluids/vocabularies.json"_s,
+                               u":/catalogue/autofluids/fetch.json"_s},
+                              profile, &error))
         qWarning("vehicle-fluids card profile: %s", qPrintable(error));
     return profile;
 }

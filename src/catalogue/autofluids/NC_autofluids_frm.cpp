@@ -395,37 +395,8 @@ void TNC_autofluids_frm::sbModerationOneClick()
     UpdateMemo();
     if (!CheckKartNK())
         return;
+    // A card of the catalogue goes to moderation by its id, keeping the feed it opens.
     const QString goodId = edGoodId->text().trimmed();
-    platform::prompt().showMessage(goodId.isEmpty() ? SaveModerationOne(1) : moderateCatalogueCard(goodId));
-    if (edFeed->text().isEmpty())
-        return;
-    platform::ScopedHourglass hourglass;
-    platform::pumpEvents();
-    if (pause)
-        pause(5000);
-    sbStatusFeedClick();
-}
-
-QString TNC_autofluids_frm::moderateCatalogueCard(const QString& goodId)
-{
-    NK_ALL::Request r;
-    // The id is a value of the query, never a part of its syntax.
-    r.url = Hosts::NationalCatalogue() + u"/v3/feed-moderation?good_id="_s +
-            QString::fromLatin1(QUrl::toPercentEncoding(goodId));
-    r.auth = NK_ALL::Auth::Bearer;
-    r.token = host.token ? host.token() : QString();
-    r.keepAliveTimeout = 300;
-    const NK_ALL::Answer a = NK_ALL::Send(r);
-    if (a.code != 200)
-        return u"Ошибка ("_s + QString::number(a.code) + u") отправки карточки на модерацию. Описание: "_s +
-               HttpResultText(a.code);
-    if (a.text.isEmpty())
-        return u"Пришел пустой ответ при создании карточки. Попробуйте позже"_s;
-    const NkCardAnswers::Moderated m = NkCardAnswers::ModeratedOf(a.text);
-    const QString feedId = NkCardAnswers::FeedIdOf(a.text);
-    if (!feedId.isEmpty())
-        edFeed->setText(feedId);
-    else if (!m.error.isEmpty())
-        return m.error;
-    return u"Карточка c ID "_s + m.goodId + u" успешно отправлена на модерацию"_s;
+    platform::prompt().showMessage(goodId.isEmpty() ? SaveModerationOne(1) : SaveModerationOneDraft(goodId));
+    waitThenFeedStatus(profile().switches.statusWait(u"oneCard"_s, 5000));
 }

@@ -32,9 +32,6 @@ public:
     // The card in the editor to moderation: a card of the catalogue (a good id in the
     // editor) by its id, any other as a feed of its own; then the feed's status.
     void sbModerationOneClick() override;
-    // A catalogue card to moderation by its id; the feed the catalogue opens for it goes
-    // into the feed box, or its error is told.
-    QString moderateCatalogueCard(const QString& goodId);
 
 protected:
     // A key typed into the TN VED box takes back the colour a failed check gave it.

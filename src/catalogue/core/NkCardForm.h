@@ -480,6 +480,8 @@ protected:
     // of a kind that takes one and has none), asks whether to get them and gets them;
     // false when the user declines or getting them failed.
     bool askForMissingGtins(const std::function<bool(int row)>& needsOne = {});
+    // After a sending that left a feed id: the hourglass, a pause of `ms`, the feed's status.
+    void waitThenFeedStatus(int ms);
 
     // ---- what a group says in code
     // The layout variant of the working table now ("" the default one).
@@ -634,7 +636,6 @@ private:
     void loadCard(const NkCardAnswers::Card& card);
     // False when the attribute found no entry to show (a country not in the list).
     bool loadAttr(const NkProfile::AttrLoad& how, const NkCardAnswers::Attr& attr);
-    void waitThenFeedStatus(int ms);
 
     NkProfile::Profile m_profile;
     std::array<std::array<StepHook, 3>, kSteps> m_stepHooks;

@@ -80,7 +80,10 @@ bool TNkCardForm::generateTableGtins(int missing)
             return false;
         }
         if (a.code != 200) {
-            box(m_profile.text(u"gtinError"_s).arg(code(a.code), HttpResultText(a.code)));
+            // A group may word the failure of a full portion apart from the last one.
+            const bool full = missing > t.gtinBatch;
+            box(m_profile.text(full ? u"gtinPortionError"_s : u"gtinError"_s)
+                    .arg(code(a.code), HttpResultText(a.code)));
             return false;
         }
         QString error;
@@ -175,9 +178,10 @@ bool TNkCardForm::CheckTabNK()
                 sgNK->setCells(c, r, clean);
         }
     sgNK->endUpdate();
+    // A group without a colour vocabulary has nothing to hold the colours against.
     const QStringList& known = m_profile.list(t.colourList);
     QStringList unknown;
-    for (int r = 1; r < rows; ++r) {
+    for (int r = 1; r < rows && !t.colourList.isEmpty(); ++r) {
         const QString colour = cell(f.colKindOfCard + 1, r).trimmed();
         if (!colour.isEmpty() && !known.contains(colour) && !unknown.contains(colour))
             unknown << colour;
@@ -191,7 +195,7 @@ bool TNkCardForm::CheckTabNK()
                              kOkCancel) != platform::ModalResult::OK)
             return false;
     }
-    if (t.rowChecks && !checkPermitDates())
+    if (t.rowChecks && t.permitDates && !checkPermitDates())
         return false;
     return askForMissingGtins();
 }
@@ -222,15 +226,31 @@ bool TNkCardForm::checkTableRows()
     for (int r = 1; r < rows; ++r)
         if (cell(f.colCode, r).size() != 10)
             return error(m_profile.text(u"codeLength"_s), r);
-    // New cards carry kind, colour and gender in capitals, as the lists hold them.
-    if (sgNK->ColCount() > f.colGoodId - 1)
+    const NkProfile::TableCheck& t = m_profile.tableCheck;
+    if (!t.upperCols.isEmpty()) {
+        sgNK->beginUpdate();
+        for (int r = 1; r < rows; ++r)
+            for (int c : t.upperCols)
+                if (c < sgNK->ColCount())
+                    sgNK->setCells(c, r, cell(c, r).trimmed().toUpper());
+        sgNK->endUpdate();
+    } else if (sgNK->ColCount() > f.colGoodId - 1) {
+        // New cards carry kind, colour and gender in capitals, as the lists hold them.
         for (int r = 1; r < rows; ++r)
             if (cell(f.colGoodId, r).isEmpty())
                 for (int c : {f.colKindOfCard, f.colKindOfCard + 1, f.colKindOfCard + 2})
                     sgNK->setCells(c, r, cell(c, r).trimmed().toUpper());
-    for (int r = 1; r < rows; ++r)
-        if (cell(f.colKindOfCard, r).trimmed() == f.notListed && cell(13, r).trimmed().isEmpty())
-            return error(m_profile.text(u"noOwnKind"_s), r);
+    }
+    for (const NkProfile::TableCheck::FillRule& rule : t.fillRules)
+        for (int r = 1; r < rows; ++r)
+            if (rule.values.contains(cell(rule.col, r).trimmed()) && cell(rule.need, r).trimmed().isEmpty())
+                return error(m_profile.text(rule.text), r);
+    // Only a group whose kinds have a "not listed" entry asks for an own kind.
+    const int ownKind = t.ownKindCol >= 0 ? t.ownKindCol : 13;
+    if (!f.notListed.isEmpty())
+        for (int r = 1; r < rows; ++r)
+            if (cell(f.colKindOfCard, r).trimmed() == f.notListed && cell(ownKind, r).trimmed().isEmpty())
+                return error(m_profile.text(u"noOwnKind"_s), r);
     return true;
 }
 
@@ -558,9 +578,15 @@ QString TNkCardForm::SaveModerationOneDraft(const QString& goodId)
         return u"Ошибка ("_s + code(a.code) + u") отправки карточки на модерацию. Описание: "_s +
                HttpResultText(a.code);
     if (a.text.isEmpty())
-        return u"Пришел пустой ответ при отправке карточки. Попробуйте позже"_s;
-    return u"Карточка c ID "_s + NkCardAnswers::ModeratedOf(a.text).goodId +
-           u" успешно отправлена на модерацию"_s;
+        return m_profile.text(u"draftModerationEmpty"_s);
+    const NkCardAnswers::Moderated m = NkCardAnswers::ModeratedOf(a.text);
+    if (m_profile.switches.moderationKeepsFeed) {
+        if (const QString feedId = NkCardAnswers::FeedIdOf(a.text); !feedId.isEmpty())
+            edFeed->setText(feedId);
+        else if (!m.error.isEmpty())
+            return m.error;
+    }
+    return u"Карточка c ID "_s + m.goodId + u" успешно отправлена на модерацию"_s;
 }
 
 QString TNkCardForm::SaveModerationDraft()
@@ -637,11 +663,13 @@ void TNkCardForm::sbDraftAllClick()
 {
     pErr->hide();
     const bool sets = ModeNK == "NABOR"_L1;
-    if (!(sets ? CheckTabNabor() : CheckTabNK()))
-        return;
-    if (MessageDlgCenter(u"Вы действительно хотите сохранить черновики всех карточек?"_s,
-                         platform::MsgType::Warning, kOkCancel) != platform::ModalResult::OK)
-        return;
+    if (m_profile.switches.draftAllChecked) {
+        if (!(sets ? CheckTabNabor() : CheckTabNK()))
+            return;
+        if (MessageDlgCenter(u"Вы действительно хотите сохранить черновики всех карточек?"_s,
+                             platform::MsgType::Warning, kOkCancel) != platform::ModalResult::OK)
+            return;
+    }
     const QString message = sets ? SaveSetCards(0) : SaveModerationAll(0);
     if (!message.isEmpty())
         box(message);
@@ -696,6 +724,8 @@ QString TNkCardForm::SaveModerationOne(int moderation)
 
 void TNkCardForm::sbSaveOneKardClick()
 {
+    if (m_profile.switches.nameBeforeOneCard)
+        UpdateMemo();
     if (!CheckKartNK())
         return;
     box(SaveModerationOne(0));
@@ -704,6 +734,8 @@ void TNkCardForm::sbSaveOneKardClick()
 
 void TNkCardForm::sbModerationOneClick()
 {
+    if (m_profile.switches.nameBeforeOneCard)
+        UpdateMemo();
     if (!CheckKartNK())
         return;
     box(SaveModerationOne(1));

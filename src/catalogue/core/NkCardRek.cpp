@@ -192,6 +192,10 @@ QString ListLine(const NkProfile::Rek& rek, const QStringList& row, const QStrin
             v = quoted(cell(row, col));
         } else if (take == "quotedEsc"_L1) {
             v = quoted(esc(cell(row, col)));
+        } else if (take == "quotedKindOrOwn"_L1) {
+            // The kind, or the own kind (`col2`) where the kind is not in the list.
+            const QString kind = cell(row, col);
+            v = quoted(kind == u"НЕТ В СПРАВОЧНИКЕ"_s ? cell(row, f.col2) : kind);
         } else if (take == "quotedPair"_L1) {
             v = quoted(cell(row, col) + u' ' + cell(row, f.col2));
         } else if (take == "quotedPairEsc"_L1) {

@@ -395,6 +395,8 @@ struct TableCheck
     // kind not listed must fill (-1: none); no backslash or line break in any cell;
     // GTINs for the rows of a kind that has one. Empty: the kit's check.
     QStringList kinds;
+    // The kit's check too trims and capitalises these columns in every row, in place of
+    // the kind, colour and gender of the new cards.
     QList<int> upperCols;
     int ownKindCol = -1;
     // false: the kit's check leaves the rows' kinds, categories, code lengths, own
@@ -405,6 +407,21 @@ struct TableCheck
     QStringList rowKinds;
     // Every row's category must have a catalogue id.
     bool categoriesChecked = true;
+    // A row whose column `col` (trimmed) holds one of `values` must fill column `need`,
+    // else the message named `text` at that row; the rules run in order, just before
+    // the own-kind step of the kit's check (which looks at `ownKindCol`, or column 13
+    // where the profile names none, and only for a group with a "not listed" kind).
+    struct FillRule
+    {
+        int col = -1;
+        QStringList values;
+        int need = -1;
+        QString text;
+    };
+    QList<FillRule> fillRules;
+    // A permit number needs its date, and the date must convert; false: the group sends
+    // its table without asking (a date that does not convert leaves its permit out).
+    bool permitDates = true;
 };
 
 // The group's views for other windows: the code grid's titles of the card columns,
@@ -772,6 +789,14 @@ struct Switches
     // The name memo is open only while the own-name box is ticked (the name is composed
     // otherwise); false: it is always open.
     bool ownNameUnlocks = false;
+    // The one-card buttons compose the card's name before they check the card.
+    bool nameBeforeOneCard = false;
+    // A card sent to moderation by its id: the feed the catalogue opens for it goes into
+    // the feed box (else the answer's error is told), so its status can be asked.
+    bool moderationKeepsFeed = false;
+    // "Сохранить все в черновиках" checks the table and asks before it sends; false: it
+    // sends the table as it stands.
+    bool draftAllChecked = true;
 };
 
 // The main window's attribute fetch ("Заполнить таблицу данными из ГС1"): the card

@@ -196,6 +196,18 @@ void readTableCheck(const json& v, Profile& p)
         t.rowKinds = texts(o["rowKinds"], "rowKinds");
     if (has(o, "categoriesChecked"))
         t.categoriesChecked = boolean(o["categoriesChecked"], "categoriesChecked");
+    if (has(o, "permitDates"))
+        t.permitDates = boolean(o["permitDates"], "permitDates");
+    if (has(o, "fillRules"))
+        for (const json& item : array(o["fillRules"], "fillRules")) {
+            const json& r = object(item, "fillRules");
+            TableCheck::FillRule rule;
+            rule.col = integer(r.value("col", json(-1)), "fillRules.col", 0, 500);
+            rule.values = texts(r.value("values", json::array()), "fillRules.values");
+            rule.need = integer(r.value("need", json(-1)), "fillRules.need", 0, 500);
+            rule.text = text(r.value("text", json("")), "fillRules.text");
+            t.fillRules << rule;
+        }
     p.tableCheck = t;
 }
 

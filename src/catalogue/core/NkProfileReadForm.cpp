@@ -443,6 +443,9 @@ void readSwitches(const json& v, Profile& p)
     optional(o, "signErrorsCrLf", w.signErrorsCrLf);
     optional(o, "feedFile", w.feedFile);
     optional(o, "ownNameUnlocks", w.ownNameUnlocks);
+    optional(o, "nameBeforeOneCard", w.nameBeforeOneCard);
+    optional(o, "moderationKeepsFeed", w.moderationKeepsFeed);
+    optional(o, "draftAllChecked", w.draftAllChecked);
     if (w.signedWords != "published"_L1 && w.signedWords != "signed"_L1)
         refuse(u"signedWords: неизвестный способ"_s);
 }

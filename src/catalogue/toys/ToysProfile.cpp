@@ -15,7 +15,8 @@ NkProfile::Profile make()
     Q_UNUSED(registered);
     NkProfile::Profile profile;
     QString error;
-    if (!NkProfile::readFiles({u":/catalogue/toys/profile.json"_s, u":/catalogue/toys/vocabularies.json"_s},
+    if (!NkProfile::readFiles({u":/catalogue/toys/profile.json"_s, u":/catalogue/toys/vocabularies.json"_s,
+                               u":/catalogue/toys/fetch.json"_s},
                               profile, &error))
         qWarning("toys card profile: %s", qPrintable(error));
     return profile;
