@@ -55,6 +55,7 @@ void runMpReportsBench();
 void runMpControlBench();
 void runFbsBench();
 void runAttributeFetchBench();
+void runShoesBench();
 } // namespace bench
 
 namespace {
@@ -133,6 +134,9 @@ const Mode kModes[] = {
      bench::runFbsBench},
     {"attributefetch", "the catalogue's cards of 10,000 codes of 500 GTINs fetched into the code grid",
      bench::runAttributeFetchBench},
+    {"shoes",
+     "the footwear form's list of 25,000 cards; the attributes of 10,000 footwear codes of 500 GTINs",
+     bench::runShoesBench},
 };
 
 void usage(FILE* out)
