@@ -11,6 +11,7 @@
 #include <QComboBox>
 #include <QEvent>
 #include <QGridLayout>
+#include <QHBoxLayout>
 #include <QPushButton>
 #include <QStyle>
 
@@ -23,15 +24,23 @@ TNC_lp4v_frm::TNC_lp4v_frm(QWidget* parent) : TNkClothingWaveForm(Lp4vProfile::m
 {
     sbSearchGTIN = platform::controls::button(TabSheet1, "sbSearchGTIN", QString());
     sbSearchGTIN->setIcon(sbSearchGTIN->style()->standardIcon(QStyle::SP_FileDialogContentsView));
+    sbSearchGTIN->setFixedSize(24, 24);
     sbSearchGTIN->setToolTip(u"Заполнить реквизиты по ГТИН из Национального каталога"_s);
     finishBuild();
-    // Beside the GTIN box, in the card box's grid.
+    // Beside the GTIN box, in the GTIN box's own cell, so the card box keeps its columns.
     if (auto* grid = qobject_cast<QGridLayout*>(acGtinBox->parentWidget()->layout())) {
         const int at = grid->indexOf(acGtinBox);
         int row = 0, col = 0, rows = 0, cols = 0;
         if (at >= 0) {
             grid->getItemPosition(at, &row, &col, &rows, &cols);
-            grid->addWidget(sbSearchGTIN, row, grid->columnCount());
+            auto* cell = new QWidget(acGtinBox->parentWidget());
+            auto* line = new QHBoxLayout(cell);
+            line->setContentsMargins(0, 0, 0, 0);
+            line->setSpacing(2);
+            grid->removeWidget(acGtinBox);
+            line->addWidget(acGtinBox, 1);
+            line->addWidget(sbSearchGTIN);
+            grid->addWidget(cell, row, col, rows, cols);
         }
     }
     connect(sbSearchGTIN, &QPushButton::clicked, this, guarded([this] { sbSearchGTINClick(); }));
