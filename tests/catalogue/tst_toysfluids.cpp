@@ -2743,6 +2743,48 @@ private slots:
         QVERIFY(testsupport::cms::opensslVerifiesDetached(
             QByteArray::fromStdString(first["signature"].get<std::string>()), xml, home->path()));
     }
+    // A full packet whose documents the catalogue refuses: the user goes on, the
+    // packet is dropped, the rest is signed and the run tells that not all were.
+    void signingRefusedPacket_data()
+    {
+        QTest::addColumn<QString>("group");
+        QTest::addColumn<QString>("heading");
+        QTest::newRow("toys") << u"toys"_s << u"9503"_s;
+        QTest::newRow("fluids") << u"autofluids"_s << u"2710"_s;
+    }
+    void signingRefusedPacket()
+    {
+        QFETCH(QString, group);
+        QFETCH(QString, heading);
+        testsupport::FakeHttpService http;
+        FakeCatalogue catalogue(http);
+        home->pointHostAt(u"NationalCatalog"_s, http);
+        testsupport::ThrowawaySigner signer(home->file(u"signer"_s));
+        QVERIFY2(signer.isValid(), qPrintable(signer.error()));
+        auto form = makeForm(group);
+        form->FormActivate();
+        form->host.sign = [&signer](const QByteArray& data) { return signer.sign(data, false); };
+        catalogue.setListed(FakeCatalogue::goodsOfCodes({heading}, 23));
+        form->cbStatusNK->setCurrentIndex(0);
+        form->sbGetAllClick();
+        prompt->clearRecord();
+        catalogue.failDocuments(1, 500);
+        prompt->expectAnswer(platform::ModalResult::OK);
+        form->sbSignAllClick();
+        QList<int> sizes;
+        for (const QByteArray& u : catalogue.uploads())
+            sizes << int(nlohmann::json::parse(u.toStdString()).size());
+        QCOMPARE(sizes, (QList<int>{10, 3}));
+        QCOMPARE(catalogue.signaturesVerified(), 13);
+        QVERIFY(prompt->texts().size() >= 2);
+        QCOMPARE(prompt->texts().at(0),
+                 u"ВНИМАНИЕ!!!\r\nОшибка 500 (Внутренняя ошибка сервера) при получении xml "
+                 u"карточек товаров\r\nПродолжаем подписание?"_s);
+        QVERIFY(!prompt->texts().contains(u"Все карточки успешно подписаны"_s));
+        QVERIFY(prompt->texts().contains(
+            u"Не все карточки подписаны. Пакетов с ошибкой: 1. Ответы каталога в окне результатов"_s));
+    }
+
     // "РЕКВИЗИТЫ": the listed cards read again, each into its row of the working
     // layout by its id (the attributes each form knows, the country's long Chinese
     // name as the list's "КИТАЙ", the permit's date turned round), and the table
