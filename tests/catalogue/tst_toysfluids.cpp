@@ -15,6 +15,7 @@
 #include "support/CmsCheck.h"
 #include "support/FakeCatalogue.h"
 #include "support/PromptFixture.h"
+#include "support/Python.h"
 #include "support/Screenshots.h"
 #include "support/TestMain.h"
 #include "support/ThrowawaySigner.h"
@@ -26,6 +27,9 @@
 #include <QCompleter>
 #include <QDateEdit>
 #include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -2783,6 +2787,59 @@ private slots:
         QVERIFY(!prompt->texts().contains(u"Все карточки успешно подписаны"_s));
         QVERIFY(prompt->texts().contains(
             u"Не все карточки подписаны. Пакетов с ошибкой: 1. Ответы каталога в окне результатов"_s));
+    }
+
+    // The set in the editor saved as a set template, read back with openpyxl: the
+    // sheet "Описания наборов" with the set table's titles, the set's own GTIN, name,
+    // trademark and bare ten-digit code in the first member's row only, each further
+    // member a row of its own; A4 landscape, the company "Textorian".
+    void setTemplate_data()
+    {
+        QTest::addColumn<QString>("group");
+        QTest::addColumn<QString>("code");
+        QTest::newRow("toys") << u"toys"_s << u"9503007000"_s;
+        QTest::newRow("fluids") << u"autofluids"_s << u"2710198200"_s;
+    }
+    void setTemplate()
+    {
+        QFETCH(QString, group);
+        QFETCH(QString, code);
+        auto form = makeForm(group);
+        form->FormShow();
+        form->cbTovarGtin->setCurrentIndex(form->cbTovarGtin->findText(u"Набор"_s));
+        form->cbTovarGtinSelect();
+        const QStringList members{u"4600000000031"_s, u"4600000000048"_s, u"4600000000055"_s};
+        form->sgNabor->setRowCount(int(members.size()) + 1);
+        for (int r = 0; r < members.size(); ++r)
+            form->sgNabor->setRows(r + 1, {members[r], QString::number(r + 1), u"Член"_s});
+        form->acGtinBox->setEditText(u"4600000000024"_s);
+        form->mmNK->setPlainText(u" Набор игрушек "_s);
+        form->ACcbBrand->setEditText(u"Альфа"_s);
+        form->edTNVED->setEditText(code + u": описание"_s);
+        const QString file = home->file(u"наборы.xlsx"_s);
+        prompt->expectFile(file);
+        form->sbSaveTabNaborClick();
+        QCOMPARE(prompt->requests().first().fileName, u"Описание наборов для НК Textorian ИНН "_s + kInn);
+        QString error;
+        const QJsonObject book =
+            testsupport::runPythonJson(u"xlsx/read_workbook.py"_s, {file}, &error).object();
+        QVERIFY2(error.isEmpty(), qPrintable(error));
+        const QJsonObject sheet = book[u"sheets"_s].toArray().first().toObject();
+        QCOMPARE(sheet[u"title"_s].toString(), u"Описания наборов"_s);
+        QStringList rows;
+        for (const QJsonValue& row : sheet[u"rows"_s].toArray()) {
+            QStringList cells;
+            for (const QJsonValue& v : row.toArray())
+                cells << v.toString();
+            rows << cells.join(u'|');
+        }
+        QCOMPARE(rows, (QStringList{u"ГТИН набора|Название набора|Товарный знак|ТН ВЭД|Состав набора|ГТИН в "
+                                    u"составе набора|Количество в наборе"_s,
+                                    u"4600000000024|Набор игрушек|Альфа|"_s + code + u"||4600000000031|1"_s,
+                                    u"|||||4600000000048|2"_s, u"|||||4600000000055|3"_s}));
+        QCOMPARE(sheet[u"paper"_s].toInt(), 9);
+        QCOMPARE(sheet[u"orientation"_s].toString(), u"landscape"_s);
+        QCOMPARE(book[u"company"_s].toString(), u"Textorian"_s);
     }
 
     // "РЕКВИЗИТЫ": the listed cards read again, each into its row of the working
