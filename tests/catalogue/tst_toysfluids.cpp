@@ -2842,6 +2842,54 @@ private slots:
         QCOMPARE(book[u"company"_s].toString(), u"Textorian"_s);
     }
 
+    // The working table saved as a card workbook and opened again, each form's columns
+    // one to one; a fluid grade keeps its subscript digits both ways.
+    void cardWorkbookRoundTrip_data()
+    {
+        QTest::addColumn<QString>("group");
+        QTest::newRow("toys") << u"toys"_s;
+        QTest::newRow("fluids") << u"autofluids"_s;
+    }
+    void cardWorkbookRoundTrip()
+    {
+        QFETCH(QString, group);
+        auto form = makeForm(group);
+        table(*form, 2);
+        platform::StringGrid& g = *form->sgNK;
+        if (group == "autofluids"_L1)
+            g.setCells(4, 2, u"М-4з/8-В₂Г₁"_s);
+        g.setCells(1, 1, u"Имя \"в кавычках\""_s);
+        QList<QStringList> saved;
+        for (int r = 0; r < g.RowCount(); ++r)
+            saved << g.Rows(r);
+        const QString file = home->file(u"карточки.xlsx"_s);
+        prompt->expectFile(file);
+        form->sbSaveXlsxClick();
+        QCOMPARE(prompt->requests().last().fileName, u"Описание товаров для НК Textorian ИНН "_s + kInn);
+        QString error;
+        const QJsonObject book =
+            testsupport::runPythonJson(u"xlsx/read_workbook.py"_s, {file}, &error).object();
+        QVERIFY2(error.isEmpty(), qPrintable(error));
+        const QJsonObject sheet = book[u"sheets"_s].toArray().first().toObject();
+        QCOMPARE(sheet[u"title"_s].toString(), u"Описания товаров"_s);
+        QCOMPARE(book[u"company"_s].toString(), u"Textorian"_s);
+        const QJsonArray rows = sheet[u"rows"_s].toArray();
+        QCOMPARE(rows.size(), 3);
+        QCOMPARE(rows[2].toArray().at(4).toString(), saved[2].at(4));
+        g.setRowCount(1);
+        g.setColCount(1);
+        prompt->expectFile(file);
+        form->sbOpenXLSXClick();
+        QCOMPARE(form->ModeNK, u"TK"_s);
+        // The sheet ends at its last column that holds a text.
+        for (int r = 0; r < saved.size(); ++r) {
+            QStringList opened = g.Rows(r);
+            QVERIFY(opened.size() >= 30);
+            opened.resize(saved[r].size());
+            QCOMPARE(opened, saved[r]);
+        }
+    }
+
     // "РЕКВИЗИТЫ": the listed cards read again, each into its row of the working
     // layout by its id (the attributes each form knows, the country's long Chinese
     // name as the list's "КИТАЙ", the permit's date turned round), and the table
