@@ -15,6 +15,7 @@
 #include "support/CmsCheck.h"
 #include "support/FakeCatalogue.h"
 #include "support/PromptFixture.h"
+#include "support/Python.h"
 #include "support/Screenshots.h"
 #include "support/TestMain.h"
 #include "support/ThrowawaySigner.h"
@@ -26,6 +27,9 @@
 #include <QCompleter>
 #include <QDateEdit>
 #include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -2743,6 +2747,149 @@ private slots:
         QVERIFY(testsupport::cms::opensslVerifiesDetached(
             QByteArray::fromStdString(first["signature"].get<std::string>()), xml, home->path()));
     }
+    // A full packet whose documents the catalogue refuses: the user goes on, the
+    // packet is dropped, the rest is signed and the run tells that not all were.
+    void signingRefusedPacket_data()
+    {
+        QTest::addColumn<QString>("group");
+        QTest::addColumn<QString>("heading");
+        QTest::newRow("toys") << u"toys"_s << u"9503"_s;
+        QTest::newRow("fluids") << u"autofluids"_s << u"2710"_s;
+    }
+    void signingRefusedPacket()
+    {
+        QFETCH(QString, group);
+        QFETCH(QString, heading);
+        testsupport::FakeHttpService http;
+        FakeCatalogue catalogue(http);
+        home->pointHostAt(u"NationalCatalog"_s, http);
+        testsupport::ThrowawaySigner signer(home->file(u"signer"_s));
+        QVERIFY2(signer.isValid(), qPrintable(signer.error()));
+        auto form = makeForm(group);
+        form->FormActivate();
+        form->host.sign = [&signer](const QByteArray& data) { return signer.sign(data, false); };
+        catalogue.setListed(FakeCatalogue::goodsOfCodes({heading}, 23));
+        form->cbStatusNK->setCurrentIndex(0);
+        form->sbGetAllClick();
+        prompt->clearRecord();
+        catalogue.failDocuments(1, 500);
+        prompt->expectAnswer(platform::ModalResult::OK);
+        form->sbSignAllClick();
+        QList<int> sizes;
+        for (const QByteArray& u : catalogue.uploads())
+            sizes << int(nlohmann::json::parse(u.toStdString()).size());
+        QCOMPARE(sizes, (QList<int>{10, 3}));
+        QCOMPARE(catalogue.signaturesVerified(), 13);
+        QVERIFY(prompt->texts().size() >= 2);
+        QCOMPARE(prompt->texts().at(0),
+                 u"ВНИМАНИЕ!!!\r\nОшибка 500 (Внутренняя ошибка сервера) при получении xml "
+                 u"карточек товаров\r\nПродолжаем подписание?"_s);
+        QVERIFY(!prompt->texts().contains(u"Все карточки успешно подписаны"_s));
+        QVERIFY(prompt->texts().contains(
+            u"Не все карточки подписаны. Пакетов с ошибкой: 1. Ответы каталога в окне результатов"_s));
+    }
+
+    // The set in the editor saved as a set template, read back with openpyxl: the
+    // sheet "Описания наборов" with the set table's titles, the set's own GTIN, name,
+    // trademark and bare ten-digit code in the first member's row only, each further
+    // member a row of its own; A4 landscape, the company "Textorian".
+    void setTemplate_data()
+    {
+        QTest::addColumn<QString>("group");
+        QTest::addColumn<QString>("code");
+        QTest::newRow("toys") << u"toys"_s << u"9503007000"_s;
+        QTest::newRow("fluids") << u"autofluids"_s << u"2710198200"_s;
+    }
+    void setTemplate()
+    {
+        QFETCH(QString, group);
+        QFETCH(QString, code);
+        auto form = makeForm(group);
+        form->FormShow();
+        form->cbTovarGtin->setCurrentIndex(form->cbTovarGtin->findText(u"Набор"_s));
+        form->cbTovarGtinSelect();
+        const QStringList members{u"4600000000031"_s, u"4600000000048"_s, u"4600000000055"_s};
+        form->sgNabor->setRowCount(int(members.size()) + 1);
+        for (int r = 0; r < members.size(); ++r)
+            form->sgNabor->setRows(r + 1, {members[r], QString::number(r + 1), u"Член"_s});
+        form->acGtinBox->setEditText(u"4600000000024"_s);
+        form->mmNK->setPlainText(u" Набор игрушек "_s);
+        form->ACcbBrand->setEditText(u"Альфа"_s);
+        form->edTNVED->setEditText(code + u": описание"_s);
+        const QString file = home->file(u"наборы.xlsx"_s);
+        prompt->expectFile(file);
+        form->sbSaveTabNaborClick();
+        QCOMPARE(prompt->requests().first().fileName, u"Описание наборов для НК Textorian ИНН "_s + kInn);
+        QString error;
+        const QJsonObject book =
+            testsupport::runPythonJson(u"xlsx/read_workbook.py"_s, {file}, &error).object();
+        QVERIFY2(error.isEmpty(), qPrintable(error));
+        const QJsonObject sheet = book[u"sheets"_s].toArray().first().toObject();
+        QCOMPARE(sheet[u"title"_s].toString(), u"Описания наборов"_s);
+        QStringList rows;
+        for (const QJsonValue& row : sheet[u"rows"_s].toArray()) {
+            QStringList cells;
+            for (const QJsonValue& v : row.toArray())
+                cells << v.toString();
+            rows << cells.join(u'|');
+        }
+        QCOMPARE(rows, (QStringList{u"ГТИН набора|Название набора|Товарный знак|ТН ВЭД|Состав набора|ГТИН в "
+                                    u"составе набора|Количество в наборе"_s,
+                                    u"4600000000024|Набор игрушек|Альфа|"_s + code + u"||4600000000031|1"_s,
+                                    u"|||||4600000000048|2"_s, u"|||||4600000000055|3"_s}));
+        QCOMPARE(sheet[u"paper"_s].toInt(), 9);
+        QCOMPARE(sheet[u"orientation"_s].toString(), u"landscape"_s);
+        QCOMPARE(book[u"company"_s].toString(), u"Textorian"_s);
+    }
+
+    // The working table saved as a card workbook and opened again, each form's columns
+    // one to one; a fluid grade keeps its subscript digits both ways.
+    void cardWorkbookRoundTrip_data()
+    {
+        QTest::addColumn<QString>("group");
+        QTest::newRow("toys") << u"toys"_s;
+        QTest::newRow("fluids") << u"autofluids"_s;
+    }
+    void cardWorkbookRoundTrip()
+    {
+        QFETCH(QString, group);
+        auto form = makeForm(group);
+        table(*form, 2);
+        platform::StringGrid& g = *form->sgNK;
+        if (group == "autofluids"_L1)
+            g.setCells(4, 2, u"М-4з/8-В₂Г₁"_s);
+        g.setCells(1, 1, u"Имя \"в кавычках\""_s);
+        QList<QStringList> saved;
+        for (int r = 0; r < g.RowCount(); ++r)
+            saved << g.Rows(r);
+        const QString file = home->file(u"карточки.xlsx"_s);
+        prompt->expectFile(file);
+        form->sbSaveXlsxClick();
+        QCOMPARE(prompt->requests().last().fileName, u"Описание товаров для НК Textorian ИНН "_s + kInn);
+        QString error;
+        const QJsonObject book =
+            testsupport::runPythonJson(u"xlsx/read_workbook.py"_s, {file}, &error).object();
+        QVERIFY2(error.isEmpty(), qPrintable(error));
+        const QJsonObject sheet = book[u"sheets"_s].toArray().first().toObject();
+        QCOMPARE(sheet[u"title"_s].toString(), u"Описания товаров"_s);
+        QCOMPARE(book[u"company"_s].toString(), u"Textorian"_s);
+        const QJsonArray rows = sheet[u"rows"_s].toArray();
+        QCOMPARE(rows.size(), 3);
+        QCOMPARE(rows[2].toArray().at(4).toString(), saved[2].at(4));
+        g.setRowCount(1);
+        g.setColCount(1);
+        prompt->expectFile(file);
+        form->sbOpenXLSXClick();
+        QCOMPARE(form->ModeNK, u"TK"_s);
+        // The sheet ends at its last column that holds a text.
+        for (int r = 0; r < saved.size(); ++r) {
+            QStringList opened = g.Rows(r);
+            QVERIFY(opened.size() >= 30);
+            opened.resize(saved[r].size());
+            QCOMPARE(opened, saved[r]);
+        }
+    }
+
     // "РЕКВИЗИТЫ": the listed cards read again, each into its row of the working
     // layout by its id (the attributes each form knows, the country's long Chinese
     // name as the list's "КИТАЙ", the permit's date turned round), and the table
