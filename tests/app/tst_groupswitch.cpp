@@ -297,8 +297,8 @@ private slots:
 
     // "Заполнить таблицу данными из ГС1" goes to the card form of the group code, the
     // main window locked and the hourglass shown while it works: every clothing caption
-    // to the first clothing caption that has a form; groups whose fill is the main
-    // window's own reach no form.
+    // to the first-layer clothing form, else the first clothing caption that has a form;
+    // groups whose fill is the main window's own reach no form.
     void fetchGoesToTheCodesForm()
     {
         std::array<RecordingCard, GroupForms::kSlots> cards;
@@ -321,20 +321,20 @@ private slots:
             selectGroup(caption);
             Markirovka->btnCheckGSClick();
         }
-        QCOMPARE(fetchesOf(), (QList<int>{3, 0, 0, 1, 0, 0, 0, 0, 0, 0, 1, 1, 1, 1, 1, 1, 0}));
+        QCOMPARE(fetchesOf(), (QList<int>{0, 3, 0, 1, 0, 0, 0, 0, 0, 0, 1, 1, 1, 1, 1, 1, 0}));
         QCOMPARE(lockedCalls, 10);
         QVERIFY(Markirovka->sgKod->isEnabled() && Markirovka->CoolBar1->isEnabled());
 
-        GroupForms::groupSlots[0].card = nullptr;
+        GroupForms::groupSlots[1].card = nullptr;
         selectGroup(kCaptions[2]);
         Markirovka->btnCheckGSClick();
-        QCOMPARE(cards[1].calls.count(u"fetch"_s), 1);
+        QCOMPARE(cards[0].calls.count(u"fetch"_s), 1);
         // A click while the hourglass shows does nothing.
         {
             platform::ScopedHourglass busy;
             Markirovka->btnCheckGSClick();
         }
-        QCOMPARE(cards[1].calls.count(u"fetch"_s), 1);
+        QCOMPARE(cards[0].calls.count(u"fetch"_s), 1);
     }
 
     void withoutFormsNothingHappens()
