@@ -553,7 +553,7 @@ struct Tools
     int regulationCol = 9;
     QString regulationEditor; // an empty regulation takes this editor's text (empty: left)
     QString brandSwitch = QStringLiteral("cbBrand"), volumeSwitch = QStringLiteral("cbVolume");
-    int countryColumn = 13;  // the client's country: the name's last part, then its code
+    int countryColumn = 13; // the client's country: the name's last part, then its code
     // The card type every row of tool "1" becomes.
     QString technicalWord = QStringLiteral("Тех. Карточка");
     // The reports of values outside their lists, in this order: "countries", "colours", "kinds".
