@@ -64,6 +64,17 @@ int firstBeginning(const QComboBox* box, const QString& text)
     return -1;
 }
 
+// The cards' cells of these columns trimmed and in capitals, as the lists hold them.
+void upperCase(platform::StringGrid& g, const QList<int>& cols)
+{
+    g.beginUpdate();
+    for (int r = 1; r < g.RowCount(); ++r)
+        for (int c : cols)
+            if (c < g.ColCount())
+                g.setCells(c, r, g.Cells(c, r).trimmed().toUpper());
+    g.endUpdate();
+}
+
 } // namespace
 
 // ---------------------------------------------------------------- the working table's check
@@ -127,12 +138,7 @@ bool TNkCardForm::CheckTabNK()
         for (int r = 1; r < rows; ++r)
             if (cell(f.colCode, r).trimmed().size() != 10)
                 return error(m_profile.text(u"codeLength"_s), r);
-        sgNK->beginUpdate();
-        for (int r = 1; r < rows; ++r)
-            for (int c : t.upperCols)
-                if (c < sgNK->ColCount())
-                    sgNK->setCells(c, r, cell(c, r).trimmed().toUpper());
-        sgNK->endUpdate();
+        upperCase(*sgNK, t.upperCols);
         if (t.ownKindCol >= 0)
             for (int r = 1; r < rows; ++r)
                 if (cell(f.colKindOfCard, r) == f.notListed && cell(t.ownKindCol, r).isEmpty())
@@ -228,12 +234,7 @@ bool TNkCardForm::checkTableRows()
             return error(m_profile.text(u"codeLength"_s), r);
     const NkProfile::TableCheck& t = m_profile.tableCheck;
     if (!t.upperCols.isEmpty()) {
-        sgNK->beginUpdate();
-        for (int r = 1; r < rows; ++r)
-            for (int c : t.upperCols)
-                if (c < sgNK->ColCount())
-                    sgNK->setCells(c, r, cell(c, r).trimmed().toUpper());
-        sgNK->endUpdate();
+        upperCase(*sgNK, t.upperCols);
     } else if (sgNK->ColCount() > f.colGoodId - 1) {
         // New cards carry kind, colour and gender in capitals, as the lists hold them.
         for (int r = 1; r < rows; ++r)

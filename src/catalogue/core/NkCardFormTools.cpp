@@ -62,6 +62,13 @@ bool realBrand(const QString& brand)
     return !lower.isEmpty() && lower != u"без товарного знака"_s && lower != u"нет"_s;
 }
 
+// What tool "1" tells when it is done: the codes ordered and the codes left after it.
+QString orderCounts(long long ordered, long long after)
+{
+    return u"Количество кодов в заказе клиента: "_s + QString::number(ordered) + u"\r\n"_s +
+           u"Количество кодов  после  обработки: "_s + QString::number(after);
+}
+
 } // namespace
 
 bool TNkCardForm::orderTableTool()
@@ -176,8 +183,7 @@ bool TNkCardForm::orderTableTool()
     long long after = 0;
     for (int r = 1; r < g.RowCount(); ++r)
         after += quantity(r);
-    box(u"Количество кодов в заказе клиента: "_s + QString::number(ordered) + u"\r\n"_s +
-        u"Количество кодов  после  обработки: "_s + QString::number(after));
+    box(orderCounts(ordered, after));
     AutoSizeSgNK(0);
     lbItog->setText(QString::number(g.RowCount() - 1));
     box(u"Сохраните таблицу для последующей работы"_s);
@@ -396,8 +402,7 @@ void TNkCardForm::sbCheckClick()
     long long after = 0;
     for (int r = 1; r < g.RowCount(); ++r)
         after += quantity(r);
-    box(u"Количество кодов в заказе клиента: "_s + QString::number(ordered) + u"\r\n"_s +
-        u"Количество кодов  после  обработки: "_s + QString::number(after));
+    box(orderCounts(ordered, after));
     AutoSizeSgNK(0);
     if (t.hideCheckAfter)
         sbCheck->hide();
