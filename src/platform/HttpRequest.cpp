@@ -196,7 +196,7 @@ bool HttpRequest::HTTPMethod(const QString& method, const QString& url)
 {
     clearResults();
     const ExchangeLog log = Log ? currentLog() : ExchangeLog{};
-    if (log.write)
+    if (log.write && LogRequest)
         log.write(LogText.isEmpty() ? requestRecord(method, url) : LogText, true);
 
     const QUrl target(asciiUrl(url), QUrl::StrictMode);

@@ -91,6 +91,7 @@ public:
     int Deadline = -1;          // ms the whole exchange may take; -1: the installed default
     qint64 MaxAnswerBytes = -1; // largest answer body taken; -1: the installed default
     bool Log = false;
+    bool LogRequest = true; // false: only the answer's records go to the log
     // For an exchange on a worker thread that the main thread waits for: setting the
     // flag there ends the exchange as the user's stop would (no answer, ErrorText says so).
     const std::atomic<bool>* StopFlag = nullptr;

@@ -258,6 +258,10 @@ private slots:
         QTest::newRow("variant beyond the titles")
             << QByteArray("{\"layouts\":{\"TK\":{\"titles\":[\"a\"],\"variants\":{\"x\":{\"4\":\"b\"}}}}}")
             << false;
+        QTest::newRow("known log record")
+            << QByteArray("{\"requests\":{\"documents\":{\"log\":\"headersThenBody\"}}}") << true;
+        QTest::newRow("unknown log record")
+            << QByteArray("{\"requests\":{\"documents\":{\"log\":\"verbose\"}}}") << false;
         QTest::newRow("text too long")
             << QByteArray("{\"lists\":{\"a\":[\"" + QByteArray(NkProfile::kMaxText + 1, 'x') + "\"]}}")
             << false;

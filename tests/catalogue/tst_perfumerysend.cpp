@@ -4,7 +4,9 @@
 #include "catalogue/perfumery/NC_perfum_frm.h"
 #include "catalogue/perfumery/PerfumProfile.h"
 #include "catalogue/perfumery/perfumery_OpisanieFRM.h"
+#include "common/ExchangeLog.h"
 #include "operator/Signing.h"
+#include "platform/Cp1251.h"
 #include "platform/StringGrid.h"
 #include "support/CmsCheck.h"
 #include "support/FakeCatalogue.h"
@@ -24,6 +26,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QRegularExpression>
 
 #include <nlohmann/json.hpp>
 
@@ -81,6 +84,7 @@ class PerfumForm : public TNC_perfum_frm
 {
 public:
     using TNkCardForm::ACcbCountry;
+    using TNkCardForm::ApiKeyGS;
     using TNkCardForm::cbStatusNK;
     using TNkCardForm::edFeed;
     using TNkCardForm::mmErr;
@@ -441,6 +445,60 @@ private slots:
         QCOMPARE(QByteArray::fromBase64(QByteArray::fromStdString(upload.at(0).at("base64Xml"))),
                  catalogue->documentOf(u"100000"_s));
         QCOMPARE(prompt->texts(), QStringList{u"Карточки \"100000\" успешно подписаны и опубликованы"_s});
+    }
+
+    // The exchange log of the signing: one card's document request leaves only its
+    // answer's records; a packet's request and its upload put the body after the header
+    // lines; the participant's key never goes with the documents.
+    void exchangeLogRecords()
+    {
+        testsupport::ThrowawaySigner signer(home->file(u"keys"_s), u"ООО Ромашка"_s);
+        QVERIFY(signer.installInto(home->file(u"Certificates"_s)));
+        const QString thumbprint = signer.thumbprint();
+        form->host.sign = [thumbprint](const QByteArray& data) {
+            return Signing::signDocument(thumbprint, data);
+        };
+        std::vector<json> goods = FakeCatalogue::waitingGoods(1);
+        const QString gtin = QString::fromStdString(goods[0]["gtin"].get<std::string>());
+        catalogue->setListed(std::move(goods));
+        form->ApiKeyGS = u"perfume-key-271828"_s;
+        form->ModeNK = u"AL"_s;
+        form->sgNK->setColCount(9);
+        form->sgNK->setRowCount(2);
+        form->sgNK->setRows(1, {QString(), gtin, {}, {}, {}, u"Ожидает подписания"_s, u"100000"_s, {}, {}});
+        form->sgNK->setRow(1);
+        SUZ_Unit::setLogEnabled(true);
+        const auto readLog = [this] { return platform::fromCp1251(home->read(u"GridLog.txt"_s)); };
+        const QString documentsUrl = http->baseUrl() + u"/v3/feed-product-document"_s;
+
+        form->N4Click();
+        QCOMPARE(catalogue->signaturesVerified(), 1);
+        QString log = readLog();
+        QVERIFY2(!log.contains(u"Request: "_s + documentsUrl), qPrintable(log));
+        QVERIFY2(QRegularExpression(u" <-- \\{\"result\":[^\r]*\"xmls\""_s).match(log).hasMatch(),
+                 qPrintable(log));
+
+        form->sbSignAllClick();
+        QCOMPARE(catalogue->signaturesVerified(), 2);
+        SUZ_Unit::setLogEnabled(false);
+        log = readLog();
+        const QString head =
+            u"\r\nContent-Type: application/json; charset=UTF-8\r\nConnection: keep-alive\r\n"
+            u"Headers: "_s;
+        const QRegularExpression documentsRecord(
+            QRegularExpression::escape(u" --> Method: POST\r\nRequest: "_s + documentsUrl + head) +
+            u"Authorization: Bearer [^\r]*\r\n\r\n"_s +
+            QRegularExpression::escape(u"{\"gtins\":[\""_s + gtin +
+                                       u"\"],\"publicationAgreement\":true}\r\n\r\n="_s));
+        QVERIFY2(documentsRecord.match(log).hasMatch(), qPrintable(log));
+        const QRegularExpression uploadRecord(
+            QRegularExpression::escape(u" --> Method: POST\r\nRequest: "_s + http->baseUrl() +
+                                       u"/v3/feed-product-sign-pkcs"_s + head +
+                                       u"Content-encoding:base64\r\n"_s) +
+            u"Authorization: Bearer [^\r]*\r\n\r\n\\[\\{\"goodId\":\"100000\",\"base64Xml\":"_s);
+        QVERIFY2(uploadRecord.match(log).hasMatch(), qPrintable(log));
+        for (const auto& r : requestsTo(u"/v3/feed-product-document"_s))
+            QVERIFY2(!r.query.contains(u"apikey"_s), qPrintable(r.query));
     }
 
     // ---- the order-table tools

@@ -68,6 +68,10 @@ QString logText(const Request& r, const QString& url, const platform::HttpReques
     case LogRecord::Lookup:
         return method + kCrLf + request + kCrLf + document + kCrLf + type + kCrLf + connection + kCrLf +
                headers + kCrLf;
+    case LogRecord::HeadersThenBody:
+        return method + kCrLf + request + kCrLf + type + kCrLf + connection + kCrLf + headers + kCrLf +
+               QString::fromUtf8(r.body);
+    case LogRecord::AnswerOnly:
     case LogRecord::None:
         break;
     }
@@ -99,6 +103,28 @@ QString Answer::header(const QString& name) const
     return {};
 }
 
+bool LogRecordNamed(const QString& name, LogRecord fallback, LogRecord& record)
+{
+    static const QHash<QString, LogRecord> names{
+        {u"catalogue"_s, LogRecord::Catalogue},
+        {u"cardRequest"_s, LogRecord::CardRequest},
+        {u"lookup"_s, LogRecord::Lookup},
+        {u"publication"_s, LogRecord::Publication},
+        {u"headersThenBody"_s, LogRecord::HeadersThenBody},
+        {u"answerOnly"_s, LogRecord::AnswerOnly},
+        {u"none"_s, LogRecord::None},
+    };
+    if (name.isEmpty()) {
+        record = fallback;
+        return true;
+    }
+    const auto it = names.constFind(name);
+    if (it == names.constEnd())
+        return false;
+    record = *it;
+    return true;
+}
+
 QString RequestUrl(const Request& r)
 {
     if (!hasApiKey(r))
@@ -121,6 +147,8 @@ Answer Send(const Request& r)
     const QString url = RequestUrl(r);
     if (r.log == LogRecord::None)
         http.Log = false;
+    else if (r.log == LogRecord::AnswerOnly)
+        http.LogRequest = false;
     else
         http.LogText = logText(r, url, http);
 

@@ -38,8 +38,17 @@ enum class LogRecord
     // The publication requests: as Catalogue, but the body line is "Document" directly
     // followed by the body.
     Publication,
+    // As CardRequest, with the body after the header lines' closing CR LF.
+    HeadersThenBody,
+    // No request record; the answer's two records alone.
+    AnswerOnly,
     None,
 };
+
+// The record named in a group's profile ("catalogue", "cardRequest", "lookup",
+// "publication", "headersThenBody", "answerOnly", "none"); an empty name gives the
+// fallback. False for a name not in that list.
+bool LogRecordNamed(const QString& name, LogRecord fallback, LogRecord& record);
 
 struct Request
 {

@@ -964,7 +964,7 @@ NK_ALL::Answer TNkCardForm::GenerateGtin(int quantity) const
     r.method = u"POST"_s;
     r.url = Hosts::NationalCatalogue() + u"/v3/generate-gtins?quantity="_s + QString::number(quantity);
     r.auth = NkCardKit::RequestAuth(how);
-    r.log = how.log == "none"_L1 ? NK_ALL::LogRecord::None : NK_ALL::LogRecord::Catalogue;
+    r.log = NkCardKit::RequestLog(m_profile, u"generateGtins"_s, NK_ALL::LogRecord::Catalogue);
     r.token = host.token ? host.token() : QString();
     r.apikey = ApiKeyGS;
     r.keepAliveTimeout = how.timeout;

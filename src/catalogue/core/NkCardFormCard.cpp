@@ -547,7 +547,7 @@ void TNkCardForm::sbMyGtinClick()
     r.token = host.token ? host.token() : QString();
     r.apikey = m_profile.switches.freeGtinsBearer ? QString() : ApiKeyGS;
     r.keepAliveTimeout = 300;
-    r.log = NK_ALL::LogRecord::Catalogue;
+    r.log = NkCardKit::RequestLog(m_profile, u"freeGtins"_s, NK_ALL::LogRecord::Catalogue);
     const NK_ALL::Answer answer = NK_ALL::Send(r);
     if (answer.code == 0 && !m_profile.text(u"freeGtinNoAnswer"_s).isEmpty()) {
         platform::prompt().showMessage(m_profile.text(u"freeGtinNoAnswer"_s));

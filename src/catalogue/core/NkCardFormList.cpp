@@ -290,6 +290,10 @@ void TNkCardForm::sbSignAllClick()
     const QString token = host.token ? host.token() : QString();
     // A group whose documents are asked with the operator's token alone never sends its key.
     const QString documentsKey = m_profile.request(u"documents"_s).auth == "bearer"_L1 ? QString() : ApiKeyGS;
+    const NK_ALL::LogRecord documentsLog =
+        NkCardKit::RequestLog(m_profile, u"documents"_s, NK_ALL::LogRecord::Publication);
+    const NK_ALL::LogRecord publishLog =
+        NkCardKit::RequestLog(m_profile, u"publish"_s, NK_ALL::LogRecord::Publication);
     int refused = 0;
     const auto stopBar = [&] {
         busy.reset();
@@ -304,7 +308,7 @@ void TNkCardForm::sbSignAllClick()
     };
     // Sends a signed packet; false when the catalogue refused it.
     const auto upload = [&](const QByteArray& array) {
-        const NK_ALL::Answer a = NkCardList::SendSignedCards(base, array, token);
+        const NK_ALL::Answer a = NkCardList::SendSignedCards(base, array, token, publishLog);
         QString message;
         if (a.code == 200) {
             message = signedMessage(a.text);
@@ -342,7 +346,7 @@ void TNkCardForm::sbSignAllClick()
         if (packet.size() < 10)
             continue;
         const NK_ALL::Answer docs =
-            NkCardList::RequestCardDocuments(base, packetBody(packet), documentsKey, token);
+            NkCardList::RequestCardDocuments(base, packetBody(packet), documentsKey, token, documentsLog);
         packet.clear();
         if (docs.code != 200) {
             if (docs.code == 0) {
@@ -383,7 +387,7 @@ void TNkCardForm::sbSignAllClick()
     }
     if (!packet.isEmpty()) {
         const NK_ALL::Answer docs =
-            NkCardList::RequestCardDocuments(base, packetBody(packet), documentsKey, token);
+            NkCardList::RequestCardDocuments(base, packetBody(packet), documentsKey, token, documentsLog);
         QByteArray array;
         if (docs.code != 200 || signPacket(docs.bytes, array) != NkCardList::Signed::Array) {
             MessageDlgCenter(u"Ошибка при подписании карточек"_s, platform::MsgType::Error,
@@ -441,6 +445,8 @@ void TNkCardForm::N4Click()
     using json = nlohmann::json;
     const QString base = Hosts::NationalCatalogue();
     const QString token = host.token ? host.token() : QString();
+    const NK_ALL::LogRecord publishLog =
+        NkCardKit::RequestLog(m_profile, u"publish"_s, NK_ALL::LogRecord::Publication);
     NK_ALL::Request r;
     r.method = u"POST"_s;
     r.url = base + u"/v3/feed-product-document"_s;
@@ -451,7 +457,7 @@ void TNkCardForm::N4Click()
     r.auth = NK_ALL::Auth::Bearer;
     r.token = token;
     r.keepAliveTimeout = 300;
-    r.log = NK_ALL::LogRecord::None;
+    r.log = NkCardKit::RequestLog(m_profile, u"signOne"_s, NK_ALL::LogRecord::None);
     r.maxAnswerBytes = NkCardList::kMaxDocumentBytes;
     const bool asReceived = m_profile.switches.signOneAsReceived;
     r.keepBytes = asReceived;
@@ -486,7 +492,7 @@ void TNkCardForm::N4Click()
     if (!documents.isEmpty()) {
         QByteArray array;
         if (NkCardList::BuildSignedCardArray(documents, host.sign, array) == NkCardList::Signed::Array) {
-            const NK_ALL::Answer sent = NkCardList::SendSignedCards(base, array, token);
+            const NK_ALL::Answer sent = NkCardList::SendSignedCards(base, array, token, publishLog);
             if (sent.code == 200) {
                 box(signedMessage(sent.text));
             } else {

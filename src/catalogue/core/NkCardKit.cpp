@@ -125,6 +125,14 @@ NK_ALL::Auth RequestAuth(const NkProfile::Request& request)
     return NK_ALL::Auth::ApiKeyElseBearer;
 }
 
+NK_ALL::LogRecord RequestLog(const NkProfile::Profile& profile, const QString& key,
+                             NK_ALL::LogRecord fallback)
+{
+    NK_ALL::LogRecord record = fallback;
+    NK_ALL::LogRecordNamed(profile.request(key).log, fallback, record);
+    return record;
+}
+
 platform::ModalResult MessageDlgCenter(const QString& text, platform::MsgType type, platform::Buttons buttons)
 {
     platform::PromptRequest r;

@@ -32,6 +32,9 @@ QString HttpResultText(const NkProfile::Profile& profile, int code);
 // How a request the profile describes is authorised ("bearer", "apiKeyAndBearer", else
 // the apikey when there is one and the token otherwise).
 NK_ALL::Auth RequestAuth(const NkProfile::Request& request);
+// The exchange-log record the group names for its request `key`; else `fallback`.
+NK_ALL::LogRecord RequestLog(const NkProfile::Profile& profile, const QString& key,
+                             NK_ALL::LogRecord fallback);
 // The text of a result code of a card lookup by GTIN.
 QString HttpResultTextGS1(int code);
 

@@ -163,7 +163,7 @@ QByteArray DocumentRequestBody(const QStringList& gtins)
 }
 
 NK_ALL::Answer RequestCardDocuments(const QString& base, const QByteArray& body, const QString& apikey,
-                                    const QString& token)
+                                    const QString& token, NK_ALL::LogRecord log)
 {
     NK_ALL::Request r;
     r.method = u"POST"_s;
@@ -173,7 +173,7 @@ NK_ALL::Answer RequestCardDocuments(const QString& base, const QByteArray& body,
     r.apikey = apikey;
     r.token = token;
     r.keepAliveTimeout = 300;
-    r.log = NK_ALL::LogRecord::Publication;
+    r.log = log;
     r.keepBytes = true;
     r.maxAnswerBytes = kMaxDocumentBytes;
     return NK_ALL::Send(r);
@@ -224,7 +224,8 @@ Signed BuildSignedCardArray(const QList<Document>& documents,
     return Signed::Array;
 }
 
-NK_ALL::Answer SendSignedCards(const QString& base, const QByteArray& array, const QString& token)
+NK_ALL::Answer SendSignedCards(const QString& base, const QByteArray& array, const QString& token,
+                               NK_ALL::LogRecord log)
 {
     NK_ALL::Request r;
     r.method = u"POST"_s;
@@ -234,7 +235,7 @@ NK_ALL::Answer SendSignedCards(const QString& base, const QByteArray& array, con
     r.auth = NK_ALL::Auth::Bearer;
     r.token = token;
     r.keepAliveTimeout = 300;
-    r.log = NK_ALL::LogRecord::Publication;
+    r.log = log;
     return NK_ALL::Send(r);
 }
 

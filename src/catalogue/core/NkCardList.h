@@ -79,7 +79,8 @@ QByteArray DocumentRequestBody(const QStringList& gtins);
 // POST /v3/feed-product-document: the apikey in the query when not blank (then no
 // bearer line), else the bearer line; the answer kept as the bytes received.
 NK_ALL::Answer RequestCardDocuments(const QString& base, const QByteArray& body, const QString& apikey,
-                                    const QString& token);
+                                    const QString& token,
+                                    NK_ALL::LogRecord log = NK_ALL::LogRecord::Publication);
 
 struct Document
 {
@@ -104,7 +105,8 @@ enum class Signed
 Signed BuildSignedCardArray(const QList<Document>& documents,
                             const std::function<QString(const QByteArray&)>& sign, QByteArray& array);
 // POST /v3/feed-product-sign-pkcs with "Content-encoding:base64" and the bearer line.
-NK_ALL::Answer SendSignedCards(const QString& base, const QByteArray& array, const QString& token);
+NK_ALL::Answer SendSignedCards(const QString& base, const QByteArray& array, const QString& token,
+                               NK_ALL::LogRecord log = NK_ALL::LogRecord::Publication);
 // result.signed and result.errors of an upload's answer, each as its JSON text.
 void ReadSignAnswer(const QString& answer, QString& signedText, QString& errorsText);
 

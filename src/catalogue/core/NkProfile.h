@@ -202,7 +202,7 @@ struct RowToEditors
 struct Request
 {
     QString auth = QStringLiteral("apiKeyElseBearer");
-    QString log = QStringLiteral("catalogue");
+    QString log; // the exchange-log record by its name; empty: the request's usual one
     int timeout = 300;
     QString decode = QStringLiteral("utf8");
 };

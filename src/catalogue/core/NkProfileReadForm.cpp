@@ -1,6 +1,7 @@
 // The profile sections of the form itself: identity, table layouts, statuses,
 // categories, settings, requests, sizes, flags, messages, views, lists and headings.
 #include "catalogue/core/CatalogueSettings.h"
+#include "catalogue/core/NK_ALL.h"
 #include "catalogue/core/NkProfileReader.h"
 
 #include <QDate>
@@ -195,8 +196,12 @@ void readRequests(const json& v, Profile& p)
         Request r;
         if (has(o, "auth"))
             r.auth = text(o["auth"], "auth");
-        if (has(o, "log"))
+        if (has(o, "log")) {
             r.log = text(o["log"], "log");
+            NK_ALL::LogRecord record;
+            if (!NK_ALL::LogRecordNamed(r.log, NK_ALL::LogRecord::None, record))
+                refuse(u"log: неизвестная запись протокола: "_s + r.log);
+        }
         if (has(o, "timeout"))
             r.timeout = integer(o["timeout"], "timeout", 1, 3600);
         if (has(o, "decode"))
