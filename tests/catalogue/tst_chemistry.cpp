@@ -608,7 +608,32 @@ private slots:
         fill(*parts, {u"edOtkP="_s});
         parts->tDS->setDate(QDate(2021, 3, 5));
         QVERIFY(parts->SaveModerationOne(1).contains(u"feed-4"_s));
-        QCOMPARE(catalogue.feeds().size(), 4);
+        // A set of the editor: its members, the flag 35; without members its composition
+        // and quantity.
+        auto set = shampoo();
+        fill(*set, {u"cbTovarGtin=Набор"_s});
+        set->cbTovarGtinSelect();
+        fill(*set, {u"acGtinBox=4600000000048"_s});
+        set->sgNabor->setRowCount(3);
+        set->sgNabor->setRows(1, {u"4600000000017"_s, u"2"_s});
+        set->sgNabor->setRows(2, {u"4600000000031"_s, u"1"_s});
+        set->mmNK->setPlainText(u"Набор \"Уход\""_s);
+        QVERIFY(set->SaveModerationOne(1).contains(u"feed-5"_s));
+        set->sbClearNaborClick();
+        fill(*set, {u"mmSostavNabor=шампунь, бальзам"_s, u"edKolNabor=2"_s});
+        set->mmNK->setPlainText(u"Набор \"Уход\""_s);
+        QVERIFY(set->SaveModerationOne(0).contains(u"feed-6"_s));
+        const QString setHead = u"[{\"is_set\":1,\"gtin\":\"4600000000048\",\"moderation\":%1,\"tnved\":"
+                                u"\"3305100000\",\"brand\":\"Альфа\",\"good_name\":\"Набор \\\"Уход\\\"\","_s;
+        QCOMPARE(QString::fromUtf8(catalogue.feeds().at(4)),
+                 setHead.arg(1) + u"\"set_gtins\":[{\"quantity\":2,\"gtin\":\"4600000000017\"},"
+                                  u"{\"quantity\":1,\"gtin\":\"4600000000031\"}],"
+                                  u"\"good_attrs\":[{\"attr_id\":23768,\"attr_value\":35}]}]"_s);
+        QCOMPARE(QString::fromUtf8(catalogue.feeds().at(5)),
+                 setHead.arg(0) + u"\"good_attrs\":[{\"attr_id\":23768,\"attr_value\":35},"
+                                  u"{\"attr_id\":16271,\"attr_value\":\"шампунь, бальзам\"},"
+                                  u"{\"attr_id\":23821,\"attr_value\":\"2\"}]}]"_s);
+        QCOMPARE(catalogue.feeds().size(), 6);
         QCOMPARE(
             QString::fromUtf8(catalogue.feeds().at(0)),
             u"[{\"gtin\":\"4600000000017\",\"moderation\":1,\"tnved\":\"3305100000\",\"brand\":\"Альфа\","

@@ -22,6 +22,8 @@
 #include <QStyle>
 #include <QVBoxLayout>
 
+#include <nlohmann/json.hpp>
+
 using namespace Qt::StringLiterals;
 using platform::guarded;
 
@@ -182,6 +184,23 @@ TNC_chemistry_frm::TNC_chemistry_frm(QWidget* parent) : TNkCardForm(ChemistryPro
             loadOwnAttrs(*run.card);
     });
     onStep(Step::ClearCard, At::After, [this](StepRun&) { clearOwnEditors(); });
+    // The set card of the editors carries the set flag 35 (the set table's sets carry 1).
+    onStep(Step::CardFeed, At::After, [](StepRun& run) {
+        if (run.document.isEmpty())
+            return;
+        nlohmann::ordered_json doc =
+            nlohmann::ordered_json::parse(run.document.toStdString(), nullptr, false);
+        if (doc.is_discarded() || !doc.is_array())
+            return;
+        for (auto& card : doc) {
+            if (!card.is_object() || !card.contains("good_attrs") || !card["good_attrs"].is_array())
+                continue;
+            for (auto& attr : card["good_attrs"])
+                if (attr.is_object() && attr.value("attr_id", 0) == 23768)
+                    attr["attr_value"] = 35;
+        }
+        run.document = QString::fromStdString(doc.dump());
+    });
     // The form starts on the first group with its codes, categories and kinds.
     cbTnved_GChange();
 }
