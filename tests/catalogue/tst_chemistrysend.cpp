@@ -415,6 +415,37 @@ private slots:
         testsupport::screenshot(form.get(), u"chemistry_set_panel.png"_s);
     }
 
+    // Card workbooks opened into the table: a wide one is read with 32 columns, the
+    // set template switches to the set table, the operator site's upload template is
+    // refused.
+    void workbooksOpen_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("mode");
+        QTest::addColumn<int>("cols");
+        QTest::addColumn<bool>("told");
+        QTest::newRow("40 columns load 32") << u"wide"_s << u"TK"_s << 32 << false;
+        QTest::newRow("set template") << u"sets"_s << u"NABOR"_s << 7 << false;
+        QTest::newRow("site template refused") << u"site"_s << u"TK"_s << 1 << true;
+    }
+    void workbooksOpen()
+    {
+        QFETCH(QString, kind);
+        QFETCH(QString, mode);
+        QFETCH(int, cols);
+        QFETCH(bool, told);
+        auto form = makeForm();
+        const QString file = home->file(u"book.xlsx"_s);
+        QString error;
+        testsupport::runPython(u"xlsx/write_card_tables.py"_s, {kind, file}, &error);
+        QVERIFY2(error.isEmpty(), qPrintable(error));
+        prompt->expectFile(file);
+        form->sbOpenXLSXClick();
+        QCOMPARE(form->ModeNK, mode);
+        QCOMPARE(form->sgNK->ColCount(), cols);
+        QCOMPARE(prompt->texts().size(), told ? 1 : 0);
+    }
+
     // ---- packaging levels
 
     // A level added and one edited through the dialog; an added row deleted again; the
