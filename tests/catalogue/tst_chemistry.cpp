@@ -318,6 +318,20 @@ private slots:
         QVERIFY(!form->pSrokSlug->isHidden());
     }
 
+    // A click into the composition opens it; closing it again gives one line back.
+    void compositionOpensOnClick()
+    {
+        auto form = shampoo();
+        form->show();
+        QVERIFY(QTest::qWaitForWindowExposed(form.get()));
+        QCOMPARE(form->mmSostav->height(), 22);
+        QTest::mouseClick(form->mmSostav->viewport(), Qt::LeftButton);
+        QCOMPARE(form->mmSostav->height(), 50);
+        QCOMPARE(form->mmSostav->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
+        form->mmSostavExit();
+        QCOMPARE(form->mmSostav->height(), 22);
+    }
+
     // ---- the name
 
     void name_data()

@@ -12,6 +12,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
+#include <QEvent>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -102,6 +103,7 @@ TNC_chemistry_frm::TNC_chemistry_frm(QWidget* parent) : TNkCardForm(ChemistryPro
     cbSostavType->setCurrentIndex(0);
     mmSostav = platform::make<QPlainTextEdit>(pSostav, "mmSostav");
     mmSostav->setFixedHeight(22);
+    mmSostav->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     addTo(pSostav, u"Состав товара: "_s, {cbSostavType, mmSostav});
     pSrokSlug = panel(pModArtSos, "pSrokSlug");
     edSrokSlug = platform::controls::edit(pSrokSlug, "edSrokSlug");
@@ -174,6 +176,8 @@ TNC_chemistry_frm::TNC_chemistry_frm(QWidget* parent) : TNkCardForm(ChemistryPro
         connect(b, &QComboBox::currentIndexChanged, this, guarded([this](int) { UpdateMemo(); }));
     connect(ACcbBrand, &QComboBox::editTextChanged, this, guarded([this](const QString&) { UpdateMemo(); }));
     platform::onLeave(ACcbCountry, guarded([this] { UpdateMemo(); }));
+    mmSostav->viewport()->installEventFilter(this);
+    platform::onLeave(mmSostav, guarded([this] { mmSostavExit(); }));
 
     onStep(Step::ComposeName, At::Instead, [this](StepRun&) { composeName(); });
     onStep(Step::CheckCard, At::After, [this](StepRun& run) { checkCard(run); });
@@ -338,6 +342,29 @@ void TNC_chemistry_frm::sbSearchGTINClick()
         return;
     }
     GetOneTovarGS1(gtin.trimmed(), 2);
+}
+
+bool TNC_chemistry_frm::eventFilter(QObject* watched, QEvent* event)
+{
+    if (mmSostav && watched == mmSostav->viewport() && event->type() == QEvent::MouseButtonRelease)
+        mmSostavMouseUp();
+    return TNkCardForm::eventFilter(watched, event);
+}
+
+void TNC_chemistry_frm::mmSostavMouseUp()
+{
+    if (mmSostav->height() == 50)
+        return;
+    mmSostav->setFixedHeight(50);
+    mmSostav->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+}
+
+void TNC_chemistry_frm::mmSostavExit()
+{
+    if (mmSostav->height() == 22)
+        return;
+    mmSostav->setFixedHeight(22);
+    mmSostav->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
 }
 
 // ---- the name

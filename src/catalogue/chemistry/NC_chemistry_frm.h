@@ -37,6 +37,10 @@ public:
     void cbCharakterChange();
     // Another producer's card of the GTIN box's GTIN into the editors.
     void sbSearchGTINClick();
+    // A click into the composition opens it to 50 pixels with a scroll bar; leaving it
+    // closes it to one line again.
+    void mmSostavMouseUp();
+    void mmSostavExit();
     // Whether the group box names the razor group.
     bool razor() const;
 
@@ -71,6 +75,9 @@ public:
     QComboBox* cbCharakter = nullptr;
     QCheckBox* cbAutoRD = nullptr;
     QPushButton* sbSearchGTIN = nullptr;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     friend class TestChemistry;
