@@ -14,6 +14,8 @@
 #include "catalogue/bicycle/NC_bicycle_frm.h"
 #include "catalogue/bicycle/VeloForm.h"
 #include "catalogue/bicycle/bicycle_OpisanieFRM.h"
+#include "catalogue/chemistry/NC_chemistry_frm.h"
+#include "catalogue/chemistry/chemistry_OpisanieFRM.h"
 #include "catalogue/core/InfoRD.h"
 #include "catalogue/core/SuzCatalogue.h"
 #include "catalogue/core/UpakForm.h"
@@ -312,8 +314,10 @@ void createOtherForms()
     create(autofluids_OpisanieFRM);
     installPicker(*autofluids_OpisanieFRM, *NC_autofluids_frm);
     create(NC_chemistry_frm);
+    installCardForm(*NC_chemistry_frm);
     create(AgregatForm);
     create(chemistry_OpisanieFRM);
+    installPicker(*chemistry_OpisanieFRM, *NC_chemistry_frm);
     create(InfoRD);
     create(UpakForm);
     create(NC_lp4v_frm);

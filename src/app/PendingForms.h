@@ -45,24 +45,6 @@ public:
 };
 extern TNC_antiseptic_frm* NC_antiseptic_frm;
 
-// STAND-IN(the household-chemicals card form, src/catalogue/chemistry): an empty hidden window.
-class TNC_chemistry_frm : public platform::TForm
-{
-    Q_OBJECT
-public:
-    explicit TNC_chemistry_frm(QWidget* parent = nullptr);
-};
-extern TNC_chemistry_frm* NC_chemistry_frm;
-
-// STAND-IN(the household-chemicals TN VED picker, src/catalogue/chemistry): an empty hidden window.
-class Tchemistry_OpisanieFRM : public platform::TForm
-{
-    Q_OBJECT
-public:
-    explicit Tchemistry_OpisanieFRM(QWidget* parent = nullptr);
-};
-extern Tchemistry_OpisanieFRM* chemistry_OpisanieFRM;
-
 // STAND-IN(the fur card form, src/catalogue/furslp): an empty hidden window.
 class TNC_furslp_frm : public platform::TForm
 {

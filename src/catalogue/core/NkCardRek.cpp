@@ -131,7 +131,8 @@ void ApplyCard(const NkProfile::Profile& p, const NkCardAnswers::Card& card, con
             byHeading = true;
             break;
         }
-    if (!byHeading)
+    // An empty heading attribute tells no more than a missing one.
+    if (!byHeading || heading.trimmed().isEmpty())
         for (const NkProfile::RekAttr& how : rek.attrs)
             if (how.how == "code"_L1)
                 for (const NkCardAnswers::Attr& a : card.attrs)

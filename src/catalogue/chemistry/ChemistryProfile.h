@@ -1,0 +1,13 @@
+#pragma once
+#include "catalogue/core/NkProfile.h"
+
+// The chemistry card form's profile ("КОСМЕТИКА, БЫТОВАЯ ХИМИЯ"): its files in the program's resources.
+namespace ChemistryProfile {
+
+// Read from the files at each call; a refused file is reported on the console and
+// leaves the profile without it.
+NkProfile::Profile make();
+// One reading, kept for the program's life.
+const NkProfile::Profile& shared();
+
+} // namespace ChemistryProfile

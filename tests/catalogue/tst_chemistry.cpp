@@ -1,0 +1,761 @@
+#include "CardFormHost.h"
+#include "catalogue/chemistry/NC_chemistry_frm.h"
+#include "catalogue/core/NK_ALL.h"
+#include "catalogue/core/NkCardForm.h"
+#include "platform/StringGrid.h"
+#include "support/FakeCatalogue.h"
+#include "support/PromptFixture.h"
+#include "support/Screenshots.h"
+#include "support/TestMain.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QTabWidget>
+
+#include <nlohmann/json.hpp>
+
+using namespace Qt::StringLiterals;
+using json = nlohmann::ordered_json;
+using testsupport::FakeCatalogue;
+
+namespace {
+
+const QString kInn = u"7707083893"_s;
+
+// A working-table row of the group: "col=value" pairs over 31 empty cells.
+QStringList tableRow(const QStringList& values)
+{
+    QStringList r(31);
+    for (const QString& v : values) {
+        const qsizetype at = v.indexOf(u'=');
+        r[v.left(at).toInt()] = v.mid(at + 1);
+    }
+    return r;
+}
+
+QStringList cosmeticRow()
+{
+    return tableRow({u"0=3305"_s, u"1=Шампунь Альфа, 250 мл"_s, u"2=Альфа"_s, u"3=ШАМПУНЬ"_s, u"4=250"_s,
+                     u"5=мл"_s, u"6=НЕТ"_s, u"8=СРОК ГОДНОСТИ"_s, u"9=1"_s, u"10=Вода, ПАВ"_s,
+                     u"11=3305100000"_s, u"14=4600000000017"_s, u"15=Единица товара"_s, u"16=RU"_s,
+                     u"17=Шампуни"_s});
+}
+
+} // namespace
+
+// The household-chemicals card form: its vocabularies and their cascade, the razor
+// rules, the composed name, the card and table checks, the feeds at the fake catalogue
+// and the cards read back.
+class TestChemistry : public QObject, protected testsupport::PromptFixture
+{
+    Q_OBJECT
+
+    std::unique_ptr<TNC_chemistry_frm> makeForm()
+    {
+        auto form = std::make_unique<TNC_chemistry_frm>();
+        wireCardHost(*form, [] { return kInn; });
+        form->FormShow();
+        return form;
+    }
+    // "name=value" into the editors; "[x]" / "[ ]" ticks or unticks a check box.
+    static void fill(TNC_chemistry_frm& form, const QStringList& values)
+    {
+        for (const QString& pair : values) {
+            const qsizetype at = pair.indexOf(u'=');
+            const QString name = pair.left(at);
+            const QString value = pair.mid(at + 1);
+            if (auto* box = qobject_cast<QCheckBox*>(form.control(name)))
+                box->setChecked(value == "[x]"_L1);
+            else
+                form.setTextOf(name, value);
+        }
+    }
+    // The group and the code chosen as the user does: the group's item, then the code typed.
+    static void chooseCode(TNC_chemistry_frm& form, const QString& code)
+    {
+        for (int i = 0; i < form.cbTnved_G->count(); ++i)
+            if (form.cbTnved_G->itemText(i).startsWith(code.left(4)))
+                form.cbTnved_G->setCurrentIndex(i);
+        form.edTNVED->setEditText(code);
+    }
+    // The cosmetic card of the catalogue's example: a shampoo of 250 ml.
+    std::unique_ptr<TNC_chemistry_frm> shampoo()
+    {
+        auto form = makeForm();
+        chooseCode(*form, u"3305100000"_s);
+        fill(*form, {u"cbTovarGtin=Единица товара"_s, u"acGtinBox=4600000000017"_s, u"ACcbBrand=Альфа"_s,
+                     u"ACcbVid=ШАМПУНЬ"_s, u"edVolume=250"_s, u"cbEi=мл"_s, u"cbSostavType=1"_s,
+                     u"mmSostav=Вода, ПАВ"_s, u"cbCharakter=СРОК ГОДНОСТИ"_s,
+                     u"ACcbCountry=643: РОССИЯ (RU|RUS)"_s});
+        return form;
+    }
+    std::unique_ptr<TNC_chemistry_frm> razorCard(const QString& code)
+    {
+        auto form = makeForm();
+        chooseCode(*form, code);
+        fill(*form,
+             {u"cbTovarGtin=Единица товара"_s, u"acGtinBox=4600000000024"_s, u"ACcbBrand=Бета"_s,
+              u"ACcbVid=БРИТВА"_s, u"edKolUpak=5"_s, u"cbColUpak=шт."_s, u"edShape=3"_s,
+              u"cbCharakter=СРОК ИСПОЛЬЗОВАНИЯ НЕ УСТАНАВЛИВАЕТСЯ"_s, u"ACcbCountry=156: КИТАЙ (CN|CHN)"_s});
+        return form;
+    }
+    static void table(TNC_chemistry_frm& form, const QList<QStringList>& rows)
+    {
+        platform::StringGrid& g = *form.sgNK;
+        form.ModeNK = u"TK"_s;
+        g.setColCount(31);
+        g.setRowCount(int(rows.size()) + 1);
+        g.setRows(0, form.profile().layouts.value(u"TK"_s).titles);
+        for (int r = 0; r < rows.size(); ++r)
+            g.setRows(r + 1, rows.at(r));
+    }
+
+private slots:
+    void init() { startSession(); }
+    void cleanup() { endSession(); }
+
+    // ---- the vocabularies
+
+    // The code box's text gives its categories; the first category gives the kind box's
+    // text; a code of none of the lists gives no category and the fallback kind.
+    void codeCascade_data()
+    {
+        QTest::addColumn<QString>("code");
+        QTest::addColumn<int>("categories");
+        QTest::addColumn<QString>("category");
+        QTest::addColumn<QString>("kind");
+        QTest::newRow("lips") << u"3304100000: Средства для макияжа губ"_s << 1 << u"Косметика для губ"_s
+                              << u"BB-КРЕМ"_s;
+        QTest::newRow("twelve") << u"3304990000"_s << 12 << u"Декоративная и уходовая косметика"_s
+                                << u"BB-КРЕМ"_s;
+        QTest::newRow("perm") << u"3305200000"_s << 1
+                              << u"Косметические средства для химической завивки или выпрямления волос"_s
+                              << u"ЗАВИВОЧНАЯ КОМПОЗИЦИЯ"_s;
+        QTest::newRow("hair other") << u"3305900009"_s << 3 << u"Прочие косметические средства для волос"_s
+                                    << u"АКТИВАТОР"_s;
+        QTest::newRow("unsorted 3307")
+            << u"3307490000"_s << 1 << u"Товары для ароматизации"_s << u"АРОМАТИЗАТОР"_s;
+        QTest::newRow("toilet soap") << u"3401110001"_s << 1 << u"Мыло и средства для мытья"_s
+                                     << u"БУМАГА ДЛЯ МЫТЬЯ РУК ИЛИ ЛИЦА"_s;
+        QTest::newRow("any other 3401")
+            << u"3401209000"_s << 1 << u"Мыло и средства для мытья"_s << u"БУМАГА ДЛЯ МЫТЬЯ РУК ИЛИ ЛИЦА"_s;
+        QTest::newRow("cleansing") << u"3401300000"_s << 1 << u"Очищающие средства"_s << u"БАЛЬЗАМ"_s;
+        QTest::newRow("any 3405") << u"3405400000"_s << 4 << u"Средства моющие, стиральные, чистящие"_s
+                                  << u"АНТИЭЛЕКТРОСТАТИК"_s;
+        QTest::newRow("blades") << u"8212200000"_s << 1 << u"Лезвия / кассеты"_s << u"ЛЕЗВИЕ ДЛЯ БРИТВЫ"_s;
+        QTest::newRow("parts") << u"8212900000"_s << 1 << u"Заменяемые части бритв"_s << u"КРЫШКА"_s;
+        QTest::newRow("unlisted 3304")
+            << u"3304999999"_s << 0 << QString() << u"Добавьте вид товара самостоятельно"_s;
+        QTest::newRow("short") << u"33051"_s << 0 << QString() << u"Добавьте вид товара самостоятельно"_s;
+        QTest::newRow("other heading")
+            << u"9503001000"_s << 0 << QString() << u"Добавьте вид товара самостоятельно"_s;
+    }
+    void codeCascade()
+    {
+        QFETCH(QString, code);
+        QFETCH(int, categories);
+        QFETCH(QString, category);
+        QFETCH(QString, kind);
+        auto form = makeForm();
+        chooseCode(*form, code);
+        QCOMPARE(form->cbKategoriya->count(), categories);
+        QCOMPARE(form->cbKategoriya->currentText(), category);
+        QCOMPARE(form->ACcbVid->currentText(), kind);
+        QCOMPARE(form->unitList(u"ListVid"_s).value(0), kind);
+        QCOMPARE(form->KindToCategoryId(category).isEmpty(), category.isEmpty());
+    }
+
+    // Every category of the group has an id and a kind list; the lists keep their order
+    // and sizes, and names the vocabulary lacks get the fallback kind.
+    void categoriesAndKinds_data()
+    {
+        QTest::addColumn<QString>("category");
+        QTest::addColumn<QString>("id");
+        QTest::addColumn<QStringList>("kinds");
+        QTest::newRow("lacquer") << u"Лаки для волос"_s << u"30595"_s << QStringList{u"ЛАК ДЛЯ ВОЛОС"_s};
+        QTest::newRow("blades") << u"Лезвия / кассеты"_s << u"231207"_s
+                                << QStringList{u"ЛЕЗВИЕ ДЛЯ БРИТВЫ"_s, u"КАССЕТА ДЛЯ БРИТВЫ"_s};
+        QTest::newRow("parts") << u"Заменяемые части бритв"_s << u"234115"_s
+                               << QStringList{u"КРЫШКА"_s, u"ПЛИТА"_s, u"НАСАДКА"_s, u"РУЧКА"_s};
+        QTest::newRow("lotions") << u"Лосьоны для волос"_s << u"214990"_s
+                                 << QStringList{u"ВОСК"_s,        u"МАСКА"_s,      u"МИСТ"_s,
+                                                u"КОНДИЦИОНЕР"_s, u"КРЕМ-СПРЕЙ"_s, u"ЛОСЬОН ДЛЯ ВОЛОС"_s,
+                                                u"СКРАБ"_s};
+        QTest::newRow("deodorants") << u"Дезодоранты, антиперспиранты"_s << u"30611"_s
+                                    << QStringList{u"АНТИПЕРСПИРАНТ"_s, u"ДЕЗОДОРАНТ"_s,
+                                                   u"ДЕЗОДОРАНТ-АНТИПЕРСПИРАНТ"_s};
+        QTest::newRow("empty") << QString() << QString()
+                               << QStringList{u"Добавьте вид товара самостоятельно"_s};
+        QTest::newRow("lower case") << u"шампуни"_s << QString()
+                                    << QStringList{u"Добавьте вид товара самостоятельно"_s};
+    }
+    void categoriesAndKinds()
+    {
+        QFETCH(QString, category);
+        QFETCH(QString, id);
+        QFETCH(QStringList, kinds);
+        auto form = makeForm();
+        QCOMPARE(form->KindToCategoryId(category), id);
+        QCOMPARE(form->kindsOfCategory(category), kinds);
+    }
+
+    // The 37 categories of the group lists each have an id and a kind list of the
+    // sizes given; the washing and cleaning categories share one list.
+    void vocabularyWhole()
+    {
+        auto form = makeForm();
+        const NkProfile::Profile& p = form->profile();
+        QSet<QString> categories;
+        int codes = 0;
+        for (const QString& group : p.list(u"tnvedGroups"_s)) {
+            const int number = group.left(4).toInt();
+            for (const QString& c : form->categoriesOfGroup(number))
+                categories << c;
+            for (const QString& code : p.list(u"codes "_s + group.left(4))) {
+                ++codes;
+                const QStringList of = form->categoriesOfCode(code);
+                QVERIFY2(!of.isEmpty(), qPrintable(code));
+                for (const QString& c : of)
+                    categories << c;
+            }
+        }
+        QCOMPARE(p.list(u"tnvedGroups"_s).size(), 8);
+        QCOMPARE(codes, 29);
+        QCOMPARE(categories.size(), 37);
+        QCOMPARE(p.categories.size(), 37);
+        for (const QString& c : categories) {
+            QVERIFY2(!form->KindToCategoryId(c).isEmpty(), qPrintable(c));
+            QVERIFY2(form->kindsOfCategory(c).value(0) != u"Добавьте вид товара самостоятельно"_s,
+                     qPrintable(c));
+        }
+        QCOMPARE(form->kindsOfCategory(u"Средства чистящие"_s),
+                 form->kindsOfCategory(u"Средства стиральные"_s));
+        QCOMPARE(form->kindsOfCategory(u"Средства чистящие"_s).value(0), u"АНТИЭЛЕКТРОСТАТИК"_s);
+        QCOMPARE(form->kindsOfCategory(u"Шампуни"_s).size(), 10);
+        QCOMPARE(form->kindsOfCategory(u"Соли и бомбочки"_s).size(), 14);
+        QCOMPARE(
+            p.list(u"codes 3307"_s).mid(3),
+            (QStringList{u"3307900008: Косметические или туалетные средства, в другом месте не поименованные "
+                         u"или не включенные"_s,
+                         u"3307490000: Прочие средства для ароматизации или дезодорирования воздуха "
+                         u"помещений"_s}));
+    }
+
+    // A group change refills the codes and the group's categories, chooses the first
+    // code outside the working table, and switches the razor and cosmetics panels.
+    void groupChange_data()
+    {
+        QTest::addColumn<int>("item");
+        QTest::addColumn<int>("codes");
+        QTest::addColumn<QStringList>("categories");
+        QTest::addColumn<bool>("razor");
+        QTest::newRow("3304") << 0 << 5 << QStringList{u"Косметика для губ"_s} << false;
+        QTest::newRow("3402") << 5 << 1
+                              << QStringList{u"Средства моющие, стиральные, чистящие"_s,
+                                             u"Средства стиральные"_s, u"Средства моющие"_s,
+                                             u"Средства чистящие"_s}
+                              << false;
+        QTest::newRow("8212") << 7 << 4 << QStringList{u"Бритвы одноразовые"_s} << true;
+    }
+    void groupChange()
+    {
+        QFETCH(int, item);
+        QFETCH(int, codes);
+        QFETCH(QStringList, categories);
+        QFETCH(bool, razor);
+        auto form = makeForm();
+        form->ModeNK = u"AL"_s;
+        form->cbTnved_G->setCurrentIndex(item == 0 ? 1 : 0);
+        form->cbTnved_G->setCurrentIndex(item);
+        QCOMPARE(form->edTNVED->count(), codes);
+        QCOMPARE(form->edTNVED->currentIndex(), 0);
+        QStringList shown;
+        for (int i = 0; i < form->cbKategoriya->count(); ++i)
+            shown << form->cbKategoriya->itemText(i);
+        QCOMPARE(shown, categories);
+        QCOMPARE(form->pVolume->isHidden(), !razor);
+        for (QWidget* w : {static_cast<QWidget*>(form->pSostav), static_cast<QWidget*>(form->pNomKol),
+                           static_cast<QWidget*>(form->pKinder)})
+            QCOMPARE(w->isHidden(), razor);
+    }
+
+    // The code box takes ten typed digits and nothing else; a code chosen from its list
+    // keeps its description.
+    void codeBoxTyping()
+    {
+        auto form = makeForm();
+        form->show();
+        form->edTNVED->setEditText(QString());
+        form->edTNVED->lineEdit()->setFocus();
+        QTest::keyClicks(form->edTNVED->lineEdit(), u"3305x1000001234"_s);
+        QCOMPARE(form->edTNVED->currentText(), u"3305100000"_s);
+        QCOMPARE(form->cbKategoriya->currentText(), u"Шампуни"_s);
+        form->edTNVED->setCurrentIndex(0);
+        QCOMPARE(form->edTNVED->currentText(), u"3304100000: Средства для макияжа губ"_s);
+    }
+
+    // The razor codes: parts have no blade count, razors with exchangeable blades a
+    // completeness text; the usage "СРОК СЛУЖБЫ" shows the service life.
+    void razorPanels()
+    {
+        auto form = makeForm();
+        chooseCode(*form, u"8212900000"_s);
+        QVERIFY(form->edShape->isHidden());
+        QVERIFY(form->lbShape->isHidden());
+        QVERIFY(form->pKomplekt->isHidden());
+        chooseCode(*form, u"8212109000"_s);
+        QVERIFY(!form->edShape->isHidden());
+        QVERIFY(!form->pKomplekt->isHidden());
+        QCOMPARE(form->edShape->text(), u"2"_s);
+        chooseCode(*form, u"8212101000"_s);
+        QVERIFY(form->pKomplekt->isHidden());
+        QVERIFY(form->pSrokSlug->isHidden());
+        form->cbCharakter->setCurrentText(u"СРОК СЛУЖБЫ"_s);
+        QVERIFY(!form->pSrokSlug->isHidden());
+    }
+
+    // A click into the composition opens it; closing it again gives one line back.
+    void compositionOpensOnClick()
+    {
+        auto form = shampoo();
+        form->show();
+        QVERIFY(QTest::qWaitForWindowExposed(form.get()));
+        QCOMPARE(form->mmSostav->height(), 22);
+        QTest::mouseClick(form->mmSostav->viewport(), Qt::LeftButton);
+        QCOMPARE(form->mmSostav->height(), 50);
+        QCOMPARE(form->mmSostav->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
+        form->mmSostavExit();
+        QCOMPARE(form->mmSostav->height(), 22);
+    }
+
+    // ---- the name
+
+    void name_data()
+    {
+        QTest::addColumn<QStringList>("values");
+        QTest::addColumn<QString>("name");
+        QTest::newRow("all four") << QStringList{u"cbMaterial=[x]"_s, u"cbCountry=[x]"_s,
+                                                 u"ACcbBrand=Чистая линия"_s}
+                                  << u"Шампунь Чистая линия, 250 мл, состав: вода, пав, Россия"_s;
+        QTest::newRow("no brand word")
+            << QStringList{u"ACcbBrand=БЕЗ ТОВАРНОГО ЗНАКА"_s} << u"Шампунь, 250 мл"_s;
+        QTest::newRow("brand нет") << QStringList{u"ACcbBrand=Нет"_s} << u"Шампунь, 250 мл"_s;
+        QTest::newRow("brand off") << QStringList{u"cbBrand=[ ]"_s} << u"Шампунь, 250 мл"_s;
+        QTest::newRow("quantity off") << QStringList{u"cbKolvo=[ ]"_s} << u"Шампунь Альфа"_s;
+        QTest::newRow("typed country") << QStringList{u"cbCountry=[x]"_s, u"ACcbCountry=ФРАНЦИЯ И КО"_s}
+                                       << u"Шампунь Альфа, 250 мл, Франция и ко"_s;
+        QTest::newRow("short country")
+            << QStringList{u"cbCountry=[x]"_s, u"ACcbCountry=РФ"_s} << u"Шампунь Альфа, 250 мл"_s;
+        QTest::newRow("razor count")
+            << QStringList{u"cbTnved_G=8212: Бритвы и лезвия для них (включая полосовые "
+                           u"заготовки для лезвий)"_s,
+                           u"ACcbVid=БРИТВА"_s, u"edKolUpak=5"_s, u"cbColUpak=шт."_s}
+            << u"Бритва Альфа, 5 шт."_s;
+        QTest::newRow("no kind") << QStringList{u"ACcbVid= "_s} << QString();
+    }
+    void name()
+    {
+        QFETCH(QStringList, values);
+        QFETCH(QString, name);
+        auto form = shampoo();
+        fill(*form, values);
+        form->UpdateMemo();
+        QCOMPARE(form->mmNK->toPlainText(), name);
+        // The own name is kept.
+        fill(*form, {u"ckbMy=[x]"_s, u"ACcbBrand=Другой"_s});
+        form->UpdateMemo();
+        QCOMPARE(form->mmNK->toPlainText(), name);
+    }
+
+    // ---- the card check
+
+    void cardCheck_data()
+    {
+        QTest::addColumn<QString>("code");
+        QTest::addColumn<QStringList>("values");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("cosmetic passes") << u"3305100000"_s << QStringList{} << QString();
+        QTest::newRow("no kind") << u"3305100000"_s << QStringList{u"ACcbVid= "_s, u"mmNK=Шампунь"_s}
+                                 << u"Необходимо выбрать вид изделия"_s;
+        QTest::newRow("no composition")
+            << u"3305100000"_s << QStringList{u"mmSostav=  "_s} << u"Необходимо заполнить состав изделия"_s;
+        QTest::newRow("no quantity") << u"3305100000"_s << QStringList{u"edVolume="_s}
+                                     << u"Необходимо заполнить номинальное количество"_s;
+        QTest::newRow("cosmetic service life not asked")
+            << u"3305100000"_s << QStringList{u"cbCharakter=СРОК СЛУЖБЫ"_s} << QString();
+        QTest::newRow("razor passes") << u"8212101000"_s << QStringList{u"ACcbVid=БРИТВА"_s} << QString();
+        QTest::newRow("razor count") << u"8212101000"_s << QStringList{u"ACcbVid=БРИТВА"_s, u"edKolUpak="_s}
+                                     << u"Необходимо указать количество в упаковке"_s;
+        QTest::newRow("razor life") << u"8212101000"_s
+                                    << QStringList{u"ACcbVid=БРИТВА"_s, u"cbCharakter=СРОК СЛУЖБЫ"_s}
+                                    << u"Необходимо указать срок службы"_s;
+        QTest::newRow("razor blades") << u"8212101000"_s << QStringList{u"ACcbVid=БРИТВА"_s, u"edShape="_s}
+                                      << u"Необходимо указать количество лезвий"_s;
+        QTest::newRow("parts without blades")
+            << u"8212900000"_s << QStringList{u"ACcbVid=РУЧКА"_s, u"edShape="_s} << QString();
+        QTest::newRow("refills need completeness") << u"8212109000"_s << QStringList{u"ACcbVid=БРИТВА"_s}
+                                                   << u"Необходимо описать комплектацию изделия"_s;
+        QTest::newRow("refills complete")
+            << u"8212109000"_s << QStringList{u"ACcbVid=БРИТВА"_s, u"mmKomplekt=ручка, 2 кассеты"_s}
+            << QString();
+    }
+    void cardCheck()
+    {
+        QFETCH(QString, code);
+        QFETCH(QStringList, values);
+        QFETCH(QString, message);
+        auto form = shampoo();
+        chooseCode(*form, code);
+        fill(*form, {u"ACcbVid=ШАМПУНЬ"_s, u"edKolUpak=5"_s, u"edShape=3"_s});
+        fill(*form, values);
+        form->UpdateMemo();
+        if (form->mmNK->toPlainText().isEmpty())
+            form->mmNK->setPlainText(u"Карточка"_s);
+        QCOMPARE(form->CheckKartNK(), message.isEmpty());
+        QCOMPARE(prompt->texts(), message.isEmpty() ? QStringList{} : QStringList{message});
+    }
+
+    // A razor technical card is refused and the kind goes back to a unit card.
+    void razorTechnicalCardRefused()
+    {
+        auto form = razorCard(u"8212101000"_s);
+        fill(*form, {u"cbTovarGtin=Техническая карточка"_s});
+        form->cbTovarGtinSelect();
+        form->UpdateMemo();
+        QVERIFY(!form->CheckKartNK());
+        QCOMPARE(prompt->texts(),
+                 QStringList{u"Создание технических карточек не доступно для ТН ВЭД 8212"_s});
+        QCOMPARE(form->cbTovarGtin->currentText(), u"Единица товара"_s);
+    }
+
+    // ---- the working table
+
+    // Adding writes the 31 columns from the editors; loading the row back restores the
+    // editors; a razor row keeps its own cells.
+    void rowRoundTrip()
+    {
+        auto form = shampoo();
+        fill(*form, {u"cbKinder=[x]"_s, u"cbNotMandat=[x]"_s, u"edDS=ДС-1"_s, u"cbAutoRD=[x]"_s,
+                     u"edProduser=ООО Альфа"_s});
+        form->tDS->setDate(QDate(2021, 3, 5));
+        form->sbSaveGtinClick();
+        QCOMPARE(prompt->texts(), QStringList{});
+        QCOMPARE(form->sgNK->RowCount(), 2);
+        QCOMPARE(form->sgNK->ColCount(), 31);
+        QCOMPARE(
+            form->sgNK->Rows(1),
+            tableRow({u"0=3305"_s, u"1=Шампунь Альфа, 250 мл"_s, u"2=Альфа"_s, u"3=ШАМПУНЬ"_s, u"4=250"_s,
+                      u"5=мл"_s, u"6=ДА"_s, u"8=СРОК ГОДНОСТИ"_s, u"9=1"_s, u"10=Вода, ПАВ"_s,
+                      u"11=3305100000"_s, u"14=4600000000017"_s, u"15=Единица товара"_s, u"16=RU"_s,
+                      u"17=Шампуни"_s, u"20=ДС-1"_s, u"21=05.03.2021"_s, u"24=ДА"_s, u"25=ООО Альфа"_s}));
+        QCOMPARE(form->sgNK->Cells(10, 0), u"Состав"_s);
+        auto razor = razorCard(u"8212109000"_s);
+        fill(*razor, {u"mmKomplekt=ручка, 2 кассеты"_s, u"cbCharakter=СРОК СЛУЖБЫ"_s, u"edSrokSlug=3"_s,
+                      u"cbSrokSlug=г; лет"_s});
+        razor->sbSaveGtinClick();
+        QCOMPARE(prompt->texts(), QStringList{});
+        QCOMPARE(
+            razor->sgNK->Rows(1),
+            tableRow({u"0=8212"_s, u"1=Бритва Бета, 5 шт."_s, u"2=Бета"_s, u"3=БРИТВА"_s, u"4=5"_s,
+                      u"5=шт."_s, u"7=3"_s, u"8=СРОК СЛУЖБЫ"_s, u"10=ручка, 2 кассеты"_s, u"11=8212109000"_s,
+                      u"12=3"_s, u"13=г; лет"_s, u"14=4600000000024"_s, u"15=Единица товара"_s, u"16=CN"_s,
+                      u"17=Бритвы со сменными лезвиями / кассетами"_s}));
+        QCOMPARE(razor->sgNK->Cells(10, 0), u"Комплектация"_s);
+
+        // Back into a fresh editor.
+        razor->ClearKartNK();
+        razor->sgNK->setRow(1);
+        razor->sgNKClick();
+        QCOMPARE(razor->cbTnved_G->currentText().left(4), u"8212"_s);
+        QCOMPARE(razor->edTNVED->currentText().left(10), u"8212109000"_s);
+        QCOMPARE(razor->cbKategoriya->currentText(), u"Бритвы со сменными лезвиями / кассетами"_s);
+        QCOMPARE(razor->edKolUpak->text(), u"5"_s);
+        QCOMPARE(razor->cbColUpak->currentText(), u"шт."_s);
+        QCOMPARE(razor->edShape->text(), u"3"_s);
+        QCOMPARE(razor->mmKomplekt->toPlainText(), u"ручка, 2 кассеты"_s);
+        QCOMPARE(razor->edSrokSlug->text(), u"3"_s);
+        QCOMPARE(razor->ACcbCountry->currentText(), u"156: КИТАЙ (CN|CHN)"_s);
+        QCOMPARE(razor->mmNK->toPlainText(), u"Бритва Бета, 5 шт."_s);
+        form->sgNK->setRow(1);
+        form->ClearKartNK();
+        form->sgNKClick();
+        QVERIFY(form->cbKinder->isChecked());
+        QVERIFY(form->cbAutoRD->isChecked());
+        QCOMPARE(form->edDS->text(), u"ДС-1"_s);
+        QCOMPARE(form->tDS->date(), QDate(2021, 3, 5));
+        QCOMPARE(form->mmSostav->toPlainText(), u"Вода, ПАВ"_s);
+        QCOMPARE(form->cbTovarGtin->currentText(), u"Единица товара"_s);
+        // A set or kit row is shown as a technical card.
+        form->sgNK->setCells(15, 1, u"Комплект"_s);
+        form->sgNKClick();
+        QCOMPARE(form->cbTovarGtin->currentText(), u"Техническая карточка"_s);
+    }
+
+    // A country typed rather than chosen is not stored, with a warning; a correction
+    // keeps the row's country then.
+    void typedCountryIsNotStored()
+    {
+        auto form = shampoo();
+        fill(*form, {u"ACcbCountry=ФРАНЦИЯ"_s});
+        form->sbSaveGtinClick();
+        QCOMPARE(
+            prompt->texts(),
+            QStringList{
+                u"ВНИМАНИЕ! Страна в карточке не будет указана, так как ее нужно выбирать из списка."_s});
+        QCOMPARE(form->sgNK->RowCount(), 2);
+        QCOMPARE(form->sgNK->Cells(16, 1), QString());
+        form->sgNK->setCells(16, 1, u"RU"_s);
+        form->sgNK->setRow(1);
+        form->sbCorrectClick();
+        QCOMPARE(form->sgNK->Cells(16, 1), u"RU"_s);
+        QCOMPARE(form->sgNK->Cells(4, 1), u"250"_s);
+    }
+
+    // The table check: kinds first, then the code lengths, then the rows by number.
+    void tableCheck_data()
+    {
+        QTest::addColumn<QStringList>("second");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("kit kind")
+            << QStringList{u"15=Комплект"_s}
+            << u"Не для всех товаров в таблице заполнен признак карточек\r\nУкажите его в "
+               u"колонке \"Признак\" (Единица товара или Техническая карточка)"_s;
+        QTest::newRow("nine digits before rows")
+            << QStringList{u"11=330510000"_s, u"5="_s}
+            << u"Не все коды ТН ВЭД содержат 10 знаков\r\nИсправьте таблицу и загрузите заново"_s;
+        QTest::newRow("no unit") << QStringList{u"5= "_s}
+                                 << u"Не во всех строках таблицы заполнено количество. Первая строка 2\r\n"
+                                    u"Дозаполните таблицу и загрузите заново"_s;
+        QTest::newRow("no usage")
+            << QStringList{u"8="_s}
+            << u"Не во всех строках таблицы заполнена характеристика срока использования. "
+               u"Первая строка 2\r\nДозаполните таблицу и загрузите заново"_s;
+        QTest::newRow("service life")
+            << QStringList{u"8=срок службы"_s, u"12=2"_s}
+            << u"При характеристике срока использования \"СРОК СЛУЖБЫ\" необходимо его "
+               u"указать. Первая строка с ошибкой 2\r\nДозаполните таблицу и загрузите "
+               u"заново"_s;
+        QTest::newRow("passes") << QStringList{u"3=шампунь"_s, u"1=Шампунь\\Альфа\nновый"_s} << QString();
+    }
+    void tableCheck()
+    {
+        QFETCH(QStringList, second);
+        QFETCH(QString, message);
+        auto form = makeForm();
+        QStringList row = cosmeticRow();
+        for (const QString& c : second) {
+            const qsizetype at = c.indexOf(u'=');
+            row[c.left(at).toInt()] = c.mid(at + 1);
+        }
+        table(*form, {cosmeticRow(), row});
+        QCOMPARE(form->CheckTabNK(), message.isEmpty());
+        QCOMPARE(prompt->texts(), message.isEmpty() ? QStringList{} : QStringList{message});
+        if (message.isEmpty()) {
+            QCOMPARE(form->sgNK->Cells(3, 2), u"ШАМПУНЬ"_s);
+            QCOMPARE(form->sgNK->Cells(1, 2), u"Шампунь/Альфа новый"_s);
+        }
+    }
+
+    // A paid-order table and more than 500 cards are refused before anything else.
+    void tableRefusals()
+    {
+        auto form = makeForm();
+        table(*form, QList<QStringList>(501, cosmeticRow()));
+        QVERIFY(!form->CheckTabNK());
+        table(*form, {cosmeticRow()});
+        form->sgNK->setRows(0, {u"Количество"_s, u"Вид изделия"_s, u"Целевой пол"_s});
+        QVERIFY(!form->CheckTabNK());
+        QCOMPARE(prompt->texts(),
+                 (QStringList{
+                     u"Количество карточек в одном пакете не может превышать 500\r\nРазделите таблицу на "
+                     u"части и попробуйте снова"_s,
+                     u"Вы загрузили таблицу для платного заказа. Работа с ней в программе не возможна"_s}));
+    }
+
+    // The editor of a cosmetic and of a razor, grabbed.
+    void screenshotsOfTheEditor()
+    {
+        auto form = shampoo();
+        form->resize(1280, 900);
+        form->show();
+        QVERIFY(QTest::qWaitForWindowExposed(form.get()));
+        testsupport::screenshot(form.get(), u"chemistry_cosmetic.png"_s);
+        form->hide();
+        auto razor = razorCard(u"8212109000"_s);
+        fill(*razor, {u"cbCharakter=СРОК СЛУЖБЫ"_s, u"edSrokSlug=3"_s, u"mmKomplekt=ручка, 2 кассеты"_s});
+        razor->UpdateMemo();
+        razor->sbSaveGtinClick();
+        razor->resize(1280, 900);
+        razor->show();
+        QVERIFY(QTest::qWaitForWindowExposed(razor.get()));
+        testsupport::screenshot(razor.get(), u"chemistry_razor.png"_s);
+    }
+
+    // ---- feeds
+
+    // The one card of the editors, byte for byte: the catalogue's shampoo example; a
+    // razor with exchangeable blades and its service life; parts without blades; a card
+    // without conformity documents whose permits are left out.
+    void oneCardFeeds()
+    {
+        testsupport::FakeHttpService http;
+        FakeCatalogue catalogue(http);
+        home->pointHostAt(u"NationalCatalog"_s, http);
+        auto form = shampoo();
+        form->UpdateMemo();
+        QVERIFY(form->SaveModerationOne(1).contains(u"feed-1"_s));
+        auto razor = razorCard(u"8212109000"_s);
+        fill(*razor, {u"mmKomplekt=ручка, 2 кассеты"_s, u"cbCharakter=СРОК СЛУЖБЫ"_s, u"edSrokSlug=3"_s,
+                      u"cbSrokSlug=мес"_s});
+        razor->UpdateMemo();
+        QVERIFY(razor->SaveModerationOne(0).contains(u"feed-2"_s));
+        auto parts = razorCard(u"8212900000"_s);
+        fill(*parts, {u"ACcbVid=РУЧКА"_s, u"cbNotMandat=[x]"_s, u"cbNoSert=[x]"_s, u"edOtkP=Письмо 1"_s,
+                      u"edSGR=СГР-1"_s, u"edDS=ДС-1"_s, u"cbAutoRD=[x]"_s, u"edKodProd=К-7"_s});
+        parts->UpdateMemo();
+        QVERIFY(parts->SaveModerationOne(1).contains(u"feed-3"_s));
+        // With the reason empty the permits go out.
+        fill(*parts, {u"edOtkP="_s});
+        parts->tDS->setDate(QDate(2021, 3, 5));
+        QVERIFY(parts->SaveModerationOne(1).contains(u"feed-4"_s));
+        // A set of the editor: its members, the flag 35; without members its composition
+        // and quantity.
+        auto set = shampoo();
+        fill(*set, {u"cbTovarGtin=Набор"_s});
+        set->cbTovarGtinSelect();
+        fill(*set, {u"acGtinBox=4600000000048"_s});
+        set->sgNabor->setRowCount(3);
+        set->sgNabor->setRows(1, {u"4600000000017"_s, u"2"_s});
+        set->sgNabor->setRows(2, {u"4600000000031"_s, u"1"_s});
+        set->mmNK->setPlainText(u"Набор \"Уход\""_s);
+        QVERIFY(set->SaveModerationOne(1).contains(u"feed-5"_s));
+        set->sbClearNaborClick();
+        fill(*set, {u"mmSostavNabor=шампунь, бальзам"_s, u"edKolNabor=2"_s});
+        set->mmNK->setPlainText(u"Набор \"Уход\""_s);
+        QVERIFY(set->SaveModerationOne(0).contains(u"feed-6"_s));
+        const QString setHead = u"[{\"is_set\":1,\"gtin\":\"4600000000048\",\"moderation\":%1,\"tnved\":"
+                                u"\"3305100000\",\"brand\":\"Альфа\",\"good_name\":\"Набор \\\"Уход\\\"\","_s;
+        QCOMPARE(QString::fromUtf8(catalogue.feeds().at(4)),
+                 setHead.arg(1) + u"\"set_gtins\":[{\"quantity\":2,\"gtin\":\"4600000000017\"},"
+                                  u"{\"quantity\":1,\"gtin\":\"4600000000031\"}],"
+                                  u"\"good_attrs\":[{\"attr_id\":23768,\"attr_value\":35}]}]"_s);
+        QCOMPARE(QString::fromUtf8(catalogue.feeds().at(5)),
+                 setHead.arg(0) + u"\"good_attrs\":[{\"attr_id\":23768,\"attr_value\":35},"
+                                  u"{\"attr_id\":16271,\"attr_value\":\"шампунь, бальзам\"},"
+                                  u"{\"attr_id\":23821,\"attr_value\":\"2\"}]}]"_s);
+        QCOMPARE(catalogue.feeds().size(), 6);
+        QCOMPARE(
+            QString::fromUtf8(catalogue.feeds().at(0)),
+            u"[{\"gtin\":\"4600000000017\",\"moderation\":1,\"tnved\":\"3305100000\",\"brand\":\"Альфа\","
+            u"\"categories\":[30592],\"good_name\":\"Шампунь Альфа, 250 мл\",\"good_attrs\":["
+            u"{\"attr_id\":12,\"attr_value\":\"ШАМПУНЬ\"},"
+            u"{\"attr_id\":23820,\"attr_value\":\"250\",\"attr_value_type\":\"мл\"},"
+            u"{\"attr_id\":15823,\"attr_value\":\"НЕТ\"},"
+            u"{\"attr_id\":23847,\"attr_value\":\"Вода, ПАВ\",\"attr_value_type\":\"1\"},"
+            u"{\"attr_id\":23513,\"attr_value\":\"СРОК ГОДНОСТИ\"},"
+            u"{\"attr_id\":13933,\"attr_value\":\"3305100000\"},"
+            u"{\"attr_id\":2630,\"attr_value\":\"RU\"}]}]"_s);
+        const QString razorHead =
+            u"[{\"gtin\":\"4600000000024\",\"moderation\":%1,\"tnved\":\"%2\",\"brand\":\"Бета\","
+            u"\"categories\":[%3],\"good_name\":\"%4\",\"good_attrs\":["_s;
+        QCOMPARE(QString::fromUtf8(catalogue.feeds().at(1)),
+                 razorHead.arg(u"0"_s, u"8212109000"_s, u"30957"_s, u"Бритва Бета, 5 шт."_s) +
+                     u"{\"attr_id\":12,\"attr_value\":\"БРИТВА\"},"
+                     u"{\"attr_id\":23515,\"attr_value\":\"3\",\"attr_value_type\":\"мес\"},"
+                     u"{\"attr_id\":25,\"attr_value\":\"5\",\"attr_value_type\":\"шт.\"},"
+                     u"{\"attr_id\":2644,\"attr_value\":\"3\"},"
+                     u"{\"attr_id\":28,\"attr_value\":\"ручка, 2 кассеты\"},"
+                     u"{\"attr_id\":23513,\"attr_value\":\"СРОК СЛУЖБЫ\"},"
+                     u"{\"attr_id\":13933,\"attr_value\":\"8212109000\"},"
+                     u"{\"attr_id\":2630,\"attr_value\":\"CN\"}]}]"_s);
+        const QString partsHead =
+            razorHead.arg(u"1"_s, u"8212900000"_s, u"234115"_s, u"Ручка Бета, 5 шт."_s) +
+            u"{\"attr_id\":12,\"attr_value\":\"РУЧКА\"},"
+            u"{\"attr_id\":25,\"attr_value\":\"5\",\"attr_value_type\":\"шт.\"},"
+            u"{\"attr_id\":23513,\"attr_value\":\"СРОК ИСПОЛЬЗОВАНИЯ НЕ УСТАНАВЛИВАЕТСЯ\"},"
+            u"{\"attr_id\":13933,\"attr_value\":\"8212900000\"},"
+            u"{\"attr_id\":2630,\"attr_value\":\"CN\"},"_s;
+        QCOMPARE(QString::fromUtf8(catalogue.feeds().at(2)),
+                 partsHead + u"{\"attr_id\":23300,\"attr_value\":\"Письмо 1\",\"attr_value_type\":\"ДА\"},"
+                             u"{\"attr_id\":13797,\"attr_value\":\"К-7\"}]}]"_s);
+        QCOMPARE(QString::fromUtf8(catalogue.feeds().at(3)),
+                 partsHead + u"{\"attr_id\":23765,\"attr_value\":\"СГР-1\"},"
+                             u"{\"attr_id\":23557,\"attr_value\":\"ДС-1:::2021-03-05\"},"
+                             u"{\"attr_id\":23811,\"attr_value\":\"ДА\"},"
+                             u"{\"attr_id\":13797,\"attr_value\":\"К-7\"}]}]"_s);
+        QCOMPARE(http.last().header("Authorization"), QByteArray("Bearer operator-token"));
+    }
+
+    // The working table as one feed, byte for byte: a cosmetic for children with a
+    // declaration and the auto-attach answer "НЕТ", two edited razor rows (refills and
+    // parts) with their good ids, and a technical card whose category has no id.
+    void tableFeed()
+    {
+        testsupport::FakeHttpService http;
+        FakeCatalogue catalogue(http);
+        home->pointHostAt(u"NationalCatalog"_s, http);
+        auto form = makeForm();
+        QStringList cosmetic = cosmeticRow();
+        cosmetic[6] = u"ДА"_s;
+        cosmetic[1] = u"Шампунь \"Альфа\""_s;
+        cosmetic[20] = u"ДС-1"_s;
+        cosmetic[21] = u"05.03.2021"_s;
+        cosmetic[24] = u"НЕТ"_s;
+        const QStringList refills =
+            tableRow({u"0=8212"_s, u"1=Бритва"_s, u"2=Бета"_s, u"3=БРИТВА"_s, u"4=5"_s, u"5=шт."_s, u"7=3"_s,
+                      u"8=СРОК СЛУЖБЫ"_s, u"10=ручка"_s, u"11=8212109000"_s, u"12=3"_s, u"13=г; лет"_s,
+                      u"15=Единица товара"_s, u"29=555"_s});
+        const QStringList parts =
+            tableRow({u"0=8212"_s, u"1=Ручка"_s, u"2=Бета"_s, u"3=РУЧКА"_s, u"4=1"_s, u"5=шт."_s, u"7=2"_s,
+                      u"8=СРОК ГОДНОСТИ"_s, u"11=8212900000"_s, u"15=Единица товара"_s, u"29=556"_s});
+        const QStringList technical =
+            tableRow({u"0=3402"_s, u"1=Гель"_s, u"2=Гамма"_s, u"3=ГЕЛЬ"_s, u"4=1"_s, u"5=л"_s, u"6=нет"_s,
+                      u"8=СРОК ГОДНОСТИ"_s, u"9=2"_s, u"10=ПАВ"_s, u"11=3402500000"_s,
+                      u"15=Техническая карточка"_s, u"16=Россия"_s, u"17=Гели"_s, u"18=Письмо"_s});
+        table(*form, {cosmetic, refills, parts, technical});
+        QVERIFY(form->SaveModerationAll(1).contains(u"feed-1"_s));
+        QCOMPARE(catalogue.feeds().size(), 1);
+        QCOMPARE(
+            QString::fromUtf8(catalogue.feeds().first()),
+            u"[{\"gtin\":\"4600000000017\",\"moderation\":1,\"tnved\":\"3305100000\",\"brand\":\"Альфа\","
+            u"\"categories\":[30592],\"good_name\":\"Шампунь \\\"Альфа\\\"\",\"good_attrs\":["
+            u"{\"attr_id\":12,\"attr_value\":\"ШАМПУНЬ\"},"
+            u"{\"attr_id\":23820,\"attr_value\":\"250\",\"attr_value_type\":\"мл\"},"
+            u"{\"attr_id\":15823,\"attr_value\":\"ДА\"},"
+            u"{\"attr_id\":23847,\"attr_value\":\"Вода, ПАВ\",\"attr_value_type\":\"1\"},"
+            u"{\"attr_id\":23513,\"attr_value\":\"СРОК ГОДНОСТИ\"},"
+            u"{\"attr_id\":2630,\"attr_value\":\"RU\"},"
+            u"{\"attr_id\":23557,\"attr_value\":\"ДС-1:::2021-03-05\"},"
+            u"{\"attr_id\":23811,\"attr_value\":\"НЕТ\"},"
+            u"{\"attr_id\":13933,\"attr_value\":\"3305100000\"}]},"
+            u"{\"good_id\":555,\"moderation\":1,\"good_name\":\"Бритва\",\"good_attrs\":["
+            u"{\"attr_id\":12,\"attr_value\":\"БРИТВА\"},"
+            u"{\"attr_id\":25,\"attr_value\":\"5\",\"attr_value_type\":\"шт.\"},"
+            u"{\"attr_id\":2644,\"attr_value\":\"3\"},"
+            u"{\"attr_id\":28,\"attr_value\":\"ручка\"},"
+            u"{\"attr_id\":23513,\"attr_value\":\"СРОК СЛУЖБЫ\"},"
+            u"{\"attr_id\":23515,\"attr_value\":\"3\",\"attr_value_type\":\"г; лет\"},"
+            u"{\"attr_id\":13933,\"attr_value\":\"8212109000\"}]},"
+            u"{\"good_id\":556,\"moderation\":1,\"good_name\":\"Ручка\",\"good_attrs\":["
+            u"{\"attr_id\":12,\"attr_value\":\"РУЧКА\"},"
+            u"{\"attr_id\":25,\"attr_value\":\"1\",\"attr_value_type\":\"шт.\"},"
+            u"{\"attr_id\":23513,\"attr_value\":\"СРОК ГОДНОСТИ\"},"
+            u"{\"attr_id\":13933,\"attr_value\":\"8212900000\"}]},"
+            u"{\"is_tech_gtin\":1,\"moderation\":1,\"tnved\":\"3402500000\",\"brand\":\"Гамма\","
+            u"\"categories\":[],\"good_name\":\"Гель\",\"good_attrs\":["
+            u"{\"attr_id\":12,\"attr_value\":\"ГЕЛЬ\"},"
+            u"{\"attr_id\":23820,\"attr_value\":\"1\",\"attr_value_type\":\"л\"},"
+            u"{\"attr_id\":15823,\"attr_value\":\"НЕТ\"},"
+            u"{\"attr_id\":23847,\"attr_value\":\"ПАВ\",\"attr_value_type\":\"2\"},"
+            u"{\"attr_id\":23513,\"attr_value\":\"СРОК ГОДНОСТИ\"},"
+            u"{\"attr_id\":23300,\"attr_value\":\"Письмо\",\"attr_value_type\":\"ДА\"},"
+            u"{\"attr_id\":13933,\"attr_value\":\"3402500000\"}]}]"_s);
+    }
+};
+
+TEXTORIAN_TEST_MAIN(TestChemistry)
+#include "tst_chemistry.moc"
