@@ -626,8 +626,12 @@ private slots:
         FakeCatalogue catalogue(http);
         catalogue.sharedStore()->add(card(u"gel"_s));
         home->pointHostAt(u"NationalCatalog"_s, http);
+        // Read into the form shown, as a double click on the list does.
+        form->resize(1200, 800);
+        form->show();
         form->ClearKartNK();
         QVERIFY(form->GetOneTovarGS1(u"04607777700011"_s, 1));
+        QCOMPARE(form->acGtinBox->currentText(), u"04607777700011"_s);
         QCOMPARE(form->edGoodId->text(), u"3050001"_s);
         QCOMPARE(form->mmNK->toPlainText(), u"Гель Чистые руки, объем 250 мл"_s);
         QCOMPARE(form->ACcbBrand->currentText(), u"Чистые руки"_s);
@@ -647,8 +651,6 @@ private slots:
         QCOMPARE(form->edSS->text(), u"С-\"2\""_s);
         QCOMPARE(form->tSS->date(), QDate(2000, 1, 1));
         QVERIFY(!form->acGtinBox->isEnabled());
-        form->resize(1200, 800);
-        form->show();
         testsupport::screenshot(form.get(), u"NC_antiseptic_frm_card.png"_s);
     }
 
