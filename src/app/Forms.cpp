@@ -9,6 +9,8 @@
 #include "app/PendingForms.h"
 #include "app/Skan.h"
 #include "app/frmDrop.h"
+#include "catalogue/antiseptic/NC_antiseptic_frm.h"
+#include "catalogue/antiseptic/antiseptic_OpisanieFRM.h"
 #include "catalogue/autofluids/NC_autofluids_frm.h"
 #include "catalogue/autofluids/autofluids_OpisanieFRM.h"
 #include "catalogue/bicycle/NC_bicycle_frm.h"
@@ -286,6 +288,8 @@ void createOtherForms()
     create(bicycle_OpisanieFRM);
     create(antiseptic_OpisanieFRM);
     create(NC_antiseptic_frm);
+    installCardForm(*NC_antiseptic_frm);
+    installPicker(*antiseptic_OpisanieFRM, *NC_antiseptic_frm);
     create(lp3v_OpisanieFRM);
     create(wheelchairs_OpisanieFRM);
     create(NC_lp3v_frm);

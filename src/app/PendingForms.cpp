@@ -12,18 +12,6 @@ TNC_bio_frm::TNC_bio_frm(QWidget* parent) : platform::TForm(parent)
     setObjectName(QStringLiteral("NC_bio_frm"));
 }
 
-Tantiseptic_OpisanieFRM* antiseptic_OpisanieFRM = nullptr;
-Tantiseptic_OpisanieFRM::Tantiseptic_OpisanieFRM(QWidget* parent) : platform::TForm(parent)
-{
-    setObjectName(QStringLiteral("antiseptic_OpisanieFRM"));
-}
-
-TNC_antiseptic_frm* NC_antiseptic_frm = nullptr;
-TNC_antiseptic_frm::TNC_antiseptic_frm(QWidget* parent) : platform::TForm(parent)
-{
-    setObjectName(QStringLiteral("NC_antiseptic_frm"));
-}
-
 TNC_furslp_frm* NC_furslp_frm = nullptr;
 TNC_furslp_frm::TNC_furslp_frm(QWidget* parent) : platform::TForm(parent)
 {

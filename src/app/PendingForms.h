@@ -27,24 +27,6 @@ public:
 };
 extern TNC_bio_frm* NC_bio_frm;
 
-// STAND-IN(the antiseptics TN VED picker, src/catalogue/antiseptic): an empty hidden window.
-class Tantiseptic_OpisanieFRM : public platform::TForm
-{
-    Q_OBJECT
-public:
-    explicit Tantiseptic_OpisanieFRM(QWidget* parent = nullptr);
-};
-extern Tantiseptic_OpisanieFRM* antiseptic_OpisanieFRM;
-
-// STAND-IN(the antiseptics card form, src/catalogue/antiseptic): an empty hidden window.
-class TNC_antiseptic_frm : public platform::TForm
-{
-    Q_OBJECT
-public:
-    explicit TNC_antiseptic_frm(QWidget* parent = nullptr);
-};
-extern TNC_antiseptic_frm* NC_antiseptic_frm;
-
 // STAND-IN(the fur card form, src/catalogue/furslp): an empty hidden window.
 class TNC_furslp_frm : public platform::TForm
 {

@@ -302,6 +302,8 @@ protected:
     // the controls as the user would.
     friend class TNkTnVedPicker;
     friend class TestAnalogCard;
+    friend class TestAntiseptic;
+    friend class TestAntisepticSend;
     friend class TestAttributeFetchWindow;
     friend class TestBicycleForm;
     friend class TestBicycleList;

@@ -124,9 +124,13 @@ bool TNkCardForm::kitCheckCard()
                 noun = n;
         if (!noun.isEmpty()) {
             if (!c.gtinLengths.contains(int(acGtinBox->currentText().size()))) {
-                const QString question = u"Для создания (редактирования) "_s + noun +
-                                         u" необходимо указать ГТИН.\r\n"_s + QString(29, u' ') +
-                                         u"Сгенерировать новый ГТИН?"_s;
+                // A group may word the question its own way, the noun in place of "%1".
+                const QString& own = c.gtinQuestion;
+                const QString question = !own.isEmpty()
+                                             ? own.arg(noun)
+                                             : u"Для создания (редактирования) "_s + noun +
+                                                   u" необходимо указать ГТИН.\r\n"_s + QString(29, u' ') +
+                                                   u"Сгенерировать новый ГТИН?"_s;
                 if (MessageDlgCenter(question, platform::MsgType::Warning, kOkCancel) !=
                     platform::ModalResult::OK) {
                     acGtinBox->setFocus();

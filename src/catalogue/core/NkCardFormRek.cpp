@@ -89,8 +89,20 @@ void TNkCardForm::sbRekClick()
 void TNkCardForm::ParseRekNK(const QString& answer)
 {
     QList<NkCardAnswers::Card> cards;
-    if (answer.isEmpty() || !NkCardAnswers::ReadCards(answer, cards))
+    // A group may tell an empty answer and one without cards (its texts "rekEmpty" and
+    // "rekUnreadable"); the portion's rows stay as they were either way.
+    const auto tell = [this](const QString& name) {
+        if (m_profile.texts.contains(name))
+            platform::prompt().showMessage(m_profile.texts.value(name));
+    };
+    if (answer.isEmpty()) {
+        tell(u"rekEmpty"_s);
         return;
+    }
+    if (!NkCardAnswers::ReadCards(answer, cards) || cards.isEmpty()) {
+        tell(u"rekUnreadable"_s);
+        return;
+    }
     if (m_goodIdRows.isEmpty())
         for (int r = sgNK->RowCount() - 1; r >= 1; --r)
             m_goodIdRows.insert(sgNK->Cells(6, r), r);

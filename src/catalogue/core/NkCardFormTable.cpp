@@ -189,11 +189,12 @@ void TNkCardForm::cbContryClick()
             return;
         }
         country = NkCardKit::CountryCode(country);
-        ok = MessageDlgCenter(u"ВНИМАНИЕ! Страна производства будет изменена во всех строках таблицы\r\n\r\n"
+        ok = (m_profile.switches.countryAskMany && sgNK->RowCount() <= 2) ||
+             MessageDlgCenter(u"ВНИМАНИЕ! Страна производства будет изменена во всех строках таблицы\r\n\r\n"
                               "    Вы уверены, что хотите заполнить таблицу выбранной страной?"_s,
                               platform::MsgType::Warning,
                               platform::Buttons(platform::Button::OK) | platform::Button::Cancel) ==
-             platform::ModalResult::OK;
+                 platform::ModalResult::OK;
     } else {
         ok = MessageDlgCenter(u"Вы не выбрали страну производства и она будет удалена во всей таблице\r\n\r\n"
                               "  Вы уверены, что хотите очистить данные о стране производства ?"_s,

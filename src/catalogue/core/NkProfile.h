@@ -165,8 +165,10 @@ struct CardCheck
     Required name;                            // cleaned of line breaks and backslashes first
     Required brand;                           // the same
     QList<QPair<QString, QString>> gtinNouns; // card type -> the noun of the GTIN question
-    QList<int> gtinLengths{13};               // the GTIN lengths taken without the question
-    QList<Required> unitFields;               // asked of every card but a set, in this order
+    // The GTIN question with "%1" for the noun; empty: the kit's wording.
+    QString gtinQuestion;
+    QList<int> gtinLengths{13}; // the GTIN lengths taken without the question
+    QList<Required> unitFields; // asked of every card but a set, in this order
     // Headings whose cards never share a working table with the others' (the
     // table's column 0 holds the heading), and the refusal.
     QStringList apartHeadings;
@@ -695,6 +697,9 @@ struct Switches
     // The column "Заполнить" writes the chosen country into; -1: the row's cell of
     // the country editor ("alpha2").
     int countryFillColumn = -1;
+    // "Заполнить" asks before it writes only while the table holds more than one card
+    // row; false: it always asks.
+    bool countryAskMany = false;
     // An opened card workbook: its rows blank in all these columns are dropped, and the
     // dates of these columns (yyyy-mm-ddThh:nn:ss) rewritten as dd.mm.yyyy.
     QList<int> sheetBlankColumns{0, 1, 2};

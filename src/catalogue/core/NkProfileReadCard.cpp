@@ -130,6 +130,7 @@ void readCheck(const json& v, Profile& p)
         c.brand = required(o["brand"], "brand");
     if (has(o, "gtinNouns"))
         c.gtinNouns = pairs(o["gtinNouns"], "gtinNouns");
+    optional(o, "gtinQuestion", c.gtinQuestion);
     if (has(o, "gtinLengths")) {
         c.gtinLengths.clear();
         for (const json& item : array(o["gtinLengths"], "gtinLengths"))

@@ -398,6 +398,7 @@ void readSwitches(const json& v, Profile& p)
         }
     if (has(o, "countryFillColumn"))
         w.countryFillColumn = integer(o["countryFillColumn"], "countryFillColumn", -1, 500);
+    optional(o, "countryAskMany", w.countryAskMany);
     columns("sheetBlankColumns", w.sheetBlankColumns);
     columns("sheetDateColumns", w.sheetDateColumns);
     optional(o, "askWhenEmpty", w.askWhenEmpty);
