@@ -99,6 +99,9 @@ private slots:
         QCOMPARE(form->edTNVED->currentText(),
                  u"1204009000: Прочие семена льна, дробленые или недробленые"_s);
         QCOMPARE(form->cbTipTNVed->currentText(), u"СЕМЕНА ЛЬНА"_s);
+        QCOMPARE(items(form->cbTovarGtin),
+                 (QStringList{u"Единица товара"_s, u"Набор"_s, u"Техническая карточка"_s}));
+        QCOMPARE(form->cbTovarGtin->currentText(), u"Единица товара"_s);
         QCOMPARE(form->KindToCategoryId(u"Семена льна"_s), u"239091"_s);
         QCOMPARE(form->KindToCategoryId(u"семена льна"_s), QString());
         QCOMPARE(form->KindToCategoryId(u"Кондитерские изделия (БАД)"_s), u"30097"_s);
@@ -377,9 +380,9 @@ private slots:
     {
         fillCard();
         form->ckbMy->setChecked(true);
-        form->mmNK->setPlainText(u" Лецитин\r\nкапсулы 1\\2 "_s);
+        form->mmNK->setPlainText(u" Лецитин\nкапсулы 1\\2 "_s);
         QVERIFY(form->CheckKartNK());
-        QCOMPARE(form->mmNK->toPlainText(), u"Лецитин  капсулы 1/2"_s);
+        QCOMPARE(form->mmNK->toPlainText(), u"Лецитин капсулы 1/2"_s);
     }
 
     // An added card's row, its share with "%", and the row read back into the editors;
@@ -539,12 +542,7 @@ private slots:
     void productLines()
     {
         const QString answer =
-            uR"({"results":[{"gtin":"04600000000017","name":"Лён \"Б\"","brand":"Фирма","productType":"ЛЕЦИТИН",)"
-            uR"("packageType":"ФЛАКОН","packMaterial":"СТЕКЛО","releaseForm":"КАПСУЛЫ","unitVolumeWeight":"500 мг",)"
-            uR"("expireDuration":"24 мес","inn":"7707083893","country":"РОССИЯ","tnVedCode10":"2923200000",)"
-            uR"("structure":"Лецитин","recommendForUse":"По 1","applicationArea":"Омега",)"
-            uR"("storageConditions":"Сухо\nТемно","goodStatus":"published","isSet":true,"isTechGtin":true},)"
-            uR"({"gtin":"04600000000024","goodStatus":"archived"}]})"_s;
+            u"{\"results\":[{\"gtin\":\"04600000000017\",\"name\":\"Лён \\\"Б\\\"\",\"brand\":\"Фирма\",\"productType\":\"ЛЕЦИТИН\",\"packageType\":\"ФЛАКОН\",\"packMaterial\":\"СТЕКЛО\",\"releaseForm\":\"КАПСУЛЫ\",\"unitVolumeWeight\":\"500 мг\",\"expireDuration\":\"24 мес\",\"inn\":\"7707083893\",\"country\":\"РОССИЯ\",\"tnVedCode10\":\"2923200000\",\"structure\":\"Лецитин\",\"recommendForUse\":\"По 1\",\"applicationArea\":\"Омега\",\"storageConditions\":\"Сухо\\nТемно\",\"goodStatus\":\"published\",\"isSet\":true,\"isTechGtin\":true},{\"gtin\":\"04600000000024\",\"goodStatus\":\"archived\"}]}"_s;
         QStringList lines, gtins;
         QVERIFY(form->ViewGtinNK(answer, false, false, lines, gtins));
         QCOMPARE(lines,

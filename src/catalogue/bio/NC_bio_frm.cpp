@@ -316,8 +316,14 @@ TNC_bio_frm::TNC_bio_frm(QWidget* parent) : TNkCardForm(BioProfile::make(), pare
         {edDolya, u"digits"_s}};
     for (const auto& [edit, kind] : filtered)
         platform::routeTypedKeys(edit, [edit, kind](QChar& key) {
-            if (!KeyAccepted(kind, edit->text(), key))
+            QChar typed = key;
+            if (!KeyAccepted(kind, edit->text(), typed)) {
                 key = QChar();
+            } else if (typed != key) {
+                // A comma typed into a decimal field arrives as its point.
+                edit->insert(QString(typed));
+                key = QChar();
+            }
         });
     edFormVip->installEventFilter(this);
     edFormVip->setMouseTracking(true);
@@ -385,6 +391,9 @@ void TNC_bio_frm::FormShow()
     if (!first)
         return;
     ACcbVid->setEditText(u"ПАКЕТ ПРЯМОУГОЛЬНЫЙ"_s);
+    // No country until the user chooses one.
+    ACcbCountry->setCurrentIndex(-1);
+    ACcbCountry->setEditText(QString());
     AcCbBox->setEditText(u"ПОЛИЭТИЛЕНТЕРЕФТАЛАТ (ПЭТ/ПЭТФ)"_s);
     if (ACcbBrand->currentText().isEmpty())
         ACcbBrand->setEditText(u"Без товарного знака"_s);
