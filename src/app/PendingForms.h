@@ -9,24 +9,6 @@
 // real caller moves it into its subsystem's folder as its own file (named after the
 // class without the T), and the caller adds the members there.
 
-// STAND-IN(the food-supplements TN VED picker, src/catalogue/bio): an empty hidden window.
-class Tbio_OpisanieFRM : public platform::TForm
-{
-    Q_OBJECT
-public:
-    explicit Tbio_OpisanieFRM(QWidget* parent = nullptr);
-};
-extern Tbio_OpisanieFRM* bio_OpisanieFRM;
-
-// STAND-IN(the food-supplements card form, src/catalogue/bio): an empty hidden window.
-class TNC_bio_frm : public platform::TForm
-{
-    Q_OBJECT
-public:
-    explicit TNC_bio_frm(QWidget* parent = nullptr);
-};
-extern TNC_bio_frm* NC_bio_frm;
-
 // STAND-IN(the fur card form, src/catalogue/furslp): an empty hidden window.
 class TNC_furslp_frm : public platform::TForm
 {

@@ -1,6 +1,7 @@
 #include "CardFormHost.h"
 #include "catalogue/autofluids/NC_autofluids_frm.h"
 #include "catalogue/bicycle/NC_bicycle_frm.h"
+#include "catalogue/bio/NC_bio_frm.h"
 #include "catalogue/core/NkCardForm.h"
 #include "catalogue/core/NkCardKit.h"
 #include "catalogue/gadgets/NC_gadgets_frm.h"
@@ -43,6 +44,8 @@ std::unique_ptr<TNkCardForm> newForm(const QString& group)
         return std::make_unique<TNC_perfum_frm>();
     if (group == "softdrinks"_L1)
         return std::make_unique<TNC_softdrinks_frm>();
+    if (group == "bio"_L1)
+        return std::make_unique<TNC_bio_frm>();
     if (group == "tires"_L1)
         return std::make_unique<TNC_tires_frm>();
     if (group == "bicycle"_L1)
@@ -65,6 +68,8 @@ QString codeOf(const QString& group)
 {
     if (group == "softdrinks"_L1)
         return u"2009711000"_s;
+    if (group == "bio"_L1)
+        return u"1204009000"_s;
     if (group == "tires"_L1)
         return u"4011100003"_s;
     if (group == "bicycle"_L1)
@@ -170,6 +175,8 @@ private slots:
         QTest::newRow("autofluids draft and notsigned")
             << u"autofluids"_s << u"[\"notsigned\",\"draft\"]"_s << u"Черновик, Ожидает подписания"_s;
         QTest::newRow("autofluids none") << u"autofluids"_s << u"lost"_s << u"Неизвестный статус"_s;
+        QTest::newRow("bio two: the first") << u"bio"_s << u"[\"errors\",\"draft\"]"_s << u"Черновик"_s;
+        QTest::newRow("bio none") << u"bio"_s << u"lost"_s << u"Неизвестный статус"_s;
     }
     void statusTexts()
     {
@@ -239,6 +246,7 @@ private slots:
         QTest::newRow("wheelchairs") << u"wheelchairs"_s << true << -1;
         QTest::newRow("toys") << u"toys"_s << false << 1;
         QTest::newRow("autofluids") << u"autofluids"_s << true << -1;
+        QTest::newRow("bio") << u"bio"_s << true << 1;
     }
     void listPanelsColoursAndSearch()
     {

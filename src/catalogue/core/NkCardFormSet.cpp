@@ -7,6 +7,7 @@
 #include "catalogue/core/NkWorkbooks.h"
 #include "common/AppSettings.h"
 #include "common/MainParts.h"
+#include "common/Shoes.h"
 #include "platform/KeyFilter.h"
 #include "platform/StringGrid.h"
 #include "platform/TextWidth.h"
@@ -326,6 +327,16 @@ void TNkCardForm::sbOpenXLSXClick()
     }
     if (m_opened.kind == NkWorkbooks::Kind::TechnicalCards)
         platform::prompt().showMessage(m_profile.text(u"siteTemplateTechnical"_s));
+    // The map "workbook", "lineBreaks" "blank": the cells' line breaks become blanks, so
+    // that every cell goes to the catalogue on one line.
+    if (m_profile.maps.value(u"workbook"_s).value(u"lineBreaks"_s) == "blank"_L1) {
+        sgNK->beginUpdate();
+        for (int r = 0; r < sgNK->RowCount(); ++r)
+            for (int c = 0; c < sgNK->ColCount(); ++c)
+                if (const QString text = sgNK->Cells(c, r); text.contains(u'\n') || text.contains(u'\r'))
+                    sgNK->setCells(c, r, QString(text).replace(u'\n', u' ').replace(u'\r', u' '));
+        sgNK->endUpdate();
+    }
     AutoSizeSgNK(0);
     ckbMy->setChecked(true);
     lbItog->setText(QString::number(sgNK->RowCount() - 1));
@@ -337,9 +348,14 @@ void TNkCardForm::sbSaveXlsxClick()
 {
     const bool cards = ModeNK == "TK"_L1;
     const QString inn = host.inn ? host.inn() : QString();
-    const QString path = showSaveDialog((cards ? u"Описание товаров для НК Textorian ИНН "_s
-                                               : u"Описание Gtin для заказов Textorian ИНН "_s) +
-                                        inn);
+    // A group whose workbooks are told apart by the product group (the profile's map
+    // "workbook", "saveName" "group") names its code before the INN.
+    const QString group = m_profile.maps.value(u"workbook"_s).value(u"saveName"_s) == "group"_L1
+                              ? Shoes::KodTG + u' '
+                              : QString();
+    const QString path = showSaveDialog(
+        (cards ? u"Описание товаров для НК Textorian "_s : u"Описание Gtin для заказов Textorian "_s) +
+        group + u"ИНН "_s + inn);
     if (path.isEmpty())
         return;
     NkWorkbooks::Sheet sheet;

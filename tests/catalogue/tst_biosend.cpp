@@ -1,0 +1,302 @@
+#include "CardFormHost.h"
+#include "catalogue/bio/NC_bio_frm.h"
+#include "common/GtinList.h"
+#include "common/Shoes.h"
+#include "platform/Cp1251.h"
+#include "platform/StringGrid.h"
+#include "support/FakeCatalogue.h"
+#include "support/PromptFixture.h"
+#include "support/TestMain.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFile>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QSpinBox>
+
+#include <nlohmann/json.hpp>
+
+using namespace Qt::StringLiterals;
+using json = nlohmann::ordered_json;
+using testsupport::FakeCatalogue;
+
+namespace {
+
+const QString kInn = u"7707083893"_s;
+
+QString attr(int id, const QString& value, const QString& type = QString())
+{
+    QString a = u"{\"attr_id\":"_s + QString::number(id) + u",\"attr_value\":\""_s + value + u'"';
+    if (!type.isNull())
+        a += u",\"attr_value_type\":\""_s + type + u'"';
+    return a + u'}';
+}
+
+// The attributes every card of these cases carries between the brand and the
+// veterinary switch, from the volume on (the quantity and the code where they go).
+QString common(const QString& code, const QString& quantity = QString())
+{
+    QStringList a;
+    if (!code.isEmpty())
+        a << attr(13933, code);
+    a << attr(22311, u"500"_s, u"мг"_s);
+    if (!quantity.isEmpty())
+        a << attr(25, quantity, u"шт."_s);
+    a << attr(15776, u"КАПСУЛЫ"_s) << attr(2710, u"ПАКЕТ ПРЯМОУГОЛЬНЫЙ"_s)
+      << attr(2713, u"ПОЛИЭТИЛЕНТЕРЕФТАЛАТ (ПЭТ/ПЭТФ)"_s) << attr(15281, u"СЕМЕНА ЛЬНА"_s)
+      << attr(21505, u"НЕТ"_s) << attr(22305, u"Источник омега-3"_s) << attr(629, u"По 1 капсуле в день"_s)
+      << attr(2483, u"Семена льна"_s) << attr(22287, u"24"_s, u"мес"_s) << attr(22308, u"В сухом месте"_s)
+      << attr(4404, u"12345-2020"_s, u"ГОСТ"_s) << attr(23765, u"RU.77.99.11.003.R.001234.01.23"_s);
+    return a.join(u',');
+}
+
+} // namespace
+
+// Supplement cards sent to the catalogue: the documents byte for byte at the fake for a
+// new card, a changed catalogue card and a veterinary card, from the editor and from
+// the table, and the catalogue's cards read back into the table.
+class TestBioSend : public QObject, protected testsupport::PromptFixture
+{
+    Q_OBJECT
+
+    std::unique_ptr<testsupport::FakeHttpService> http;
+    std::unique_ptr<FakeCatalogue> catalogue;
+    std::unique_ptr<TNC_bio_frm> form;
+    QList<int> pauses;
+
+    QByteArray lastFeed() const
+    {
+        const QList<QByteArray> feeds = catalogue->feeds();
+        return feeds.isEmpty() ? QByteArray() : feeds.last();
+    }
+    // A flax-seed card in the editors: the form's first group and category.
+    void fillCard()
+    {
+        form->ckbMy->setChecked(false);
+        form->ACcbBrand->setEditText(u"Без товарного знака"_s);
+        form->edVolume->setText(u"500"_s);
+        form->cbEi->setCurrentIndex(0);
+        form->edFormVip->setText(u"КАПСУЛЫ"_s);
+        form->edSrok->setText(u"24"_s);
+        form->cbEdSrok->setCurrentIndex(2);
+        form->mUslovia->setPlainText(u"В сухом месте"_s);
+        form->edGost->setText(u"12345-2020"_s);
+        form->edSGR->setText(u"RU.77.99.11.003.R.001234.01.23"_s);
+        form->mSostav->setPlainText(u"Семена льна"_s);
+        form->edOblast->setPlainText(u"Источник омега-3"_s);
+        form->mRekom->setPlainText(u"По 1 капсуле в день"_s);
+        form->acGtinBox->setEditText(u"4600000000017"_s);
+    }
+    void vet()
+    {
+        form->ckbVetis->setChecked(true);
+        form->edMassa->setText(u"2"_s);
+        form->cbMassa->setCurrentIndex(1);
+        form->edXC_tovar->setText(u"Рыбий жир"_s);
+        form->edDolya->setText(u"25"_s);
+        form->edDolyaKeyUp();
+        form->edXC->setText(u"guid-entity"_s);
+        form->edXS_adr->setText(u"guid-plant"_s);
+    }
+
+private slots:
+    void init()
+    {
+        startSession();
+        pauses.clear();
+        http = std::make_unique<testsupport::FakeHttpService>();
+        catalogue = std::make_unique<FakeCatalogue>(*http);
+        home->pointHostAt(u"NationalCatalog"_s, *http);
+        form = std::make_unique<TNC_bio_frm>();
+        wireCardHost(*form, [] { return kInn; });
+        form->pause = [this](int ms) { pauses << ms; };
+        form->FormActivate();
+        form->FormShow();
+    }
+    void cleanup()
+    {
+        form.reset();
+        catalogue.reset();
+        http.reset();
+        endSession();
+    }
+
+    // A new unit card without veterinary control or quantity, sent to moderation from the
+    // editor: its category, the code, "НЕТ" for the control, no 23502 to 15967, no 25;
+    // the optional attributes only with their switch (a computed volume "0" not sent).
+    void newCardFromEditor()
+    {
+        fillCard();
+        form->cbNotMandat->click();
+        form->edBrutto->setText(u"0.5"_s);
+        form->edVolum->setText(u"0"_s);
+        form->edMinT->setText(u"+5"_s);
+        form->cbStandart->setCurrentIndex(1);
+        form->sbModerationOneClick();
+        const QString name = u"Биологически активная добавка, семена льна, 500 мг, капсулы"_s;
+        const QString expected = u"[{\"gtin\":\"4600000000017\",\"moderation\":1,\"tnved\":\"1204009000\","
+                                 u"\"brand\":\"Без товарного "
+                                 u"знака\",\"categories\":[239091],\"good_name\":\""_s +
+                                 name + u"\",\"good_attrs\":["_s + attr(2478, name) + u","_s +
+                                 attr(2504, u"Без товарного знака"_s) + u","_s + common(u"1204009000"_s) +
+                                 u","_s + attr(23501, u"НЕТ"_s) + u","_s + attr(790, u"+5"_s) +
+                                 u",{\"attr_id\":2440,\"attr_value\":0.5,\"attr_value_type\":\"кг\"},"_s +
+                                 attr(13836, u"ТР ТС 021/2011 \\\"О безопасности пищевой продукции\\\""_s) +
+                                 u"]}]"_s;
+        QCOMPARE(QString::fromUtf8(lastFeed()), expected);
+        QCOMPARE(form->edFeed->text(), u"feed-1"_s);
+        QCOMPARE(pauses, QList<int>{5000});
+    }
+
+    // A catalogue card changed in the editor goes without its code, GTIN, brand head
+    // and categories; a brand with a double quote is escaped.
+    void existingCardFromEditor()
+    {
+        fillCard();
+        form->edGoodId->setText(u"777"_s);
+        form->ACcbBrand->setEditText(u"Фирма \"Лён\""_s);
+        form->edKolUpak->setText(u"60"_s);
+        prompt->expectAnswer(platform::ModalResult::OK); // a change to an existing card
+        form->acGtinBox->setEnabled(false);
+        form->sbSaveOneKardClick();
+        const QString name =
+            u"Биологически активная добавка, семена льна Фирма \\\"Лён\\\", 500 мг, капсулы"_s;
+        const QString expected = u"[{\"good_id\":777,\"moderation\":0,\"good_name\":\""_s + name +
+                                 u"\",\"good_attrs\":["_s + attr(2478, name) + u","_s +
+                                 attr(2504, u"Фирма \\\"Лён\\\""_s) + u","_s + common(QString(), u"60"_s) +
+                                 u","_s + attr(23501, u"НЕТ"_s) + u"]}]"_s;
+        QCOMPARE(QString::fromUtf8(lastFeed()), expected);
+    }
+
+    // A veterinary card from the editor: the share as the type of 23503; from the table:
+    // the share with "%", the code always, the quantity after the controlled part.
+    void veterinaryCard()
+    {
+        fillCard();
+        vet();
+        form->sbSaveOneKardClick();
+        const QString name = u"Биологически активная добавка, семена льна, 500 мг, капсулы"_s;
+        const QString vetAttrs = attr(23502, u"2"_s, u"г"_s) + u","_s + attr(23503, u"Рыбий жир"_s, u"25"_s) +
+                                 u","_s + attr(15964, u"guid-entity"_s) + u","_s +
+                                 attr(15967, u"guid-plant"_s);
+        QCOMPARE(QString::fromUtf8(lastFeed()),
+                 u"[{\"gtin\":\"4600000000017\",\"moderation\":0,\"tnved\":\"1204009000\",\"brand\":\"Без "
+                 u"товарного знака\",\"categories\":[239091],\"good_name\":\""_s +
+                     name + u"\",\"good_attrs\":["_s + attr(2478, name) + u","_s +
+                     attr(2504, u"Без товарного знака"_s) + u","_s + common(u"1204009000"_s) + u","_s +
+                     attr(23501, u"ДА"_s) + u","_s + vetAttrs + u"]}]"_s);
+
+        form->edKolUpak->setText(u"60"_s);
+        form->sbSaveGtinClick();
+        form->sgNK->setCells(29, 1, u"888"_s);
+        prompt->expectAnswer(platform::ModalResult::OK); // send all to moderation?
+        form->sbAllModerationClick();
+        const QString tableVet = attr(23502, u"2"_s, u"г"_s) + u","_s +
+                                 attr(23503, u"Рыбий жир"_s, u"25%"_s) + u","_s +
+                                 attr(15964, u"guid-entity"_s) + u","_s + attr(15967, u"guid-plant"_s);
+        QStringList tableAttrs = common(u"1204009000"_s).split(u"},{"_s);
+        QCOMPARE(QString::fromUtf8(lastFeed()),
+                 u"[{\"good_id\":888,\"moderation\":1,\"good_name\":\""_s + name + u"\",\"good_attrs\":["_s +
+                     attr(2478, name) + u","_s + attr(2504, u"Без товарного знака"_s) + u","_s +
+                     common(u"1204009000"_s) + u","_s + attr(23501, u"ДА"_s) + u","_s + tableVet + u","_s +
+                     attr(25, u"60"_s, u"шт."_s) + u"]}]"_s);
+        Q_UNUSED(tableAttrs);
+    }
+
+    // A set: its members and the set attribute 17 alone.
+    void setCard()
+    {
+        fillCard();
+        form->cbTovarGtin->setCurrentIndex(form->cbTovarGtin->findText(u"Набор"_s));
+        form->cbTovarGtinSelect();
+        form->acGtinBox->setEditText(u"4600000000024"_s);
+        form->ckbMy->setChecked(true);
+        form->mmNK->setPlainText(u"Набор БАД"_s);
+        form->sgNabor->setCells(0, 1, u"4600000000017"_s);
+        form->sgNabor->setCells(1, 1, u"2"_s);
+        form->sbSaveOneKardClick();
+        QCOMPARE(
+            QString::fromUtf8(lastFeed()),
+            u"[{\"is_set\":1,\"gtin\":\"4600000000024\",\"moderation\":0,\"tnved\":\"1204009000\","
+            u"\"brand\":\"Без товарного знака\",\"good_name\":\"Набор БАД\",\"set_gtins\":[{\"quantity\":2,"
+            u"\"gtin\":\"4600000000017\"}],\"good_attrs\":[{\"attr_id\":23768,\"attr_value\":17}]}]"_s);
+    }
+
+    // The catalogue's cards read back into the listed rows: the status, the kind, the
+    // category, every attribute into its column, the share with its "%", the country code.
+    void readBack()
+    {
+        const QStringList titles = form->profile().layouts.value(u"AL"_s).titles;
+        form->sgNK->setColCount(int(titles.size()));
+        form->sgNK->setRowCount(3);
+        form->sgNK->setRows(0, titles);
+        form->sgNK->setRows(1, {u"1"_s, u"4600000000017"_s, u"Лён"_s, u"Бренд"_s, u"Опубликована"_s,
+                                u"Опубликована"_s, u"555"_s, u"01.01.2024"_s, u"10:00"_s});
+        form->sgNK->setRows(2, {u"2"_s, u"4600000000024"_s, u"Другой"_s, u"Бренд"_s, u"Черновик"_s,
+                                u"Черновик"_s, u"556"_s, u"01.01.2024"_s, u"10:00"_s});
+        const json answer = {
+            {"result",
+             json::array({json{
+                 {"good_id", 555},
+                 {"good_name", "Лён в капсулах"},
+                 {"brand_name", "Фирма"},
+                 {"good_status", "published"},
+                 {"is_tech_gtin", 1},
+                 {"categories", json::array({json{{"cat_name", "Биологически активные добавки (БАД)"}},
+                                             json{{"cat_name", "12 Прочее"}}})},
+                 {"good_attrs",
+                  json::array(
+                      {json{{"attr_id", 13933}, {"attr_value", "1204009000"}},
+                       json{{"attr_id", 22311}, {"attr_value", "500"}, {"attr_value_type", "мг"}},
+                       json{{"attr_id", 23503}, {"attr_value", "Рыбий жир"}, {"attr_value_type", "25%"}},
+                       json{{"attr_id", 25}, {"attr_value", "60"}, {"attr_value_type", "шт."}},
+                       json{{"attr_id", 2630}, {"attr_value", "США"}}})}}})}};
+        form->ParseRekNK(QString::fromStdString(answer.dump()));
+        const QStringList row = form->sgNK->Rows(1);
+        QCOMPARE(row.value(0), u"1204009000"_s);
+        QCOMPARE(row.value(1), u"Лён в капсулах"_s);
+        QCOMPARE(row.value(2), u"Фирма"_s);
+        QCOMPARE(row.value(3), u"мг"_s);
+        QCOMPARE(row.value(4), u"500"_s);
+        QCOMPARE(row.value(5), QString()); // emptied, no attribute
+        QCOMPARE(row.value(22), u"25%"_s);
+        QCOMPARE(row.value(23), u"Рыбий жир"_s);
+        QCOMPARE(row.value(26), u"4600000000017"_s);
+        QCOMPARE(row.value(27), u"Техническая карточка"_s);
+        QCOMPARE(row.value(28), u"Биологически активные добавки (БАД)"_s);
+        QCOMPARE(row.value(29), u"555"_s);
+        QCOMPARE(row.value(30), u"US"_s);
+        QCOMPARE(row.value(31), u"60"_s);
+        QCOMPARE(row.value(32), u"шт."_s);
+        QCOMPARE(row.value(33), u"Опубликована"_s);
+        // The card not in the answer keeps its row.
+        QCOMPARE(form->sgNK->Cells(2, 2), u"Другой"_s);
+
+        // The GTIN list: the header of a new file and the card's line; the row whose card
+        // did not come has no GTIN and no line.
+        Shoes::KodTG = u"bio"_s;
+        QVERIFY(form->SaveRekTxt());
+        QFile list(GtinList::listFile(form->profile().groupCaption, u"bio"_s, kInn));
+        QVERIFY(list.open(QIODevice::ReadOnly));
+        QCOMPARE(platform::fromCp1251(list.readAll()),
+                 u"№;GTIN;\"Наименование товара\";\"Товарный знак\";\"Тип продукта\";\"Тип упаковки\";"
+                 u"\"Материал упаковки\";\"Форма выпуска\";\"Объем/вес единицы\";\"Срок годности\";"
+                 u"\"ИНН произв.\";Страна;\"ТН ВЭД 10\";\"Состав продукта\";Рекомендации;"
+                 u"\"Область применения\";\"Условия хранения\";\"Статус карточки\";Признак;\r\n"
+                 u"0;04600000000017;\"Лён в капсулах\";\"Фирма\";\"\";\"\";\"\";\"\";\"500 мг\";\" \";"
+                 u"\"7707083893\";\"US\";\"1204009000\";\"\";\"\";\"\";\"\";\"\";"
+                 u"\"Техническая карточка\";\" \";\r\n"_s);
+
+        // The row read back loads into the editors with its share.
+        form->ModeNK = u"TK"_s;
+        form->sgNK->setCells(28, 1, u"Биологически активные добавки (БАД)"_s);
+        form->sgNK->setRow(1);
+        form->sgNKClick();
+        QCOMPARE(form->udXc->value(), 25);
+        QCOMPARE(form->ACcbCountry->currentText().left(4), u"840:"_s);
+    }
+};
+
+TEXTORIAN_TEST_MAIN(TestBioSend)
+#include "tst_biosend.moc"
