@@ -17,6 +17,8 @@
 #include "catalogue/core/InfoRD.h"
 #include "catalogue/core/SuzCatalogue.h"
 #include "catalogue/core/UpakForm.h"
+#include "catalogue/furslp/NC_furslp_frm.h"
+#include "catalogue/furslp/furslp_OpisanieFRM.h"
 #include "catalogue/gadgets/NC_gadgets_frm.h"
 #include "catalogue/gadgets/gadgets_OpisanieFRM.h"
 #include "catalogue/lp/NC_lp_frm.h"
@@ -323,7 +325,9 @@ void createOtherForms()
     create(MessageForm);
     create(ModFrm);
     create(NC_furslp_frm);
+    installCardForm(*NC_furslp_frm);
     create(furslp_OpisanieFRM);
+    installPicker(*furslp_OpisanieFRM, *NC_furslp_frm);
     create(NC_radio_frm);
     installCardForm(*NC_radio_frm);
     create(radio_OpisanieFRM);

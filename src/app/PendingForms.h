@@ -62,21 +62,3 @@ public:
     explicit Tchemistry_OpisanieFRM(QWidget* parent = nullptr);
 };
 extern Tchemistry_OpisanieFRM* chemistry_OpisanieFRM;
-
-// STAND-IN(the fur card form, src/catalogue/furslp): an empty hidden window.
-class TNC_furslp_frm : public platform::TForm
-{
-    Q_OBJECT
-public:
-    explicit TNC_furslp_frm(QWidget* parent = nullptr);
-};
-extern TNC_furslp_frm* NC_furslp_frm;
-
-// STAND-IN(the fur TN VED picker, src/catalogue/furslp): an empty hidden window.
-class Tfurslp_OpisanieFRM : public platform::TForm
-{
-    Q_OBJECT
-public:
-    explicit Tfurslp_OpisanieFRM(QWidget* parent = nullptr);
-};
-extern Tfurslp_OpisanieFRM* furslp_OpisanieFRM;
