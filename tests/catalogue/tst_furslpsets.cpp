@@ -290,10 +290,9 @@ private slots:
         form->cbTovarGtinSelect();
         form->acGtinBox->setEditText(kGtin2);
         form->mmNK->setPlainText(u"Набор шуб"_s);
-        form->sbAddTovarNaborClick();
+        form->sgNabor->setRowCount(3);
         form->sgNabor->setCells(0, 1, kGtin1);
         form->sgNabor->setCells(1, 1, u"2"_s);
-        form->sbAddTovarNaborClick();
         form->sgNabor->setCells(0, 2, kGtin3);
         form->sgNabor->setCells(1, 2, u"1"_s);
         testsupport::screenshot(form, u"furslp_set.png"_s);

@@ -404,6 +404,7 @@ bool TNC_furslp_frm::CheckTabNK()
         }
     }
     g.endUpdate();
+    // The question's text with "%1" for the values, each followed by two blanks.
     const auto confirmKnown = [&](int col, const QString& list, const QString& text) {
         const QStringList unknown = outsideList(g, col, p.list(list));
         if (unknown.isEmpty())
@@ -411,11 +412,13 @@ bool TNC_furslp_frm::CheckTabNK()
         QString named;
         for (const QString& u : unknown)
             named += u + u"  "_s;
-        return MessageDlgCenter(p.text(text).arg(named), platform::MsgType::Warning, kOkCancel) ==
+        return MessageDlgCenter(QString(text).arg(named), platform::MsgType::Warning, kOkCancel) ==
                platform::ModalResult::OK;
     };
-    if (!confirmKnown(6, u"colourBox"_s, u"unknownColours"_s) ||
-        !confirmKnown(12, u"furKinds"_s, u"unknownFurKinds"_s))
+    if (!confirmKnown(6, u"colourBox"_s, p.text(u"unknownColours"_s)) ||
+        !confirmKnown(
+            12, u"furKinds"_s,
+            u"Вид меха отсутствует в списке допустимых \r\n%1\r\nВы уверены, что хотите так оставить?"_s))
         return false;
     const bool done = askForMissingGtins(
         [&g](int r) { return g.Cells(15, r).trimmed() == kUnit && g.Cells(14, r).trimmed().isEmpty(); });
