@@ -6,7 +6,6 @@
 #include "app/CodeStatus.h"
 #include "app/Diapazon_frm.h"
 #include "app/Markirovka.h"
-#include "app/PendingForms.h"
 #include "app/Skan.h"
 #include "app/frmDrop.h"
 #include "catalogue/antiseptic/NC_antiseptic_frm.h"
@@ -23,6 +22,8 @@
 #include "catalogue/core/InfoRD.h"
 #include "catalogue/core/SuzCatalogue.h"
 #include "catalogue/core/UpakForm.h"
+#include "catalogue/furslp/NC_furslp_frm.h"
+#include "catalogue/furslp/furslp_OpisanieFRM.h"
 #include "catalogue/gadgets/NC_gadgets_frm.h"
 #include "catalogue/gadgets/gadgets_OpisanieFRM.h"
 #include "catalogue/lp/NC_lp_frm.h"
@@ -335,7 +336,9 @@ void createOtherForms()
     create(MessageForm);
     create(ModFrm);
     create(NC_furslp_frm);
+    installCardForm(*NC_furslp_frm);
     create(furslp_OpisanieFRM);
+    installPicker(*furslp_OpisanieFRM, *NC_furslp_frm);
     create(NC_radio_frm);
     installCardForm(*NC_radio_frm);
     create(radio_OpisanieFRM);

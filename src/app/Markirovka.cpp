@@ -8,7 +8,6 @@
 #include "app/Diapazon_frm.h"
 #include "app/NewVersForm.h"
 #include "app/PartyLookup.h"
-#include "app/PendingForms.h"
 #include "app/SettingsForm.h"
 #include "app/frmDrop.h"
 #include "common/AppSettings.h"

@@ -2,7 +2,6 @@
 #include "app/Diapazon_frm.h"
 #include "app/Forms.h"
 #include "app/Markirovka.h"
-#include "app/PendingForms.h"
 #include "app/frmDrop.h"
 #include "common/Shoes.h"
 #include "operator/InfoKM.h"

@@ -2,7 +2,6 @@
 #include "app/Diapazon_frm.h"
 #include "app/Forms.h"
 #include "app/Markirovka.h"
-#include "app/PendingForms.h"
 #include "common/AppSettings.h"
 #include "common/CodeGridKind.h"
 #include "common/MainHelpers.h"

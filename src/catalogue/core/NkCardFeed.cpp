@@ -492,7 +492,8 @@ Built cardFeed(const NkProfile::Profile& profile, const Editors& e, int moderati
             card["set_gtins"] = members;
         ojson setFlag;
         setFlag["attr_id"] = f.attrSetFlag;
-        setFlag["attr_value"] = setFlagValue(profile);
+        // A group may flag the set of the editors otherwise than the sets of its table.
+        setFlag["attr_value"] = number(setFeed.value(u"cardFlag"_s)).value_or(setFlagValue(profile));
         attrs.push_back(setFlag);
         if (members.empty()) {
             const QString composition = e.text(u"mmSostavNabor"_s).trimmed();

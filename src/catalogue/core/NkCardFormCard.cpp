@@ -394,6 +394,9 @@ void TNkCardForm::sgNKMouseUp(int col, int row)
         return;
     if (col >= sgNK->ColCount() || sgNK->RowCount() < 2)
         return;
+    // The table modes a group's map "unsorted" names keep their rows where they are.
+    if (m_profile.maps.value(u"unsorted"_s).contains(ModeNK))
+        return;
     NkCardKit::SortGridByColumn(*sgNK, col, m_profile.switches.sortJoinedKey);
     if (ModeNK == "AL"_L1)
         for (int r = 1; r < sgNK->RowCount(); ++r)

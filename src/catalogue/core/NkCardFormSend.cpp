@@ -597,7 +597,12 @@ QString TNkCardForm::SaveModerationDraft()
     QString failures;
     for (int r = 1; r < sgNK->RowCount(); ++r) {
         const QString detailed = sgNK->Cells(status, r);
-        if (detailed != u"Черновик"_s && detailed != u"Требует изменений"_s)
+        // A group whose map "draftModeration" says "contains" sends every row whose
+        // detailed status holds "Черновик", whatever else it holds.
+        const bool draft = m_profile.maps.value(u"draftModeration"_s).value(u"rows"_s) == u"contains"_s
+                               ? detailed.contains(u"Черновик"_s)
+                               : detailed == u"Черновик"_s || detailed == u"Требует изменений"_s;
+        if (!draft)
             continue;
         const NK_ALL::Answer a =
             moderateDraft(sgNK->Cells(status + 1, r), host.token ? host.token() : QString());
