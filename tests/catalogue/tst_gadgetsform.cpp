@@ -3,6 +3,7 @@
 #include "catalogue/core/NkAttributeFetch.h"
 #include "catalogue/core/NkCardForm.h"
 #include "catalogue/core/NkViews.h"
+#include "catalogue/core/PermitDocuments.h"
 #include "catalogue/core/UpakForm.h"
 #include "catalogue/gadgets/GadgetsProfile.h"
 #include "catalogue/gadgets/NC_gadgets_frm.h"
@@ -29,6 +30,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QSpinBox>
 #include <QTabWidget>
@@ -929,6 +931,146 @@ private slots:
         QCOMPARE(table.cell(14, row), u"Гбайт"_s);
         QCOMPARE(table.cell(15, row), u" 16"_s);
         QCOMPARE(table.cell(18, row), u"BE-M1000"_s);
+    }
+
+    // The fetch's bar counts portions of 25 keys whatever the portion size: three
+    // keys asked one at a time fill a bar of one; a refused portion is told by the
+    // catalogue's own messages, 404 as any other code.
+    void attributeFetchBarAndRefusal()
+    {
+        for (const char* gtin : {"04600000000024", "04600000000031"})
+            catalogue->store().add(
+                laptopCard({QString::fromLatin1(gtin) + u"/1/trade-unit"_s}, {u"12/НОУТБУК"_s}));
+        catalogue->failCardsOf(u"04600000000017"_s, 404);
+        platform::StringGrid sgKod, sgKodZ;
+        sgKod.setColCount(2);
+        sgKod.setRowCount(3);
+        for (int r = 0; r < 3; ++r)
+            sgKod.setRows(r, {QString::number(r + 1),
+                              u"01046000000000"_s + QString::number(17 + 7 * r) + u"21abcdefghijklm"_s});
+        sgKodZ.setColCount(2);
+        sgKodZ.setRowCount(1);
+        QProgressBar bar;
+        QList<int> maxima;
+        NkAttributeFetch::Target target;
+        target.sgKod = &sgKod;
+        target.sgKodZ = &sgKodZ;
+        target.progress = &bar;
+        target.portion = 1;
+        target.request = [&](const QString& list, bool own) {
+            maxima << bar.maximum();
+            return NK_ALL::RequestCardsByGtins(list, own, u"operator-token"_s);
+        };
+        // Asked on in the first pass and again when the key is asked alone.
+        prompt->expectAnswer(platform::ModalResult::Yes);
+        prompt->expectAnswer(platform::ModalResult::Yes);
+        NkAttributeFetch::GetAllRekvizitGS(GadgetsProfile::shared(), target);
+        QCOMPARE(maxima.first(), 1);
+        QCOMPARE(prompt->texts().first(),
+                 u"ОШИБКА (404)!\r\nВнутренняя ошибка сервера\r\n\r\nПродолжить заполнение?"_s);
+        QCOMPARE(sgKod.Cells(5, 1), u"Ноутбук Вектор V14"_s);
+    }
+
+    // ---- the vocabulary handlers
+
+    // The code and OKPD2 boxes drop the category's list down and keep only the entry
+    // chosen (the code also as its hint); a code chosen changes no other box and not
+    // the name. Leaving the kind box after "НЕТ В СПРАВОЧНИКЕ" opens the own-kind box,
+    // and typing there composes the name anew. The colours drop down whole, are
+    // emptied with the card and drop down whole again.
+    void vocabularyHandlers()
+    {
+        auto form = laptop();
+        form->resize(1280, 900);
+        form->show();
+        form->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(form.get()));
+        choose(form->cbKategoriya, u"Мобильные телефоны"_s);
+        QCOMPARE(form->edTNVED->count(), 2);
+        const QString kind = form->ACcbVid->currentText();
+        const QString okpd = form->acOKPD->currentText();
+        const QString name = form->mmNK->toPlainText();
+        form->edTNVED->setCurrentIndex(1);
+        emit form->edTNVED->activated(1);
+        QCOMPARE(form->edTNVED->count(), 1);
+        QVERIFY(form->edTNVED->currentText().startsWith(u"8517180000"_s));
+        QCOMPARE(form->edTNVED->toolTip(), form->edTNVED->currentText());
+        QCOMPARE(form->ACcbVid->currentText(), kind);
+        QCOMPARE(form->acOKPD->currentText(), okpd);
+        QCOMPARE(form->mmNK->toPlainText(), name);
+        form->edTNVED->showPopup();
+        QCOMPARE(form->edTNVED->count(), 2);
+        QVERIFY(form->edTNVED->currentText().startsWith(u"8517180000"_s));
+        form->edTNVED->hidePopup();
+
+        choose(form->cbKategoriya, u"Ноутбуки"_s);
+        const int okpds = form->acOKPD->count();
+        QVERIFY(okpds > 1);
+        form->acOKPD->setCurrentIndex(okpds - 1);
+        emit form->acOKPD->activated(okpds - 1);
+        QCOMPARE(form->acOKPD->count(), 1);
+        form->acOKPD->showPopup();
+        QCOMPARE(form->acOKPD->count(), okpds);
+        form->acOKPD->hidePopup();
+
+        form->ACcbVid->setFocus();
+        form->ACcbVid->setEditText(u"НЕТ В СПРАВОЧНИКЕ"_s);
+        QVERIFY(form->ACcbVidMy->isHidden());
+        form->edArtikul->setFocus();
+        QVERIFY(form->ACcbVidMy->isVisible());
+        QVERIFY(form->lbMyVid->isVisible());
+        QCOMPARE(form->ACcbVid->count(), 1);
+        testsupport::screenshot(form.get(), u"gadgets_ownkind.png"_s);
+        form->mmNK->setPlainText(u"набрано вручную"_s);
+        QTest::keyClicks(form->ACcbVidMy, u"TABLET"_s);
+        QVERIFY2(form->mmNK->toPlainText().startsWith(u"Нет в справочнике Вектор, V14"_s),
+                 qPrintable(form->mmNK->toPlainText()));
+
+        form->ACcbColor->showPopup();
+        QCOMPARE(form->ACcbColor->count(), 44);
+        QCOMPARE(form->ACcbColor->itemText(0), u"БЕЖЕВЫЙ"_s);
+        QCOMPARE(form->ACcbColor->itemText(43), u"ЧЕРНЫЙ/СЕРЫЙ"_s);
+        form->ACcbColor->hidePopup();
+        form->ClearKartNK();
+        QCOMPARE(form->ACcbColor->count(), 0);
+        QCOMPARE(form->ACcbColor->currentText(), QString());
+        form->ACcbColor->showPopup();
+        QCOMPARE(form->ACcbColor->count(), 44);
+        form->ACcbColor->hidePopup();
+        form->hide();
+        QCOMPARE(makeForm()->ACcbColor->currentText(), u"ЧЕРНЫЙ"_s);
+    }
+
+    // A GTIN box the card lookup shut opens at a double click; "Поиск фида" tells the
+    // status of the trimmed feed id; unticking the permit switch ticks the auto-attach
+    // box again.
+    void gtinBoxFeedSearchAndPermitSwitch()
+    {
+        catalogue->store().add(laptopCard({u"04600000000017/1/trade-unit"_s}, {u"12/НОУТБУК"_s}));
+        catalogue->setFeedStatus(u"feed-7"_s, {{"status", "Signed"}});
+        auto form = makeForm();
+        form->FormActivate();
+        form->FormShow();
+        form->show();
+        QVERIFY(QTest::qWaitForWindowExposed(form.get()));
+        QVERIFY(form->GetOneTovarGS1(u"04600000000017"_s, 1));
+        QVERIFY(!form->acGtinBox->isEnabled());
+        QTest::mouseDClick(form->acGtinBox->lineEdit(), Qt::LeftButton);
+        QVERIFY(form->acGtinBox->isEnabled());
+
+        prompt->clearRecord();
+        form->edFeed->setText(u" feed-7 "_s);
+        form->sbStatusFeed->click();
+        QCOMPARE(prompt->texts(), QStringList{u"Статус фида: Подписан"_s});
+        QCOMPARE(http->last().param(u"feed_id"_s), u"feed-7"_s);
+
+        form->cbNoSert->click();
+        QVERIFY(!form->cbAutoRD->isChecked());
+        QVERIFY(form->cbAutoRD->isHidden());
+        form->cbNoSert->click();
+        QVERIFY(form->cbAutoRD->isChecked());
+        QVERIFY(!form->cbAutoRD->isHidden());
+        form->hide();
     }
 
     // ---- the picker

@@ -5,6 +5,7 @@
 #include "catalogue/core/NkCardForm.h"
 #include "catalogue/core/NkCardKit.h"
 #include "catalogue/core/NkViews.h"
+#include "catalogue/core/PermitDocuments.h"
 #include "catalogue/core/UpakForm.h"
 #include "catalogue/toys/NC_toys_frm.h"
 #include "common/ExchangeLog.h"
@@ -34,6 +35,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPlainTextEdit>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QSpinBox>
@@ -2843,7 +2845,8 @@ private slots:
     }
 
     // The working table saved as a card workbook and opened again, each form's columns
-    // one to one; a fluid grade keeps its subscript digits both ways.
+    // one to one, a date with a time as the catalogue writes it opened as dd.mm.yyyy;
+    // a fluid grade keeps its subscript digits both ways.
     void cardWorkbookRoundTrip_data()
     {
         QTest::addColumn<QString>("group");
@@ -2859,6 +2862,9 @@ private slots:
         if (group == "autofluids"_L1)
             g.setCells(4, 2, u"М-4з/8-В₂Г₁"_s);
         g.setCells(1, 1, u"Имя \"в кавычках\""_s);
+        // A declaration's date with a time, as the catalogue gives it, and one as typed.
+        g.setCells(21, 1, u"2024-05-17 00:00:00"_s);
+        g.setCells(23, 2, u"17.05.2024"_s);
         QList<QStringList> saved;
         for (int r = 0; r < g.RowCount(); ++r)
             saved << g.Rows(r);
@@ -2881,6 +2887,7 @@ private slots:
         prompt->expectFile(file);
         form->sbOpenXLSXClick();
         QCOMPARE(form->ModeNK, u"TK"_s);
+        saved[1][21] = u"17.05.2024"_s;
         // The sheet ends at its last column that holds a text.
         for (int r = 0; r < saved.size(); ++r) {
             QStringList opened = g.Rows(r);
@@ -3157,6 +3164,445 @@ private slots:
         QFile file(home->file(u"Gtin_toys_%1.txt"_s.arg(kInn)));
         QVERIFY(file.open(QIODevice::ReadOnly));
         QCOMPARE(file.readAll().count('\n'), 1); // the header alone
+    }
+
+    // "Подписать" on one listed card: its document asked with the token alone (the
+    // API key set) and a line break after the body, signed over the bytes as handed
+    // out and published; a refusal, the catalogue's errors and an unreadable answer
+    // each told, an answer without documents or errors told nothing. Only the fluid
+    // form logs the exchange.
+    void oneCardSigning_data()
+    {
+        QTest::addColumn<QString>("group");
+        QTest::addColumn<QString>("heading");
+        QTest::addColumn<QString>("answer"); // what the document request gets
+        QTest::addColumn<QStringList>("told");
+        const QStringList errors{
+            u"Ошибки при подписании карточек: \r\nКарточка в архиве\r\nНет доверенности\r\n"_s};
+        const QStringList refused{u"Ошибка (500) Внутренняя ошибка сервера"_s};
+        const QStringList unreadable{u"Произошла ошибка при разборе ответа. Попробуйте позже."_s};
+        for (const auto& [group, heading] :
+             {std::pair{u"toys"_s, u"9503"_s}, std::pair{u"autofluids"_s, u"2710"_s}}) {
+            const QString published =
+                group == "toys"_L1
+                    ? u"Карточки успешно опубликованы, подписаны [\"100000\"]\r\n, с ошибками []"_s
+                    : u"Карточки \"100000\" успешно подписаны и опубликованы"_s;
+            const auto row = [&](const char* name) {
+                return &QTest::newRow(qPrintable(group + u' ' + QLatin1StringView(name)));
+            };
+            *row("signed") << group << heading << u"documents"_s << QStringList{published};
+            *row("errors") << group << heading << u"errors"_s << errors;
+            *row("refused") << group << heading << u"refused"_s << refused;
+            *row("no documents") << group << heading << u"nothing"_s << QStringList{};
+            *row("unreadable") << group << heading << u"unreadable"_s << unreadable;
+        }
+    }
+    void oneCardSigning()
+    {
+        QFETCH(QString, group);
+        QFETCH(QString, heading);
+        QFETCH(QString, answer);
+        QFETCH(QStringList, told);
+        testsupport::FakeHttpService http;
+        FakeCatalogue catalogue(http);
+        home->pointHostAt(u"NationalCatalog"_s, http);
+        testsupport::ThrowawaySigner signer(home->file(u"signer"_s));
+        QVERIFY2(signer.isValid(), qPrintable(signer.error()));
+        auto form = makeForm(group);
+        form->FormActivate();
+        form->host.sign = [&signer](const QByteArray& data) { return signer.sign(data, false); };
+        catalogue.setApiKey(u"key-1"_s);
+        form->ApiKeyGS = u"key-1"_s;
+        catalogue.setListed(FakeCatalogue::goodsOfCodes({heading}, 1));
+        form->cbStatusNK->setCurrentIndex(0);
+        form->sbGetAllClick();
+        QCOMPARE(form->sgNK->RowCount(), 2);
+        if (answer == "errors"_L1)
+            http.replyJson(u"POST"_s, u"/v3/feed-product-document"_s,
+                           json{{"result",
+                                 {{"xmls", json::array()},
+                                  {"errors", json::array({json{{"message", "Карточка в архиве"}},
+                                                          json{{"message", "Нет доверенности"}}})}}}});
+        else if (answer == "refused"_L1)
+            catalogue.failDocuments(1, 500);
+        else if (answer == "nothing"_L1)
+            catalogue.failDocuments(1, 200);
+        else if (answer == "unreadable"_L1)
+            http.reply(u"POST"_s, u"/v3/feed-product-document"_s, 200, "<html>");
+        form->sgNK->setRow(1);
+        prompt->clearRecord();
+        http.clearRequests();
+        SUZ_Unit::setLogEnabled(true);
+        form->N4->trigger();
+        SUZ_Unit::setLogEnabled(false);
+        QCOMPARE(prompt->texts(), told);
+        const testsupport::RecordedRequest asked = http.requests().first();
+        QCOMPARE(asked.path, u"/v3/feed-product-document"_s);
+        QCOMPARE(asked.body, "{\"gtins\":[\"" + form->sgNK->Cells(1, 1).toUtf8() +
+                                 "\"],\"publicationAgreement\":true}\r\n");
+        QVERIFY(asked.hasHeader("Authorization"));
+        QCOMPARE(asked.param(u"apikey"_s), QString());
+        const bool logged =
+            platform::fromCp1251(home->read(u"GridLog.txt"_s)).contains(u"/v3/feed-product-document"_s);
+        QCOMPARE(logged, group == "autofluids"_L1);
+        if (answer != "documents"_L1) {
+            QVERIFY(catalogue.uploads().isEmpty());
+            return;
+        }
+        QCOMPARE(catalogue.signaturesVerified(), 1);
+        const json first = json::parse(catalogue.uploads().first().toStdString()).at(0);
+        const QByteArray xml =
+            QByteArray::fromBase64(QByteArray::fromStdString(first["base64Xml"].get<std::string>()));
+        // The Cyrillic text in the catalogue's own UTF-8 bytes.
+        QCOMPARE(xml, catalogue.documentOf(u"100000"_s));
+        QVERIFY(xml.contains(u"Состав"_s.toUtf8()));
+    }
+
+    // "Подписать все карточки": the bar counts the waiting rows (toys those that say
+    // exactly so, fluids every row holding the status), all of them signed; the
+    // results window keeps the lines of earlier runs.
+    void signingRunBarAndResults_data()
+    {
+        QTest::addColumn<QString>("group");
+        QTest::addColumn<QString>("heading");
+        QTest::addColumn<int>("maximum");
+        QTest::addColumn<int>("lines"); // of the results window after the run
+        // The toys' packet line tells the errors on a line of its own.
+        QTest::newRow("toys") << u"toys"_s << u"9503"_s << 2 << 3;
+        QTest::newRow("fluids") << u"autofluids"_s << u"2710"_s << 3 << 2;
+    }
+    void signingRunBarAndResults()
+    {
+        QFETCH(QString, group);
+        QFETCH(QString, heading);
+        QFETCH(int, maximum);
+        QFETCH(int, lines);
+        testsupport::FakeHttpService http;
+        FakeCatalogue catalogue(http);
+        home->pointHostAt(u"NationalCatalog"_s, http);
+        testsupport::ThrowawaySigner signer(home->file(u"signer"_s));
+        QVERIFY2(signer.isValid(), qPrintable(signer.error()));
+        auto form = makeForm(group);
+        form->FormActivate();
+        form->host.sign = [&signer](const QByteArray& data) { return signer.sign(data, false); };
+        catalogue.setListed(FakeCatalogue::goodsOfCodes({heading}, 3));
+        form->cbStatusNK->setCurrentIndex(0);
+        form->sbGetAllClick();
+        QCOMPARE(form->sgNK->RowCount(), 4);
+        // A status that holds the waiting words among others.
+        const int col = form->profile().statusColumn;
+        for (platform::StringGrid* g : {form->sgNK, form->sgNkShad})
+            g->setCells(col, 3, g->Cells(col, 3) + u" (повторно)"_s);
+        form->mmErr->setPlainText(u"Прежний запуск"_s);
+        prompt->clearRecord();
+        // The bar as the run has it while signing (the attribute request after the run
+        // sets its own).
+        int started = -1;
+        form->host.sign = [&](const QByteArray& data) {
+            if (started < 0)
+                started = form->pb1->maximum();
+            return signer.sign(data, false);
+        };
+        form->sbSignAllClick();
+        QCOMPARE(started, maximum);
+        QCOMPARE(catalogue.signaturesVerified(), 3);
+        QVERIFY(prompt->texts().contains(u"Все карточки успешно подписаны"_s));
+        const QStringList shown = form->mmErr->toPlainText().split(u'\n');
+        QCOMPARE(shown.size(), lines);
+        QCOMPARE(shown.first(), u"Прежний запуск"_s);
+    }
+
+    // "РЕКВИЗИТЫ" in the fluid form first takes out the packaging levels added by hand
+    // (the catalogue's stay); the toy form leaves them.
+    void rekvizityAndAddedLevels_data()
+    {
+        QTest::addColumn<QString>("group");
+        QTest::addColumn<int>("levels"); // rows of the packaging table after
+        QTest::newRow("toys") << u"toys"_s << 3;
+        QTest::newRow("fluids") << u"autofluids"_s << 2;
+    }
+    void rekvizityAndAddedLevels()
+    {
+        QFETCH(QString, group);
+        QFETCH(int, levels);
+        testsupport::FakeHttpService http;
+        FakeCatalogue catalogue(http);
+        home->pointHostAt(u"NationalCatalog"_s, http);
+        Shoes::KodTG = group;
+        auto form = makeForm(group);
+        platform::StringGrid& upak = *form->sgUpak;
+        upak.setColCount(6);
+        upak.setRowCount(3);
+        upak.setRows(1, {u"04600000000017"_s, u"1"_s, u"Потребительская"_s, u"Юла"_s, {}, {}});
+        upak.setRows(
+            2, {u"14600000000014"_s, u"6"_s, u"Групповая"_s, u"Юла 6Х"_s, u"04600000000017"_s, u"Новая"_s});
+        form->ModeNK = u"AL"_s;
+        platform::StringGrid& g = *form->sgNK;
+        g.setColCount(9);
+        g.setRowCount(2);
+        g.setRows(1, {u"1"_s, u"04600000000017"_s, u"Юла"_s, u"Альфа"_s, u"Опубликована"_s, u"Опубликована"_s,
+                      u"501"_s});
+        form->sbRekClick();
+        QCOMPARE(upak.RowCount(), levels);
+        QCOMPARE(upak.Cells(0, 1), u"04600000000017"_s);
+    }
+
+    // The toy form opens a set workbook as its set table; the fluid form, which has
+    // none, as a working table.
+    void setWorkbookOpened_data()
+    {
+        QTest::addColumn<QString>("group");
+        QTest::addColumn<QString>("mode");
+        QTest::addColumn<int>("rows");
+        QTest::addColumn<int>("columns");
+        QTest::newRow("toys") << u"toys"_s << u"NABOR"_s << 4 << 7;
+        QTest::newRow("fluids") << u"autofluids"_s << u"TK"_s << 2 << 7;
+    }
+    void setWorkbookOpened()
+    {
+        QFETCH(QString, group);
+        QFETCH(QString, mode);
+        QFETCH(int, rows);
+        QFETCH(int, columns);
+        auto form = makeForm(group);
+        form->FormShow();
+        form->cbTovarGtin->setCurrentIndex(form->cbTovarGtin->findText(u"Набор"_s));
+        form->cbTovarGtinSelect();
+        form->sgNabor->setRowCount(4);
+        for (int r = 1; r <= 3; ++r)
+            form->sgNabor->setRows(r,
+                                   {u"460000000003"_s + QString::number(r), QString::number(r), u"Член"_s});
+        form->mmNK->setPlainText(u"Набор игрушек"_s);
+        form->ACcbBrand->setEditText(u"Альфа"_s);
+        const QString file = home->file(u"наборы.xlsx"_s);
+        prompt->expectFile(file);
+        form->sbSaveTabNaborClick();
+        prompt->expectFile(file);
+        form->sbOpenXLSXClick();
+        QCOMPARE(form->ModeNK, mode);
+        QCOMPARE(form->sgNK->RowCount(), rows);
+        QCOMPARE(form->sgNK->ColCount(), columns);
+        QCOMPARE(form->sgNK->Cells(1, 1), u"Набор игрушек"_s);
+        QCOMPARE(form->lbItog->text(), QString::number(mode == "NABOR"_L1 ? 1 : rows - 1));
+    }
+
+    // The card list saved as an order list, read back with openpyxl: "Кол-во" left
+    // empty and 40 wide, each GTIN after a "0", the names beside; a file that cannot
+    // be written is told.
+    void orderListWorkbook()
+    {
+        auto form = makeForm(u"toys"_s);
+        form->ModeNK = u"AL"_s;
+        platform::StringGrid& g = *form->sgNK;
+        g.setColCount(9);
+        g.setRowCount(3);
+        g.setRows(0, form->profile().layouts.value(u"AL"_s).titles);
+        g.setRows(1, {u"1"_s, u"4600000000017"_s, u"Юла"_s, u"Альфа"_s});
+        g.setRows(2, {u"2"_s, u"4600000000024"_s, u"Мяч"_s, u"Альфа"_s});
+        const QString file = home->file(u"заказ.xlsx"_s);
+        prompt->expectFile(file);
+        form->sbSaveXlsxClick();
+        QCOMPARE(prompt->requests().last().fileName, u"Описание Gtin для заказов Textorian ИНН "_s + kInn);
+        QString error;
+        const QJsonObject book =
+            testsupport::runPythonJson(u"xlsx/read_workbook.py"_s, {file}, &error).object();
+        QVERIFY2(error.isEmpty(), qPrintable(error));
+        const QJsonObject sheet = book[u"sheets"_s].toArray().first().toObject();
+        QCOMPARE(sheet[u"title"_s].toString(), u"Gtin для заказов"_s);
+        QStringList rows;
+        for (const QJsonValue& row : sheet[u"rows"_s].toArray()) {
+            QStringList cells;
+            for (const QJsonValue& v : row.toArray())
+                cells << v.toString();
+            rows << cells.join(u'|');
+        }
+        QCOMPARE(rows, (QStringList{u"Кол-во|"_s + g.Cells(1, 0) + u'|' + g.Cells(2, 0),
+                                    u"|04600000000017|Юла"_s, u"|04600000000024|Мяч"_s}));
+        // 40 pixels in Excel's character units.
+        const double width = sheet[u"cols"_s].toObject()[u"0"_s].toObject()[u"width"_s].toDouble();
+        QVERIFY2(width > 5.0 && width < 6.4, qPrintable(QString::number(width)));
+        QVERIFY(sheet[u"a1"_s].toObject()[u"bold"_s].toBool());
+        QCOMPARE(sheet[u"paper"_s].toInt(), 9);
+        QCOMPARE(book[u"company"_s].toString(), u"Textorian"_s);
+
+        prompt->clearRecord();
+        prompt->expectFile(home->file(u"нет такой папки/заказ.xlsx"_s));
+        form->sbSaveXlsxClick();
+        QCOMPARE(prompt->texts().size(), 1);
+        QVERIFY2(prompt->texts().first().startsWith(u"Ошибка: "_s), qPrintable(prompt->texts().first()));
+    }
+
+    // "Обновить данные в выбранной строке": a row loaded into the editors, the editors
+    // changed, the row corrected. Toys: the drive only for its six codes, the documents
+    // only with the additional requisites ticked, a country typed by hand refused with
+    // its cell kept; fluids: the antifreeze box's grade for 3820, the oil grade else,
+    // the optional requisites only where the editors give them.
+    void correctRow_data()
+    {
+        QTest::addColumn<QString>("group");
+        QTest::addColumn<QStringList>("changes"); // editors after the row was loaded
+        QTest::addColumn<QStringList>("cells");   // "col=value" of the corrected row
+        QTest::addColumn<QStringList>("told");
+        const QStringList countryWarning{
+            u"ВНИМАНИЕ! Страна в карточке не будет указана, так как ее нужно выбирать из списка."_s};
+        QTest::newRow("toys: code with a drive")
+            << u"toys"_s << QStringList{u"edTNVED=9503004100"_s, u"acPrivod=ЗАВОДНОЙ"_s, u"edArtikul=B-7"_s}
+            << QStringList{u"5=B-7"_s, u"11=9503004100"_s, u"13=ЗАВОДНОЙ"_s} << QStringList{};
+        QTest::newRow("toys: code without a drive")
+            << u"toys"_s << QStringList{u"edTNVED=9503007000"_s, u"acPrivod=ЗАВОДНОЙ"_s}
+            << QStringList{u"11=9503007000"_s, u"13="_s} << QStringList{};
+        QTest::newRow("toys: requisites unticked")
+            << u"toys"_s << QStringList{u"cbNotMandat=[ ]"_s, u"edDS=ДС-2"_s, u"edProduser=ООО Новый"_s}
+            << QStringList{u"20=ДС-0"_s, u"25=ООО Было"_s} << QStringList{};
+        QTest::newRow("toys: country typed")
+            << u"toys"_s << QStringList{u"ACcbCountry=Китай"_s, u"edArtikul=B-7"_s}
+            << QStringList{u"5=B-7"_s, u"16=CN"_s} << countryWarning;
+        QTest::newRow("toys: country emptied")
+            << u"toys"_s << QStringList{u"ACcbCountry="_s} << QStringList{u"16="_s} << QStringList{};
+        QTest::newRow("fluids: antifreeze")
+            << u"autofluids"_s << QStringList{u"edTNVED=3820000000"_s, u"acbAntifriz=G12"_s}
+            << QStringList{u"0=3820"_s, u"4=G12"_s, u"11=3820000000"_s} << QStringList{};
+        QTest::newRow("fluids: oil grade")
+            << u"autofluids"_s << QStringList{u"edTNVED=2710198200"_s, u"accbSyrie=М-8-В"_s}
+            << QStringList{u"0=2710"_s, u"4=М-8-В"_s} << QStringList{};
+        QTest::newRow("fluids: requisites given")
+            << u"autofluids"_s
+            << QStringList{u"cbNotMandat=[x]"_s, u"edProduser="_s, u"edImporter=ООО Ввоз"_s}
+            << QStringList{u"25=ООО Было"_s, u"26=ООО Ввоз"_s} << QStringList{};
+        QTest::newRow("fluids: country typed")
+            << u"autofluids"_s << QStringList{u"cbNotMandat=[x]"_s, u"ACcbCountry=Китай"_s}
+            << QStringList{u"16=RU"_s} << countryWarning;
+        QTest::newRow("fluids: requisites unticked")
+            << u"autofluids"_s
+            << QStringList{u"cbNotMandat=[ ]"_s, u"ACcbCountry=156: КИТАЙ (CN|CHN)"_s,
+                           u"edProduser=ООО Новый"_s}
+            << QStringList{u"16=RU"_s, u"25=ООО Было"_s} << QStringList{};
+    }
+    void correctRow()
+    {
+        QFETCH(QString, group);
+        QFETCH(QStringList, changes);
+        QFETCH(QStringList, cells);
+        QFETCH(QStringList, told);
+        auto form = makeForm(group);
+        form->FormShow();
+        table(*form, 1);
+        platform::StringGrid& g = *form->sgNK;
+        change(g, 1,
+               {u"13="_s + (group == "toys"_L1 ? u"ЗАВОДНОЙ"_s : g.Cells(13, 1)), u"20=ДС-0"_s,
+                u"25=ООО Было"_s});
+        g.setRow(1);
+        form->sgNKClick();
+        fill(*form, changes);
+        prompt->clearRecord();
+        form->sbCorrectClick();
+        QCOMPARE(prompt->texts(), told);
+        for (const QString& c : cells) {
+            const qsizetype at = c.indexOf(u'=');
+            QCOMPARE(g.Cells(c.left(at).toInt(), 1), c.mid(at + 1));
+        }
+    }
+
+    // The set member grid's width rule: the editor as wide as the three columns and
+    // 20 more, at least each form's least width, and back to it when the set is emptied.
+    void setMembersWidth_data()
+    {
+        QTest::addColumn<QString>("group");
+        QTest::addColumn<int>("least");
+        QTest::newRow("toys") << u"toys"_s << 468;
+        QTest::newRow("fluids") << u"autofluids"_s << 460;
+    }
+    void setMembersWidth()
+    {
+        QFETCH(QString, group);
+        QFETCH(int, least);
+        auto form = makeForm(group);
+        form->FormShow();
+        form->cbTovarGtin->setCurrentIndex(form->cbTovarGtin->findText(u"Набор"_s));
+        form->cbTovarGtinSelect();
+        form->ModeNK = u"AL"_s;
+        platform::StringGrid& g = *form->sgNK;
+        g.setColCount(9);
+        g.setRowCount(2);
+        g.setRows(1, {u"1"_s, u"04600000000017"_s, u"Короткое"_s});
+        g.setRow(1);
+        form->nAddNaborClick();
+        // Beside the toy form's splitter the rule gives the editor's least width.
+        QCOMPARE(form->PageControl1->minimumWidth(), least);
+        g.setRows(1, {u"1"_s, u"04600000000024"_s, QString(200, u'Ш')});
+        form->nAddNaborClick();
+        const platform::StringGrid& members = *form->sgNabor;
+        const int sum = members.ColWidths(0) + members.ColWidths(1) + members.ColWidths(2);
+        QVERIFY(sum + 20 > least);
+        QCOMPARE(form->PageControl1->minimumWidth(), sum + 20);
+        form->resize(1280, 900);
+        testsupport::screenshot(form.get(), group + u"_setmembers.png"_s);
+        form->sbClearNaborClick();
+        QCOMPARE(form->PageControl1->minimumWidth(), least);
+    }
+
+    // A refused portion of the attribute fetch, told as each form tells it: the toys'
+    // own words for cards not found, with the portion's GTINs; the fluids' the
+    // catalogue's messages; the closing portion in those messages in both. The bar
+    // counts portions of the portion size in the toy form, of 25 in the fluid form.
+    void codeGridFillRefusals_data()
+    {
+        QTest::addColumn<QString>("group");
+        QTest::addColumn<QString>("first"); // the question at the refused portion
+        QTest::addColumn<int>("maximum");
+        QTest::newRow("toys") << u"toys"_s
+                              << u"ОШИБКА (404). Карточки не найдены в национальном каталоге\r\n\r\n"
+                                 u"4600000000017;4600000000024\r\n\r\nПродолжить заполнение?"_s
+                              << 2;
+        QTest::newRow("fluids")
+            << u"autofluids"_s
+            << u"ОШИБКА (404)!\r\nВнутренняя ошибка сервера\r\n\r\nПродолжить заполнение?"_s << 1;
+    }
+    void codeGridFillRefusals()
+    {
+        QFETCH(QString, group);
+        QFETCH(QString, first);
+        QFETCH(int, maximum);
+        testsupport::FakeHttpService http;
+        FakeCatalogue catalogue(http);
+        home->pointHostAt(u"NationalCatalog"_s, http);
+        for (const char* gtin : {"04600000000024", "04600000000031"})
+            catalogue.store().add(
+                json{{"good_id", 501},
+                     {"good_name", "Юла"},
+                     {"brand_name", "Альфа"},
+                     {"good_status", "published"},
+                     {"identified_by", json::array({json{{"type", "gtin"}, {"value", gtin}}})}});
+        catalogue.failCardsOf(u"04600000000017"_s, 404);
+        platform::StringGrid sgKod, sgKodZ;
+        sgKod.setColCount(3);
+        sgKod.setRowCount(3);
+        for (int r = 0; r < 3; ++r)
+            sgKod.setRows(r, {QString::number(r + 1),
+                              u"01046000000000"_s + QString::number(17 + 7 * r) + u"215abcdefghijkl"_s});
+        sgKodZ.setColCount(3);
+        sgKodZ.setRowCount(1);
+        auto form = makeForm(group);
+        QProgressBar bar;
+        int firstMaximum = -1;
+        NkAttributeFetch::Target target;
+        target.sgKod = &sgKod;
+        target.sgKodZ = &sgKodZ;
+        target.progress = &bar;
+        target.portion = 2;
+        target.request = [&](const QString& list, bool own) {
+            if (firstMaximum < 0)
+                firstMaximum = bar.maximum();
+            return NK_ALL::RequestCardsByGtins(list, own, u"operator-token"_s);
+        };
+        prompt->expectAnswer(platform::ModalResult::Yes);
+        NkAttributeFetch::GetAllRekvizitGS(form->profile(), target);
+        QCOMPARE(firstMaximum, maximum);
+        QCOMPARE(prompt->texts(),
+                 (QStringList{first, u"ОШИБКА (404)!\r\nВнутренняя ошибка сервера\r\n"_s,
+                              u"Не удалось получить данные для всех кодов. Всего 2 шт\r\nПроверьте данные в "
+                              u"таблице, если печатаете этикетки"_s}));
+        QCOMPARE(sgKod.Cells(5, 2), u"Юла"_s);
     }
 };
 

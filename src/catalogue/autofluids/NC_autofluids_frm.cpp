@@ -225,6 +225,30 @@ void TNC_autofluids_frm::writeOwnColumns(int row)
         sgNK->setCells(24, row, cbAutoRD->isChecked() ? u"ДА"_s : u"НЕТ"_s);
 }
 
+void TNC_autofluids_frm::sbCorrectClick()
+{
+    const int row = sgNK->Row();
+    if (row < 1 || row >= sgNK->RowCount())
+        return;
+    const QString country = ACcbCountry->currentText().trimmed();
+    const QStringList kept = sgNK->Rows(row);
+    TNkCardForm::sbCorrectClick();
+    if (cbNotMandat->isChecked()) {
+        // An optional requisite the editors leave blank keeps the row's value.
+        for (int col : {16, 18, 19, 20, 21, 22, 23, 24, 25, 26, 27})
+            if (col < sgNK->ColCount() && sgNK->Cells(col, row).isEmpty())
+                sgNK->setCells(col, row, kept.value(col));
+        if (!country.isEmpty() && !country.contains(u'|')) {
+            platform::prompt().showMessage(
+                u"ВНИМАНИЕ! Страна в карточке не будет указана, так как ее нужно выбирать из списка."_s);
+            sgNK->setCells(16, row, kept.value(16));
+        }
+    }
+    writeOwnColumns(row);
+    sgNK->setCells(12, row, acOKPD->currentText().trimmed().left(12));
+    AutoSizeSgNK(0);
+}
+
 void TNC_autofluids_frm::loadHead(int row)
 {
     const QString type = sgNK->Cells(15, row).trimmed();

@@ -243,11 +243,21 @@ void layCard(const NkProfile::Profile& profile, const QHash<int, const NkProfile
     }
 }
 
-QString errorText(const NkProfile::Profile& profile, const NK_ALL::Answer& a)
+// Why a portion failed. A group that tells cards not found says so with the portion's
+// GTINs, except for the closing portion.
+QString errorText(const NkProfile::Profile& profile, const NK_ALL::Answer& a, const QString& list,
+                  bool closing)
 {
     if (a.code == 0)
         return profile.text(u"fetchNoAnswer"_s);
-    return profile.text(u"fetchError"_s).arg(QString::number(a.code), a.text.left(kShownAnswer));
+    if (a.code == 404 && !closing && profile.texts.contains(u"fetchNotFound"_s))
+        return profile.text(u"fetchNotFound"_s).arg(list);
+    if (!profile.fetch.answerErrors)
+        return profile.text(u"fetchError"_s).arg(QString::number(a.code), a.text.left(kShownAnswer));
+    QString errors = NK_ALL::ResultErrorsText(a.text).left(kShownAnswer);
+    if (errors.isEmpty())
+        errors = profile.text(u"fetchNoCards"_s);
+    return profile.text(u"fetchErrorOf"_s).arg(QString::number(a.code), errors);
 }
 
 void resetProgress(QProgressBar* progress)
@@ -410,11 +420,12 @@ bool GetRekvizitPortion(const NkProfile::Profile& profile, const QStringList& ke
             return true;
         }
         if (closing) {
-            platform::prompt().messageBox(errorText(profile, a), caption, platform::Button::OK,
+            platform::prompt().messageBox(errorText(profile, a, list, true), caption, platform::Button::OK,
                                           platform::MsgType::Error);
             return false;
         }
-        return platform::prompt().messageBox(errorText(profile, a) + kCrLf + profile.text(u"fetchContinue"_s),
+        return platform::prompt().messageBox(errorText(profile, a, list, false) + kCrLf +
+                                                 profile.text(u"fetchContinue"_s),
                                              caption, platform::Button::Yes | platform::Button::No,
                                              platform::MsgType::Error) == platform::ModalResult::Yes;
     };
@@ -502,7 +513,8 @@ void GetAllRekvizitGS(const NkProfile::Profile& profile, const Target& target)
         platform::pumpEvents();
     };
 
-    startProgress(progress, int(keys.size()) / portion + 1);
+    const int counted = fetch.progressPortion > 0 ? fetch.progressPortion : portion;
+    startProgress(progress, int(keys.size()) / counted + 1);
     QStringList left;
     if (GetRekvizitPortion(profile, keys, portion, request, table, step))
         for (const QString& key : keys)

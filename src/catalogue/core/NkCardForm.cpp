@@ -460,7 +460,10 @@ void TNkCardForm::buildEditorFrame()
     cbTnved_G = platform::controls::list(page, "cbTnved_G");
     for (const NkProfile::Heading& h : p.headings)
         cbTnved_G->addItem(h.text);
-    edTNVED = platform::controls::list(page, "edTNVED", {}, true);
+    // A group may refill the code list as it drops down.
+    auto* tnved = platform::make<NkDropDownBox>(page, "edTNVED");
+    tnved->setEditable(true);
+    edTNVED = tnved;
     SpeedButton3 = platform::controls::button(page, "SpeedButton3", u"?"_s);
     SpeedButton3->setToolTip(u"Выбор из справочника ТН ВЭД ЕАЭС"_s);
     ACcbVid = platform::make<NkDropDownBox>(page, "ACcbVid");
@@ -751,6 +754,11 @@ void TNkCardForm::connectHandlers()
     });
     platform::filterTypedKeys(edKolNabor, [this](QChar key) { return edKolNaborKeyPress(key); });
     mmSostavNabor->viewport()->installEventFilter(this);
+    if (m_profile.switches.gtinBoxUnlocks) {
+        // A shut box passes its clicks to its parent: the filter sees them still.
+        acGtinBox->installEventFilter(this);
+        acGtinBox->lineEdit()->installEventFilter(this);
+    }
     platform::onLeave(mmSostavNabor, [this] { mmSostavNaborExit(); });
     connect(sgNK, &QWidget::customContextMenuRequested, this,
             guarded([this](const QPoint& at) { pmNK->exec(sgNK->viewport()->mapToGlobal(at)); }));

@@ -185,6 +185,8 @@ public:
     void ClearKartNK();
     // Whether a typed key reaches the GTIN box: the digits and backspace only.
     bool acGtinBoxKeyPress(QChar key) const;
+    // The GTIN box opened again (a group whose profile lets a double click do so).
+    void acGtinBoxDblClick();
     // A new GTIN for the card in the editors; a group that answers a refusal its own way says so.
     virtual void sbGenerateGTINClick();
     void sbMyGtinClick();

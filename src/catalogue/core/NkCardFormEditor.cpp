@@ -303,7 +303,15 @@ bool TNkCardForm::eventFilter(QObject* watched, QEvent* event)
         pGruppMouseMove();
     if (mmSostavNabor && watched == mmSostavNabor->viewport() && event->type() == QEvent::MouseButtonRelease)
         mmSostavNaborMouseUp();
+    if (acGtinBox && (watched == acGtinBox || watched == acGtinBox->lineEdit()) &&
+        event->type() == QEvent::MouseButtonDblClick && m_profile.switches.gtinBoxUnlocks)
+        acGtinBoxDblClick();
     return platform::TForm::eventFilter(watched, event);
+}
+
+void TNkCardForm::acGtinBoxDblClick()
+{
+    acGtinBox->setEnabled(true);
 }
 
 void TNkCardForm::SpeedButton3Click()

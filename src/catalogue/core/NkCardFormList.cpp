@@ -268,20 +268,20 @@ void TNkCardForm::sbSignAllClick()
         return m_profile.switches.filterExact ? sgNK->Cells(col, r) == waiting
                                               : sgNK->Cells(col, r).contains(waiting);
     };
-    int exact = 0;
-    bool any = false;
+    int exact = 0, holding = 0;
     for (int r = 1; r < sgNK->RowCount(); ++r) {
-        any = any || awaits(r);
+        holding += awaits(r) ? 1 : 0;
         exact += sgNK->Cells(col, r) == waiting ? 1 : 0;
     }
-    if (!any) {
+    if (holding == 0) {
         box(u"Нет доступных карточек для публикации"_s);
         return;
     }
-    pb1->setRange(0, exact);
+    pb1->setRange(0, m_profile.switches.signCountsHolding ? holding : exact);
     pb1->setValue(0);
     pb1->show();
-    mmErr->clear();
+    if (!m_profile.switches.signKeepsResults)
+        mmErr->clear();
     pErr->show();
     platform::pumpEvents();
     auto busy = std::make_unique<platform::ScopedHourglass>();

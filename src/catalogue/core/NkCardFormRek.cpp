@@ -35,6 +35,9 @@ void TNkCardForm::sbRekClick()
     pb1->setValue(1);
     pb1->show();
     pStatNK->hide();
+    // The added packaging levels belonged to the card in the editor, which the fetch replaces.
+    if (m_profile.switches.rekClearsPackaging)
+        sbClearUpakClick();
     auto busy = std::make_unique<platform::ScopedHourglass>();
 
     m_goodIdRows.clear();

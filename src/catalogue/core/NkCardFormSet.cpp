@@ -243,6 +243,7 @@ bool TNkCardForm::LoadTemplateXlsx()
     rules.dateColumns = sw.sheetDateColumns;
     rules.siteTemplate = sw.siteTemplate != "plain"_L1;
     rules.siteTemplateColumn = sw.siteTemplateColumn;
+    rules.sets = sw.setWorkbooks;
     NkWorkbooks::Opened opened;
     if (!NkWorkbooks::open(path, rules, opened)) {
         platform::prompt().showMessage(u"Не удалось прочитать xlsx-файл"_s);

@@ -789,6 +789,18 @@ struct Switches
     bool signOneLineEnd = true;
     // The one card's document errors are told one a line with CR LF, not LF alone.
     bool signErrorsCrLf = false;
+    // "Подписать все карточки": the bar counts every row holding the waiting status
+    // (not only those that say exactly so), and the results window keeps the lines of
+    // earlier runs.
+    bool signCountsHolding = false;
+    bool signKeepsResults = false;
+    // "РЕКВИЗИТЫ" empties the packaging levels' table first.
+    bool rekClearsPackaging = false;
+    // A double click on the GTIN box opens it again after a catalogue card shut it.
+    bool gtinBoxUnlocks = false;
+    // An opened workbook with the set table's titles becomes the set table; false: it
+    // is read as any card table.
+    bool setWorkbooks = true;
     // An accepted feed's id is also kept in "feed.ini".
     bool feedFile = true;
     // The name memo is open only while the own-name box is ticked (the name is composed
@@ -846,6 +858,12 @@ struct Fetch
     // GTIN rows (a 13- or 14-character code) take the card's name into column 2 and
     // the grid's titles of a GTIN list.
     bool gtinRows = false;
+    // The progress bar's portions count this many keys each, whatever the portion
+    // size (0: the portion size).
+    int progressPortion = 0;
+    // A refused portion is told by the answer's own error messages ("fetchErrorOf",
+    // "fetchNoCards" when it has none) rather than by the answer's text.
+    bool answerErrors = false;
 };
 
 struct Profile

@@ -447,6 +447,11 @@ void readSwitches(const json& v, Profile& p)
     optional(o, "signAllLineEnd", w.signAllLineEnd);
     optional(o, "signOneLineEnd", w.signOneLineEnd);
     optional(o, "signErrorsCrLf", w.signErrorsCrLf);
+    optional(o, "signCountsHolding", w.signCountsHolding);
+    optional(o, "signKeepsResults", w.signKeepsResults);
+    optional(o, "rekClearsPackaging", w.rekClearsPackaging);
+    optional(o, "gtinBoxUnlocks", w.gtinBoxUnlocks);
+    optional(o, "setWorkbooks", w.setWorkbooks);
     optional(o, "feedFile", w.feedFile);
     optional(o, "ownNameUnlocks", w.ownNameUnlocks);
     optional(o, "nameBeforeOneCard", w.nameBeforeOneCard);

@@ -131,7 +131,7 @@ bool open(const QString& path, const Rules& rules, Opened& out, QString* error)
         rules.overColumns > 0 && sheet.columnCount > rules.maxColumns ? rules.overColumns : rules.maxColumns;
     o.rows = rowsOf(sheet, cap);
     o.columns = std::min(std::max(cap, 0), sheet.columnCount);
-    if (isSetTable(o.rows)) {
+    if (rules.sets && isSetTable(o.rows)) {
         o.kind = Kind::Sets;
         dropEmptySetRows(o.rows);
     } else {

@@ -59,6 +59,9 @@ struct Rules
     QList<int> dateColumns{21, 23};
     bool siteTemplate = true;
     int siteTemplateColumn = 0;
+    // A set workbook is known by its titles; a form without the set table reads it as
+    // any card table.
+    bool sets = true;
 };
 
 // Reads and sorts out a workbook: its first sheet's rows cut to `maxColumns`, its kind

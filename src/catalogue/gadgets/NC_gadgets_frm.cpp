@@ -2,6 +2,7 @@
 
 #include "catalogue/gadgets/GadgetsProfile.h"
 #include "platform/Guarded.h"
+#include "platform/KeyFilter.h"
 #include "platform/Prompt.h"
 #include "platform/StringGrid.h"
 #include "platform/Widgets.h"
@@ -35,6 +36,27 @@ struct Required
     const char16_t* message;
 };
 
+// The box's list replaced by `items`, its text kept.
+void dropDownWith(QComboBox* box, const QStringList& items)
+{
+    const QString text = box->currentText();
+    const QSignalBlocker quiet(box);
+    box->clear();
+    box->addItems(items);
+    box->setCurrentIndex(int(items.indexOf(text)));
+    box->setEditText(text);
+}
+
+// The box keeps only its text, chosen; it no longer completes typed text from a list.
+void narrowToText(QComboBox* box)
+{
+    const QString text = box->currentText();
+    const QSignalBlocker quiet(box);
+    box->clear();
+    box->addItem(text);
+    box->setCurrentIndex(0);
+}
+
 } // namespace
 
 TNC_gadgets_frm::TNC_gadgets_frm(QWidget* parent) : TNkCardForm(GadgetsProfile::make(), parent)
@@ -44,7 +66,8 @@ TNC_gadgets_frm::TNC_gadgets_frm(QWidget* parent) : TNkCardForm(GadgetsProfile::
     cbArtikul->setCurrentIndex(0);
     edArtikul = platform::controls::edit(TabSheet1, "edArtikul");
     edArtikul->setMaxLength(50);
-    acOKPD = platform::controls::list(TabSheet1, "acOKPD", {}, true);
+    acOKPD = platform::make<NkDropDownBox>(TabSheet1, "acOKPD");
+    acOKPD->setEditable(true);
     edFNN = platform::controls::edit(TabSheet1, "edFNN");
     edFNN->setText(kAbsent);
     edRRPP = platform::controls::edit(TabSheet1, "edRRPP");
@@ -88,6 +111,19 @@ TNC_gadgets_frm::TNC_gadgets_frm(QWidget* parent) : TNkCardForm(GadgetsProfile::
             guarded([this](int) { cbKategoriyaSelect(); }));
     connect(ckbMy, &QCheckBox::toggled, this, guarded([this](bool) { ckbMyClick(); }));
     connect(sbSearchGTIN, &QPushButton::clicked, this, guarded([this] { sbSearchGTINClick(); }));
+    if (auto* tnved = qobject_cast<NkDropDownBox*>(edTNVED))
+        tnved->onDropDown = [this] { edTNVEDDropDown(); };
+    connect(edTNVED, &QComboBox::activated, this, guarded([this](int) { edTNVEDSelect(); }));
+    acOKPD->onDropDown = [this] { acOKPDDropDown(); };
+    connect(acOKPD, &QComboBox::activated, this, guarded([this](int) { acOKPDSelect(); }));
+    // Only a move to another control is a leave: the kinds' drop-down is not.
+    platform::onLeave(ACcbVid, guarded([this] { ACcbVidExit(); }), false);
+    connect(ACcbVid, &QComboBox::activated, this, guarded([this](int) { narrowToText(ACcbVid); }));
+    // The name is composed anew as the user leaves these boxes or types an own kind.
+    for (QWidget* left : {static_cast<QWidget*>(ACcbColor), static_cast<QWidget*>(ACcbCountry),
+                          static_cast<QWidget*>(edArtikul)})
+        platform::onLeave(left, guarded([this] { UpdateMemo(); }), false);
+    connect(ACcbVidMy, &QComboBox::editTextChanged, this, guarded([this](const QString&) { UpdateMemo(); }));
 
     onStep(Step::ComposeName, At::After, [this](StepRun&) { composeRest(); });
     onStep(Step::CheckCard, At::Before, [this](StepRun& run) { checkFirst(run); });
@@ -119,6 +155,9 @@ TNC_gadgets_frm::TNC_gadgets_frm(QWidget* parent) : TNkCardForm(GadgetsProfile::
             e->clear();
         acOKPD->clear();
         acOKPD->setEditText(QString());
+        // The colours' list goes with the card; the box drops the colours down again.
+        ACcbColor->clear();
+        ACcbColor->setEditText(QString());
         for (QComboBox* b : {cbArtikul, cbPzu, cbOZU})
             b->setCurrentIndex(-1);
     });
@@ -205,18 +244,49 @@ void TNC_gadgets_frm::FillVidByKategoriya(const QString& category)
         if (hint)
             box->setToolTip(items.value(0));
     };
-    fill(edTNVED, p.list(u"tnved "_s + category), true);
-    fill(acOKPD, p.list(u"okpd "_s + category), true);
+    m_tnvedSuggestions = p.list(u"tnved "_s + category);
+    m_okpdSuggestions = p.list(u"okpd "_s + category);
+    fill(edTNVED, m_tnvedSuggestions, true);
+    fill(acOKPD, m_okpdSuggestions, true);
     {
         const QSignalBlocker quiet(ACcbVid);
         ACcbVid->clear();
         ACcbVid->setEditText(unitList(u"ListVid"_s).value(0));
     }
     // Long entries show their beginning: the code.
-    for (QComboBox* box : {edTNVED, acOKPD, static_cast<QComboBox*>(ACcbVid)})
+    for (QComboBox* box : {edTNVED, static_cast<QComboBox*>(acOKPD), static_cast<QComboBox*>(ACcbVid)})
         if (box->lineEdit())
             box->lineEdit()->setCursorPosition(0);
     UpdateMemo();
+}
+
+void TNC_gadgets_frm::edTNVEDDropDown()
+{
+    dropDownWith(edTNVED, m_tnvedSuggestions);
+}
+
+void TNC_gadgets_frm::edTNVEDSelect()
+{
+    narrowToText(edTNVED);
+    edTNVED->setToolTip(edTNVED->currentText());
+    edTNVED->lineEdit()->setCursorPosition(0);
+}
+
+void TNC_gadgets_frm::acOKPDDropDown()
+{
+    dropDownWith(acOKPD, m_okpdSuggestions);
+}
+
+void TNC_gadgets_frm::acOKPDSelect()
+{
+    narrowToText(acOKPD);
+    acOKPD->lineEdit()->setCursorPosition(0);
+}
+
+void TNC_gadgets_frm::ACcbVidExit()
+{
+    narrowToText(ACcbVid);
+    ACcbVidSelect();
 }
 
 void TNC_gadgets_frm::ckbMyClick()

@@ -31,6 +31,15 @@ public:
     // Whether the category's cards carry processor, memory and screen.
     bool hasProperties(const QString& category) const;
     void ckbMyClick();
+    // The code and OKPD2 boxes drop down the category's whole list; a choice leaves
+    // the chosen entry alone in the box (and, for the code, in its hint). Choosing a
+    // code changes no other box and leaves the name as it is.
+    void edTNVEDDropDown();
+    void edTNVEDSelect();
+    void acOKPDDropDown();
+    void acOKPDSelect();
+    // Leaving the kind box takes its text as the chosen kind.
+    void ACcbVidExit();
     // Fills the editor from the public card of the EAN-13 in the GTIN box: the box
     // must hold exactly 13 characters; the editor is cleared before the lookup.
     void sbSearchGTINClick();
@@ -45,7 +54,7 @@ protected:
     // ---- the group's editors
     QComboBox* cbArtikul = nullptr;
     QLineEdit* edArtikul = nullptr;
-    QComboBox* acOKPD = nullptr;
+    NkDropDownBox* acOKPD = nullptr;
     QLineEdit* edFNN = nullptr;
     QLineEdit* edRRPP = nullptr;
     QFrame* pProperty = nullptr;
@@ -63,6 +72,8 @@ protected:
     friend class TestGadgetsForm;
 
 private:
+    // The category's code and OKPD2 entries, which the boxes drop down.
+    QStringList m_tnvedSuggestions, m_okpdSuggestions;
     bool setKind() const;
     void composeRest();
     void checkFirst(StepRun& run);

@@ -200,6 +200,27 @@ void TNC_toys_frm::writeOwnColumns(int row)
         sgNK->setCells(24, row, cbAutoRD->isChecked() ? u"ДА"_s : u"НЕТ"_s);
 }
 
+void TNC_toys_frm::sbCorrectClick()
+{
+    const int row = sgNK->Row();
+    // The set table's seven columns are not the editor's.
+    if (ModeNK == "NABOR"_L1 || row < 1 || row >= sgNK->RowCount())
+        return;
+    const QString country = ACcbCountry->currentText().trimmed();
+    const QString keptCountry = sgNK->Cells(16, row);
+    const QString keptReason = sgNK->Cells(18, row);
+    TNkCardForm::sbCorrectClick();
+    if (!country.isEmpty() && !country.contains(u'|')) {
+        platform::prompt().showMessage(
+            u"ВНИМАНИЕ! Страна в карточке не будет указана, так как ее нужно выбирать из списка."_s);
+        sgNK->setCells(16, row, keptCountry);
+    }
+    if (!cbNotMandat->isChecked())
+        sgNK->setCells(18, row, keptReason);
+    writeOwnColumns(row);
+    AutoSizeSgNK(0);
+}
+
 void TNC_toys_frm::loadOwnColumns(int row)
 {
     cbAutoRD->setChecked(sgNK->Cells(24, row).trimmed().compare(u"ДА"_s, Qt::CaseInsensitive) == 0);

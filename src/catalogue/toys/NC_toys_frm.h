@@ -36,6 +36,10 @@ public:
     void acOKPDSelect();
     void acbMaterialChange();
     void cbCharakterChange();
+    // The selected working-table row rewritten from the editors: the country only as
+    // chosen from the list, the refusal ground and documents only with the additional
+    // requisites ticked, the drive only for the codes that have one.
+    void sbCorrectClick() override;
 
 protected:
     // ---- the group's editors
