@@ -700,7 +700,7 @@ QString TNkCardForm::SaveModerationOne(int moderation)
     e.code = edTNVED->currentText();
     e.brand = ACcbBrand->currentText();
     e.name = mmNK->toPlainText();
-    e.category = KindToCategoryId(cbKategoriya->currentText());
+    e.category = KindToCategoryId(textOf(m_profile.feed.categoryEditor));
     for (int r = 1; r < sgNabor->RowCount(); ++r)
         if (!sgNabor->Cells(0, r).trimmed().isEmpty())
             e.members.append({sgNabor->Cells(0, r), sgNabor->Cells(1, r)});
