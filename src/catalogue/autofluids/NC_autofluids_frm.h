@@ -29,9 +29,6 @@ public:
     void cbTipTNVedSelect();
     void AcCbBoxDropDown();
     void acbFunctionDropDown();
-    // The card in the editor to moderation: a card of the catalogue (a good id in the
-    // editor) by its id, any other as a feed of its own; then the feed's status.
-    void sbModerationOneClick() override;
 
 protected:
     // A key typed into the TN VED box takes back the colour a failed check gave it.

@@ -737,9 +737,16 @@ void TNkCardForm::sbModerationOneClick()
 {
     if (m_profile.switches.nameBeforeOneCard)
         UpdateMemo();
-    if (!CheckKartNK())
+    m_moderationCheck = true;
+    const bool checked = CheckKartNK();
+    m_moderationCheck = false;
+    if (!checked)
         return;
-    box(SaveModerationOne(1));
+    const QString goodId = edGoodId->text().trimmed();
+    if (m_profile.switches.moderateKnownById && !goodId.isEmpty())
+        box(SaveModerationOneDraft(goodId));
+    else
+        box(SaveModerationOne(1));
     waitThenFeedStatus(m_profile.switches.statusWait(u"oneCard"_s, 3000));
 }
 

@@ -822,6 +822,16 @@ struct Switches
     // "Сохранить все в черновиках" checks the table and asks before it sends; false: it
     // sends the table as it stands.
     bool draftAllChecked = true;
+    // The editors filled from a catalogue card found by the GTIN box's code
+    // (sbSearchGTINClick): the lengths the box's text may have (else the text
+    // "searchGtinLength" is told), the kind of lookup (GetOneTovarGS1), and whether the
+    // editors are emptied first.
+    QList<int> searchGtinLengths{13};
+    int searchGtinKind = 2;
+    bool searchGtinClears = true;
+    // The one card's moderation sends a card read from the catalogue by its id, as the
+    // catalogue holds it; false: as the editors compose it.
+    bool moderateKnownById = false;
 };
 
 // The main window's attribute fetch ("Заполнить таблицу данными из ГС1"): the card
