@@ -133,6 +133,10 @@ class TestCardKit : public QObject, protected testsupport::PromptFixture
             form =
                 TNkCardForm::make(layered(kTestProfile + QStringList{QStringLiteral(TEST_DATA_DIR) +
                                                                      u"/catalogue/testgroup_feed.json"_s}));
+        else if (which == "feedSwitches"_L1)
+            form = TNkCardForm::make(
+                layered(kTestProfile + QStringList{QStringLiteral(TEST_DATA_DIR) +
+                                                   u"/catalogue/testgroup_feedswitches.json"_s}));
         else if (which == "bare"_L1)
             form = TNkCardForm::make(layered({kTestProfile.first()}));
         else if (which == "steps"_L1)
@@ -1523,6 +1527,142 @@ private slots:
             R"({"attr_id":206,"attr_value":"духи"}]}])",
         };
         QCOMPARE(catalogue.feeds(), expected);
+    }
+
+    // The feed's switches as a group's profile sets them: cells sent as they stand, a
+    // blank before "attr_value", a "" map key, a case-blind and an exact list, the
+    // categories of the unit kind even without an id, the closing line break.
+    void feedSwitchesShapeTheDocuments()
+    {
+        testsupport::FakeHttpService http;
+        testsupport::FakeCatalogue catalogue(http);
+        home->pointHostAt(u"NationalCatalog"_s, http);
+        auto form = makeForm(u"feedSwitches"_s);
+        form->FormShow();
+        platform::StringGrid& g = *form->sgNK;
+        g.setColCount(30);
+        g.setRowCount(3);
+        const auto row = [&](int r, const QMap<int, QString>& cells) {
+            for (auto it = cells.cbegin(); it != cells.cend(); ++it)
+                g.setCells(it.key(), r, it.value());
+        };
+        row(1, {{1, u"Духи "_s},
+                {2, u"Бренд "_s},
+                {3, u" Вид "_s},
+                {4, u"кег"_s},
+                {5, u"  "_s},
+                {6, u"12"_s},
+                {7, u"ДС-1"_s},
+                {8, u"01.02.2024"_s},
+                {9, u"ДА"_s},
+                {11, u"3303001000 "_s},
+                {14, u" 4600000000017"_s},
+                {15, u"Товар"_s}});
+        row(2, {{1, u"Набор"_s},
+                {2, u"Б"_s},
+                {4, u"БУТЫЛКА"_s},
+                {5, u"298"_s},
+                {9, u"да"_s},
+                {11, u"3303009000"_s},
+                {14, u"4600000000024"_s},
+                {15, u"Набор"_s},
+                {17, u"Духи"_s}});
+        QVERIFY(form->SaveModerationAll(0).contains(u"feed_id"_s));
+
+        form->cbTovarGtin->setCurrentIndex(form->cbTovarGtin->findText(u"Единица товара"_s));
+        form->acGtinBox->setEditText(u"4600000000048"_s);
+        form->edTNVED->setEditText(u"3303001000: Духи"_s);
+        form->ACcbBrand->setEditText(u"Бренд"_s);
+        form->ACcbColor->setEditText(QString());
+        form->ckbMy->setChecked(true);
+        form->mmNK->setPlainText(u" Духи "_s);
+        QVERIFY(form->SaveModerationOne(0).contains(u"feed_id"_s));
+        form->ACcbColor->setEditText(u"Вода туалетная"_s);
+        form->ckbMy->setChecked(false);
+        form->mmNK->setPlainText(u" Духи "_s);
+        form->edKodProd->setText(u"1,5"_s);
+        QVERIFY(form->SaveModerationOne(1).contains(u"feed_id"_s));
+
+        const QList<QByteArray> expected{
+            R"([{"gtin":" 4600000000017","moderation":0,"tnved":"3303001000 ","brand":"Бренд ",)"
+            R"("categories":[],"good_name":"Духи ","good_attrs":[{"attr_id":301, "attr_value":" Вид "},)"
+            R"({"attr_id":302,"attr_value":"кег"},{"attr_id":303,"attr_value":"НЕТ МАРКИ"},)"
+            R"({"attr_id":304,"attr_value":12},{"attr_id":305,"attr_value":"ДС-1:::2024-02-01"},)"
+            R"({"attr_id":306,"attr_value":"ДА"}]},)"
+            R"({"is_set":1,"gtin":"4600000000024","moderation":0,"tnved":"3303009000","brand":"Б",)"
+            R"("good_name":"Набор","good_attrs":[{"attr_id":301, "attr_value":""},)"
+            R"({"attr_id":303,"attr_value":"298"}]}])"
+            "\r\n",
+            R"([{"gtin":"4600000000048","moderation":0,"tnved":"3303001000","brand":"Бренд",)"
+            R"("categories":[],"good_name":" Духи ","good_attrs":[{"attr_id":401,"attr_value":"ДА"},)"
+            R"({"attr_id":402, "attr_value":" Духи "}]}])",
+            R"([{"gtin":"4600000000048","moderation":1,"tnved":"3303001000","brand":"Бренд",)"
+            R"("categories":[1002],"good_name":" Духи ","good_attrs":[{"attr_id":401,"attr_value":"НЕТ"},)"
+            R"({"attr_id":402, "attr_value":" Духи "},{"attr_id":403,"attr_value":1.5}]}])",
+        };
+        QCOMPARE(catalogue.feeds(), expected);
+    }
+
+    // A value its form refuses, or a permit whose date does not convert, stops the whole
+    // document where the profile says so; a set sends only its counted members.
+    void feedRefusalsSendNothing_data()
+    {
+        QTest::addColumn<int>("col");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("refusal");
+        QTest::newRow("not a number") << 6 << u"12,5x"_s << u"Не число: 12,5x"_s;
+        QTest::newRow("no such date") << 8 << u"31.02.2024"_s << u"'31.02.2024' - недопустимая дата"_s;
+        QTest::newRow("no date") << 8 << QString() << u"'' - недопустимая дата"_s;
+    }
+    void feedRefusalsSendNothing()
+    {
+        QFETCH(int, col);
+        QFETCH(QString, text);
+        QFETCH(QString, refusal);
+        testsupport::FakeHttpService http;
+        testsupport::FakeCatalogue catalogue(http);
+        home->pointHostAt(u"NationalCatalog"_s, http);
+        auto form = makeForm(u"feedSwitches"_s);
+        form->FormShow();
+        platform::StringGrid& g = *form->sgNK;
+        g.setColCount(30);
+        g.setRowCount(2);
+        for (const auto& [c, t] : QList<QPair<int, QString>>{{1, u"Духи"_s},
+                                                             {7, u"ДС-1"_s},
+                                                             {8, u"01.02.2024"_s},
+                                                             {11, u"3303001000"_s},
+                                                             {14, u"4600000000017"_s},
+                                                             {15, u"Товар"_s}})
+            g.setCells(c, 1, t);
+        g.setCells(col, 1, text);
+        QCOMPARE(form->SaveModerationAll(0), refusal);
+
+        form->cbTovarGtin->setCurrentIndex(form->cbTovarGtin->findText(u"Единица товара"_s));
+        form->acGtinBox->setEditText(u"4600000000048"_s);
+        form->edTNVED->setEditText(u"3303001000: Духи"_s);
+        form->ACcbBrand->setEditText(u"Бренд"_s);
+        form->mmNK->setPlainText(u"Духи"_s);
+        form->edKodProd->setText(u"много"_s);
+        QCOMPARE(form->SaveModerationOne(0), u"Не число: много"_s);
+
+        form->cbTovarGtin->setCurrentIndex(form->cbTovarGtin->findText(u"Набор"_s));
+        form->acGtinBox->setEditText(u"4600000000048"_s);
+        form->mmNK->setPlainText(u"Набор"_s);
+        platform::StringGrid& members = *form->sgNabor;
+        members.setRowCount(4);
+        members.setRows(1, {u"4600000000017"_s, u"0"_s});
+        members.setRows(2, {u"4600000000024"_s, u" "_s});
+        members.setRows(3, {u"4600000000031"_s, u"0"_s});
+        QCOMPARE(form->SaveModerationOne(0), u"В наборе нет ни одного товара с количеством больше нуля"_s);
+        QVERIFY(catalogue.feeds().isEmpty());
+        members.setRows(3, {u"4600000000031"_s, u"2"_s});
+        QVERIFY(form->SaveModerationOne(0).contains(u"feed_id"_s));
+        QCOMPARE(
+            catalogue.feeds(),
+            QList<QByteArray>{
+                R"([{"is_set":1,"gtin":"4600000000048","moderation":0,"tnved":"3303001000","brand":"Бренд",)"
+                R"("good_name":"Набор","set_gtins":[{"quantity":2,"gtin":"4600000000031"}],)"
+                R"("good_attrs":[{"attr_id":23768,"attr_value":1}]}])"});
     }
 
     void conditionOfAnUnknownKindIsRefused()

@@ -413,14 +413,3 @@ void TNC_autofluids_frm::acbFunctionDropDown()
 {
     setItems(acbFunction, m_functions, acbFunction->currentText());
 }
-
-void TNC_autofluids_frm::sbModerationOneClick()
-{
-    UpdateMemo();
-    if (!CheckKartNK())
-        return;
-    // A card of the catalogue goes to moderation by its id, keeping the feed it opens.
-    const QString goodId = edGoodId->text().trimmed();
-    platform::prompt().showMessage(goodId.isEmpty() ? SaveModerationOne(1) : SaveModerationOneDraft(goodId));
-    waitThenFeedStatus(profile().switches.statusWait(u"oneCard"_s, 5000));
-}

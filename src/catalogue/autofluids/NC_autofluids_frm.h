@@ -29,9 +29,6 @@ public:
     void cbTipTNVedSelect();
     void AcCbBoxDropDown();
     void acbFunctionDropDown();
-    // The card in the editor to moderation: a card of the catalogue (a good id in the
-    // editor) by its id, any other as a feed of its own; then the feed's status.
-    void sbModerationOneClick() override;
     // The selected working-table row rewritten from the editors: the grade, OKPD2 and
     // excise code always; the country and documents with the optional requisites
     // ticked, each only where its editor gives a value.

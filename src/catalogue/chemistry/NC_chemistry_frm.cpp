@@ -333,17 +333,6 @@ void TNC_chemistry_frm::cbCharakterChange()
     pSrokSlug->setVisible(cbCharakter->currentText() == kServiceLife);
 }
 
-void TNC_chemistry_frm::sbSearchGTINClick()
-{
-    const QString gtin = acGtinBox->currentText();
-    if (gtin.size() != 13 && gtin.size() != 14) {
-        platform::prompt().showMessage(u"Введите ГТИН или EAN-13 для заполнения реквизитов"_s);
-        acGtinBox->setFocus();
-        return;
-    }
-    GetOneTovarGS1(gtin.trimmed(), 2);
-}
-
 bool TNC_chemistry_frm::eventFilter(QObject* watched, QEvent* event)
 {
     if (mmSostav && watched == mmSostav->viewport() && event->type() == QEvent::MouseButtonRelease)

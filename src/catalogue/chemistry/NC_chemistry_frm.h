@@ -35,8 +35,6 @@ public:
     void FillVidByKategoriya(const QString& category);
     void cbKategoriyaSelect();
     void cbCharakterChange();
-    // Another producer's card of the GTIN box's GTIN into the editors.
-    void sbSearchGTINClick();
     // A click into the composition opens it to 50 pixels with a scroll bar; leaving it
     // closes it to one line again.
     void mmSostavMouseUp();

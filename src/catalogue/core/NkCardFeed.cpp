@@ -45,6 +45,70 @@ ojson inOrder(const ojson& object, const QStringList& order)
     return out;
 }
 
+// The member that marks an attribute to be written spaced; no catalogue key begins
+// with a blank, and the writer drops it.
+constexpr const char* kSpaced = " spaced";
+
+std::string dumped(const ojson& value)
+{
+    return value.dump(-1, ' ', false, ojson::error_handler_t::replace);
+}
+
+// An attribute as the writer gives it, or, marked spaced, with one blank before
+// "attr_value" (a string value's quotes are escaped, so the first such key is the member).
+std::string attributeText(const ojson& a)
+{
+    if (!a.is_object() || !a.contains(kSpaced))
+        return dumped(a);
+    ojson plain = a;
+    plain.erase(kSpaced);
+    std::string text = dumped(plain);
+    if (const auto at = text.find(",\"attr_value\":"); at != std::string::npos)
+        text.insert(at + 1, 1, ' ');
+    return text;
+}
+
+// The document's text: the JSON writer's, the cards' attributes one by one so that
+// those marked spaced keep their blank.
+QString written(const ojson& doc)
+{
+    bool spaced = false;
+    for (const ojson& card : doc)
+        if (const auto it = card.find("good_attrs"); card.is_object() && it != card.end() && it->is_array())
+            for (const ojson& a : *it)
+                spaced = spaced || (a.is_object() && a.contains(kSpaced));
+    if (!spaced)
+        return dump(doc);
+    std::string out = "[";
+    for (const ojson& card : doc) {
+        if (out.size() > 1)
+            out += ',';
+        if (!card.is_object()) {
+            out += dumped(card);
+            continue;
+        }
+        out += '{';
+        for (auto it = card.begin(); it != card.end(); ++it) {
+            if (it != card.begin())
+                out += ',';
+            out += dumped(ojson(it.key())) + ':';
+            if (it.key() != "good_attrs" || !it->is_array()) {
+                out += dumped(*it);
+                continue;
+            }
+            out += '[';
+            for (auto a = it->begin(); a != it->end(); ++a) {
+                if (a != it->begin())
+                    out += ',';
+                out += attributeText(*a);
+            }
+            out += ']';
+        }
+        out += '}';
+    }
+    return QString::fromStdString(out + "]");
+}
+
 // A document's cards, attributes and set members in the group's member order.
 QString arranged(const NkProfile::Feed& f, const QString& kind, ojson doc)
 {
@@ -57,7 +121,7 @@ QString arranged(const NkProfile::Feed& f, const QString& kind, ojson doc)
                 for (ojson& item : *it)
                     item = inOrder(item, list == std::string_view("good_attrs") ? attr : member);
     }
-    return dump(doc);
+    return written(doc);
 }
 
 // A text of digits only (and at least one) as a number; nullopt otherwise. The
@@ -96,6 +160,15 @@ ojson attribute(int id, const ojson& value, const QString* type)
     a["attr_value"] = value;
     if (type)
         a["attr_value_type"] = s(*type);
+    return a;
+}
+
+// A profile attribute with its value, marked when it is written spaced.
+ojson attribute(const NkProfile::FeedAttr& p, const ojson& value, const QString* type)
+{
+    ojson a = attribute(p.id, value, type);
+    if (p.spaced)
+        a[kSpaced] = true;
     return a;
 }
 
@@ -153,8 +226,10 @@ bool holds(const NkProfile::FeedCondition& c, const Looked& l)
     }
     if (c.kind == "word"_L1)
         return any([&](const QString& v) { return !v.isEmpty() && text.contains(v, Qt::CaseInsensitive); });
-    if (c.kind == "noneOf"_L1)
-        return !c.values.contains(text);
+    if (c.kind == "noneOf"_L1 || c.kind == "oneOf"_L1) {
+        const bool listed = c.values.contains(text, c.anyCase ? Qt::CaseInsensitive : Qt::CaseSensitive);
+        return listed == (c.kind == "oneOf"_L1);
+    }
     if (c.kind == "noPrefix"_L1)
         return !any([&](const QString& v) { return !v.isEmpty() && text.startsWith(v); });
     if (c.kind == "length"_L1)
@@ -291,6 +366,7 @@ Built tableFeed(const NkProfile::Profile& profile, platform::StringGrid& grid, i
     ojson doc = ojson::array();
     for (int row = 1; row < grid.RowCount(); ++row) {
         const auto cell = [&](int col) { return col < 0 ? QString() : grid.Cells(col, row); };
+        const auto head = [&](int col) { return f.headAsShown ? cell(col) : cell(col).trimmed(); };
         bool isGroup = false;
         const int groupNumber = cell(f.colGroup).trimmed().toInt(&isGroup);
         if (!f.wholeCode && (!isGroup || groupNumber == 0))
@@ -318,20 +394,25 @@ Built tableFeed(const NkProfile::Profile& profile, platform::StringGrid& grid, i
             else if (!unit)
                 card["is_tech_gtin"] = 1;
             if (unit || kind == u"Набор"_s || kind == u"Комплект"_s)
-                card["gtin"] = s(cell(f.colGtin).trimmed());
+                card["gtin"] = s(head(f.colGtin));
             card["moderation"] = moderation;
-            card["tnved"] = s(tableCode(f, group, cell(f.colCode)));
-            card["brand"] = s(cell(f.colBrand).trimmed());
+            card["tnved"] = s(f.wholeCode && f.headAsShown ? headCode(f, cell(f.colCode))
+                                                           : tableCode(f, group, cell(f.colCode)));
+            card["brand"] = s(head(f.colBrand));
             const QString category = cell(f.colCategory).trimmed();
             const auto id = number(NkCardKit::KindToCategoryId(profile, category));
-            if (!category.isEmpty() && !f.uncategorisedKinds.contains(kind) && (id || !f.categoryNeedsId)) {
+            const bool categorised = f.categoriesFor.isEmpty()
+                                         ? !category.isEmpty() && !f.uncategorisedKinds.contains(kind) &&
+                                               (id || !f.categoryNeedsId)
+                                         : f.categoriesFor.contains(kind);
+            if (categorised) {
                 ojson ids = ojson::array();
                 if (id)
                     ids.push_back(*id);
                 card["categories"] = ids;
             }
         }
-        card["good_name"] = s(cell(f.colName).trimmed());
+        card["good_name"] = s(head(f.colName));
         const QString variant = variantOf(f, group);
         Looked looked;
         looked.cell = cell;
@@ -343,7 +424,7 @@ Built tableFeed(const NkProfile::Profile& profile, platform::StringGrid& grid, i
         for (const NkProfile::FeedAttr& a : f.table) {
             if (!applies(a, variant) || !allHold(a, looked))
                 continue;
-            const QString value = cell(a.col).trimmed();
+            const QString value = a.take == "asShown"_L1 ? cell(a.col) : cell(a.col).trimmed();
             if (a.when == "notBlank"_L1 && value.isEmpty())
                 continue;
             if (a.when == "notListed"_L1 && cell(f.colKindOfCard).trimmed() != f.notListed)
@@ -353,7 +434,9 @@ Built tableFeed(const NkProfile::Profile& profile, platform::StringGrid& grid, i
             if (a.dateCol >= 0) {
                 const QString permit = permitValue(value, cell(a.dateCol));
                 if (!permit.isEmpty())
-                    attrs.push_back(attribute(a.id, permit, nullptr));
+                    attrs.push_back(attribute(a, ojson(s(permit)), nullptr));
+                else if (!a.refuse.isEmpty() && !value.trimmed().isEmpty())
+                    return {{}, a.refuse.arg(cell(a.dateCol))};
                 continue;
             }
             QString type = a.typeText;
@@ -366,12 +449,14 @@ Built tableFeed(const NkProfile::Profile& profile, platform::StringGrid& grid, i
             }
             const bool typed = a.typeCol >= 0 || !a.typeText.isEmpty();
             if (const auto v = formed(profile, a, value))
-                attrs.push_back(attribute(a.id, *v, typed ? &type : nullptr));
+                attrs.push_back(attribute(a, *v, typed ? &type : nullptr));
+            else if (!a.refuse.isEmpty() && !value.trimmed().isEmpty())
+                return {{}, a.refuse.arg(value.trimmed())};
         }
         card["good_attrs"] = attrs;
         doc.push_back(card);
     }
-    return {arranged(f, u"table"_s, std::move(doc)), {}};
+    return {arranged(f, u"table"_s, std::move(doc)) + f.tableEnd, {}};
 }
 
 Built setFeed(const NkProfile::Profile& profile, const platform::StringGrid& grid, int moderation)
@@ -465,19 +550,30 @@ Built cardFeed(const NkProfile::Profile& profile, const Editors& e, int moderati
             code = e.code.left(10);
         card["tnved"] = s(code);
         card["brand"] = s(e.brand);
-        if (!set)
-            if (const auto id = number(e.category))
-                card["categories"] = ojson::array({*id});
+        const auto id = number(e.category);
+        if (!f.categoriesFor.isEmpty() ? f.categoriesFor.contains(type) : !set && id)
+            card["categories"] = id ? ojson::array({*id}) : ojson::array();
     }
     card["good_name"] = s(e.name);
     ojson attrs = ojson::array();
     if (set) {
         // A group whose sets may list no members describes them by their composition.
         const bool described = setFeed.value(u"empty"_s) == u"composition"_s;
+        QList<bool> counted(e.members.size(), true);
+        if (f.countedMembers) {
+            for (int i = 0; i < e.members.size(); ++i) {
+                const QString quantity = e.members.at(i).second.trimmed();
+                counted[i] = !quantity.isEmpty() && quantity != u"0"_s;
+            }
+            if (!counted.contains(true))
+                return {{}, u"В наборе нет ни одного товара с количеством больше нуля"_s};
+        }
         if (e.members.isEmpty() && !described)
             return {{}, u"В наборе нет ни одного товара. Добавьте товары набора"_s};
         ojson members = ojson::array();
         for (int i = 0; i < e.members.size(); ++i) {
+            if (!counted.at(i))
+                continue;
             const auto quantity = number(e.members.at(i).second.trimmed());
             if (!quantity)
                 return {{},
@@ -512,7 +608,7 @@ Built cardFeed(const NkProfile::Profile& profile, const Editors& e, int moderati
     looked.editor = e.text;
     looked.ticked = e.ticked;
     looked.kind = type;
-    looked.category = e.text(u"cbKategoriya"_s).trimmed();
+    looked.category = e.text(f.categoryEditor).trimmed();
     bool noPermit = false;
     for (const NkProfile::FeedAttr& a : f.card) {
         if (!applies(a, variant) || !allHold(a, looked))
@@ -525,6 +621,8 @@ Built cardFeed(const NkProfile::Profile& profile, const Editors& e, int moderati
             value = shown.left(a.take.mid(5).toInt());
         else if (a.take == "alpha2"_L1)
             value = NkCardKit::CountryCode(shown.trimmed());
+        else if (a.take == "yesNo"_L1)
+            value = e.ticked && e.ticked(a.editor) ? u"ДА"_s : u"НЕТ"_s;
         if (a.when == "notBlank"_L1 && value.trimmed().isEmpty())
             continue;
         if (a.when == "notListed"_L1 && e.text(profile.check.kindControl).trimmed() != f.notListed)
@@ -545,7 +643,9 @@ Built cardFeed(const NkProfile::Profile& profile, const Editors& e, int moderati
             typeText = e.text(a.typeEditor);
         const bool typed = !a.typeEditor.isEmpty() || !a.typeText.isEmpty();
         if (const auto v = formed(profile, a, value))
-            attrs.push_back(attribute(a.id, *v, typed ? &typeText : nullptr));
+            attrs.push_back(attribute(a, *v, typed ? &typeText : nullptr));
+        else if (!a.refuse.isEmpty() && !value.trimmed().isEmpty())
+            return {{}, a.refuse.arg(value.trimmed())};
     }
     card["good_attrs"] = attrs;
     return {arranged(f, u"card"_s, ojson::array({card})), {}};

@@ -898,7 +898,7 @@ bool TNkCardForm::NewTechKart(const QString& gtin)
     acGtinBox->setEditText(QString());
     acGtinBox->setEnabled(false);
     edGoodId->clear();
-    gbKart->setTitle(u"Техническая карточка (новая)"_s);
+    gbKart->setTitle(m_profile.text(u"analogTitle"_s));
     m_keepStartedCard = true;
     return true;
 }

@@ -190,6 +190,9 @@ public:
     // A new GTIN for the card in the editors; a group that answers a refusal its own way says so.
     virtual void sbGenerateGTINClick();
     void sbMyGtinClick();
+    // The editors filled from the catalogue card of the GTIN box's code, when the code
+    // has one of the group's lengths.
+    void sbSearchGTINClick();
 
     // ---- checking and sending the tables and the one card
     // The working table's check before it is sent; a group with rules of its own says them.
@@ -300,6 +303,9 @@ public:
     QStringList& unitList(const QString& name) { return unitLists[name]; }
 
 protected:
+    // The card check runs for the one card's moderation (a group words its questions so).
+    bool checkingForModeration() const { return m_moderationCheck; }
+
     // The kit's own parts that reach its controls, and the kit's tests, which drive
     // the controls as the user would.
     friend class TNkTnVedPicker;
@@ -647,6 +653,7 @@ private:
     NkWorkbooks::Opened m_opened;     // the workbook last read, until its table is laid out
     // A technical card was just started (NewTechKart) and the form is about to be shown.
     bool m_keepStartedCard = false;
+    bool m_moderationCheck = false;
     // The form as the packaging dialog's opener (a group with the packaging table).
     std::unique_ptr<UpakUnit::PackagingTable> m_packTable;
 };

@@ -535,6 +535,21 @@ void TNkCardForm::sbGenerateGTINClick()
     writeTechGtin(false);
 }
 
+void TNkCardForm::sbSearchGTINClick()
+{
+    const NkProfile::Switches& w = m_profile.switches;
+    const QString text = acGtinBox->currentText();
+    if (!w.searchGtinLengths.contains(int(text.size()))) {
+        platform::prompt().showMessage(m_profile.text(u"searchGtinLength"_s));
+        acGtinBox->setFocus();
+        return;
+    }
+    const QString gtin = text.trimmed();
+    if (w.searchGtinClears)
+        ClearKartNK();
+    GetOneTovarGS1(gtin, w.searchGtinKind);
+}
+
 void TNkCardForm::sbMyGtinClick()
 {
     edGoodId->clear();

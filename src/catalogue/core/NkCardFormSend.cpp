@@ -705,7 +705,7 @@ QString TNkCardForm::SaveModerationOne(int moderation)
     e.code = edTNVED->currentText();
     e.brand = ACcbBrand->currentText();
     e.name = mmNK->toPlainText();
-    e.category = KindToCategoryId(cbKategoriya->currentText());
+    e.category = KindToCategoryId(textOf(m_profile.feed.categoryEditor));
     for (int r = 1; r < sgNabor->RowCount(); ++r)
         if (!sgNabor->Cells(0, r).trimmed().isEmpty())
             e.members.append({sgNabor->Cells(0, r), sgNabor->Cells(1, r)});
@@ -742,9 +742,16 @@ void TNkCardForm::sbModerationOneClick()
 {
     if (m_profile.switches.nameBeforeOneCard)
         UpdateMemo();
-    if (!CheckKartNK())
+    m_moderationCheck = true;
+    const bool checked = CheckKartNK();
+    m_moderationCheck = false;
+    if (!checked)
         return;
-    box(SaveModerationOne(1));
+    const QString goodId = edGoodId->text().trimmed();
+    if (m_profile.switches.moderateKnownById && !goodId.isEmpty())
+        box(SaveModerationOneDraft(goodId));
+    else
+        box(SaveModerationOne(1));
     waitThenFeedStatus(m_profile.switches.statusWait(u"oneCard"_s, 3000));
 }
 

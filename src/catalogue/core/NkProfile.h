@@ -274,13 +274,16 @@ struct FeedCondition
     // of `values`), "cardKind" (the card kind is one of `values`), "category" (the
     // category's name is one of `values`), "allFilled" (every column of `cols` and
     // editor of `editors` is filled), "word" (the source holds one of `values`, letter
-    // case ignored), "ticked" (the editors' switch `editor` is ticked; never in the table)
+    // case ignored), "ticked" (the editors' switch `editor` is ticked; never in the table),
+    // "oneOf" (it is one of `values`)
     QString kind;
     int col = -1;
     QString editor;
     QList<int> cols;
     QStringList editors;
     QStringList values;
+    // "oneOf" and "noneOf" compare without regard to letter case.
+    bool anyCase = false;
 };
 
 // One attribute of a card in the feed, from a working-table cell or an editor.
@@ -290,7 +293,9 @@ struct FeedAttr
     int col = -1;   // the value's column (working table)
     QString editor; // the value's control (the editors)
     // "trim" (the text trimmed), "asShown", "first10" (the first ten characters),
-    // "alpha2" (the two letters before the "|" of a country entry)
+    // "alpha2" (the two letters before the "|" of a country entry), "yesNo" ("ДА" while
+    // the switch `editor` is ticked, else "НЕТ"); the working table's cells are taken
+    // trimmed or "asShown"
     QString take = QStringLiteral("trim");
     int typeCol = -1;           // "attr_value_type" from a column
     QString typeEditor;         // ... or a control's text
@@ -314,6 +319,13 @@ struct FeedAttr
     QString form;
     QString constant;
     QString map;
+    // Written with a blank between the comma after "attr_id" and "attr_value": the
+    // catalogue reads some attributes only so.
+    bool spaced = false;
+    // A value that its form refuses (or a permit whose date does not convert) refuses
+    // the whole document with this text, "%1" the text that did not convert; empty:
+    // the attribute is left out.
+    QString refuse;
 };
 
 // The feed documents of a group: where the card head comes from and the attribute
@@ -353,6 +365,19 @@ struct Feed
     bool categoryNeedsId = false;
     // The table's card kinds that never carry "categories".
     QStringList uncategorisedKinds;
+    // The card kinds (the kit's words) that always carry "categories", in the table and
+    // in the one card: an empty array for a blank category or one without an id; the
+    // other kinds never do. Empty: the rules above.
+    QStringList categoriesFor;
+    // The editor of the one card's category name.
+    QString categoryEditor = QStringLiteral("cbKategoriya");
+    // The table's head (GTIN, code, brand, name) goes as the cells hold it; false: trimmed.
+    bool headAsShown = false;
+    // Written after the table's document (a line break the catalogue expects).
+    QString tableEnd;
+    // A set's members without a quantity or with the quantity "0" are left out of the
+    // one card; a set left without members is refused.
+    bool countedMembers = false;
 };
 
 // One attribute of a catalogue card put into the editors.
@@ -814,6 +839,16 @@ struct Switches
     // "Сохранить все в черновиках" checks the table and asks before it sends; false: it
     // sends the table as it stands.
     bool draftAllChecked = true;
+    // The editors filled from a catalogue card found by the GTIN box's code
+    // (sbSearchGTINClick): the lengths the box's text may have (else the text
+    // "searchGtinLength" is told), the kind of lookup (GetOneTovarGS1), and whether the
+    // editors are emptied first.
+    QList<int> searchGtinLengths{13};
+    int searchGtinKind = 2;
+    bool searchGtinClears = true;
+    // The one card's moderation sends a card read from the catalogue by its id, as the
+    // catalogue holds it; false: as the editors compose it.
+    bool moderateKnownById = false;
 };
 
 // The main window's attribute fetch ("Заполнить таблицу данными из ГС1"): the card

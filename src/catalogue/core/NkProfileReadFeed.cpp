@@ -18,9 +18,9 @@ FeedCondition condition(const json& v)
     // (it is blank), "anyFilled" (a column of `cols` or an editor of `editors` is filled),
     // "noPrefix" (it begins with none of `values`: a code box that shows its text too),
     // "length" (its trimmed text is as long as one of `values`).
-    static const QStringList kinds{
-        u"present"_s, u"prefix"_s,   u"cardKind"_s, u"category"_s,  u"allFilled"_s, u"word"_s,  u"noneOf"_s,
-        u"ticked"_s,  u"unticked"_s, u"blank"_s,    u"anyFilled"_s, u"noPrefix"_s,  u"length"_s};
+    static const QStringList kinds{u"present"_s, u"prefix"_s,    u"cardKind"_s, u"category"_s, u"allFilled"_s,
+                                   u"word"_s,    u"noneOf"_s,    u"oneOf"_s,    u"ticked"_s,   u"unticked"_s,
+                                   u"blank"_s,   u"anyFilled"_s, u"noPrefix"_s, u"length"_s};
     if (!kinds.contains(c.kind))
         refuse(u"if: неизвестное условие"_s);
     if (has(o, "col"))
@@ -34,6 +34,8 @@ FeedCondition condition(const json& v)
         c.editors = texts(o["editors"], "editors");
     if (has(o, "values"))
         c.values = texts(o["values"], "values");
+    if (has(o, "anyCase"))
+        c.anyCase = boolean(o["anyCase"], "anyCase");
     return c;
 }
 
@@ -119,6 +121,9 @@ void readFeed(const json& v, Profile& p)
             optional(a, "form", x.form);
             optional(a, "constant", x.constant);
             optional(a, "map", x.map);
+            if (has(a, "spaced"))
+                x.spaced = boolean(a["spaced"], "spaced");
+            optional(a, "refuse", x.refuse);
             // Besides the forms the profile header tells: "mapOrSame" (the map's entry;
             // none: the text as taken).
             static const QStringList forms{QString(),      u"constant"_s, u"map"_s,
@@ -154,6 +159,14 @@ void readFeed(const json& v, Profile& p)
         f.categoryNeedsId = boolean(o["categoryNeedsId"], "categoryNeedsId");
     if (has(o, "uncategorisedKinds"))
         f.uncategorisedKinds = texts(o["uncategorisedKinds"], "uncategorisedKinds");
+    if (has(o, "categoriesFor"))
+        f.categoriesFor = texts(o["categoriesFor"], "categoriesFor");
+    optional(o, "categoryEditor", f.categoryEditor);
+    if (has(o, "headAsShown"))
+        f.headAsShown = boolean(o["headAsShown"], "headAsShown");
+    optional(o, "tableEnd", f.tableEnd);
+    if (has(o, "countedMembers"))
+        f.countedMembers = boolean(o["countedMembers"], "countedMembers");
     p.feed = f;
 }
 

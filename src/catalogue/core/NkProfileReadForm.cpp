@@ -457,6 +457,14 @@ void readSwitches(const json& v, Profile& p)
     optional(o, "nameBeforeOneCard", w.nameBeforeOneCard);
     optional(o, "moderationKeepsFeed", w.moderationKeepsFeed);
     optional(o, "draftAllChecked", w.draftAllChecked);
+    if (has(o, "searchGtinLengths")) {
+        w.searchGtinLengths.clear();
+        for (const json& item : array(o["searchGtinLengths"], "searchGtinLengths"))
+            w.searchGtinLengths << integer(item, "searchGtinLengths", 1, 100);
+    }
+    optional(o, "searchGtinKind", w.searchGtinKind, 0, 2);
+    optional(o, "searchGtinClears", w.searchGtinClears);
+    optional(o, "moderateKnownById", w.moderateKnownById);
     if (w.signedWords != "published"_L1 && w.signedWords != "signed"_L1)
         refuse(u"signedWords: неизвестный способ"_s);
 }

@@ -294,18 +294,6 @@ void TNC_gadgets_frm::ckbMyClick()
     mmNK->setEnabled(ckbMy->isChecked());
 }
 
-void TNC_gadgets_frm::sbSearchGTINClick()
-{
-    if (acGtinBox->currentText().size() != 13) {
-        platform::prompt().showMessage(u"Введите EAN-13 для заполнения реквизитов"_s);
-        acGtinBox->setFocus();
-        return;
-    }
-    const QString gtin = acGtinBox->currentText().trimmed();
-    ClearKartNK();
-    GetOneTovarGS1(gtin, 2);
-}
-
 void TNC_gadgets_frm::sbCorrectClick()
 {
     const int row = sgNK->Row();

@@ -40,9 +40,6 @@ public:
     void acOKPDSelect();
     // Leaving the kind box takes its text as the chosen kind.
     void ACcbVidExit();
-    // Fills the editor from the public card of the EAN-13 in the GTIN box: the box
-    // must hold exactly 13 characters; the editor is cleared before the lookup.
-    void sbSearchGTINClick();
     // The selected row rewritten from the editors: the country and columns 22 to 31
     // only with the additional requisites ticked (else emptied), the processor, memory
     // and screen only for the categories that have them (else emptied).

@@ -101,17 +101,6 @@ void TNC_lp4v_frm::cbKategoriyaChange()
     UpdateMemo();
 }
 
-void TNC_lp4v_frm::sbSearchGTINClick()
-{
-    const QString text = acGtinBox->currentText();
-    if (text.size() != 13 && text.size() != 14) {
-        platform::prompt().showMessage(u"Введите ГТИН или EAN-13 для заполнения реквизитов"_s);
-        acGtinBox->setFocus();
-        return;
-    }
-    GetOneTovarGS1(text.trimmed(), 0);
-}
-
 void TNC_lp4v_frm::ACcbColorSelect()
 {
     const QString colour = ACcbColor->currentText();

@@ -11,9 +11,6 @@ public:
     explicit TNC_lp4v_frm(QWidget* parent = nullptr);
 
     void cbKategoriyaChange();
-    // The button beside the GTIN box: a GTIN or EAN-13 typed there fills the editor from
-    // the catalogue's published card; any other length is refused.
-    void sbSearchGTINClick();
     // A colour chosen leaves the list holding that colour alone, until the next drop-down
     // brings the whole list back; leaving the box recomposes the name.
     void ACcbColorSelect();

@@ -149,19 +149,6 @@ void TNC_radio_frm::checkOkpd(StepRun& run)
     }
 }
 
-void TNC_radio_frm::sbSearchGTINClick()
-{
-    const int length = int(acGtinBox->currentText().size());
-    if (length != 13 && length != 14) {
-        platform::prompt().showMessage(u"Введите ГТИН или EAN-13 для заполнения реквизитов"_s);
-        acGtinBox->setFocus();
-        return;
-    }
-    const QString gtin = acGtinBox->currentText().trimmed();
-    ClearKartNK();
-    GetOneTovarGS1(gtin, 2);
-}
-
 void TNC_radio_frm::cbVidPXSelect()
 {
     edMinPX->clear();

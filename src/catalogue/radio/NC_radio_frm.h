@@ -37,9 +37,6 @@ public:
     // Whether an OKPD2 entry has the code's form XX.XX.XX.XXX: a point as its 3rd, 6th
     // and 9th character.
     static bool OkpdFormat(const QString& entry);
-    // Fills the editor from any catalogue card of the GTIN or EAN-13 in the GTIN box
-    // (13 or 14 characters); the editor is cleared before the lookup.
-    void sbSearchGTINClick();
 
 protected:
     void applyHeadingLayout(const NkProfile::Heading* heading) override;

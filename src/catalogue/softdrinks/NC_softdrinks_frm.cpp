@@ -2,7 +2,6 @@
 
 #include "catalogue/core/NkCardAnswers.h"
 #include "catalogue/core/NkCardKit.h"
-#include "catalogue/softdrinks/SoftdrinksFeed.h"
 #include "catalogue/softdrinks/SoftdrinksProfile.h"
 #include "platform/Guarded.h"
 #include "platform/Prompt.h"
@@ -222,20 +221,12 @@ TNC_softdrinks_frm::TNC_softdrinks_frm(QWidget* parent) : TNkCardForm(Softdrinks
             loadCatalogueCard(*run.card);
     });
     onStep(Step::ClearCard, At::After, [this](StepRun&) { clearCard(); });
-    onStep(Step::CardFeed, At::Instead,
-           [this](StepRun& run) { run.take(SoftdrinksFeed::cardDocument(card(), run.moderation)); });
-    onStep(Step::TableFeed, At::Instead, [this](StepRun& run) {
-        run.take(SoftdrinksFeed::tableDocument(
-            *sgNK, run.moderation, [this](const QString& name) { return KindToCategoryId(name); }));
-    });
 }
 
 void TNC_softdrinks_frm::FormShow()
 {
     const bool first = FirstShow;
-    const QString mode = ModeNK;
     TNkCardForm::FormShow();
-    ModeNK = mode;
     if (!first)
         return;
     // The kit's heading switch leaves the code box empty: the group's codes return.
@@ -443,10 +434,12 @@ bool TNC_softdrinks_frm::checkCard()
             return false;
         }
     }
+    // A catalogue card's moderation sends it as it stands: the question says so.
+    const bool moderation = checkingForModeration() && !edGoodId->text().trimmed().isEmpty();
     if (!acGtinBox->isEnabled() &&
         MessageDlgCenter(
-            m_toModeration ? u"Вы действительно хотите отправить на модерацию существующую карточку?"_s
-                           : u"Вы действительно хотите внести изменения в существующую карточку?"_s,
+            moderation ? u"Вы действительно хотите отправить на модерацию существующую карточку?"_s
+                       : u"Вы действительно хотите внести изменения в существующую карточку?"_s,
             platform::MsgType::Warning, platform::Buttons(platform::Button::OK) | platform::Button::Cancel) !=
             platform::ModalResult::OK) {
         PageControl1->setCurrentIndex(0);
@@ -797,74 +790,6 @@ bool TNC_softdrinks_frm::CheckTabNK()
     return true;
 }
 
-void TNC_softdrinks_frm::sbDraftAllClick()
-{
-    if (ModeNK != "TK"_L1) {
-        TNkCardForm::sbDraftAllClick();
-        return;
-    }
-    pErr->hide();
-    const QString message = SaveModerationAll(0);
-    if (!message.isEmpty())
-        platform::prompt().showMessage(message);
-    // Only a feed the catalogue accepted has a status to ask for.
-    if (edFeed->text().trimmed().isEmpty())
-        return;
-    platform::ScopedHourglass hourglass;
-    platform::pumpEvents();
-    pause(profile().switches.statusWait(u"drafts"_s, 5000));
-    sbStatusFeedClick();
-}
-
-SoftdrinksFeed::Card TNC_softdrinks_frm::card() const
-{
-    SoftdrinksFeed::Card c;
-    c.goodId = edGoodId->text();
-    c.set = isSet();
-    c.gtin = acGtinBox->currentText();
-    c.code = edTNVED->currentText().left(10);
-    c.brand = ACcbBrand->currentText();
-    c.name = mmNK->toPlainText();
-    c.categoryId = KindToCategoryId(cbKodKat->currentText());
-    for (int r = 1; r < sgNabor->RowCount(); ++r)
-        c.members.append({sgNabor->Cells(0, r), sgNabor->Cells(1, r)});
-    c.type = cbTipTNVed->currentText();
-    c.vid = ACcbVid->currentText();
-    c.material = AcCbBox->currentText();
-    c.charack = accbCharack->currentText();
-    c.volume = edVolume->text();
-    c.unit = cbEi->currentText();
-    c.juices = cbKodKat->currentText() == kJuices;
-    c.taste = accbSyrie->currentText();
-    c.composition = mSostav->toPlainText();
-    c.child = ckbChild->isChecked();
-    c.co2 = cbCO2->isChecked();
-    c.specialised = cbSpec->isChecked();
-    c.tonic = cbTonic->isChecked();
-    c.sweet = cvSladko->isChecked();
-    c.sweetener = cboxSladko->currentText();
-    c.carbs = edUglevod->text();
-    c.excise = ckbAkcz->isChecked();
-    c.optional = cbNotMandat->isChecked();
-    c.country = ACcbCountry->currentText();
-    c.age = cbChild->currentText();
-    c.quality = cbKategor->currentText();
-    c.gmo = cbGmo->currentText();
-    c.recommendations = mmRek->toPlainText();
-    c.shelfLife = edSpetial->text();
-    c.shelfLifeUnit = cbAlt->currentText();
-    c.minT = edMinT->text();
-    c.maxT = edMaxT->text();
-    c.minWet = edMinWet->text();
-    c.maxWet = edMaxWet->text();
-    c.width = edWidth->text();
-    c.height = edHeigh->text();
-    c.depth = edDepth->text();
-    c.computedVolume = edVolum->text();
-    c.gross = edBrutto->text();
-    return c;
-}
-
 namespace {
 
 // A permit value "number:::yyyy-mm-dd" into its number and date editors; a value
@@ -1094,34 +1019,4 @@ void TNC_softdrinks_frm::sbGenerateGTINClick()
         acGtinBox->setEditText(QString());
     }
     platform::prompt().showMessage(error);
-}
-
-void TNC_softdrinks_frm::sbModerationOneClick()
-{
-    UpdateMemo();
-    const QString goodId = edGoodId->text().trimmed();
-    m_toModeration = !goodId.isEmpty();
-    const bool checked = CheckKartNK();
-    m_toModeration = false;
-    if (!checked)
-        return;
-    platform::prompt().showMessage(goodId.isEmpty() ? SaveModerationOne(1) : SaveModerationOneDraft(goodId));
-    if (edFeed->text().trimmed().isEmpty())
-        return;
-    platform::ScopedHourglass hourglass;
-    platform::pumpEvents();
-    pause(profile().switches.statusWait(u"oneCard"_s, 5000));
-    sbStatusFeedClick();
-}
-
-bool TNC_softdrinks_frm::NewTechKart(const QString& gtin)
-{
-    if (!TNkCardForm::NewTechKart(gtin))
-        return false;
-    {
-        const QSignalBlocker quiet(cbTovarGtin);
-        cbTovarGtin->setCurrentIndex(cbTovarGtin->findText(u"Единица товара"_s));
-    }
-    gbKart->setTitle(u"Карточка товара"_s);
-    return true;
 }

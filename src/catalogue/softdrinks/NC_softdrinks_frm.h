@@ -1,7 +1,6 @@
 #pragma once
 #include "catalogue/core/NkCardAnswers.h"
 #include "catalogue/core/NkCardForm.h"
-#include "catalogue/softdrinks/SoftdrinksFeed.h"
 
 class QCheckBox;
 class QFrame;
@@ -21,7 +20,7 @@ class TNC_softdrinks_frm : public TNkCardForm
 public:
     explicit TNC_softdrinks_frm(QWidget* parent = nullptr);
 
-    // The first showing keeps the table's mode: the form opens on the catalogue's list.
+    // The first showing brings the group's codes and packaging defaults.
     void FormShow() override;
     // Refuses a card whose name or unit GTIN the working table holds already.
     void sbSaveGtinClick() override;
@@ -31,17 +30,9 @@ public:
     // The working table's check before it is sent: decimal points, slashes, both TN VED
     // codes, the volume, and GTINs for the unit rows without one, at most 100 a check.
     bool CheckTabNK() override;
-    // Saves the whole working table as drafts as it stands, without the check, then
-    // shows the feed's status.
-    void sbDraftAllClick() override;
     // One new GTIN for a unit card; a set card's box is emptied and locked instead. A
     // participant outside GS1 RUS is told so and the GTIN buttons stay locked.
     void sbGenerateGTINClick() override;
-    // A card read from the catalogue goes to moderation as the catalogue holds it; a new
-    // card goes as the editors compose it.
-    void sbModerationOneClick() override;
-    // A new unit card modelled on a catalogue card: its GTIN and id left behind.
-    bool NewTechKart(const QString& gtin) override;
 
     // ---- the dependent lists
     // The categories the TN VED code allows, then their lists.
@@ -58,9 +49,6 @@ public:
     // The product of three dimensions ("." or the locale's separator) as text with "."; empty
     // when one does not convert.
     static QString ComputedVolume(const QString& width, const QString& height, const QString& depth);
-
-    // The card in the editors as its one-card document takes it.
-    SoftdrinksFeed::Card card() const;
 
     // ---- the group's editors
     QComboBox* cbKodKat = nullptr;
@@ -121,6 +109,5 @@ private:
     QString m_tasteTitle = QStringLiteral("Вкус"); // column 11's title, by the last card added
     bool m_checked = false; // the card of an add was checked before its rows were compared
     bool m_rowLoaded = false;
-    bool m_toModeration = false; // the card check words its question for a moderation
 };
 extern TNC_softdrinks_frm* NC_softdrinks_frm;

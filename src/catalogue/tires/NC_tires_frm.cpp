@@ -249,14 +249,6 @@ bool TNC_tires_frm::ViewGtinNK(const QString& answer, bool allGroups, bool onlyP
     return false;
 }
 
-bool TNC_tires_frm::NewTechKart(const QString& gtin)
-{
-    if (!TNkCardForm::NewTechKart(gtin))
-        return false;
-    gbKart->setTitle(u"Техническая карточка"_s);
-    return true;
-}
-
 void TNC_tires_frm::fillSuggestions()
 {
     // One list for the four in turn, emptied between them.

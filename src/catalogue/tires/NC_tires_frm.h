@@ -20,8 +20,6 @@ public:
     // The session window's card lines; an answer without cards is said so.
     bool ViewGtinNK(const QString& answer, bool allGroups, bool onlyPublished, QStringList& lines,
                     QStringList& gtins) override;
-    // The kit's start of a technical card, its box titled without "(новая)".
-    bool NewTechKart(const QString& gtin) override;
     // The kit's activation, then the name prefix of the group's section.
     void FormActivate() override;
     // The kit's save, then the prefix, unless it is blank.
