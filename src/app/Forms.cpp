@@ -15,10 +15,10 @@
 #include "catalogue/bicycle/NC_bicycle_frm.h"
 #include "catalogue/bicycle/VeloForm.h"
 #include "catalogue/bicycle/bicycle_OpisanieFRM.h"
-#include "catalogue/chemistry/NC_chemistry_frm.h"
-#include "catalogue/chemistry/chemistry_OpisanieFRM.h"
 #include "catalogue/bio/NC_bio_frm.h"
 #include "catalogue/bio/bio_OpisanieFRM.h"
+#include "catalogue/chemistry/NC_chemistry_frm.h"
+#include "catalogue/chemistry/chemistry_OpisanieFRM.h"
 #include "catalogue/core/InfoRD.h"
 #include "catalogue/core/SuzCatalogue.h"
 #include "catalogue/core/UpakForm.h"
@@ -282,9 +282,9 @@ void createOtherForms()
     create(shoes_OpisanieFRM);
     installCardForm(*NC_shoes_frm);
     installPicker(*shoes_OpisanieFRM, *NC_shoes_frm);
+    create(bio_OpisanieFRM);
     create(NC_bio_frm);
     installCardForm(*NC_bio_frm);
-    create(bio_OpisanieFRM);
     installPicker(*bio_OpisanieFRM, *NC_bio_frm);
     create(tires_OpisanieFRM);
     create(NC_tires_frm);

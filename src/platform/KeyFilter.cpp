@@ -22,6 +22,11 @@ public:
     {
         if (e->type() != QEvent::FocusOut)
             return false;
+        // A window that closes (or is destroyed) takes the focus with it: that is no
+        // leaving of the field, and the handler's owner may be half torn down by then.
+        const auto* control = static_cast<QWidget*>(parent());
+        if (control->window()->testAttribute(Qt::WA_WState_Hidden))
+            return false;
         const Qt::FocusReason reason = static_cast<QFocusEvent*>(e)->reason();
         if (m_windowSwitchIsLeave ||
             (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason))

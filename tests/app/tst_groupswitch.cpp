@@ -337,8 +337,11 @@ private slots:
         QCOMPARE(cards[0].calls.count(u"fetch"_s), 1);
     }
 
+    // A group whose slot holds no window (every group has its forms now; the slot is
+    // emptied here): the catalogue commands do nothing and find no code.
     void withoutFormsNothingHappens()
     {
+        GroupForms::groupSlots[12] = {};
         selectGroup(kCaptions[12]);
         Markirovka->nNKClick();
         Markirovka->btnTNVEDClick();

@@ -1,7 +1,9 @@
 #include "CardFormHost.h"
+#include "catalogue/antiseptic/NC_antiseptic_frm.h"
 #include "catalogue/autofluids/NC_autofluids_frm.h"
 #include "catalogue/bicycle/NC_bicycle_frm.h"
 #include "catalogue/bio/NC_bio_frm.h"
+#include "catalogue/chemistry/NC_chemistry_frm.h"
 #include "catalogue/core/NkCardForm.h"
 #include "catalogue/core/NkCardKit.h"
 #include "catalogue/gadgets/NC_gadgets_frm.h"
@@ -12,7 +14,9 @@
 #include "catalogue/tires/NC_tires_frm.h"
 #include "catalogue/toys/NC_toys_frm.h"
 #include "catalogue/wheelchairs/NC_wheelchairs_frm.h"
+#include "common/ExchangeLog.h"
 #include "operator/Signing.h"
+#include "platform/Cp1251.h"
 #include "platform/IniFile.h"
 #include "platform/StringGrid.h"
 #include "support/FakeCatalogue.h"
@@ -23,9 +27,11 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
+#include <QFile>
 #include <QFrame>
 #include <QLabel>
 #include <QLineEdit>
+#include <QRegularExpression>
 #include <QTabWidget>
 
 #include <nlohmann/json.hpp>
@@ -46,6 +52,10 @@ std::unique_ptr<TNkCardForm> newForm(const QString& group)
         return std::make_unique<TNC_softdrinks_frm>();
     if (group == "bio"_L1)
         return std::make_unique<TNC_bio_frm>();
+    if (group == "antiseptic"_L1)
+        return std::make_unique<TNC_antiseptic_frm>();
+    if (group == "chemistry"_L1)
+        return std::make_unique<TNC_chemistry_frm>();
     if (group == "tires"_L1)
         return std::make_unique<TNC_tires_frm>();
     if (group == "bicycle"_L1)
@@ -70,6 +80,10 @@ QString codeOf(const QString& group)
         return u"2009711000"_s;
     if (group == "bio"_L1)
         return u"1204009000"_s;
+    if (group == "antiseptic"_L1)
+        return u"3808941000"_s;
+    if (group == "chemistry"_L1)
+        return u"3305100000"_s;
     if (group == "tires"_L1)
         return u"4011100003"_s;
     if (group == "bicycle"_L1)
@@ -177,6 +191,11 @@ private slots:
         QTest::newRow("autofluids none") << u"autofluids"_s << u"lost"_s << u"Неизвестный статус"_s;
         QTest::newRow("bio two: the first") << u"bio"_s << u"[\"errors\",\"draft\"]"_s << u"Черновик"_s;
         QTest::newRow("bio none") << u"bio"_s << u"lost"_s << u"Неизвестный статус"_s;
+        QTest::newRow("antiseptic two: the first")
+            << u"antiseptic"_s << u"[\"errors\",\"draft\"]"_s << u"Черновик"_s;
+        QTest::newRow("chemistry two: all joined")
+            << u"chemistry"_s << u"[\"errors\",\"draft\"]"_s << u"Черновик, Требует изменений"_s;
+        QTest::newRow("chemistry none") << u"chemistry"_s << u"lost"_s << u"Неизвестный статус"_s;
     }
     void statusTexts()
     {
@@ -234,6 +253,89 @@ private slots:
             QCOMPARE(form->sgNK->RowCount(), 4);
     }
 
+    // The exchange log of signing in the four forms that share one frame: which record
+    // each request leaves — the packet's document request, its upload, and one card's
+    // document request ("" for none; "answer" for the answer's records alone).
+    void signingLogRecords_data()
+    {
+        QTest::addColumn<QString>("group");
+        QTest::addColumn<QString>("documents");
+        QTest::addColumn<QString>("upload");
+        QTest::addColumn<QString>("one");
+        const QString afterHeaders = u"Headers: .*\r\n\r\n[\\[{]"_s;
+        const QString document = u"Document[\\[{]"_s;
+        const QString documentColon = u"Document: \\{"_s;
+        QTest::newRow("perfumery") << u"perfumery"_s << afterHeaders << afterHeaders << u"answer"_s;
+        QTest::newRow("antiseptic") << u"antiseptic"_s << afterHeaders << afterHeaders << u"answer"_s;
+        QTest::newRow("chemistry") << u"chemistry"_s << document << document << QString();
+        QTest::newRow("bio") << u"bio"_s << afterHeaders << QString() << documentColon;
+    }
+    void signingLogRecords()
+    {
+        QFETCH(QString, group);
+        QFETCH(QString, documents);
+        QFETCH(QString, upload);
+        QFETCH(QString, one);
+        testsupport::ThrowawaySigner signer(home->file(u"keys"_s), u"ООО Ромашка"_s);
+        QVERIFY(signer.installInto(home->file(u"Certificates"_s)));
+        auto form = makeForm(group);
+        const QString thumbprint = signer.thumbprint();
+        form->host.sign = [thumbprint](const QByteArray& data) {
+            return Signing::signDocument(thumbprint, data);
+        };
+        form->pause = [](int) {};
+        catalogue->setListed(goods(group, {u"notsigned"_s}));
+        form->cbStatusNK->setCurrentIndex(0);
+        form->sbGetAllClick();
+        QCOMPARE(form->sgNK->RowCount(), 2);
+        // One request's records: its request record (or "answer" when only answer
+        // records name nothing before them), read from the log written during `act`.
+        const auto records = [&](const std::function<void()>& act) {
+            QFile::remove(home->file(u"GridLog.txt"_s));
+            SUZ_Unit::setLogEnabled(true);
+            act();
+            SUZ_Unit::setLogEnabled(false);
+            return platform::fromCp1251(home->read(u"GridLog.txt"_s));
+        };
+        const auto requestRecord = [](const QString& log, const QString& path) {
+            const qsizetype at = log.indexOf(u" --> Method: POST\r\nRequest: "_s);
+            for (qsizetype i = at; i >= 0; i = log.indexOf(u" --> "_s, i + 1)) {
+                const qsizetype end = log.indexOf(u"\r\n================================="_s, i);
+                const QString record = log.mid(i, end - i);
+                if (record.section(u"\r\n"_s, 1, 1).contains(path))
+                    return record;
+            }
+            return QString();
+        };
+        const auto holds = [](const QString& record, const QString& pattern) {
+            return QRegularExpression(pattern, QRegularExpression::DotMatchesEverythingOption)
+                .match(record)
+                .hasMatch();
+        };
+
+        form->sgNK->setRow(1);
+        const QString oneLog = records([&] { form->N4Click(); });
+        QCOMPARE(catalogue->signaturesVerified(), 1);
+        const QString oneRecord = requestRecord(oneLog, u"/v3/feed-product-document"_s);
+        if (one.isEmpty() || one == "answer"_L1)
+            QVERIFY2(oneRecord.isEmpty(), qPrintable(oneLog));
+        else
+            QVERIFY2(holds(oneRecord, one), qPrintable(oneRecord));
+        // The document answer's records, where the group logs that exchange at all.
+        QCOMPARE(QRegularExpression(u" <-- \\{\"result\":[^\r]*\"xmls\""_s).match(oneLog).hasMatch(),
+                 !one.isEmpty());
+
+        const QString allLog = records([&] { form->sbSignAllClick(); });
+        QCOMPARE(catalogue->signaturesVerified(), 2);
+        const QString documentsRecord = requestRecord(allLog, u"/v3/feed-product-document"_s);
+        QVERIFY2(holds(documentsRecord, documents), qPrintable(allLog));
+        const QString uploadRecord = requestRecord(allLog, u"/v3/feed-product-sign-pkcs"_s);
+        if (upload.isEmpty())
+            QVERIFY2(uploadRecord.isEmpty(), qPrintable(uploadRecord));
+        else
+            QVERIFY2(holds(uploadRecord, upload), qPrintable(allLog));
+    }
+
     void listPanelsColoursAndSearch_data()
     {
         QTest::addColumn<QString>("group");
@@ -247,6 +349,8 @@ private slots:
         QTest::newRow("toys") << u"toys"_s << false << 1;
         QTest::newRow("autofluids") << u"autofluids"_s << true << -1;
         QTest::newRow("bio") << u"bio"_s << true << 1;
+        QTest::newRow("antiseptic") << u"antiseptic"_s << true << -1;
+        QTest::newRow("chemistry") << u"chemistry"_s << true << -1;
     }
     void listPanelsColoursAndSearch()
     {
@@ -307,6 +411,10 @@ private slots:
         QTest::newRow("autofluids 1000") << u"autofluids"_s << 1000 << true << two << QStringList();
         QTest::newRow("autofluids 1500") << u"autofluids"_s << 1500 << true << two << QStringList();
         QTest::newRow("autofluids 2000") << u"autofluids"_s << 2000 << true << three << QStringList();
+        QTest::newRow("antiseptic 1000") << u"antiseptic"_s << 1000 << true << one << QStringList();
+        QTest::newRow("antiseptic 2000") << u"antiseptic"_s << 2000 << true << three << QStringList();
+        QTest::newRow("chemistry 2000") << u"chemistry"_s << 2000 << true << three << QStringList();
+        QTest::newRow("bio 2000") << u"bio"_s << 2000 << true << three << QStringList();
     }
     void listPages()
     {
