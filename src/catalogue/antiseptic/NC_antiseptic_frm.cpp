@@ -3,6 +3,7 @@
 #include "catalogue/antiseptic/AntisepticProfile.h"
 #include "catalogue/core/NkCardKit.h"
 #include "catalogue/core/NkCardRek.h"
+#include "catalogue/core/NkEditorTools.h"
 #include "common/Shoes.h"
 #include "platform/Guarded.h"
 #include "platform/KeyFilter.h"
@@ -41,14 +42,6 @@ const QString kUnit = u"Единица товара"_s;
 const QString kSet = u"Набор"_s;
 const QString kTech = u"Техническая карточка"_s;
 const QString kYes = u"ДА"_s;
-
-// A name or brand as the catalogue takes it: trimmed, one line, slashes for backslashes.
-QString tidied(QString text)
-{
-    text = text.trimmed();
-    text.replace(u'\n', u' ').replace(u'\r', u' ').replace(u'\\', u'/');
-    return text;
-}
 
 void choose(QComboBox* box, const QString& text)
 {
@@ -334,14 +327,14 @@ bool TNC_antiseptic_frm::checkCard()
             focus->setFocus();
         return false;
     };
-    const QString name = tidied(mmNK->toPlainText());
+    const QString name = NkCardKit::OneLineTrimmed(mmNK->toPlainText());
     if (name != mmNK->toPlainText()) {
         const QSignalBlocker quiet(mmNK);
         mmNK->setPlainText(name);
     }
     if (name.isEmpty())
         return refuse(u"Необходимо указать название товара"_s, mmNK);
-    const QString brand = tidied(ACcbBrand->currentText());
+    const QString brand = NkCardKit::OneLineTrimmed(ACcbBrand->currentText());
     if (brand != ACcbBrand->currentText()) {
         const QSignalBlocker quiet(ACcbBrand);
         ACcbBrand->setEditText(brand);
@@ -656,13 +649,7 @@ bool TNC_antiseptic_frm::CheckTabNK()
     for (int r = 1; r < rows; ++r)
         for (int c : {5, 6, 8, 9, 13})
             sgNK->setCells(c, r, cell(c, r).toUpper());
-    for (int r = 0; r < rows; ++r)
-        for (int c = 0; c < sgNK->ColCount(); ++c) {
-            const QString& text = sgNK->Cells(c, r);
-            if (text.contains(u'\\') || text.contains(u'\n') || text.contains(u'\r'))
-                sgNK->setCells(c, r,
-                               QString(text).replace(u'\\', u'/').replace(u'\n', u' ').replace(u'\r', u' '));
-        }
+    NkCardKit::OneLineCells(*sgNK, rows);
     sgNK->endUpdate();
     return askForMissingGtins();
 }

@@ -4,6 +4,7 @@
 #include "catalogue/core/NK_ALL.h"
 #include "catalogue/core/NkCardAnswers.h"
 #include "catalogue/core/NkCardKit.h"
+#include "catalogue/core/NkEditorTools.h"
 #include "common/Hosts.h"
 #include "platform/Cp1251.h"
 #include "platform/Guarded.h"
@@ -31,14 +32,6 @@ TNC_autofluids_frm* NC_autofluids_frm = nullptr;
 
 namespace {
 
-void setItems(QComboBox* box, const QStringList& items, const QString& text)
-{
-    const QSignalBlocker quiet(box);
-    box->clear();
-    box->addItems(items);
-    box->setEditText(text);
-}
-
 // An open list box whose suggestions while typing are a list of their own.
 NkDropDownBox* suggesting(QWidget* page, const char* name)
 {
@@ -59,7 +52,7 @@ void setSuggestions(QComboBox* box, const QStringList& items)
 void narrowToText(QComboBox* box)
 {
     const QString text = box->currentText();
-    setItems(box, {text}, text);
+    NkCardKit::SetItems(box, {text}, text);
     box->setCurrentIndex(0);
 }
 
@@ -150,14 +143,6 @@ bool isSet(const NkProfile::Profile& p, const QString& type)
     return kind && kind->set;
 }
 
-// Name and composition go into one cell and one feed value each.
-QString cleaned(const QString& text)
-{
-    QString t = text.trimmed();
-    t.replace(u'\n', u' ').replace(u'\r', u' ').replace(u'\\', u'/');
-    return t;
-}
-
 // The text as a table cell holds it: characters the code page lacks (the subscript
 // digits of grades) become "?".
 QString singleByte(const QString& text)
@@ -186,7 +171,8 @@ void TNC_autofluids_frm::nameMeasure()
 void TNC_autofluids_frm::checkUnitCard(StepRun& run)
 {
     // A missing name or brand is refused first, by the kit's check.
-    if (cleaned(mmNK->toPlainText()).isEmpty() || cleaned(ACcbBrand->currentText()).isEmpty() ||
+    if (NkCardKit::OneLineTrimmed(mmNK->toPlainText()).isEmpty() ||
+        NkCardKit::OneLineTrimmed(ACcbBrand->currentText()).isEmpty() ||
         isSet(profile(), cbTovarGtin->currentText()))
         return;
     const auto refuse = [&](const QString& text, QWidget* at) {
@@ -200,7 +186,7 @@ void TNC_autofluids_frm::checkUnitCard(StepRun& run)
         edVolume->setText(volume);
     if (volume.trimmed().isEmpty())
         return refuse(u"Необходимо указать объем/вес единицы"_s, edVolume);
-    const QString composition = cleaned(mSostav->toPlainText());
+    const QString composition = NkCardKit::OneLineTrimmed(mSostav->toPlainText());
     if (composition != mSostav->toPlainText())
         mSostav->setPlainText(composition);
     if (composition.isEmpty())
@@ -360,7 +346,7 @@ void TNC_autofluids_frm::FillTnvedGroup(int heading)
     const NkProfile::Profile& p = profile();
     acOKPD->clear();
     cbKategoriya->clear();
-    setItems(cbTipTNVed, {}, cbTipTNVed->currentText());
+    NkCardKit::SetItems(cbTipTNVed, {}, cbTipTNVed->currentText());
     setSuggestions(cbTipTNVed, {});
     QStringList& kinds = unitList(u"ListTipTNVed"_s);
     kinds.clear();
@@ -395,7 +381,7 @@ void TNC_autofluids_frm::edTNVEDSelect()
 
 void TNC_autofluids_frm::cbTipTNVedDropDown()
 {
-    setItems(cbTipTNVed, unitList(u"ListTipTNVed"_s), cbTipTNVed->currentText());
+    NkCardKit::SetItems(cbTipTNVed, unitList(u"ListTipTNVed"_s), cbTipTNVed->currentText());
 }
 
 void TNC_autofluids_frm::cbTipTNVedSelect()
@@ -406,10 +392,10 @@ void TNC_autofluids_frm::cbTipTNVedSelect()
 
 void TNC_autofluids_frm::AcCbBoxDropDown()
 {
-    setItems(AcCbBox, unitList(u"ListUpakMaterial"_s), AcCbBox->currentText());
+    NkCardKit::SetItems(AcCbBox, unitList(u"ListUpakMaterial"_s), AcCbBox->currentText());
 }
 
 void TNC_autofluids_frm::acbFunctionDropDown()
 {
-    setItems(acbFunction, m_functions, acbFunction->currentText());
+    NkCardKit::SetItems(acbFunction, m_functions, acbFunction->currentText());
 }

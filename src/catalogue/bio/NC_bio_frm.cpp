@@ -4,6 +4,7 @@
 #include "catalogue/bio/BioSettings.h"
 #include "catalogue/core/NkCardAnswers.h"
 #include "catalogue/core/NkCardKit.h"
+#include "catalogue/core/NkEditorTools.h"
 #include "common/AppSettings.h"
 #include "platform/Guarded.h"
 #include "platform/Home.h"
@@ -89,36 +90,6 @@ enum Col
     kColumns
 };
 
-// Trimmed, line breaks as blanks and backslashes as slashes: a text the catalogue takes
-// on one line.
-QString cleaned(const QString& text)
-{
-    QString t = text.trimmed();
-    t.replace(u'\n', u' ').replace(u'\r', u' ').replace(u'\\', u'/');
-    return t;
-}
-
-int firstBeginning(const QComboBox* box, const QString& text)
-{
-    for (int i = 0; i < box->count(); ++i)
-        if (box->itemText(i).startsWith(text))
-            return i;
-    return -1;
-}
-
-void setItems(QComboBox* box, const QStringList& items, const QString& text)
-{
-    const QSignalBlocker quiet(box);
-    box->clear();
-    box->addItems(items);
-    box->setEditText(text);
-}
-
-void chooseEqual(QComboBox* box, const QString& text)
-{
-    box->setCurrentIndex(box->findText(text));
-}
-
 void paintText(QWidget* w, const QColor& colour)
 {
     QPalette pal = w->palette();
@@ -170,13 +141,13 @@ TNC_bio_frm::TNC_bio_frm(QWidget* parent) : TNkCardForm(BioProfile::make(), pare
     AcCbBox->setEditable(true);
     AcCbBox->onDropDown = [this] {
         const QString text = AcCbBox->currentText();
-        setItems(AcCbBox, unitList(u"ListMaterial"_s), text);
+        NkCardKit::SetItems(AcCbBox, unitList(u"ListMaterial"_s), text);
     };
     cbTipTNVed = platform::make<NkDropDownBox>(page, "cbTipTNVed");
     cbTipTNVed->setEditable(true);
     cbTipTNVed->onDropDown = [this] {
         const QString text = cbTipTNVed->currentText();
-        setItems(cbTipTNVed, unitList(u"ListTipProd"_s), text);
+        NkCardKit::SetItems(cbTipTNVed, unitList(u"ListTipProd"_s), text);
     };
     ckbVetis = platform::controls::check(page, "ckbVetis", u"Подлежит ветеринарному контролю"_s);
     cbBad = platform::controls::check(page, "cbBad", u"Является БАД"_s);
@@ -338,13 +309,13 @@ TNC_bio_frm::TNC_bio_frm(QWidget* parent) : TNkCardForm(BioProfile::make(), pare
     connect(ACcbBrand, &QComboBox::editTextChanged, this, guarded([this](const QString&) { UpdateMemo(); }));
     connect(cbTipTNVed, &QComboBox::activated, this, guarded([this](int at) {
                 const QString chosen = cbTipTNVed->itemText(at);
-                setItems(cbTipTNVed, {chosen}, chosen);
+                NkCardKit::SetItems(cbTipTNVed, {chosen}, chosen);
                 cbTipTNVed->setCurrentIndex(0);
                 UpdateMemo();
             }));
     connect(AcCbBox, &QComboBox::activated, this, guarded([this](int at) {
                 const QString chosen = AcCbBox->itemText(at);
-                setItems(AcCbBox, {chosen}, chosen);
+                NkCardKit::SetItems(AcCbBox, {chosen}, chosen);
                 AcCbBox->setCurrentIndex(0);
             }));
     connect(cbKategoriya, &QComboBox::activated, this, guarded([this](int) { cbKategoriaChange(); }));
@@ -385,7 +356,7 @@ void TNC_bio_frm::FormShow()
     const bool first = FirstShow;
     if (first) {
         unitList(u"ListTipProd"_s) = {u"СЕМЕНА ЛЬНА"_s};
-        setItems(cbTipTNVed, unitList(u"ListTipProd"_s), u"СЕМЕНА ЛЬНА"_s);
+        NkCardKit::SetItems(cbTipTNVed, unitList(u"ListTipProd"_s), u"СЕМЕНА ЛЬНА"_s);
     }
     TNkCardForm::FormShow();
     if (!first)
@@ -497,7 +468,7 @@ void TNC_bio_frm::cbTnved_GChange()
         edTNVED->setToolTip(edTNVED->currentText());
     }
     const QStringList types = unitList(u"ListTipProd"_s);
-    setItems(cbTipTNVed, types, types.value(0));
+    NkCardKit::SetItems(cbTipTNVed, types, types.value(0));
     cbTipTNVed->setCurrentIndex(0);
     UpdateMemo();
 }
@@ -506,7 +477,7 @@ void TNC_bio_frm::cbKategoriaChange()
 {
     unitList(u"ListTipProd"_s) = productTypes(cbKategoriya->currentText());
     const QStringList types = unitList(u"ListTipProd"_s);
-    setItems(cbTipTNVed, types, types.value(0));
+    NkCardKit::SetItems(cbTipTNVed, types, types.value(0));
     cbTipTNVed->setCurrentIndex(0);
     UpdateMemo();
 }
@@ -696,7 +667,7 @@ bool TNC_bio_frm::checkCard()
         return false;
     };
     const auto clean = [](QPlainTextEdit* memo) {
-        const QString text = cleaned(memo->toPlainText());
+        const QString text = NkCardKit::OneLineTrimmed(memo->toPlainText());
         if (memo->toPlainText() != text) {
             const QSignalBlocker quiet(memo);
             memo->setPlainText(text);
@@ -706,7 +677,7 @@ bool TNC_bio_frm::checkCard()
     if (clean(mmNK).isEmpty())
         return refuse(mmNK, u"Необходимо указать название товара"_s);
     {
-        const QString brand = cleaned(ACcbBrand->currentText());
+        const QString brand = NkCardKit::OneLineTrimmed(ACcbBrand->currentText());
         if (brand != ACcbBrand->currentText()) {
             const QSignalBlocker quiet(ACcbBrand);
             ACcbBrand->setEditText(brand);
@@ -885,7 +856,7 @@ void TNC_bio_frm::loadRow(int row)
     const auto cell = [&](int col) { return sgNK->Cells(col, row).trimmed(); };
     cbTovarGtin->setCurrentIndex(cbTovarGtin->findText(sgNK->Cells(kKind, row) == kUnit ? kUnit : kTech));
     cbTovarGtinSelect();
-    const int group = firstBeginning(cbTnved_G, sgNK->Cells(kCode, row).left(4));
+    const int group = NkCardKit::FirstBeginning(cbTnved_G, sgNK->Cells(kCode, row).left(4));
     if (group >= 0) {
         {
             const QSignalBlocker quiet(cbTnved_G);
@@ -893,14 +864,15 @@ void TNC_bio_frm::loadRow(int row)
         }
         cbTnved_GChange();
     }
-    const int code = firstBeginning(edTNVED, cell(kCode));
+    const int code = NkCardKit::FirstBeginning(edTNVED, cell(kCode));
     if (code >= 0)
         edTNVED->setCurrentIndex(code);
     else
         edTNVED->setEditText(cell(kCode));
     edTNVEDSelect();
     const QString category = cell(kCategory);
-    cbKategoriya->setCurrentIndex(category.isEmpty() ? -1 : firstBeginning(cbKategoriya, category));
+    cbKategoriya->setCurrentIndex(category.isEmpty() ? -1
+                                                     : NkCardKit::FirstBeginning(cbKategoriya, category));
     {
         const QSignalBlocker quietName(mmNK);
         mmNK->setPlainText(sgNK->Cells(kName, row));
@@ -916,7 +888,7 @@ void TNC_bio_frm::loadRow(int row)
     edFormVip->setText(cell(kForm));
     ACcbVid->setEditText(cell(kVid));
     AcCbBox->setEditText(cell(kBox));
-    setItems(cbTipTNVed, {cell(kType)}, cell(kType));
+    NkCardKit::SetItems(cbTipTNVed, {cell(kType)}, cell(kType));
     edOblast->setPlainText(cell(kArea));
     mRekom->setPlainText(cell(kAdvice));
     mSostav->setPlainText(cell(kComposition));
@@ -931,10 +903,10 @@ void TNC_bio_frm::loadRow(int row)
     edXS_adr->setText(cell(kEnterprise));
     acGtinBox->setEditText(cell(kGtin));
     edGoodId->setText(cell(kGoodId));
-    chooseEqual(cbEi, cell(kUnitCol));
-    chooseEqual(cbEdSrok, cell(kShelfUnit));
-    chooseEqual(cbMassa, cell(kMassUnit));
-    chooseEqual(cbGost, cell(kStdKind).toUpper());
+    NkCardKit::ChooseEqual(cbEi, cell(kUnitCol));
+    NkCardKit::ChooseEqual(cbEdSrok, cell(kShelfUnit));
+    NkCardKit::ChooseEqual(cbMassa, cell(kMassUnit));
+    NkCardKit::ChooseEqual(cbGost, cell(kStdKind).toUpper());
     cbBad->setChecked(cell(kBad) == kYes);
     ckbVetis->setChecked(sgNK->Cells(kVetis, row) == kYes);
     if (!cell(kShare).isEmpty()) {
@@ -947,7 +919,7 @@ void TNC_bio_frm::loadRow(int row)
     }
     if (!cell(kQuantity).isEmpty()) {
         edKolUpak->setText(cell(kQuantity));
-        chooseEqual(cbColUpak, cell(kQuantityUnit));
+        NkCardKit::ChooseEqual(cbColUpak, cell(kQuantityUnit));
     }
     const QString country = cell(kCountry);
     if (country.size() == 2) {
@@ -1005,13 +977,7 @@ bool TNC_bio_frm::CheckTabNK()
     for (int r = 1; r < rows; ++r)
         for (int c : {kForm, kVid, kBox, kType, kStdKind})
             sgNK->setCells(c, r, sgNK->Cells(c, r).trimmed().toUpper());
-    for (int r = 0; r < rows; ++r)
-        for (int c = 0; c < sgNK->ColCount(); ++c) {
-            const QString text = sgNK->Cells(c, r);
-            if (text.contains(u'\\') || text.contains(u'\n') || text.contains(u'\r'))
-                sgNK->setCells(c, r,
-                               QString(text).replace(u'\\', u'/').replace(u'\n', u' ').replace(u'\r', u' '));
-        }
+    NkCardKit::OneLineCells(*sgNK, rows);
     sgNK->endUpdate();
     for (int r = 1; r < rows; ++r)
         if (sgNK->Cells(kName, r).size() > 250)
@@ -1036,7 +1002,7 @@ void TNC_bio_frm::loadCatalogueCard(const NkCardAnswers::Card& card)
 {
     for (const NkCardAnswers::Attr& a : card.attrs)
         if (a.id == "13933"_L1) {
-            const int group = firstBeginning(cbTnved_G, a.value.left(4));
+            const int group = NkCardKit::FirstBeginning(cbTnved_G, a.value.left(4));
             if (group >= 0) {
                 {
                     const QSignalBlocker quiet(cbTnved_G);
@@ -1045,7 +1011,7 @@ void TNC_bio_frm::loadCatalogueCard(const NkCardAnswers::Card& card)
                 cbTnved_GChange();
             }
             edTNVED->setEditText(a.value);
-            const int code = firstBeginning(edTNVED, a.value);
+            const int code = NkCardKit::FirstBeginning(edTNVED, a.value);
             if (code >= 0)
                 edTNVED->setCurrentIndex(code);
             edTNVED->setToolTip(edTNVED->currentText());
@@ -1081,7 +1047,7 @@ void TNC_bio_frm::loadCatalogueCard(const NkCardAnswers::Card& card)
             AcCbBox->setEditText(a.value);
             break;
         case 15281:
-            setItems(cbTipTNVed, {a.value}, a.value);
+            NkCardKit::SetItems(cbTipTNVed, {a.value}, a.value);
             break;
         case 21505:
             cbBad->setChecked(a.value != kNo);

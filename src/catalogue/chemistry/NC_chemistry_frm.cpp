@@ -2,6 +2,7 @@
 
 #include "catalogue/chemistry/ChemistryProfile.h"
 #include "catalogue/core/NkCardKit.h"
+#include "catalogue/core/NkEditorTools.h"
 #include "platform/Guarded.h"
 #include "platform/KeyFilter.h"
 #include "platform/StringGrid.h"
@@ -59,26 +60,6 @@ void addTo(QFrame* frame, const QString& caption, std::initializer_list<QWidget*
     }
     for (QWidget* w : widgets)
         row->addWidget(w);
-}
-
-void setItems(QComboBox* box, const QStringList& items, const QString& text)
-{
-    const QSignalBlocker quiet(box);
-    box->clear();
-    box->addItems(items);
-    box->setEditText(text);
-}
-
-void selectText(QComboBox* box, const QString& text)
-{
-    box->setCurrentIndex(box->findText(text));
-}
-
-// The text with every line break as a blank and every backslash as "/".
-QString cleaned(QString text)
-{
-    text.replace(u'\n', u' ').replace(u'\r', u' ').replace(u'\\', u'/');
-    return text;
 }
 
 } // namespace
@@ -319,7 +300,7 @@ void TNC_chemistry_frm::FillVidByKategoriya(const QString& category)
     QStringList& kinds = unitList(u"ListVid"_s);
     kinds = kindsOfCategory(category);
     // The box lists its kinds only when it drops down.
-    setItems(ACcbVid, {}, kinds.value(0));
+    NkCardKit::SetItems(ACcbVid, {}, kinds.value(0));
 }
 
 void TNC_chemistry_frm::cbKategoriyaSelect()
@@ -422,7 +403,7 @@ void TNC_chemistry_frm::checkCard(StepRun& run)
     }
     if (cbTovarGtin->currentText() == u"Техническая карточка"_s) {
         refuse(u"Создание технических карточек не доступно для ТН ВЭД 8212"_s, cbTovarGtin);
-        selectText(cbTovarGtin, u"Единица товара"_s);
+        NkCardKit::ChooseEqual(cbTovarGtin, u"Единица товара"_s);
         cbTovarGtinSelect();
         return;
     }
@@ -524,11 +505,11 @@ void TNC_chemistry_frm::loadOwnColumns(int row)
     const auto cell = [&](int col) { return sgNK->Cells(col, row).trimmed(); };
     if (cell(0) != kRazorGroup) {
         edVolume->setText(sgNK->Cells(4, row));
-        selectText(cbEi, cell(5));
+        NkCardKit::ChooseEqual(cbEi, cell(5));
         mmSostav->setPlainText(sgNK->Cells(10, row));
     } else {
         edKolUpak->setText(sgNK->Cells(4, row));
-        selectText(cbColUpak, cell(5));
+        NkCardKit::ChooseEqual(cbColUpak, cell(5));
         mmKomplekt->setPlainText(sgNK->Cells(10, row));
     }
     cbKinder->setChecked(cell(6).toUpper() == kYes);
@@ -545,7 +526,7 @@ void TNC_chemistry_frm::loadOwnAttrs(const NkCardAnswers::Card& card)
             bool number = false;
             const int position = a.type.toInt(&number);
             if (!number)
-                selectText(cbSostavType, u"1"_s);
+                NkCardKit::ChooseEqual(cbSostavType, u"1"_s);
             else
                 cbSostavType->setCurrentIndex(position >= 1 && position <= 10 ? position - 1 : -1);
         } else if (a.id == "23820"_L1) {
@@ -629,8 +610,8 @@ bool TNC_chemistry_frm::CheckTabNK()
         for (int col : p.tableCheck.upperCols)
             g.setCells(col, r, g.Cells(col, r).trimmed().toUpper());
         for (int c = 0; c < g.ColCount(); ++c)
-            if (const QString cell = g.Cells(c, r); cell != cleaned(cell))
-                g.setCells(c, r, cleaned(cell));
+            if (const QString cell = g.Cells(c, r); cell != NkCardKit::OneLine(cell))
+                g.setCells(c, r, NkCardKit::OneLine(cell));
     }
     g.endUpdate();
     const QString fill = u"\r\nДозаполните таблицу и загрузите заново"_s;

@@ -2,6 +2,7 @@
 
 #include "catalogue/core/NkCardAnswers.h"
 #include "catalogue/core/NkCardKit.h"
+#include "catalogue/core/NkEditorTools.h"
 #include "catalogue/softdrinks/SoftdrinksProfile.h"
 #include "platform/Guarded.h"
 #include "platform/Prompt.h"
@@ -97,23 +98,6 @@ QString yesNo(const QCheckBox* box)
     return box->isChecked() ? kYes : kNo;
 }
 
-// The first item of a list that begins with the text; -1 for none.
-int firstBeginning(const QComboBox* box, const QString& text)
-{
-    for (int i = 0; i < box->count(); ++i)
-        if (box->itemText(i).startsWith(text))
-            return i;
-    return -1;
-}
-
-void setItems(QComboBox* box, const QStringList& items, const QString& text)
-{
-    const QSignalBlocker quiet(box);
-    box->clear();
-    box->addItems(items);
-    box->setEditText(text);
-}
-
 } // namespace
 
 TNC_softdrinks_frm::TNC_softdrinks_frm(QWidget* parent) : TNkCardForm(SoftdrinksProfile::make(), parent)
@@ -157,7 +141,7 @@ TNC_softdrinks_frm::TNC_softdrinks_frm(QWidget* parent) : TNkCardForm(Softdrinks
     AcCbBox->setEditable(true);
     AcCbBox->onDropDown = [this] {
         const QString text = AcCbBox->currentText();
-        setItems(AcCbBox, unitList(u"ListMaterial"_s), text);
+        NkCardKit::SetItems(AcCbBox, unitList(u"ListMaterial"_s), text);
     };
     // The optional page's values without a place on it.
     auto* unshown = new QWidget(this);
@@ -303,9 +287,10 @@ void TNC_softdrinks_frm::cbKodKatChange()
         cbEi->addItems(juices ? QStringList{u"мл"_s, u"л"_s, u"г"_s, u"кг"_s} : QStringList{u"мл"_s, u"л"_s});
         cbEi->setCurrentIndex(0);
     }
-    setItems(cbTipTNVed, p.list(juices ? u"juiceTypes"_s : u"drinkTypes"_s), juices ? u"СОК"_s : u"КВАС"_s);
-    setItems(accbSyrie, p.list(juices ? u"fruits"_s : u"flavours"_s),
-             juices ? u"ТОМАТ (ПОМИДОР)"_s : u"ХЛЕБНЫЙ"_s);
+    NkCardKit::SetItems(cbTipTNVed, p.list(juices ? u"juiceTypes"_s : u"drinkTypes"_s),
+                        juices ? u"СОК"_s : u"КВАС"_s);
+    NkCardKit::SetItems(accbSyrie, p.list(juices ? u"fruits"_s : u"flavours"_s),
+                        juices ? u"ТОМАТ (ПОМИДОР)"_s : u"ХЛЕБНЫЙ"_s);
     lbVkus->setText(juices ? u"Фрукты/овощи: "_s : u"Вкус"_s);
     UpdateMemo();
 }
@@ -649,14 +634,15 @@ void TNC_softdrinks_frm::loadRow(int row)
     cbTovarGtin->setCurrentIndex(0);
     cbTovarGtinSelect();
     acGtinBox->setEditText(cell(kGtin));
-    const int code = firstBeginning(edTNVED, cell(kTnved));
+    const int code = NkCardKit::FirstBeginning(edTNVED, cell(kTnved));
     if (code >= 0 && !cell(kTnved).isEmpty()) {
         edTNVED->setCurrentIndex(code);
         categoriesByCode();
     } else {
         edTNVED->setEditText(cell(kTnved));
     }
-    const int category = cell(kCategory).isEmpty() ? -1 : firstBeginning(cbKodKat, cell(kCategory));
+    const int category =
+        cell(kCategory).isEmpty() ? -1 : NkCardKit::FirstBeginning(cbKodKat, cell(kCategory));
     cbKodKat->setCurrentIndex(category);
     if (category >= 0)
         cbKodKatChange();
@@ -665,7 +651,8 @@ void TNC_softdrinks_frm::loadRow(int row)
     accbSyrie->setEditText(cell(kTaste));
     ACcbVid->setEditText(cell(kVid));
     AcCbBox->setEditText(cell(kBox));
-    const int charack = cell(kCharack).isEmpty() ? -1 : firstBeginning(accbCharack, cell(kCharack));
+    const int charack =
+        cell(kCharack).isEmpty() ? -1 : NkCardKit::FirstBeginning(accbCharack, cell(kCharack));
     accbCharack->setCurrentIndex(charack);
     if (charack >= 0)
         accbCharackSelect();
@@ -676,7 +663,7 @@ void TNC_softdrinks_frm::loadRow(int row)
     for (const auto& [box, col] : marks)
         box->setChecked(cell(col) == kYes);
     cvSladkoClick();
-    cboxSladko->setCurrentIndex(firstBeginning(cboxSladko, cell(kSweetener)));
+    cboxSladko->setCurrentIndex(NkCardKit::FirstBeginning(cboxSladko, cell(kSweetener)));
     edVolume->setText(cell(kVolume));
     cbEi->setCurrentIndex(cell(kUnit) == u"мл"_s ? 0 : 1);
     edUglevod->setText(cell(kCarbs));
@@ -909,7 +896,7 @@ void TNC_softdrinks_frm::loadCatalogueCard(const NkCardAnswers::Card& card)
             ckbAkcz->setChecked(v != kNotExcise);
             break;
         case 22999:
-            accbCharack->setCurrentIndex(v.isEmpty() ? -1 : firstBeginning(accbCharack, v));
+            accbCharack->setCurrentIndex(v.isEmpty() ? -1 : NkCardKit::FirstBeginning(accbCharack, v));
             accbCharackSelect();
             break;
         case 562:

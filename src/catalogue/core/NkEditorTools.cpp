@@ -1,0 +1,54 @@
+#include "catalogue/core/NkEditorTools.h"
+
+#include "platform/StringGrid.h"
+
+#include <QComboBox>
+#include <QSignalBlocker>
+
+namespace NkCardKit {
+
+QString OneLine(QString text)
+{
+    text.replace(u'\n', u' ').replace(u'\r', u' ').replace(u'\\', u'/');
+    return text;
+}
+
+QString OneLineTrimmed(const QString& text)
+{
+    return OneLine(text.trimmed());
+}
+
+void OneLineCells(platform::StringGrid& grid, int rows)
+{
+    grid.beginUpdate();
+    for (int r = 0; r < rows; ++r)
+        for (int c = 0; c < grid.ColCount(); ++c) {
+            const QString& text = grid.Cells(c, r);
+            if (text.contains(u'\\') || text.contains(u'\n') || text.contains(u'\r'))
+                grid.setCells(c, r, OneLine(text));
+        }
+    grid.endUpdate();
+}
+
+void SetItems(QComboBox* box, const QStringList& items, const QString& text)
+{
+    const QSignalBlocker quiet(box);
+    box->clear();
+    box->addItems(items);
+    box->setEditText(text);
+}
+
+int FirstBeginning(const QComboBox* box, const QString& text)
+{
+    for (int i = 0; i < box->count(); ++i)
+        if (box->itemText(i).startsWith(text))
+            return i;
+    return -1;
+}
+
+void ChooseEqual(QComboBox* box, const QString& text)
+{
+    box->setCurrentIndex(box->findText(text));
+}
+
+} // namespace NkCardKit
