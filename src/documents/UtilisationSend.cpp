@@ -120,6 +120,12 @@ void TUtilisationTabs::sendSingle(bool dropout, const QString& body)
         AppSettings::write(ini, inn, AppSettings::Ut_date, dtpSrokGodn->date().toString(u"dd.MM.yyyy"_s));
         AppSettings::write(ini, inn, AppSettings::vetisGuid, acbFias->currentText());
     }
+    // The place remembered is the one this report carries: the fields are read before
+    // the request, since its wait runs the event loop and the user may edit them.
+    using DocumentsSettings::PlaceKey;
+    const std::pair<PlaceKey, QString> place[] = {{PlaceKey::Fias, acbFiasUtil->currentText().trimmed()},
+                                                  {PlaceKey::Kpp, acbKppUtil->currentText().trimmed()},
+                                                  {PlaceKey::Adres, acbAdresUtil->currentText().trimmed()}};
     std::optional<platform::ScopedHourglass> hourglass;
     hourglass.emplace();
     if (!SuzOrders)
@@ -143,12 +149,7 @@ void TUtilisationTabs::sendSingle(bool dropout, const QString& body)
         MyIniFiles::TIniFile ini(platform::settingsFile());
         AppSettings::write(ini, inn, AppSettings::LastReport, item);
         if (placeGroup(group) && !inn.isEmpty()) {
-            using DocumentsSettings::PlaceKey;
-            const std::pair<PlaceKey, QString> fields[] = {
-                {PlaceKey::Fias, acbFiasUtil->currentText().trimmed()},
-                {PlaceKey::Kpp, acbKppUtil->currentText().trimmed()},
-                {PlaceKey::Adres, acbAdresUtil->currentText().trimmed()}};
-            for (const auto& [key, value] : fields)
+            for (const auto& [key, value] : place)
                 if (!value.isEmpty())
                     DocumentsSettings::writePlace(ini, inn, key, group, value);
         }
