@@ -29,10 +29,14 @@
 #include <QDateEdit>
 #include <QFile>
 #include <QFrame>
+#include <QPushButton>
+#include <QTimer>
+
 #include <QLabel>
 #include <QLineEdit>
 #include <QRegularExpression>
 #include <QTabWidget>
+#include <optional>
 
 #include <nlohmann/json.hpp>
 
@@ -438,6 +442,34 @@ private slots:
         QCOMPARE(form->sgNK->RowCount(), (allPages ? total : 1000) + 1);
     }
 
+    // Antiseptics keep their list button disabled while the list loads, at every exit
+    // enabled again; the others leave it active.
+    void listButtonWhileLoading_data()
+    {
+        QTest::addColumn<QString>("group");
+        QTest::addColumn<int>("code");
+        QTest::addColumn<bool>("enabledDuring");
+        QTest::newRow("antiseptic") << u"antiseptic"_s << 200 << false;
+        QTest::newRow("antiseptic refused") << u"antiseptic"_s << 500 << false;
+        QTest::newRow("perfumery") << u"perfumery"_s << 200 << true;
+    }
+    void listButtonWhileLoading()
+    {
+        QFETCH(QString, group);
+        QFETCH(int, code);
+        QFETCH(bool, enabledDuring);
+        auto form = makeForm(group);
+        catalogue->setListed({FakeCatalogue::listedGood(u"04601000000001"_s, u"Карточка"_s, u"draft"_s,
+                                                        {u"draft"_s}, 1, codeOf(group))});
+        if (code != 200)
+            catalogue->failList(code);
+        std::optional<bool> during;
+        QTimer::singleShot(0, form.get(), [&] { during = form->sbGetAll->isEnabled(); });
+        form->sbGetAllClick();
+        QCOMPARE(during, std::optional<bool>(enabledDuring));
+        QVERIFY(form->sbGetAll->isEnabled());
+    }
+
     // Perfumery keeps a first page's card whose code holds its heading anywhere, and
     // says which cards it lacks in words of its own.
     void listKeepsAndTells_data()
@@ -522,6 +554,10 @@ private slots:
         QTest::newRow("wheelchairs") << u"wheelchairs"_s << true << u"01.01.2020"_s << QString();
         QTest::newRow("toys") << u"toys"_s << true << u"01.09.2024"_s << QString();
         QTest::newRow("autofluids") << u"autofluids"_s << false << QString() << QString();
+        // Antiseptics and supplements never write a blank key: the stored one stays.
+        QTest::newRow("antiseptic") << u"antiseptic"_s << false << u"01.09.2024"_s << u"key-42"_s;
+        QTest::newRow("chemistry") << u"chemistry"_s << true << u"01.09.2024"_s << QString();
+        QTest::newRow("bio") << u"bio"_s << false << u"01.09.2023"_s << u"key-42"_s;
     }
     void standardSettings()
     {
@@ -583,6 +619,9 @@ private slots:
         QTest::addColumn<QString>("shown");
         QTest::newRow("lp") << u"lp"_s << u"A &AMP; B \"x\" <y>"_s;
         QTest::newRow("perfumery") << u"perfumery"_s << u"A & B \"x\" <y>"_s;
+        QTest::newRow("antiseptic") << u"antiseptic"_s << u"A & B \"x\" <y>"_s;
+        QTest::newRow("chemistry") << u"chemistry"_s << u"A & B \"x\" <y>"_s;
+        QTest::newRow("bio") << u"bio"_s << u"A & B \"x\" <y>"_s;
     }
     void entities()
     {

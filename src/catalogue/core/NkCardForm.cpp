@@ -1125,6 +1125,11 @@ void TNkCardForm::sbDefaultGSClick()
         PageControl1->setTabVisible(PageControl1->indexOf(tsSettings), false);
         return;
     }
+    if (m_profile.switches.standard == "save"_L1) {
+        ApiKeyGS.clear();
+        sbSaveGSClick();
+        return;
+    }
     if (platform::prompt().messageBox(u"Вы уверены, что хотите установить стандартные настройки?"_s,
                                       u"Сохранение настроек"_s,
                                       platform::Buttons(platform::Button::Yes) | platform::Button::No,

@@ -19,6 +19,7 @@
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QTabWidget>
 #include <QTimeEdit>
 
@@ -54,6 +55,12 @@ QString statusWord(const NkProfile::Profile& p, const QString& item)
 void TNkCardForm::sbGetAllClick()
 {
     const NkProfile::Switches& sw = m_profile.switches;
+    if (sw.listButtonBusy)
+        sbGetAll->setEnabled(false);
+    const auto enableAgain = qScopeGuard([this, &sw] {
+        if (sw.listButtonBusy)
+            sbGetAll->setEnabled(true);
+    });
     if (sw.askBeforeList && ModeNK == "TK"_L1 && (sgNK->RowCount() > 1 || sw.askWhenEmpty) &&
         MessageDlgCenter(u"        Вы уверены, что хотите запросить карточки из НК?\r\n"
                          u"Табличная часть будет очищена и заполнена карточками из каталога."_s,

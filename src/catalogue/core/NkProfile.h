@@ -761,8 +761,12 @@ struct Switches
     bool draftGtinsTold = false;
     // A card-list cell left empty (a date without a time, say) holds one blank.
     bool listBlankCells = false;
-    // "Стандартные настройки": "ask" (the question, then saved) or "blank" (no question:
-    // the date window and the key are written blank and the key is no longer used).
+    // The card-list button is disabled while the list loads, against a second request
+    // started from within the first one's waits.
+    bool listButtonBusy = false;
+    // "Стандартные настройки": "ask" (the question, then saved), "blank" (no question:
+    // the date window and the key are written blank and the key is no longer used) or
+    // "save" (no question: the key no longer used, the defaults saved as a save would).
     QString standard = QStringLiteral("ask");
     // A public card refused with 429 and no retry-after: the seconds to wait told
     // (-1: told as an error of its code; -2: its body read as a card answer; -3: nothing
