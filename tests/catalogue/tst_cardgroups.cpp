@@ -525,6 +525,9 @@ private slots:
         QTest::newRow("wheelchairs") << u"wheelchairs"_s << false;
         QTest::newRow("toys") << u"toys"_s << false;
         QTest::newRow("autofluids") << u"autofluids"_s << true;
+        QTest::newRow("antiseptic") << u"antiseptic"_s << false;
+        QTest::newRow("chemistry") << u"chemistry"_s << false;
+        QTest::newRow("bio") << u"bio"_s << false;
     }
     void askBeforeAList()
     {
@@ -602,6 +605,11 @@ private slots:
         QTest::newRow("toys") << u"toys"_s << u"Запрос не отправлен. Проверьте доступность интернета"_s;
         QTest::newRow("autofluids") << u"autofluids"_s
                                     << u"Запрос не отправлен. Проверьте доступность интернета"_s;
+        QTest::newRow("antiseptic") << u"antiseptic"_s
+                                    << u"Сервер Национального Каталога не доступен. Попробуйте позже"_s;
+        QTest::newRow("chemistry") << u"chemistry"_s
+                                   << u"Запрос не отправлен. Проверьте доступность интернета"_s;
+        QTest::newRow("bio") << u"bio"_s << u"Запрос не отправлен. Проверьте доступность интернета"_s;
     }
     void noAnswerText()
     {
