@@ -560,6 +560,12 @@ Built cardFeed(const NkProfile::Profile& profile, const Editors& e, int moderati
         // A group whose sets may list no members describes them by their composition.
         const bool described = setFeed.value(u"empty"_s) == u"composition"_s;
         QList<bool> counted(e.members.size(), true);
+        // The map "setFeed", "members" "filled": a member counts only with a quantity;
+        // a set whose members do not count goes by its composition.
+        if (setFeed.value(u"members"_s) == "filled"_L1)
+            for (int i = 0; i < e.members.size(); ++i)
+                counted[i] =
+                    !e.members.at(i).first.trimmed().isEmpty() && !e.members.at(i).second.trimmed().isEmpty();
         if (f.countedMembers) {
             for (int i = 0; i < e.members.size(); ++i) {
                 const QString quantity = e.members.at(i).second.trimmed();

@@ -837,6 +837,12 @@ bool TNkCardForm::GetOneTovarGS1(const QString& gtin, int source)
             return false;
         }
         loadCard(card);
+        // The map "lookup", "withoutAttrs" "told": a card read without its attributes is
+        // told; the editor keeps what was filled, and the reading has failed.
+        if (card.attrs.isEmpty() && m_profile.maps.value(u"lookup"_s).value(u"withoutAttrs"_s) == "told"_L1) {
+            box(m_profile.text(u"lookupNoAttrs"_s));
+            return false;
+        }
     }
     return true;
 }
@@ -1034,6 +1040,13 @@ bool TNkCardForm::loadAttr(const NkProfile::AttrLoad& how, const NkCardAnswers::
             box->setEditText(value);
     } else if (how.how == "level"_L1) {
         // The packaging levels' own attributes, read with the levels.
+    } else if (how.how == "equal"_L1) {
+        // The entry equal to the value; a value the list lacks leaves the box as it was.
+        if (box) {
+            const int at = box->findText(value);
+            if (at >= 0)
+                box->setCurrentIndex(at);
+        }
     } else if (how.how == "tick"_L1) {
         if (auto* tick = qobject_cast<QCheckBox*>(control(how.editor)))
             tick->setChecked(value == u"ДА"_s);

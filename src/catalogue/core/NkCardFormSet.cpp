@@ -306,7 +306,10 @@ void TNkCardForm::sbOpenXLSXClick()
         lbItog->setText(QString::number(sets));
         pDraft->show();
         pModerat->show();
-        AutoSizeSgNK(0);
+        // The map "workbook", "setSizing" "fitted": the set table keeps its columns as
+        // fitted to their cells and the table buttons as they were.
+        if (m_profile.maps.value(u"workbook"_s).value(u"setSizing"_s) != "fitted"_L1)
+            AutoSizeSgNK(0);
         return;
     }
     ModeNK = u"TK"_s;
