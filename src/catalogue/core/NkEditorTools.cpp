@@ -1,9 +1,16 @@
 #include "catalogue/core/NkEditorTools.h"
 
 #include "platform/StringGrid.h"
+#include "platform/Widgets.h"
 
 #include <QComboBox>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QPushButton>
 #include <QSignalBlocker>
+#include <QStyle>
+
+using namespace Qt::StringLiterals;
 
 namespace NkCardKit {
 
@@ -49,6 +56,34 @@ int FirstBeginning(const QComboBox* box, const QString& text)
 void ChooseEqual(QComboBox* box, const QString& text)
 {
     box->setCurrentIndex(box->findText(text));
+}
+
+QPushButton* GtinSearchButton(QWidget* parent)
+{
+    QPushButton* button = platform::controls::button(parent, "sbSearchGTIN", QString());
+    button->setIcon(button->style()->standardIcon(QStyle::SP_FileDialogContentsView));
+    button->setFixedSize(24, 24);
+    button->setToolTip(u"Заполнить реквизиты по ГТИН из Национального каталога"_s);
+    return button;
+}
+
+void PlaceBeside(QWidget* box, QWidget* added)
+{
+    QWidget* holder = box->parentWidget();
+    auto* grid = holder ? qobject_cast<QGridLayout*>(holder->layout()) : nullptr;
+    const int at = grid ? grid->indexOf(box) : -1;
+    if (at < 0)
+        return;
+    int row = 0, col = 0, rows = 0, cols = 0;
+    grid->getItemPosition(at, &row, &col, &rows, &cols);
+    auto* cell = new QWidget(holder);
+    auto* line = new QHBoxLayout(cell);
+    line->setContentsMargins(0, 0, 0, 0);
+    line->setSpacing(2);
+    grid->removeWidget(box);
+    line->addWidget(box, 1);
+    line->addWidget(added);
+    grid->addWidget(cell, row, col, rows, cols);
 }
 
 } // namespace NkCardKit

@@ -3,6 +3,8 @@
 #include <QStringList>
 
 class QComboBox;
+class QPushButton;
+class QWidget;
 
 namespace platform {
 class StringGrid;
@@ -26,5 +28,12 @@ void SetItems(QComboBox* box, const QStringList& items, const QString& text);
 int FirstBeginning(const QComboBox* box, const QString& text);
 // The item equal to the text chosen; none (-1) when there is none.
 void ChooseEqual(QComboBox* box, const QString& text);
+
+// The small button "sbSearchGTIN" that fills the editors from the catalogue's card of
+// the GTIN typed; made before the form lays its pages out.
+QPushButton* GtinSearchButton(QWidget* parent);
+// `added` put beside `box` in the box's own cell of its grid, so that the grid keeps
+// its columns; a box outside a grid stays as it is.
+void PlaceBeside(QWidget* box, QWidget* added);
 
 } // namespace NkCardKit

@@ -1,5 +1,6 @@
 #include "catalogue/furslp/NC_furslp_frm.h"
 
+#include "catalogue/core/NkEditorTools.h"
 #include "catalogue/furslp/FurslpProfile.h"
 #include "platform/Guarded.h"
 #include "platform/KeyFilter.h"
@@ -11,14 +12,11 @@
 #include <QComboBox>
 #include <QDateEdit>
 #include <QEvent>
-#include <QGridLayout>
 #include <QGroupBox>
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QStyle>
 #include <QTabWidget>
 
 using namespace Qt::StringLiterals;
@@ -32,15 +30,6 @@ const platform::Buttons kOkCancel = platform::Buttons(platform::Button::OK) | pl
 
 const QString kUnit = u"Единица товара"_s;
 const QString kSet = u"Набор"_s;
-
-// A cell without the characters a document line cannot hold.
-QString cleaned(QString text)
-{
-    text.replace(u'\\', u'/');
-    text.replace(u'\n', u' ');
-    text.replace(u'\r', u' ');
-    return text;
-}
 
 // The trimmed texts of `col` that `known` lacks, sorted, each once.
 QStringList outsideList(const platform::StringGrid& g, int col, const QStringList& known)
@@ -85,10 +74,7 @@ TNC_furslp_frm::TNC_furslp_frm(QWidget* parent) : TNkCardForm(FurslpProfile::mak
     edNameProd->setToolTip(u"Наименование товара в учетной системе поставшика"_s);
     cbAge = platform::controls::list(tsDop, "cbAge", p.list(u"consumerAges"_s));
     cbAge->setCurrentIndex(0);
-    sbSearchGTIN = platform::controls::button(TabSheet1, "sbSearchGTIN", QString());
-    sbSearchGTIN->setIcon(sbSearchGTIN->style()->standardIcon(QStyle::SP_FileDialogContentsView));
-    sbSearchGTIN->setFixedSize(24, 24);
-    sbSearchGTIN->setToolTip(u"Заполнить реквизиты по ГТИН из Национального каталога"_s);
+    sbSearchGTIN = NkCardKit::GtinSearchButton(TabSheet1);
     finishBuild();
 
     gbPermit->setTitle(u"Разрешительная документация"_s);
@@ -96,22 +82,7 @@ TNC_furslp_frm::TNC_furslp_frm(QWidget* parent) : TNkCardForm(FurslpProfile::mak
     ckbMy->setText(u"Самостоятельное указание наименования"_s);
     edOtkP->setEditable(true);
     edOtkP->setToolTip(u"Например: Письмо об отказе № 123 от 01.02.2024"_s);
-    // The search button sits in the GTIN box's own cell.
-    if (auto* grid = qobject_cast<QGridLayout*>(acGtinBox->parentWidget()->layout())) {
-        const int at = grid->indexOf(acGtinBox);
-        int row = 0, col = 0, rows = 0, cols = 0;
-        if (at >= 0) {
-            grid->getItemPosition(at, &row, &col, &rows, &cols);
-            auto* cell = new QWidget(acGtinBox->parentWidget());
-            auto* line = new QHBoxLayout(cell);
-            line->setContentsMargins(0, 0, 0, 0);
-            line->setSpacing(2);
-            grid->removeWidget(acGtinBox);
-            line->addWidget(acGtinBox, 1);
-            line->addWidget(sbSearchGTIN);
-            grid->addWidget(cell, row, col, rows, cols);
-        }
-    }
+    NkCardKit::PlaceBeside(acGtinBox, sbSearchGTIN);
     connect(sbSearchGTIN, &QPushButton::clicked, this, guarded([this] { sbSearchGTINClick(); }));
     // A code typed, or picked from the list even where the box shows it already.
     connect(edTNVED, &QComboBox::editTextChanged, this,
@@ -127,11 +98,7 @@ TNC_furslp_frm::TNC_furslp_frm(QWidget* parent) : TNkCardForm(FurslpProfile::mak
     connect(acCbSizeType, &QComboBox::activated, this, guarded([this](int) { acCbSizeTypeSelect(); }));
     // The drop-down lists are refilled from their whole suggestion lists when opened.
     const auto refill = [](QComboBox* box, const QStringList& items) {
-        const QString text = box->currentText();
-        const QSignalBlocker quiet(box);
-        box->clear();
-        box->addItems(items);
-        box->setEditText(text);
+        NkCardKit::SetItems(box, items, box->currentText());
     };
     ACcbColor->onDropDown = [this, refill] { refill(ACcbColor, profile().list(u"colourBox"_s)); };
     acCbSizeType->onDropDown = [this, refill] { refill(acCbSizeType, profile().list(u"ListSizeType"_s)); };
@@ -398,7 +365,7 @@ bool TNC_furslp_frm::CheckTabNK()
         for (int c : {5, 6, 7, 12, 13})
             g.setCells(c, r, g.Cells(c, r).trimmed().toUpper());
         for (int c = 0; c < g.ColCount(); ++c) {
-            const QString clean = cleaned(g.Cells(c, r));
+            const QString clean = NkCardKit::OneLine(g.Cells(c, r));
             if (clean != g.Cells(c, r))
                 g.setCells(c, r, clean);
         }

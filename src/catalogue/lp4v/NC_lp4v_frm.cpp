@@ -1,19 +1,16 @@
 #include "catalogue/lp4v/NC_lp4v_frm.h"
 
 #include "catalogue/core/CatalogueSettings.h"
+#include "catalogue/core/NkEditorTools.h"
 #include "catalogue/lp4v/Lp4vProfile.h"
 #include "common/AppSettings.h"
 #include "platform/Guarded.h"
 #include "platform/Home.h"
 #include "platform/IniFile.h"
-#include "platform/Widgets.h"
 
 #include <QComboBox>
 #include <QEvent>
-#include <QGridLayout>
-#include <QHBoxLayout>
 #include <QPushButton>
-#include <QStyle>
 
 using namespace Qt::StringLiterals;
 using platform::guarded;
@@ -22,27 +19,10 @@ TNC_lp4v_frm* NC_lp4v_frm = nullptr;
 
 TNC_lp4v_frm::TNC_lp4v_frm(QWidget* parent) : TNkClothingWaveForm(Lp4vProfile::make(), parent)
 {
-    sbSearchGTIN = platform::controls::button(TabSheet1, "sbSearchGTIN", QString());
-    sbSearchGTIN->setIcon(sbSearchGTIN->style()->standardIcon(QStyle::SP_FileDialogContentsView));
-    sbSearchGTIN->setFixedSize(24, 24);
-    sbSearchGTIN->setToolTip(u"Заполнить реквизиты по ГТИН из Национального каталога"_s);
+    sbSearchGTIN = NkCardKit::GtinSearchButton(TabSheet1);
     finishBuild();
     // Beside the GTIN box, in the GTIN box's own cell, so the card box keeps its columns.
-    if (auto* grid = qobject_cast<QGridLayout*>(acGtinBox->parentWidget()->layout())) {
-        const int at = grid->indexOf(acGtinBox);
-        int row = 0, col = 0, rows = 0, cols = 0;
-        if (at >= 0) {
-            grid->getItemPosition(at, &row, &col, &rows, &cols);
-            auto* cell = new QWidget(acGtinBox->parentWidget());
-            auto* line = new QHBoxLayout(cell);
-            line->setContentsMargins(0, 0, 0, 0);
-            line->setSpacing(2);
-            grid->removeWidget(acGtinBox);
-            line->addWidget(acGtinBox, 1);
-            line->addWidget(sbSearchGTIN);
-            grid->addWidget(cell, row, col, rows, cols);
-        }
-    }
+    NkCardKit::PlaceBeside(acGtinBox, sbSearchGTIN);
     connect(sbSearchGTIN, &QPushButton::clicked, this, guarded([this] { sbSearchGTINClick(); }));
     connect(ACcbColor, &QComboBox::activated, this, guarded([this](int) { ACcbColorSelect(); }));
     // The wave keeps its colours in the box's own list: a drop-down brings them all back.
