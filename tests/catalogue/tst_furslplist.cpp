@@ -351,6 +351,70 @@ private slots:
                  u"\"156: КИТАЙ (CN|CHN)\";CN;7707083893;\"Опубликована\";\"Единица товара\";"_s);
     }
 
+    // The card kind of the attribute view's column 15 (and the list file's last field)
+    // and of the session list's last field, for every mix of the three flags: the view
+    // lets the technical card win, then the set, then the kit; the session list the set,
+    // then the kit, then the technical card.
+    void kindsInTheViews_data()
+    {
+        QTest::addColumn<bool>("kit");
+        QTest::addColumn<bool>("set");
+        QTest::addColumn<bool>("tech");
+        QTest::addColumn<QString>("view");
+        QTest::addColumn<QString>("session");
+        const QString unit = u"Единица товара"_s, kitKind = u"Комплект"_s, setKind = u"Набор"_s,
+                      techKind = u"Техническая карточка"_s;
+        QTest::newRow("none") << false << false << false << unit << unit;
+        QTest::newRow("kit") << true << false << false << kitKind << kitKind;
+        QTest::newRow("set") << false << true << false << setKind << setKind;
+        QTest::newRow("technical") << false << false << true << techKind << techKind;
+        QTest::newRow("kit and set") << true << true << false << setKind << setKind;
+        QTest::newRow("kit and technical") << true << false << true << techKind << kitKind;
+        QTest::newRow("set and technical") << false << true << true << techKind << setKind;
+        QTest::newRow("all three") << true << true << true << techKind << setKind;
+    }
+    void kindsInTheViews()
+    {
+        QFETCH(bool, kit);
+        QFETCH(bool, set);
+        QFETCH(bool, tech);
+        QFETCH(QString, view);
+        QFETCH(QString, session);
+        json card{
+            {"good_id", 1001},
+            {"good_name", "Шуба"},
+            {"good_status", "published"},
+            {"identified_by", json::array({json{{"value", gtinOf(1).toStdString()}, {"type", "gtin"}}})},
+            {"good_attrs", json::array({attr(13933, "4303109010")})}};
+        if (kit)
+            card["is_kit"] = true;
+        if (set)
+            card["is_set"] = true;
+        if (tech)
+            card["is_tech_gtin"] = true;
+        catalogue->store().add(card);
+        list({FakeCatalogue::listedGood(gtinOf(1).mid(1), u"Шуба"_s, u"published"_s, {u"published"_s}, 1001,
+                                        u"4303109010"_s)});
+        form->sbRekClick();
+        QCOMPARE(form->sgNK->Cells(15, 1), view);
+        QFile file(platform::homePath(u"Gtin_furslp_"_s + kInn + u".txt"_s));
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const QStringList lines = platform::fromCp1251(file.readAll()).split(u"\r\n"_s, Qt::SkipEmptyParts);
+        QCOMPARE(lines.last().split(u';').value(17), u"\""_s + view + u"\""_s);
+
+        const json answer{{"results", json::array({json{{"gtin", "04601"},
+                                                        {"goodStatus", "published"},
+                                                        {"productGroupId", "49"},
+                                                        {"tnVedCode10", "4303109010"},
+                                                        {"isKit", kit},
+                                                        {"isSet", set},
+                                                        {"isTechGtin", tech}}})}};
+        QStringList rows, gtins;
+        QVERIFY(form->ViewGtinNK(QString::fromStdString(answer.dump()), false, false, rows, gtins));
+        QCOMPARE(rows.size(), 1);
+        QCOMPARE(rows.first().split(u';').last(), u"\""_s + session + u"\""_s);
+    }
+
     // The main window's attribute fill: each fur attribute in its column of the scratch
     // table (the code grid's column is four more), a second article as a further one.
     void attributeFillColumns()

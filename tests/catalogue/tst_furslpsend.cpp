@@ -468,6 +468,69 @@ private slots:
         QCOMPARE(form->mmNK->toPlainText(), u"Набор шуб"_s);
     }
 
+    // A card the catalogue holds without attributes (an empty list, or none at all) is
+    // told and the reading fails; the editor keeps what was filled before that point.
+    void cardWithoutAttributes_data()
+    {
+        QTest::addColumn<bool>("listed"); // "good_attrs" present but empty
+        QTest::newRow("an empty list") << true;
+        QTest::newRow("no list") << false;
+    }
+    void cardWithoutAttributes()
+    {
+        QFETCH(bool, listed);
+        form->ApiKeyGS.clear();
+        json card{{"good_id", 2040512},
+                  {"good_name", "Шуба"},
+                  {"brand_name", "Мехторг"},
+                  {"identified_by", gtinOf(kGtin1)},
+                  {"categories", json::array({json{{"cat_name", kCategory.toStdString()}}})}};
+        if (listed)
+            card["good_attrs"] = json::array();
+        catalogue->store().add(card);
+        QVERIFY(!form->GetOneTovarGS1(kGtin1, 1));
+        QCOMPARE(prompt->texts(),
+                 QStringList{u"Не удалось получить все реквизиты товаров, попробуйте позже"_s});
+        QCOMPARE(form->acGtinBox->currentText(), kGtin1);
+        QCOMPARE(form->edGoodId->text(), u"2040512"_s);
+        QCOMPARE(form->mmNK->toPlainText(), u"Шуба"_s);
+        QCOMPARE(form->cbKategoriya->currentText(), kCategory);
+    }
+
+    // The kind of product read back takes the list's equal entry; a kind the list lacks
+    // (or writes otherwise) leaves what stood there: the code's "ШУБА", or the kind the
+    // editor held when the card has no code.
+    void kindOfProductReadBack_data()
+    {
+        QTest::addColumn<QString>("value");
+        QTest::addColumn<bool>("withCode");
+        QTest::addColumn<QString>("kind");
+        QTest::newRow("an entry of the list") << u"ПАЛЬТО"_s << true << u"ПАЛЬТО"_s;
+        QTest::newRow("no entry: the code's kind stays") << u"ШАПКА"_s << true << u"ШУБА"_s;
+        QTest::newRow("no entry, no code: the editor's kind stays") << u"ШАПКА"_s << false << u"КУРТКА"_s;
+        QTest::newRow("another case is no entry") << u"пальто"_s << false << u"КУРТКА"_s;
+        QTest::newRow("a beginning is no entry") << u"ПОЛУ"_s << false << u"КУРТКА"_s;
+    }
+    void kindOfProductReadBack()
+    {
+        QFETCH(QString, value);
+        QFETCH(bool, withCode);
+        QFETCH(QString, kind);
+        form->ApiKeyGS.clear();
+        form->cbVidTovar->setCurrentIndex(form->cbVidTovar->findText(u"КУРТКА"_s));
+        json attrs = json::array({attr(12, value.toStdString().c_str()), attr(36, "БЕЖЕВЫЙ")});
+        if (withCode)
+            attrs.insert(attrs.begin(), attr(13933, "4303109030"));
+        catalogue->store().add(json{{"good_id", 2040513},
+                                    {"good_name", "Изделие"},
+                                    {"identified_by", gtinOf(kGtin1)},
+                                    {"good_attrs", attrs}});
+        QVERIFY(form->GetOneTovarGS1(kGtin1, 1));
+        QCOMPARE(form->cbVidTovar->currentText(), kind);
+        QCOMPARE(form->ACcbColor->currentText(), u"БЕЖЕВЫЙ"_s);
+        QVERIFY(prompt->texts().isEmpty());
+    }
+
     void lookupRefusals_data()
     {
         QTest::addColumn<QString>("retryAfter"); // "-": not limited; "none": no header

@@ -2,8 +2,10 @@
 #include "catalogue/core/NkCardForm.h"
 #include "catalogue/furslp/NC_furslp_frm.h"
 #include "platform/StringGrid.h"
+#include "platform/TextWidth.h"
 #include "support/FakeCatalogue.h"
 #include "support/PromptFixture.h"
+#include "support/Python.h"
 #include "support/Screenshots.h"
 #include "support/TestMain.h"
 
@@ -11,12 +13,16 @@
 #include <QComboBox>
 #include <QFile>
 #include <QGroupBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTabWidget>
 
+#include <nlohmann/json.hpp>
+
 using namespace Qt::StringLiterals;
+using json = nlohmann::ordered_json;
 using testsupport::FakeCatalogue;
 
 namespace {
@@ -56,6 +62,22 @@ class TestFurslpSets : public QObject, protected testsupport::PromptFixture
     std::unique_ptr<FakeCatalogue> catalogue;
     QList<int> pauses;
 
+    // A unit card in the editors, added to the working table.
+    void addCard()
+    {
+        form->cbTnved_G->setCurrentIndex(0);
+        form->edTNVED->setEditText(u"4303109010: Предметы одежды из норки"_s);
+        form->acGtinBox->setEditText(kGtin1);
+        form->ACcbBrand->setEditText(u"Мехторг"_s);
+        form->edArtikul->setText(u"A-1"_s);
+        form->ACcbColor->setEditText(u"ЧЕРНЫЙ"_s);
+        form->cbPol->setCurrentIndex(0);
+        form->ACcbSize->setEditText(u"48"_s);
+        form->mmSostav->setPlainText(u"Норка 100%"_s);
+        form->cbOkras->setChecked(true);
+        form->edTNVEDChangeFur();
+        form->sbSaveGtinClick();
+    }
     void table(const QList<Row>& rows)
     {
         form->ModeNK = u"NABOR"_s;
@@ -265,20 +287,110 @@ private slots:
         QVERIFY(!form->pSostavNabor->isVisibleTo(form));
     }
 
+    // The members of a set in the editor that go as "set_gtins": those with a GTIN and a
+    // quantity; a set whose members all lack one goes by its composition and number.
+    void countedMembers_data()
+    {
+        QTest::addColumn<QList<Row>>("members"); // GTIN, quantity
+        QTest::addColumn<QString>("setGtins");   // the JSON of "set_gtins"; empty: none sent
+        QTest::addColumn<QString>("attrs");      // the JSON of "good_attrs"
+        const QString flagOnly = uR"j([{"attr_id":23768,"attr_value":49}])j"_s;
+        const QString described = uR"j([{"attr_id":23768,"attr_value":49},{"attr_id":16271,"attr_value":)j"
+                                  uR"j("Шуба (1 шт.)"},{"attr_id":23821,"attr_value":"2"}])j"_s;
+        QTest::newRow("every member filled")
+            << QList<Row>{{kGtin1, u"2"_s}, {kGtin3, u"1"_s}}
+            << uR"j([{"quantity":2,"gtin":"4601234567890"},{"quantity":1,"gtin":"4601234567913"}])j"_s
+            << flagOnly;
+        QTest::newRow("a member without quantity is left out")
+            << QList<Row>{{kGtin1, u"2"_s}, {kGtin3, QString()}}
+            << uR"j([{"quantity":2,"gtin":"4601234567890"}])j"_s << flagOnly;
+        QTest::newRow("a quantity of blanks is none")
+            << QList<Row>{{kGtin1, u"  "_s}, {kGtin3, u"1"_s}}
+            << uR"j([{"quantity":1,"gtin":"4601234567913"}])j"_s << flagOnly;
+        QTest::newRow("a quantity 0 still counts")
+            << QList<Row>{{kGtin1, u"0"_s}} << uR"j([{"quantity":0,"gtin":"4601234567890"}])j"_s << flagOnly;
+        QTest::newRow("a GTIN of blanks is none") << QList<Row>{{u"   "_s, u"2"_s}} << QString() << described;
+        QTest::newRow("no member counts: the composition goes")
+            << QList<Row>{{kGtin1, QString()}, {kGtin3, u" "_s}} << QString() << described;
+    }
+    void countedMembers()
+    {
+        QFETCH(QList<Row>, members);
+        QFETCH(QString, setGtins);
+        QFETCH(QString, attrs);
+        form->cbTovarGtin->setCurrentIndex(1);
+        form->cbTovarGtinSelect();
+        form->acGtinBox->setEditText(kGtin2);
+        form->mmNK->setPlainText(u"Набор шуб"_s);
+        form->ACcbBrand->setEditText(u"Мехторг"_s);
+        form->edTNVED->setEditText(u"4303109080: Предметы одежды из натурального меха"_s);
+        form->mmSostavNabor->setPlainText(u"Шуба (1 шт.)"_s);
+        form->edKolNabor->setText(u"2"_s);
+        form->sgNabor->setRowCount(int(members.size()) + 1);
+        for (int r = 0; r < members.size(); ++r)
+            form->sgNabor->setRows(r + 1, members.at(r));
+        form->sbSaveOneKardClick();
+        QCOMPARE(catalogue->feeds().size(), 1);
+        const json card = json::parse(catalogue->feeds().last().toStdString()).at(0);
+        QCOMPARE(card.contains("set_gtins"), !setGtins.isEmpty());
+        if (!setGtins.isEmpty())
+            QCOMPARE(QString::fromStdString(card["set_gtins"].dump()), setGtins);
+        QCOMPARE(QString::fromStdString(card["good_attrs"].dump()), attrs);
+    }
+
+    // A set workbook opened: the set table's rows, the columns fitted to their texts
+    // (the empty composition column too), the panels of sending and search shown; the
+    // table is not sized as a working table is, so the saving, clearing, deleting and
+    // correcting buttons, the country box and the add button stay as the emptied table
+    // left them, whatever stood in the table before.
+    void setWorkbookOpens_data()
+    {
+        QTest::addColumn<bool>("working"); // a working table stood there before
+        QTest::newRow("over an empty table") << false;
+        QTest::newRow("over a working table") << true;
+    }
+    void setWorkbookOpens()
+    {
+        QFETCH(bool, working);
+        if (working)
+            addCard();
+        QCOMPARE(form->sgNK->RowCount(), working ? 2 : 1);
+        const QString file = home->file(u"sets.xlsx"_s);
+        QString error;
+        testsupport::runPython(u"xlsx/write_card_tables.py"_s, {u"sets"_s, file}, &error);
+        QVERIFY2(error.isEmpty(), qPrintable(error));
+        prompt->expectFile(file);
+        form->sbOpenXLSXClick();
+        QCOMPARE(form->ModeNK, u"NABOR"_s);
+        QCOMPARE(form->sgNK->ColCount(), 7);
+        QCOMPARE(form->sgNK->RowCount(), 4);
+        QCOMPARE(form->sgNK->Cells(5, 3), u"4600000000031"_s);
+        QCOMPARE(form->sgNK->FixedRows(), 1);
+        QCOMPARE(form->sgNK->DefaultRowHeight(), 18);
+        for (int c = 0; c < 7; ++c)
+            QVERIFY2(form->sgNK->ColWidths(c) >=
+                         platform::widestAdvance(form->sgNK->Cols(c), form->sgNK->font()),
+                     qPrintable(QString::number(c)));
+        QCOMPARE(form->lbItog->text(), u"1"_s);
+        QVERIFY(form->pDraft->isVisibleTo(form));
+        QVERIFY(form->pModerat->isVisibleTo(form));
+        QVERIFY(form->pSearsh->isVisibleTo(form));
+        for (QWidget* w : {static_cast<QWidget*>(form->sbSaveXlsx), static_cast<QWidget*>(form->cbClearNK),
+                           static_cast<QWidget*>(form->sbDelOne), static_cast<QWidget*>(form->sbCorrect)})
+            QVERIFY2(!w->isVisibleTo(form), qPrintable(w->objectName()));
+        QCOMPARE(form->ACcbCountry->maximumWidth(), form->profile().sizes.countryBoxWide);
+        QCOMPARE(form->sbSaveGtin->maximumWidth(), form->profile().sizes.addButtonWide);
+        if (!working) {
+            form->show();
+            QVERIFY(QTest::qWaitForWindowExposed(form));
+            form->setGeometry(0, 0, 1280, 1000);
+            testsupport::screenshot(form, u"furslp_settable.png"_s);
+        }
+    }
+
     void screenshots()
     {
-        form->cbTnved_G->setCurrentIndex(0);
-        form->edTNVED->setEditText(u"4303109010: Предметы одежды из норки"_s);
-        form->acGtinBox->setEditText(kGtin1);
-        form->ACcbBrand->setEditText(u"Мехторг"_s);
-        form->edArtikul->setText(u"A-1"_s);
-        form->ACcbColor->setEditText(u"ЧЕРНЫЙ"_s);
-        form->cbPol->setCurrentIndex(0);
-        form->ACcbSize->setEditText(u"48"_s);
-        form->mmSostav->setPlainText(u"Норка 100%"_s);
-        form->cbOkras->setChecked(true);
-        form->edTNVEDChangeFur();
-        form->sbSaveGtinClick();
+        addCard();
         QCOMPARE(form->sgNK->RowCount(), 2);
         QVERIFY(prompt->texts().isEmpty());
         form->show();
