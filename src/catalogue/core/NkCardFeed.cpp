@@ -560,6 +560,10 @@ Built cardFeed(const NkProfile::Profile& profile, const Editors& e, int moderati
         // A group whose sets may list no members describes them by their composition.
         const bool described = setFeed.value(u"empty"_s) == u"composition"_s;
         QList<bool> counted(e.members.size(), true);
+        // A group may count only the member rows whose quantity is filled in.
+        if (setFeed.value(u"members"_s) == u"filled"_s)
+            for (int i = 0; i < e.members.size(); ++i)
+                counted[i] = !e.members.at(i).second.trimmed().isEmpty();
         if (f.countedMembers) {
             for (int i = 0; i < e.members.size(); ++i) {
                 const QString quantity = e.members.at(i).second.trimmed();
@@ -568,7 +572,7 @@ Built cardFeed(const NkProfile::Profile& profile, const Editors& e, int moderati
             if (!counted.contains(true))
                 return {{}, u"В наборе нет ни одного товара с количеством больше нуля"_s};
         }
-        if (e.members.isEmpty() && !described)
+        if (!counted.contains(true) && !described)
             return {{}, u"В наборе нет ни одного товара. Добавьте товары набора"_s};
         ojson members = ojson::array();
         for (int i = 0; i < e.members.size(); ++i) {
