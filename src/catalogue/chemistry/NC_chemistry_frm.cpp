@@ -258,23 +258,8 @@ void TNC_chemistry_frm::FillTnvedGroup(int group)
 
 void TNC_chemistry_frm::cbTnved_GChange()
 {
-    bool ok = false;
-    int group = cbTnved_G->currentText().left(4).toInt(&ok);
-    if (!ok)
-        group = 0;
-    FillTnvedGroup(group);
-    cbTnved_G->setToolTip(cbTnved_G->currentText());
-    edTNVED->setToolTip(edTNVED->currentText());
-    QApplication::processEvents();
-    if (ModeNK != "TK"_L1) {
-        if (edTNVED->count() > 0) {
-            const QSignalBlocker quiet(edTNVED);
-            edTNVED->setCurrentIndex(0);
-        }
-        if (cbKategoriya->count() > 0)
-            cbKategoriya->setCurrentIndex(0);
-        edTNVED->setToolTip(edTNVED->currentText());
-    }
+    NkCardKit::ChangeTnvedGroup(cbTnved_G, edTNVED, cbKategoriya, ModeNK == "TK"_L1,
+                                [this](int group) { FillTnvedGroup(group); });
     if (cbTovarGtin->currentText() != kSet)
         UpdateMemo();
 }

@@ -2,6 +2,7 @@
 
 #include "platform/StringGrid.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QSignalBlocker>
 
@@ -49,6 +50,28 @@ int FirstBeginning(const QComboBox* box, const QString& text)
 void ChooseEqual(QComboBox* box, const QString& text)
 {
     box->setCurrentIndex(box->findText(text));
+}
+
+void ChangeTnvedGroup(QComboBox* groups, QComboBox* codes, QComboBox* categories, bool workingTable,
+                      const std::function<void(int group)>& fill)
+{
+    bool ok = false;
+    int group = groups->currentText().left(4).toInt(&ok);
+    if (!ok)
+        group = 0;
+    fill(group);
+    groups->setToolTip(groups->currentText());
+    codes->setToolTip(codes->currentText());
+    QApplication::processEvents();
+    if (workingTable)
+        return;
+    if (codes->count() > 0) {
+        const QSignalBlocker quiet(codes);
+        codes->setCurrentIndex(0);
+    }
+    if (categories->count() > 0)
+        categories->setCurrentIndex(0);
+    codes->setToolTip(codes->currentText());
 }
 
 } // namespace NkCardKit

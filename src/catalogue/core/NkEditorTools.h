@@ -2,6 +2,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+
 class QComboBox;
 
 namespace platform {
@@ -26,5 +28,12 @@ void SetItems(QComboBox* box, const QStringList& items, const QString& text);
 int FirstBeginning(const QComboBox* box, const QString& text);
 // The item equal to the text chosen; none (-1) when there is none.
 void ChooseEqual(QComboBox* box, const QString& text);
+
+// A change of the TN VED group box of a form with lists of its own: `fill` takes the
+// group number the box's text begins with (0 for none) and refills the code and
+// category boxes; both boxes then show their texts as hints. Outside the working table
+// the first code is chosen quietly and the first category chosen.
+void ChangeTnvedGroup(QComboBox* groups, QComboBox* codes, QComboBox* categories, bool workingTable,
+                      const std::function<void(int group)>& fill);
 
 } // namespace NkCardKit
