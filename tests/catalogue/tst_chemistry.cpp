@@ -622,18 +622,20 @@ private slots:
         fill(*parts, {u"edOtkP="_s});
         parts->tDS->setDate(QDate(2021, 3, 5));
         QVERIFY(parts->SaveModerationOne(1).contains(u"feed-4"_s));
-        // A set of the editor: its members, the flag 35; without members its composition
-        // and quantity.
+        // A set of the editor: its members, the flag 35 (a member row without a quantity
+        // is left out); without members its composition and quantity.
         auto set = shampoo();
         fill(*set, {u"cbTovarGtin=Набор"_s});
         set->cbTovarGtinSelect();
         fill(*set, {u"acGtinBox=4600000000048"_s});
-        set->sgNabor->setRowCount(3);
+        set->sgNabor->setRowCount(4);
         set->sgNabor->setRows(1, {u"4600000000017"_s, u"2"_s});
-        set->sgNabor->setRows(2, {u"4600000000031"_s, u"1"_s});
+        set->sgNabor->setRows(2, {u"4600000000055"_s, u" "_s});
+        set->sgNabor->setRows(3, {u"4600000000031"_s, u"1"_s});
         set->mmNK->setPlainText(u"Набор \"Уход\""_s);
         QVERIFY(set->SaveModerationOne(1).contains(u"feed-5"_s));
         set->sbClearNaborClick();
+        set->sgNabor->setRows(1, {u"4600000000017"_s, QString()});
         fill(*set, {u"mmSostavNabor=шампунь, бальзам"_s, u"edKolNabor=2"_s});
         set->mmNK->setPlainText(u"Набор \"Уход\""_s);
         QVERIFY(set->SaveModerationOne(0).contains(u"feed-6"_s));
