@@ -1,7 +1,9 @@
 #include "CardFormHost.h"
+#include "CodeGridParts.h"
 #include "catalogue/chemistry/NC_chemistry_frm.h"
 #include "catalogue/core/NK_ALL.h"
 #include "catalogue/core/NkCardForm.h"
+#include "common/GtinList.h"
 #include "platform/StringGrid.h"
 #include "support/FakeCatalogue.h"
 #include "support/PromptFixture.h"
@@ -593,6 +595,104 @@ private slots:
         razor->show();
         QVERIFY(QTest::qWaitForWindowExposed(razor.get()));
         testsupport::screenshot(razor.get(), u"chemistry_razor.png"_s);
+    }
+
+    // ---- views for the session and main windows
+
+    // The session window's lines: the group's cards of its headings (by the ten-digit
+    // code) that are not archived, with the quotes of name, brand and composition as
+    // entities; the number counts the records left out; with "only published" the
+    // drafts go too. Then the session grid's titles, the later ones only over columns
+    // wide enough.
+    void sessionLinesAndTitles()
+    {
+        const json shampooRecord{{"gtin", "04600000000017"},
+                                 {"name", "Шампунь \"Альфа\""},
+                                 {"brand", "Альфа"},
+                                 {"productKind", "ШАМПУНЬ"},
+                                 {"nominalQuantity", "250 мл"},
+                                 {"structure", "Вода, \"ПАВ\""},
+                                 {"tnVedCode10", "3305100000"},
+                                 {"tnVedCode", "3305"},
+                                 {"country", "РОССИЯ"},
+                                 {"countryAlpha2", "RU"},
+                                 {"inn", "7707083893"},
+                                 {"goodStatus", "published"},
+                                 {"productGroupId", "35"},
+                                 {"isSet", true}};
+        json razorRecord{{"gtin", "04600000000024"},    {"name", "Бритва"},     {"productKind", "БРИТВА"},
+                         {"quantityOfBlades", "3"},     {"equipment", "ручка"}, {"serviceLife", "3 мес"},
+                         {"tnVedCode10", "8212109000"}, {"tnVedCode", "3305"},  {"goodStatus", "draft"},
+                         {"productGroupId", "35"}};
+        const json answer{{"results", json::array({shampooRecord,
+                                                   {{"gtin", "04600000000031"},
+                                                    {"goodStatus", "archived"},
+                                                    {"productGroupId", "35"},
+                                                    {"tnVedCode10", "3305100000"}},
+                                                   {{"gtin", "04600000000048"},
+                                                    {"goodStatus", "published"},
+                                                    {"productGroupId", "12"},
+                                                    {"tnVedCode10", "3305100000"}},
+                                                   {{"gtin", "04600000000055"},
+                                                    {"goodStatus", "published"},
+                                                    {"productGroupId", "35"},
+                                                    {"tnVedCode10", "3303001000"},
+                                                    {"tnVedCode", "3305"}},
+                                                   razorRecord})}};
+        auto form = makeForm();
+        QStringList lines, gtins;
+        QVERIFY(form->ViewGtinNK(QString::fromStdString(answer.dump()), false, false, lines, gtins));
+        QCOMPARE(gtins, (QStringList{u"04600000000017"_s, u"04600000000024"_s}));
+        const QStringList fields = GtinList::splitListLine(lines.first());
+        QCOMPARE(fields, (QStringList{u"1"_s, u"04600000000017"_s, u"Шампунь &quot;Альфа&quot;"_s, u"Альфа"_s,
+                                      u"ШАМПУНЬ"_s, u"250 мл"_s, QString(), QString(), QString(),
+                                      u"Вода, &quot;ПАВ&quot;"_s, u"3305100000"_s, u"3305"_s, u"РОССИЯ"_s,
+                                      u"RU"_s, u"7707083893"_s, u"Опубликована"_s, u"Набор"_s}));
+        const QStringList razor = GtinList::splitListLine(lines.last());
+        QCOMPARE(razor.first(), u"5"_s);
+        QCOMPARE(razor.mid(6, 3), (QStringList{u"3"_s, u"ручка"_s, u"3 мес"_s}));
+        QCOMPARE(razor.last(), u"Единица товара"_s);
+        lines.clear();
+        gtins.clear();
+        QVERIFY(form->ViewGtinNK(QString::fromStdString(answer.dump()), false, true, lines, gtins));
+        QCOMPARE(gtins, QStringList{u"04600000000017"_s});
+        QVERIFY(!form->ViewGtinNK(u"{\"results\":[]}"_s, false, false, lines, gtins));
+
+        platform::StringGrid grid;
+        grid.setColCount(17);
+        grid.setRowCount(2);
+        grid.setRows(1, fields);
+        form->TitleSUZGrid(grid);
+        QCOMPARE(grid.Cells(1, 0), u"ГТИН"_s);
+        QCOMPARE(grid.Cells(5, 0), u"Количество"_s);
+        QCOMPARE(grid.Cells(9, 0), u"Состав товара"_s);
+        QCOMPARE(grid.Cells(13, 0), u"Country"_s);
+        QCOMPARE(grid.Cells(16, 0), u"Тип карточки"_s);
+        // Empty columns are hidden and untitled.
+        QCOMPARE(grid.ColWidths(6), -1);
+        QCOMPARE(grid.Cells(6, 0), QString());
+        QCOMPARE(grid.Cells(8, 0), QString());
+    }
+
+    // The main window's header titles of the group, a hidden column keeping its own.
+    void codeGridTitles()
+    {
+        CodeGridParts main;
+        main.sgKodZ->setColCount(21);
+        for (int col = 0; col < 21; ++col)
+            main.sgKodZ->setCells(col, 0, u"прежний"_s);
+        main.sgKodZ->setColWidths(9, -1);
+        auto form = makeForm();
+        form->TitleSgKod();
+        QCOMPARE(main.sgKodZ->Cells(4, 0), u"Расширинный статус"_s);
+        QCOMPARE(main.sgKodZ->Cells(5, 0), u"Наименование [Pr3]"_s);
+        QCOMPARE(main.sgKodZ->Cells(8, 0), u"Артикул/Модель [Pr6]"_s);
+        QCOMPARE(main.sgKodZ->Cells(9, 0), u"прежний"_s);
+        QCOMPARE(main.sgKodZ->Cells(13, 0), u"ТН ВЭД (11)"_s);
+        QCOMPARE(main.sgKodZ->Cells(14, 0), u"Гр.ТН ВЭД"_s);
+        QCOMPARE(main.sgKodZ->Cells(17, 0), u"ИНН производителя [Pr15]"_s);
+        QCOMPARE(main.sgKodZ->Cells(19, 0), u"Тип карточки"_s);
+        QCOMPARE(main.sgKodZ->Cells(20, 0), u"прежний"_s);
     }
 
     // ---- feeds
