@@ -13,6 +13,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
+#include <QFrame>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -318,6 +319,60 @@ private slots:
         QVERIFY(form->pSrokSlug->isHidden());
         form->cbCharakter->setCurrentText(u"СРОК СЛУЖБЫ"_s);
         QVERIFY(!form->pSrokSlug->isHidden());
+    }
+
+    // The panel of composition, service life, quantity and completeness is as high as
+    // the code and the usage make it: two lines, three with the service life or the
+    // completeness, an opened composition 28 pixels more; a set keeps its height when
+    // the code changes; lines shown never lie outside it.
+    void compositionPanelHeights_data()
+    {
+        QTest::addColumn<QStringList>("steps");
+        QTest::addColumn<int>("height");
+        const QString cosmetic = u"code=3305100000"_s, life = u"usage=СРОК СЛУЖБЫ"_s;
+        QTest::newRow("cosmetic") << QStringList{cosmetic} << 44;
+        QTest::newRow("service life") << QStringList{cosmetic, life} << 66;
+        QTest::newRow("service life withdrawn")
+            << QStringList{cosmetic, life, u"usage=СРОК ГОДНОСТИ"_s} << 44;
+        QTest::newRow("composition opened") << QStringList{cosmetic, u"open"_s} << 72;
+        QTest::newRow("opened and closed") << QStringList{cosmetic, u"open"_s, u"close"_s} << 44;
+        QTest::newRow("opened with service life") << QStringList{cosmetic, life, u"open"_s} << 94;
+        QTest::newRow("razor") << QStringList{u"code=8212101000"_s} << 44;
+        QTest::newRow("razor with completeness") << QStringList{u"code=8212109000"_s} << 66;
+        QTest::newRow("completeness and service life") << QStringList{u"code=8212109000"_s, life} << 88;
+        QTest::newRow("a set keeps its height")
+            << QStringList{u"code=8212109000"_s, u"set"_s, u"typed=3305100000"_s} << 66;
+    }
+    void compositionPanelHeights()
+    {
+        QFETCH(QStringList, steps);
+        QFETCH(int, height);
+        auto form = makeForm();
+        for (const QString& step : steps) {
+            const QString value = step.section(u'=', 1);
+            if (step.startsWith(u"code="_s))
+                chooseCode(*form, value);
+            else if (step.startsWith(u"typed="_s))
+                form->edTNVED->setEditText(value);
+            else if (step.startsWith(u"usage="_s))
+                form->cbCharakter->setCurrentText(value);
+            else if (step == "open"_L1)
+                form->mmSostavMouseUp();
+            else if (step == "close"_L1)
+                form->mmSostavExit();
+            else if (step == "set"_L1) {
+                fill(*form, {u"cbTovarGtin=Набор"_s});
+                form->cbTovarGtinSelect();
+            }
+        }
+        form->resize(1280, 900);
+        form->show();
+        QVERIFY(QTest::qWaitForWindowExposed(form.get()));
+        QCOMPARE(form->pModArtSos->height(), height);
+        for (const QFrame* line :
+             {form->pSostav, form->pSrokSlug, form->pNomKol, form->pVolume, form->pKomplekt})
+            if (line->isVisible())
+                QVERIFY2(line->geometry().bottom() < height, qPrintable(line->objectName()));
     }
 
     // A click into the composition opens it; closing it again gives one line back.
