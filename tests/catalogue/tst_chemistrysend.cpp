@@ -207,6 +207,26 @@ private slots:
         QVERIFY(form->cbNoSert->isChecked());
     }
 
+    // A set card read back: its members in the member grid, whose delete and clear
+    // buttons are offered.
+    void setReadBack()
+    {
+        json set = card(u"04600000000048"_s, u"Набор \"Уход\""_s, {u"13933/3305100000"_s});
+        set["is_set"] = 1;
+        set["set_gtins"] = json::array(
+            {{{"quantity", 2}, {"gtin", "04600000000017"}}, {{"quantity", 1}, {"gtin", "04600000000031"}}});
+        catalogue->store().add(set);
+        auto form = makeForm();
+        QVERIFY(form->sbDelTovarNabor->isHidden());
+        QVERIFY(form->GetOneTovarGS1(u"04600000000048"_s, 1));
+        QCOMPARE(form->sgNabor->RowCount(), 3);
+        QCOMPARE(form->sgNabor->Rows(1).mid(0, 2), (QStringList{u"04600000000017"_s, u"2"_s}));
+        QCOMPARE(form->sgNabor->Rows(2).mid(0, 2), (QStringList{u"04600000000031"_s, u"1"_s}));
+        QVERIFY(!form->sbDelTovarNabor->isHidden());
+        QVERIFY(!form->sbClearNabor->isHidden());
+        QCOMPARE(form->mmNK->toPlainText(), u"Набор \"Уход\""_s);
+    }
+
     // The GTIN search asks for another producer's card by a GTIN of 13 or 14
     // characters; a shorter one is refused before any request.
     void gtinSearch()

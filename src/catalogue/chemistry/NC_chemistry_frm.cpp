@@ -537,6 +537,11 @@ void TNC_chemistry_frm::loadOwnColumns(int row)
 
 void TNC_chemistry_frm::loadOwnAttrs(const NkCardAnswers::Card& card)
 {
+    // A set read back offers its member rows to be deleted or cleared.
+    if (card.isSet && !card.members.isEmpty()) {
+        sbDelTovarNabor->show();
+        sbClearNabor->show();
+    }
     for (const NkCardAnswers::Attr& a : card.attrs) {
         if (a.id == "23847"_L1) {
             mmSostav->setPlainText(a.value);
