@@ -1,4 +1,5 @@
 #include "app/Markirovka.h"
+#include "catalogue/chemistry/NC_chemistry_frm.h"
 #include "catalogue/lp3v/NC_lp3v_frm.h"
 #include "common/Shoes.h"
 #include "platform/Home.h"
@@ -157,6 +158,46 @@ private slots:
         QVERIFY(m->CoolBar1->isEnabled());
         QVERIFY(m->ProgressBar1->isHidden());
         testsupport::screenshot(m, u"attributefetch.png"_s);
+    }
+
+    // Household chemicals ask for 25 cards at a time whatever the participant's portion
+    // setting, and title the columns with their label fields.
+    void chemistryFillsInPortionsOf25()
+    {
+        TMarkirovka* m = Markirovka;
+        m->cbGrupp->setCurrentIndex(m->cbGrupp->findText(u"КОСМЕТИКА, БЫТОВАЯ ХИМИЯ"_s));
+        m->cbGruppSelect();
+        QCOMPARE(Shoes::KodTG, u"chemistry"_s);
+        m->INN_CZ->setText(kInn);
+        {
+            MyIniFiles::TIniFile ini(platform::settingsFile());
+            ini.WriteString(kInn, u"CountNK"_s, u"10"_s);
+        }
+        QStringList keys;
+        platform::StringGrid& g = *m->sgKod;
+        g.setColCount(3);
+        g.setRowCount(30);
+        for (int i = 0; i < 30; ++i) {
+            keys << u"46000000001%1"_s.arg(i, 2, 10, QChar(u'0'));
+            catalogue->store().add(card(u"0"_s + keys.last(), u"Крем "_s + keys.last(), u"белый"_s));
+            g.setRows(i, {QString::number(i + 1), u"010"_s + keys.last() + u"215abcdef91ee06"_s});
+        }
+
+        m->btnCheckGS->trigger();
+
+        QStringList asked;
+        for (const testsupport::RecordedRequest& r : http->requests())
+            asked << r.path + u' ' + r.param(u"gtins"_s);
+        QCOMPARE(asked, (QStringList{u"/v3/feed-product "_s + keys.mid(0, 25).join(u';'),
+                                     u"/v3/feed-product "_s + keys.mid(25).join(u';')}));
+        QCOMPARE(NC_chemistry_frm->udKolGs->value(), 10);
+        QCOMPARE(g.Cells(4, 29), keys.at(29));
+        QCOMPARE(g.Cells(5, 29), u"Крем "_s + keys.at(29));
+        QCOMPARE(g.Cells(34, 0), u"белый"_s);
+        QCOMPARE(m->sgKodZ->Cells(5, 0), u"Наименование [Pr3]"_s);
+        QCOMPARE(m->sgKodZ->Cells(34, 0), u"Цвет [Pr32]"_s);
+        QVERIFY(prompt->texts().isEmpty());
+        QVERIFY(m->ProgressBar1->isHidden());
     }
 };
 

@@ -1,7 +1,9 @@
 #include "CardFormHost.h"
+#include "CodeGridParts.h"
 #include "catalogue/chemistry/NC_chemistry_frm.h"
 #include "catalogue/core/NK_ALL.h"
 #include "catalogue/core/NkCardForm.h"
+#include "common/GtinList.h"
 #include "platform/StringGrid.h"
 #include "support/FakeCatalogue.h"
 #include "support/PromptFixture.h"
@@ -11,6 +13,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
+#include <QFrame>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -318,6 +321,60 @@ private slots:
         QVERIFY(!form->pSrokSlug->isHidden());
     }
 
+    // The panel of composition, service life, quantity and completeness is as high as
+    // the code and the usage make it: two lines, three with the service life or the
+    // completeness, an opened composition 28 pixels more; a set keeps its height when
+    // the code changes; lines shown never lie outside it.
+    void compositionPanelHeights_data()
+    {
+        QTest::addColumn<QStringList>("steps");
+        QTest::addColumn<int>("height");
+        const QString cosmetic = u"code=3305100000"_s, life = u"usage=СРОК СЛУЖБЫ"_s;
+        QTest::newRow("cosmetic") << QStringList{cosmetic} << 44;
+        QTest::newRow("service life") << QStringList{cosmetic, life} << 66;
+        QTest::newRow("service life withdrawn")
+            << QStringList{cosmetic, life, u"usage=СРОК ГОДНОСТИ"_s} << 44;
+        QTest::newRow("composition opened") << QStringList{cosmetic, u"open"_s} << 72;
+        QTest::newRow("opened and closed") << QStringList{cosmetic, u"open"_s, u"close"_s} << 44;
+        QTest::newRow("opened with service life") << QStringList{cosmetic, life, u"open"_s} << 94;
+        QTest::newRow("razor") << QStringList{u"code=8212101000"_s} << 44;
+        QTest::newRow("razor with completeness") << QStringList{u"code=8212109000"_s} << 66;
+        QTest::newRow("completeness and service life") << QStringList{u"code=8212109000"_s, life} << 88;
+        QTest::newRow("a set keeps its height")
+            << QStringList{u"code=8212109000"_s, u"set"_s, u"typed=3305100000"_s} << 66;
+    }
+    void compositionPanelHeights()
+    {
+        QFETCH(QStringList, steps);
+        QFETCH(int, height);
+        auto form = makeForm();
+        for (const QString& step : steps) {
+            const QString value = step.section(u'=', 1);
+            if (step.startsWith(u"code="_s))
+                chooseCode(*form, value);
+            else if (step.startsWith(u"typed="_s))
+                form->edTNVED->setEditText(value);
+            else if (step.startsWith(u"usage="_s))
+                form->cbCharakter->setCurrentText(value);
+            else if (step == "open"_L1)
+                form->mmSostavMouseUp();
+            else if (step == "close"_L1)
+                form->mmSostavExit();
+            else if (step == "set"_L1) {
+                fill(*form, {u"cbTovarGtin=Набор"_s});
+                form->cbTovarGtinSelect();
+            }
+        }
+        form->resize(1280, 900);
+        form->show();
+        QVERIFY(QTest::qWaitForWindowExposed(form.get()));
+        QCOMPARE(form->pModArtSos->height(), height);
+        for (const QFrame* line :
+             {form->pSostav, form->pSrokSlug, form->pNomKol, form->pVolume, form->pKomplekt})
+            if (line->isVisible())
+                QVERIFY2(line->geometry().bottom() < height, qPrintable(line->objectName()));
+    }
+
     // A click into the composition opens it; closing it again gives one line back.
     void compositionOpensOnClick()
     {
@@ -595,6 +652,104 @@ private slots:
         testsupport::screenshot(razor.get(), u"chemistry_razor.png"_s);
     }
 
+    // ---- views for the session and main windows
+
+    // The session window's lines: the group's cards of its headings (by the ten-digit
+    // code) that are not archived, with the quotes of name, brand and composition as
+    // entities; the number counts the records left out; with "only published" the
+    // drafts go too. Then the session grid's titles, the later ones only over columns
+    // wide enough.
+    void sessionLinesAndTitles()
+    {
+        const json shampooRecord{{"gtin", "04600000000017"},
+                                 {"name", "Шампунь \"Альфа\""},
+                                 {"brand", "Альфа"},
+                                 {"productKind", "ШАМПУНЬ"},
+                                 {"nominalQuantity", "250 мл"},
+                                 {"structure", "Вода, \"ПАВ\""},
+                                 {"tnVedCode10", "3305100000"},
+                                 {"tnVedCode", "3305"},
+                                 {"country", "РОССИЯ"},
+                                 {"countryAlpha2", "RU"},
+                                 {"inn", "7707083893"},
+                                 {"goodStatus", "published"},
+                                 {"productGroupId", "35"},
+                                 {"isSet", true}};
+        json razorRecord{{"gtin", "04600000000024"},    {"name", "Бритва"},     {"productKind", "БРИТВА"},
+                         {"quantityOfBlades", "3"},     {"equipment", "ручка"}, {"serviceLife", "3 мес"},
+                         {"tnVedCode10", "8212109000"}, {"tnVedCode", "3305"},  {"goodStatus", "draft"},
+                         {"productGroupId", "35"}};
+        const json answer{{"results", json::array({shampooRecord,
+                                                   {{"gtin", "04600000000031"},
+                                                    {"goodStatus", "archived"},
+                                                    {"productGroupId", "35"},
+                                                    {"tnVedCode10", "3305100000"}},
+                                                   {{"gtin", "04600000000048"},
+                                                    {"goodStatus", "published"},
+                                                    {"productGroupId", "12"},
+                                                    {"tnVedCode10", "3305100000"}},
+                                                   {{"gtin", "04600000000055"},
+                                                    {"goodStatus", "published"},
+                                                    {"productGroupId", "35"},
+                                                    {"tnVedCode10", "3303001000"},
+                                                    {"tnVedCode", "3305"}},
+                                                   razorRecord})}};
+        auto form = makeForm();
+        QStringList lines, gtins;
+        QVERIFY(form->ViewGtinNK(QString::fromStdString(answer.dump()), false, false, lines, gtins));
+        QCOMPARE(gtins, (QStringList{u"04600000000017"_s, u"04600000000024"_s}));
+        const QStringList fields = GtinList::splitListLine(lines.first());
+        QCOMPARE(fields, (QStringList{u"1"_s, u"04600000000017"_s, u"Шампунь &quot;Альфа&quot;"_s, u"Альфа"_s,
+                                      u"ШАМПУНЬ"_s, u"250 мл"_s, QString(), QString(), QString(),
+                                      u"Вода, &quot;ПАВ&quot;"_s, u"3305100000"_s, u"3305"_s, u"РОССИЯ"_s,
+                                      u"RU"_s, u"7707083893"_s, u"Опубликована"_s, u"Набор"_s}));
+        const QStringList razor = GtinList::splitListLine(lines.last());
+        QCOMPARE(razor.first(), u"5"_s);
+        QCOMPARE(razor.mid(6, 3), (QStringList{u"3"_s, u"ручка"_s, u"3 мес"_s}));
+        QCOMPARE(razor.last(), u"Единица товара"_s);
+        lines.clear();
+        gtins.clear();
+        QVERIFY(form->ViewGtinNK(QString::fromStdString(answer.dump()), false, true, lines, gtins));
+        QCOMPARE(gtins, QStringList{u"04600000000017"_s});
+        QVERIFY(!form->ViewGtinNK(u"{\"results\":[]}"_s, false, false, lines, gtins));
+
+        platform::StringGrid grid;
+        grid.setColCount(17);
+        grid.setRowCount(2);
+        grid.setRows(1, fields);
+        form->TitleSUZGrid(grid);
+        QCOMPARE(grid.Cells(1, 0), u"ГТИН"_s);
+        QCOMPARE(grid.Cells(5, 0), u"Количество"_s);
+        QCOMPARE(grid.Cells(9, 0), u"Состав товара"_s);
+        QCOMPARE(grid.Cells(13, 0), u"Country"_s);
+        QCOMPARE(grid.Cells(16, 0), u"Тип карточки"_s);
+        // Empty columns are hidden and untitled.
+        QCOMPARE(grid.ColWidths(6), -1);
+        QCOMPARE(grid.Cells(6, 0), QString());
+        QCOMPARE(grid.Cells(8, 0), QString());
+    }
+
+    // The main window's header titles of the group, a hidden column keeping its own.
+    void codeGridTitles()
+    {
+        CodeGridParts main;
+        main.sgKodZ->setColCount(21);
+        for (int col = 0; col < 21; ++col)
+            main.sgKodZ->setCells(col, 0, u"прежний"_s);
+        main.sgKodZ->setColWidths(9, -1);
+        auto form = makeForm();
+        form->TitleSgKod();
+        QCOMPARE(main.sgKodZ->Cells(4, 0), u"Расширинный статус"_s);
+        QCOMPARE(main.sgKodZ->Cells(5, 0), u"Наименование [Pr3]"_s);
+        QCOMPARE(main.sgKodZ->Cells(8, 0), u"Артикул/Модель [Pr6]"_s);
+        QCOMPARE(main.sgKodZ->Cells(9, 0), u"прежний"_s);
+        QCOMPARE(main.sgKodZ->Cells(13, 0), u"ТН ВЭД (11)"_s);
+        QCOMPARE(main.sgKodZ->Cells(14, 0), u"Гр.ТН ВЭД"_s);
+        QCOMPARE(main.sgKodZ->Cells(17, 0), u"ИНН производителя [Pr15]"_s);
+        QCOMPARE(main.sgKodZ->Cells(19, 0), u"Тип карточки"_s);
+        QCOMPARE(main.sgKodZ->Cells(20, 0), u"прежний"_s);
+    }
+
     // ---- feeds
 
     // The one card of the editors, byte for byte: the catalogue's shampoo example; a
@@ -622,18 +777,20 @@ private slots:
         fill(*parts, {u"edOtkP="_s});
         parts->tDS->setDate(QDate(2021, 3, 5));
         QVERIFY(parts->SaveModerationOne(1).contains(u"feed-4"_s));
-        // A set of the editor: its members, the flag 35; without members its composition
-        // and quantity.
+        // A set of the editor: its members, the flag 35 (a member row without a quantity
+        // is left out); without members its composition and quantity.
         auto set = shampoo();
         fill(*set, {u"cbTovarGtin=Набор"_s});
         set->cbTovarGtinSelect();
         fill(*set, {u"acGtinBox=4600000000048"_s});
-        set->sgNabor->setRowCount(3);
+        set->sgNabor->setRowCount(4);
         set->sgNabor->setRows(1, {u"4600000000017"_s, u"2"_s});
-        set->sgNabor->setRows(2, {u"4600000000031"_s, u"1"_s});
+        set->sgNabor->setRows(2, {u"4600000000055"_s, u" "_s});
+        set->sgNabor->setRows(3, {u"4600000000031"_s, u"1"_s});
         set->mmNK->setPlainText(u"Набор \"Уход\""_s);
         QVERIFY(set->SaveModerationOne(1).contains(u"feed-5"_s));
         set->sbClearNaborClick();
+        set->sgNabor->setRows(1, {u"4600000000017"_s, QString()});
         fill(*set, {u"mmSostavNabor=шампунь, бальзам"_s, u"edKolNabor=2"_s});
         set->mmNK->setPlainText(u"Набор \"Уход\""_s);
         QVERIFY(set->SaveModerationOne(0).contains(u"feed-6"_s));

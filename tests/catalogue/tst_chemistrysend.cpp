@@ -1,4 +1,5 @@
 #include "CardFormHost.h"
+#include "CodeGridParts.h"
 #include "catalogue/chemistry/ChemistryProfile.h"
 #include "catalogue/chemistry/NC_chemistry_frm.h"
 #include "catalogue/core/NK_ALL.h"
@@ -23,6 +24,7 @@
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QSpinBox>
 #include <QTabWidget>
 #include <QTimer>
 
@@ -98,6 +100,23 @@ class TestChemistrySend : public QObject, protected testsupport::PromptFixture
         g.setRows(0, form.profile().layouts.value(u"NABOR"_s).titles);
         for (int r = 0; r < rows.size(); ++r)
             g.setRows(r + 1, rows.at(r));
+    }
+    // The GTIN key of the i-th test code, and the code: "01", the GTIN-14, a serial.
+    static QString fetchKey(int i) { return u"46000000001%1"_s.arg(i, 2, 10, QChar(u'0')); }
+    static QString fetchCode(int i) { return u"010"_s + fetchKey(i) + u"215abcdef"_s + QString::number(i); }
+    // The card requests the catalogue received: the path and the GTINs asked for. A
+    // request whose reused connection was dropped is sent again by the transport; that
+    // repeat is one request here.
+    QStringList askedCards() const
+    {
+        QStringList asked;
+        for (const testsupport::RecordedRequest& r : http->requests()) {
+            const QString one = r.path + u' ' + r.param(u"gtins"_s);
+            if (r.path.startsWith(u"/v3/"_s) && r.path.endsWith(u"product"_s) &&
+                (asked.isEmpty() || asked.last() != one))
+                asked << one;
+        }
+        return asked;
     }
     static bool inDialog(const std::function<void()>& open, const std::function<void(TUpakForm&)>& act)
     {
@@ -186,6 +205,26 @@ private slots:
         QCOMPARE(form->cbCharakter->currentText(), u"СРОК ИСПОЛЬЗОВАНИЯ НЕ УСТАНАВЛИВАЕТСЯ"_s);
         QCOMPARE(form->edOtkP->currentText(), u"Письмо"_s);
         QVERIFY(form->cbNoSert->isChecked());
+    }
+
+    // A set card read back: its members in the member grid, whose delete and clear
+    // buttons are offered.
+    void setReadBack()
+    {
+        json set = card(u"04600000000048"_s, u"Набор \"Уход\""_s, {u"13933/3305100000"_s});
+        set["is_set"] = 1;
+        set["set_gtins"] = json::array(
+            {{{"quantity", 2}, {"gtin", "04600000000017"}}, {{"quantity", 1}, {"gtin", "04600000000031"}}});
+        catalogue->store().add(set);
+        auto form = makeForm();
+        QVERIFY(form->sbDelTovarNabor->isHidden());
+        QVERIFY(form->GetOneTovarGS1(u"04600000000048"_s, 1));
+        QCOMPARE(form->sgNabor->RowCount(), 3);
+        QCOMPARE(form->sgNabor->Rows(1).mid(0, 2), (QStringList{u"04600000000017"_s, u"2"_s}));
+        QCOMPARE(form->sgNabor->Rows(2).mid(0, 2), (QStringList{u"04600000000031"_s, u"1"_s}));
+        QVERIFY(!form->sbDelTovarNabor->isHidden());
+        QVERIFY(!form->sbClearNabor->isHidden());
+        QCOMPARE(form->mmNK->toPlainText(), u"Набор \"Уход\""_s);
     }
 
     // The GTIN search asks for another producer's card by a GTIN of 13 or 14
@@ -602,6 +641,108 @@ private slots:
         QCOMPARE(prompt->texts(),
                  QStringList{u"Не удалось получить данные для всех кодов. Всего 1 шт\r\nПроверьте данные в "
                              u"таблице, если печатаете этикетки"_s});
+    }
+
+    // The form's fetch for the main window: portions of 25 keys whatever the
+    // participant's portion setting, then each key left without a card asked for alone;
+    // the progress bar counts the portions, then the single keys.
+    void fetchThroughTheForm()
+    {
+        MyIniFiles::TIniFile(home->file(u"Textorian.ini"_s)).WriteString(kInn, u"CountNK"_s, u"10"_s);
+        const QStringList missing{fetchKey(7), fetchKey(20), fetchKey(28)};
+        QStringList keys, codes;
+        for (int i = 0; i < 30; ++i) {
+            keys << fetchKey(i);
+            codes << fetchCode(i);
+            if (!missing.contains(keys.last()))
+                catalogue->store().add(
+                    card(u"0"_s + keys.last(), u"Товар "_s + keys.last(), {u"12/ШАМПУНЬ"_s}));
+        }
+        CodeGridParts main;
+        main.setCodes(codes);
+        QList<int> maxima;
+        connect(main.ProgressBar1, &QProgressBar::valueChanged, this, [&](int value) {
+            if (value > 0)
+                maxima << main.ProgressBar1->maximum();
+        });
+        auto form = makeForm();
+        form->GetAllRekvizitGS();
+
+        QCOMPARE(form->udKolGs->value(), 10);
+        QStringList expected{u"/v3/feed-product "_s + keys.mid(0, 25).join(u';'),
+                             u"/v3/feed-product "_s + keys.mid(25).join(u';')};
+        for (const QString& key : missing)
+            expected << u"/v3/feed-product "_s + key;
+        QCOMPARE(askedCards(), expected);
+        QCOMPARE(maxima, (QList<int>{2, 2, 3, 3, 3}));
+        QCOMPARE(main.sgKod->Cells(4, 0), keys.at(0));
+        QCOMPARE(main.sgKod->Cells(5, 29), u"Товар "_s + keys.at(29));
+        QCOMPARE(main.sgKod->Cells(7, 29), u"ШАМПУНЬ"_s);
+        QCOMPARE(main.sgKod->Cells(5, 7), QString());
+        QCOMPARE(main.sgKodZ->Cells(5, 0), u"Наименование [Pr3]"_s);
+        QCOMPARE(main.fitted, 1);
+        QCOMPARE(prompt->texts(),
+                 QStringList{u"Не удалось получить данные для всех кодов. Всего 3 шт\r\nПроверьте данные в "
+                             u"таблице, если печатаете этикетки"_s});
+    }
+
+    // A portion the catalogue does not give: the question whether to go on. Yes drops
+    // the portion, asks the next one and then the dropped keys one at a time, where the
+    // failing key ends the pass with a box without the question; No ends the fetch with
+    // nothing copied. An answer other than 200 is asked again as any producer's cards.
+    void fetchPortionFails_data()
+    {
+        QTest::addColumn<int>("status");
+        QTest::addColumn<bool>("goOn");
+        QTest::newRow("no answer, go on") << 0 << true;
+        QTest::newRow("refused, stop") << 500 << false;
+    }
+    void fetchPortionFails()
+    {
+        QFETCH(int, status);
+        QFETCH(bool, goOn);
+        QStringList keys, codes;
+        for (int i = 0; i < 30; ++i) {
+            keys << fetchKey(i);
+            codes << fetchCode(i);
+            catalogue->store().add(card(u"0"_s + keys.last(), u"Товар "_s + keys.last(), {u"12/ШАМПУНЬ"_s}));
+        }
+        catalogue->failCardsOf(u"0"_s + keys.at(3), status);
+        CodeGridParts main;
+        main.setCodes(codes);
+        prompt->expectAnswer(goOn ? platform::ModalResult::Yes : platform::ModalResult::No);
+        auto form = makeForm();
+        form->GetAllRekvizitGS();
+
+        const QString why = status == 0
+                                ? u"ОШИБКА!\r\nНациональный каталог не доступен или отсутствует интернет"_s
+                                : u"ОШИБКА (500)!\r\nНе удалось получить реквизиты по ГТИН из каталога"_s;
+        const QString first = keys.mid(0, 25).join(u';');
+        QStringList expected{u"/v3/feed-product "_s + first};
+        if (status != 0)
+            expected << u"/v3/product "_s + first;
+        QStringList texts{why + u"\r\nПродолжить заполнение?"_s};
+        const QList<platform::PromptRequest> boxes = prompt->requests();
+        QCOMPARE(boxes.first().caption, u"Ошибка получения реквизитов"_s);
+        QCOMPARE(boxes.first().buttons, platform::Button::Yes | platform::Button::No);
+        if (goOn) {
+            expected << u"/v3/feed-product "_s + keys.mid(25).join(u';');
+            for (int i = 0; i <= 3; ++i)
+                expected << u"/v3/feed-product "_s + keys.at(i);
+            texts << why
+                  << u"Не удалось получить данные для всех кодов. Всего 22 шт\r\nПроверьте данные в таблице, "
+                     u"если "
+                     u"печатаете этикетки"_s;
+            QCOMPARE(boxes.at(1).caption, u"Ошибка получения реквизитов"_s);
+            QCOMPARE(boxes.at(1).buttons, platform::Buttons(platform::Button::OK));
+            QCOMPARE(main.sgKod->Cells(5, 2), u"Товар "_s + keys.at(2));
+            QCOMPARE(main.sgKod->Cells(5, 25), u"Товар "_s + keys.at(25));
+        } else {
+            QCOMPARE(main.sgKod->ColCount(), 5);
+            QCOMPARE(main.sgKod->Cells(4, 0), QString());
+        }
+        QCOMPARE(askedCards(), expected);
+        QCOMPARE(prompt->texts(), texts);
     }
 };
 

@@ -26,6 +26,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
+
 using namespace Qt::StringLiterals;
 using platform::guarded;
 
@@ -40,6 +42,9 @@ const QString kServiceLife = u"СРОК СЛУЖБЫ"_s;
 const QString kSet = u"Набор"_s;
 const QString kYes = u"ДА"_s;
 const QString kNo = u"НЕТ"_s;
+// The height of one line of the composition panel, and what an opened composition adds.
+constexpr int kArtSosRow = 22;
+constexpr int kCompositionOpen = 50;
 
 QFrame* panel(QWidget* parent, const char* name)
 {
@@ -78,12 +83,12 @@ TNC_chemistry_frm::TNC_chemistry_frm(QWidget* parent) : TNkCardForm(ChemistryPro
     pModArtSos = platform::make<QFrame>(page, "pModArtSos");
     auto* sos = new QVBoxLayout(pModArtSos);
     sos->setContentsMargins(0, 0, 0, 0);
-    sos->setSpacing(2);
+    sos->setSpacing(0);
     pSostav = panel(pModArtSos, "pSostav");
     cbSostavType = platform::controls::list(pSostav, "cbSostavType", p.list(u"compositionTypes"_s));
     cbSostavType->setCurrentIndex(0);
     mmSostav = platform::make<QPlainTextEdit>(pSostav, "mmSostav");
-    mmSostav->setFixedHeight(22);
+    mmSostav->setFixedHeight(kArtSosRow);
     mmSostav->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     addTo(pSostav, u"Состав товара: "_s, {cbSostavType, mmSostav});
     pSrokSlug = panel(pModArtSos, "pSrokSlug");
@@ -112,10 +117,15 @@ TNC_chemistry_frm::TNC_chemistry_frm(QWidget* parent) : TNkCardForm(ChemistryPro
     addTo(pVolume, u"В упаковке:  "_s, {edKolUpak, cbColUpak, lbShape, edShape});
     pKomplekt = panel(pModArtSos, "pKomplekt");
     mmKomplekt = platform::make<QPlainTextEdit>(pKomplekt, "mmKomplekt");
-    mmKomplekt->setFixedHeight(44);
+    mmKomplekt->setFixedHeight(2 * kArtSosRow);
     addTo(pKomplekt, u"Комплектация: "_s, {mmKomplekt});
-    for (QFrame* f : {pSostav, pSrokSlug, pNomKol, pVolume, pKomplekt})
+    // Each line of the panel is one row high, the completeness two; the panel's own
+    // height is set by the handlers of the group, the code and the usage.
+    for (QFrame* f : {pSostav, pSrokSlug, pNomKol, pVolume, pKomplekt}) {
+        f->setFixedHeight(f == pKomplekt ? 2 * kArtSosRow : kArtSosRow);
         sos->addWidget(f);
+    }
+    sos->addStretch(1);
     pSrokSlug->hide();
     pKomplekt->hide();
     sbSearchGTIN = platform::controls::button(page, "sbSearchGTIN", QString());
@@ -188,6 +198,7 @@ TNC_chemistry_frm::TNC_chemistry_frm(QWidget* parent) : TNkCardForm(ChemistryPro
     });
     // The form starts on the first group with its codes, categories and kinds.
     cbTnved_GChange();
+    setArtSosHeight(2 * kArtSosRow);
 }
 
 // ---- the vocabularies
@@ -258,23 +269,8 @@ void TNC_chemistry_frm::FillTnvedGroup(int group)
 
 void TNC_chemistry_frm::cbTnved_GChange()
 {
-    bool ok = false;
-    int group = cbTnved_G->currentText().left(4).toInt(&ok);
-    if (!ok)
-        group = 0;
-    FillTnvedGroup(group);
-    cbTnved_G->setToolTip(cbTnved_G->currentText());
-    edTNVED->setToolTip(edTNVED->currentText());
-    QApplication::processEvents();
-    if (ModeNK != "TK"_L1) {
-        if (edTNVED->count() > 0) {
-            const QSignalBlocker quiet(edTNVED);
-            edTNVED->setCurrentIndex(0);
-        }
-        if (cbKategoriya->count() > 0)
-            cbKategoriya->setCurrentIndex(0);
-        edTNVED->setToolTip(edTNVED->currentText());
-    }
+    NkCardKit::ChangeTnvedGroup(cbTnved_G, edTNVED, cbKategoriya, ModeNK == "TK"_L1,
+                                [this](int group) { FillTnvedGroup(group); });
     if (cbTovarGtin->currentText() != kSet)
         UpdateMemo();
 }
@@ -284,13 +280,17 @@ void TNC_chemistry_frm::edTNVEDChange()
     const QString text = edTNVED->currentText();
     edTNVED->setToolTip(text);
     pKomplekt->hide();
+    if (cbTovarGtin->currentText() != kSet)
+        setArtSosHeight(2 * kArtSosRow);
     refillCategories(categoriesOfCode(text));
     if (text.startsWith(kRazorGroup)) {
         const bool parts = text.left(10) == kRazorParts;
         lbShape->setVisible(!parts);
         edShape->setVisible(!parts);
-        if (text.left(10) == kRazorRefills)
+        if (text.left(10) == kRazorRefills) {
             pKomplekt->show();
+            setArtSosHeight(3 * kArtSosRow);
+        }
     }
     FillVidByKategoriya(cbKategoriya->currentText());
 }
@@ -311,7 +311,20 @@ void TNC_chemistry_frm::cbKategoriyaSelect()
 
 void TNC_chemistry_frm::cbCharakterChange()
 {
-    pSrokSlug->setVisible(cbCharakter->currentText() == kServiceLife);
+    const bool life = cbCharakter->currentText() == kServiceLife;
+    pSrokSlug->setVisible(life);
+    setArtSosHeight((life ? 3 : 2) * kArtSosRow);
+}
+
+void TNC_chemistry_frm::setArtSosHeight(int height)
+{
+    // A height that would cut off a line shown (the completeness below the service
+    // life, an opened composition) grows to hold every line.
+    int lines = 0;
+    for (const QFrame* f : {pSostav, pSrokSlug, pNomKol, pVolume, pKomplekt})
+        if (!f->isHidden())
+            lines += f->maximumHeight();
+    pModArtSos->setFixedHeight(std::max(height, lines));
 }
 
 bool TNC_chemistry_frm::eventFilter(QObject* watched, QEvent* event)
@@ -323,18 +336,22 @@ bool TNC_chemistry_frm::eventFilter(QObject* watched, QEvent* event)
 
 void TNC_chemistry_frm::mmSostavMouseUp()
 {
-    if (mmSostav->height() == 50)
+    if (pSostav->maximumHeight() == kCompositionOpen)
         return;
-    mmSostav->setFixedHeight(50);
+    pSostav->setFixedHeight(kCompositionOpen);
+    mmSostav->setFixedHeight(kCompositionOpen);
     mmSostav->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    setArtSosHeight(pModArtSos->maximumHeight() + kCompositionOpen - kArtSosRow);
 }
 
 void TNC_chemistry_frm::mmSostavExit()
 {
-    if (mmSostav->height() == 22)
+    if (pSostav->maximumHeight() == kArtSosRow)
         return;
-    mmSostav->setFixedHeight(22);
+    pSostav->setFixedHeight(kArtSosRow);
+    mmSostav->setFixedHeight(kArtSosRow);
     mmSostav->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setArtSosHeight(pModArtSos->maximumHeight() - (kCompositionOpen - kArtSosRow));
 }
 
 // ---- the name
@@ -520,6 +537,11 @@ void TNC_chemistry_frm::loadOwnColumns(int row)
 
 void TNC_chemistry_frm::loadOwnAttrs(const NkCardAnswers::Card& card)
 {
+    // A set read back offers its member rows to be deleted or cleared.
+    if (card.isSet && !card.members.isEmpty()) {
+        sbDelTovarNabor->show();
+        sbClearNabor->show();
+    }
     for (const NkCardAnswers::Attr& a : card.attrs) {
         if (a.id == "23847"_L1) {
             mmSostav->setPlainText(a.value);

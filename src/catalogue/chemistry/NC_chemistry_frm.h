@@ -89,6 +89,8 @@ private:
     void clearOwnEditors();
     // The razor panels and the cosmetics panels of the current group and code.
     void setFamilyLayout(bool razorGroup);
+    // The composition panel's height as a handler sets it, never below its lines shown.
+    void setArtSosHeight(int height);
     void refillCategories(const QStringList& categories);
 };
 extern TNC_chemistry_frm* NC_chemistry_frm;

@@ -252,8 +252,13 @@ QString errorText(const NkProfile::Profile& profile, const NK_ALL::Answer& a, co
         return profile.text(u"fetchNoAnswer"_s);
     if (a.code == 404 && !closing && profile.texts.contains(u"fetchNotFound"_s))
         return profile.text(u"fetchNotFound"_s).arg(list);
-    if (!profile.fetch.answerErrors)
-        return profile.text(u"fetchError"_s).arg(QString::number(a.code), a.text.left(kShownAnswer));
+    if (!profile.fetch.answerErrors) {
+        // A group whose text has no place for the answer tells the code alone.
+        const QString text = profile.text(u"fetchError"_s);
+        if (!text.contains(u"%2"_s))
+            return text.arg(a.code);
+        return text.arg(QString::number(a.code), a.text.left(kShownAnswer));
+    }
     QString errors = NK_ALL::ResultErrorsText(a.text).left(kShownAnswer);
     if (errors.isEmpty())
         errors = profile.text(u"fetchNoCards"_s);

@@ -574,7 +574,7 @@ Built cardFeed(const NkProfile::Profile& profile, const Editors& e, int moderati
             if (!counted.contains(true))
                 return {{}, u"В наборе нет ни одного товара с количеством больше нуля"_s};
         }
-        if (e.members.isEmpty() && !described)
+        if (!counted.contains(true) && !described)
             return {{}, u"В наборе нет ни одного товара. Добавьте товары набора"_s};
         ojson members = ojson::array();
         for (int i = 0; i < e.members.size(); ++i) {

@@ -1,5 +1,5 @@
-// The main window's attribute fetch as the card form serves it: the portion size from
-// the participant's settings, the main window's grids and progress bar.
+// The main window's attribute fetch as the card form serves it: the portion size (the
+// group's own, else the participant's setting), the main window's grids and progress bar.
 #include "catalogue/core/NkAttributeFetch.h"
 #include "catalogue/core/NkCardForm.h"
 #include "catalogue/core/PermitDocuments.h"
@@ -24,7 +24,7 @@ void TNkCardForm::GetAllRekvizitGS()
         if (MainParts)
             MainParts->CorrektColumn();
     };
-    target.portion = udKolGs->value();
+    target.portion = m_profile.fetch.portion > 0 ? m_profile.fetch.portion : udKolGs->value();
     target.token = host.token ? host.token() : QString();
     NkAttributeFetch::GetAllRekvizitGS(m_profile, target);
 }

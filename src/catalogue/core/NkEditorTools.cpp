@@ -3,6 +3,7 @@
 #include "platform/StringGrid.h"
 #include "platform/Widgets.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -84,6 +85,28 @@ void PlaceBeside(QWidget* box, QWidget* added)
     line->addWidget(box, 1);
     line->addWidget(added);
     grid->addWidget(cell, row, col, rows, cols);
+}
+
+void ChangeTnvedGroup(QComboBox* groups, QComboBox* codes, QComboBox* categories, bool workingTable,
+                      const std::function<void(int group)>& fill)
+{
+    bool ok = false;
+    int group = groups->currentText().left(4).toInt(&ok);
+    if (!ok)
+        group = 0;
+    fill(group);
+    groups->setToolTip(groups->currentText());
+    codes->setToolTip(codes->currentText());
+    QApplication::processEvents();
+    if (workingTable)
+        return;
+    if (codes->count() > 0) {
+        const QSignalBlocker quiet(codes);
+        codes->setCurrentIndex(0);
+    }
+    if (categories->count() > 0)
+        categories->setCurrentIndex(0);
+    codes->setToolTip(codes->currentText());
 }
 
 } // namespace NkCardKit

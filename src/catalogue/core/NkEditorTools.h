@@ -2,6 +2,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+
 class QComboBox;
 class QPushButton;
 class QWidget;
@@ -35,5 +37,11 @@ QPushButton* GtinSearchButton(QWidget* parent);
 // `added` put beside `box` in the box's own cell of its grid, so that the grid keeps
 // its columns; a box outside a grid stays as it is.
 void PlaceBeside(QWidget* box, QWidget* added);
+// A change of the TN VED group box of a form with lists of its own: `fill` takes the
+// group number the box's text begins with (0 for none) and refills the code and
+// category boxes; both boxes then show their texts as hints. Outside the working table
+// the first code is chosen quietly and the first category chosen.
+void ChangeTnvedGroup(QComboBox* groups, QComboBox* codes, QComboBox* categories, bool workingTable,
+                      const std::function<void(int group)>& fill);
 
 } // namespace NkCardKit

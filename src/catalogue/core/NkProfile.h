@@ -897,6 +897,9 @@ struct Fetch
     // GTIN rows (a 13- or 14-character code) take the card's name into column 2 and
     // the grid's titles of a GTIN list.
     bool gtinRows = false;
+    // Keys asked for at a time, whatever the participant's portion setting (0: that
+    // setting).
+    int portion = 0;
     // The progress bar's portions count this many keys each, whatever the portion
     // size (0: the portion size).
     int progressPortion = 0;

@@ -75,6 +75,7 @@ void readFetch(const json& v, Profile& p)
     if (f.freeFrom > f.freeTo)
         refuse(u"freeFrom: свободные колонки пусты"_s);
     optional(o, "gtinRows", f.gtinRows);
+    optional(o, "portion", f.portion, 0, 25);
     optional(o, "progressPortion", f.progressPortion, 0, 25);
     optional(o, "answerErrors", f.answerErrors);
     p.fetch = std::move(f);

@@ -1,6 +1,7 @@
 #include "catalogue/toys/NC_toys_frm.h"
 
 #include "catalogue/core/NkCardKit.h"
+#include "catalogue/core/NkEditorTools.h"
 #include "catalogue/toys/ToysProfile.h"
 #include "platform/Guarded.h"
 #include "platform/KeyFilter.h"
@@ -309,23 +310,8 @@ void TNC_toys_frm::FormShow()
 
 void TNC_toys_frm::cbTnved_GChange()
 {
-    bool ok = false;
-    int group = cbTnved_G->currentText().left(4).toInt(&ok);
-    if (!ok)
-        group = 0;
-    FillTnvedGroup(group);
-    cbTnved_G->setToolTip(cbTnved_G->currentText());
-    edTNVED->setToolTip(edTNVED->currentText());
-    QApplication::processEvents();
-    if (ModeNK != "TK"_L1) {
-        if (edTNVED->count() > 0) {
-            const QSignalBlocker quiet(edTNVED);
-            edTNVED->setCurrentIndex(0);
-        }
-        if (cbKategoriya->count() > 0)
-            cbKategoriya->setCurrentIndex(0);
-        edTNVED->setToolTip(edTNVED->currentText());
-    }
+    NkCardKit::ChangeTnvedGroup(cbTnved_G, edTNVED, cbKategoriya, ModeNK == "TK"_L1,
+                                [this](int group) { FillTnvedGroup(group); });
     if (cbTovarGtin->currentText() == "Набор"_L1)
         return;
     const QStringList& kinds = unitList(u"ListVid"_s);
