@@ -35,6 +35,7 @@
 
 #include <QLabel>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QRegularExpression>
 #include <QTabWidget>
 #include <optional>
@@ -769,6 +770,60 @@ private slots:
         QCOMPARE(form->SaveModerationAll(moderation),
                  QString(message).replace(u"%T"_s, form->HttpResultText(status == -1 ? 0 : status)));
         // Only an accepted feed leaves its id to ask the status of.
+        QCOMPARE(form->edFeed->text(), status == 200 ? u"feed-1"_s : QString());
+    }
+
+    // The editor's one card (a catalogue card changed) in the four forms: what each
+    // outcome says, for a draft (0) and moderation (1). "%T" stands for the code's text.
+    void oneCardMessages_data()
+    {
+        QTest::addColumn<QString>("group");
+        QTest::addColumn<int>("status"); // -1: no answer, 0: an empty 200
+        QTest::addColumn<int>("moderation");
+        QTest::addColumn<QString>("message");
+        for (const QString& g : kFrameForms) {
+            const bool bare = g == "perfumery"_L1 || g == "antiseptic"_L1;
+            const QString described = g == "bio"_L1 ? u"Описание: "_s : QString();
+            QTest::addRow("%s draft", qPrintable(g))
+                << g << 200 << 0 << u"Черновик карточки товара создан успешно. Присвоен feed_id feed-1"_s;
+            QTest::addRow("%s moderation", qPrintable(g))
+                << g << 200 << 1
+                << u"Карточка товара успешно создана и отправлена на модерацию. Присвоен feed_id feed-1"_s;
+            QTest::addRow("%s empty", qPrintable(g))
+                << g << 0 << 1
+                << (bare ? u"Пришел пустой ответ при создании карточки. Попробуйте позже."_s
+                         : u"Пришел пустой ответ при создании карточки. Попробуйте позже"_s);
+            QTest::addRow("%s no answer", qPrintable(g))
+                << g << -1 << 1
+                << (bare ? u"Не удалось обработать карточку. Национальный каталог не доступен"_s
+                         : u"Не удалось создать карточку. Национальный каталог не доступен"_s);
+            QTest::addRow("%s refused, draft", qPrintable(g))
+                << g << 500 << 0
+                << (bare ? u"Ошибка (500) %T"_s
+                         : u"Ошибка (500) при сохранении черновика. "_s + described + u"%T"_s);
+            QTest::addRow("%s refused, moderation", qPrintable(g))
+                << g << 500 << 1
+                << (bare ? u"Ошибка (500) %T"_s
+                         : u"Ошибка (500) при отправке на модерацию. "_s + described + u"%T"_s);
+        }
+    }
+    void oneCardMessages()
+    {
+        QFETCH(QString, group);
+        QFETCH(int, status);
+        QFETCH(int, moderation);
+        QFETCH(QString, message);
+        auto form = makeForm(group);
+        if (status == -1)
+            http->noAnswer(u"POST"_s, u"/v3/feed"_s);
+        else if (status != 200)
+            http->on(u"POST"_s, u"/v3/feed"_s, [status](const testsupport::RecordedRequest&) {
+                return bare(status == 0 ? 200 : status);
+            });
+        form->edGoodId->setText(u"3050001"_s);
+        form->mmNK->setPlainText(u"Карточка"_s);
+        QCOMPARE(form->SaveModerationOne(moderation),
+                 QString(message).replace(u"%T"_s, form->HttpResultText(status)));
         QCOMPARE(form->edFeed->text(), status == 200 ? u"feed-1"_s : QString());
     }
 
