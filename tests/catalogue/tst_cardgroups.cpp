@@ -1127,6 +1127,8 @@ private slots:
             QCOMPARE(form->sgNK->Cells(1, 0), u"Название набора"_s);
         if (!date.isEmpty())
             QCOMPARE(form->sgNK->Cells(21, 1), date);
+        // "Заполнить" fills the country of the whole table, which supplements never do.
+        QCOMPARE(form->cbContry->isHidden(), group == "bio"_L1);
     }
 
     // "Подписать" on one card in the four forms: the document signed in the bytes the
