@@ -21,6 +21,7 @@
 #include "platform/StringGrid.h"
 #include "support/FakeCatalogue.h"
 #include "support/PromptFixture.h"
+#include "support/Python.h"
 #include "support/TestMain.h"
 #include "support/ThrowawaySigner.h"
 
@@ -34,6 +35,7 @@
 
 #include <QLabel>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QRegularExpression>
 #include <QTabWidget>
 #include <optional>
@@ -105,6 +107,120 @@ QString codeOf(const QString& group)
     return group == "perfumery"_L1 ? u"3303001000"_s : u"4203300000"_s;
 }
 
+// The four forms of one frame with the table's GTIN completion in reach.
+template <class Form> struct Completing : Form
+{
+    bool completeGtins() { return this->askForMissingGtins(); }
+};
+
+std::unique_ptr<TNkCardForm> newCompleting(const QString& group, std::function<bool()>& complete)
+{
+    const auto make = [&complete](auto form) {
+        auto* raw = form.get();
+        complete = [raw] { return raw->completeGtins(); };
+        return std::unique_ptr<TNkCardForm>(std::move(form));
+    };
+    if (group == "perfumery"_L1)
+        return make(std::make_unique<Completing<TNC_perfum_frm>>());
+    if (group == "antiseptic"_L1)
+        return make(std::make_unique<Completing<TNC_antiseptic_frm>>());
+    if (group == "chemistry"_L1)
+        return make(std::make_unique<Completing<TNC_chemistry_frm>>());
+    return make(std::make_unique<Completing<TNC_bio_frm>>());
+}
+
+// A card of the group already in the catalogue, as a technical card of the table.
+QStringList knownCard(const TNkCardForm& form, const QString& code)
+{
+    const NkProfile::Feed& f = form.profile().feed;
+    return {u"%1=%2"_s.arg(f.colGroup).arg(code.left(4)),
+            u"%1=Карточка"_s.arg(f.colName),
+            u"%1=Бренд"_s.arg(f.colBrand),
+            u"%1=%2"_s.arg(f.colCode).arg(code),
+            u"%1=Техническая карточка"_s.arg(f.colKind),
+            u"%1=3050001"_s.arg(f.colGoodId)};
+}
+
+// A unit row of the group still without a GTIN.
+QStringList unitWithoutGtin(const TNkCardForm& form, const QString& code)
+{
+    const NkProfile::Feed& f = form.profile().feed;
+    return {u"%1=%2"_s.arg(f.colGroup).arg(code.left(4)), u"%1=Карточка"_s.arg(f.colName),
+            u"%1=Бренд"_s.arg(f.colBrand), u"%1=%2"_s.arg(f.colCode).arg(code),
+            u"%1=Единица товара"_s.arg(f.colKind)};
+}
+
+// A card of the group that its table check passes without a question.
+QStringList checkedCard(const TNkCardForm& form, const QString& group)
+{
+    if (group == "perfumery"_L1)
+        return {u"0=3303"_s,
+                u"1=Духи Роза, объем 50 мл"_s,
+                u"2=Chanel"_s,
+                u"3=мл"_s,
+                u"4=50"_s,
+                u"5=ФЛАКОН"_s,
+                u"6=СТЕКЛО"_s,
+                u"7=ДУХИ"_s,
+                u"8=3303001000"_s,
+                u"9=ТР ТС 009/2011"_s,
+                u"10=FR"_s,
+                u"11=4600000000017"_s,
+                u"12=Единица товара"_s,
+                u"13=ЖЕНСКИЙ"_s,
+                u"15=ДС-1"_s,
+                u"16=05.04.2023"_s};
+    if (group == "antiseptic"_L1)
+        return {u"0=3304"_s,
+                u"1=Гель Руки"_s,
+                u"2=Dettol"_s,
+                u"3=250"_s,
+                u"4=мл"_s,
+                u"5=ГЕЛЬ"_s,
+                u"6=АНТИСЕПТИК ДЛЯ КОЖИ"_s,
+                u"7=ДА"_s,
+                u"8=ПО МАССЕ"_s,
+                u"9=ЭТИЛОВЫЙ СПИРТ (ЭТАНОЛ)"_s,
+                u"10=70"_s,
+                u"12=3304990000"_s,
+                u"13=ЖИДКОСТЬ"_s,
+                u"14=4600000000017"_s,
+                u"15=Единица товара"_s,
+                u"16=Кожные антисептики"_s,
+                u"18=RU"_s,
+                u"19=Д-1"_s,
+                u"20=05.04.2023"_s,
+                u"23=RU.1"_s};
+    if (group == "chemistry"_L1)
+        return {u"0=3305"_s,
+                u"1=Шампунь Альфа, 250 мл"_s,
+                u"2=Альфа"_s,
+                u"3=ШАМПУНЬ"_s,
+                u"4=250"_s,
+                u"5=мл"_s,
+                u"6=НЕТ"_s,
+                u"8=СРОК ГОДНОСТИ"_s,
+                u"9=1"_s,
+                u"10=Вода, ПАВ"_s,
+                u"11=3305100000"_s,
+                u"14=4600000000017"_s,
+                u"15=Единица товара"_s,
+                u"16=RU"_s,
+                u"17=Шампуни"_s};
+    return knownCard(form, u"1204009000"_s) +
+           QStringList{u"%1=Биологически активные добавки (БАД)"_s.arg(form.profile().feed.colCategory)};
+}
+
+// An answer of this status without a body.
+testsupport::FakeResponse bare(int status)
+{
+    testsupport::FakeResponse r;
+    r.status = status;
+    return r;
+}
+
+const QStringList kFrameForms{u"perfumery"_s, u"antiseptic"_s, u"chemistry"_s, u"bio"_s};
+
 } // namespace
 
 // The differences between the groups' card forms that their profiles say, one row per
@@ -138,6 +254,22 @@ class TestCardGroups : public QObject, protected testsupport::PromptFixture
                                                     statuses.at(i), statuses.at(i).split(u','), 100 + i,
                                                     codeOf(group)));
         return out;
+    }
+    // One working-table row of the form's columns, "col=value" each.
+    static void workingTable(TNkCardForm& form, const QList<QStringList>& rows)
+    {
+        const QStringList titles = form.profile().layouts.value(u"TK"_s).titles;
+        form.ModeNK = u"TK"_s;
+        form.sgNK->setColCount(int(titles.size()));
+        form.sgNK->setRowCount(int(rows.size()) + 1);
+        form.sgNK->setRows(0, titles);
+        for (int r = 0; r < rows.size(); ++r) {
+            form.sgNK->setRows(r + 1, QStringList(titles.size()));
+            for (const QString& v : rows.at(r)) {
+                const qsizetype at = v.indexOf(u'=');
+                form.sgNK->setCells(v.left(at).toInt(), r + 1, v.mid(at + 1));
+            }
+        }
     }
     QStringList offsets() const
     {
@@ -589,6 +721,610 @@ private slots:
         QCOMPARE(form->dtpStartGS->date(), shown);
         form->FormActivate();
         QCOMPARE(form->dtpStartGS->date(), shown);
+    }
+
+    // The table's feed in the four forms of one frame: what each outcome says, for
+    // drafts (0) and moderation (1). "%T" stands for the code's text of the form.
+    void tableFeedMessages_data()
+    {
+        QTest::addColumn<QString>("group");
+        QTest::addColumn<int>("status"); // -1: no answer, 0: an empty 200
+        QTest::addColumn<int>("moderation");
+        QTest::addColumn<QString>("message");
+        for (const QString& g : kFrameForms) {
+            const bool chemistry = g == "chemistry"_L1;
+            const QString described = chemistry ? QString() : u"Описание: "_s;
+            QTest::addRow("%s accepted, moderation", qPrintable(g))
+                << g << 200 << 1
+                << u"Карточки товаров успешно отправлены на модерацию. Присвоен feed_id feed-1"_s;
+            QTest::addRow("%s accepted, drafts", qPrintable(g))
+                << g << 200 << 0 << u"Черновики карточек товаров успешно созданы. Присвоен feed_id feed-1"_s;
+            QTest::addRow("%s empty", qPrintable(g))
+                << g << 0 << 1 << u"Пришел пустой ответ при создании карточек. Попробуйте позже."_s;
+            QTest::addRow("%s no answer", qPrintable(g))
+                << g << -1 << 1
+                << (chemistry
+                        ? u"Национальный каталог не доступен или отсутствует интернет. Попробуйте позже"_s
+                        : u"Ошибка (0) при отправке на модерацию. Описание: %T"_s);
+            QTest::addRow("%s refused, moderation", qPrintable(g))
+                << g << 500 << 1 << u"Ошибка (500) при отправке на модерацию. "_s + described + u"%T"_s;
+            QTest::addRow("%s refused, drafts", qPrintable(g))
+                << g << 500 << 0 << u"Ошибка (500) при сохранении черновиков. "_s + described + u"%T"_s;
+        }
+    }
+    void tableFeedMessages()
+    {
+        QFETCH(QString, group);
+        QFETCH(int, status);
+        QFETCH(int, moderation);
+        QFETCH(QString, message);
+        auto form = makeForm(group);
+        if (status == -1)
+            http->noAnswer(u"POST"_s, u"/v3/feed"_s);
+        else if (status != 200)
+            http->on(u"POST"_s, u"/v3/feed"_s, [status](const testsupport::RecordedRequest&) {
+                return bare(status == 0 ? 200 : status);
+            });
+        workingTable(*form, {knownCard(*form, codeOf(group))});
+        form->edFeed->setText(u"earlier"_s);
+        QCOMPARE(form->SaveModerationAll(moderation),
+                 QString(message).replace(u"%T"_s, form->HttpResultText(status == -1 ? 0 : status)));
+        // Only an accepted feed leaves its id to ask the status of.
+        QCOMPARE(form->edFeed->text(), status == 200 ? u"feed-1"_s : QString());
+    }
+
+    // The editor's one card (a catalogue card changed) in the four forms: what each
+    // outcome says, for a draft (0) and moderation (1). "%T" stands for the code's text.
+    void oneCardMessages_data()
+    {
+        QTest::addColumn<QString>("group");
+        QTest::addColumn<int>("status"); // -1: no answer, 0: an empty 200
+        QTest::addColumn<int>("moderation");
+        QTest::addColumn<QString>("message");
+        for (const QString& g : kFrameForms) {
+            const bool bare = g == "perfumery"_L1 || g == "antiseptic"_L1;
+            const QString described = g == "bio"_L1 ? u"Описание: "_s : QString();
+            QTest::addRow("%s draft", qPrintable(g))
+                << g << 200 << 0 << u"Черновик карточки товара создан успешно. Присвоен feed_id feed-1"_s;
+            QTest::addRow("%s moderation", qPrintable(g))
+                << g << 200 << 1
+                << u"Карточка товара успешно создана и отправлена на модерацию. Присвоен feed_id feed-1"_s;
+            QTest::addRow("%s empty", qPrintable(g))
+                << g << 0 << 1
+                << (bare ? u"Пришел пустой ответ при создании карточки. Попробуйте позже."_s
+                         : u"Пришел пустой ответ при создании карточки. Попробуйте позже"_s);
+            QTest::addRow("%s no answer", qPrintable(g))
+                << g << -1 << 1
+                << (bare ? u"Не удалось обработать карточку. Национальный каталог не доступен"_s
+                         : u"Не удалось создать карточку. Национальный каталог не доступен"_s);
+            QTest::addRow("%s refused, draft", qPrintable(g))
+                << g << 500 << 0
+                << (bare ? u"Ошибка (500) %T"_s
+                         : u"Ошибка (500) при сохранении черновика. "_s + described + u"%T"_s);
+            QTest::addRow("%s refused, moderation", qPrintable(g))
+                << g << 500 << 1
+                << (bare ? u"Ошибка (500) %T"_s
+                         : u"Ошибка (500) при отправке на модерацию. "_s + described + u"%T"_s);
+        }
+    }
+    void oneCardMessages()
+    {
+        QFETCH(QString, group);
+        QFETCH(int, status);
+        QFETCH(int, moderation);
+        QFETCH(QString, message);
+        auto form = makeForm(group);
+        if (status == -1)
+            http->noAnswer(u"POST"_s, u"/v3/feed"_s);
+        else if (status != 200)
+            http->on(u"POST"_s, u"/v3/feed"_s, [status](const testsupport::RecordedRequest&) {
+                return bare(status == 0 ? 200 : status);
+            });
+        form->edGoodId->setText(u"3050001"_s);
+        form->mmNK->setPlainText(u"Карточка"_s);
+        QCOMPARE(form->SaveModerationOne(moderation),
+                 QString(message).replace(u"%T"_s, form->HttpResultText(status)));
+        QCOMPARE(form->edFeed->text(), status == 200 ? u"feed-1"_s : QString());
+    }
+
+    // One new GTIN for the editor's card: no answer, a refusal and a generator without
+    // GTINs, whose card becomes a technical card and is remembered so.
+    void generateOneMessages_data()
+    {
+        QTest::addColumn<QString>("group");
+        QTest::addColumn<int>("status"); // -1: no answer; 200: without drafts
+        QTest::addColumn<QString>("message");
+        const QString noAnswer = u"Не удалось сгенерировать ГТИН. Национальный каталог не доступен"_s;
+        const QString technical =
+            u"Превышен лимит генерации GTIN\r\nВы можете создавать технические карточки для перемаркировки"_s;
+        for (const QString& g : kFrameForms) {
+            const bool chemistry = g == "chemistry"_L1;
+            const bool bio = g == "bio"_L1;
+            QTest::addRow("%s no answer", qPrintable(g))
+                << g << -1 << (chemistry ? u"Ошибка (0) при генерации GTIN. Описание: %T"_s : noAnswer);
+            QTest::addRow("%s refused", qPrintable(g))
+                << g << 500
+                << (bio ? u"Ошибка (500) при генерации GTIN. %T"_s
+                        : u"Ошибка (500) при генерации GTIN. Описание: %T"_s);
+            QTest::addRow("%s no drafts", qPrintable(g))
+                << g << 200
+                << (g == "perfumery"_L1
+                        ? u"Превышен лимит генерации GTIN\r\nПока Вы можете создавать только технические карточки."_s
+                        : technical);
+        }
+    }
+    void generateOneMessages()
+    {
+        QFETCH(QString, group);
+        QFETCH(int, status);
+        QFETCH(QString, message);
+        auto form = makeForm(group);
+        if (status == -1)
+            http->noAnswer(u"POST"_s, u"/v3/generate-gtins"_s);
+        else if (status != 200)
+            http->on(u"POST"_s, u"/v3/generate-gtins"_s,
+                     [status](const testsupport::RecordedRequest&) { return bare(status); });
+        else
+            catalogue->setDrafts({}, u"Превышен лимит генерации GTIN"_s);
+        form->cbTovarGtin->setCurrentIndex(form->cbTovarGtin->findText(u"Единица товара"_s));
+        prompt->clearRecord();
+        form->sbGenerateGTINClick();
+        QCOMPARE(prompt->texts(), QStringList{QString(message).replace(
+                                      u"%T"_s, form->HttpResultText(status == -1 ? 0 : status))});
+        QCOMPARE(stored(u"techgtin"_s), status == 200 ? u"1"_s : u"<none>"_s);
+        if (status == 200)
+            QCOMPARE(form->cbTovarGtin->currentText(), u"Техническая карточка"_s);
+    }
+
+    // The table's missing GTINs: three forms ask in portions of 100 with 5 s between
+    // them, perfumery all at once; each form's words for a portion that failed.
+    void tableGtins_data()
+    {
+        QTest::addColumn<QString>("group");
+        QTest::addColumn<int>("status"); // 200: answered; -1: no answer; 201: without drafts
+        QTest::addColumn<QList<int>>("quantities");
+        QTest::addColumn<QList<int>>("waits");
+        QTest::addColumn<QString>("message");
+        const QString noServer = u"Сервер Национального каталога не отвечает или отсутствует интернет"_s;
+        const QString technical =
+            u"Превышен лимит генерации GTIN\r\nВы можете создавать технические карточки для перемаркировки"_s;
+        for (const QString& g : kFrameForms) {
+            const bool perfumery = g == "perfumery"_L1;
+            QTest::addRow("%s 101", qPrintable(g))
+                << g << 200 << (perfumery ? QList<int>{101} : QList<int>{100, 1})
+                << (perfumery ? QList<int>{} : QList<int>{5000}) << QString();
+            QTest::addRow("%s no answer", qPrintable(g))
+                << g << -1 << QList<int>{} << QList<int>{}
+                << (perfumery ? u"Ошибка (0) при генерации GTIN. Описание: %T"_s : noServer);
+            QTest::addRow("%s refused", qPrintable(g))
+                << g << 500 << QList<int>{} << QList<int>{}
+                << (g == "bio"_L1 ? u"Ошибка (500) при генерации GTIN. %T"_s
+                                  : u"Ошибка (500) при генерации GTIN. Описание: %T"_s);
+            QTest::addRow("%s no drafts", qPrintable(g))
+                << g << 201 << QList<int>{perfumery ? 101 : 100} << QList<int>{}
+                << (perfumery
+                        ? u"        Превышен лимит генерации GTIN\r\nНо Вы можете создавать технические карточки для перемаркировки"_s
+                        : technical);
+        }
+    }
+    void tableGtins()
+    {
+        QFETCH(QString, group);
+        QFETCH(int, status);
+        QFETCH(QList<int>, quantities);
+        QFETCH(QList<int>, waits);
+        QFETCH(QString, message);
+        std::function<bool()> complete;
+        auto form = newCompleting(group, complete);
+        wireCardHost(*form, [] { return kInn; });
+        form->FormActivate();
+        QList<int> pauses;
+        form->pause = [&pauses](int ms) { pauses << ms; };
+        if (status == 200)
+            catalogue->generateFresh();
+        else if (status == 201)
+            catalogue->setDrafts({}, u"Превышен лимит генерации GTIN"_s);
+        else if (status == -1)
+            http->noAnswer(u"POST"_s, u"/v3/generate-gtins"_s);
+        else
+            http->on(u"POST"_s, u"/v3/generate-gtins"_s,
+                     [status](const testsupport::RecordedRequest&) { return bare(status); });
+        workingTable(*form, QList<QStringList>(101, unitWithoutGtin(*form, codeOf(group))));
+        prompt->expectAnswer(platform::ModalResult::OK);
+        prompt->clearRecord();
+        QCOMPARE(complete(), message.isEmpty());
+        QCOMPARE(catalogue->generateQuantities(), quantities);
+        QCOMPARE(pauses, waits);
+        QStringList shown = prompt->texts();
+        QCOMPARE(
+            shown.value(0),
+            u"Не для всех товаров в таблице заполнен ГТИН\r\nСгенерировать новые для отсутствующих 101?"_s);
+        shown.removeFirst();
+        QCOMPARE(shown, message.isEmpty() ? QStringList()
+                                          : QStringList{QString(message).replace(
+                                                u"%T"_s, form->HttpResultText(status == -1 ? 0 : status))});
+        const int gtinCol = form->profile().feed.colGtin;
+        if (status == 200) {
+            QCOMPARE(form->sgNK->Cells(gtinCol, 1), FakeCatalogue::freshGtin(0));
+            // The fake hands out at most 100 a request, so perfumery's one request
+            // leaves the last row without.
+            if (group != "perfumery"_L1)
+                QCOMPARE(form->sgNK->Cells(gtinCol, 101), FakeCatalogue::freshGtin(100));
+        }
+    }
+
+    // One catalogue card moved to moderation by its id: each form's words for a refusal
+    // and an empty answer; supplements keep the feed the move opened, in the feed box
+    // and "feed.ini".
+    void moderationMoveMessages_data()
+    {
+        QTest::addColumn<QString>("group");
+        QTest::addColumn<int>("status"); // 0: an empty 200
+        QTest::addColumn<QString>("message");
+        for (const QString& g : kFrameForms) {
+            const bool bio = g == "bio"_L1;
+            QTest::addRow("%s refused", qPrintable(g)) << g << 500
+                                                       << u"Ошибка (500) отправки карточки на модерацию. "_s +
+                                                              (bio ? QString() : u"Описание: "_s) + u"%T"_s;
+            QTest::addRow("%s empty", qPrintable(g))
+                << g << 0
+                << (bio ? u"Пришел пустой ответ при создании карточки. Попробуйте позже"_s
+                        : u"Пришел пустой ответ при отправке карточки. Попробуйте позже"_s);
+            QTest::addRow("%s with a feed", qPrintable(g))
+                << g << 200 << u"Карточка c ID 3050001 успешно отправлена на модерацию"_s;
+        }
+    }
+    void moderationMoveMessages()
+    {
+        QFETCH(QString, group);
+        QFETCH(int, status);
+        QFETCH(QString, message);
+        auto form = makeForm(group);
+        http->on(u"GET"_s, u"/v3/feed-moderation"_s, [status](const testsupport::RecordedRequest&) {
+            if (status == 200)
+                return testsupport::FakeResponse::json(
+                    json{{"result", json{{"good_id", 3050001}, {"feed_id", "feed-77"}}}});
+            return bare(status == 0 ? 200 : status);
+        });
+        QCOMPARE(form->SaveModerationOneDraft(u"3050001"_s),
+                 QString(message).replace(u"%T"_s, form->HttpResultText(status)));
+        const bool kept = status == 200 && group == "bio"_L1;
+        QCOMPARE(form->edFeed->text(), kept ? u"feed-77"_s : QString());
+        const QString feeds = QString::fromUtf8(home->read(u"feed.ini"_s));
+        QCOMPARE(feeds.contains(u"__feed_id=feed-77"_s), kept);
+    }
+
+    // The pauses before a sent feed's status: the all-to-moderation button, the drafts
+    // button and the pop-up's "На модерацию", each form's own, the requested pause
+    // recorded (the card list shown; chemistry's drafts from its working table).
+    void statusWaits_data()
+    {
+        QTest::addColumn<QString>("group");
+        QTest::addColumn<QList<int>>("waits"); // all to moderation, the pop-up, drafts
+        QTest::newRow("perfumery") << u"perfumery"_s << QList<int>{3000, 3000, 3000};
+        QTest::newRow("antiseptic") << u"antiseptic"_s << QList<int>{3000, 3000, 3000};
+        QTest::newRow("chemistry") << u"chemistry"_s << QList<int>{5000, 3000, 3000};
+        QTest::newRow("bio") << u"bio"_s << QList<int>{5000, 10000, 5000};
+    }
+    void statusWaits()
+    {
+        QFETCH(QString, group);
+        QFETCH(QList<int>, waits);
+        auto form = makeForm(group);
+        QList<int> pauses;
+        form->pause = [&pauses](int ms) { pauses << ms; };
+        catalogue->setListed(goods(group, {u"published"_s}));
+        form->cbStatusNK->setCurrentIndex(0);
+        form->sbGetAllClick();
+        QCOMPARE(form->ModeNK, u"AL"_s);
+        form->edFeed->setText(u"feed-9"_s);
+        form->sbAllModerationClick();
+        form->sgNK->setRow(1);
+        form->N2Click();
+        if (group == "chemistry"_L1) {
+            // Its drafts button checks and sends whatever the table holds.
+            workingTable(*form, {checkedCard(*form, group)});
+            prompt->expectAnswer(platform::ModalResult::OK);
+            form->sbDraftAllClick();
+            QCOMPARE(catalogue->feeds().size(), 1);
+        } else {
+            form->sbDraftAllClick();
+            // The card list is no working table: nothing is sent.
+            QVERIFY(catalogue->feeds().isEmpty());
+        }
+        QCOMPARE(pauses, waits);
+        QVERIFY(prompt->allConsumed());
+    }
+
+    // The question before the whole table goes: a warning, or a confirmation where the
+    // form asks so.
+    void sendQuestions_data()
+    {
+        QTest::addColumn<QString>("group");
+        QTest::addColumn<bool>("confirmAll");
+        QTest::addColumn<bool>("confirmDrafts");
+        QTest::newRow("perfumery") << u"perfumery"_s << false << false;
+        QTest::newRow("antiseptic") << u"antiseptic"_s << true << false;
+        QTest::newRow("chemistry") << u"chemistry"_s << false << false;
+        QTest::newRow("bio") << u"bio"_s << true << true;
+    }
+    void sendQuestions()
+    {
+        QFETCH(QString, group);
+        QFETCH(bool, confirmAll);
+        QFETCH(bool, confirmDrafts);
+        auto form = makeForm(group);
+        workingTable(*form, {checkedCard(*form, group)});
+        // The type of the question the button asked (-1: none), answered Cancel.
+        const auto asked = [&](const std::function<void()>& press, const QString& text) {
+            prompt->clearRecord();
+            prompt->expectAnswer(platform::ModalResult::Cancel);
+            press();
+            for (const platform::PromptRequest& r : prompt->requests())
+                if (r.text == text)
+                    return int(r.type);
+            return -1;
+        };
+        const auto type = [](bool confirm) {
+            return int(confirm ? platform::MsgType::Confirmation : platform::MsgType::Warning);
+        };
+        QCOMPARE(asked([&] { form->sbAllModerationClick(); },
+                       u"Вы действительно хотите отправить все карточки на модерацию?"_s),
+                 type(confirmAll));
+        QCOMPARE(asked([&] { form->sbDraftAllClick(); },
+                       u"Вы действительно хотите сохранить черновики всех карточек?"_s),
+                 type(confirmDrafts));
+        // Cancel sends nothing.
+        QVERIFY(catalogue->feeds().isEmpty());
+    }
+
+    // A workbook opened in each of the four forms: how many columns it keeps, whether a
+    // set table is told apart, and which date columns are rewritten as dd.mm.yyyy.
+    void workbookOpen_data()
+    {
+        QTest::addColumn<QString>("group");
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("mode");
+        QTest::addColumn<int>("cols");
+        QTest::addColumn<QString>("date"); // column 21 of the first card, "" not looked at
+        QTest::newRow("perfumery wide") << u"perfumery"_s << u"wide"_s << u"TK"_s << 20 << QString();
+        // Its own table holds 26 columns, the permit dates in 20 and 22 among them.
+        QTest::newRow("antiseptic wide") << u"antiseptic"_s << u"wide"_s << u"TK"_s << 25 << QString();
+        QTest::newRow("chemistry wide") << u"chemistry"_s << u"wide"_s << u"TK"_s << 32 << QString();
+        QTest::newRow("bio wide") << u"bio"_s << u"wide"_s << u"TK"_s << 35 << QString();
+        QTest::newRow("perfumery sets") << u"perfumery"_s << u"sets"_s << u"TK"_s << 7 << QString();
+        QTest::newRow("antiseptic sets") << u"antiseptic"_s << u"sets"_s << u"TK"_s << 7 << QString();
+        QTest::newRow("chemistry sets") << u"chemistry"_s << u"sets"_s << u"NABOR"_s << 7 << QString();
+        QTest::newRow("bio sets") << u"bio"_s << u"sets"_s << u"TK"_s << 7 << QString();
+        QTest::newRow("chemistry dates") << u"chemistry"_s << u"times"_s << u"TK"_s << 31 << u"17.05.2023"_s;
+        QTest::newRow("bio dates") << u"bio"_s << u"times"_s << u"TK"_s << 31 << u"17.05.2023 10:20:30"_s;
+    }
+    void workbookOpen()
+    {
+        QFETCH(QString, group);
+        QFETCH(QString, kind);
+        QFETCH(QString, mode);
+        QFETCH(int, cols);
+        QFETCH(QString, date);
+        auto form = makeForm(group);
+        const QString file = home->file(u"book.xlsx"_s);
+        QString error;
+        testsupport::runPython(u"xlsx/write_card_tables.py"_s, {kind, file}, &error);
+        QVERIFY2(error.isEmpty(), qPrintable(error));
+        prompt->expectFile(file);
+        form->sbOpenXLSXClick();
+        // The catalogue's own upload files in three forms, a template in chemistry.
+        const bool chemistry = group == "chemistry"_L1;
+        QCOMPARE(prompt->requests().first().caption, chemistry
+                                                         ? u"Выбор файла шаблона для Национального каталога"_s
+                                                         : u"Файл выгрузки из Национального каталога"_s);
+        QCOMPARE(prompt->requests().first().filter.section(u'|', 0, 0),
+                 chemistry ? u"Файлы шаблонов для Национального каталога(*.xlsx)"_s
+                           : u"Файлы выгрузки из Национального каталога(*.xlsx)"_s);
+        QCOMPARE(form->ModeNK, mode);
+        QCOMPARE(form->sgNK->ColCount(), cols);
+        if (kind == "sets"_L1)
+            QCOMPARE(form->sgNK->Cells(1, 0), u"Название набора"_s);
+        if (!date.isEmpty())
+            QCOMPARE(form->sgNK->Cells(21, 1), date);
+        // "Заполнить" fills the country of the whole table, which supplements never do.
+        QCOMPARE(form->cbContry->isHidden(), group == "bio"_L1);
+    }
+
+    // "Подписать" on one card in the four forms: the document signed in the bytes the
+    // catalogue sent, the document errors one a line, and each form's words for no answer.
+    void signOne_data()
+    {
+        QTest::addColumn<QString>("group");
+        QTest::addColumn<QString>("noAnswer"); // "%T": the code's text
+        const QString server = u"Сервер Честного знака не доступен или отсутствует интернет"_s;
+        QTest::newRow("perfumery") << u"perfumery"_s << server;
+        QTest::newRow("antiseptic") << u"antiseptic"_s << server;
+        QTest::newRow("chemistry") << u"chemistry"_s << u"Ошибка (0) %T"_s;
+        QTest::newRow("bio") << u"bio"_s << u"Ошибка (0) %T"_s;
+    }
+    void signOne()
+    {
+        QFETCH(QString, group);
+        QFETCH(QString, noAnswer);
+        testsupport::ThrowawaySigner signer(home->file(u"keys"_s), u"ООО Ромашка"_s);
+        QVERIFY(signer.installInto(home->file(u"Certificates"_s)));
+        auto form = makeForm(group);
+        const QString thumbprint = signer.thumbprint();
+        form->host.sign = [thumbprint](const QByteArray& data) {
+            return Signing::signDocument(thumbprint, data);
+        };
+        catalogue->setListed(goods(group, {u"notsigned"_s}));
+        form->cbStatusNK->setCurrentIndex(0);
+        form->sbGetAllClick();
+        QCOMPARE(form->sgNK->RowCount(), 2);
+        form->sgNK->setRow(1);
+        form->N4Click();
+        QCOMPARE(catalogue->signaturesVerified(), 1);
+        const json sent = json::parse(catalogue->uploads().first().toStdString());
+        const QString goodId = QString::fromStdString(sent[0]["goodId"].get<std::string>());
+        QCOMPARE(QByteArray::fromBase64(QByteArray::fromStdString(sent[0]["base64Xml"].get<std::string>())),
+                 catalogue->documentOf(goodId));
+
+        http->on(u"POST"_s, u"/v3/feed-product-document"_s, [](const testsupport::RecordedRequest&) {
+            return testsupport::FakeResponse::json(
+                json{{"result", json{{"xmls", json::array()},
+                                     {"errors", json::array({json{{"message", "Карточка в архиве"}},
+                                                             json{{"message", "Нет прав"}}})}}}});
+        });
+        prompt->clearRecord();
+        form->N4Click();
+        QCOMPARE(prompt->texts(),
+                 QStringList{u"Ошибки при подписании карточек: \r\nКарточка в архиве\r\nНет прав\r\n"_s});
+
+        http->noAnswer(u"POST"_s, u"/v3/feed-product-document"_s);
+        prompt->clearRecord();
+        form->N4Click();
+        QCOMPARE(prompt->texts(), QStringList{QString(noAnswer).replace(u"%T"_s, form->HttpResultText(0))});
+    }
+
+    // The card list's drafts moved to moderation: three forms move the cards that need
+    // changes too, chemistry only those whose status holds "Черновик".
+    void listToModeration_data()
+    {
+        QTest::addColumn<QString>("group");
+        QTest::addColumn<QStringList>("moved");
+        const QStringList both{u"100"_s, u"101"_s};
+        QTest::newRow("perfumery") << u"perfumery"_s << both;
+        QTest::newRow("antiseptic") << u"antiseptic"_s << both;
+        QTest::newRow("chemistry") << u"chemistry"_s << QStringList{u"100"_s};
+        QTest::newRow("bio") << u"bio"_s << both;
+    }
+    void listToModeration()
+    {
+        QFETCH(QString, group);
+        QFETCH(QStringList, moved);
+        auto form = makeForm(group);
+        http->on(u"GET"_s, u"/v3/feed-moderation"_s, [](const testsupport::RecordedRequest& r) {
+            return testsupport::FakeResponse::json(
+                json{{"result", json{{"good_id", r.param(u"good_id"_s).toLongLong()}}}});
+        });
+        catalogue->setListed(goods(group, {u"draft"_s, u"errors"_s, u"published"_s}));
+        form->cbStatusNK->setCurrentIndex(0);
+        form->sbGetAllClick();
+        QCOMPARE(form->sgNK->RowCount(), 4);
+        QStringList asked;
+        for (const testsupport::RecordedRequest& r : http->requests())
+            if (r.path == "/v3/feed-moderation"_L1)
+                asked << r.param(u"good_id"_s);
+        QVERIFY(asked.isEmpty());
+        const QString message = form->SaveModerationDraft();
+        for (const testsupport::RecordedRequest& r : http->requests())
+            if (r.path == "/v3/feed-moderation"_L1)
+                asked << r.param(u"good_id"_s);
+        QCOMPARE(asked, moved);
+        QCOMPARE(message, u"Карточки товаров успешно отправлены на модерацию\r\n"_s + moved.join(u"\r\n"_s) +
+                              u"\r\n"_s);
+    }
+
+    // With the participant's API key: who sends it beside the operator's token. The
+    // generator and the table's feed carry the key (with the token in three forms, in
+    // place of it in chemistry; chemistry's table feed goes with the token alone); the
+    // editor's feed never carries the key.
+    void apiKey_data()
+    {
+        QTest::addColumn<QString>("group");
+        QTest::addColumn<bool>("generatorBearer");
+        QTest::addColumn<bool>("tableKey");
+        QTest::newRow("perfumery") << u"perfumery"_s << true << true;
+        QTest::newRow("antiseptic") << u"antiseptic"_s << true << true;
+        QTest::newRow("chemistry") << u"chemistry"_s << false << false;
+        QTest::newRow("bio") << u"bio"_s << true << true;
+    }
+    void apiKey()
+    {
+        QFETCH(QString, group);
+        QFETCH(bool, generatorBearer);
+        QFETCH(bool, tableKey);
+        auto form = makeForm(group);
+        catalogue->setApiKey(u"key-42"_s);
+        catalogue->acceptKeyWithBearer(true);
+        catalogue->setDrafts({u"4600000000017"_s});
+        form->ApiKeyGS = u"key-42"_s;
+        form->cbTovarGtin->setCurrentIndex(form->cbTovarGtin->findText(u"Единица товара"_s));
+        form->sbGenerateGTINClick();
+        QCOMPARE(form->acGtinBox->currentText(), u"4600000000017"_s);
+        workingTable(*form, {knownCard(*form, codeOf(group))});
+        QVERIFY(form->SaveModerationAll(0).startsWith(u"Черновики карточек товаров успешно созданы"_s));
+        form->edGoodId->setText(u"3050001"_s);
+        form->SaveModerationOne(0);
+        QList<testsupport::RecordedRequest> generated, feeds;
+        for (const testsupport::RecordedRequest& r : http->requests()) {
+            if (r.path == "/v3/generate-gtins"_L1)
+                generated << r;
+            if (r.path == "/v3/feed"_L1)
+                feeds << r;
+        }
+        QCOMPARE(generated.size(), 1);
+        QCOMPARE(generated.first().param(u"apikey"_s), u"key-42"_s);
+        QCOMPARE(generated.first().hasHeader("Authorization"), generatorBearer);
+        QCOMPARE(feeds.size(), 2);
+        QCOMPARE(feeds.first().param(u"apikey"_s), tableKey ? u"key-42"_s : QString());
+        QVERIFY(feeds.first().hasHeader("Authorization"));
+        QCOMPARE(feeds.last().param(u"apikey"_s), QString());
+        QVERIFY(feeds.last().hasHeader("Authorization"));
+    }
+
+    // The packet limit of the table check: 500 cards pass, 501 are refused with the
+    // form's words and nothing is asked of the catalogue.
+    void packetLimit_data()
+    {
+        QTest::addColumn<QString>("group");
+        QTest::addColumn<QString>("word");
+        QTest::newRow("perfumery") << u"perfumery"_s << u"запросе"_s;
+        QTest::newRow("antiseptic") << u"antiseptic"_s << u"запросе"_s;
+        QTest::newRow("chemistry") << u"chemistry"_s << u"пакете"_s;
+        QTest::newRow("bio") << u"bio"_s << u"запросе"_s;
+    }
+    void packetLimit()
+    {
+        QFETCH(QString, group);
+        QFETCH(QString, word);
+        auto form = makeForm(group);
+        workingTable(*form, QList<QStringList>(500, checkedCard(*form, group)));
+        QVERIFY(form->CheckTabNK());
+        workingTable(*form, QList<QStringList>(501, checkedCard(*form, group)));
+        prompt->clearRecord();
+        QVERIFY(!form->CheckTabNK());
+        QCOMPARE(prompt->texts(), QStringList{u"Количество карточек в одном "_s + word +
+                                              u" не может превышать 500\r\nРазделите таблицу на части и "
+                                              u"попробуйте снова"_s});
+        QCOMPARE(http->count(), 0);
+    }
+
+    // "На модерацию" from the pop-up on the working table checks the table and asks
+    // first in all four forms: a card without a kind is not sent, Cancel sends nothing,
+    // OK sends the table.
+    void popupChecksFirst_data()
+    {
+        QTest::addColumn<QString>("group");
+        for (const QString& g : kFrameForms)
+            QTest::newRow(qPrintable(g)) << g;
+    }
+    void popupChecksFirst()
+    {
+        QFETCH(QString, group);
+        auto form = makeForm(group);
+        QStringList kindless = checkedCard(*form, group);
+        kindless << u"%1="_s.arg(form->profile().feed.colKind);
+        workingTable(*form, {kindless});
+        prompt->clearRecord();
+        form->N2Click();
+        QVERIFY(catalogue->feeds().isEmpty());
+        QCOMPARE(prompt->texts().size(), 1);
+        workingTable(*form, {checkedCard(*form, group)});
+        prompt->expectAnswer(platform::ModalResult::Cancel);
+        form->N2Click();
+        QVERIFY(catalogue->feeds().isEmpty());
+        prompt->expectAnswer(platform::ModalResult::OK);
+        form->N2Click();
+        QCOMPARE(catalogue->feeds().size(), 1);
+        QCOMPARE(form->edFeed->text(), u"feed-1"_s);
     }
 
     void noAnswerText_data()

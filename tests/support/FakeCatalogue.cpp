@@ -121,7 +121,9 @@ FakeCatalogue::FakeCatalogue(FakeHttpService& http, std::shared_ptr<CardStore> s
         const bool hasBearer = r.hasHeader("Authorization");
         std::lock_guard lock(m_mutex);
         ++m_generateCalls;
-        if (hasKey == hasBearer)
+        if (!hasKey && !hasBearer)
+            return errors(400, "Укажите либо apikey, либо токен");
+        if (hasKey && hasBearer && !m_keyWithBearer)
             return errors(400, "Укажите либо apikey, либо токен");
         if (hasKey ? r.param(QStringLiteral("apikey")) != m_apikey : !bearer(r))
             return errors(401, "Не авторизован");

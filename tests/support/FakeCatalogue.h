@@ -101,7 +101,8 @@ public:
     void refuseModeration(const QString& goodId, const QString& error);
     // The apikey the generation, the feed, the list and the documents accept.
     void setApiKey(const QString& apikey);
-    // The feed takes the apikey beside a bearer token (a group that sends both).
+    // The feed and the generation take the apikey beside a bearer token (a group that
+    // sends both).
     void acceptKeyWithBearer(bool accepted);
     // The feeds posted, as received.
     QList<QByteArray> feeds() const;

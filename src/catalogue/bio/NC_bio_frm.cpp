@@ -27,6 +27,7 @@
 #include <QLineEdit>
 #include <QLocale>
 #include <QPlainTextEdit>
+#include <QPushButton>
 #include <QScrollBar>
 #include <QSpinBox>
 #include <QTabWidget>
@@ -240,6 +241,8 @@ TNC_bio_frm::TNC_bio_frm(QWidget* parent) : TNkCardForm(BioProfile::make(), pare
     cbNotMandat->setText(u"Дополнительные реквизиты"_s);
     PageControl1->setTabText(PageControl1->indexOf(tsDop), u"Дополнительные реквизиты"_s);
     hideEditorsNotLaidOut();
+    // The country is filled card by card here, never into the whole table.
+    cbContry->hide();
     // The name's prefix and end beside the name-part switches of the settings page.
     if (QCheckBox* brand = switches.value(u"cbBrand"_s); brand && brand->parentWidget()) {
         QWidget* names = brand->parentWidget();

@@ -505,6 +505,12 @@ void TNkCardForm::sbGenerateGTINClick()
     edGoodId->clear();
     acGtinBox->setEnabled(true);
     const NK_ALL::Answer answer = GenerateGtin(1);
+    // The map "noAnswer": a group's own words where no answer came, by request.
+    if (const QString said = m_profile.maps.value(u"noAnswer"_s).value(u"oneGtin"_s);
+        answer.code == 0 && !said.isEmpty()) {
+        platform::prompt().showMessage(said);
+        return;
+    }
     if (answer.code != 200) {
         platform::prompt().showMessage(
             m_profile.text(u"oneGtinError"_s).arg(answer.code).arg(HttpResultText(answer.code)));

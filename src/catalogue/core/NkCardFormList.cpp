@@ -50,6 +50,15 @@ QString statusWord(const NkProfile::Profile& p, const QString& item)
     return {};
 }
 
+// A signed packet the catalogue did not take; a group may word the missing answer on its own.
+QString publishFailure(const NkProfile::Profile& profile, int code)
+{
+    if (const QString said = profile.maps.value(u"noAnswer"_s).value(u"publish"_s);
+        code == 0 && !said.isEmpty())
+        return said;
+    return u"Ошибка ("_s + QString::number(code) + u") "_s + NkCardKit::HttpResultText(profile, code);
+}
+
 } // namespace
 
 void TNkCardForm::sbGetAllClick()
@@ -325,7 +334,7 @@ void TNkCardForm::sbSignAllClick()
             if (errorsText.trimmed().size() > 2)
                 ++refused;
         } else {
-            message = u"Ошибка ("_s + QString::number(a.code) + u") "_s + HttpResultText(a.code);
+            message = publishFailure(m_profile, a.code);
             ++refused;
         }
         mmErr->appendPlainText(message);
@@ -469,6 +478,11 @@ void TNkCardForm::N4Click()
     const bool asReceived = m_profile.switches.signOneAsReceived;
     r.keepBytes = asReceived;
     const NK_ALL::Answer a = NK_ALL::Send(r);
+    if (const QString said = m_profile.maps.value(u"noAnswer"_s).value(u"signOne"_s);
+        a.code == 0 && !said.isEmpty()) {
+        box(said);
+        return;
+    }
     if (a.code != 200) {
         box(u"Ошибка ("_s + QString::number(a.code) + u") "_s + HttpResultText(a.code));
         return;
@@ -503,7 +517,7 @@ void TNkCardForm::N4Click()
             if (sent.code == 200) {
                 box(signedMessage(sent.text));
             } else {
-                box(u"Ошибка ("_s + QString::number(sent.code) + u") "_s + HttpResultText(sent.code));
+                box(publishFailure(m_profile, sent.code));
             }
         }
     }

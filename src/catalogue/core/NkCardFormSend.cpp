@@ -65,6 +65,14 @@ int firstBeginning(const QComboBox* box, const QString& text)
 }
 
 // The cards' cells of these columns trimmed and in capitals, as the lists hold them.
+// The question before a sending of the whole table: a warning, or where the group asks
+// so, a confirmation.
+platform::MsgType askType(const NkProfile::Profile& profile, const QString& sending)
+{
+    return profile.switches.confirmSendings.contains(sending) ? platform::MsgType::Confirmation
+                                                              : platform::MsgType::Warning;
+}
+
 void upperCase(platform::StringGrid& g, const QList<int>& cols)
 {
     g.beginUpdate();
@@ -522,12 +530,12 @@ QString TNkCardForm::SaveModerationAll(int moderation)
     runStep(built, [this](StepRun& r) { r.take(NkCardFeed::tableFeed(m_profile, *sgNK, r.moderation)); });
     if (!built.refusal.isEmpty())
         return built.refusal;
-    static const FeedTexts texts{{},
-                                 u"Пришел пустой ответ при создании карточек. Попробуйте позже."_s,
-                                 u") при сохранении черновиков. Описание: "_s,
-                                 u") при отправке на модерацию. Описание: "_s,
-                                 u"Черновики карточек товаров успешно созданы. Присвоен feed_id "_s,
-                                 u"Карточки товаров успешно отправлены на модерацию. Присвоен feed_id "_s};
+    const FeedTexts texts{m_profile.maps.value(u"noAnswer"_s).value(u"tableFeed"_s),
+                          u"Пришел пустой ответ при создании карточек. Попробуйте позже."_s,
+                          m_profile.text(u"tableFeedDraftError"_s),
+                          m_profile.text(u"tableFeedModerationError"_s),
+                          u"Черновики карточек товаров успешно созданы. Присвоен feed_id "_s,
+                          u"Карточки товаров успешно отправлены на модерацию. Присвоен feed_id "_s};
     return sendFeed(m_profile, built.document,
                     tableFeedSender(m_profile, host.token ? host.token() : QString(), ApiKeyGS), 300,
                     moderation, texts, *edFeed);
@@ -576,15 +584,19 @@ QString TNkCardForm::SaveModerationOneDraft(const QString& goodId)
 {
     const NK_ALL::Answer a = moderateDraft(goodId, host.token ? host.token() : QString());
     if (a.code != 200)
-        return u"Ошибка ("_s + code(a.code) + u") отправки карточки на модерацию. Описание: "_s +
+        return u"Ошибка ("_s + code(a.code) + m_profile.text(u"draftModerationError"_s) +
                HttpResultText(a.code);
     if (a.text.isEmpty())
         return m_profile.text(u"draftModerationEmpty"_s);
     const NkCardAnswers::Moderated m = NkCardAnswers::ModeratedOf(a.text);
     if (m_profile.switches.moderationKeepsFeed) {
-        if (const QString feedId = NkCardAnswers::FeedIdOf(a.text); !feedId.isEmpty())
+        if (const QString feedId = NkCardAnswers::FeedIdOf(a.text); !feedId.isEmpty()) {
             edFeed->setText(feedId);
-        else if (!m.error.isEmpty())
+            // The map "draftModeration", "feed" "keep": the feed a move opens is kept as a sent feed's.
+            if (m_profile.maps.value(u"draftModeration"_s).value(u"feed"_s) == "keep"_L1 &&
+                m_profile.switches.feedFile)
+                NK_ALL::WriteFeedId(feedId);
+        } else if (!m.error.isEmpty())
             return m.error;
     }
     return u"Карточка c ID "_s + m.goodId + u" успешно отправлена на модерацию"_s;
@@ -613,6 +625,8 @@ QString TNkCardForm::SaveModerationDraft()
         if (a.text.isEmpty())
             return u"Пришел пустой ответ при отправке карточек. Попробуйте позже."_s;
         const NkCardAnswers::Moderated m = NkCardAnswers::ModeratedOf(a.text);
+        if (m_profile.maps.value(u"draftModeration"_s).value(u"feed"_s) == "keep"_L1)
+            edFeed->setText(NkCardAnswers::FeedIdOf(a.text));
         if (!m.error.isEmpty()) {
             box(m.error);
             continue;
@@ -655,7 +669,7 @@ void TNkCardForm::sbAllModerationClick()
         if (!(sets ? CheckTabNabor() : CheckTabNK()))
             return;
         if (MessageDlgCenter(u"Вы действительно хотите отправить все карточки на модерацию?"_s,
-                             platform::MsgType::Warning, kOkCancel) != platform::ModalResult::OK)
+                             askType(m_profile, u"allModeration"_s), kOkCancel) != platform::ModalResult::OK)
             return;
         platform::pumpEvents();
         const QString message = sets ? SaveSetCards(1) : SaveModerationAll(1);
@@ -669,16 +683,19 @@ void TNkCardForm::sbDraftAllClick()
 {
     pErr->hide();
     const bool sets = ModeNK == "NABOR"_L1;
-    if (m_profile.switches.draftAllChecked) {
-        if (!(sets ? CheckTabNabor() : CheckTabNK()))
-            return;
-        if (MessageDlgCenter(u"Вы действительно хотите сохранить черновики всех карточек?"_s,
-                             platform::MsgType::Warning, kOkCancel) != platform::ModalResult::OK)
-            return;
+    // The card list is no table to send; the last feed's status is still asked for.
+    if (!m_profile.switches.draftAllWorkingOnly || ModeNK == "TK"_L1) {
+        if (m_profile.switches.draftAllChecked) {
+            if (!(sets ? CheckTabNabor() : CheckTabNK()))
+                return;
+            if (MessageDlgCenter(u"Вы действительно хотите сохранить черновики всех карточек?"_s,
+                                 askType(m_profile, u"drafts"_s), kOkCancel) != platform::ModalResult::OK)
+                return;
+        }
+        const QString message = sets ? SaveSetCards(0) : SaveModerationAll(0);
+        if (!message.isEmpty())
+            box(message);
     }
-    const QString message = sets ? SaveSetCards(0) : SaveModerationAll(0);
-    if (!message.isEmpty())
-        box(message);
     // Only a feed the catalogue accepted has a status to ask for.
     waitThenFeedStatus(m_profile.switches.statusWait(u"drafts"_s, 3000));
 }
@@ -716,10 +733,12 @@ QString TNkCardForm::SaveModerationOne(int moderation)
     runStep(built, [&](StepRun& r) { r.take(NkCardFeed::cardFeed(m_profile, e, r.moderation)); });
     if (!built.refusal.isEmpty())
         return built.refusal;
+    // The map "oneCard", "errors" "bare": a refusal is told by its code and the code's text alone.
+    const bool bare = m_profile.maps.value(u"oneCard"_s).value(u"errors"_s) == "bare"_L1;
     const FeedTexts texts{m_profile.text(u"oneCardNoAnswer"_s),
                           m_profile.text(u"oneCardEmpty"_s),
-                          m_profile.text(u"oneCardDraftError"_s),
-                          m_profile.text(u"oneCardModerationError"_s),
+                          bare ? u") "_s : m_profile.text(u"oneCardDraftError"_s),
+                          bare ? u") "_s : m_profile.text(u"oneCardModerationError"_s),
                           u"Черновик карточки товара создан успешно. Присвоен feed_id "_s,
                           u"Карточка товара успешно создана и отправлена на модерацию. Присвоен feed_id "_s};
     // The one card goes with the operator's token whatever the table's feeds take.

@@ -843,6 +843,12 @@ struct Switches
     // "Сохранить все в черновиках" checks the table and asks before it sends; false: it
     // sends the table as it stands.
     bool draftAllChecked = true;
+    // "Сохранить все в черновиках" sends the working table only: with the card list
+    // shown it sends nothing and only asks for the status of the last feed.
+    bool draftAllWorkingOnly = false;
+    // The sendings ("allModeration", "drafts") whose question is a confirmation rather
+    // than a warning.
+    QStringList confirmSendings;
     // The editors filled from a catalogue card found by the GTIN box's code
     // (sbSearchGTINClick): the lengths the box's text may have (else the text
     // "searchGtinLength" is told), the kind of lookup (GetOneTovarGS1), and whether the

@@ -458,6 +458,9 @@ void readSwitches(const json& v, Profile& p)
     optional(o, "nameBeforeOneCard", w.nameBeforeOneCard);
     optional(o, "moderationKeepsFeed", w.moderationKeepsFeed);
     optional(o, "draftAllChecked", w.draftAllChecked);
+    optional(o, "draftAllWorkingOnly", w.draftAllWorkingOnly);
+    if (has(o, "confirmSendings"))
+        w.confirmSendings = texts(o["confirmSendings"], "confirmSendings");
     if (has(o, "searchGtinLengths")) {
         w.searchGtinLengths.clear();
         for (const json& item : array(o["searchGtinLengths"], "searchGtinLengths"))

@@ -280,21 +280,6 @@ void TNC_perfum_frm::sbStatusFeedClick()
     platform::prompt().showMessage(u"Запрос отклонен по причине: \r\n"_s + reasons);
 }
 
-void TNC_perfum_frm::sbDraftAllClick()
-{
-    if (ModeNK == "TK"_L1) {
-        TNkCardForm::sbDraftAllClick();
-        return;
-    }
-    pErr->hide();
-    if (edFeed->text().isEmpty())
-        return;
-    platform::ScopedHourglass hourglass;
-    platform::pumpEvents();
-    pause(3000);
-    sbStatusFeedClick();
-}
-
 void TNC_perfum_frm::sbXlsClick()
 {
     const QString extracted = platform::homePath(u"TNVED_3303.xlsx"_s);

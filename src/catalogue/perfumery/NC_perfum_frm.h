@@ -24,8 +24,6 @@ public:
     // The form's own feed-status request: with the API key where one is set; a code
     // other than 0 and 200 shows nothing.
     void sbStatusFeedClick() override;
-    // Outside the working table nothing is sent: the status of the last feed is shown.
-    void sbDraftAllClick() override;
     // The cards of heading 3303 into the catalogue's upload template, written beside
     // the program as "IMPORT_TNVED_3303.xlsx".
     void sbXlsClick();
