@@ -2,6 +2,7 @@
 
 #include "catalogue/bio/BioProfile.h"
 #include "catalogue/bio/BioSettings.h"
+#include "catalogue/core/CatalogueSettings.h"
 #include "catalogue/core/NkCardAnswers.h"
 #include "catalogue/core/NkCardKit.h"
 #include "catalogue/core/NkEditorTools.h"
@@ -17,6 +18,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDateEdit>
 #include <QEvent>
 #include <QFormLayout>
 #include <QFrame>
@@ -375,6 +377,8 @@ void TNC_bio_frm::FormShow()
 void TNC_bio_frm::FormActivate()
 {
     TNkCardForm::FormActivate();
+    // The requests run up to today, whatever stop date another form stored.
+    dtpStopGS->setDate(QDate::currentDate());
     MyIniFiles::TIniFile ini(platform::settingsFile());
     const QString section = profile().groupCode;
     edPrefiks->setText(ini.ReadString(section, AppSettings::nameOf(BioSettings::PrefixNK), kDefaultPrefix));
@@ -384,10 +388,28 @@ void TNC_bio_frm::FormActivate()
 
 void TNC_bio_frm::sbSaveGSClick()
 {
-    TNkCardForm::sbSaveGSClick();
+    // No participant is needed to keep the name's parts: without an INN only they are
+    // stored, and a blank key never replaces the one stored.
     MyIniFiles::TIniFile ini(platform::settingsFile());
-    ini.WriteStrings(profile().groupCode, {{AppSettings::nameOf(BioSettings::PrefixNK), edPrefiks->text()},
-                                           {AppSettings::nameOf(BioSettings::EndNK), edFinish->text()}});
+    const QString inn = host.inn ? host.inn().trimmed() : QString();
+    if (!inn.isEmpty()) {
+        const QString start = dtpStartGS->date().toString(u"dd.MM.yyyy"_s);
+        QList<std::pair<QString, QString>> participant;
+        participant.append({AppSettings::nameOf(CatalogueSettings::dateStartGS), start});
+        if (!edApiKey->text().trimmed().isEmpty()) {
+            participant.append({AppSettings::nameOf(CatalogueSettings::apikeyGS), edApiKey->text()});
+            ApiKeyGS = edApiKey->text().trimmed();
+        }
+        ini.WriteStrings(inn, participant);
+    }
+    QList<std::pair<QString, QString>> names;
+    for (const NkProfile::Switch& s : profile().settings.switches)
+        names.append({s.key, switches.value(s.control)->isChecked() ? u"1"_s : u"0"_s});
+    names.append({AppSettings::nameOf(BioSettings::PrefixNK), edPrefiks->text()});
+    names.append({AppSettings::nameOf(BioSettings::EndNK), edFinish->text()});
+    ini.WriteStrings(profile().groupCode, names);
+    PageControl1->setTabVisible(PageControl1->indexOf(tsSettings), false);
+    PageControl1->setCurrentIndex(0);
 }
 
 void TNC_bio_frm::sbDefaultGSClick()
@@ -397,9 +419,6 @@ void TNC_bio_frm::sbDefaultGSClick()
     edPrefiks->setText(kDefaultPrefix);
     edFinish->clear();
     TNkCardForm::sbDefaultGSClick();
-    MyIniFiles::TIniFile ini(platform::settingsFile());
-    ini.WriteStrings(profile().groupCode, {{AppSettings::nameOf(BioSettings::PrefixNK), edPrefiks->text()},
-                                           {AppSettings::nameOf(BioSettings::EndNK), edFinish->text()}});
 }
 
 void TNC_bio_frm::showBioPanels()
