@@ -14,6 +14,8 @@
 #include <QDateEdit>
 #include <QFile>
 #include <QGroupBox>
+#include <QHeaderView>
+#include <QLayout>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QSpinBox>
@@ -310,10 +312,13 @@ private slots:
     void growingMemos()
     {
         form->show();
-        QCOMPARE(form->gbSostav->height(), 36);
+        const int left = form->gbSostav->height();
+        QVERIFY(left >= 36);
+        // Left, the memo still shows one whole line.
+        QVERIFY(form->mSostav->viewport()->height() >= form->mSostav->fontMetrics().lineSpacing());
         const int panel = form->pBigRek->height();
         form->growMemo(form->mSostav, true);
-        QCOMPARE(form->gbSostav->height(), 100);
+        QCOMPARE(form->gbSostav->height(), left + 64);
         QCOMPARE(form->pBigRek->height(), panel + 64);
         form->growMemo(form->mSostav, false);
         QCOMPARE(form->pBigRek->height(), panel);
@@ -656,14 +661,66 @@ private slots:
         QCOMPARE(ini.ReadString(section, u"dateStopGS"_s, u"<none>"_s), u"<none>"_s);
     }
 
+    // At 1280x1024 the editor, the memos grown as the user clicks them, the veterinary
+    // panel and the card table all fit, and none lies over another.
+    void layoutFits()
+    {
+        // The window at the size of the screen it is made for, whatever screen the
+        // test runs on.
+        form->setAttribute(Qt::WA_DontShowOnScreen);
+        form->resize(1280, 1024);
+        form->show();
+        form->resize(1280, 1024);
+        fillCard();
+        form->ckbVetis->setChecked(true);
+        form->layout()->activate();
+        // The switches' captions show whole; the memos start one line high.
+        for (QCheckBox* box : {form->ckbVetis, form->cbBad, form->ckbMy, form->cbNotMandat})
+            QVERIFY2(box->width() >= box->sizeHint().width(), qPrintable(box->objectName()));
+        const int left = form->gbSostav->height();
+        for (QPlainTextEdit* memo : {form->mSostav, form->edOblast, form->mRekom})
+            QVERIFY(memo->viewport()->height() >= memo->fontMetrics().lineSpacing());
+        testsupport::screenshot(form.get(), u"bio-form-veterinary.png"_s);
+        for (QPlainTextEdit* memo : {form->mSostav, form->edOblast, form->mRekom, form->mUslovia})
+            QTest::mouseClick(memo->viewport(), Qt::LeftButton);
+        form->layout()->activate();
+        QVERIFY(form->minimumSizeHint().width() <= 1280);
+        QVERIFY(form->minimumSizeHint().height() <= 1024);
+        const auto area = [this](QWidget* w) { return QRect(w->mapTo(form.get(), QPoint(0, 0)), w->size()); };
+        const QList<QWidget*> parts{form->pVetDop, form->pBigRek, form->sgNK, form->PageControl1};
+        for (QWidget* w : parts) {
+            QVERIFY2(w->isVisible(), qPrintable(w->objectName()));
+            QVERIFY2(form->rect().contains(area(w)), qPrintable(w->objectName()));
+        }
+        for (qsizetype i = 0; i < parts.size(); ++i)
+            for (qsizetype j = i + 1; j < parts.size(); ++j)
+                QVERIFY2(!area(parts[i]).intersects(area(parts[j])),
+                         qPrintable(parts[i]->objectName() + u" / "_s + parts[j]->objectName()));
+        // Each grown memo shows its box whole, and the table keeps rows to show.
+        for (QGroupBox* box : {form->gbSostav, form->gbOblast, form->gbRek})
+            QCOMPARE(box->height(), left + 64);
+        QVERIFY(form->sgNK->height() >= 5 * form->sgNK->verticalHeader()->defaultSectionSize());
+        testsupport::screenshot(form.get(), u"bio-form-grown.png"_s);
+    }
+
     // The form with the optional tab shown.
     void optionalTabShot()
     {
-        form->resize(1280, 1000);
+        form->resize(1280, 1024);
         form->show();
         form->cbNotMandat->click();
         form->PageControl1->setCurrentWidget(form->tsDop);
         QVERIFY(form->cbStandart->count() == 5);
+        // Only the page's own boxes show, none over another.
+        QList<QWidget*> shown;
+        for (QWidget* w : form->tsDop->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+            if (w->isVisible())
+                shown << w;
+        QVERIFY(shown.size() >= 3);
+        for (qsizetype i = 0; i < shown.size(); ++i)
+            for (qsizetype j = i + 1; j < shown.size(); ++j)
+                QVERIFY2(!shown[i]->geometry().intersects(shown[j]->geometry()),
+                         qPrintable(shown[i]->objectName() + u" / "_s + shown[j]->objectName()));
         testsupport::screenshot(form.get(), u"bio-form-optional.png"_s);
     }
 };

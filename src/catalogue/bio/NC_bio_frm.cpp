@@ -32,8 +32,10 @@
 #include <QScrollBar>
 #include <QSpinBox>
 #include <QTabWidget>
+#include <QTextDocument>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <utility>
 
 using namespace Qt::StringLiterals;
@@ -242,6 +244,24 @@ TNC_bio_frm::TNC_bio_frm(QWidget* parent) : TNkCardForm(BioProfile::make(), pare
     cbNotMandat->setText(u"Дополнительные реквизиты"_s);
     PageControl1->setTabText(PageControl1->indexOf(tsDop), u"Дополнительные реквизиты"_s);
     hideEditorsNotLaidOut();
+    // The kit's optional editors the supplements page does not lay out (permits,
+    // producer, importer) would lie over its first box: out of sight as well.
+    if (QLayout* laid = tsDop->layout()) {
+        const std::function<bool(const QLayout*, const QWidget*)> holds = [&](const QLayout* l,
+                                                                              const QWidget* w) {
+            for (int i = 0; i < l->count(); ++i) {
+                QLayoutItem* item = l->itemAt(i);
+                if (item->widget() == w || (item->layout() && holds(item->layout(), w)))
+                    return true;
+            }
+            return false;
+        };
+        auto* unshown = new QWidget(this);
+        unshown->hide();
+        for (QWidget* w : tsDop->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+            if (!holds(laid, w))
+                w->setParent(unshown);
+    }
     // The name's prefix and end beside the name-part switches of the settings page.
     if (QCheckBox* brand = switches.value(u"cbBrand"_s); brand && brand->parentWidget()) {
         QWidget* names = brand->parentWidget();
@@ -608,11 +628,16 @@ void TNC_bio_frm::growMemo(QPlainTextEdit* memo, bool grow)
         return;
     }
     QGroupBox* box = memo == mSostav ? gbSostav : memo == edOblast ? gbOblast : gbRek;
-    box->setFixedHeight(grow ? 100 : 36);
+    // Left, a box shows one whole line of its memo under its title (no less than 36);
+    // grown, 64 more.
+    memo->setMinimumHeight(memo->fontMetrics().lineSpacing() + 2 * memo->frameWidth() +
+                           2 * int(memo->document()->documentMargin()));
+    const int shrunk = std::max(36, box->minimumSizeHint().height());
+    box->setFixedHeight(grow ? shrunk + 64 : shrunk);
     // The boxes lie one above the other: the panel is as high as the three.
     int height = 0;
     for (const QGroupBox* b : {gbSostav, gbOblast, gbRek})
-        height += b->maximumHeight() < QWIDGETSIZE_MAX ? b->maximumHeight() : 36;
+        height += b->maximumHeight() < QWIDGETSIZE_MAX ? b->maximumHeight() : shrunk;
     pBigRek->setFixedHeight(height);
 }
 
