@@ -3,6 +3,7 @@
 #include "catalogue/core/NkCardKit.h"
 #include "catalogue/softdrinks/NC_softdrinks_frm.h"
 #include "common/Shoes.h"
+#include "platform/IniFile.h"
 #include "platform/StringGrid.h"
 #include "support/PromptFixture.h"
 #include "support/Screenshots.h"
@@ -10,7 +11,11 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDateEdit>
+#include <QFile>
 #include <QGroupBox>
+#include <QHeaderView>
+#include <QLayout>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QSpinBox>
@@ -307,10 +312,13 @@ private slots:
     void growingMemos()
     {
         form->show();
-        QCOMPARE(form->gbSostav->height(), 36);
+        const int left = form->gbSostav->height();
+        QVERIFY(left >= 36);
+        // Left, the memo still shows one whole line.
+        QVERIFY(form->mSostav->viewport()->height() >= form->mSostav->fontMetrics().lineSpacing());
         const int panel = form->pBigRek->height();
         form->growMemo(form->mSostav, true);
-        QCOMPARE(form->gbSostav->height(), 100);
+        QCOMPARE(form->gbSostav->height(), left + 64);
         QCOMPARE(form->pBigRek->height(), panel + 64);
         form->growMemo(form->mSostav, false);
         QCOMPARE(form->pBigRek->height(), panel);
@@ -553,14 +561,166 @@ private slots:
         QCOMPARE(gtins, QStringList{u"04600000000017"_s});
     }
 
+    // The settings page with no participant shows the form's defaults, leaves the key in
+    // use as it was; with a participant the stop date stays as the user left it, while
+    // an activation always asks up to today.
+    void settingsPage()
+    {
+        {
+            MyIniFiles::TIniFile ini(home->file(u"Textorian.ini"_s));
+            ini.WriteStrings(kInn, {{u"dateStartGS"_s, u"15.03.2021"_s},
+                                    {u"dateStopGS"_s, u"01.01.2024"_s},
+                                    {u"apikeyGS"_s, u"key-42"_s}});
+        }
+        form->FormActivate();
+        QCOMPARE(form->ApiKeyGS, u"key-42"_s);
+        QCOMPARE(form->dtpStartGS->date(), QDate(2021, 3, 15));
+        QCOMPARE(form->dtpStopGS->date(), QDate::currentDate());
+
+        form->dtpStopGS->setDate(QDate(2024, 6, 30));
+        form->sbSettingsGSClick();
+        QCOMPARE(form->PageControl1->currentWidget(), form->tsSettings);
+        QCOMPARE(form->dtpStopGS->date(), QDate(2024, 6, 30));
+        QCOMPARE(form->edApiKey->text(), u"key-42"_s);
+        QVERIFY(form->cboxApiKey->isChecked());
+
+        form->host.inn = [] { return u"   "_s; };
+        form->dtpStartGS->setDate(QDate(2022, 2, 2));
+        form->sbSettingsGSClick();
+        QCOMPARE(form->dtpStartGS->date(), QDate(2023, 1, 1));
+        QCOMPARE(form->dtpStopGS->date(), QDate::currentDate());
+        QCOMPARE(form->edApiKey->text(), QString());
+        QVERIFY(form->edApiKey->isHidden());
+        QVERIFY(!form->cboxApiKey->isChecked());
+        QCOMPARE(form->ApiKeyGS, u"key-42"_s);
+    }
+
+    // Saving needs no participant and refuses none: the name's switches and texts always
+    // go into the group's section; the start date and a typed key only with an INN; a
+    // blank key never replaces the stored one.
+    void savingSettings_data()
+    {
+        QTest::addColumn<QString>("inn");
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<QString>("storedStart");
+        QTest::addColumn<QString>("storedKey");
+        QTest::addColumn<QString>("keyInUse");
+        QTest::newRow("no INN") << u"  "_s << u"new-key"_s << QString() << QString() << u"old-key"_s;
+        QTest::newRow("INN, key typed")
+            << kInn << u" key-7 "_s << u"01.02.2024"_s << u"key-7"_s << u"key-7"_s;
+        QTest::newRow("INN, key blank") << kInn << u" "_s << u"01.02.2024"_s << u"old-key"_s << u"old-key"_s;
+        QTest::newRow("INN the check refuses")
+            << u"123"_s << QString() << u"01.02.2024"_s << u"old-key"_s << u"old-key"_s;
+    }
+    void savingSettings()
+    {
+        QFETCH(QString, inn);
+        QFETCH(QString, key);
+        QFETCH(QString, storedStart);
+        QFETCH(QString, storedKey);
+        QFETCH(QString, keyInUse);
+        const QString section = inn.trimmed();
+        if (!section.isEmpty()) {
+            MyIniFiles::TIniFile ini(home->file(u"Textorian.ini"_s));
+            ini.WriteString(section, u"apikeyGS"_s, u"old-key"_s);
+        }
+        form->ApiKeyGS = u"old-key"_s;
+        form->host.inn = [inn] { return inn; };
+        form->sbSettingsGSClick();
+        form->switches.value(u"cbBrand"_s)->setChecked(false);
+        form->switches.value(u"cbUpak"_s)->setChecked(true);
+        form->edPrefiks->setText(u"БАД"_s);
+        form->edFinish->setText(u"в капсулах"_s);
+        form->cboxApiKey->setChecked(true);
+        form->edApiKey->setText(key);
+        form->dtpStartGS->setDate(QDate(2024, 2, 1));
+        form->sbSaveGSClick();
+
+        QCOMPARE(prompt->texts(), QStringList());
+        QVERIFY(!form->PageControl1->isTabVisible(form->PageControl1->indexOf(form->tsSettings)));
+        QCOMPARE(form->PageControl1->currentIndex(), 0);
+        QCOMPARE(form->ApiKeyGS, keyInUse);
+        MyIniFiles::TIniFile ini(home->file(u"Textorian.ini"_s));
+        const QList<std::pair<QString, QString>> names{
+            {u"BrandNK"_s, u"0"_s},       {u"PackNK"_s, u"1"_s},     {u"FormaNK"_s, u"1"_s},
+            {u"VolumeNK"_s, u"1"_s},      {u"TipTovarNK"_s, u"1"_s}, {u"PrefixNK"_s, u"БАД"_s},
+            {u"EndNK"_s, u"в капсулах"_s}};
+        for (const auto& [name, value] : names)
+            QCOMPARE(ini.ReadString(u"bio"_s, name, u"<none>"_s), value);
+        if (section.isEmpty()) {
+            // Nothing but the group's section: no start date, no key anywhere.
+            QFile file(home->file(u"Textorian.ini"_s));
+            QVERIFY(file.open(QIODevice::ReadOnly));
+            const QByteArray text = file.readAll();
+            QVERIFY(!text.contains("dateStartGS"));
+            QVERIFY(!text.contains("apikeyGS"));
+            return;
+        }
+        QCOMPARE(ini.ReadString(section, u"dateStartGS"_s, QString()), storedStart);
+        QCOMPARE(ini.ReadString(section, u"apikeyGS"_s, QString()), storedKey);
+        QCOMPARE(ini.ReadString(section, u"dateStopGS"_s, u"<none>"_s), u"<none>"_s);
+    }
+
+    // At 1280x1024 the editor, the memos grown as the user clicks them, the veterinary
+    // panel and the card table all fit, and none lies over another.
+    void layoutFits()
+    {
+        // The window at the size of the screen it is made for, whatever screen the
+        // test runs on.
+        form->setAttribute(Qt::WA_DontShowOnScreen);
+        form->resize(1280, 1024);
+        form->show();
+        form->resize(1280, 1024);
+        fillCard();
+        form->ckbVetis->setChecked(true);
+        form->layout()->activate();
+        // The switches' captions show whole; the memos start one line high.
+        for (QCheckBox* box : {form->ckbVetis, form->cbBad, form->ckbMy, form->cbNotMandat})
+            QVERIFY2(box->width() >= box->sizeHint().width(), qPrintable(box->objectName()));
+        const int left = form->gbSostav->height();
+        for (QPlainTextEdit* memo : {form->mSostav, form->edOblast, form->mRekom})
+            QVERIFY(memo->viewport()->height() >= memo->fontMetrics().lineSpacing());
+        testsupport::screenshot(form.get(), u"bio-form-veterinary.png"_s);
+        for (QPlainTextEdit* memo : {form->mSostav, form->edOblast, form->mRekom, form->mUslovia})
+            QTest::mouseClick(memo->viewport(), Qt::LeftButton);
+        form->layout()->activate();
+        QVERIFY(form->minimumSizeHint().width() <= 1280);
+        QVERIFY(form->minimumSizeHint().height() <= 1024);
+        const auto area = [this](QWidget* w) { return QRect(w->mapTo(form.get(), QPoint(0, 0)), w->size()); };
+        const QList<QWidget*> parts{form->pVetDop, form->pBigRek, form->sgNK, form->PageControl1};
+        for (QWidget* w : parts) {
+            QVERIFY2(w->isVisible(), qPrintable(w->objectName()));
+            QVERIFY2(form->rect().contains(area(w)), qPrintable(w->objectName()));
+        }
+        for (qsizetype i = 0; i < parts.size(); ++i)
+            for (qsizetype j = i + 1; j < parts.size(); ++j)
+                QVERIFY2(!area(parts[i]).intersects(area(parts[j])),
+                         qPrintable(parts[i]->objectName() + u" / "_s + parts[j]->objectName()));
+        // Each grown memo shows its box whole, and the table keeps rows to show.
+        for (QGroupBox* box : {form->gbSostav, form->gbOblast, form->gbRek})
+            QCOMPARE(box->height(), left + 64);
+        QVERIFY(form->sgNK->height() >= 5 * form->sgNK->verticalHeader()->defaultSectionSize());
+        testsupport::screenshot(form.get(), u"bio-form-grown.png"_s);
+    }
+
     // The form with the optional tab shown.
     void optionalTabShot()
     {
-        form->resize(1280, 1000);
+        form->resize(1280, 1024);
         form->show();
         form->cbNotMandat->click();
         form->PageControl1->setCurrentWidget(form->tsDop);
         QVERIFY(form->cbStandart->count() == 5);
+        // Only the page's own boxes show, none over another.
+        QList<QWidget*> shown;
+        for (QWidget* w : form->tsDop->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+            if (w->isVisible())
+                shown << w;
+        QVERIFY(shown.size() >= 3);
+        for (qsizetype i = 0; i < shown.size(); ++i)
+            for (qsizetype j = i + 1; j < shown.size(); ++j)
+                QVERIFY2(!shown[i]->geometry().intersects(shown[j]->geometry()),
+                         qPrintable(shown[i]->objectName() + u" / "_s + shown[j]->objectName()));
         testsupport::screenshot(form.get(), u"bio-form-optional.png"_s);
     }
 };

@@ -223,35 +223,171 @@ private slots:
             u"\"gtin\":\"4600000000017\"}],\"good_attrs\":[{\"attr_id\":23768,\"attr_value\":17}]}]"_s);
     }
 
+    // A card of the participant's list read into the editors (a double click on the list):
+    // its group and code, the memos, the units by their words, the veterinary panel with
+    // the share less its "%", and the optional tab for its country while the first page
+    // stays shown. A unit or share the form does not know chooses nothing or gives 0, and
+    // a card without veterinary control or country hides the panel and the tab.
+    void catalogueCardIntoEditor()
+    {
+        const auto attrs = [](const QStringList& list) {
+            json out = json::array();
+            for (const QString& a : list) {
+                const QStringList p = a.split(u'/');
+                json one{{"attr_id", p[0].toInt()}, {"attr_value", p[1].toStdString()}};
+                if (p.size() > 2)
+                    one["attr_value_type"] = p[2].toStdString();
+                out.push_back(one);
+            }
+            return out;
+        };
+        const auto card = [](const QString& gtin, int id, const json& goodAttrs) {
+            return json{
+                {"good_id", id},
+                {"good_name", "Лецитин в капсулах"},
+                {"brand_name", "Фирма"},
+                {"good_status", "published"},
+                {"identified_by", json::array({json{{"value", gtin.toStdString()}, {"type", "gtin"}}})},
+                {"good_attrs", goodAttrs}};
+        };
+        catalogue->store().add(card(u"4600000000017"_s, 700001,
+                                    attrs({u"13933/2923200000"_s,
+                                           u"2504/Фирма"_s,
+                                           u"22311/0.5/г"_s,
+                                           u"25/30/пакетиков"_s,
+                                           u"15776/КАПСУЛЫ"_s,
+                                           u"2710/ФЛАКОН"_s,
+                                           u"2713/СТЕКЛО"_s,
+                                           u"15281/ЛЕЦИТИН"_s,
+                                           u"21505/ДА"_s,
+                                           u"22305/Источник фосфолипидов"_s,
+                                           u"629/По 1 капсуле"_s,
+                                           u"2483/Лецитин подсолнечный"_s,
+                                           u"22287/24/мес"_s,
+                                           u"22308/В сухом месте"_s,
+                                           u"4404/123-2020/ту"_s,
+                                           u"23765/RU.77.99.11.003.R.000001.01.23"_s,
+                                           u"23501/ДА"_s,
+                                           u"23502/2/г"_s,
+                                           u"23503/Рыбий жир/25%"_s,
+                                           u"15964/guid-entity"_s,
+                                           u"15967/guid-plant"_s,
+                                           u"2630/США"_s})));
+        catalogue->store().add(card(u"4600000000024"_s, 700002,
+                                    attrs({u"2504/Фирма"_s, u"22311/1/т"_s, u"23501/НЕТ"_s, u"23502/5/кг"_s,
+                                           u"23503/Масло/много"_s})));
+        form->show();
+        const auto open = [&](const QString& gtin) {
+            form->ModeNK = u"AL"_s;
+            form->sgNK->setColCount(9);
+            form->sgNK->setRowCount(2);
+            form->sgNK->setCells(1, 1, gtin);
+            form->sgNK->setRow(1);
+            form->sgNKDblClick();
+        };
+        open(u"4600000000017"_s);
+        QCOMPARE(http->last().path, u"/v3/feed-product"_s);
+        QCOMPARE(http->last().query, u"gtin=4600000000017"_s);
+        QCOMPARE(prompt->texts(), QStringList());
+        QVERIFY(form->cbTnved_G->currentText().startsWith(u"2923"_s));
+        QCOMPARE(form->edTNVED->currentText(), u"2923200000: Лецитины и фосфоаминолипиды прочие"_s);
+        QCOMPARE(form->edTNVED->toolTip(), form->edTNVED->currentText());
+        QCOMPARE(form->cbTovarGtin->currentText(), u"Единица товара"_s);
+        QCOMPARE(form->acGtinBox->currentText(), u"4600000000017"_s);
+        QVERIFY(!form->acGtinBox->isEnabled());
+        QCOMPARE(form->edGoodId->text(), u"700001"_s);
+        QVERIFY(form->ckbMy->isChecked());
+        QCOMPARE(form->mmNK->toPlainText(), u"Лецитин в капсулах"_s);
+        QCOMPARE(form->ACcbBrand->currentText(), u"Фирма"_s);
+        const QList<std::pair<QString, QString>> texts{
+            {form->edVolume->text(), u"0.5"_s},
+            {form->edKolUpak->text(), u"30"_s},
+            {form->edFormVip->text(), u"КАПСУЛЫ"_s},
+            {form->ACcbVid->currentText(), u"ФЛАКОН"_s},
+            {form->AcCbBox->currentText(), u"СТЕКЛО"_s},
+            {form->cbTipTNVed->currentText(), u"ЛЕЦИТИН"_s},
+            {form->edOblast->toPlainText(), u"Источник фосфолипидов"_s},
+            {form->mRekom->toPlainText(), u"По 1 капсуле"_s},
+            {form->mSostav->toPlainText(), u"Лецитин подсолнечный"_s},
+            {form->edSrok->text(), u"24"_s},
+            {form->mUslovia->toPlainText(), u"В сухом месте"_s},
+            {form->edGost->text(), u"123-2020"_s},
+            {form->edSGR->text(), u"RU.77.99.11.003.R.000001.01.23"_s},
+            {form->edMassa->text(), u"2"_s},
+            {form->edXC_tovar->text(), u"Рыбий жир"_s},
+            {form->edXC->text(), u"guid-entity"_s},
+            {form->edXS_adr->text(), u"guid-plant"_s},
+            {form->cbEi->currentText(), u"г"_s},
+            {form->cbColUpak->currentText(), u"пакетиков"_s},
+            {form->cbEdSrok->currentText(), u"мес"_s},
+            {form->cbGost->currentText(), u"ТУ"_s},
+            {form->cbMassa->currentText(), u"г"_s},
+            {form->ACcbCountry->currentText(), u"840: СОЕДИНЕННЫЕ ШТАТЫ (US|USA)"_s},
+        };
+        for (const auto& [shown, expected] : texts)
+            QCOMPARE(shown, expected);
+        QCOMPARE(form->udXc->value(), 25);
+        QCOMPARE(form->edDolya->text(), u"25"_s);
+        QVERIFY(form->cbBad->isChecked());
+        QVERIFY(form->ckbVetis->isChecked());
+        QVERIFY(form->pVetDop->isVisible());
+        QVERIFY(form->pBigRek->isVisible());
+        QVERIFY(form->cbNotMandat->isChecked());
+        QVERIFY(form->PageControl1->isTabVisible(form->PageControl1->indexOf(form->tsDop)));
+        QCOMPARE(form->PageControl1->currentIndex(), 0);
+
+        // Read over the first card, without clearing: what the second card lacks stays.
+        QVERIFY(form->GetOneTovarGS1(u"4600000000024"_s, 1));
+        QCOMPARE(prompt->texts(), QStringList());
+        QCOMPARE(form->edGoodId->text(), u"700002"_s);
+        QCOMPARE(form->edVolume->text(), u"1"_s);
+        QCOMPARE(form->cbEi->currentIndex(), -1);
+        QCOMPARE(form->cbMassa->currentIndex(), -1);
+        QCOMPARE(form->udXc->value(), 0);
+        QCOMPARE(form->edXC_tovar->text(), u"Масло"_s);
+        QCOMPARE(form->edGost->text(), u"123-2020"_s);
+        QVERIFY(!form->ckbVetis->isChecked());
+        QVERIFY(!form->pVetDop->isVisible());
+        QVERIFY(form->cbNotMandat->isChecked());
+        QCOMPARE(form->ACcbCountry->currentText(), u"840: СОЕДИНЕННЫЕ ШТАТЫ (US|USA)"_s);
+    }
+
     // The catalogue's cards read back into the listed rows: the status, the kind, the
     // category, every attribute into its column, the share with its "%", the country code.
     void readBack()
     {
         const QStringList titles = form->profile().layouts.value(u"AL"_s).titles;
         form->sgNK->setColCount(int(titles.size()));
-        form->sgNK->setRowCount(3);
+        form->sgNK->setRowCount(4);
         form->sgNK->setRows(0, titles);
         form->sgNK->setRows(1, {u"1"_s, u"4600000000017"_s, u"Лён"_s, u"Бренд"_s, u"Опубликована"_s,
                                 u"Опубликована"_s, u"555"_s, u"01.01.2024"_s, u"10:00"_s});
         form->sgNK->setRows(2, {u"2"_s, u"4600000000024"_s, u"Другой"_s, u"Бренд"_s, u"Черновик"_s,
                                 u"Черновик"_s, u"556"_s, u"01.01.2024"_s, u"10:00"_s});
+        form->sgNK->setRows(3, {u"3"_s, u"4600000000031"_s, u"Без кода"_s, u"Бренд"_s, u"Черновик"_s,
+                                u"Черновик"_s, u"557"_s, u"01.01.2024"_s, u"10:00"_s});
         const json answer = {
             {"result",
-             json::array({json{
-                 {"good_id", 555},
-                 {"good_name", "Лён в капсулах"},
-                 {"brand_name", "Фирма"},
-                 {"good_status", "published"},
-                 {"is_tech_gtin", 1},
-                 {"categories", json::array({json{{"cat_name", "Биологически активные добавки (БАД)"}},
-                                             json{{"cat_name", "12 Прочее"}}})},
-                 {"good_attrs",
-                  json::array(
-                      {json{{"attr_id", 13933}, {"attr_value", "1204009000"}},
-                       json{{"attr_id", 22311}, {"attr_value", "500"}, {"attr_value_type", "мг"}},
-                       json{{"attr_id", 23503}, {"attr_value", "Рыбий жир"}, {"attr_value_type", "25%"}},
-                       json{{"attr_id", 25}, {"attr_value", "60"}, {"attr_value_type", "шт."}},
-                       json{{"attr_id", 2630}, {"attr_value", "США"}}})}}})}};
+             json::array(
+                 {json{{"good_id", 557},
+                       {"good_name", "Без кода"},
+                       {"good_status", "draft"},
+                       {"good_attrs", json::array({json{{"attr_id", 15776}, {"attr_value", "ПОРОШОК"}}})}},
+                  json{
+                      {"good_id", 555},
+                      {"good_name", "Лён в капсулах"},
+                      {"brand_name", "Фирма"},
+                      {"good_status", "published"},
+                      {"is_tech_gtin", 1},
+                      {"categories", json::array({json{{"cat_name", "Биологически активные добавки (БАД)"}},
+                                                  json{{"cat_name", "12 Прочее"}}})},
+                      {"good_attrs",
+                       json::array(
+                           {json{{"attr_id", 13933}, {"attr_value", "1204009000"}},
+                            json{{"attr_id", 22311}, {"attr_value", "500"}, {"attr_value_type", "мг"}},
+                            json{{"attr_id", 23503}, {"attr_value", "Рыбий жир"}, {"attr_value_type", "25%"}},
+                            json{{"attr_id", 25}, {"attr_value", "60"}, {"attr_value_type", "шт."}},
+                            json{{"attr_id", 2630}, {"attr_value", "США"}}})}}})}};
         form->ParseRekNK(QString::fromStdString(answer.dump()));
         const QStringList row = form->sgNK->Rows(1);
         QCOMPARE(row.value(0), u"1204009000"_s);
@@ -272,6 +408,10 @@ private slots:
         QCOMPARE(row.value(33), u"Опубликована"_s);
         // The card not in the answer keeps its row.
         QCOMPARE(form->sgNK->Cells(2, 2), u"Другой"_s);
+        // A card without a code leaves column 0 with what the list held there.
+        QCOMPARE(form->sgNK->Cells(0, 3), u"3"_s);
+        QCOMPARE(form->sgNK->Cells(5, 3), u"ПОРОШОК"_s);
+        QCOMPARE(form->sgNK->Cells(26, 3), u"4600000000031"_s);
 
         // The GTIN list: the header of a new file and the card's line; the row whose card
         // did not come has no GTIN and no line.
@@ -286,7 +426,9 @@ private slots:
                  u"\"Область применения\";\"Условия хранения\";\"Статус карточки\";Признак;\r\n"
                  u"0;04600000000017;\"Лён в капсулах\";\"Фирма\";\"\";\"\";\"\";\"\";\"500 мг\";\" \";"
                  u"\"7707083893\";\"US\";\"1204009000\";\"\";\"\";\"\";\"\";\"\";"
-                 u"\"Техническая карточка\";\" \";\r\n"_s);
+                 u"\"Техническая карточка\";\" \";\r\n"
+                 u"0;04600000000031;\"Без кода\";\"\";\"\";\"\";\"\";\"ПОРОШОК\";\" \";\" \";"
+                 u"\"7707083893\";\"\";\"3\";\"\";\"\";\"\";\"\";\"\";\"Единица товара\";\" \";\r\n"_s);
 
         // The row read back loads into the editors with its share.
         form->ModeNK = u"TK"_s;

@@ -2,6 +2,7 @@
 
 #include "catalogue/bio/BioProfile.h"
 #include "catalogue/bio/BioSettings.h"
+#include "catalogue/core/CatalogueSettings.h"
 #include "catalogue/core/NkCardAnswers.h"
 #include "catalogue/core/NkCardKit.h"
 #include "catalogue/core/NkEditorTools.h"
@@ -17,6 +18,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDateEdit>
 #include <QEvent>
 #include <QFormLayout>
 #include <QFrame>
@@ -31,8 +33,10 @@
 #include <QScrollBar>
 #include <QSpinBox>
 #include <QTabWidget>
+#include <QTextDocument>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <utility>
 
 using namespace Qt::StringLiterals;
@@ -243,6 +247,24 @@ TNC_bio_frm::TNC_bio_frm(QWidget* parent) : TNkCardForm(BioProfile::make(), pare
     hideEditorsNotLaidOut();
     // The country is filled card by card here, never into the whole table.
     cbContry->hide();
+    // The kit's optional editors the supplements page does not lay out (permits,
+    // producer, importer) would lie over its first box: out of sight as well.
+    if (QLayout* laid = tsDop->layout()) {
+        const std::function<bool(const QLayout*, const QWidget*)> holds = [&](const QLayout* l,
+                                                                              const QWidget* w) {
+            for (int i = 0; i < l->count(); ++i) {
+                QLayoutItem* item = l->itemAt(i);
+                if (item->widget() == w || (item->layout() && holds(item->layout(), w)))
+                    return true;
+            }
+            return false;
+        };
+        auto* unshown = new QWidget(this);
+        unshown->hide();
+        for (QWidget* w : tsDop->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+            if (!holds(laid, w))
+                w->setParent(unshown);
+    }
     // The name's prefix and end beside the name-part switches of the settings page.
     if (QCheckBox* brand = switches.value(u"cbBrand"_s); brand && brand->parentWidget()) {
         QWidget* names = brand->parentWidget();
@@ -378,6 +400,8 @@ void TNC_bio_frm::FormShow()
 void TNC_bio_frm::FormActivate()
 {
     TNkCardForm::FormActivate();
+    // The requests run up to today, whatever stop date another form stored.
+    dtpStopGS->setDate(QDate::currentDate());
     MyIniFiles::TIniFile ini(platform::settingsFile());
     const QString section = profile().groupCode;
     edPrefiks->setText(ini.ReadString(section, AppSettings::nameOf(BioSettings::PrefixNK), kDefaultPrefix));
@@ -387,10 +411,28 @@ void TNC_bio_frm::FormActivate()
 
 void TNC_bio_frm::sbSaveGSClick()
 {
-    TNkCardForm::sbSaveGSClick();
+    // No participant is needed to keep the name's parts: without an INN only they are
+    // stored, and a blank key never replaces the one stored.
     MyIniFiles::TIniFile ini(platform::settingsFile());
-    ini.WriteStrings(profile().groupCode, {{AppSettings::nameOf(BioSettings::PrefixNK), edPrefiks->text()},
-                                           {AppSettings::nameOf(BioSettings::EndNK), edFinish->text()}});
+    const QString inn = host.inn ? host.inn().trimmed() : QString();
+    if (!inn.isEmpty()) {
+        const QString start = dtpStartGS->date().toString(u"dd.MM.yyyy"_s);
+        QList<std::pair<QString, QString>> participant;
+        participant.append({AppSettings::nameOf(CatalogueSettings::dateStartGS), start});
+        if (!edApiKey->text().trimmed().isEmpty()) {
+            participant.append({AppSettings::nameOf(CatalogueSettings::apikeyGS), edApiKey->text()});
+            ApiKeyGS = edApiKey->text().trimmed();
+        }
+        ini.WriteStrings(inn, participant);
+    }
+    QList<std::pair<QString, QString>> names;
+    for (const NkProfile::Switch& s : profile().settings.switches)
+        names.append({s.key, switches.value(s.control)->isChecked() ? u"1"_s : u"0"_s});
+    names.append({AppSettings::nameOf(BioSettings::PrefixNK), edPrefiks->text()});
+    names.append({AppSettings::nameOf(BioSettings::EndNK), edFinish->text()});
+    ini.WriteStrings(profile().groupCode, names);
+    PageControl1->setTabVisible(PageControl1->indexOf(tsSettings), false);
+    PageControl1->setCurrentIndex(0);
 }
 
 void TNC_bio_frm::sbDefaultGSClick()
@@ -400,9 +442,6 @@ void TNC_bio_frm::sbDefaultGSClick()
     edPrefiks->setText(kDefaultPrefix);
     edFinish->clear();
     TNkCardForm::sbDefaultGSClick();
-    MyIniFiles::TIniFile ini(platform::settingsFile());
-    ini.WriteStrings(profile().groupCode, {{AppSettings::nameOf(BioSettings::PrefixNK), edPrefiks->text()},
-                                           {AppSettings::nameOf(BioSettings::EndNK), edFinish->text()}});
 }
 
 void TNC_bio_frm::showBioPanels()
@@ -592,11 +631,16 @@ void TNC_bio_frm::growMemo(QPlainTextEdit* memo, bool grow)
         return;
     }
     QGroupBox* box = memo == mSostav ? gbSostav : memo == edOblast ? gbOblast : gbRek;
-    box->setFixedHeight(grow ? 100 : 36);
+    // Left, a box shows one whole line of its memo under its title (no less than 36);
+    // grown, 64 more.
+    memo->setMinimumHeight(memo->fontMetrics().lineSpacing() + 2 * memo->frameWidth() +
+                           2 * int(memo->document()->documentMargin()));
+    const int shrunk = std::max(36, box->minimumSizeHint().height());
+    box->setFixedHeight(grow ? shrunk + 64 : shrunk);
     // The boxes lie one above the other: the panel is as high as the three.
     int height = 0;
     for (const QGroupBox* b : {gbSostav, gbOblast, gbRek})
-        height += b->maximumHeight() < QWIDGETSIZE_MAX ? b->maximumHeight() : 36;
+        height += b->maximumHeight() < QWIDGETSIZE_MAX ? b->maximumHeight() : shrunk;
     pBigRek->setFixedHeight(height);
 }
 

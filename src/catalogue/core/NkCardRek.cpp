@@ -122,26 +122,30 @@ void ApplyCard(const NkProfile::Profile& p, const NkCardAnswers::Card& card, con
             put(row, f.colCategory, *it);
             break;
         }
-    // The heading: the heading attribute, else the start of the TN VED code.
-    QString heading;
-    bool byHeading = false;
-    for (const NkCardAnswers::Attr& a : card.attrs)
-        if (a.id == rek.headingAttr) {
-            heading = rek.headingLength > 0 ? a.value.trimmed().left(rek.headingLength) : a.value;
-            byHeading = true;
-            break;
-        }
-    // An empty heading attribute tells no more than a missing one.
-    if (!byHeading || heading.trimmed().isEmpty())
-        for (const NkProfile::RekAttr& how : rek.attrs)
-            if (how.how == "code"_L1)
-                for (const NkCardAnswers::Attr& a : card.attrs)
-                    if (a.id == how.id && heading.isEmpty())
-                        heading = a.value.left(4);
-    put(row, 0, heading);
+    // The heading: the heading attribute, else the start of the TN VED code. A group
+    // without a heading attribute leaves column 0 to its own attributes, so that a card
+    // without one keeps what the list's row held there.
+    if (!rek.headingAttr.isEmpty()) {
+        QString heading;
+        bool byHeading = false;
+        for (const NkCardAnswers::Attr& a : card.attrs)
+            if (a.id == rek.headingAttr) {
+                heading = rek.headingLength > 0 ? a.value.trimmed().left(rek.headingLength) : a.value;
+                byHeading = true;
+                break;
+            }
+        // An empty heading attribute tells no more than a missing one.
+        if (!byHeading || heading.trimmed().isEmpty())
+            for (const NkProfile::RekAttr& how : rek.attrs)
+                if (how.how == "code"_L1)
+                    for (const NkCardAnswers::Attr& a : card.attrs)
+                        if (a.id == how.id && heading.isEmpty())
+                            heading = a.value.left(4);
+        put(row, 0, heading);
+    }
 
     for (const NkCardAnswers::Attr& a : card.attrs) {
-        if (a.id == rek.headingAttr)
+        if (!rek.headingAttr.isEmpty() && a.id == rek.headingAttr)
             continue;
         for (const NkProfile::RekAttr& how : rek.attrs) {
             if (how.id != a.id)
