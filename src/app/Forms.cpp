@@ -359,6 +359,10 @@ void createOtherForms()
 void createForms()
 {
     createMainForm();
+    // The start-up reading of the settings a second after the main window shows would
+    // land at a moment the machine's load picks, over whatever a test has typed by
+    // then; a test that needs it runs it itself (tmrShowTimer).
+    Markirovka->tmrShow->stop();
     createOtherForms();
 }
 

@@ -3,7 +3,8 @@
 #include <vector>
 
 // Creates every window of the program in its fixed order as its single global
-// instance: the main window first and shown, all others hidden. The tests call it.
+// instance: the main window first and shown, all others hidden, the main window's
+// start-up timer stopped. The tests call it.
 void createForms();
 
 // The two halves of createForms(): the main window, created and shown; then every

@@ -400,8 +400,12 @@ private slots:
 
     void startsWithoutSettingsFile()
     {
-        start();
+        // The program's own start, whose deferred start-up stays armed (the tests'
+        // createForms stops it).
+        createMainForm();
+        createOtherForms();
         TMarkirovka* m = Markirovka;
+        QVERIFY(m);
         QCOMPARE(m->size(), QSize(1142, 728));
         QCOMPARE(Shoes::KodTG, u"lp"_s);
         QCOMPARE(CodeGridKind::held(), CodeGridKind::Kind::CZ);
