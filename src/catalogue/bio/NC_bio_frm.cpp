@@ -247,24 +247,6 @@ TNC_bio_frm::TNC_bio_frm(QWidget* parent) : TNkCardForm(BioProfile::make(), pare
     hideEditorsNotLaidOut();
     // The country is filled card by card here, never into the whole table.
     cbContry->hide();
-    // The kit's optional editors the supplements page does not lay out (permits,
-    // producer, importer) would lie over its first box: out of sight as well.
-    if (QLayout* laid = tsDop->layout()) {
-        const std::function<bool(const QLayout*, const QWidget*)> holds = [&](const QLayout* l,
-                                                                              const QWidget* w) {
-            for (int i = 0; i < l->count(); ++i) {
-                QLayoutItem* item = l->itemAt(i);
-                if (item->widget() == w || (item->layout() && holds(item->layout(), w)))
-                    return true;
-            }
-            return false;
-        };
-        auto* unshown = new QWidget(this);
-        unshown->hide();
-        for (QWidget* w : tsDop->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
-            if (!holds(laid, w))
-                w->setParent(unshown);
-    }
     // The name's prefix and end beside the name-part switches of the settings page.
     if (QCheckBox* brand = switches.value(u"cbBrand"_s); brand && brand->parentWidget()) {
         QWidget* names = brand->parentWidget();

@@ -41,6 +41,8 @@
 #include <QTimeEdit>
 #include <QVBoxLayout>
 
+#include <functional>
+
 #include <utility>
 
 using namespace Qt::StringLiterals;
@@ -152,12 +154,25 @@ std::unique_ptr<TNkCardForm> TNkCardForm::make(NkProfile::Profile profile, QWidg
 
 void TNkCardForm::hideEditorsNotLaidOut()
 {
+    // Whether the layout holds the widget, in a nested layout too.
+    const std::function<bool(const QLayout*, const QWidget*)> holds = [&](const QLayout* l,
+                                                                          const QWidget* w) {
+        for (int i = 0; i < l->count(); ++i) {
+            QLayoutItem* item = l->itemAt(i);
+            if (item->widget() == w || (item->layout() && holds(item->layout(), w)))
+                return true;
+        }
+        return false;
+    };
     auto* unshown = new QWidget(this);
     unshown->hide();
-    if (QLayout* laid = TabSheet1->layout())
-        for (QWidget* w : TabSheet1->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
-            if (laid->indexOf(w) < 0)
-                w->setParent(unshown);
+    // Both pages: the kit's optional editors a group's optional page leaves out (permits,
+    // producer, importer) would otherwise lie over its first box.
+    for (QWidget* page : {TabSheet1, tsDop})
+        if (QLayout* laid = page ? page->layout() : nullptr)
+            for (QWidget* w : page->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+                if (!holds(laid, w))
+                    w->setParent(unshown);
 }
 
 void TNkCardForm::finishBuild()

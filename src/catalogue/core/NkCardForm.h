@@ -539,8 +539,9 @@ protected:
     // Lays out the pages, connects the handlers and runs the creation handler; a
     // group's constructor calls it last, once its editors exist.
     void finishBuild();
-    // Puts the kit's editors that the group's pages leave out of the first page's
-    // layout out of sight for good (after finishBuild, which lays the pages out).
+    // Puts the kit's editors that the group's pages leave out of the first and the
+    // optional page's layouts out of sight for good (after finishBuild, which lays the
+    // pages out).
     void hideEditorsNotLaidOut();
     void writeTitles(const QString& layout, const QString& variant);
 
