@@ -43,11 +43,6 @@ const QString kSet = u"Набор"_s;
 const QString kTech = u"Техническая карточка"_s;
 const QString kYes = u"ДА"_s;
 
-void choose(QComboBox* box, const QString& text)
-{
-    box->setCurrentIndex(box->findText(text));
-}
-
 // A permit's "number:::yyyy-mm-dd": the number, and the date a date box shows (the
 // first day of 2000 when the text after ":::" is no date); no ":::": the whole value.
 void putPermit(const QString& value, QLineEdit* number, QDateEdit* date)
@@ -467,14 +462,14 @@ void TNC_antiseptic_frm::loadRow(int row)
     mmNK->setPlainText(sgNK->Cells(1, row));
     ACcbBrand->setEditText(sgNK->Cells(2, row));
     const QString unit = cell(4);
-    choose(cbArtikul, unit == u"л"_s || unit == u"г"_s || unit == u"кг"_s ? unit : u"мл"_s);
+    NkCardKit::ChooseEqual(cbArtikul, unit == u"л"_s || unit == u"г"_s || unit == u"кг"_s ? unit : u"мл"_s);
     edVolume->setText(sgNK->Cells(3, row));
     ACcbVid->setEditText(sgNK->Cells(5, row));
     cbPurpose->setCurrentIndex(0);
     cbSpirt->setChecked(sgNK->Cells(7, row) == kYes);
     cbSpirtClick();
-    choose(cbSpirtDolya, cell(8));
-    choose(cmbSpirt, cell(9));
+    NkCardKit::ChooseEqual(cbSpirtDolya, cell(8));
+    NkCardKit::ChooseEqual(cmbSpirt, cell(9));
     edPercent->setText(sgNK->Cells(10, row));
     edDV->setText(sgNK->Cells(11, row));
     const QString code = cell(12);
@@ -485,8 +480,8 @@ void TNC_antiseptic_frm::loadRow(int row)
         platform::prompt().showMessage(u"В выбранной строке указан не верный ТН ВЭД "_s + code + kCrLf +
                                        u"ТН ВЭД необходимо выбрать из списка предложенных"_s);
     }
-    choose(cbFormat, cell(13));
-    choose(cbKategoriya, cell(16));
+    NkCardKit::ChooseEqual(cbFormat, cell(13));
+    NkCardKit::ChooseEqual(cbKategoriya, cell(16));
     const QString country = cell(18);
     if (country.isEmpty()) {
         ACcbCountry->setCurrentIndex(-1);
@@ -558,7 +553,7 @@ void TNC_antiseptic_frm::loadCardAttrs(const NkCardAnswers::Card& card)
             edDV->setText(v);
         } else if (a.id == "15448"_L1) {
             edVolume->setText(v);
-            choose(cbArtikul, a.type);
+            NkCardKit::ChooseEqual(cbArtikul, a.type);
         } else if (a.id == "22533"_L1) {
             pick(cbSpirtDolya, v);
         } else if (a.id == "22536"_L1) {
@@ -581,7 +576,7 @@ void TNC_antiseptic_frm::loadCardAttrs(const NkCardAnswers::Card& card)
                 name = u"СОЕДИНЕННЫЕ ШТАТЫ"_s;
             const QString entry = NkCardRek::CountryEntryOf(name);
             if (!entry.isEmpty())
-                choose(ACcbCountry, entry);
+                NkCardKit::ChooseEqual(ACcbCountry, entry);
         }
     }
 }

@@ -42,7 +42,6 @@
 #include <QVBoxLayout>
 
 #include <functional>
-
 #include <utility>
 
 using namespace Qt::StringLiterals;

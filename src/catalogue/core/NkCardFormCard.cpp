@@ -4,6 +4,7 @@
 #include "catalogue/core/CatalogueSettings.h"
 #include "catalogue/core/NkCardForm.h"
 #include "catalogue/core/NkCardKit.h"
+#include "catalogue/core/NkEditorTools.h"
 #include "common/AppSettings.h"
 #include "common/Hosts.h"
 #include "platform/Home.h"
@@ -30,26 +31,6 @@ namespace jt = platform::jsontext;
 namespace {
 
 const platform::Buttons kOkCancel = platform::Buttons(platform::Button::OK) | platform::Button::Cancel;
-
-// Name and brand go into one table cell and one feed value: no line breaks, and no
-// backslash, which the feed's text would take for an escape.
-QString cleaned(const QString& text)
-{
-    QString t = text.trimmed();
-    t.replace(u'\n', u' ');
-    t.replace(u'\r', u' ');
-    t.replace(u'\\', u'/');
-    return t;
-}
-
-// The first item of a list that begins with the text; -1 for none.
-int firstBeginning(const QComboBox* box, const QString& text)
-{
-    for (int i = 0; i < box->count(); ++i)
-        if (box->itemText(i).startsWith(text))
-            return i;
-    return -1;
-}
 
 QStringList gtinsOf(const std::optional<nlohmann::json>& answer)
 {
@@ -92,7 +73,7 @@ bool TNkCardForm::kitCheckCard()
     for (const NkProfile::Required* r : {&c.name, &c.brand}) {
         if (r->control.isEmpty())
             continue;
-        const QString text = cleaned(textOf(r->control));
+        const QString text = NkCardKit::OneLineTrimmed(textOf(r->control));
         if (auto* memo = qobject_cast<QPlainTextEdit*>(control(r->control))) {
             if (memo->toPlainText() != text) {
                 const QSignalBlocker quiet(memo);
@@ -275,7 +256,7 @@ void TNkCardForm::loadCell(const NkProfile::LoadCell& cell, const QString& value
     if (how == "group"_L1) {
         if (!box)
             return;
-        const int at = firstBeginning(box, value);
+        const int at = NkCardKit::FirstBeginning(box, value);
         {
             const QSignalBlocker quiet(box);
             box->setCurrentIndex(at);
@@ -302,13 +283,14 @@ void TNkCardForm::loadCell(const NkProfile::LoadCell& cell, const QString& value
                 break;
             }
         box->setEditText(value);
-        const int at = value.isEmpty() ? -1 : firstBeginning(box, value);
+        const int at = value.isEmpty() ? -1 : NkCardKit::FirstBeginning(box, value);
         if (at >= 0)
             box->setCurrentIndex(at);
         box->setToolTip(box->currentText());
     } else if (how == "prefix"_L1 || how == "prefixUpper"_L1) {
         if (box)
-            box->setCurrentIndex(firstBeginning(box, how == "prefix"_L1 ? value : value.toUpper()));
+            box->setCurrentIndex(
+                NkCardKit::FirstBeginning(box, how == "prefix"_L1 ? value : value.toUpper()));
     } else if (how == "item"_L1 || how == "type"_L1) {
         if (!box)
             return;

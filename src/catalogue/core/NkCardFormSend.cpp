@@ -4,6 +4,7 @@
 #include "catalogue/core/NkCardFeed.h"
 #include "catalogue/core/NkCardForm.h"
 #include "catalogue/core/NkCardKit.h"
+#include "catalogue/core/NkEditorTools.h"
 #include "common/Hosts.h"
 #include "platform/StringGrid.h"
 #include "platform/Wait.h"
@@ -48,23 +49,6 @@ bool validDate(const QString& text)
     return d.isValid() && d != QDate(1899, 12, 30);
 }
 
-QString cleanedCell(QString text)
-{
-    text.replace(u'\\', u'/');
-    text.replace(u'\n', u' ');
-    text.replace(u'\r', u' ');
-    return text;
-}
-
-int firstBeginning(const QComboBox* box, const QString& text)
-{
-    for (int i = 0; i < box->count(); ++i)
-        if (box->itemText(i).startsWith(text))
-            return i;
-    return -1;
-}
-
-// The cards' cells of these columns trimmed and in capitals, as the lists hold them.
 // The question before a sending of the whole table: a warning, or where the group asks
 // so, a confirmation.
 platform::MsgType askType(const NkProfile::Profile& profile, const QString& sending)
@@ -73,6 +57,7 @@ platform::MsgType askType(const NkProfile::Profile& profile, const QString& send
                                                               : platform::MsgType::Warning;
 }
 
+// The cards' cells of these columns trimmed and in capitals, as the lists hold them.
 void upperCase(platform::StringGrid& g, const QList<int>& cols)
 {
     g.beginUpdate();
@@ -154,7 +139,7 @@ bool TNkCardForm::CheckTabNK()
         sgNK->beginUpdate();
         for (int r = 1; r < rows; ++r)
             for (int c = 0; c < sgNK->ColCount(); ++c) {
-                const QString clean = cleanedCell(cell(c, r));
+                const QString clean = NkCardKit::OneLine(cell(c, r));
                 if (clean != cell(c, r))
                     sgNK->setCells(c, r, clean);
             }
@@ -187,7 +172,7 @@ bool TNkCardForm::CheckTabNK()
     for (int r = 0; r < rows; ++r)
         for (int c = 0; c < sgNK->ColCount(); ++c) {
             const QString text = cell(c, r);
-            const QString clean = cleanedCell(text);
+            const QString clean = NkCardKit::OneLine(text);
             if (clean != text)
                 sgNK->setCells(c, r, clean);
         }
@@ -374,7 +359,7 @@ bool TNkCardForm::CheckTabNabor()
             continue;
         for (int c : {f.setName, f.setBrand, f.setComposition})
             if (c != f.setComposition || !cell(c, r).trimmed().isEmpty())
-                sgNK->setCells(c, r, cleanedCell(cell(c, r)).trimmed());
+                sgNK->setCells(c, r, NkCardKit::OneLine(cell(c, r)).trimmed());
     }
     int missing = 0;
     for (int r = 1; r < rows; ++r)
@@ -949,7 +934,7 @@ bool TNkCardForm::loadAttr(const NkProfile::AttrLoad& how, const NkCardAnswers::
     if (how.how == "kind"_L1) {
         setTextOf(how.editor, value);
         if (box) {
-            const int at = firstBeginning(box, value);
+            const int at = NkCardKit::FirstBeginning(box, value);
             if (at >= 0)
                 box->setCurrentIndex(at);
             setTextOf(how.editor, value);
@@ -959,16 +944,16 @@ bool TNkCardForm::loadAttr(const NkProfile::AttrLoad& how, const NkCardAnswers::
         setTextOf(how.editor, value);
         if (second) {
             second->setCurrentIndex(-1);
-            second->setCurrentIndex(firstBeginning(second, a.type));
+            second->setCurrentIndex(NkCardKit::FirstBeginning(second, a.type));
         }
     } else if (how.how == "prefix"_L1 || how.how == "age"_L1) {
         if (box) {
             box->setCurrentIndex(-1);
-            box->setCurrentIndex(firstBeginning(box, value));
+            box->setCurrentIndex(NkCardKit::FirstBeginning(box, value));
         }
         if (how.how == "age"_L1 && second && second->count() > 0) {
             second->setCurrentIndex(0);
-            const int at = firstBeginning(second, value);
+            const int at = NkCardKit::FirstBeginning(second, value);
             if (at >= 0)
                 second->setCurrentIndex(at);
         }
@@ -1053,7 +1038,7 @@ bool TNkCardForm::loadAttr(const NkProfile::AttrLoad& how, const NkCardAnswers::
             setTextOf(how.editor, value);
             return true;
         }
-        const int at = firstBeginning(box, value);
+        const int at = NkCardKit::FirstBeginning(box, value);
         box->setCurrentIndex(at);
         if (at < 0)
             box->setEditText(value);
