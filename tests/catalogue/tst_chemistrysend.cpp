@@ -557,7 +557,12 @@ private slots:
         form->resize(1280, 900);
         form->show();
         QVERIFY(QTest::qWaitForWindowExposed(form.get()));
-        form->PageControl1->setCurrentWidget(form->tsDop);
+        // The levels lie on the optional page, which the user opens with its box.
+        QVERIFY(!form->PageControl1->isTabVisible(form->PageControl1->indexOf(form->tsDop)));
+        form->cbNotMandat->click();
+        QVERIFY(form->PageControl1->isTabVisible(form->PageControl1->indexOf(form->tsDop)));
+        QCOMPARE(form->PageControl1->currentWidget(), form->tsDop);
+        QVERIFY(form->pUpac->isVisible());
         testsupport::screenshot(form.get(), u"chemistry_packaging.png"_s);
         // The dialog goes with the form that opened it.
         delete UpakForm;
