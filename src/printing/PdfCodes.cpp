@@ -6,6 +6,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QLibrary>
 #include <QThread>
@@ -118,17 +119,31 @@ struct CloseDocument
 };
 using Document = std::unique_ptr<PdfPages::Document, CloseDocument>;
 
+// Files up to this size are read into memory once and every worker's document reads
+// them from there: poppler reading the file itself fetches it in small pieces, a
+// system call each, on every worker, and on all cores those calls cost as much as the
+// rendering. A larger file is read from disk as before.
+constexpr qint64 kBytesInMemory = 256LL * 1024 * 1024;
+
+QByteArray fileBytes(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly) || file.size() > kBytesInMemory)
+        return {};
+    return file.read(kBytesInMemory);
+}
+
 // Runs `page` on every page of the PDF, the pages shared among all cores: each
-// worker opens the file itself (a document is not to be shared between threads) and
-// takes the next page not yet taken. Tells which pages were done.
+// worker opens the document itself (a document is not to be shared between threads)
+// and takes the next page not yet taken. Tells which pages were done.
 template <typename PageWork>
-std::vector<char> eachPage(const PdfPages::Api* pdf, const QString& path, int pages,
+std::vector<char> eachPage(const PdfPages::Api* pdf, const QString& path, const QByteArray& bytes, int pages,
                            const std::atomic_bool* cancel, const PageWork& page)
 {
     std::vector<char> done(size_t(std::max(0, pages)), 0);
     std::atomic_int next{0};
     const auto work = [&] {
-        const Document own(pdf->open(path), CloseDocument{pdf});
+        const Document own(pdf->open(path, bytes), CloseDocument{pdf});
         if (!own)
             return;
         for (int p = next++; p < pages; p = next++) {
@@ -170,7 +185,8 @@ namespace {
 
 // The module and the file's page count into the result; null, with the result's error
 // told, when the module or the file cannot be opened.
-template <typename Result> const PdfPages::Api* openPages(const QString& path, Result& result)
+template <typename Result>
+const PdfPages::Api* openPages(const QString& path, const QByteArray& bytes, Result& result)
 {
     QString moduleError;
     const PdfPages::Api* pdf = pdfModule(&moduleError);
@@ -179,7 +195,7 @@ template <typename Result> const PdfPages::Api* openPages(const QString& path, R
         result.noReader = true;
         return nullptr;
     }
-    Document doc(pdf->open(path), CloseDocument{pdf});
+    Document doc(pdf->open(path, bytes), CloseDocument{pdf});
     if (!doc) {
         result.error = QString::fromLatin1(kUnreadable);
         return nullptr;
@@ -193,14 +209,15 @@ template <typename Result> const PdfPages::Api* openPages(const QString& path, R
 ReadResult readPdf(const QString& path, int dpi, const std::atomic_bool* cancel)
 {
     ReadResult result;
-    const PdfPages::Api* pdf = openPages(path, result);
+    const QByteArray bytes = fileBytes(path);
+    const PdfPages::Api* pdf = openPages(path, bytes, result);
     if (!pdf)
         return result;
 
     std::vector<QStringList> perPage(size_t(std::max(0, result.pages)));
     std::atomic_int lookedAgain{0};
     const std::vector<char> read =
-        eachPage(pdf, path, result.pages, cancel, [&](PdfPages::Document* own, int p) {
+        eachPage(pdf, path, bytes, result.pages, cancel, [&](PdfPages::Document* own, int p) {
             bool again = false;
             perPage[size_t(p)] = pdf->readPage(own, p, dpi, &again);
             if (again)
@@ -217,13 +234,14 @@ ReadResult readPdf(const QString& path, int dpi, const std::atomic_bool* cancel)
 StickerFile readStickers(const QString& path, int dpi)
 {
     StickerFile result;
-    const PdfPages::Api* pdf = openPages(path, result);
+    const QByteArray bytes = fileBytes(path);
+    const PdfPages::Api* pdf = openPages(path, bytes, result);
     if (!pdf)
         return result;
     std::vector<QString> texts(size_t(std::max(0, result.pages)));
     std::vector<QStringList> codes(texts.size());
     const std::vector<char> done =
-        eachPage(pdf, path, result.pages, nullptr, [&](PdfPages::Document* own, int p) {
+        eachPage(pdf, path, bytes, result.pages, nullptr, [&](PdfPages::Document* own, int p) {
             texts[size_t(p)] = pdf->pageText(own, p);
             codes[size_t(p)] = pdf->readQrPage(own, p, dpi);
         });

@@ -1,4 +1,5 @@
 #pragma once
+#include <QByteArray>
 #include <QString>
 #include <QStringList>
 
@@ -11,7 +12,7 @@
 namespace PdfPages {
 
 // Raised whenever the table or what its functions do changes.
-inline constexpr int kVersion = 3;
+inline constexpr int kVersion = 4;
 
 // An open PDF, owned by the module; one thread's at a time.
 struct Document;
@@ -20,8 +21,9 @@ struct Api
 {
     int version; // kVersion of the module's build; first, so that any build can read it
     // The PDF at `path`, rendered with smoothed edges; null when it cannot be opened
-    // or is locked.
-    Document* (*open)(const QString& path);
+    // or is locked. When `bytes` is not empty it holds the file's content, read from
+    // there instead of the file; it must outlive the document.
+    Document* (*open)(const QString& path, const QByteArray& bytes);
     void (*close)(Document* document);
     int (*pageCount)(const Document* document);
     // Every DataMatrix symbol of page `page` (from 0) rendered at `dpi`, in reading

@@ -199,10 +199,11 @@ std::vector<Found> decodePage(const poppler::image& page, int dpi, bool* lookedA
     return found;
 }
 
-PdfPages::Document* openPdf(const QString& path)
+PdfPages::Document* openPdf(const QString& path, const QByteArray& bytes)
 {
     std::unique_ptr<poppler::document> pdf(
-        poppler::document::load_from_file(QFile::encodeName(path).toStdString()));
+        bytes.isEmpty() ? poppler::document::load_from_file(QFile::encodeName(path).toStdString())
+                        : poppler::document::load_from_raw_data(bytes.constData(), int(bytes.size())));
     if (!pdf || pdf->is_locked())
         return nullptr;
     auto* document = new PdfPages::Document{std::move(pdf), {}};
