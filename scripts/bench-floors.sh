@@ -7,8 +7,9 @@
 # sending the same bodies to the same fake, PDF reading against a plain poppler +
 # zxing-cpp loop, the start to the main window's first frame against a process that
 # only shows an empty window, the packaging job against the print tab's ordinary
-# labels, and the catalogue's cards fetched into the code grid against their requests
-# alone. Each mode runs in a process of its own, so one mode's memory does not count
+# labels, the catalogue's cards fetched into the code grid against their requests
+# alone, the introduction document's time per code at three sizes (its growth) and the
+# 10,000-row card workbook opened. Each mode runs in a process of its own, so one mode's memory does not count
 # in the next one's peak. Times drift with the machine's load; the ratios are the figures.
 #
 # Usage: scripts/bench-floors.sh [build folder] [--100k]
@@ -24,7 +25,7 @@ fi
 export QT_QPA_PLATFORM=offscreen
 
 echo "== machine: $(nproc) cores, load $(cut -d' ' -f1-3 /proc/loadavg)"
-modes=(labelszint labels100k status pdfread packagejob attributefetch)
+modes=(labelszint labels100k status pdfread packagejob attributefetch introgrowth cardbook)
 if [ "${2:-}" = "--100k" ]; then
   modes+=(labelszint100k)
 fi
