@@ -71,6 +71,7 @@ void runIntroductionGrowthBench()
     const Introduction::Clock clock{QDate::currentDate(), QDateTime::currentDateTime()};
     // A small document first, untimed: the certificate, the connection and the first
     // use of each routine are not the cost of the codes.
+    double first = 0, lastWhole = 0;
     for (const int count : {1000, 75000, 150000, 300000}) {
         std::vector<Introduction::Row> rows = makeRows(count);
         double steps[5] = {};
@@ -105,7 +106,11 @@ void runIntroductionGrowthBench()
         std::printf("  %6d codes: %5.2f %5.2f %5.2f %5.2f  %5.2f us/code (%6.0f ms); file %5.2f us/code\n",
                     count, steps[0], steps[1], steps[2], steps[3], whole, whole * count / 1e3, fileUs);
         std::fflush(stdout);
+        (first == 0 ? first : lastWhole) = whole * count;
     }
+    if (first > 0)
+        std::printf("  300,000 codes take %.2f times the time of 75,000 (target <= 4.1, linear = 4)\n",
+                    lastWhole / first);
 }
 
 void runIntroductionBench()
