@@ -228,7 +228,7 @@ private slots:
                           attr(4783, u"АНТИСЕПТИК ДЛЯ КОЖИ"_s), attr(22530, u"ДА"_s),
                           attr(22533, u"ПО МАССЕ"_s), attr(22536, u"70"_s, u"ЭТИЛОВЫЙ СПИРТ (ЭТАНОЛ)"_s),
                           attr(2630, u"RU"_s), attr(6001, u"RU.1"_s), attr(23557, u"Д-1:::2023-04-05"_s),
-                          attr(13933, kSkin)}) +
+                          attr(23561, u"С-\\\"3\\\":::2024-02-01"_s), attr(13933, kSkin)}) +
                    u"]"_s;
         QTest::newRow("3808948000 unit")
             << u"disinfectant"_s
@@ -251,7 +251,7 @@ private slots:
                           attr(4783, u"АНТИСЕПТИК ДЛЯ КОЖИ"_s), attr(22530, u"ДА"_s),
                           attr(22533, u"ПО МАССЕ"_s), attr(22536, u"70"_s, u"ЭТИЛОВЫЙ СПИРТ (ЭТАНОЛ)"_s),
                           attr(2630, u"RU"_s), attr(6001, u"RU.1"_s), attr(23557, u"Д-1:::2023-04-05"_s),
-                          attr(13933, kSkin)}) +
+                          attr(23561, u"С-\\\"3\\\":::2024-02-01"_s), attr(13933, kSkin)}) +
                    u"]"_s;
     }
     void editorDocuments()
@@ -284,6 +284,8 @@ private slots:
             form->edSGR->setText(u" RU.1 "_s);
             form->edDS->setText(u"Д-1"_s);
             form->tDS->setDate(QDate(2023, 4, 5));
+            form->edSS->setText(u" С-\"3\" "_s);
+            form->tSS->setDate(QDate(2024, 2, 1));
             form->acGtinBox->setEditText(u"4600000000017"_s);
         }
         if (card == "set"_L1) {
