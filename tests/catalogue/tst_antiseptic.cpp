@@ -442,6 +442,33 @@ private slots:
         QCOMPARE(form->mmNK->toPlainText(), u"Гель антисептик для кожи"_s);
     }
 
+    // Saved as 1 and 0 in the group's section, never the participant's; the standard
+    // settings put the defaults back and save them.
+    void theSwitchesAreSavedAndReset()
+    {
+        form->sbSettingsGSClick();
+        setSwitch("cbVidTovar", false);
+        setSwitch("cbNaznach", true);
+        setSwitch("cbNapol", false);
+        form->sbSaveGSClick();
+        const auto stored = [](const QString& section) {
+            MyIniFiles::TIniFile ini(platform::settingsFile());
+            QStringList values;
+            for (const QString& key : {u"VidTovarNK"_s, u"NaznachNK"_s, u"BrandNK"_s, u"VolumeNK"_s,
+                                       u"NapolnNK"_s, u"dateStopGS"_s})
+                values << ini.ReadString(section, key, u"-"_s);
+            return values;
+        };
+        QCOMPARE(stored(u"antiseptic"_s), (QStringList{u"0"_s, u"1"_s, u"1"_s, u"1"_s, u"0"_s, u"-"_s}));
+        QCOMPARE(stored(kInn), (QStringList{u"-"_s, u"-"_s, u"-"_s, u"-"_s, u"-"_s, u"-"_s}));
+        form->sbDefaultGSClick();
+        QVERIFY(prompt->texts().isEmpty());
+        QCOMPARE(stored(u"antiseptic"_s), (QStringList{u"1"_s, u"0"_s, u"1"_s, u"1"_s, u"1"_s, u"-"_s}));
+        for (const char* name : {"cbVidTovar", "cbBrand", "cbVolume", "cbNapol"})
+            QVERIFY2(form->switches.value(QString::fromLatin1(name))->isChecked(), name);
+        QVERIFY(!form->switches.value(u"cbNaznach"_s)->isChecked());
+    }
+
     // ---- the number keys
 
     void decimalKeys_data()
