@@ -1274,6 +1274,16 @@ private slots:
         form->layout()->activate();
         checkPage(form->tsSettings);
         testsupport::screenshot(form.get(), u"NC_antiseptic_frm_settings.png"_s);
+
+        // Back on the editor the settings tab goes; a set shows its members' panel.
+        form->PageControl1->setCurrentIndex(0);
+        QVERIFY(!form->PageControl1->isTabVisible(form->PageControl1->indexOf(form->tsSettings)));
+        chooseKind(u"Набор"_s);
+        form->layout()->activate();
+        QVERIFY(form->control(u"pNabor"_s)->isVisible());
+        QVERIFY(!form->pVesch->isVisible());
+        checkPage(form->TabSheet1);
+        testsupport::screenshot(form.get(), u"NC_antiseptic_frm_set.png"_s);
     }
 
     // ---- the session window's lines
