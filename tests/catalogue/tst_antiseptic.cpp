@@ -2,6 +2,7 @@
 #include "catalogue/antiseptic/AntisepticProfile.h"
 #include "catalogue/antiseptic/NC_antiseptic_frm.h"
 #include "catalogue/core/NkCardForm.h"
+#include "catalogue/core/NkCardKit.h"
 #include "catalogue/core/NkViews.h"
 #include "common/GtinList.h"
 #include "platform/Home.h"
@@ -12,12 +13,20 @@
 #include "support/Screenshots.h"
 #include "support/TestMain.h"
 
+#include <QAbstractButton>
+#include <QAbstractSpinBox>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QCompleter>
 #include <QDateEdit>
+#include <QGroupBox>
 #include <QLabel>
+#include <QLayout>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QTabWidget>
 
 #include <nlohmann/json.hpp>
 
@@ -30,6 +39,158 @@ namespace {
 const QString kInn = u"7707083893"_s;
 const QString kSkin = u"3304990000"_s;
 const QString kDisinfectant = u"3808948000"_s;
+
+// The kinds of skin antiseptics, in the order the kind box offers them.
+const QStringList kCosmeticKinds{
+    u"BB-КРЕМ"_s,
+    u"BB-МУСС"_s,
+    u"BB-СРЕДСТВО"_s,
+    u"BB-ФЛЮИД"_s,
+    u"CC-КРЕМ"_s,
+    u"АМПУЛЫ"_s,
+    u"БАЗА ДЛЯ ВЕК"_s,
+    u"БАЗА ПОД МАКИЯЖ"_s,
+    u"БАЛЬЗАМ"_s,
+    u"БЛЕСК"_s,
+    u"БЛЕСК-БАЛЬЗАМ"_s,
+    u"БЛЕСТКИ"_s,
+    u"БРОНЗАНТ"_s,
+    u"БРОНЗАТОР"_s,
+    u"БРОНЗЕР"_s,
+    u"ВЛАЖНЫЕ САЛФЕТКИ"_s,
+    u"ВОСК"_s,
+    u"ВЫРАВНИВАЮЩАЯ ОСНОВА"_s,
+    u"ГЕЛЕВЫЕ РУМЯНА"_s,
+    u"ГЕЛЬ"_s,
+    u"ГЕЛЬ ТОНИРУЮЩИЙ"_s,
+    u"ГЕЛЬ-ЛАЙНЕР"_s,
+    u"ГИДРОЛАТ"_s,
+    u"ГОММАЖ"_s,
+    u"ГРИМ"_s,
+    u"ГРЯЗЬ"_s,
+    u"ЖЕЛЕ"_s,
+    u"ИЛЛЮМИНАЙЗЕР"_s,
+    u"КАЙАЛ"_s,
+    u"КАРАНДАШ"_s,
+    u"КАРАНДАШ ТОНАЛЬНЫЙ"_s,
+    u"КОЛД-КРЕМ"_s,
+    u"КОНСИЛЕР"_s,
+    u"КОНЦЕНТРАТ"_s,
+    u"КОРРЕКТИРУЮЩЕЕ СРЕДСТВО"_s,
+    u"КОРРЕКТОР"_s,
+    u"КРАСКА"_s,
+    u"КРЕМ"_s,
+    u"КРЕМ-ГЕЛЬ"_s,
+    u"КРЕМОВАЯ ОСНОВА"_s,
+    u"КРЕМОВЫЕ РУМЯНА"_s,
+    u"КРЕМОВЫЕ ТЕНИ"_s,
+    u"КРЕМ-ОСНОВА ПОД МАКИЯЖ"_s,
+    u"КРЕМ-ПУДРА"_s,
+    u"КРЕМ-ТЕНИ"_s,
+    u"КУШОН"_s,
+    u"КУШОН ДЛЯ ГУБ И ЩЕК"_s,
+    u"ЛАЙНЕР"_s,
+    u"ЛАК"_s,
+    u"ЛОСЬОН"_s,
+    u"ЛЮМИНАЙЗЕР"_s,
+    u"МАРКЕР"_s,
+    u"МАСКА"_s,
+    u"МАСКИРУЮЩЕЕ СРЕДСТВО"_s,
+    u"МАСЛО"_s,
+    u"МАСЛО-МОЛОЧКО"_s,
+    u"МАСЛО-ТИНТ"_s,
+    u"МИСТ"_s,
+    u"МИЦЕЛЯРНАЯ ВОДА"_s,
+    u"МНОГОФУНКЦИОНАЛЬНОЕ СРЕДСТВО ДЛЯ ЛИЦА"_s,
+    u"МОЛОЧКО"_s,
+    u"МУСС"_s,
+    u"МЫЛО"_s,
+    u"НАБОР ДЛЯ БРОВЕЙ"_s,
+    u"НАБОР ПОМАД"_s,
+    u"ОСНОВА ПОД ТЕНИ"_s,
+    u"ОТТЕНОЧНЫЙ ФЛЮИД"_s,
+    u"ПАЛЕТКА"_s,
+    u"ПАЛЕТКА ДЛЯ КОНТУРИНГА"_s,
+    u"ПАЛЕТКА ДЛЯ ЛИЦА"_s,
+    u"ПАЛЕТКА ДЛЯ МАКИЯЖА"_s,
+    u"ПАЛЕТКА РУМЯН"_s,
+    u"ПАЛЕТКА СКУЛЬПТОРОВ"_s,
+    u"ПАЛЕТКА СРЕДСТВ ДЛЯ ГУБ"_s,
+    u"ПАЛЕТКА ТЕНЕЙ"_s,
+    u"ПАЛЕТКА ХАЙЛАЙТЕРОВ"_s,
+    u"ПАТЧИ"_s,
+    u"ПЕНКА"_s,
+    u"ПИГМЕНТ"_s,
+    u"ПИЛИНГ"_s,
+    u"ПИЛИНГ-СКАТКА"_s,
+    u"ПОДВОДКА"_s,
+    u"ПОДВОДКА ДЛЯ ГУБ"_s,
+    u"ПОЛОСКИ ДЛЯ НОСА"_s,
+    u"ПОМАДА"_s,
+    u"ПОМАДА ГИГИЕНИЧЕСКАЯ"_s,
+    u"ПОМАДА ГУБНАЯ"_s,
+    u"ПОМАДА-БАЛЬЗАМ"_s,
+    u"ПОМАДА-БЛЕСК"_s,
+    u"ПРАЙМЕР"_s,
+    u"ПРАЙМЕР ДЛЯ ВЕК"_s,
+    u"ПРАЙМЕР ДЛЯ РЕСНИЦ"_s,
+    u"ПРАЙМЕР-МАСЛО"_s,
+    u"ПРАЙМЕР-МУСС"_s,
+    u"ПРАЙМЕР-СПРЕЙ"_s,
+    u"ПУДРА"_s,
+    u"ПУДРА ТОНАЛЬНАЯ"_s,
+    u"ПУДРА ТРАНСПАРЕНТНАЯ"_s,
+    u"РАССЫПЧАТЫЕ БЛЕСТКИ"_s,
+    u"РУМЯНА"_s,
+    u"РУМЯНА-КУШОН"_s,
+    u"СКРАБ"_s,
+    u"СКУЛЬПТОР"_s,
+    u"СКУЛЬПТУРИРУЮЩИЙ СТИК"_s,
+    u"СЛИВКИ"_s,
+    u"СПРЕЙ БАЗА ДЛЯ ЛИЦА"_s,
+    u"СПРЕЙ ДЛЯ ЛИЦА"_s,
+    u"СРЕДСТВО ДЛЯ СНЯТИЯ МАИЯЖА"_s,
+    u"СРЕДСТВО ДЛЯ УВЕЛИЧЕНИЯ ГУБ"_s,
+    u"СТИК"_s,
+    u"СТИК БРОНЗЕР"_s,
+    u"СТИК ДЛЯ ГУБ И ЩЕК"_s,
+    u"СТИК ХАЙЛАЙТЕР"_s,
+    u"СЫВОРОТКА"_s,
+    u"ТЕНИ"_s,
+    u"ТЕНИ ДЛЯ ВЕК"_s,
+    u"ТЕНИ ЖИДКИЕ"_s,
+    u"ТЕНИ-КАРАНДАШ"_s,
+    u"ТЕРМАЛЬНАЯ ВОДА"_s,
+    u"ТИНТ"_s,
+    u"ТИНТ ДЛЯ ВЕК"_s,
+    u"ТОНАЛЬНАЯ ОСНОВА"_s,
+    u"ТОНАЛЬНОЕ СРЕДСТВО"_s,
+    u"ТОНАЛЬНОЕ СРЕДСТВО В СПРЕЕ"_s,
+    u"ТОНАЛЬНЫЙ БАЛЬЗАМ"_s,
+    u"ТОНАЛЬНЫЙ КРЕМ"_s,
+    u"ТОНАЛЬНЫЙ МУСС"_s,
+    u"ТОНАЛЬНЫЙ СТИК"_s,
+    u"ТОНАЛЬНЫЙ ФЛЮИД"_s,
+    u"ТОНЕР"_s,
+    u"ТОНИК"_s,
+    u"ТОЧЕЧНОЕ СРЕДСТВО"_s,
+    u"ТУШЬ"_s,
+    u"ТУШЬ ДЛЯ РЕСНИЦ"_s,
+    u"УНИВЕРСАЛЬНОЕ СРЕДСТВО ДЛЯ МАКИЯЖА"_s,
+    u"ФИКСАТОР"_s,
+    u"ФИКСАТОР ТУШИ"_s,
+    u"ФИКСАТОР-СПРЕЙ"_s,
+    u"ФИКСИРУЮЩЕЕ СРЕДСТВО"_s,
+    u"ФЛОМАСТЕР"_s,
+    u"ФЛЮИД"_s,
+    u"ХАЙЛАЙТЕР"_s,
+    u"ХАЙЛАЙТЕР КРЕМОВЫЙ"_s,
+    u"ЦВЕТНОЙ КОРРЕКТОР"_s,
+    u"ЭКСФОЛИАНТ"_s,
+    u"ЭЛИКСИР"_s,
+    u"ЭМУЛЬСИЯ"_s,
+    u"ЭНЗИМНАЯ ПУДРА"_s,
+};
 
 json card(const QString& name)
 {
@@ -140,6 +301,12 @@ private slots:
         QCOMPARE(form->ACcbVid->count(), 1);
         form->ACcbVidDropDown();
         QCOMPARE(form->ACcbVid->count(), kinds);
+        // A heading of no group empties the kinds and categories, and leaves the
+        // filling as it was.
+        form->fillTnvedLists(3303);
+        QVERIFY(form->unitList(u"ListVid"_s).isEmpty());
+        QCOMPARE(form->cbKategoriya->count(), 0);
+        QCOMPARE(form->control(u"pFormat"_s)->isVisibleTo(form.get()), filling);
     }
 
     void theCosmeticKindsInTheirOrder()
@@ -150,6 +317,21 @@ private slots:
         QCOMPARE(kinds.indexOf(u"ГЕЛЬ"_s), 19);
         QCOMPARE(kinds.last(), u"ЭНЗИМНАЯ ПУДРА"_s);
         QVERIFY(kinds.contains(u"СРЕДСТВО ДЛЯ СНЯТИЯ МАИЯЖА"_s));
+        // Name by name, as the kinds of 3304 and as the kind box's suggestions.
+        QCOMPARE(kinds, kCosmeticKinds);
+        chooseCode(kSkin);
+        QStringList offered;
+        for (int i = 0; i < form->ACcbVid->count(); ++i)
+            offered << form->ACcbVid->itemText(i);
+        QCOMPARE(offered, kCosmeticKinds);
+        QStringList suggested;
+        const QAbstractItemModel* model = form->ACcbVid->completer()->model();
+        for (int i = 0; i < model->rowCount(); ++i)
+            suggested << model->index(i, 0).data().toString();
+        QCOMPARE(suggested, kCosmeticKinds);
+        // The suggestions stay the cosmetic kinds under a 3808 code too.
+        chooseCode(kDisinfectant);
+        QCOMPARE(form->ACcbVid->completer()->model()->rowCount(), 148);
     }
 
     void categoryIds_data()
@@ -260,6 +442,33 @@ private slots:
         QCOMPARE(form->mmNK->toPlainText(), u"Гель антисептик для кожи"_s);
     }
 
+    // Saved as 1 and 0 in the group's section, never the participant's; the standard
+    // settings put the defaults back and save them.
+    void theSwitchesAreSavedAndReset()
+    {
+        form->sbSettingsGSClick();
+        setSwitch("cbVidTovar", false);
+        setSwitch("cbNaznach", true);
+        setSwitch("cbNapol", false);
+        form->sbSaveGSClick();
+        const auto stored = [](const QString& section) {
+            MyIniFiles::TIniFile ini(platform::settingsFile());
+            QStringList values;
+            for (const QString& key : {u"VidTovarNK"_s, u"NaznachNK"_s, u"BrandNK"_s, u"VolumeNK"_s,
+                                       u"NapolnNK"_s, u"dateStopGS"_s})
+                values << ini.ReadString(section, key, u"-"_s);
+            return values;
+        };
+        QCOMPARE(stored(u"antiseptic"_s), (QStringList{u"0"_s, u"1"_s, u"1"_s, u"1"_s, u"0"_s, u"-"_s}));
+        QCOMPARE(stored(kInn), (QStringList{u"-"_s, u"-"_s, u"-"_s, u"-"_s, u"-"_s, u"-"_s}));
+        form->sbDefaultGSClick();
+        QVERIFY(prompt->texts().isEmpty());
+        QCOMPARE(stored(u"antiseptic"_s), (QStringList{u"1"_s, u"0"_s, u"1"_s, u"1"_s, u"1"_s, u"-"_s}));
+        for (const char* name : {"cbVidTovar", "cbBrand", "cbVolume", "cbNapol"})
+            QVERIFY2(form->switches.value(QString::fromLatin1(name))->isChecked(), name);
+        QVERIFY(!form->switches.value(u"cbNaznach"_s)->isChecked());
+    }
+
     // ---- the number keys
 
     void decimalKeys_data()
@@ -274,6 +483,8 @@ private slots:
         QTest::newRow("second separator") << u"."_s << u"1,5"_s << QString();
         QTest::newRow("letter") << u"a"_s << u""_s << QString();
         QTest::newRow("minus") << u"-"_s << u""_s << QString();
+        QTest::newRow("another script's digit") << u"\u0663"_s << u"1"_s << QString();
+        QTest::newRow("full-width digit") << u"\uff17"_s << u"1"_s << QString();
     }
     void decimalKeys()
     {
@@ -293,6 +504,9 @@ private slots:
         QTest::keyClicks(form->edPercent, u"70,5,x"_s);
         QCOMPARE(form->edPercent->text(), u"70,5"_s);
         QCOMPARE(form->mmNK->toPlainText(), u"Гель, объем 1,56 мл"_s);
+        QTest::keyClick(form->edVolume, Qt::Key_Backspace);
+        QCOMPARE(form->edVolume->text(), u"1,5"_s);
+        QCOMPARE(form->mmNK->toPlainText(), u"Гель, объем 1,5 мл"_s);
     }
 
     // ---- the alcohol panel
@@ -358,6 +572,53 @@ private slots:
         }
         QCOMPARE(form->CheckKartNK(), message.isEmpty());
         QCOMPARE(prompt->texts(), message.isEmpty() ? QStringList() : QStringList{message});
+    }
+
+    // Every field wrong at once: the faults are told one by one in the card's order,
+    // the focus on the field told, until the card passes.
+    void cardCheckRunsInItsOrder()
+    {
+        chooseKind(u"Техническая карточка"_s);
+        chooseCode(kDisinfectant);
+        form->ckbMy->setChecked(true);
+        form->mmNK->setPlainText(u" \n "_s);
+        form->ACcbBrand->setEditText(u" "_s);
+        form->edVolume->setText(u" "_s);
+        form->ACcbVid->setEditText(QString());
+        setAlcohol(true);
+        form->edPercent->clear();
+        form->edDV->clear();
+        struct Step
+        {
+            QString message;
+            QWidget* focus;
+            std::function<void()> mend;
+        };
+        const QList<Step> steps{
+            {u"Необходимо указать название товара"_s, form->mmNK,
+             [this] { form->mmNK->setPlainText(u"Антисептик"_s); }},
+            {u"Необходимо указать товарный знак"_s, form->ACcbBrand,
+             [this] { form->ACcbBrand->setEditText(u"Чистый дом"_s); }},
+            {u"Необходимо указать объем"_s, form->edVolume, [this] { form->edVolume->setText(u"500"_s); }},
+            {u"Необходимо выбрать вид товара из предложенных вариантов"_s, form->ACcbVid,
+             [this] { form->ACcbVid->setEditText(u"АНТИСЕПТИК"_s); }},
+            {u"Необходимо указать процентное содержание спирта"_s, form->edPercent,
+             [this] { setAlcohol(false); }},
+            {u"Необходимо указать действующее вещество"_s, form->edDV,
+             [this] { form->edDV->setText(u"ХЛОРГЕКСИДИН"_s); }},
+        };
+        for (const Step& step : steps) {
+            prompt->clearRecord();
+            QVERIFY(!form->CheckKartNK());
+            QCOMPARE(prompt->texts(), QStringList{step.message});
+            QWidget* focused = form->focusWidget();
+            QVERIFY2(focused && (focused == step.focus || step.focus->isAncestorOf(focused)),
+                     qPrintable(step.message));
+            step.mend();
+        }
+        prompt->clearRecord();
+        QVERIFY(form->CheckKartNK());
+        QVERIFY(prompt->texts().isEmpty());
     }
 
     // A unit without its 13-character GTIN is asked the group's generate question.
@@ -530,6 +791,161 @@ private slots:
         QCOMPARE(form->sgNK->Cells(11, 1), u"ХЛОРГЕКСИДИН"_s);
     }
 
+    // The titles of the 25 columns: those of the kind, the alcohol, the codes and the
+    // card kind always, the others while their column is shown, a permit's date while
+    // its number is shown.
+    void theTitlesFollowTheColumnsShown()
+    {
+        QStringList cells(25);
+        cells[0] = u"3304"_s;
+        cells[1] = u"Гель"_s;
+        cells[2] = u"Dettol"_s;
+        cells[5] = u"ГЕЛЬ"_s;
+        cells[6] = u"АНТИСЕПТИК ДЛЯ КОЖИ"_s;
+        cells[7] = u"НЕТ"_s;
+        cells[11] = u"ХЛОРГЕКСИДИН"_s;
+        cells[12] = kSkin;
+        cells[15] = u"Техническая карточка"_s;
+        cells[16] = u"Кожные антисептики"_s;
+        cells[20] = u"05.04.2023"_s; // a date without its declaration number
+        cells[21] = u"С-1"_s;
+        cells[22] = u"01.02.2024"_s;
+        form->ModeNK = u"TK"_s;
+        form->sgNK->setColCount(25);
+        form->sgNK->setRowCount(2);
+        form->sgNK->setRows(0, QStringList(25));
+        form->sgNK->setRows(1, cells);
+        NkCardKit::FitColumns(*form->sgNK, 1, form->profile().sizes.hideBelow);
+        form->TitleRekNK();
+        QCOMPARE(form->sgNK->Rows(0), (QStringList{u"Группа ТНВЭД"_s,
+                                                   u"Наименование"_s,
+                                                   u"Товарный знак"_s,
+                                                   u"Объем/Вес"_s,
+                                                   u"ЕИ"_s,
+                                                   u"Вид товара"_s,
+                                                   u"Назначение товара"_s,
+                                                   u"Действующее вещество спирт"_s,
+                                                   QString(),
+                                                   QString(),
+                                                   QString(),
+                                                   u"Действующее вещество кроме спирта"_s,
+                                                   u"ТН ВЭД 10"_s,
+                                                   QString(),
+                                                   QString(),
+                                                   u"Признак"_s,
+                                                   u"Категория"_s,
+                                                   QString(),
+                                                   QString(),
+                                                   QString(),
+                                                   QString(),
+                                                   u"Сертификат соответствия"_s,
+                                                   u"Дата СС"_s,
+                                                   QString(),
+                                                   QString()}));
+        // Every optional column filled: every title.
+        for (int c : {8, 9, 10, 13, 14, 17, 18, 19, 23})
+            form->sgNK->setCells(c, 1, u"ЗНАЧЕНИЕ"_s);
+        NkCardKit::FitColumns(*form->sgNK, 1, form->profile().sizes.hideBelow);
+        form->TitleRekNK();
+        QCOMPARE(form->sgNK->Rows(0).mid(8, 16),
+                 (QStringList{u"Выражение концентрации"_s, u"Тип спирта"_s, u"Концентрация спирта"_s,
+                              u"Действующее вещество кроме спирта"_s, u"ТН ВЭД 10"_s, u"Форма"_s, u"ГТИН"_s,
+                              u"Признак"_s, u"Категория"_s, u"ID товара"_s, u"Страна"_s,
+                              u"Декларация о соответствии"_s, u"Дата ДС"_s, u"Сертификат соответствия"_s,
+                              u"Дата СС"_s, u"Свидетельство о ГР"_s}));
+    }
+
+    // A row of values the editors do not list: the unit falls back to millilitres, a
+    // lower-case "да" is no alcohol, the lists keep nothing chosen, a blank country
+    // empties the country, a date that is no date reads as the first day of 2000 and a
+    // blank one leaves the date as it was.
+    void aRowOfOddValuesReadBack()
+    {
+        QStringList odd(25);
+        odd[0] = u"3808"_s;
+        odd[1] = u"Спрей"_s;
+        odd[2] = u"Чистый дом"_s;
+        odd[3] = u"5"_s;
+        odd[4] = u"шт"_s;
+        odd[5] = u"АНТИСЕПТИК"_s;
+        odd[7] = u"да"_s;
+        odd[8] = u"ПО ВЕСУ"_s;
+        odd[9] = u"МЕТАНОЛ"_s;
+        odd[11] = u"ХЛОРГЕКСИДИН"_s;
+        odd[12] = kDisinfectant;
+        odd[13] = u"ПОРОШОК"_s;
+        odd[15] = u"Техническая карточка"_s;
+        odd[16] = u"Мыло"_s;
+        odd[19] = u"Д-1"_s;
+        odd[20] = u"не дата"_s;
+        odd[21] = u"С-1"_s;
+        QStringList belarus = odd;
+        belarus[18] = u" BY "_s;
+        QStringList unknown = odd;
+        unknown[18] = u"ZZ"_s;
+        form->ModeNK = u"TK"_s;
+        form->sgNK->setColCount(25);
+        form->sgNK->setRowCount(4);
+        form->sgNK->setRows(1, odd);
+        form->sgNK->setRows(2, belarus);
+        form->sgNK->setRows(3, unknown);
+        setAlcohol(true);
+        form->cbSpirtDolya->setCurrentIndex(1);
+        form->cmbSpirt->setCurrentIndex(1);
+        form->ACcbCountry->setCurrentIndex(form->ACcbCountry->findText(u"643: РОССИЯ (RU|RUS)"_s));
+        form->tSS->setDate(QDate(2020, 3, 3));
+        form->sgNK->setRow(1);
+        form->sgNKClick();
+        QVERIFY(prompt->texts().isEmpty());
+        QCOMPARE(form->edTNVED->currentText().left(10), kDisinfectant);
+        QCOMPARE(form->cbArtikul->currentText(), u"мл"_s);
+        QCOMPARE(form->edVolume->text(), u"5"_s);
+        QVERIFY(!form->cbSpirt->isChecked());
+        QVERIFY(form->edDV->isVisibleTo(form.get()));
+        QCOMPARE(form->lbSpirt->text(), u"Название:"_s);
+        QCOMPARE(form->edDV->text(), u"ХЛОРГЕКСИДИН"_s);
+        for (QComboBox* none : {form->cbSpirtDolya, form->cmbSpirt, form->cbFormat, form->cbKategoriya})
+            QVERIFY2(none->currentIndex() == -1, qPrintable(none->objectName()));
+        QCOMPARE(form->ACcbCountry->currentText(), QString());
+        QCOMPARE(form->tDS->date(), QDate(2000, 1, 1));
+        QCOMPARE(form->edSS->text(), u"С-1"_s);
+        QCOMPARE(form->tSS->date(), QDate(2020, 3, 3));
+        QVERIFY(!form->N4->isVisible());
+        form->sgNK->setRow(2);
+        form->sgNKClick();
+        QCOMPARE(form->ACcbCountry->currentText(), u"112: БЕЛАРУСЬ (BY|BLR)"_s);
+        form->sgNK->setRow(3);
+        form->sgNKClick();
+        QCOMPARE(form->ACcbCountry->currentText(), u"112: БЕЛАРУСЬ (BY|BLR)"_s);
+    }
+
+    // Clearing before a catalogue card is read leaves nothing chosen and no text, the
+    // alcohol off; the permit dates stay.
+    void clearingLeavesTheDates()
+    {
+        fillDisinfectant();
+        setAlcohol(true);
+        form->edPercent->setText(u"70"_s);
+        form->ACcbCountry->setCurrentIndex(form->ACcbCountry->findText(u"643: РОССИЯ (RU|RUS)"_s));
+        form->edSGR->setText(u"RU.1"_s);
+        form->edDS->setText(u"Д-1"_s);
+        form->edSS->setText(u"С-1"_s);
+        form->tDS->setDate(QDate(2023, 4, 5));
+        form->tSS->setDate(QDate(2024, 2, 1));
+        form->ClearKartNK();
+        for (QComboBox* none : {form->edTNVED, form->cbFormat, form->cbPurpose, form->cbKategoriya,
+                                form->cbArtikul, form->cmbSpirt, form->cbSpirtDolya})
+            QVERIFY2(none->currentIndex() == -1, qPrintable(none->objectName()));
+        for (const QString& text :
+             {form->ACcbVid->currentText(), form->edVolume->text(), form->edDV->text(),
+              form->ACcbBrand->currentText(), form->mmNK->toPlainText(), form->edPercent->text(),
+              form->ACcbCountry->currentText(), form->edSGR->text(), form->edDS->text(), form->edSS->text()})
+            QCOMPARE(text, QString());
+        QVERIFY(!form->cbSpirt->isChecked());
+        QCOMPARE(form->tDS->date(), QDate(2023, 4, 5));
+        QCOMPARE(form->tSS->date(), QDate(2024, 2, 1));
+    }
+
     // ---- the table check
 
     void tableCheck_data()
@@ -588,6 +1004,65 @@ private slots:
                  (QStringList{u"3808"_s, u"Антисептик/спрей"_s, u"Бренд  дом"_s, QString(), QString(),
                               u"АНТИСЕПТИК"_s, u"АНТИСЕПТИК ДЛЯ КОЖИ"_s, QString(), u"ПО МАССЕ"_s, QString(),
                               QString(), QString(), kDisinfectant, u"СПРЕЙ"_s}));
+    }
+
+    // Several faults in several rows: each rule runs over every row before the next
+    // rule, and nothing is tidied while a rule refuses; a passing table is tidied,
+    // its title row too.
+    void tableCheckRunsInItsOrder()
+    {
+        QStringList good(25);
+        good[0] = u"3304"_s;
+        good[1] = u"Гель\\для рук"_s;
+        good[5] = u"гель"_s;
+        good[12] = kSkin;
+        good[14] = u"4600000000017"_s;
+        good[15] = u"Техническая карточка"_s;
+        good[16] = u"Кожные антисептики"_s;
+        QStringList second = good;
+        second[15] = u"Набор"_s;
+        second[12] = u"33049900"_s;
+        second[16] = u"Мыло"_s;
+        QStringList third = good;
+        third[0] = u"3303"_s;
+        QStringList titles = AntisepticProfile::shared().layouts.value(u"TK"_s).titles;
+        titles[24] = u"Прим\\ечание\n"_s;
+        form->ModeNK = u"TK"_s;
+        form->sgNK->setColCount(25);
+        form->sgNK->setRowCount(4);
+        form->sgNK->setRows(0, titles);
+        form->sgNK->setRows(1, good);
+        form->sgNK->setRows(2, second);
+        form->sgNK->setRows(3, third);
+        const QString redo = u"\r\nИсправьте ошибки в шаблоне и загрузите его заново"_s;
+        const QString reload = u"\r\nИсправьте таблицу и загрузите заново"_s;
+        const QList<std::tuple<QString, int, int, QString>> steps{
+            {u"Для маркировки допустимы группы ТН ВЭД 3304 и 3808 \r\nПервая строка с неверной группой 3 ТН "
+             u"ВЭД: 3303"_s +
+                 redo,
+             0, 3, u"3808"_s},
+            {u"Для маркировки допустимо создание карточек товаров и технических карточек \r\nПервая строка с "
+             u"неверным признаком 2 Признак: Набор"_s +
+                 redo,
+             15, 2, u"Единица товара"_s},
+            {u"Не все коды ТН ВЭД содержат 10 знаков"_s + reload, 12, 2, kSkin},
+            {u"В таблице указаны не допустимые категории (Мыло)"_s + reload, 16, 2,
+             u"Дезинфицирующие средства"_s},
+        };
+        for (const auto& [message, col, row, mended] : steps) {
+            prompt->clearRecord();
+            QVERIFY(!form->CheckTabNK());
+            QCOMPARE(prompt->texts(), QStringList{message});
+            QCOMPARE(form->sgNK->Cells(1, 1), good[1]);
+            QCOMPARE(form->sgNK->Cells(5, 1), good[5]);
+            form->sgNK->setCells(col, row, mended);
+        }
+        prompt->clearRecord();
+        QVERIFY(form->CheckTabNK());
+        QVERIFY(prompt->texts().isEmpty());
+        QCOMPARE(form->sgNK->Cells(1, 1), u"Гель/для рук"_s);
+        QCOMPARE(form->sgNK->Cells(5, 1), u"ГЕЛЬ"_s);
+        QCOMPARE(form->sgNK->Cells(24, 0), u"Прим/ечание "_s);
     }
 
     // ---- a card copied for a new technical card
@@ -680,6 +1155,135 @@ private slots:
         QCOMPARE(form->cbArtikul->currentText(), u"л"_s);
         QCOMPARE(form->ACcbCountry->currentText(), u"112: БЕЛАРУСЬ (BY|BLR)"_s);
         QCOMPARE(form->edDS->text(), u"без даты"_s);
+        // The registration certificate is read from 6001, the attribute it is sent as.
+        QCOMPARE(form->edSGR->text(), u"BY.70.06.01.015.Е.000222.02.22"_s);
+    }
+
+    // A set card: its kind, brand, code, category and members; its attributes are not
+    // read, so the kind is the code's first and the volume stays empty.
+    void aSetIsReadBackWithoutItsAttributes()
+    {
+        json c = card(u"gel"_s);
+        c["is_set"] = true;
+        c["set_gtins"] = json::array({{{"quantity", 2}, {"gtin", "04607777700028"}}});
+        testsupport::FakeHttpService http;
+        FakeCatalogue catalogue(http);
+        catalogue.sharedStore()->add(c);
+        home->pointHostAt(u"NationalCatalog"_s, http);
+        form->ClearKartNK();
+        QVERIFY(form->GetOneTovarGS1(u"04607777700011"_s, 1));
+        QCOMPARE(form->cbTovarGtin->currentText(), u"Набор"_s);
+        QCOMPARE(form->sgNabor->Rows(1).mid(0, 2), (QStringList{u"04607777700028"_s, u"2"_s}));
+        QCOMPARE(form->ACcbBrand->currentText(), u"Чистые руки"_s);
+        QCOMPARE(form->edTNVED->currentText().left(10), kSkin);
+        QCOMPARE(form->cbKategoriya->currentText(), u"Средства косметические антисептические"_s);
+        QCOMPARE(form->ACcbVid->currentText(), u"BB-КРЕМ"_s);
+        QCOMPARE(form->edVolume->text(), QString());
+        QVERIFY(!form->cbSpirt->isChecked());
+        QCOMPARE(form->edSGR->text(), QString());
+        QCOMPARE(form->edDS->text(), QString());
+    }
+
+    // ---- the window
+
+    // At 1280x1024 a 3808948000 card with the alcohol panel and the filling, the table
+    // with its rows and the settings page: every control whole on the window, none
+    // over another, and the tab bar naming each page shown.
+    void theWindowAsTheUserSeesIt()
+    {
+        form->setAttribute(Qt::WA_DontShowOnScreen);
+        form->resize(1280, 1024);
+        form->show();
+        form->resize(1280, 1024);
+        chooseKind(u"Единица товара"_s);
+        fillDisinfectant();
+        setAlcohol(true);
+        form->cbSpirtDolya->setCurrentIndex(1);
+        form->edPercent->setText(u"70,5"_s);
+        form->ACcbCountry->setCurrentIndex(form->ACcbCountry->findText(u"643: РОССИЯ (RU|RUS)"_s));
+        form->edDS->setText(u"ЕАЭС N RU Д-RU.РА01.В.12345/23"_s);
+        form->edSGR->setText(u"RU.77.01.34.015.Е.000111.01.21"_s);
+        form->acGtinBox->setEditText(u"4600000000017"_s);
+        form->layout()->activate();
+        QVERIFY(form->control(u"pFormat"_s)->isVisible());
+        QVERIFY(form->control(u"pSpirtParam"_s)->isVisible());
+        QVERIFY(form->cmbSpirt->isVisible());
+        const auto area = [this](QWidget* w) { return QRect(w->mapTo(form.get(), QPoint(0, 0)), w->size()); };
+        const auto checkPage = [&](QWidget* page) {
+            QList<QWidget*> shown;
+            for (QWidget* w : page->findChildren<QWidget*>()) {
+                const bool control = qobject_cast<QLabel*>(w) || qobject_cast<QLineEdit*>(w) ||
+                                     qobject_cast<QComboBox*>(w) || qobject_cast<QAbstractButton*>(w) ||
+                                     qobject_cast<QPlainTextEdit*>(w) || qobject_cast<QAbstractSpinBox*>(w);
+                if (control && w->isVisible() && w->window() == form.get())
+                    shown << w;
+            }
+            // The line edits inside combo and date boxes are their boxes' own.
+            shown.removeIf([&shown](QWidget* w) {
+                return std::any_of(shown.cbegin(), shown.cend(),
+                                   [w](QWidget* o) { return o != w && o->isAncestorOf(w); });
+            });
+            QVERIFY(shown.size() > 10);
+            for (QWidget* w : shown) {
+                QVERIFY2(form->rect().contains(area(w)), qPrintable(w->objectName()));
+                auto* label = qobject_cast<QLabel*>(w);
+                auto* button = qobject_cast<QAbstractButton*>(w);
+                if ((label && !label->wordWrap()) || (button && !button->text().isEmpty()))
+                    QVERIFY2(w->width() >= w->sizeHint().width(),
+                             qPrintable(w->objectName() + u' ' + (label ? label->text() : button->text())));
+            }
+            for (qsizetype i = 0; i < shown.size(); ++i)
+                for (qsizetype j = i + 1; j < shown.size(); ++j)
+                    QVERIFY2(!area(shown[i]).intersects(area(shown[j])),
+                             qPrintable(shown[i]->objectName() + u" / "_s + shown[j]->objectName()));
+        };
+        checkPage(form->TabSheet1);
+        QVERIFY(!form->PageControl1->isTabVisible(form->PageControl1->indexOf(form->tsSettings)));
+        testsupport::screenshot(form.get(), u"NC_antiseptic_frm_disinfectant.png"_s);
+
+        form->sbSaveGtinClick();
+        form->acGtinBox->setEditText(u"4600000000024"_s);
+        form->edVolume->setText(u"1000"_s);
+        form->sbSaveGtinClick();
+        QCOMPARE(form->sgNK->RowCount(), 3);
+        QVERIFY(form->sgNK->isVisible());
+        QVERIFY(!area(form->sgNK).intersects(area(form->PageControl1)));
+        QVERIFY(form->sgNK->height() >= 5 * form->sgNK->DefaultRowHeight());
+        testsupport::screenshot(form.get(), u"NC_antiseptic_frm_table.png"_s);
+
+        form->sbSettingsGSClick();
+        QCOMPARE(form->PageControl1->currentWidget(), form->tsSettings);
+        QVERIFY(form->PageControl1->isTabVisible(form->PageControl1->indexOf(form->tsSettings)));
+        QCOMPARE(form->PageControl1->tabText(form->PageControl1->indexOf(form->tsSettings)), u"Настройки"_s);
+        // The five name switches in their box; no count of cards for attributes.
+        const auto* names = qobject_cast<QGroupBox*>(form->switches.value(u"cbVidTovar"_s)->parentWidget());
+        QVERIFY(names);
+        QCOMPARE(names->title(), u"Использовать в наименовании"_s);
+        QStringList captions;
+        for (const char* name : {"cbVidTovar", "cbNaznach", "cbBrand", "cbVolume", "cbNapol"}) {
+            QCheckBox* box = form->switches.value(QString::fromLatin1(name));
+            QCOMPARE(box->parentWidget(), names);
+            captions << box->text();
+        }
+        QCOMPARE(captions, (QStringList{u"Вид товара"_s, u"Назначение "_s, u"Товарный знак"_s, u"Объем"_s,
+                                        u"Наполнение"_s}));
+        QVERIFY(!form->udKolGs->isVisible());
+        for (const QLabel* label : form->tsSettings->findChildren<QLabel*>())
+            QVERIFY2(!label->isVisible() || !label->text().startsWith(u"Количество карточек"_s),
+                     qPrintable(label->text()));
+        form->layout()->activate();
+        checkPage(form->tsSettings);
+        testsupport::screenshot(form.get(), u"NC_antiseptic_frm_settings.png"_s);
+
+        // Back on the editor the settings tab goes; a set shows its members' panel.
+        form->PageControl1->setCurrentIndex(0);
+        QVERIFY(!form->PageControl1->isTabVisible(form->PageControl1->indexOf(form->tsSettings)));
+        chooseKind(u"Набор"_s);
+        form->layout()->activate();
+        QVERIFY(form->control(u"pNabor"_s)->isVisible());
+        QVERIFY(!form->pVesch->isVisible());
+        checkPage(form->TabSheet1);
+        testsupport::screenshot(form.get(), u"NC_antiseptic_frm_set.png"_s);
     }
 
     // ---- the session window's lines

@@ -228,7 +228,18 @@ private slots:
                           attr(4783, u"АНТИСЕПТИК ДЛЯ КОЖИ"_s), attr(22530, u"ДА"_s),
                           attr(22533, u"ПО МАССЕ"_s), attr(22536, u"70"_s, u"ЭТИЛОВЫЙ СПИРТ (ЭТАНОЛ)"_s),
                           attr(2630, u"RU"_s), attr(6001, u"RU.1"_s), attr(23557, u"Д-1:::2023-04-05"_s),
-                          attr(13933, kSkin)}) +
+                          attr(23561, u"С-\\\"3\\\":::2024-02-01"_s), attr(13933, kSkin)}) +
+                   u"]"_s;
+        // The name leaves "Без товарного знака" out; the brand is sent as it is.
+        QTest::newRow("3304 without a brand")
+            << u"nobrand"_s
+            << u"[{\"gtin\":\"4600000000017\",\"moderation\":1,\"tnved\":\"3304990000\",\"brand\":\"Без "
+               u"товарного знака\",\"categories\":[30121],\"good_name\":\"Гель, объем 250 мл\","_s +
+                   attrs({attr(15448, u"250"_s, u"мл"_s), attr(12, u"ГЕЛЬ"_s),
+                          attr(4783, u"АНТИСЕПТИК ДЛЯ КОЖИ"_s), attr(22530, u"ДА"_s),
+                          attr(22533, u"ПО МАССЕ"_s), attr(22536, u"70"_s, u"ЭТИЛОВЫЙ СПИРТ (ЭТАНОЛ)"_s),
+                          attr(2630, u"RU"_s), attr(6001, u"RU.1"_s), attr(23557, u"Д-1:::2023-04-05"_s),
+                          attr(23561, u"С-\\\"3\\\":::2024-02-01"_s), attr(13933, kSkin)}) +
                    u"]"_s;
         QTest::newRow("3808948000 unit")
             << u"disinfectant"_s
@@ -251,7 +262,7 @@ private slots:
                           attr(4783, u"АНТИСЕПТИК ДЛЯ КОЖИ"_s), attr(22530, u"ДА"_s),
                           attr(22533, u"ПО МАССЕ"_s), attr(22536, u"70"_s, u"ЭТИЛОВЫЙ СПИРТ (ЭТАНОЛ)"_s),
                           attr(2630, u"RU"_s), attr(6001, u"RU.1"_s), attr(23557, u"Д-1:::2023-04-05"_s),
-                          attr(13933, kSkin)}) +
+                          attr(23561, u"С-\\\"3\\\":::2024-02-01"_s), attr(13933, kSkin)}) +
                    u"]"_s;
     }
     void editorDocuments()
@@ -284,6 +295,8 @@ private slots:
             form->edSGR->setText(u" RU.1 "_s);
             form->edDS->setText(u"Д-1"_s);
             form->tDS->setDate(QDate(2023, 4, 5));
+            form->edSS->setText(u" С-\"3\" "_s);
+            form->tSS->setDate(QDate(2024, 2, 1));
             form->acGtinBox->setEditText(u"4600000000017"_s);
         }
         if (card == "set"_L1) {
@@ -296,6 +309,8 @@ private slots:
         }
         if (card == "edit"_L1)
             form->edGoodId->setText(u"555"_s);
+        if (card == "nobrand"_L1)
+            form->ACcbBrand->setEditText(u"Без товарного знака"_s);
         form->sbModerationOneClick();
         QCOMPARE(catalogue->feeds().size(), 1);
         QCOMPARE(QString::fromUtf8(catalogue->feeds().first()), expected);
@@ -336,6 +351,13 @@ private slots:
                    attrs({attr(15448, u"1"_s, u"л"_s), attr(12, u"ДЕЗИНФИЦИРУЮЩЕЕ СРЕДСТВО"_s),
                           attr(4783, u"АНТИСЕПТИК ДЛЯ КОЖИ"_s), attr(22530, u"НЕТ"_s),
                           attr(22539, u"ХЛОРГЕКСИДИН"_s), attr(13933, u"3808941000"_s)}) +
+                   u"]"_s;
+        // The kind goes as it stands, a quote in it escaped like any other.
+        QTest::newRow("a quote in the kind")
+            << with(skinGel(), {{5, u"ГЕЛЬ \"ЧИСТО\""_s}})
+            << u"[{\"gtin\":\"4600000000017\","_s + kGelHead +
+                   attrs(
+                       QStringList(gelAttrs()).replaceInStrings(u"\"ГЕЛЬ\""_s, u"\"ГЕЛЬ \\\"ЧИСТО\\\"\""_s)) +
                    u"]"_s;
         QTest::newRow("kit") << with(skinGel(), {{15, u"Комплект"_s}})
                              << u"[{\"is_kit\":1,\"gtin\":\"4600000000017\","_s + kGelHead +
@@ -464,6 +486,65 @@ private slots:
         // The first row is in the editors.
         QCOMPARE(form->edGoodId->text(), u"3050001"_s);
         QVERIFY(prompt->texts().isEmpty());
+    }
+
+    // Each card of an answer finds its row by the good id: the card kind by the flags
+    // in turn, the heading from 3959 or else from the code; a card of no row changes
+    // nothing, and a card without either code leaves the heading empty for the table
+    // check to refuse.
+    void exportRowsByFlagsAndCodes_data()
+    {
+        QTest::addColumn<QString>("flags");
+        QTest::addColumn<QString>("attrs");
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("heading");
+        const QString code = u"{\"attr_id\":\"13933\",\"attr_value\":\"3808948000\"}"_s;
+        QTest::newRow("unit") << QString() << code << u"Единица товара"_s << u"3808"_s;
+        QTest::newRow("kit") << u"\"is_kit\":1,"_s << code << u"Комплект"_s << u"3808"_s;
+        QTest::newRow("kit and set") << u"\"is_kit\":1,\"is_set\":1,"_s << code << u"Набор"_s << u"3808"_s;
+        QTest::newRow("set and technical")
+            << u"\"is_set\":1,\"is_tech_gtin\":1,"_s << code << u"Техническая карточка"_s << u"3808"_s;
+        QTest::newRow("heading attribute first")
+            << QString() << u"{\"attr_id\":\"3959\",\"attr_value\":\"3304\"},"_s + code << u"Единица товара"_s
+            << u"3304"_s;
+        QTest::newRow("no code") << QString() << QString() << u"Единица товара"_s << QString();
+    }
+    void exportRowsByFlagsAndCodes()
+    {
+        QFETCH(QString, flags);
+        QFETCH(QString, attrs);
+        QFETCH(QString, kind);
+        QFETCH(QString, heading);
+        form->ModeNK = u"AL"_s;
+        form->sgNK->setColCount(9);
+        form->sgNK->setRowCount(3);
+        form->sgNK->setRows(0, form->profile().layouts.value(u"AL"_s).titles);
+        form->sgNK->setRows(1, {u"1"_s, u"04607777700011"_s, u"Гель"_s, u"Бренд"_s, u"draft"_s, u"Черновик"_s,
+                                u"501"_s, u"01.01.2024"_s, u"10:00:00"_s});
+        const QStringList other{u"2"_s,     u"04607777700028"_s, u"Спрей"_s,
+                                u"Бренд"_s, u"draft"_s,          u"Черновик"_s,
+                                u"502"_s,   u"01.01.2024"_s,     u"10:00:00"_s};
+        form->sgNK->setRows(2, other);
+        form->ParseRekNK(u"{\"result\":[{\"good_id\":501,"_s + flags +
+                         u"\"good_name\":\"Гель\",\"good_status\":\"draft\",\"good_attrs\":["_s + attrs +
+                         u"]},{\"good_id\":999,\"good_name\":\"Чужая\",\"good_attrs\":[]}]}"_s);
+        QVERIFY(prompt->texts().isEmpty());
+        QCOMPARE(form->sgNK->Cells(15, 1), kind);
+        QCOMPARE(form->sgNK->Cells(0, 1), heading);
+        QCOMPARE(form->sgNK->Cells(14, 1), u"04607777700011"_s);
+        QCOMPARE(form->sgNK->Cells(17, 1), u"501"_s);
+        QCOMPARE(form->sgNK->Cells(25, 1), u"Черновик"_s);
+        QCOMPARE(form->sgNK->Rows(2).mid(0, 9), other);
+        if (!heading.isEmpty())
+            return;
+        form->ModeNK = u"TK"_s;
+        form->sgNK->setRowCount(2);
+        form->sgNK->setCells(12, 1, kDisinfectant);
+        QVERIFY(!form->CheckTabNK());
+        QCOMPARE(
+            prompt->texts(),
+            QStringList{u"Для маркировки допустимы группы ТН ВЭД 3304 и 3808 \r\nПервая строка с неверной "
+                        u"группой 1 ТН ВЭД: \r\nИсправьте ошибки в шаблоне и загрузите его заново"_s});
     }
 
     void unreadableAnswersAreTold_data()

@@ -20,6 +20,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QSpinBox>
 
 #include <utility>
 
@@ -103,6 +104,12 @@ TNC_antiseptic_frm::TNC_antiseptic_frm(QWidget* parent) : TNkCardForm(Antiseptic
     cbPurpose->hide();
     cbCopyTovar->hide();
     cbSpirtClick();
+    // The group keeps no count of cards a request for attributes: its settings page
+    // shows none.
+    udKolGs->hide();
+    for (QLabel* caption : tsSettings->findChildren<QLabel*>())
+        if (caption->text() == profile().text(u"countLabel"_s))
+            caption->hide();
 
     connect(edTNVED, &QComboBox::activated, this, guarded([this](int) { edTNVEDSelect(); }));
     connect(ACcbVid, &QComboBox::activated, this, guarded([this](int) { ACcbVidSelect(); }));
@@ -143,7 +150,13 @@ TNC_antiseptic_frm::TNC_antiseptic_frm(QWidget* parent) : TNkCardForm(Antiseptic
             loadCardAttrs(*run.card);
         m_loading = false;
     });
-    onStep(Step::ClearCard, At::After, [this](StepRun&) { clearCard(); });
+    // Clearing the editor leaves the permit dates as they were.
+    onStep(Step::ClearCard, At::Before, [this](StepRun&) { m_permitDates = {tDS->date(), tSS->date()}; });
+    onStep(Step::ClearCard, At::After, [this](StepRun&) {
+        clearCard();
+        tDS->setDate(m_permitDates.first);
+        tSS->setDate(m_permitDates.second);
+    });
 }
 
 QWidget* TNC_antiseptic_frm::panel(const char* name) const
@@ -153,7 +166,8 @@ QWidget* TNC_antiseptic_frm::panel(const char* name) const
 
 QChar TNC_antiseptic_frm::decimalKey(QChar key, const QString& text, QChar separator)
 {
-    if (key.isDigit() || key == QChar(8))
+    // Only the digits 0 to 9: other scripts' digits are no number to the catalogue.
+    if (platform::isDigitOrBackspace(key))
         return key;
     if (key == u',' || key == u'.')
         return text.contains(separator) ? QChar() : separator;
@@ -218,6 +232,18 @@ bool TNC_antiseptic_frm::ViewGtinNK(const QString& answer, bool allGroups, bool 
 void TNC_antiseptic_frm::cbTnved_GChange()
 {
     // Nothing to choose: the lists follow the TN VED box (edTNVEDSelect).
+}
+
+void TNC_antiseptic_frm::TitleSgNK()
+{
+    const QString dsDate = sgNK->ColCount() > 20 ? sgNK->Cells(20, 0) : QString();
+    const QString ssDate = sgNK->ColCount() > 22 ? sgNK->Cells(22, 0) : QString();
+    TNkCardForm::TitleSgNK();
+    // The number and date of a declaration or certificate are one pair of columns.
+    if (sgNK->ColWidths(19) == -1)
+        sgNK->setCells(20, 0, dsDate);
+    if (sgNK->ColWidths(21) == -1)
+        sgNK->setCells(22, 0, ssDate);
 }
 
 void TNC_antiseptic_frm::fillTnvedLists(int group)

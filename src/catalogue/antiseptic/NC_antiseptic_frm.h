@@ -1,6 +1,10 @@
 #pragma once
 #include "catalogue/core/NkCardForm.h"
 
+#include <QDate>
+
+#include <utility>
+
 class QCheckBox;
 class QLabel;
 class QLineEdit;
@@ -32,6 +36,9 @@ public:
     void sbCorrectClick() override;
     // The group has no heading list: its two-entry TN VED box chooses the lists.
     void cbTnved_GChange() override;
+    // A permit's date column is titled while its number column is shown, whatever the
+    // date column itself holds.
+    void TitleSgNK() override;
 
     // The TN VED entry chosen: the kinds and the category of its heading, the filling
     // shown for 3808 only, the first kind, the name composed anew.
@@ -78,5 +85,7 @@ private:
     // A row or a card is being put into the editors: their changes compose no name.
     bool m_loading = false;
     bool m_rowLoaded = false;
+    // The declaration's and certificate's dates while the editor is cleared.
+    std::pair<QDate, QDate> m_permitDates;
 };
 extern TNC_antiseptic_frm* NC_antiseptic_frm;

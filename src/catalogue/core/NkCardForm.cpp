@@ -663,7 +663,7 @@ void TNkCardForm::buildSettingsTab()
     g->addWidget(udKolGs, 4, 1);
     v->addWidget(work);
 
-    auto* names = new QGroupBox(u"Использовать при создании наименования"_s, tsSettings);
+    auto* names = new QGroupBox(m_profile.text(u"namesTitle"_s), tsSettings);
     auto* ng = new QGridLayout(names);
     // Four switches a row; a switch whose caption would be cut takes a row of its own.
     int row = 0, col = 0;
