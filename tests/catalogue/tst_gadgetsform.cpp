@@ -862,8 +862,18 @@ private slots:
     void searchTakesAnEan13Only()
     {
         auto form = laptop();
+        form->resize(1280, 900);
+        form->show();
+        QVERIFY(QTest::qWaitForWindowExposed(form.get()));
+        // The search button sits at the right end of the GTIN box's line.
+        const QRect box(form->acGtinBox->mapTo(form.get(), QPoint()), form->acGtinBox->size());
+        const QRect button(form->sbSearchGTIN->mapTo(form.get(), QPoint()), form->sbSearchGTIN->size());
+        QVERIFY(form->sbSearchGTIN->isVisible());
+        QVERIFY(button.left() > box.right());
+        QVERIFY(qAbs(button.center().y() - box.center().y()) <= 2);
+        QCOMPARE(form->sbSearchGTIN->toolTip(), u"Заполнить реквизиты по EAN-13 из Национального каталога"_s);
         form->acGtinBox->setEditText(u"04600000000017"_s);
-        form->sbSearchGTINClick();
+        form->sbSearchGTIN->click();
         QCOMPARE(prompt->lastText(), u"Введите EAN-13 для заполнения реквизитов"_s);
         QVERIFY(http->requests().isEmpty());
         QCOMPARE(form->edCpuModel->text(), u"BE-M1000"_s); // nothing cleared
@@ -875,7 +885,7 @@ private slots:
         card["good_name"] = "Смартфон Вектор S9";
         catalogue->store().add(card, false);
         form->acGtinBox->setEditText(u"4600000000017"_s);
-        form->sbSearchGTINClick();
+        form->sbSearchGTIN->click();
         const testsupport::RecordedRequest& asked = http->requests().last();
         QCOMPARE(asked.path, u"/v3/product"_s);
         QCOMPARE(asked.param(u"gtin"_s), u"4600000000017"_s);
