@@ -27,6 +27,7 @@
 #include <QGroupBox>
 #include <QJsonArray>
 #include <QJsonObject>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -72,6 +73,16 @@ class TestGadgetsForm : public QObject, protected testsupport::PromptFixture
     {
         MyIniFiles::TIniFile ini(home->file(u"Textorian.ini"_s));
         return ini.ReadString(kInn, key, u"<none>"_s);
+    }
+    // Text typed key by key, Cyrillic letters too.
+    static void type(QWidget* into, const QString& text)
+    {
+        for (const QChar c : text) {
+            QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(c));
+            QKeyEvent release(QEvent::KeyRelease, Qt::Key_unknown, Qt::NoModifier, QString(c));
+            QApplication::sendEvent(into, &press);
+            QApplication::sendEvent(into, &release);
+        }
     }
     static void choose(QComboBox* box, const QString& text)
     {
@@ -1041,6 +1052,13 @@ private slots:
         QCOMPARE(form->ACcbColor->itemText(0), u"БЕЖЕВЫЙ"_s);
         QCOMPARE(form->ACcbColor->itemText(43), u"ЧЕРНЫЙ/СЕРЫЙ"_s);
         form->ACcbColor->hidePopup();
+        // The colours drop down; what is typed is not completed from them.
+        form->ACcbColor->setFocus();
+        form->ACcbColor->lineEdit()->clear();
+        type(form->ACcbColor->lineEdit(), u"СЕР"_s);
+        QCOMPARE(form->ACcbColor->currentText(), u"СЕР"_s);
+        form->edFNN->setFocus();
+        QCOMPARE(form->ACcbColor->currentText(), u"СЕР"_s);
         form->ClearKartNK();
         QCOMPARE(form->ACcbColor->count(), 0);
         QCOMPARE(form->ACcbColor->currentText(), QString());
@@ -1049,6 +1067,54 @@ private slots:
         form->ACcbColor->hidePopup();
         form->hide();
         QCOMPARE(makeForm()->ACcbColor->currentText(), u"ЧЕРНЫЙ"_s);
+    }
+
+    // Leaving the colour, the country or the model, and changing the model, compose the
+    // name anew over what was there; the processor, memory and screen edits have no
+    // handler of their own.
+    void editorsComposeTheName_data()
+    {
+        QTest::addColumn<QString>("control");
+        QTest::addColumn<QString>("value");
+        QTest::addColumn<bool>("atChange");
+        QTest::addColumn<bool>("atLeave");
+        QTest::addColumn<QString>("name");
+        const QString laptopName = u"Ультрабук Вектор, V14, BE-M1000, 512 Гбайт, 16 Гбайт, 14\""_s;
+        QTest::newRow("colour") << u"ACcbColor"_s << u"СЕРЫЙ"_s << false << true << laptopName;
+        QTest::newRow("country") << u"ACcbCountry"_s << u"643: РОССИЯ (RU|RUS)"_s << false << true
+                                 << laptopName;
+        QTest::newRow("model") << u"edArtikul"_s << u"V15"_s << true << true
+                               << u"Ультрабук Вектор, V15, BE-M1000, 512 Гбайт, 16 Гбайт, 14\""_s;
+        QTest::newRow("processor") << u"edCpuModel"_s << u"BE-M2000"_s << false << false << QString();
+        QTest::newRow("screen") << u"edDisplay"_s << u"15"_s << false << false << QString();
+    }
+    void editorsComposeTheName()
+    {
+        QFETCH(QString, control);
+        QFETCH(QString, value);
+        QFETCH(bool, atChange);
+        QFETCH(bool, atLeave);
+        QFETCH(QString, name);
+        const QString typed = u"набрано"_s;
+        auto form = laptop();
+        form->resize(1280, 900);
+        form->show();
+        form->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(form.get()));
+        auto* editor = form->findChild<QWidget*>(control);
+        QVERIFY(editor);
+        editor->setFocus();
+        form->mmNK->setPlainText(typed);
+        auto* box = qobject_cast<QComboBox*>(editor);
+        QLineEdit* line = box ? box->lineEdit() : qobject_cast<QLineEdit*>(editor);
+        QVERIFY(line);
+        line->selectAll();
+        type(line, value);
+        QCOMPARE(form->mmNK->toPlainText(), atChange ? name : typed);
+        form->mmNK->setPlainText(typed);
+        form->edFNN->setFocus();
+        QCOMPARE(form->mmNK->toPlainText(), atLeave ? name : typed);
+        form->hide();
     }
 
     // A GTIN box the card lookup shut opens at a double click; "Поиск фида" tells the

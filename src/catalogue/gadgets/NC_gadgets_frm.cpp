@@ -126,6 +126,11 @@ TNC_gadgets_frm::TNC_gadgets_frm(QWidget* parent) : TNkCardForm(GadgetsProfile::
                           static_cast<QWidget*>(edArtikul)})
         platform::onLeave(left, guarded([this] { UpdateMemo(); }), false);
     connect(ACcbVidMy, &QComboBox::editTextChanged, this, guarded([this](const QString&) { UpdateMemo(); }));
+    // The model and its kind compose the name as they change.
+    connect(edArtikul, &QLineEdit::textEdited, this, guarded([this](const QString&) { UpdateMemo(); }));
+    connect(cbArtikul, &QComboBox::activated, this, guarded([this](int) { UpdateMemo(); }));
+    // The colours drop down whole; what is typed is not completed from them.
+    ACcbColor->setCompleter(nullptr);
 
     onStep(Step::ComposeName, At::After, [this](StepRun&) { composeRest(); });
     onStep(Step::CheckCard, At::Before, [this](StepRun& run) { checkFirst(run); });
