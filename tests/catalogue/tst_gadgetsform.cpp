@@ -5,6 +5,7 @@
 #include "catalogue/core/NkViews.h"
 #include "catalogue/core/PermitDocuments.h"
 #include "catalogue/core/UpakForm.h"
+#include "catalogue/core/UpakUnit.h"
 #include "catalogue/gadgets/GadgetsProfile.h"
 #include "catalogue/gadgets/NC_gadgets_frm.h"
 #include "catalogue/gadgets/gadgets_OpisanieFRM.h"
@@ -467,8 +468,11 @@ private slots:
         QFETCH(QString, value);
         QFETCH(QString, message);
         auto form = mobile ? phone() : laptop();
+        form->resize(1280, 1000);
         form->show();
-        if (!control.isEmpty())
+        if (control.isEmpty())
+            testsupport::screenshot(form.get(), mobile ? u"gadgets_phone.png"_s : u"gadgets_laptop.png"_s);
+        else
             form->setTextOf(control, value);
         const bool ok = form->CheckKartNK();
         QCOMPARE(ok, message.isEmpty());
@@ -990,6 +994,79 @@ private slots:
         QCOMPARE(prompt->texts().first(),
                  u"ОШИБКА (404)!\r\nВнутренняя ошибка сервера\r\n\r\nПродолжить заполнение?"_s);
         QCOMPARE(sgKod.Cells(5, 1), u"Ноутбук Вектор V14"_s);
+    }
+
+    // The bar counts portions of 25 keys whatever the portion size asked, and once full
+    // it stays full while the portions go on.
+    void attributeFetchBarCountsPortionsOf25_data()
+    {
+        QTest::addColumn<int>("keys");
+        QTest::addColumn<int>("portion");
+        QTest::addColumn<int>("maximum");
+        QTest::newRow("100 keys by 5") << 100 << 5 << 5;
+        QTest::newRow("24 keys by 25") << 24 << 25 << 1;
+        QTest::newRow("50 keys by 25") << 50 << 25 << 3;
+        QTest::newRow("7 keys by 1") << 7 << 1 << 1;
+    }
+    void attributeFetchBarCountsPortionsOf25()
+    {
+        QFETCH(int, keys);
+        QFETCH(int, portion);
+        QFETCH(int, maximum);
+        platform::StringGrid sgKod, sgKodZ;
+        sgKod.setColCount(2);
+        sgKod.setRowCount(keys);
+        for (int k = 0; k < keys; ++k) {
+            const QString body = u"0460000000%1"_s.arg(k, 3, 10, QChar(u'0'));
+            const QString gtin = body + UpakUnit::Gs1CheckDigit(body);
+            catalogue->store().add(laptopCard({gtin + u"/1/trade-unit"_s}, {u"12/НОУТБУК"_s}));
+            sgKod.setRows(k, {QString::number(k + 1), u"01"_s + gtin + u"21abcdefghijklm"_s});
+        }
+        sgKodZ.setColCount(2);
+        sgKodZ.setRowCount(1);
+        QProgressBar bar;
+        QList<int> maxima, values;
+        NkAttributeFetch::Target target;
+        target.sgKod = &sgKod;
+        target.sgKodZ = &sgKodZ;
+        target.progress = &bar;
+        target.portion = portion;
+        target.request = [&](const QString& list, bool own) {
+            maxima << bar.maximum();
+            values << bar.value();
+            return NK_ALL::RequestCardsByGtins(list, own, u"operator-token"_s);
+        };
+        NkAttributeFetch::GetAllRekvizitGS(GadgetsProfile::shared(), target);
+        const int portions = (keys + portion - 1) / portion;
+        QCOMPARE(maxima, QList<int>(portions, maximum));
+        for (int i = 0; i < portions; ++i)
+            QCOMPARE(values.at(i), std::min(i + 1, maximum)); // advanced as each portion is asked
+        QCOMPARE(sgKod.Cells(5, keys - 1), u"Ноутбук Вектор V14"_s);
+        QVERIFY(bar.isHidden());
+    }
+
+    // An answer without the catalogue's errors is told by the group's general words.
+    void attributeFetchRefusalWithoutErrors()
+    {
+        http->reply(u"GET"_s, u"/v3/feed-product"_s, 404, "{}");
+        http->reply(u"GET"_s, u"/v3/product"_s, 404, "{}");
+        platform::StringGrid sgKod, sgKodZ;
+        sgKod.setColCount(2);
+        sgKod.setRowCount(1);
+        sgKod.setRows(0, {u"1"_s, u"010460000000001721abcdefghijklm"_s});
+        sgKodZ.setColCount(2);
+        sgKodZ.setRowCount(1);
+        NkAttributeFetch::Target target;
+        target.sgKod = &sgKod;
+        target.sgKodZ = &sgKodZ;
+        target.portion = 1;
+        target.token = u"operator-token"_s;
+        prompt->expectAnswer(platform::ModalResult::No);
+        NkAttributeFetch::GetAllRekvizitGS(GadgetsProfile::shared(), target);
+        QCOMPARE(prompt->texts().value(0),
+                 u"ОШИБКА (404)!\r\nНе удалось получить реквизиты по ГТИН из каталога"
+                 u"\r\nПродолжить заполнение?"_s);
+        QCOMPARE(sgKod.ColCount(), 2); // nothing copied
     }
 
     // ---- the vocabulary handlers
