@@ -85,6 +85,12 @@ class TestGadgetsForm : public QObject, protected testsupport::PromptFixture
             QApplication::sendEvent(into, &release);
         }
     }
+    // Where the widget lies in the form, its layouts applied.
+    static QRect placeOf(QWidget* form, QWidget* w)
+    {
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+        return {w->mapTo(form, QPoint()), w->size()};
+    }
     static void choose(QComboBox* box, const QString& text)
     {
         const int at = box->findText(text);
@@ -468,11 +474,8 @@ private slots:
         QFETCH(QString, value);
         QFETCH(QString, message);
         auto form = mobile ? phone() : laptop();
-        form->resize(1280, 1000);
         form->show();
-        if (control.isEmpty())
-            testsupport::screenshot(form.get(), mobile ? u"gadgets_phone.png"_s : u"gadgets_laptop.png"_s);
-        else
+        if (!control.isEmpty())
             form->setTextOf(control, value);
         const bool ok = form->CheckKartNK();
         QCOMPARE(ok, message.isEmpty());
@@ -485,7 +488,7 @@ private slots:
     void addedRowFillsTheColumns()
     {
         auto form = laptop();
-        form->cbNotMandat->setChecked(true);
+        form->cbNotMandat->click(); // the optional page shows in the tab bar
         form->ACcbCountry->setEditText(u"643: РОССИЯ (RU|RUS)"_s);
         form->edDS->setText(u"ЕАЭС N RU Д-RU.002"_s);
         form->tDS->setDate(QDate(2024, 3, 5));
@@ -509,6 +512,11 @@ private slots:
         QCOMPARE(r.at(30), u"ООО Ввоз"_s);
         form->resize(1200, 820);
         form->show();
+        // The working table's narrower add button and the row-update button beside it
+        // stay within the page; the country box keeps the width of the boxes above it.
+        QVERIFY(placeOf(form.get(), form->sbSaveGtin).right() < placeOf(form.get(), form->sbCorrect).left());
+        QVERIFY(placeOf(form.get(), form->sbCorrect).right() <= placeOf(form.get(), form->TabSheet1).right());
+        QCOMPARE(placeOf(form.get(), form->ACcbCountry).left(), placeOf(form.get(), form->ACcbColor).left());
         testsupport::screenshot(form.get(), u"gadgets_laptop.png"_s);
 
         // A phone's row: the property columns stay empty.
@@ -886,6 +894,9 @@ private slots:
         QVERIFY(form->sbSearchGTIN->isVisible());
         QVERIFY(button.left() > box.right());
         QVERIFY(qAbs(button.center().y() - box.center().y()) <= 2);
+        // Beside it the box still shows a whole EAN-13.
+        const QLineEdit* text = form->acGtinBox->lineEdit();
+        QVERIFY(text->fontMetrics().horizontalAdvance(u"4600000000017"_s) + 4 <= text->width());
         QCOMPARE(form->sbSearchGTIN->toolTip(), u"Заполнить реквизиты по EAN-13 из Национального каталога"_s);
         form->acGtinBox->setEditText(u"04600000000017"_s);
         form->sbSearchGTIN->click();
@@ -1118,6 +1129,16 @@ private slots:
         QVERIFY(form->ACcbVidMy->isVisible());
         QVERIFY(form->lbMyVid->isVisible());
         QCOMPARE(form->ACcbVid->count(), 1);
+        // The kind, the own kind's caption and its box side by side within the page, as
+        // the country box and the add button are.
+        const QRect page = placeOf(form.get(), form->TabSheet1);
+        QVERIFY(placeOf(form.get(), form->ACcbVid).right() < placeOf(form.get(), form->lbMyVid).left());
+        QVERIFY(placeOf(form.get(), form->lbMyVid).right() < placeOf(form.get(), form->ACcbVidMy).left());
+        for (QWidget* w : {static_cast<QWidget*>(form->ACcbVidMy), static_cast<QWidget*>(form->ACcbCountry),
+                           static_cast<QWidget*>(form->sbSaveGtin)})
+            QVERIFY2(placeOf(form.get(), w).right() <= page.right(), qPrintable(w->objectName()));
+        QCOMPARE(placeOf(form.get(), form->ACcbCountry).right(),
+                 placeOf(form.get(), form->ACcbColor).right());
         testsupport::screenshot(form.get(), u"gadgets_ownkind.png"_s);
         form->mmNK->setPlainText(u"набрано вручную"_s);
         QTest::keyClicks(form->ACcbVidMy, u"TABLET"_s);

@@ -1539,6 +1539,9 @@ private slots:
         QVERIFY(form->sbSearchGTIN->isVisible());
         QVERIFY(button.left() > box.right());
         QVERIFY(qAbs(button.center().y() - box.center().y()) <= 2);
+        // Beside it the box still shows a whole GTIN.
+        const QLineEdit* text = form->acGtinBox->lineEdit();
+        QVERIFY(text->fontMetrics().horizontalAdvance(u"04600000000017"_s) + 4 <= text->width());
         form->acGtinBox->setEditText(u"460000000001"_s);
         form->sbSearchGTIN->click();
         QCOMPARE(prompt->lastText(), u"Введите ГТИН или EAN-13 для заполнения реквизитов"_s);
