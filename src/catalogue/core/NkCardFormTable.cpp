@@ -26,7 +26,8 @@ QString captionOf(const NkProfile::Profile& p, const char* word)
     return {};
 }
 
-// A width of the profile's sizes; 0 leaves the width to the page's layout.
+// A width of the profile's sizes; 0 leaves the width to the page's layout, the widget
+// taking what its row leaves.
 void setProfileWidth(QWidget* w, int width)
 {
     if (width > 0) {
@@ -35,6 +36,7 @@ void setProfileWidth(QWidget* w, int width)
     }
     w->setMinimumWidth(0);
     w->setMaximumWidth(QWIDGETSIZE_MAX);
+    w->setSizePolicy(QSizePolicy::Expanding, w->sizePolicy().verticalPolicy());
 }
 
 } // namespace
