@@ -96,9 +96,6 @@ TNC_gadgets_frm::TNC_gadgets_frm(QWidget* parent) : TNkCardForm(GadgetsProfile::
     // Beside the GTIN box, in the box's own cell, so the card box keeps its columns.
     NkCardKit::PlaceBeside(acGtinBox, sbSearchGTIN);
     hideEditorsNotLaidOut();
-    // The page's width, not a fixed one, for the add button: the row's whole width, less
-    // the row-update button beside it in the working table.
-    sbSaveGtin->setSizePolicy(QSizePolicy::Expanding, sbSaveGtin->sizePolicy().verticalPolicy());
     ckbMy->setText(u"Самостоятельное указание наименования"_s);
     cbNotMandat->setText(u"Дополнительные реквизиты"_s);
     mmNK->setEnabled(false);
