@@ -532,7 +532,11 @@ private slots:
         QCOMPARE(form->sgNK->FixedRows(), 1);
         QCOMPARE(form->sgNK->DefaultRowHeight(), form->profile().sizes.rowHeight);
         QVERIFY(!form->sbCorrect->isHidden());
-        QCOMPARE(form->ACcbCountry->width(), form->profile().sizes.countryBoxNarrow);
+        // A width of 0 leaves the box to the page's layout.
+        if (const int narrowBox = form->profile().sizes.countryBoxNarrow; narrowBox > 0)
+            QCOMPARE(form->ACcbCountry->width(), narrowBox);
+        else
+            QCOMPARE(form->ACcbCountry->maximumWidth(), QWIDGETSIZE_MAX);
     }
 
     void settingsRoundTrip_data()

@@ -5,6 +5,7 @@
 #include "catalogue/core/NkViews.h"
 #include "catalogue/core/PermitDocuments.h"
 #include "catalogue/core/UpakForm.h"
+#include "catalogue/core/UpakUnit.h"
 #include "catalogue/gadgets/GadgetsProfile.h"
 #include "catalogue/gadgets/NC_gadgets_frm.h"
 #include "catalogue/gadgets/gadgets_OpisanieFRM.h"
@@ -27,6 +28,7 @@
 #include <QGroupBox>
 #include <QJsonArray>
 #include <QJsonObject>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -72,6 +74,22 @@ class TestGadgetsForm : public QObject, protected testsupport::PromptFixture
     {
         MyIniFiles::TIniFile ini(home->file(u"Textorian.ini"_s));
         return ini.ReadString(kInn, key, u"<none>"_s);
+    }
+    // Text typed key by key, Cyrillic letters too.
+    static void type(QWidget* into, const QString& text)
+    {
+        for (const QChar c : text) {
+            QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(c));
+            QKeyEvent release(QEvent::KeyRelease, Qt::Key_unknown, Qt::NoModifier, QString(c));
+            QApplication::sendEvent(into, &press);
+            QApplication::sendEvent(into, &release);
+        }
+    }
+    // Where the widget lies in the form, its layouts applied.
+    static QRect placeOf(QWidget* form, QWidget* w)
+    {
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+        return {w->mapTo(form, QPoint()), w->size()};
     }
     static void choose(QComboBox* box, const QString& text)
     {
@@ -470,7 +488,7 @@ private slots:
     void addedRowFillsTheColumns()
     {
         auto form = laptop();
-        form->cbNotMandat->setChecked(true);
+        form->cbNotMandat->click(); // the optional page shows in the tab bar
         form->ACcbCountry->setEditText(u"643: РОССИЯ (RU|RUS)"_s);
         form->edDS->setText(u"ЕАЭС N RU Д-RU.002"_s);
         form->tDS->setDate(QDate(2024, 3, 5));
@@ -494,6 +512,11 @@ private slots:
         QCOMPARE(r.at(30), u"ООО Ввоз"_s);
         form->resize(1200, 820);
         form->show();
+        // The working table's narrower add button and the row-update button beside it
+        // stay within the page; the country box keeps the width of the boxes above it.
+        QVERIFY(placeOf(form.get(), form->sbSaveGtin).right() < placeOf(form.get(), form->sbCorrect).left());
+        QVERIFY(placeOf(form.get(), form->sbCorrect).right() <= placeOf(form.get(), form->TabSheet1).right());
+        QCOMPARE(placeOf(form.get(), form->ACcbCountry).left(), placeOf(form.get(), form->ACcbColor).left());
         testsupport::screenshot(form.get(), u"gadgets_laptop.png"_s);
 
         // A phone's row: the property columns stay empty.
@@ -862,8 +885,21 @@ private slots:
     void searchTakesAnEan13Only()
     {
         auto form = laptop();
+        form->resize(1280, 900);
+        form->show();
+        QVERIFY(QTest::qWaitForWindowExposed(form.get()));
+        // The search button sits at the right end of the GTIN box's line.
+        const QRect box(form->acGtinBox->mapTo(form.get(), QPoint()), form->acGtinBox->size());
+        const QRect button(form->sbSearchGTIN->mapTo(form.get(), QPoint()), form->sbSearchGTIN->size());
+        QVERIFY(form->sbSearchGTIN->isVisible());
+        QVERIFY(button.left() > box.right());
+        QVERIFY(qAbs(button.center().y() - box.center().y()) <= 2);
+        // Beside it the box still shows a whole EAN-13.
+        const QLineEdit* text = form->acGtinBox->lineEdit();
+        QVERIFY(text->fontMetrics().horizontalAdvance(u"4600000000017"_s) + 4 <= text->width());
+        QCOMPARE(form->sbSearchGTIN->toolTip(), u"Заполнить реквизиты по EAN-13 из Национального каталога"_s);
         form->acGtinBox->setEditText(u"04600000000017"_s);
-        form->sbSearchGTINClick();
+        form->sbSearchGTIN->click();
         QCOMPARE(prompt->lastText(), u"Введите EAN-13 для заполнения реквизитов"_s);
         QVERIFY(http->requests().isEmpty());
         QCOMPARE(form->edCpuModel->text(), u"BE-M1000"_s); // nothing cleared
@@ -875,7 +911,7 @@ private slots:
         card["good_name"] = "Смартфон Вектор S9";
         catalogue->store().add(card, false);
         form->acGtinBox->setEditText(u"4600000000017"_s);
-        form->sbSearchGTINClick();
+        form->sbSearchGTIN->click();
         const testsupport::RecordedRequest& asked = http->requests().last();
         QCOMPARE(asked.path, u"/v3/product"_s);
         QCOMPARE(asked.param(u"gtin"_s), u"4600000000017"_s);
@@ -971,6 +1007,79 @@ private slots:
         QCOMPARE(sgKod.Cells(5, 1), u"Ноутбук Вектор V14"_s);
     }
 
+    // The bar counts portions of 25 keys whatever the portion size asked, and once full
+    // it stays full while the portions go on.
+    void attributeFetchBarCountsPortionsOf25_data()
+    {
+        QTest::addColumn<int>("keys");
+        QTest::addColumn<int>("portion");
+        QTest::addColumn<int>("maximum");
+        QTest::newRow("100 keys by 5") << 100 << 5 << 5;
+        QTest::newRow("24 keys by 25") << 24 << 25 << 1;
+        QTest::newRow("50 keys by 25") << 50 << 25 << 3;
+        QTest::newRow("7 keys by 1") << 7 << 1 << 1;
+    }
+    void attributeFetchBarCountsPortionsOf25()
+    {
+        QFETCH(int, keys);
+        QFETCH(int, portion);
+        QFETCH(int, maximum);
+        platform::StringGrid sgKod, sgKodZ;
+        sgKod.setColCount(2);
+        sgKod.setRowCount(keys);
+        for (int k = 0; k < keys; ++k) {
+            const QString body = u"0460000000%1"_s.arg(k, 3, 10, QChar(u'0'));
+            const QString gtin = body + UpakUnit::Gs1CheckDigit(body);
+            catalogue->store().add(laptopCard({gtin + u"/1/trade-unit"_s}, {u"12/НОУТБУК"_s}));
+            sgKod.setRows(k, {QString::number(k + 1), u"01"_s + gtin + u"21abcdefghijklm"_s});
+        }
+        sgKodZ.setColCount(2);
+        sgKodZ.setRowCount(1);
+        QProgressBar bar;
+        QList<int> maxima, values;
+        NkAttributeFetch::Target target;
+        target.sgKod = &sgKod;
+        target.sgKodZ = &sgKodZ;
+        target.progress = &bar;
+        target.portion = portion;
+        target.request = [&](const QString& list, bool own) {
+            maxima << bar.maximum();
+            values << bar.value();
+            return NK_ALL::RequestCardsByGtins(list, own, u"operator-token"_s);
+        };
+        NkAttributeFetch::GetAllRekvizitGS(GadgetsProfile::shared(), target);
+        const int portions = (keys + portion - 1) / portion;
+        QCOMPARE(maxima, QList<int>(portions, maximum));
+        for (int i = 0; i < portions; ++i)
+            QCOMPARE(values.at(i), std::min(i + 1, maximum)); // advanced as each portion is asked
+        QCOMPARE(sgKod.Cells(5, keys - 1), u"Ноутбук Вектор V14"_s);
+        QVERIFY(bar.isHidden());
+    }
+
+    // An answer without the catalogue's errors is told by the group's general words.
+    void attributeFetchRefusalWithoutErrors()
+    {
+        http->reply(u"GET"_s, u"/v3/feed-product"_s, 404, "{}");
+        http->reply(u"GET"_s, u"/v3/product"_s, 404, "{}");
+        platform::StringGrid sgKod, sgKodZ;
+        sgKod.setColCount(2);
+        sgKod.setRowCount(1);
+        sgKod.setRows(0, {u"1"_s, u"010460000000001721abcdefghijklm"_s});
+        sgKodZ.setColCount(2);
+        sgKodZ.setRowCount(1);
+        NkAttributeFetch::Target target;
+        target.sgKod = &sgKod;
+        target.sgKodZ = &sgKodZ;
+        target.portion = 1;
+        target.token = u"operator-token"_s;
+        prompt->expectAnswer(platform::ModalResult::No);
+        NkAttributeFetch::GetAllRekvizitGS(GadgetsProfile::shared(), target);
+        QCOMPARE(prompt->texts().value(0),
+                 u"ОШИБКА (404)!\r\nНе удалось получить реквизиты по ГТИН из каталога"
+                 u"\r\nПродолжить заполнение?"_s);
+        QCOMPARE(sgKod.ColCount(), 2); // nothing copied
+    }
+
     // ---- the vocabulary handlers
 
     // The code and OKPD2 boxes drop the category's list down and keep only the entry
@@ -1020,6 +1129,16 @@ private slots:
         QVERIFY(form->ACcbVidMy->isVisible());
         QVERIFY(form->lbMyVid->isVisible());
         QCOMPARE(form->ACcbVid->count(), 1);
+        // The kind, the own kind's caption and its box side by side within the page, as
+        // the country box and the add button are.
+        const QRect page = placeOf(form.get(), form->TabSheet1);
+        QVERIFY(placeOf(form.get(), form->ACcbVid).right() < placeOf(form.get(), form->lbMyVid).left());
+        QVERIFY(placeOf(form.get(), form->lbMyVid).right() < placeOf(form.get(), form->ACcbVidMy).left());
+        for (QWidget* w : {static_cast<QWidget*>(form->ACcbVidMy), static_cast<QWidget*>(form->ACcbCountry),
+                           static_cast<QWidget*>(form->sbSaveGtin)})
+            QVERIFY2(placeOf(form.get(), w).right() <= page.right(), qPrintable(w->objectName()));
+        QCOMPARE(placeOf(form.get(), form->ACcbCountry).right(),
+                 placeOf(form.get(), form->ACcbColor).right());
         testsupport::screenshot(form.get(), u"gadgets_ownkind.png"_s);
         form->mmNK->setPlainText(u"набрано вручную"_s);
         QTest::keyClicks(form->ACcbVidMy, u"TABLET"_s);
@@ -1031,6 +1150,13 @@ private slots:
         QCOMPARE(form->ACcbColor->itemText(0), u"БЕЖЕВЫЙ"_s);
         QCOMPARE(form->ACcbColor->itemText(43), u"ЧЕРНЫЙ/СЕРЫЙ"_s);
         form->ACcbColor->hidePopup();
+        // The colours drop down; what is typed is not completed from them.
+        form->ACcbColor->setFocus();
+        form->ACcbColor->lineEdit()->clear();
+        type(form->ACcbColor->lineEdit(), u"СЕР"_s);
+        QCOMPARE(form->ACcbColor->currentText(), u"СЕР"_s);
+        form->edFNN->setFocus();
+        QCOMPARE(form->ACcbColor->currentText(), u"СЕР"_s);
         form->ClearKartNK();
         QCOMPARE(form->ACcbColor->count(), 0);
         QCOMPARE(form->ACcbColor->currentText(), QString());
@@ -1039,6 +1165,54 @@ private slots:
         form->ACcbColor->hidePopup();
         form->hide();
         QCOMPARE(makeForm()->ACcbColor->currentText(), u"ЧЕРНЫЙ"_s);
+    }
+
+    // Leaving the colour, the country or the model, and changing the model, compose the
+    // name anew over what was there; the processor, memory and screen edits have no
+    // handler of their own.
+    void editorsComposeTheName_data()
+    {
+        QTest::addColumn<QString>("control");
+        QTest::addColumn<QString>("value");
+        QTest::addColumn<bool>("atChange");
+        QTest::addColumn<bool>("atLeave");
+        QTest::addColumn<QString>("name");
+        const QString laptopName = u"Ультрабук Вектор, V14, BE-M1000, 512 Гбайт, 16 Гбайт, 14\""_s;
+        QTest::newRow("colour") << u"ACcbColor"_s << u"СЕРЫЙ"_s << false << true << laptopName;
+        QTest::newRow("country") << u"ACcbCountry"_s << u"643: РОССИЯ (RU|RUS)"_s << false << true
+                                 << laptopName;
+        QTest::newRow("model") << u"edArtikul"_s << u"V15"_s << true << true
+                               << u"Ультрабук Вектор, V15, BE-M1000, 512 Гбайт, 16 Гбайт, 14\""_s;
+        QTest::newRow("processor") << u"edCpuModel"_s << u"BE-M2000"_s << false << false << QString();
+        QTest::newRow("screen") << u"edDisplay"_s << u"15"_s << false << false << QString();
+    }
+    void editorsComposeTheName()
+    {
+        QFETCH(QString, control);
+        QFETCH(QString, value);
+        QFETCH(bool, atChange);
+        QFETCH(bool, atLeave);
+        QFETCH(QString, name);
+        const QString typed = u"набрано"_s;
+        auto form = laptop();
+        form->resize(1280, 900);
+        form->show();
+        form->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(form.get()));
+        auto* editor = form->findChild<QWidget*>(control);
+        QVERIFY(editor);
+        editor->setFocus();
+        form->mmNK->setPlainText(typed);
+        auto* box = qobject_cast<QComboBox*>(editor);
+        QLineEdit* line = box ? box->lineEdit() : qobject_cast<QLineEdit*>(editor);
+        QVERIFY(line);
+        line->selectAll();
+        type(line, value);
+        QCOMPARE(form->mmNK->toPlainText(), atChange ? name : typed);
+        form->mmNK->setPlainText(typed);
+        form->edFNN->setFocus();
+        QCOMPARE(form->mmNK->toPlainText(), atLeave ? name : typed);
+        form->hide();
     }
 
     // A GTIN box the card lookup shut opens at a double click; "Поиск фида" tells the

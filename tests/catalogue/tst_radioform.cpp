@@ -1530,13 +1530,25 @@ private slots:
         catalogue->store().add(
             torchCard({u"04600000000017/1/trade-unit"_s}, {u"13933/8513100000"_s, u"12/ФОНАРЬ"_s}), false);
         auto form = cardForm();
+        form->resize(1280, 900);
+        form->show();
+        QVERIFY(QTest::qWaitForWindowExposed(form.get()));
+        // The search button sits at the right end of the GTIN box's line.
+        const QRect box(form->acGtinBox->mapTo(form.get(), QPoint()), form->acGtinBox->size());
+        const QRect button(form->sbSearchGTIN->mapTo(form.get(), QPoint()), form->sbSearchGTIN->size());
+        QVERIFY(form->sbSearchGTIN->isVisible());
+        QVERIFY(button.left() > box.right());
+        QVERIFY(qAbs(button.center().y() - box.center().y()) <= 2);
+        // Beside it the box still shows a whole GTIN.
+        const QLineEdit* text = form->acGtinBox->lineEdit();
+        QVERIFY(text->fontMetrics().horizontalAdvance(u"04600000000017"_s) + 4 <= text->width());
         form->acGtinBox->setEditText(u"460000000001"_s);
-        form->sbSearchGTINClick();
+        form->sbSearchGTIN->click();
         QCOMPARE(prompt->lastText(), u"Введите ГТИН или EAN-13 для заполнения реквизитов"_s);
         QVERIFY(http->requests().isEmpty());
         QCOMPARE(form->edArtikul->text(), u"T8"_s); // nothing cleared
         form->acGtinBox->setEditText(u"04600000000017"_s);
-        form->sbSearchGTINClick();
+        form->sbSearchGTIN->click();
         QCOMPARE(http->last().path, u"/v3/product"_s);
         QCOMPARE(http->last().param(u"gtin"_s), u"04600000000017"_s);
         QCOMPARE(form->edArtikul->text(), QString());

@@ -234,7 +234,10 @@ void TNkCardForm::ACcbColorDropDown()
 void TNkCardForm::ACcbVidSelect()
 {
     const bool own = ACcbVid->currentText() == u"НЕТ В СПРАВОЧНИКЕ"_s;
-    ACcbVid->setFixedWidth(own ? 150 : 345);
+    // At most these widths: a page narrower than the kind's row shrinks the box rather
+    // than letting it lie under the own-kind box.
+    ACcbVid->setMinimumWidth(0);
+    ACcbVid->setMaximumWidth(own ? 150 : 345);
     lbMyVid->setVisible(own);
     ACcbVidMy->setVisible(own);
     UpdateMemo();

@@ -26,6 +26,19 @@ QString captionOf(const NkProfile::Profile& p, const char* word)
     return {};
 }
 
+// A width of the profile's sizes; 0 leaves the width to the page's layout, the widget
+// taking what its row leaves.
+void setProfileWidth(QWidget* w, int width)
+{
+    if (width > 0) {
+        w->setFixedWidth(width);
+        return;
+    }
+    w->setMinimumWidth(0);
+    w->setMaximumWidth(QWIDGETSIZE_MAX);
+    w->setSizePolicy(QSizePolicy::Expanding, w->sizePolicy().verticalPolicy());
+}
+
 } // namespace
 
 void TNkCardForm::kitClearTable()
@@ -65,8 +78,8 @@ void TNkCardForm::AutoSizeSgNK(int firstCol)
         // No visible row: the one empty cell of an empty table is not drawn.
         sgNK->verticalHeader()->setMinimumSectionSize(0);
         sgNK->setDefaultRowHeight(0);
-        ACcbCountry->setFixedWidth(s.countryBoxWide);
-        sbSaveGtin->setFixedWidth(s.addButtonWide);
+        setProfileWidth(ACcbCountry, s.countryBoxWide);
+        setProfileWidth(sbSaveGtin, s.addButtonWide);
         return;
     }
     sgNK->setFixedRows(1);
@@ -76,8 +89,8 @@ void TNkCardForm::AutoSizeSgNK(int firstCol)
          {static_cast<QWidget*>(cbClearNK), static_cast<QWidget*>(sbDelOne), static_cast<QWidget*>(pDraft),
           static_cast<QWidget*>(pModerat), static_cast<QWidget*>(sbCorrect)})
         w->setVisible(!list);
-    ACcbCountry->setFixedWidth(list ? s.countryBoxWide : s.countryBoxNarrow);
-    sbSaveGtin->setFixedWidth(list ? s.addButtonWide : s.addButtonNarrow);
+    setProfileWidth(ACcbCountry, list ? s.countryBoxWide : s.countryBoxNarrow);
+    setProfileWidth(sbSaveGtin, list ? s.addButtonWide : s.addButtonNarrow);
 }
 
 void TNkCardForm::writeTitles(const QString& layoutName, const QString& variant)

@@ -1,5 +1,6 @@
 #include "catalogue/gadgets/NC_gadgets_frm.h"
 
+#include "catalogue/core/NkEditorTools.h"
 #include "catalogue/gadgets/GadgetsProfile.h"
 #include "platform/Guarded.h"
 #include "platform/KeyFilter.h"
@@ -89,10 +90,11 @@ TNC_gadgets_frm::TNC_gadgets_frm(QWidget* parent) : TNkCardForm(GadgetsProfile::
     cbAutoRD = platform::controls::check(tsDop, "cbAutoRD",
                                          u"Автоприкрепление сведений по РД к кодам идентификации"_s);
     cbAutoRD->setChecked(true);
-    sbSearchGTIN =
-        platform::controls::button(TabSheet1, "sbSearchGTIN", u"Заполнить реквизиты по EAN-13 из каталога"_s);
+    sbSearchGTIN = NkCardKit::GtinSearchButton(TabSheet1);
     sbSearchGTIN->setToolTip(u"Заполнить реквизиты по EAN-13 из Национального каталога"_s);
     finishBuild();
+    // Beside the GTIN box, in the box's own cell, so the card box keeps its columns.
+    NkCardKit::PlaceBeside(acGtinBox, sbSearchGTIN);
     hideEditorsNotLaidOut();
     ckbMy->setText(u"Самостоятельное указание наименования"_s);
     cbNotMandat->setText(u"Дополнительные реквизиты"_s);
@@ -124,6 +126,11 @@ TNC_gadgets_frm::TNC_gadgets_frm(QWidget* parent) : TNkCardForm(GadgetsProfile::
                           static_cast<QWidget*>(edArtikul)})
         platform::onLeave(left, guarded([this] { UpdateMemo(); }), false);
     connect(ACcbVidMy, &QComboBox::editTextChanged, this, guarded([this](const QString&) { UpdateMemo(); }));
+    // The model and its kind compose the name as they change.
+    connect(edArtikul, &QLineEdit::textEdited, this, guarded([this](const QString&) { UpdateMemo(); }));
+    connect(cbArtikul, &QComboBox::activated, this, guarded([this](int) { UpdateMemo(); }));
+    // The colours drop down whole; what is typed is not completed from them.
+    ACcbColor->setCompleter(nullptr);
 
     onStep(Step::ComposeName, At::After, [this](StepRun&) { composeRest(); });
     onStep(Step::CheckCard, At::Before, [this](StepRun& run) { checkFirst(run); });

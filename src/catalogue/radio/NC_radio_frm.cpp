@@ -1,5 +1,6 @@
 #include "catalogue/radio/NC_radio_frm.h"
 
+#include "catalogue/core/NkEditorTools.h"
 #include "catalogue/radio/RadioProfile.h"
 #include "platform/Guarded.h"
 #include "platform/Prompt.h"
@@ -63,10 +64,11 @@ TNC_radio_frm::TNC_radio_frm(QWidget* parent) : TNkCardForm(RadioProfile::make()
     cbAutoRD = platform::controls::check(tsDop, "cbAutoRD",
                                          u"Автоприкрепление сведений по РД к кодам идентификации"_s);
     cbAutoRD->setChecked(true);
-    sbSearchGTIN =
-        platform::controls::button(TabSheet1, "sbSearchGTIN", u"Заполнить реквизиты по ГТИН из каталога"_s);
+    sbSearchGTIN = NkCardKit::GtinSearchButton(TabSheet1);
     sbSearchGTIN->setToolTip(u"Заполнить реквизиты по ГТИН или EAN-13 из Национального каталога"_s);
     finishBuild();
+    // Beside the GTIN box, in the box's own cell, so the card box keeps its columns.
+    NkCardKit::PlaceBeside(acGtinBox, sbSearchGTIN);
     ckbMy->setText(u"Самостоятельное указание наименования"_s);
     mmNK->setEnabled(false);
     pMinMax->hide();
