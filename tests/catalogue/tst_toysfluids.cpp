@@ -2791,6 +2791,93 @@ private slots:
             u"Не все карточки подписаны. Пакетов с ошибкой: 1. Ответы каталога в окне результатов"_s));
     }
 
+    // Each packet's answer to the signed documents goes into the results window as the
+    // form words it: a refused packet with its code, a packet with a signature the
+    // catalogue did not accept with the catalogue's errors (the toys' list whole, the
+    // fluids' without its brackets). A run of full packets only ends with no "all
+    // signed" message and reads the cards again.
+    void signingPacketAnswers_data()
+    {
+        QTest::addColumn<QString>("group");
+        QTest::addColumn<QString>("heading");
+        QTest::addColumn<int>("waiting");
+        QTest::addColumn<QString>("upset");     // "", "upload" (the first refused), "signature" (one bad)
+        QTest::addColumn<QStringList>("lines"); // the results window, each line's beginning
+        QTest::addColumn<QString>("told");      // the run's closing message
+        const QString toysDone = u"Карточки успешно опубликованы, подписаны [\"1000"_s;
+        const QString fluidsDone = u"Карточки \"1000"_s;
+        const QString refused = u"Ошибка (500) Внутренняя ошибка сервера"_s;
+        const QString incomplete =
+            u"Не все карточки подписаны. Пакетов с ошибкой: 1. Ответы каталога в окне результатов"_s;
+        const QString badToys =
+            u", с ошибками [{\"goodId\":\"100003\",\"message\":\"Подпись не прошла проверку\"}]"_s;
+        const QString badFluids =
+            u"Не удалось подписать {\"goodId\":\"100003\",\"message\":\"Подпись не прошла проверку\"}"_s;
+        QTest::newRow("toys: 20, full packets only")
+            << u"toys"_s << u"9503"_s << 20 << QString()
+            << QStringList{toysDone, u", с ошибками []"_s, toysDone, u", с ошибками []"_s} << QString();
+        QTest::newRow("fluids: 20, full packets only") << u"autofluids"_s << u"2710"_s << 20 << QString()
+                                                       << QStringList{fluidsDone, fluidsDone} << QString();
+        QTest::newRow("toys: packet refused")
+            << u"toys"_s << u"9503"_s << 12 << u"upload"_s
+            << QStringList{refused, toysDone, u", с ошибками []"_s} << incomplete;
+        QTest::newRow("fluids: packet refused") << u"autofluids"_s << u"2710"_s << 12 << u"upload"_s
+                                                << QStringList{refused, fluidsDone} << incomplete;
+        QTest::newRow("toys: a signature refused")
+            << u"toys"_s << u"9503"_s << 12 << u"signature"_s
+            << QStringList{toysDone, badToys, toysDone, u", с ошибками []"_s} << incomplete;
+        QTest::newRow("fluids: a signature refused")
+            << u"autofluids"_s << u"2710"_s << 12 << u"signature"_s
+            << QStringList{fluidsDone, badFluids, fluidsDone} << incomplete;
+    }
+    void signingPacketAnswers()
+    {
+        QFETCH(QString, group);
+        QFETCH(QString, heading);
+        QFETCH(int, waiting);
+        QFETCH(QString, upset);
+        QFETCH(QStringList, lines);
+        QFETCH(QString, told);
+        testsupport::FakeHttpService http;
+        FakeCatalogue catalogue(http);
+        home->pointHostAt(u"NationalCatalog"_s, http);
+        testsupport::ThrowawaySigner signer(home->file(u"signer"_s));
+        QVERIFY2(signer.isValid(), qPrintable(signer.error()));
+        Shoes::KodTG = group;
+        auto form = makeForm(group);
+        form->FormActivate();
+        // The card 100003's document signed as something else.
+        form->host.sign = [&](const QByteArray& data) {
+            if (upset == "signature"_L1 && data.contains("good_id=\"100003\""))
+                return signer.sign("другой документ", false);
+            return signer.sign(data, false);
+        };
+        catalogue.setListed(FakeCatalogue::goodsOfCodes({heading}, waiting));
+        form->cbStatusNK->setCurrentIndex(0);
+        form->sbGetAllClick();
+        QCOMPARE(form->sgNK->RowCount(), waiting + 1);
+        if (upset == "upload"_L1)
+            catalogue.refuseUploads(1);
+        prompt->clearRecord();
+        http.clearRequests();
+        form->sbSignAllClick();
+        QCOMPARE(catalogue.uploads().size(), (waiting + 9) / 10);
+        const QStringList shown = form->mmErr->toPlainText().split(u'\n');
+        QCOMPARE(shown.size(), lines.size());
+        for (qsizetype i = 0; i < lines.size(); ++i)
+            QVERIFY2(shown[i].startsWith(lines[i]), qPrintable(shown[i]));
+        QCOMPARE(prompt->texts(), told.isEmpty() ? QStringList{} : QStringList{told});
+        if (!told.isEmpty()) {
+            // The catalogue's answers stay in view.
+            QVERIFY(form->pErr->isVisibleTo(form.get()));
+            form->resize(1280, 900);
+            testsupport::screenshot(form.get(), group + u"_signed_run.png"_s);
+        }
+        // The run ends by reading the cards again into the working table.
+        QCOMPARE(http.requests().last().path, u"/v3/feed-product"_s);
+        QCOMPARE(form->ModeNK, u"TK"_s);
+    }
+
     // The set in the editor saved as a set template, read back with openpyxl: the
     // sheet "Описания наборов" with the set table's titles, the set's own GTIN, name,
     // trademark and bare ten-digit code in the first member's row only, each further
