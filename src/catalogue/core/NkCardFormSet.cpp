@@ -182,8 +182,9 @@ void TNkCardForm::sbSaveTabNaborClick()
     sheet.name = u"Описания наборов"_s;
     for (int r = 0; r < sgTabNabor->RowCount(); ++r)
         sheet.rows.append(sgTabNabor->Rows(r));
+    // The staged columns as fitted to the set's own texts, not the card table's.
     for (int c = 0; c < 7; ++c)
-        sheet.widths.append(sgNK->ColWidths(c));
+        sheet.widths.append(sgTabNabor->ColWidths(c));
     sheet.firstColumnWidth = 60;
     sheet.borderedTitles = true;
     QString error;
