@@ -2905,10 +2905,15 @@ private slots:
         form->mmNK->setPlainText(u" Набор игрушек "_s);
         form->ACcbBrand->setEditText(u"Альфа"_s);
         form->edTNVED->setEditText(code + u": описание"_s);
+        // A card table beside, its columns far wider than the set's texts.
+        form->sgNK->setColCount(32);
+        for (int c = 0; c < 7; ++c)
+            form->sgNK->setColWidths(c, 400);
         const QString file = home->file(u"наборы.xlsx"_s);
         prompt->expectFile(file);
         form->sbSaveTabNaborClick();
         QCOMPARE(prompt->requests().first().fileName, u"Описание наборов для НК Textorian ИНН "_s + kInn);
+        QVERIFY(prompt->texts().isEmpty());
         QString error;
         const QJsonObject book =
             testsupport::runPythonJson(u"xlsx/read_workbook.py"_s, {file}, &error).object();
@@ -2929,6 +2934,35 @@ private slots:
         QCOMPARE(sheet[u"paper"_s].toInt(), 9);
         QCOMPARE(sheet[u"orientation"_s].toString(), u"landscape"_s);
         QCOMPARE(book[u"company"_s].toString(), u"Textorian"_s);
+        // Each column as wide as the set's own texts made it (Excel's character units,
+        // 7 pixels a character past 5 of padding), the first one 60 pixels.
+        const QJsonObject cols = sheet[u"cols"_s].toObject();
+        for (int c = 0; c < 7; ++c) {
+            const int pixels = c == 0 ? 60 : form->sgTabNabor->ColWidths(c);
+            const double width = cols[QString::number(c)].toObject()[u"width"_s].toDouble();
+            QVERIFY2(pixels < 300 && qAbs(width - (pixels - 5) / 7.0) < 1.0,
+                     qPrintable(u"%1: %2 px, %3"_s.arg(c).arg(pixels).arg(width)));
+        }
+
+        // Nothing written without a name or a trademark; a file that cannot be
+        // written is told.
+        const QString elsewhere = home->file(u"нет такой папки/наборы.xlsx"_s);
+        for (const auto& [name, brand, told] :
+             {std::tuple{u" "_s, u"Альфа"_s, u"Вы не указали название набора"_s},
+              std::tuple{u"Набор игрушек"_s, u" "_s, u"Вы не указали товарный знак набора"_s}}) {
+            form->mmNK->setPlainText(name);
+            form->ACcbBrand->setEditText(brand);
+            prompt->clearRecord();
+            form->sbSaveTabNaborClick();
+            QCOMPARE(prompt->texts(), QStringList{told});
+            QCOMPARE(prompt->requests().size(), 1); // no file asked for
+        }
+        form->ACcbBrand->setEditText(u"Альфа"_s);
+        prompt->clearRecord();
+        prompt->expectFile(elsewhere);
+        form->sbSaveTabNaborClick();
+        QCOMPARE(prompt->texts().size(), 1);
+        QVERIFY2(prompt->texts().first().startsWith(u"Ошибка: "_s), qPrintable(prompt->texts().first()));
     }
 
     // The working table saved as a card workbook and opened again, each form's columns
