@@ -332,6 +332,13 @@ void TNkCardForm::sbOpenXLSXClick()
     }
     if (m_opened.kind == NkWorkbooks::Kind::TechnicalCards)
         platform::prompt().showMessage(m_profile.text(u"siteTemplateTechnical"_s));
+    // A grade written with its subscript digits comes back as the table keeps it.
+    bool named = false;
+    const int gradeColumn = m_profile.maps.value(u"workbook"_s).value(u"gradeColumn"_s).toInt(&named);
+    const QHash<QString, QString> grades = m_profile.maps.value(u"workbookGrades"_s);
+    for (int r = 1; named && gradeColumn >= 0 && gradeColumn < sgNK->ColCount() && r < sgNK->RowCount(); ++r)
+        if (const QString kept = grades.key(sgNK->Cells(gradeColumn, r)); !kept.isEmpty())
+            sgNK->setCells(gradeColumn, r, kept);
     // The map "workbook", "lineBreaks" "blank": the cells' line breaks become blanks, so
     // that every cell goes to the catalogue on one line.
     if (m_profile.maps.value(u"workbook"_s).value(u"lineBreaks"_s) == "blank"_L1) {
@@ -368,6 +375,15 @@ void TNkCardForm::sbSaveXlsxClick()
     for (int r = 0; r < sgNK->RowCount(); ++r)
         grid.append(sgNK->Rows(r));
     if (cards) {
+        // The map "workbookGrades": grades the table's single-byte text keeps as "?" for
+        // their subscript digits go into the workbook with the digits, in the column the
+        // map "workbook" names "gradeColumn" only; the table itself stays as it is.
+        const QHash<QString, QString> grades = m_profile.maps.value(u"workbookGrades"_s);
+        bool named = false;
+        const int gradeColumn = m_profile.maps.value(u"workbook"_s).value(u"gradeColumn"_s).toInt(&named);
+        for (qsizetype r = 1; named && r < grid.size() && gradeColumn >= 0; ++r)
+            if (gradeColumn < grid[r].size() && grades.contains(grid[r][gradeColumn]))
+                grid[r][gradeColumn] = grades.value(grid[r][gradeColumn]);
         sheet.name = u"Описания товаров"_s;
         sheet.rows = std::move(grid);
     } else {
