@@ -2980,8 +2980,12 @@ private slots:
         auto form = makeForm(group);
         table(*form, 2);
         platform::StringGrid& g = *form->sgNK;
-        if (group == "autofluids"_L1)
-            g.setCells(4, 2, u"М-4з/8-В₂Г₁"_s);
+        // A grade as the table keeps it, its subscript digits lost to the single-byte
+        // text, and the same text in another column.
+        if (group == "autofluids"_L1) {
+            g.setCells(4, 2, u"М-4з/8-В?Г?"_s);
+            g.setCells(10, 2, u"М-4з/8-В?Г?"_s);
+        }
         g.setCells(1, 1, u"Имя \"в кавычках\""_s);
         // A declaration's date with a time, as the catalogue gives it, and one as typed.
         g.setCells(21, 1, u"2024-05-17 00:00:00"_s);
@@ -3002,7 +3006,12 @@ private slots:
         QCOMPARE(book[u"company"_s].toString(), u"Textorian"_s);
         const QJsonArray rows = sheet[u"rows"_s].toArray();
         QCOMPARE(rows.size(), 3);
-        QCOMPARE(rows[2].toArray().at(4).toString(), saved[2].at(4));
+        // The grade with its digits in the workbook, in its own column only; the
+        // table as it was.
+        const bool fluids = group == "autofluids"_L1;
+        QCOMPARE(rows[2].toArray().at(4).toString(), fluids ? u"М-4з/8-В₂Г₁"_s : saved[2].at(4));
+        QCOMPARE(rows[2].toArray().at(10).toString(), saved[2].at(10));
+        QCOMPARE(g.Rows(2), saved[2]);
         g.setRowCount(1);
         g.setColCount(1);
         prompt->expectFile(file);
