@@ -2993,6 +2993,7 @@ private slots:
         QList<QStringList> saved;
         for (int r = 0; r < g.RowCount(); ++r)
             saved << g.Rows(r);
+        g.setColWidths(13, -1);
         const QString file = home->file(u"карточки.xlsx"_s);
         prompt->expectFile(file);
         form->sbSaveXlsxClick();
@@ -3012,6 +3013,24 @@ private slots:
         QCOMPARE(rows[2].toArray().at(4).toString(), fluids ? u"М-4з/8-В₂Г₁"_s : saved[2].at(4));
         QCOMPARE(rows[2].toArray().at(10).toString(), saved[2].at(10));
         QCOMPARE(g.Rows(2), saved[2]);
+        // Titles bold and centred without a frame, data framed thin; A4 landscape; each
+        // column as wide as on screen, a column out of sight hidden.
+        QCOMPARE(sheet[u"a1"_s].toObject()[u"bold"_s].toBool(), true);
+        QCOMPARE(sheet[u"a1"_s].toObject()[u"centre"_s].toBool(), true);
+        QCOMPARE(sheet[u"a1"_s].toObject()[u"border"_s].toArray(), (QJsonArray{{}, {}, {}, {}}));
+        QCOMPARE(sheet[u"b2"_s].toObject()[u"bold"_s].toBool(), false);
+        QCOMPARE(sheet[u"b2"_s].toObject()[u"border"_s].toArray(),
+                 (QJsonArray{u"thin"_s, u"thin"_s, u"thin"_s, u"thin"_s}));
+        QCOMPARE(sheet[u"paper"_s].toInt(), 9);
+        QCOMPARE(sheet[u"orientation"_s].toString(), u"landscape"_s);
+        const QJsonObject cols = sheet[u"cols"_s].toObject();
+        QCOMPARE(cols[u"13"_s].toObject()[u"hidden"_s].toBool(), true);
+        for (int c : {1, 2, 14}) {
+            const QJsonObject col = cols[QString::number(c)].toObject();
+            QVERIFY(!col[u"hidden"_s].toBool());
+            QVERIFY2(qAbs(col[u"width"_s].toDouble() - (g.ColWidths(c) - 5) / 7.0) < 1.0,
+                     qPrintable(u"%1: %2 px"_s.arg(c).arg(g.ColWidths(c))));
+        }
         g.setRowCount(1);
         g.setColCount(1);
         prompt->expectFile(file);
