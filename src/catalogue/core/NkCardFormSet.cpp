@@ -47,7 +47,11 @@ void TNkCardForm::fitGridColumn(platform::StringGrid& grid, int col)
 
 void TNkCardForm::setPageWidth(int width)
 {
-    const int least = std::max(width, m_profile.sizes.pageWidth);
+    // However long the members' names, the window still fits a 1280-wide screen beside
+    // the editor's neighbours; the member grid scrolls instead.
+    constexpr int kScreenWidth = 1280;
+    const int neighbours = std::max(0, minimumSizeHint().width() - PageControl1->minimumWidth());
+    const int least = std::max(std::min(width, kScreenWidth - neighbours), m_profile.sizes.pageWidth);
     // Beside a splitter the editor only keeps its least width: the user may widen it.
     if (Splitter1)
         PageControl1->setMinimumWidth(least);
