@@ -3678,13 +3678,22 @@ private slots:
         form->nAddNaborClick();
         // Beside the toy form's splitter the rule gives the editor's least width.
         QCOMPARE(form->PageControl1->minimumWidth(), least);
-        g.setRows(1, {u"1"_s, u"04600000000024"_s, QString(200, u'Ш')});
+        g.setRows(1, {u"1"_s, u"04600000000024"_s, QString(30, u'Ш')});
         form->nAddNaborClick();
         const platform::StringGrid& members = *form->sgNabor;
-        const int sum = members.ColWidths(0) + members.ColWidths(1) + members.ColWidths(2);
-        QVERIFY(sum + 20 > least);
-        QCOMPARE(form->PageControl1->minimumWidth(), sum + 20);
+        const auto sum = [&] { return members.ColWidths(0) + members.ColWidths(1) + members.ColWidths(2); };
+        QVERIFY(sum() + 20 > least);
+        QCOMPARE(form->PageControl1->minimumWidth(), sum() + 20);
+        // A name far longer: the window still fits a 1280-wide screen, the members
+        // scrolling.
+        g.setRows(1, {u"1"_s, u"04600000000031"_s, QString(200, u'Ш')});
+        form->nAddNaborClick();
+        QVERIFY(sum() + 20 > 1280);
+        QVERIFY2(form->minimumSizeHint().width() <= 1280,
+                 qPrintable(QString::number(form->minimumSizeHint().width())));
         form->resize(1280, 900);
+        QCOMPARE(form->width(), 1280);
+        QVERIFY(form->PageControl1->width() >= least);
         testsupport::screenshot(form.get(), group + u"_setmembers.png"_s);
         form->sbClearNaborClick();
         QCOMPARE(form->PageControl1->minimumWidth(), least);
