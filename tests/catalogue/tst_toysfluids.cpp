@@ -3382,7 +3382,11 @@ private slots:
         prompt->clearRecord();
         http.clearRequests();
         SUZ_Unit::setLogEnabled(true);
-        form->N4->trigger();
+        // The card menu's "Подписать", by each form's name of it.
+        QAction* sign = form->pmNK->findChild<QAction*>(group == "toys"_L1 ? u"N4"_s : u"nPubKart"_s);
+        QVERIFY(sign);
+        QCOMPARE(sign->text(), u"Подписать"_s);
+        sign->trigger();
         SUZ_Unit::setLogEnabled(false);
         QCOMPARE(prompt->texts(), told);
         const testsupport::RecordedRequest asked = http.requests().first();
