@@ -2878,6 +2878,88 @@ private slots:
         QCOMPARE(form->ModeNK, u"TK"_s);
     }
 
+    // Runs that end early: no waiting card asks nothing; documents without an answer
+    // end the run at the first packet; a packet that cannot be signed is dropped at the
+    // user's word and a last one that cannot ends the run; a refused last packet ends
+    // it too. None of them sends a signature or reads the cards again.
+    void signingRunEndsEarly_data()
+    {
+        QTest::addColumn<QString>("group");
+        QTest::addColumn<QString>("heading");
+        QTest::addColumn<int>("waiting");
+        QTest::addColumn<QString>("upset"); // "published", "silent", "unsigned", "refused"
+        QTest::addColumn<int>("documents"); // document requests made
+        QTest::addColumn<QStringList>("told");
+        const QString failed = u"Ошибка при подписании карточек"_s;
+        for (const auto& [group, heading] :
+             {std::pair{u"toys"_s, u"9503"_s}, std::pair{u"autofluids"_s, u"2710"_s}}) {
+            const auto row = [&](const char* name) {
+                return &QTest::newRow(qPrintable(group + u": "_s + QLatin1StringView(name)));
+            };
+            *row("none waiting") << group << heading << 3 << u"published"_s << 0
+                                 << QStringList{u"Нет доступных карточек для публикации"_s};
+            *row("no answer") << group << heading << 12 << u"silent"_s << 1
+                              << QStringList{u"Сервер Честного знака не доступен или отсутствует интернет\r\n"
+                                             u"Повторите попытку позднее"_s};
+            *row("not signed") << group << heading << 12 << u"unsigned"_s << 2
+                               << QStringList{u"ВНИМАНИЕ!!!\r\nНе получилось подписать карточки\r\n"
+                                              u"Продолжаем подписание?"_s,
+                                              failed};
+            *row("last packet refused") << group << heading << 3 << u"refused"_s << 1 << QStringList{failed};
+        }
+    }
+    void signingRunEndsEarly()
+    {
+        QFETCH(QString, group);
+        QFETCH(QString, heading);
+        QFETCH(int, waiting);
+        QFETCH(QString, upset);
+        QFETCH(int, documents);
+        QFETCH(QStringList, told);
+        testsupport::FakeHttpService http;
+        FakeCatalogue catalogue(http);
+        home->pointHostAt(u"NationalCatalog"_s, http);
+        testsupport::ThrowawaySigner signer(home->file(u"signer"_s));
+        QVERIFY2(signer.isValid(), qPrintable(signer.error()));
+        Shoes::KodTG = group;
+        auto form = makeForm(group);
+        form->FormActivate();
+        // No certificate: the signing gives nothing.
+        form->host.sign = [&](const QByteArray& data) {
+            return upset == "unsigned"_L1 ? QByteArray() : signer.sign(data, false);
+        };
+        catalogue.setListed(FakeCatalogue::goodsOfCodes({heading}, waiting));
+        form->cbStatusNK->setCurrentIndex(0);
+        form->sbGetAllClick();
+        QCOMPARE(form->sgNK->RowCount(), waiting + 1);
+        if (upset == "published"_L1) {
+            const int col = form->profile().statusColumn;
+            for (platform::StringGrid* g : {form->sgNK, form->sgNkShad})
+                for (int r = 1; r < g->RowCount(); ++r)
+                    g->setCells(col, r, u"Опубликована"_s);
+        } else if (upset == "silent"_L1) {
+            http.noAnswer(u"POST"_s, u"/v3/feed-product-document"_s);
+        } else if (upset == "refused"_L1) {
+            catalogue.failDocuments(1, 500);
+        } else if (upset == "unsigned"_L1) {
+            prompt->expectAnswer(platform::ModalResult::OK);
+        }
+        prompt->clearRecord();
+        http.clearRequests();
+        form->sbSignAllClick();
+        QCOMPARE(prompt->texts(), told);
+        // The packets asked for (a request the connection dropped goes out once more).
+        QSet<QByteArray> asked;
+        for (const testsupport::RecordedRequest& r : http.requests()) {
+            if (r.path == "/v3/feed-product-document"_L1)
+                asked.insert(r.body);
+            QVERIFY2(r.path != "/v3/feed-product"_L1, "the cards read again");
+        }
+        QCOMPARE(asked.size(), documents);
+        QVERIFY(catalogue.uploads().isEmpty());
+        QVERIFY(form->pb1->isHidden());
+    }
+
     // The set in the editor saved as a set template, read back with openpyxl: the
     // sheet "Описания наборов" with the set table's titles, the set's own GTIN, name,
     // trademark and bare ten-digit code in the first member's row only, each further
