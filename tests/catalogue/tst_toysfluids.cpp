@@ -2791,6 +2791,175 @@ private slots:
             u"Не все карточки подписаны. Пакетов с ошибкой: 1. Ответы каталога в окне результатов"_s));
     }
 
+    // Each packet's answer to the signed documents goes into the results window as the
+    // form words it: a refused packet with its code, a packet with a signature the
+    // catalogue did not accept with the catalogue's errors (the toys' list whole, the
+    // fluids' without its brackets). A run of full packets only ends with no "all
+    // signed" message and reads the cards again.
+    void signingPacketAnswers_data()
+    {
+        QTest::addColumn<QString>("group");
+        QTest::addColumn<QString>("heading");
+        QTest::addColumn<int>("waiting");
+        QTest::addColumn<QString>("upset");     // "", "upload" (the first refused), "signature" (one bad)
+        QTest::addColumn<QStringList>("lines"); // the results window, each line's beginning
+        QTest::addColumn<QString>("told");      // the run's closing message
+        const QString toysDone = u"Карточки успешно опубликованы, подписаны [\"1000"_s;
+        const QString fluidsDone = u"Карточки \"1000"_s;
+        const QString refused = u"Ошибка (500) Внутренняя ошибка сервера"_s;
+        const QString incomplete =
+            u"Не все карточки подписаны. Пакетов с ошибкой: 1. Ответы каталога в окне результатов"_s;
+        const QString badToys =
+            u", с ошибками [{\"goodId\":\"100003\",\"message\":\"Подпись не прошла проверку\"}]"_s;
+        const QString badFluids =
+            u"Не удалось подписать {\"goodId\":\"100003\",\"message\":\"Подпись не прошла проверку\"}"_s;
+        QTest::newRow("toys: 20, full packets only")
+            << u"toys"_s << u"9503"_s << 20 << QString()
+            << QStringList{toysDone, u", с ошибками []"_s, toysDone, u", с ошибками []"_s} << QString();
+        QTest::newRow("fluids: 20, full packets only") << u"autofluids"_s << u"2710"_s << 20 << QString()
+                                                       << QStringList{fluidsDone, fluidsDone} << QString();
+        QTest::newRow("toys: packet refused")
+            << u"toys"_s << u"9503"_s << 12 << u"upload"_s
+            << QStringList{refused, toysDone, u", с ошибками []"_s} << incomplete;
+        QTest::newRow("fluids: packet refused") << u"autofluids"_s << u"2710"_s << 12 << u"upload"_s
+                                                << QStringList{refused, fluidsDone} << incomplete;
+        QTest::newRow("toys: a signature refused")
+            << u"toys"_s << u"9503"_s << 12 << u"signature"_s
+            << QStringList{toysDone, badToys, toysDone, u", с ошибками []"_s} << incomplete;
+        QTest::newRow("fluids: a signature refused")
+            << u"autofluids"_s << u"2710"_s << 12 << u"signature"_s
+            << QStringList{fluidsDone, badFluids, fluidsDone} << incomplete;
+    }
+    void signingPacketAnswers()
+    {
+        QFETCH(QString, group);
+        QFETCH(QString, heading);
+        QFETCH(int, waiting);
+        QFETCH(QString, upset);
+        QFETCH(QStringList, lines);
+        QFETCH(QString, told);
+        testsupport::FakeHttpService http;
+        FakeCatalogue catalogue(http);
+        home->pointHostAt(u"NationalCatalog"_s, http);
+        testsupport::ThrowawaySigner signer(home->file(u"signer"_s));
+        QVERIFY2(signer.isValid(), qPrintable(signer.error()));
+        Shoes::KodTG = group;
+        auto form = makeForm(group);
+        form->FormActivate();
+        // The card 100003's document signed as something else.
+        form->host.sign = [&](const QByteArray& data) {
+            if (upset == "signature"_L1 && data.contains("good_id=\"100003\""))
+                return signer.sign("другой документ", false);
+            return signer.sign(data, false);
+        };
+        catalogue.setListed(FakeCatalogue::goodsOfCodes({heading}, waiting));
+        form->cbStatusNK->setCurrentIndex(0);
+        form->sbGetAllClick();
+        QCOMPARE(form->sgNK->RowCount(), waiting + 1);
+        if (upset == "upload"_L1)
+            catalogue.refuseUploads(1);
+        prompt->clearRecord();
+        http.clearRequests();
+        form->sbSignAllClick();
+        QCOMPARE(catalogue.uploads().size(), (waiting + 9) / 10);
+        const QStringList shown = form->mmErr->toPlainText().split(u'\n');
+        QCOMPARE(shown.size(), lines.size());
+        for (qsizetype i = 0; i < lines.size(); ++i)
+            QVERIFY2(shown[i].startsWith(lines[i]), qPrintable(shown[i]));
+        QCOMPARE(prompt->texts(), told.isEmpty() ? QStringList{} : QStringList{told});
+        if (!told.isEmpty()) {
+            // The catalogue's answers stay in view.
+            QVERIFY(form->pErr->isVisibleTo(form.get()));
+            form->resize(1280, 900);
+            testsupport::screenshot(form.get(), group + u"_signed_run.png"_s);
+        }
+        // The run ends by reading the cards again into the working table.
+        QCOMPARE(http.requests().last().path, u"/v3/feed-product"_s);
+        QCOMPARE(form->ModeNK, u"TK"_s);
+    }
+
+    // Runs that end early: no waiting card asks nothing; documents without an answer
+    // end the run at the first packet; a packet that cannot be signed is dropped at the
+    // user's word and a last one that cannot ends the run; a refused last packet ends
+    // it too. None of them sends a signature or reads the cards again.
+    void signingRunEndsEarly_data()
+    {
+        QTest::addColumn<QString>("group");
+        QTest::addColumn<QString>("heading");
+        QTest::addColumn<int>("waiting");
+        QTest::addColumn<QString>("upset"); // "published", "silent", "unsigned", "refused"
+        QTest::addColumn<int>("documents"); // document requests made
+        QTest::addColumn<QStringList>("told");
+        const QString failed = u"Ошибка при подписании карточек"_s;
+        for (const auto& [group, heading] :
+             {std::pair{u"toys"_s, u"9503"_s}, std::pair{u"autofluids"_s, u"2710"_s}}) {
+            const auto row = [&](const char* name) {
+                return &QTest::newRow(qPrintable(group + u": "_s + QLatin1StringView(name)));
+            };
+            *row("none waiting") << group << heading << 3 << u"published"_s << 0
+                                 << QStringList{u"Нет доступных карточек для публикации"_s};
+            *row("no answer") << group << heading << 12 << u"silent"_s << 1
+                              << QStringList{u"Сервер Честного знака не доступен или отсутствует интернет\r\n"
+                                             u"Повторите попытку позднее"_s};
+            *row("not signed") << group << heading << 12 << u"unsigned"_s << 2
+                               << QStringList{u"ВНИМАНИЕ!!!\r\nНе получилось подписать карточки\r\n"
+                                              u"Продолжаем подписание?"_s,
+                                              failed};
+            *row("last packet refused") << group << heading << 3 << u"refused"_s << 1 << QStringList{failed};
+        }
+    }
+    void signingRunEndsEarly()
+    {
+        QFETCH(QString, group);
+        QFETCH(QString, heading);
+        QFETCH(int, waiting);
+        QFETCH(QString, upset);
+        QFETCH(int, documents);
+        QFETCH(QStringList, told);
+        testsupport::FakeHttpService http;
+        FakeCatalogue catalogue(http);
+        home->pointHostAt(u"NationalCatalog"_s, http);
+        testsupport::ThrowawaySigner signer(home->file(u"signer"_s));
+        QVERIFY2(signer.isValid(), qPrintable(signer.error()));
+        Shoes::KodTG = group;
+        auto form = makeForm(group);
+        form->FormActivate();
+        // No certificate: the signing gives nothing.
+        form->host.sign = [&](const QByteArray& data) {
+            return upset == "unsigned"_L1 ? QByteArray() : signer.sign(data, false);
+        };
+        catalogue.setListed(FakeCatalogue::goodsOfCodes({heading}, waiting));
+        form->cbStatusNK->setCurrentIndex(0);
+        form->sbGetAllClick();
+        QCOMPARE(form->sgNK->RowCount(), waiting + 1);
+        if (upset == "published"_L1) {
+            const int col = form->profile().statusColumn;
+            for (platform::StringGrid* g : {form->sgNK, form->sgNkShad})
+                for (int r = 1; r < g->RowCount(); ++r)
+                    g->setCells(col, r, u"Опубликована"_s);
+        } else if (upset == "silent"_L1) {
+            http.noAnswer(u"POST"_s, u"/v3/feed-product-document"_s);
+        } else if (upset == "refused"_L1) {
+            catalogue.failDocuments(1, 500);
+        } else if (upset == "unsigned"_L1) {
+            prompt->expectAnswer(platform::ModalResult::OK);
+        }
+        prompt->clearRecord();
+        http.clearRequests();
+        form->sbSignAllClick();
+        QCOMPARE(prompt->texts(), told);
+        // The packets asked for (a request the connection dropped goes out once more).
+        QSet<QByteArray> asked;
+        for (const testsupport::RecordedRequest& r : http.requests()) {
+            if (r.path == "/v3/feed-product-document"_L1)
+                asked.insert(r.body);
+            QVERIFY2(r.path != "/v3/feed-product"_L1, "the cards read again");
+        }
+        QCOMPARE(asked.size(), documents);
+        QVERIFY(catalogue.uploads().isEmpty());
+        QVERIFY(form->pb1->isHidden());
+    }
+
     // The set in the editor saved as a set template, read back with openpyxl: the
     // sheet "Описания наборов" with the set table's titles, the set's own GTIN, name,
     // trademark and bare ten-digit code in the first member's row only, each further
@@ -2818,10 +2987,15 @@ private slots:
         form->mmNK->setPlainText(u" Набор игрушек "_s);
         form->ACcbBrand->setEditText(u"Альфа"_s);
         form->edTNVED->setEditText(code + u": описание"_s);
+        // A card table beside, its columns far wider than the set's texts.
+        form->sgNK->setColCount(32);
+        for (int c = 0; c < 7; ++c)
+            form->sgNK->setColWidths(c, 400);
         const QString file = home->file(u"наборы.xlsx"_s);
         prompt->expectFile(file);
         form->sbSaveTabNaborClick();
         QCOMPARE(prompt->requests().first().fileName, u"Описание наборов для НК Textorian ИНН "_s + kInn);
+        QVERIFY(prompt->texts().isEmpty());
         QString error;
         const QJsonObject book =
             testsupport::runPythonJson(u"xlsx/read_workbook.py"_s, {file}, &error).object();
@@ -2842,6 +3016,35 @@ private slots:
         QCOMPARE(sheet[u"paper"_s].toInt(), 9);
         QCOMPARE(sheet[u"orientation"_s].toString(), u"landscape"_s);
         QCOMPARE(book[u"company"_s].toString(), u"Textorian"_s);
+        // Each column as wide as the set's own texts made it (Excel's character units,
+        // 7 pixels a character past 5 of padding), the first one 60 pixels.
+        const QJsonObject cols = sheet[u"cols"_s].toObject();
+        for (int c = 0; c < 7; ++c) {
+            const int pixels = c == 0 ? 60 : form->sgTabNabor->ColWidths(c);
+            const double width = cols[QString::number(c)].toObject()[u"width"_s].toDouble();
+            QVERIFY2(pixels < 300 && qAbs(width - (pixels - 5) / 7.0) < 1.0,
+                     qPrintable(u"%1: %2 px, %3"_s.arg(c).arg(pixels).arg(width)));
+        }
+
+        // Nothing written without a name or a trademark; a file that cannot be
+        // written is told.
+        const QString elsewhere = home->file(u"нет такой папки/наборы.xlsx"_s);
+        for (const auto& [name, brand, told] :
+             {std::tuple{u" "_s, u"Альфа"_s, u"Вы не указали название набора"_s},
+              std::tuple{u"Набор игрушек"_s, u" "_s, u"Вы не указали товарный знак набора"_s}}) {
+            form->mmNK->setPlainText(name);
+            form->ACcbBrand->setEditText(brand);
+            prompt->clearRecord();
+            form->sbSaveTabNaborClick();
+            QCOMPARE(prompt->texts(), QStringList{told});
+            QCOMPARE(prompt->requests().size(), 1); // no file asked for
+        }
+        form->ACcbBrand->setEditText(u"Альфа"_s);
+        prompt->clearRecord();
+        prompt->expectFile(elsewhere);
+        form->sbSaveTabNaborClick();
+        QCOMPARE(prompt->texts().size(), 1);
+        QVERIFY2(prompt->texts().first().startsWith(u"Ошибка: "_s), qPrintable(prompt->texts().first()));
     }
 
     // The working table saved as a card workbook and opened again, each form's columns
@@ -2859,8 +3062,12 @@ private slots:
         auto form = makeForm(group);
         table(*form, 2);
         platform::StringGrid& g = *form->sgNK;
-        if (group == "autofluids"_L1)
-            g.setCells(4, 2, u"М-4з/8-В₂Г₁"_s);
+        // A grade as the table keeps it, its subscript digits lost to the single-byte
+        // text, and the same text in another column.
+        if (group == "autofluids"_L1) {
+            g.setCells(4, 2, u"М-4з/8-В?Г?"_s);
+            g.setCells(10, 2, u"М-4з/8-В?Г?"_s);
+        }
         g.setCells(1, 1, u"Имя \"в кавычках\""_s);
         // A declaration's date with a time, as the catalogue gives it, and one as typed.
         g.setCells(21, 1, u"2024-05-17 00:00:00"_s);
@@ -2868,6 +3075,7 @@ private slots:
         QList<QStringList> saved;
         for (int r = 0; r < g.RowCount(); ++r)
             saved << g.Rows(r);
+        g.setColWidths(13, -1);
         const QString file = home->file(u"карточки.xlsx"_s);
         prompt->expectFile(file);
         form->sbSaveXlsxClick();
@@ -2881,7 +3089,30 @@ private slots:
         QCOMPARE(book[u"company"_s].toString(), u"Textorian"_s);
         const QJsonArray rows = sheet[u"rows"_s].toArray();
         QCOMPARE(rows.size(), 3);
-        QCOMPARE(rows[2].toArray().at(4).toString(), saved[2].at(4));
+        // The grade with its digits in the workbook, in its own column only; the
+        // table as it was.
+        const bool fluids = group == "autofluids"_L1;
+        QCOMPARE(rows[2].toArray().at(4).toString(), fluids ? u"М-4з/8-В₂Г₁"_s : saved[2].at(4));
+        QCOMPARE(rows[2].toArray().at(10).toString(), saved[2].at(10));
+        QCOMPARE(g.Rows(2), saved[2]);
+        // Titles bold and centred without a frame, data framed thin; A4 landscape; each
+        // column as wide as on screen, a column out of sight hidden.
+        QCOMPARE(sheet[u"a1"_s].toObject()[u"bold"_s].toBool(), true);
+        QCOMPARE(sheet[u"a1"_s].toObject()[u"centre"_s].toBool(), true);
+        QCOMPARE(sheet[u"a1"_s].toObject()[u"border"_s].toArray(), (QJsonArray{{}, {}, {}, {}}));
+        QCOMPARE(sheet[u"b2"_s].toObject()[u"bold"_s].toBool(), false);
+        QCOMPARE(sheet[u"b2"_s].toObject()[u"border"_s].toArray(),
+                 (QJsonArray{u"thin"_s, u"thin"_s, u"thin"_s, u"thin"_s}));
+        QCOMPARE(sheet[u"paper"_s].toInt(), 9);
+        QCOMPARE(sheet[u"orientation"_s].toString(), u"landscape"_s);
+        const QJsonObject cols = sheet[u"cols"_s].toObject();
+        QCOMPARE(cols[u"13"_s].toObject()[u"hidden"_s].toBool(), true);
+        for (int c : {1, 2, 14}) {
+            const QJsonObject col = cols[QString::number(c)].toObject();
+            QVERIFY(!col[u"hidden"_s].toBool());
+            QVERIFY2(qAbs(col[u"width"_s].toDouble() - (g.ColWidths(c) - 5) / 7.0) < 1.0,
+                     qPrintable(u"%1: %2 px"_s.arg(c).arg(g.ColWidths(c))));
+        }
         g.setRowCount(1);
         g.setColCount(1);
         prompt->expectFile(file);
@@ -3233,7 +3464,11 @@ private slots:
         prompt->clearRecord();
         http.clearRequests();
         SUZ_Unit::setLogEnabled(true);
-        form->N4->trigger();
+        // The card menu's "Подписать", by each form's name of it.
+        QAction* sign = form->pmNK->findChild<QAction*>(group == "toys"_L1 ? u"N4"_s : u"nPubKart"_s);
+        QVERIFY(sign);
+        QCOMPARE(sign->text(), u"Подписать"_s);
+        sign->trigger();
         SUZ_Unit::setLogEnabled(false);
         QCOMPARE(prompt->texts(), told);
         const testsupport::RecordedRequest asked = http.requests().first();
@@ -3529,13 +3764,22 @@ private slots:
         form->nAddNaborClick();
         // Beside the toy form's splitter the rule gives the editor's least width.
         QCOMPARE(form->PageControl1->minimumWidth(), least);
-        g.setRows(1, {u"1"_s, u"04600000000024"_s, QString(200, u'Ш')});
+        g.setRows(1, {u"1"_s, u"04600000000024"_s, QString(30, u'Ш')});
         form->nAddNaborClick();
         const platform::StringGrid& members = *form->sgNabor;
-        const int sum = members.ColWidths(0) + members.ColWidths(1) + members.ColWidths(2);
-        QVERIFY(sum + 20 > least);
-        QCOMPARE(form->PageControl1->minimumWidth(), sum + 20);
+        const auto sum = [&] { return members.ColWidths(0) + members.ColWidths(1) + members.ColWidths(2); };
+        QVERIFY(sum() + 20 > least);
+        QCOMPARE(form->PageControl1->minimumWidth(), sum() + 20);
+        // A name far longer: the window still fits a 1280-wide screen, the members
+        // scrolling.
+        g.setRows(1, {u"1"_s, u"04600000000031"_s, QString(200, u'Ш')});
+        form->nAddNaborClick();
+        QVERIFY(sum() + 20 > 1280);
+        QVERIFY2(form->minimumSizeHint().width() <= 1280,
+                 qPrintable(QString::number(form->minimumSizeHint().width())));
         form->resize(1280, 900);
+        QCOMPARE(form->width(), 1280);
+        QVERIFY(form->PageControl1->width() >= least);
         testsupport::screenshot(form.get(), group + u"_setmembers.png"_s);
         form->sbClearNaborClick();
         QCOMPARE(form->PageControl1->minimumWidth(), least);

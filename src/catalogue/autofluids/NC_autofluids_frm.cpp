@@ -89,6 +89,8 @@ TNC_autofluids_frm::TNC_autofluids_frm(QWidget* parent) : TNkCardForm(Autofluids
     acbAkciz = platform::controls::list(page, "acbAkciz", p.list(u"excise"_s));
     acbAkciz->setCurrentIndex(1);
     finishBuild();
+    // The fluid form's own name of the card menu's "Подписать".
+    N4->setObjectName(u"nPubKart"_s);
     hideEditorsNotLaidOut();
     ckbMy->setText(u"Самостоятельное указание наименования"_s);
     cbNotMandat->setText(u"Описывать не обязательные реквизиты"_s);

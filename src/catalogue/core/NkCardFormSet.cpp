@@ -47,7 +47,11 @@ void TNkCardForm::fitGridColumn(platform::StringGrid& grid, int col)
 
 void TNkCardForm::setPageWidth(int width)
 {
-    const int least = std::max(width, m_profile.sizes.pageWidth);
+    // However long the members' names, the window still fits a 1280-wide screen beside
+    // the editor's neighbours; the member grid scrolls instead.
+    constexpr int kScreenWidth = 1280;
+    const int neighbours = std::max(0, minimumSizeHint().width() - PageControl1->minimumWidth());
+    const int least = std::max(std::min(width, kScreenWidth - neighbours), m_profile.sizes.pageWidth);
     // Beside a splitter the editor only keeps its least width: the user may widen it.
     if (Splitter1)
         PageControl1->setMinimumWidth(least);
@@ -182,8 +186,9 @@ void TNkCardForm::sbSaveTabNaborClick()
     sheet.name = u"Описания наборов"_s;
     for (int r = 0; r < sgTabNabor->RowCount(); ++r)
         sheet.rows.append(sgTabNabor->Rows(r));
+    // The staged columns as fitted to the set's own texts, not the card table's.
     for (int c = 0; c < 7; ++c)
-        sheet.widths.append(sgNK->ColWidths(c));
+        sheet.widths.append(sgTabNabor->ColWidths(c));
     sheet.firstColumnWidth = 60;
     sheet.borderedTitles = true;
     QString error;
@@ -331,6 +336,13 @@ void TNkCardForm::sbOpenXLSXClick()
     }
     if (m_opened.kind == NkWorkbooks::Kind::TechnicalCards)
         platform::prompt().showMessage(m_profile.text(u"siteTemplateTechnical"_s));
+    // A grade written with its subscript digits comes back as the table keeps it.
+    bool named = false;
+    const int gradeColumn = m_profile.maps.value(u"workbook"_s).value(u"gradeColumn"_s).toInt(&named);
+    const QHash<QString, QString> grades = m_profile.maps.value(u"workbookGrades"_s);
+    for (int r = 1; named && gradeColumn >= 0 && gradeColumn < sgNK->ColCount() && r < sgNK->RowCount(); ++r)
+        if (const QString kept = grades.key(sgNK->Cells(gradeColumn, r)); !kept.isEmpty())
+            sgNK->setCells(gradeColumn, r, kept);
     // The map "workbook", "lineBreaks" "blank": the cells' line breaks become blanks, so
     // that every cell goes to the catalogue on one line.
     if (m_profile.maps.value(u"workbook"_s).value(u"lineBreaks"_s) == "blank"_L1) {
@@ -367,6 +379,15 @@ void TNkCardForm::sbSaveXlsxClick()
     for (int r = 0; r < sgNK->RowCount(); ++r)
         grid.append(sgNK->Rows(r));
     if (cards) {
+        // The map "workbookGrades": grades the table's single-byte text keeps as "?" for
+        // their subscript digits go into the workbook with the digits, in the column the
+        // map "workbook" names "gradeColumn" only; the table itself stays as it is.
+        const QHash<QString, QString> grades = m_profile.maps.value(u"workbookGrades"_s);
+        bool named = false;
+        const int gradeColumn = m_profile.maps.value(u"workbook"_s).value(u"gradeColumn"_s).toInt(&named);
+        for (qsizetype r = 1; named && r < grid.size() && gradeColumn >= 0; ++r)
+            if (gradeColumn < grid[r].size() && grades.contains(grid[r][gradeColumn]))
+                grid[r][gradeColumn] = grades.value(grid[r][gradeColumn]);
         sheet.name = u"Описания товаров"_s;
         sheet.rows = std::move(grid);
     } else {
