@@ -1,8 +1,11 @@
 #pragma once
 #include "catalogue/core/NkCardForm.h"
 
+#include <QComboBox>
+#include <QLineEdit>
 #include <QRect>
 #include <QString>
+#include <QTest>
 
 #include <functional>
 #include <utility>
@@ -21,4 +24,17 @@ inline void wireCardHost(TNkCardForm& form, std::function<QString()> inn)
     form.host.markInnWrong = [] {};
     form.host.token = [] { return QStringLiteral("operator-token"); };
     form.pause = [](int) {};
+}
+
+// The GTIN search button sits at the right end of the GTIN box's line, and the box
+// beside it still shows `whole` in full. The caller returns when the test failed.
+inline void checkSearchBesideGtinBox(QWidget* form, QComboBox* box, QWidget* button, const QString& whole)
+{
+    const QRect boxAt(box->mapTo(form, QPoint()), box->size());
+    const QRect buttonAt(button->mapTo(form, QPoint()), button->size());
+    QVERIFY(button->isVisible());
+    QVERIFY(buttonAt.left() > boxAt.right());
+    QVERIFY(qAbs(buttonAt.center().y() - boxAt.center().y()) <= 2);
+    const QLineEdit* text = box->lineEdit();
+    QVERIFY(text->fontMetrics().horizontalAdvance(whole) + 4 <= text->width());
 }

@@ -888,15 +888,10 @@ private slots:
         form->resize(1280, 900);
         form->show();
         QVERIFY(QTest::qWaitForWindowExposed(form.get()));
-        // The search button sits at the right end of the GTIN box's line.
-        const QRect box(form->acGtinBox->mapTo(form.get(), QPoint()), form->acGtinBox->size());
-        const QRect button(form->sbSearchGTIN->mapTo(form.get(), QPoint()), form->sbSearchGTIN->size());
-        QVERIFY(form->sbSearchGTIN->isVisible());
-        QVERIFY(button.left() > box.right());
-        QVERIFY(qAbs(button.center().y() - box.center().y()) <= 2);
-        // Beside it the box still shows a whole EAN-13.
-        const QLineEdit* text = form->acGtinBox->lineEdit();
-        QVERIFY(text->fontMetrics().horizontalAdvance(u"4600000000017"_s) + 4 <= text->width());
+        // The search button beside the GTIN box, which still shows a whole EAN-13.
+        checkSearchBesideGtinBox(form.get(), form->acGtinBox, form->sbSearchGTIN, u"4600000000017"_s);
+        if (QTest::currentTestFailed())
+            return;
         QCOMPARE(form->sbSearchGTIN->toolTip(), u"Заполнить реквизиты по EAN-13 из Национального каталога"_s);
         form->acGtinBox->setEditText(u"04600000000017"_s);
         form->sbSearchGTIN->click();
