@@ -10,6 +10,7 @@
 #include "catalogue/lp/NC_lp_frm.h"
 #include "catalogue/perfumery/NC_perfum_frm.h"
 #include "catalogue/radio/NC_radio_frm.h"
+#include "catalogue/shoes/NC_shoes_frm.h"
 #include "catalogue/softdrinks/NC_softdrinks_frm.h"
 #include "catalogue/tires/NC_tires_frm.h"
 #include "catalogue/toys/NC_toys_frm.h"
@@ -22,6 +23,7 @@
 #include "support/FakeCatalogue.h"
 #include "support/PromptFixture.h"
 #include "support/Python.h"
+#include "support/Screenshots.h"
 #include "support/TestMain.h"
 #include "support/ThrowawaySigner.h"
 
@@ -37,6 +39,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QRegularExpression>
+#include <QSpinBox>
 #include <QTabWidget>
 #include <optional>
 
@@ -76,6 +79,8 @@ std::unique_ptr<TNkCardForm> newForm(const QString& group)
         return std::make_unique<TNC_radio_frm>();
     if (group == "gadgets"_L1)
         return std::make_unique<TNC_gadgets_frm>();
+    if (group == "shoes"_L1)
+        return std::make_unique<TNC_shoes_frm>();
     return std::make_unique<TNC_lp_frm>();
 }
 
@@ -721,6 +726,61 @@ private slots:
         QCOMPARE(form->dtpStartGS->date(), shown);
         form->FormActivate();
         QCOMPARE(form->dtpStartGS->date(), shown);
+    }
+
+    // The settings page offers the count of cards a request for attributes under each
+    // group's own caption, and not at all where the group keeps no such count; times of
+    // day only where the card list asks between them, which it does from the pickers.
+    void countOfCardsPerRequest_data()
+    {
+        QTest::addColumn<QString>("group");
+        QTest::addColumn<QString>("caption"); // empty: no count on the page
+        QTest::addColumn<bool>("times");      // the list is asked between times of day
+        const QString plain = u"Количество карточек в запросе реквизитов:"_s;
+        const QString fetching = u"Количество карточек в запросе получения реквизитов:"_s;
+        QTest::newRow("lp") << u"lp"_s << plain << true;
+        QTest::newRow("shoes") << u"shoes"_s << u"Количество карточек в запросе  реквизитов:"_s << true;
+        QTest::newRow("toys") << u"toys"_s << plain << true;
+        QTest::newRow("autofluids") << u"autofluids"_s << fetching << false;
+        QTest::newRow("chemistry") << u"chemistry"_s << fetching << false;
+        QTest::newRow("radio") << u"radio"_s << fetching << false;
+        QTest::newRow("gadgets") << u"gadgets"_s << fetching << false;
+        QTest::newRow("perfumery") << u"perfumery"_s << QString() << true;
+        QTest::newRow("antiseptic") << u"antiseptic"_s << QString() << false;
+        QTest::newRow("bio") << u"bio"_s << QString() << false;
+    }
+    void countOfCardsPerRequest()
+    {
+        QFETCH(QString, group);
+        QFETCH(QString, caption);
+        QFETCH(bool, times);
+        auto form = makeForm(group);
+        form->show();
+        form->sbSettingsGSClick();
+        QCOMPARE(form->PageControl1->currentWidget(), form->tsSettings);
+        QStringList shown;
+        for (const QLabel* label : form->tsSettings->findChildren<QLabel*>())
+            if (label->isVisible() && label->text().startsWith(u"Количество карточек"_s))
+                shown << label->text();
+        QCOMPARE(shown, caption.isEmpty() ? QStringList() : QStringList{caption});
+        QCOMPARE(form->udKolGs->isVisible(), !caption.isEmpty());
+        QCOMPARE(form->dtpStartTime->isVisible(), times);
+        QCOMPARE(form->dtpStopTime->isVisible(), times);
+        form->dtpStartTime->setTime(QTime(1, 2, 3));
+        form->dtpStopTime->setTime(QTime(22, 0, 0));
+        form->dtpStartGS->setDate(QDate(2021, 2, 3));
+        form->ModeNK = u"AL"_s;
+        catalogue->setListed({});
+        form->sbGetAllClick();
+        QList<testsupport::RecordedRequest> lists;
+        for (const testsupport::RecordedRequest& r : http->requests())
+            if (r.path == "/v4/product-list"_L1)
+                lists << r;
+        QVERIFY(!lists.isEmpty());
+        QCOMPARE(lists.first().param(u"from_date"_s),
+                 times ? u"2021-02-03 01:02:03"_s : u"2021-02-03 00:00:00"_s);
+        QVERIFY(lists.first().param(u"to_date"_s).endsWith(times ? u" 22:00:00"_s : u" 23:59:59"_s));
+        testsupport::screenshot(form.get(), u"settings_%1.png"_s.arg(group));
     }
 
     // The table's feed in the four forms of one frame: what each outcome says, for

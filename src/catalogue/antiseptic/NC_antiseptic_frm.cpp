@@ -104,12 +104,6 @@ TNC_antiseptic_frm::TNC_antiseptic_frm(QWidget* parent) : TNkCardForm(Antiseptic
     cbPurpose->hide();
     cbCopyTovar->hide();
     cbSpirtClick();
-    // The group keeps no count of cards a request for attributes: its settings page
-    // shows none.
-    udKolGs->hide();
-    for (QLabel* caption : tsSettings->findChildren<QLabel*>())
-        if (caption->text() == profile().text(u"countLabel"_s))
-            caption->hide();
 
     connect(edTNVED, &QComboBox::activated, this, guarded([this](int) { edTNVEDSelect(); }));
     connect(ACcbVid, &QComboBox::activated, this, guarded([this](int) { ACcbVidSelect(); }));

@@ -407,9 +407,7 @@ void TNC_bio_frm::sbSaveGSClick()
         }
         ini.WriteStrings(inn, participant);
     }
-    QList<std::pair<QString, QString>> names;
-    for (const NkProfile::Switch& s : profile().settings.switches)
-        names.append({s.key, switches.value(s.control)->isChecked() ? u"1"_s : u"0"_s});
+    QList<std::pair<QString, QString>> names = switchValues();
     names.append({AppSettings::nameOf(BioSettings::PrefixNK), edPrefiks->text()});
     names.append({AppSettings::nameOf(BioSettings::EndNK), edFinish->text()});
     ini.WriteStrings(profile().groupCode, names);

@@ -659,8 +659,11 @@ void TNkCardForm::buildSettingsTab()
     udKolGs = platform::make<QSpinBox>(work, "udKolGs");
     udKolGs->setRange(1, m_profile.settings.countMax);
     udKolGs->setValue(m_profile.settings.countMax);
-    g->addWidget(wrapped(m_profile.text(u"countLabel"_s), work), 4, 0);
+    QLabel* countCaption = wrapped(m_profile.text(u"countLabel"_s), work);
+    g->addWidget(countCaption, 4, 0);
     g->addWidget(udKolGs, 4, 1);
+    countCaption->setVisible(m_profile.settings.countShown);
+    udKolGs->setVisible(m_profile.settings.countShown);
     v->addWidget(work);
 
     auto* names = new QGroupBox(m_profile.text(u"namesTitle"_s), tsSettings);
@@ -1173,13 +1176,19 @@ bool TNkCardForm::writeSettings()
         put(*CatalogueSettings::cardKey(m_profile.settings.stopKey),
             dtpStopGS->date().toString(u"dd.MM.yyyy"_s));
     put(CatalogueSettings::CountNK, QString::number(udKolGs->value()));
-    QList<std::pair<QString, QString>> switched;
-    for (const NkProfile::Switch& s : m_profile.settings.switches)
-        switched.append({s.key, switches.value(s.control)->isChecked() ? u"1"_s : u"0"_s});
+    const QList<std::pair<QString, QString>> switched = switchValues();
     if (switchSection() == section)
         return ini.WriteStrings(section, values + switched);
     return ini.WriteStrings(section, values) &&
            (switched.isEmpty() || ini.WriteStrings(switchSection(), switched));
+}
+
+QList<std::pair<QString, QString>> TNkCardForm::switchValues() const
+{
+    QList<std::pair<QString, QString>> values;
+    for (const NkProfile::Switch& s : m_profile.settings.switches)
+        values.append({s.key, switches.value(s.control)->isChecked() ? u"1"_s : u"0"_s});
+    return values;
 }
 
 void TNkCardForm::sbSaveGSClick()

@@ -402,6 +402,8 @@ protected:
     QPushButton* sbStatusFeed = nullptr;
     QLineEdit* edFeed = nullptr;
     QHash<QString, QCheckBox*> switches; // the name-part switches by control name
+    // The name-part switches as they are stored: each key with "1" or "0".
+    QList<std::pair<QString, QString>> switchValues() const;
 
     // ---- the editor frame every group has
     QFrame* pGrupp = nullptr;

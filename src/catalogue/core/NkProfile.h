@@ -108,6 +108,9 @@ struct Settings
     // requests only, and the stored one (or today) comes back at the next activation.
     bool stopSaved = true;
     int countMax = 25;
+    // The settings page shows the count of cards a request for attributes; false for
+    // a group that keeps none.
+    bool countShown = true;
     QList<Switch> switches;
     // "group": the name-part switches are kept in the section named by the group code
     // while the other keys stay in `section`; empty: beside the other keys.

@@ -169,6 +169,8 @@ void readSettings(const json& v, Profile& p)
         s.stopSaved = boolean(o["stopSaved"], "stopSaved");
     if (has(o, "countMax"))
         s.countMax = integer(o["countMax"], "countMax", 1, 10000);
+    if (has(o, "countShown"))
+        s.countShown = boolean(o["countShown"], "countShown");
     if (has(o, "switches")) {
         s.switches.clear();
         for (const json& item : array(o["switches"], "switches")) {

@@ -102,10 +102,6 @@ TNC_gadgets_frm::TNC_gadgets_frm(QWidget* parent) : TNkCardForm(GadgetsProfile::
     ACcbColor->setEditText(u"ЧЕРНЫЙ"_s);
     // The ground for needing no conformity documents is typed, not chosen.
     edOtkP->setEditable(true);
-    // The portion of the attribute requests, worded for this form.
-    for (QLabel* label : tsSettings->findChildren<QLabel*>())
-        if (label->text() == u"Количество карточек в запросе реквизитов:"_s)
-            label->setText(u"Количество карточек в запросе получения реквизитов:"_s);
     // The settings tab asks no times of day.
     dtpStartTime->hide();
     dtpStopTime->hide();
