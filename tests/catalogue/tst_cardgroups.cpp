@@ -748,6 +748,10 @@ private slots:
         QTest::newRow("perfumery") << u"perfumery"_s << QString() << true;
         QTest::newRow("antiseptic") << u"antiseptic"_s << QString() << false;
         QTest::newRow("bio") << u"bio"_s << QString() << false;
+        QTest::newRow("bicycle") << u"bicycle"_s << QString() << false;
+        QTest::newRow("tires") << u"tires"_s << QString() << false;
+        QTest::newRow("wheelchairs") << u"wheelchairs"_s << QString() << false;
+        QTest::newRow("softdrinks") << u"softdrinks"_s << QString() << false;
     }
     void countOfCardsPerRequest()
     {
