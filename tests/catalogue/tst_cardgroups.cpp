@@ -1430,6 +1430,8 @@ private slots:
         QTest::newRow("antiseptic") << u"antiseptic"_s << u"A & B \"x\" <y>"_s;
         QTest::newRow("chemistry") << u"chemistry"_s << u"A & B \"x\" <y>"_s;
         QTest::newRow("bio") << u"bio"_s << u"A & B \"x\" <y>"_s;
+        QTest::newRow("toys") << u"toys"_s << u"A & B \"x\" <y>"_s;
+        QTest::newRow("autofluids") << u"autofluids"_s << u"A & B \"x\" <y>"_s;
     }
     void entities()
     {
