@@ -1248,7 +1248,7 @@ private slots:
     }
 
     // The card list's drafts moved to moderation: three forms move the cards that need
-    // changes too, chemistry only those whose status holds "Черновик".
+    // changes too, the others only those whose status holds "Черновик".
     void listToModeration_data()
     {
         QTest::addColumn<QString>("group");
@@ -1258,6 +1258,9 @@ private slots:
         QTest::newRow("antiseptic") << u"antiseptic"_s << both;
         QTest::newRow("chemistry") << u"chemistry"_s << QStringList{u"100"_s};
         QTest::newRow("bio") << u"bio"_s << both;
+        QTest::newRow("toys") << u"toys"_s << QStringList{u"100"_s};
+        QTest::newRow("autofluids") << u"autofluids"_s << QStringList{u"100"_s};
+        QTest::newRow("gadgets") << u"gadgets"_s << QStringList{u"100"_s};
     }
     void listToModeration()
     {
