@@ -3848,6 +3848,31 @@ private slots:
                               u"таблице, если печатаете этикетки"_s}));
         QCOMPARE(sgKod.Cells(5, 2), u"Юла"_s);
     }
+
+    // With the participant's key both forms send the working table's feed with the key
+    // in place of the operator's token, as their generation of GTINs does.
+    void tableFeedCarriesTheKey_data()
+    {
+        QTest::addColumn<QString>("group");
+        QTest::newRow("toys") << u"toys"_s;
+        QTest::newRow("fluids") << u"autofluids"_s;
+    }
+    void tableFeedCarriesTheKey()
+    {
+        QFETCH(QString, group);
+        testsupport::FakeHttpService http;
+        FakeCatalogue catalogue(http);
+        home->pointHostAt(u"NationalCatalog"_s, http);
+        catalogue.setApiKey(u"key-1"_s);
+        auto form = makeForm(group);
+        form->ApiKeyGS = u"key-1"_s;
+        table(*form, 2);
+        QVERIFY(form->SaveModerationAll(1).contains(u"feed-1"_s));
+        const testsupport::RecordedRequest posted = http.last();
+        QCOMPARE(posted.path, u"/v3/feed"_s);
+        QCOMPARE(posted.param(u"apikey"_s), u"key-1"_s);
+        QVERIFY(!posted.hasHeader("Authorization"));
+    }
 };
 
 TEXTORIAN_TEST_MAIN(TestToysFluids)
