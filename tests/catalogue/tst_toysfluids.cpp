@@ -3873,6 +3873,57 @@ private slots:
         QCOMPARE(posted.param(u"apikey"_s), u"key-1"_s);
         QVERIFY(!posted.hasHeader("Authorization"));
     }
+
+    // What the exchange log keeps of the draft moderation and the free GTINs: the toy
+    // form logs no draft moderation and the whole free-GTIN exchange; the fluid form
+    // logs the list's drafts whole, and of one card's draft and of the free GTINs the
+    // answers alone.
+    void exchangeLogOfDraftsAndFreeGtins_data()
+    {
+        QTest::addColumn<QString>("group");
+        QTest::addColumn<QString>("what");
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<bool>("request"); // the request's record written
+        QTest::addColumn<bool>("answer");  // the answer's records written
+        const QString free = u"/v3/generate-gtins?exist=1"_s;
+        const QString draft = u"/v3/feed-moderation?good_id=100"_s;
+        QTest::newRow("toys, free GTINs") << u"toys"_s << u"free"_s << free << true << true;
+        QTest::newRow("fluids, free GTINs") << u"autofluids"_s << u"free"_s << free << false << true;
+        QTest::newRow("toys, one draft") << u"toys"_s << u"one"_s << draft << false << false;
+        QTest::newRow("fluids, one draft") << u"autofluids"_s << u"one"_s << draft << false << true;
+        QTest::newRow("toys, the list's drafts") << u"toys"_s << u"list"_s << draft << false << false;
+        QTest::newRow("fluids, the list's drafts") << u"autofluids"_s << u"list"_s << draft << true << true;
+    }
+    void exchangeLogOfDraftsAndFreeGtins()
+    {
+        QFETCH(QString, group);
+        QFETCH(QString, what);
+        QFETCH(QString, path);
+        QFETCH(bool, request);
+        QFETCH(bool, answer);
+        testsupport::FakeHttpService http;
+        FakeCatalogue catalogue(http);
+        home->pointHostAt(u"NationalCatalog"_s, http);
+        catalogue.setFree({u"04600000000093"_s});
+        auto form = makeForm(group);
+        form->FormShow();
+        form->ModeNK = u"AL"_s;
+        form->sgNK->setColCount(9);
+        form->sgNK->setRowCount(2);
+        form->sgNK->setRows(1, {u"1"_s, u"04600000000017"_s, {}, {}, {}, u"Черновик"_s, u"100"_s, {}, {}});
+        SUZ_Unit::setLogEnabled(true);
+        if (what == "free"_L1)
+            form->sbMyGtinClick();
+        else if (what == "one"_L1)
+            form->SaveModerationOneDraft(u"100"_s);
+        else
+            form->SaveModerationDraft();
+        SUZ_Unit::setLogEnabled(false);
+        QCOMPARE(http.count(), 1);
+        const QString log = platform::fromCp1251(home->read(u"GridLog.txt"_s));
+        QVERIFY2(log.contains(u"Request: "_s + http.baseUrl() + path) == request, qPrintable(log));
+        QVERIFY2(log.contains(u" <-- "_s) == answer, qPrintable(log));
+    }
 };
 
 TEXTORIAN_TEST_MAIN(TestToysFluids)

@@ -550,7 +550,7 @@ QString TNkCardForm::SaveSetCards(int moderation)
 
 namespace {
 
-NK_ALL::Answer moderateDraft(const QString& goodId, const QString& token)
+NK_ALL::Answer moderateDraft(const QString& goodId, const QString& token, NK_ALL::LogRecord log)
 {
     NK_ALL::Request r;
     // The id is a value of the query, never a part of its syntax.
@@ -559,7 +559,7 @@ NK_ALL::Answer moderateDraft(const QString& goodId, const QString& token)
     r.auth = NK_ALL::Auth::Bearer;
     r.token = token;
     r.keepAliveTimeout = 300;
-    r.log = NK_ALL::LogRecord::None;
+    r.log = log;
     return NK_ALL::Send(r);
 }
 
@@ -567,7 +567,11 @@ NK_ALL::Answer moderateDraft(const QString& goodId, const QString& token)
 
 QString TNkCardForm::SaveModerationOneDraft(const QString& goodId)
 {
-    const NK_ALL::Answer a = moderateDraft(goodId, host.token ? host.token() : QString());
+    // A group may log the move of one card ("moderateOne") and of the list's drafts
+    // ("moderateDrafts"); by default neither is logged.
+    const NK_ALL::Answer a =
+        moderateDraft(goodId, host.token ? host.token() : QString(),
+                      NkCardKit::RequestLog(m_profile, u"moderateOne"_s, NK_ALL::LogRecord::None));
     if (a.code != 200)
         return u"Ошибка ("_s + code(a.code) + m_profile.text(u"draftModerationError"_s) +
                HttpResultText(a.code);
@@ -592,6 +596,8 @@ QString TNkCardForm::SaveModerationDraft()
     const int status = m_profile.statusColumn;
     QString sent;
     QString failures;
+    const NK_ALL::LogRecord log =
+        NkCardKit::RequestLog(m_profile, u"moderateDrafts"_s, NK_ALL::LogRecord::None);
     for (int r = 1; r < sgNK->RowCount(); ++r) {
         const QString detailed = sgNK->Cells(status, r);
         // A group whose map "draftModeration" says "contains" sends every row whose
@@ -602,7 +608,7 @@ QString TNkCardForm::SaveModerationDraft()
         if (!draft)
             continue;
         const NK_ALL::Answer a =
-            moderateDraft(sgNK->Cells(status + 1, r), host.token ? host.token() : QString());
+            moderateDraft(sgNK->Cells(status + 1, r), host.token ? host.token() : QString(), log);
         if (a.code != 200) {
             failures += u"Ошибка ("_s + code(a.code) + u") "_s + HttpResultText(a.code) + u"\r\n"_s;
             continue;
