@@ -1461,6 +1461,52 @@ private slots:
         QCOMPARE(form->sgNK->Cells(11, 2), u"Набор ИМ"_s);
         QVERIFY(!QFile::exists(home->file(u"Gtin_gadgets_"_s + kInn + u".txt"_s)));
     }
+
+    // A new GTIN the generator refuses: its reason is told alone and the card keeps its
+    // kind.
+    void refusedGtin()
+    {
+        catalogue->setDrafts({}, u"Лимит исчерпан"_s);
+        auto form = makeForm();
+        form->FormShow();
+        form->cbTovarGtin->setCurrentIndex(0);
+        form->cbTovarGtinSelect();
+        form->sbGenerateGTINClick();
+        QCOMPARE(prompt->texts(), QStringList{u"Лимит исчерпан"_s});
+        QCOMPARE(form->cbTovarGtin->currentText(), u"Единица товара"_s);
+        QVERIFY(form->acGtinBox->isEnabled());
+    }
+
+    // GTINs the generator refuses to the checks of the working table and of the set
+    // table: the catalogue's reason is told alone and the check fails.
+    void tableGtinsRefused_data()
+    {
+        QTest::addColumn<bool>("sets");
+        QTest::newRow("working table") << false;
+        QTest::newRow("set table") << true;
+    }
+    void tableGtinsRefused()
+    {
+        QFETCH(bool, sets);
+        catalogue->setDrafts({}, u"Лимит исчерпан"_s);
+        std::unique_ptr<TNC_gadgets_frm> form;
+        if (sets) {
+            form = makeForm();
+            form->ModeNK = u"NABOR"_s;
+            form->sgNK->setColCount(7);
+            form->sgNK->setRowCount(2);
+            form->sgNK->setRows(1, {QString(), u"Набор \"Офис\""_s, u"Вектор"_s, u"8471300000"_s, QString(),
+                                    u"4600000000017"_s, u"1"_s});
+        } else {
+            form = laptop();
+            form->sbSaveGtinClick();
+            form->sgNK->setCells(14, 1, QString());
+        }
+        prompt->expectAnswer(platform::ModalResult::OK);
+        QVERIFY(!(sets ? form->CheckTabNabor() : form->CheckTabNK()));
+        QCOMPARE(prompt->lastText(), u"Лимит исчерпан"_s);
+    }
+
 };
 
 TEXTORIAN_TEST_MAIN(TestGadgetsForm)

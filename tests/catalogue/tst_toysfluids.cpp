@@ -2247,11 +2247,9 @@ private slots:
         QTest::addColumn<QString>("techgtin"); // as stored; "<none>": not written
         QTest::newRow("toys") << u"toys"_s << QStringList{u"04600000000093"_s} << QString()
                               << u"Единица товара"_s << u"<none>"_s;
-        // The toy card stays a unit card.
+        // The toy form tells the catalogue's reason alone, and the card stays a unit card.
         QTest::newRow("toys, refused")
-            << u"toys"_s << QStringList()
-            << u"        Лимит исчерпан\r\nНо Вы можете создавать технические карточки для перемаркировки"_s
-            << u"Единица товара"_s << u"<none>"_s;
+            << u"toys"_s << QStringList() << u"Лимит исчерпан"_s << u"Единица товара"_s << u"<none>"_s;
         QTest::newRow("fluids") << u"autofluids"_s << QStringList{u"04600000000093"_s} << QString()
                                 << u"Единица товара"_s << u"0"_s;
         QTest::newRow("fluids, refused")
@@ -2531,9 +2529,8 @@ private slots:
     {
         QTest::addColumn<QString>("group");
         QTest::addColumn<QString>("message");
-        QTest::newRow("toys")
-            << u"toys"_s
-            << u"Лимит исчерпан\r\nВы можете создавать технические карточки для перемаркировки"_s;
+        // The toy form tells the catalogue's reason alone.
+        QTest::newRow("toys") << u"toys"_s << u"Лимит исчерпан"_s;
         QTest::newRow("fluids")
             << u"autofluids"_s
             << u"Лимит исчерпан\r\nВы можете создавать технические карточки для перемаркировки"_s;
@@ -3923,6 +3920,27 @@ private slots:
         const QString log = platform::fromCp1251(home->read(u"GridLog.txt"_s));
         QVERIFY2(log.contains(u"Request: "_s + http.baseUrl() + path) == request, qPrintable(log));
         QVERIFY2(log.contains(u" <-- "_s) == answer, qPrintable(log));
+    }
+
+    // A set without its GTIN that the generator refuses: the catalogue's reason is told
+    // alone and the check fails.
+    void toySetGtinRefused()
+    {
+        testsupport::FakeHttpService http;
+        FakeCatalogue catalogue(http);
+        home->pointHostAt(u"NationalCatalog"_s, http);
+        catalogue.setDrafts({}, u"Лимит исчерпан"_s);
+        auto form = makeForm(u"toys"_s);
+        form->ModeNK = u"NABOR"_s;
+        platform::StringGrid& g = *form->sgNK;
+        g.setColCount(7);
+        g.setRowCount(2);
+        g.setRows(1, {QString(), u"Набор кубиков"_s, u"Альфа"_s, u"9503007000"_s, QString(),
+                      u"4600000000017"_s, u"2"_s});
+        prompt->expectAnswer(platform::ModalResult::OK);
+        QVERIFY(!form->CheckTabNabor());
+        QCOMPARE(prompt->texts().last(), u"Лимит исчерпан"_s);
+        QVERIFY(g.Cells(0, 1).isEmpty());
     }
 };
 

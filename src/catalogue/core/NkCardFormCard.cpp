@@ -505,8 +505,8 @@ void TNkCardForm::sbGenerateGTINClick()
     }
     const QStringList gtins = gtinsOf(parsed);
     if (gtins.isEmpty()) {
-        platform::prompt().showMessage(
-            m_profile.text(u"oneGtinRefused"_s).arg(jt::text(jt::member(*parsed, "result"), "error")));
+        platform::prompt().showMessage(NkCardKit::GtinRefusalText(
+            m_profile, u"oneGtinRefused"_s, jt::text(jt::member(*parsed, "result"), "error")));
         if (!m_profile.switches.refusedGtinTechnical)
             return;
         cbTovarGtin->setCurrentIndex(cbTovarGtin->findText(u"Техническая карточка"_s));

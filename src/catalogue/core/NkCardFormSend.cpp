@@ -92,7 +92,7 @@ bool TNkCardForm::generateTableGtins(int missing)
         }
         QString error;
         if (NkCardAnswers::DraftGtins(a.text, &error).isEmpty()) {
-            box(m_profile.text(u"gtinNoDrafts"_s).arg(error));
+            box(NkCardKit::GtinRefusalText(m_profile, u"gtinNoDrafts"_s, error));
             return false;
         }
         FillDraftGtins(a.text);
@@ -380,7 +380,7 @@ bool TNkCardForm::CheckTabNabor()
             return false;
         }
         if (NkCardAnswers::DraftGtins(a.text, &drafted).isEmpty()) {
-            box(m_profile.text(u"setGtinNoDrafts"_s).arg(drafted));
+            box(NkCardKit::GtinRefusalText(m_profile, u"setGtinNoDrafts"_s, drafted));
             return false;
         }
         FillDraftGtinsNabor(a.text);

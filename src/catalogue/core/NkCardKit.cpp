@@ -116,6 +116,13 @@ QString HttpResultText(const NkProfile::Profile& profile, int code)
     return NK_ALL::HttpResultText(code);
 }
 
+QString GtinRefusalText(const NkProfile::Profile& profile, const QString& name, const QString& reason)
+{
+    if (profile.maps.value(u"gtinRefusal"_s).value(u"told"_s) == "bare"_L1)
+        return reason;
+    return profile.text(name).arg(reason);
+}
+
 NK_ALL::Auth RequestAuth(const NkProfile::Request& request)
 {
     if (request.auth == "bearer"_L1)

@@ -29,6 +29,9 @@ QString CardStatusesList(const NkProfile::Profile& profile, const QString& text)
 QString KindToCategoryId(const NkProfile::Profile& profile, const QString& name);
 // The fixed text of a result code; the profile may name its own text of code 0.
 QString HttpResultText(const NkProfile::Profile& profile, int code);
+// The GTIN generator's refusal (the message `name` with the catalogue's `reason`); a
+// group whose map "gtinRefusal" says "told" "bare" tells the reason alone.
+QString GtinRefusalText(const NkProfile::Profile& profile, const QString& name, const QString& reason);
 // How a request the profile describes is authorised ("bearer", "apiKeyAndBearer", else
 // the apikey when there is one and the token otherwise).
 NK_ALL::Auth RequestAuth(const NkProfile::Request& request);
