@@ -3942,6 +3942,33 @@ private slots:
         QCOMPARE(prompt->texts().last(), u"Лимит исчерпан"_s);
         QVERIFY(g.Cells(0, 1).isEmpty());
     }
+
+    // The free GTINs unanswered: the toy form says the catalogue is out of reach, the
+    // fluid form tells the code 0 as any other failing code.
+    void freeGtinsUnanswered_data()
+    {
+        QTest::addColumn<QString>("group");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("toys") << u"toys"_s
+                              << u"Сервер Национального каталога не доступен. Попробуйте позже"_s;
+        QTest::newRow("fluids")
+            << u"autofluids"_s
+            << u"Ошибка (0) при получении GTIN. Запрос не отправлен. Проверьте доступность "
+               u"интернета"_s;
+    }
+    void freeGtinsUnanswered()
+    {
+        QFETCH(QString, group);
+        QFETCH(QString, message);
+        testsupport::FakeHttpService http;
+        FakeCatalogue catalogue(http);
+        home->pointHostAt(u"NationalCatalog"_s, http);
+        http.noAnswer(u"POST"_s, u"/v3/generate-gtins"_s);
+        auto form = makeForm(group);
+        form->FormShow();
+        form->sbMyGtinClick();
+        QCOMPARE(prompt->texts(), QStringList{message});
+    }
 };
 
 TEXTORIAN_TEST_MAIN(TestToysFluids)

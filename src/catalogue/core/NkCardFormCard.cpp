@@ -559,7 +559,9 @@ void TNkCardForm::sbMyGtinClick()
     r.keepAliveTimeout = 300;
     r.log = NkCardKit::RequestLog(m_profile, u"freeGtins"_s, NK_ALL::LogRecord::Catalogue);
     const NK_ALL::Answer answer = NK_ALL::Send(r);
-    if (answer.code == 0 && !m_profile.text(u"freeGtinNoAnswer"_s).isEmpty()) {
+    // The map "freeGtins", "noAnswer" "asCode": no answer is told as any failing code.
+    const bool noAnswerAsCode = m_profile.maps.value(u"freeGtins"_s).value(u"noAnswer"_s) == "asCode"_L1;
+    if (answer.code == 0 && !noAnswerAsCode && !m_profile.text(u"freeGtinNoAnswer"_s).isEmpty()) {
         platform::prompt().showMessage(m_profile.text(u"freeGtinNoAnswer"_s));
         return;
     }
