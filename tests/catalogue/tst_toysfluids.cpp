@@ -3969,6 +3969,49 @@ private slots:
         form->sbMyGtinClick();
         QCOMPARE(prompt->texts(), QStringList{message});
     }
+
+    // Filling the editor from the GTIN box's code: a GTIN of 13 or 14 characters is
+    // looked up among the public cards, into the editor as it stands (what the card does
+    // not hold stays); another length is asked for again and nothing is sent.
+    void fillByGtin_data()
+    {
+        QTest::addColumn<QString>("group");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<bool>("asked");
+        for (const QString& group : {u"toys"_s, u"autofluids"_s}) {
+            const QByteArray g = group.toUtf8();
+            QTest::newRow(g + ", 12 digits") << group << u"460000000001"_s << false;
+            QTest::newRow(g + ", 13 digits") << group << u"4600000000017"_s << true;
+            QTest::newRow(g + ", 14 digits") << group << u"04600000000017"_s << true;
+        }
+    }
+    void fillByGtin()
+    {
+        QFETCH(QString, group);
+        QFETCH(QString, typed);
+        QFETCH(bool, asked);
+        testsupport::FakeHttpService http;
+        FakeCatalogue catalogue(http);
+        home->pointHostAt(u"NationalCatalog"_s, http);
+        http.reply(u"GET"_s, u"/v3/product"_s, 200,
+                   QByteArray::fromStdString(
+                       json{{"result", json::array({cardWith(typed, {u"2504=Альфа"_s})})}}.dump()));
+        auto form = makeForm(group);
+        form->FormShow();
+        form->setTextOf(u"edProduser"_s, u"ООО Завод"_s);
+        form->acGtinBox->setEditText(typed);
+        form->sbSearchGTINClick();
+        if (!asked) {
+            QCOMPARE(prompt->texts(), QStringList{u"Введите ГТИН или EAN-13 для заполнения реквизитов"_s});
+            QCOMPARE(http.count(), 0);
+            return;
+        }
+        QCOMPARE(prompt->texts(), QStringList());
+        QCOMPARE(http.count(), 1);
+        QCOMPARE(http.last().param(u"gtin"_s), typed);
+        QCOMPARE(form->ACcbBrand->currentText(), u"Альфа"_s);
+        QCOMPARE(form->textOf(u"edProduser"_s), u"ООО Завод"_s);
+    }
 };
 
 TEXTORIAN_TEST_MAIN(TestToysFluids)
