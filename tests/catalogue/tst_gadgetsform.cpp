@@ -1507,6 +1507,38 @@ private slots:
         QCOMPARE(prompt->lastText(), u"Лимит исчерпан"_s);
     }
 
+    // A card refused for the rate limit: with the wait in "retry-after" the wait is told
+    // and nothing read; without it the answer is read on as a card.
+    void rateLimitedCard_data()
+    {
+        QTest::addColumn<QString>("retryAfter"); // empty: no such header
+        QTest::addColumn<QString>("message");    // empty: the card is read
+        QTest::newRow("with retry-after")
+            << u"30"_s
+            << u"Информация по GTIN, не принадлежащих производителю, ограничена "
+               u"со стороны GS1\r\nСледующую карточку получится создать через 30 "
+               u"сек."_s;
+        QTest::newRow("without retry-after") << QString() << QString();
+    }
+    void rateLimitedCard()
+    {
+        QFETCH(QString, retryAfter);
+        QFETCH(QString, message);
+        if (retryAfter.isEmpty()) {
+            const json card = laptopCard({u"04600000000017/1/trade-unit"_s}, {u"2504/Вектор"_s});
+            http->reply(u"GET"_s, u"/v3/product"_s, 429,
+                        QByteArray::fromStdString(json{{"result", json::array({card})}}.dump()));
+        } else {
+            catalogue->limitRate(1, retryAfter);
+            prompt->expectAnswer(platform::ModalResult::OK);
+        }
+        auto form = makeForm();
+        form->FormShow();
+        QCOMPARE(form->GetOneTovarGS1(u"04600000000017"_s, 2), message.isEmpty());
+        QCOMPARE(prompt->texts(), message.isEmpty() ? QStringList() : QStringList{message});
+        if (message.isEmpty())
+            QCOMPARE(form->edGoodId->text(), u"515001"_s);
+    }
 };
 
 TEXTORIAN_TEST_MAIN(TestGadgetsForm)
