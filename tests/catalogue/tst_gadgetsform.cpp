@@ -1539,6 +1539,26 @@ private slots:
         if (message.isEmpty())
             QCOMPARE(form->edGoodId->text(), u"515001"_s);
     }
+
+    // The participant's free GTINs go to the working table's unit and kit rows that
+    // lack one; a set row takes none.
+    void freeGtinsPassSetRowsBy()
+    {
+        catalogue->setFree({u"04600000000093"_s, u"04600000000109"_s, u"04600000000116"_s});
+        auto form = makeForm();
+        form->FormShow();
+        const NkProfile::Feed& f = form->profile().feed;
+        form->ModeNK = u"TK"_s;
+        form->sgNK->setColCount(34);
+        form->sgNK->setRowCount(4);
+        form->sgNK->setCells(f.colKind, 1, u"Набор"_s);
+        form->sgNK->setCells(f.colKind, 2, u"Единица товара"_s);
+        form->sgNK->setCells(f.colKind, 3, u"Комплект"_s);
+        form->sbMyGtinClick();
+        QCOMPARE(prompt->texts(), QStringList());
+        QCOMPARE(form->sgNK->Cols(f.colGtin).mid(1, 3),
+                 (QStringList{QString(), u"04600000000093"_s, u"04600000000109"_s}));
+    }
 };
 
 TEXTORIAN_TEST_MAIN(TestGadgetsForm)
