@@ -394,6 +394,28 @@ private slots:
                  qPrintable(prompt->texts().first()));
         QVERIFY(catalogue->feeds().isEmpty());
     }
+
+    // The question before the whole table goes to moderation is a confirmation; the
+    // drafts button asks with a warning. Cancel sends nothing.
+    void sendingAllAsksForAConfirmation()
+    {
+        const auto typeOf = [this](const QString& text) {
+            for (const platform::PromptRequest& r : prompt->requests())
+                if (r.text == text)
+                    return int(r.type);
+            return -1;
+        };
+        table({bicycleRow()});
+        prompt->expectAnswer(platform::ModalResult::Cancel);
+        form->sbAllModerationClick();
+        QCOMPARE(typeOf(u"Вы действительно хотите отправить все карточки на модерацию?"_s),
+                 int(platform::MsgType::Confirmation));
+        prompt->expectAnswer(platform::ModalResult::Cancel);
+        form->sbDraftAllClick();
+        QCOMPARE(typeOf(u"Вы действительно хотите сохранить черновики всех карточек?"_s),
+                 int(platform::MsgType::Warning));
+        QVERIFY(catalogue->feeds().isEmpty());
+    }
 };
 
 TEXTORIAN_TEST_MAIN(TestBicycleSend)
