@@ -14,6 +14,7 @@
 #include "support/TestMain.h"
 
 #include <QComboBox>
+#include <QDateEdit>
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -427,6 +428,24 @@ private slots:
                 cells << v.toString();
             QCOMPARE(cells, form->sgNK->Rows(r));
         }
+    }
+
+    // The stop date of the card list is the settings page's alone: activation leaves
+    // the picker as it is, the page shows the stored one (another form's, perhaps),
+    // and a save stores none.
+    void theStopDateIsThePagesAlone()
+    {
+        QVERIFY(AppSettings::write(kInn, u"dateStopGS"_s, u"02.02.2022"_s));
+        form->dtpStopGS->setDate(QDate(2025, 6, 15));
+        form->FormActivate();
+        QCOMPARE(form->dtpStopGS->date(), QDate(2025, 6, 15));
+        form->sbSettingsGSClick();
+        QCOMPARE(form->dtpStopGS->date(), QDate(2022, 2, 2));
+        form->dtpStopGS->setDate(QDate(2023, 3, 3));
+        form->sbSaveGSClick();
+        QCOMPARE(AppSettings::read(kInn, u"dateStopGS"_s), u"02.02.2022"_s);
+        QCOMPARE(AppSettings::read(kInn, u"dateStartGS"_s),
+                 form->dtpStartGS->date().toString(u"dd.MM.yyyy"_s));
     }
 };
 
