@@ -447,6 +447,41 @@ private slots:
         QCOMPARE(AppSettings::read(kInn, u"dateStartGS"_s),
                  form->dtpStartGS->date().toString(u"dd.MM.yyyy"_s));
     }
+
+    // The open dialog names the catalogue's export files, and the form knows no other
+    // workbook: the operator site's upload template and a sheet titled as a set table
+    // are read as any card table, without a word.
+    void otherWorkbooksOpenAsCardTables_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QStringList>("firstColumn");
+        QTest::addColumn<int>("cols");
+        QTest::newRow("the site's upload template")
+            << u"site"_s << QStringList{u"Шаблон"_s, u"Tnved"_s, u"value"_s, u"6203"_s} << 2;
+        QTest::newRow("a set table") << u"sets"_s << QStringList{u"ГТИН набора"_s, u"4600000000017"_s} << 7;
+    }
+    void otherWorkbooksOpenAsCardTables()
+    {
+        QFETCH(QString, kind);
+        QFETCH(QStringList, firstColumn);
+        QFETCH(int, cols);
+        const QString file = home->file(u"book.xlsx"_s);
+        QString error;
+        testsupport::runPython(u"xlsx/write_card_tables.py"_s, {kind, file}, &error);
+        QVERIFY2(error.isEmpty(), qPrintable(error));
+        prompt->expectFile(file);
+        form->sbOpenXLSXClick();
+        QCOMPARE(prompt->requests().first().caption, u"Файл выгрузки из Национального каталога"_s);
+        QCOMPARE(prompt->requests().first().filter.section(u'|', 0, 0),
+                 u"Файлы выгрузки из Национального каталога(*.xlsx)"_s);
+        QCOMPARE(prompt->texts(), QStringList());
+        QCOMPARE(form->ModeNK, u"TK"_s);
+        QCOMPARE(form->sgNK->ColCount(), cols);
+        QStringList shown;
+        for (int r = 0; r < form->sgNK->RowCount(); ++r)
+            shown << form->sgNK->Cells(0, r);
+        QCOMPARE(shown, firstColumn);
+    }
 };
 
 TEXTORIAN_TEST_MAIN(TestBicycleList)
