@@ -591,6 +591,22 @@ private slots:
         QCOMPARE(prompt->lastText(), u"Введите ГТИН или EAN-13 для заполнения реквизитов"_s);
         QVERIFY(http->requests().isEmpty());
     }
+
+    // "Отправить все на модерацию" sends the working table as it stands: the form has
+    // no tools, so the heading column is neither rewritten from the ten-digit code nor
+    // retitled before the check. Cancel sends nothing.
+    void sendingAllKeepsTheHeadingColumn()
+    {
+        table({unitRow()});
+        const QString title = form->sgNK->Cells(0, 0);
+        prompt->expectAnswer(platform::ModalResult::Cancel);
+        form->sbAllModerationClick();
+        QCOMPARE(prompt->texts(),
+                 QStringList{u"Вы действительно хотите отправить все карточки на модерацию?"_s});
+        QCOMPARE(form->sgNK->Cells(0, 0), title);
+        QCOMPARE(form->sgNK->Cells(0, 1), u"4303"_s);
+        QVERIFY(catalogue->feeds().isEmpty());
+    }
 };
 
 TEXTORIAN_TEST_MAIN(TestFurslpSend)
