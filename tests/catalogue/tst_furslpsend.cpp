@@ -607,6 +607,16 @@ private slots:
         QCOMPARE(form->sgNK->Cells(0, 1), u"4303"_s);
         QVERIFY(catalogue->feeds().isEmpty());
     }
+
+    // A typed GTIN of fourteen digits is looked up as it stands.
+    void gtinLookupOfFourteenDigits()
+    {
+        form->acGtinBox->setEditText(u"04601234567890"_s);
+        form->sbSearchGTINClick();
+        QVERIFY(!prompt->texts().contains(u"Введите ГТИН или EAN-13 для заполнения реквизитов"_s));
+        const auto r = last(u"/v3/product"_s);
+        QCOMPARE(r.param(u"gtin"_s), u"04601234567890"_s);
+    }
 };
 
 TEXTORIAN_TEST_MAIN(TestFurslpSend)
