@@ -437,6 +437,33 @@ private slots:
         QVERIFY(!form->acGtinBox->isEnabled());
         QVERIFY(form->edGoodId->text().isEmpty());
     }
+
+    // The one-card buttons compose the card's name before they check and send it, so
+    // a name left from earlier editing never goes out.
+    void oneCardButtonsComposeTheNameFirst_data()
+    {
+        QTest::addColumn<int>("moderation");
+        QTest::newRow("draft") << 0;
+        QTest::newRow("moderation") << 1;
+    }
+    void oneCardButtonsComposeTheNameFirst()
+    {
+        QFETCH(int, moderation);
+        editors();
+        form->ckbMy->setChecked(false);
+        form->UpdateMemo();
+        const QString composed = form->mmNK->toPlainText();
+        QVERIFY(composed.startsWith(u"Кроссовки"_s));
+        form->mmNK->setPlainText(u"Имя прежней карточки"_s);
+        if (moderation)
+            form->sbModerationOneClick();
+        else
+            form->sbSaveOneKardClick();
+        QCOMPARE(form->mmNK->toPlainText(), composed);
+        const json doc = json::parse(lastFeed().toStdString());
+        QCOMPARE(QString::fromStdString(doc.at(0).at("good_name").get<std::string>()), composed);
+        QCOMPARE(doc.at(0).at("moderation").get<int>(), moderation);
+    }
 };
 
 TEXTORIAN_TEST_MAIN(TestShoesSend)
