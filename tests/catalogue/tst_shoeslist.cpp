@@ -17,6 +17,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
+#include <QGroupBox>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 
@@ -385,6 +386,28 @@ private slots:
         QCOMPARE(grid.Cells(17, 0), u"Гр. ТН ВЭД"_s);
         QCOMPARE(grid.Cells(21, 0), u"Признак"_s);
         QCOMPARE(grid.Cells(22, 0), u"чужой"_s);
+    }
+
+    // After a list the moderation panel is shown for a card that needs changes as well
+    // as for a draft, unless the card is archived.
+    void moderationPanelAfterAList_data()
+    {
+        QTest::addColumn<QString>("status");
+        QTest::addColumn<QStringList>("detailed");
+        QTest::addColumn<bool>("shown");
+        QTest::newRow("needs changes") << u"draft"_s << QStringList{u"errors"_s} << true;
+        QTest::newRow("a draft") << u"draft"_s << QStringList{u"draft"_s} << true;
+        QTest::newRow("archived, needs changes") << u"archived"_s << QStringList{u"errors"_s} << false;
+        QTest::newRow("awaiting signature") << u"published"_s << QStringList{u"notsigned"_s} << false;
+    }
+    void moderationPanelAfterAList()
+    {
+        QFETCH(QString, status);
+        QFETCH(QStringList, detailed);
+        QFETCH(bool, shown);
+        list({shoe(1, u"6403000000"_s, status, detailed)});
+        QCOMPARE(form->ModeNK, u"AL"_s);
+        QCOMPARE(!form->pModerat->isHidden(), shown);
     }
 };
 
