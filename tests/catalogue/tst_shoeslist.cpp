@@ -409,6 +409,18 @@ private slots:
         QCOMPARE(form->ModeNK, u"AL"_s);
         QCOMPARE(!form->pModerat->isHidden(), shown);
     }
+
+    // The window starts with the card list, and its first showing leaves it so: the
+    // first list replaces no working table and asks nothing.
+    void theFirstShowingKeepsTheList()
+    {
+        QCOMPARE(form->ModeNK, u"AL"_s);
+        catalogue->setListed({shoe(1)});
+        form->cbStatusNK->setCurrentIndex(0);
+        form->sbGetAllClick();
+        QCOMPARE(prompt->texts(), QStringList());
+        QCOMPARE(form->sgNK->Cells(1, 1), gtinOf(1));
+    }
 };
 
 TEXTORIAN_TEST_MAIN(TestShoesList)
