@@ -421,6 +421,16 @@ private slots:
         QCOMPARE(prompt->texts(), QStringList());
         QCOMPARE(form->sgNK->Cells(1, 1), gtinOf(1));
     }
+
+    // The settings page's group of the name switches carries the group's own caption.
+    void theNameSwitchesGroupCaption()
+    {
+        QStringList titles;
+        for (const QGroupBox* box : form->tsSettings->findChildren<QGroupBox*>())
+            if (box->isAncestorOf(form->switches.value(u"cbBrand"_s)))
+                titles << box->title();
+        QCOMPARE(titles, QStringList{u"Использовать при формировании наименования"_s});
+    }
 };
 
 TEXTORIAN_TEST_MAIN(TestShoesList)
