@@ -431,6 +431,31 @@ private slots:
                 titles << box->title();
         QCOMPARE(titles, QStringList{u"Использовать при формировании наименования"_s});
     }
+
+    // "Подписать" on one card when the catalogue does not answer: the documents'
+    // request and the signatures' upload each say so in their own words.
+    void signOneWithoutAnswer_data()
+    {
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("the documents")
+            << u"/v3/feed-product-document"_s
+            << u"Не удалось подписать карточку. Проверьте доступность интернета!"_s;
+        QTest::newRow("the signatures")
+            << u"/v3/feed-product-sign-pkcs"_s
+            << u"Не удалось подписать карточки. Проверьте доступность интернета!"_s;
+    }
+    void signOneWithoutAnswer()
+    {
+        QFETCH(QString, path);
+        QFETCH(QString, text);
+        list({shoe(1)});
+        form->sgNK->setRow(1);
+        http->noAnswer(u"POST"_s, path);
+        prompt->clearRecord();
+        form->N4Click();
+        QCOMPARE(prompt->texts(), QStringList{text});
+    }
 };
 
 TEXTORIAN_TEST_MAIN(TestShoesList)
