@@ -410,6 +410,30 @@ private slots:
         QCOMPARE(!form->pModerat->isHidden(), shown);
     }
 
+    // "Стандартные настройки" asks before it touches the page: No leaves the page and
+    // the file as they were; Yes puts the defaults in and saves them.
+    void standardSettingsAskFirst()
+    {
+        form->dtpStartGS->setDate(QDate(2023, 2, 1));
+        form->switches.value(u"cbBrand"_s)->setChecked(false);
+        form->switches.value(u"cbCountry"_s)->setChecked(true);
+        prompt->expectAnswer(platform::ModalResult::No);
+        form->sbDefaultGSClick();
+        QCOMPARE(prompt->texts(), QStringList{u"Вы уверены, что хотите установить стандартные настройки?"_s});
+        QCOMPARE(prompt->requests().first().caption, u"Сохранение настроек"_s);
+        QCOMPARE(form->dtpStartGS->date(), QDate(2023, 2, 1));
+        QVERIFY(!form->switches.value(u"cbBrand"_s)->isChecked());
+        QVERIFY(form->switches.value(u"cbCountry"_s)->isChecked());
+        QVERIFY(AppSettings::read(kInn, u"dateStartGS"_s).isEmpty());
+        prompt->expectAnswer(platform::ModalResult::Yes);
+        form->sbDefaultGSClick();
+        QCOMPARE(form->dtpStartGS->date(), QDate(2020, 1, 1));
+        QVERIFY(form->switches.value(u"cbBrand"_s)->isChecked());
+        QVERIFY(!form->switches.value(u"cbCountry"_s)->isChecked());
+        QCOMPARE(AppSettings::read(kInn, u"dateStartGS"_s), u"01.01.2020"_s);
+        QCOMPARE(AppSettings::read(u"shoes"_s, u"CountryNK"_s), u"0"_s);
+    }
+
     // The window starts with the card list, and its first showing leaves it so: the
     // first list replaces no working table and asks nothing.
     void theFirstShowingKeepsTheList()

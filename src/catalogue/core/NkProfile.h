@@ -767,7 +767,8 @@ struct Switches
     // The card-list button is disabled while the list loads, against a second request
     // started from within the first one's waits.
     bool listButtonBusy = false;
-    // "Стандартные настройки": "ask" (the question, then saved), "blank" (no question:
+    // "Стандартные настройки": "ask" (the question, then saved), "askFirst" (the question
+    // before the defaults reach the page: No leaves the page as it was), "blank" (no question:
     // the date window and the key are written blank and the key is no longer used) or
     // "save" (no question: the key no longer used, the defaults saved as a save would).
     QString standard = QStringLiteral("ask");

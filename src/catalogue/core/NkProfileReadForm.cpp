@@ -420,7 +420,8 @@ void readSwitches(const json& v, Profile& p)
     optional(o, "listBlankCells", w.listBlankCells);
     optional(o, "listButtonBusy", w.listButtonBusy);
     optional(o, "standard", w.standard);
-    if (w.standard != "ask"_L1 && w.standard != "blank"_L1 && w.standard != "save"_L1)
+    if (w.standard != "ask"_L1 && w.standard != "askFirst"_L1 && w.standard != "blank"_L1 &&
+        w.standard != "save"_L1)
         refuse(u"standard: неизвестный способ"_s);
     optional(o, "retryWait", w.retryWait, -3, 3600);
     optional(o, "cardWithoutGtin", w.cardWithoutGtin);
