@@ -20,6 +20,7 @@
 #include <QGroupBox>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QPushButton>
 
 #include <nlohmann/json.hpp>
 
@@ -479,6 +480,18 @@ private slots:
         prompt->clearRecord();
         form->N4Click();
         QCOMPARE(prompt->texts(), QStringList{text});
+    }
+
+    // "Добавить в таблицу" is 445 wide beside the card list and an empty table, 412
+    // beside a working table with rows.
+    void theAddButtonsWidth()
+    {
+        QCOMPARE(form->sbSaveGtin->maximumWidth(), 445);
+        list({shoe(1)});
+        QCOMPARE(form->sbSaveGtin->maximumWidth(), 445);
+        form->ModeNK = u"TK"_s;
+        form->AutoSizeSgNK(0);
+        QCOMPARE(form->sbSaveGtin->maximumWidth(), 412);
     }
 };
 
