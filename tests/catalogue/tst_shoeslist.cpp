@@ -493,6 +493,24 @@ private slots:
         form->AutoSizeSgNK(0);
         QCOMPARE(form->sbSaveGtin->maximumWidth(), 412);
     }
+
+    // A later page of the list that fails is told by its code and the code's text, and
+    // the list is built from the other pages.
+    void aFailingLaterPage()
+    {
+        json first = json::array();
+        for (int i = 1; i <= 3; ++i)
+            first.push_back(shoe(i));
+        http->replySequence(
+            u"GET"_s, u"/v4/product-list"_s,
+            {testsupport::FakeResponse::json(json{{"result", json{{"total", 1500}, {"goods", first}}}}),
+             testsupport::FakeResponse::json(json::object(), 502)});
+        form->cbStatusNK->setCurrentIndex(0);
+        form->sbGetAllClick();
+        QCOMPARE(prompt->texts(),
+                 QStringList{u"Ошибка (502) при запросе карточек. "_s + form->HttpResultText(502)});
+        QCOMPARE(form->sgNK->RowCount(), 4);
+    }
 };
 
 TEXTORIAN_TEST_MAIN(TestShoesList)

@@ -753,6 +753,9 @@ struct Switches
     // The first page's failure, no answer included, is told as a later page's is: its
     // code and the code's text, without the catalogue's own messages.
     bool listErrorsDescribed = false;
+    // A later page's failure says "Описание: " between its code and the code's text;
+    // false: the text follows the code directly.
+    bool laterPageDescribed = true;
     // The mode the first showing leaves: "TK", or "keep" (the mode it found).
     QString firstShowMode = QStringLiteral("TK");
     // At activation a blank stored start date gives the key's default, while an absent

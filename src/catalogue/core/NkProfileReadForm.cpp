@@ -411,6 +411,7 @@ void readSwitches(const json& v, Profile& p)
     optional(o, "lastPageRest", w.lastPageRest);
     optional(o, "sheetColumnsOver", w.sheetColumnsOver, 0, 1000);
     optional(o, "listErrorsDescribed", w.listErrorsDescribed);
+    optional(o, "laterPageDescribed", w.laterPageDescribed);
     optional(o, "blankStartIsDefault", w.blankStartIsDefault);
     optional(o, "firstShowMode", w.firstShowMode);
     if (w.firstShowMode != "TK"_L1 && w.firstShowMode != "keep"_L1)
