@@ -464,6 +464,17 @@ private slots:
         QCOMPARE(QString::fromStdString(doc.at(0).at("good_name").get<std::string>()), composed);
         QCOMPARE(doc.at(0).at("moderation").get<int>(), moderation);
     }
+
+    // The participant's free GTINs refused: the code and the code's text.
+    void freeGtinsRefused()
+    {
+        http->on(u"POST"_s, u"/v3/generate-gtins"_s, [](const testsupport::RecordedRequest&) {
+            return testsupport::FakeResponse::json(json::object(), 500);
+        });
+        form->sbMyGtinClick();
+        QCOMPARE(prompt->texts(),
+                 QStringList{u"Ошибка (500) при получении GTIN. "_s + form->HttpResultText(500)});
+    }
 };
 
 TEXTORIAN_TEST_MAIN(TestShoesSend)
