@@ -11,6 +11,7 @@
 #include "platform/StringGrid.h"
 #include "support/FakeCatalogue.h"
 #include "support/PromptFixture.h"
+#include "support/Screenshots.h"
 #include "support/TestMain.h"
 
 #include <QCheckBox>
@@ -494,6 +495,7 @@ private slots:
         QVERIFY(form->udKolGs->isVisible());
         QVERIFY(!form->dtpStartTime->isVisible());
         QVERIFY(!form->dtpStopTime->isVisible());
+        testsupport::screenshot(form, u"furslp_settings.png"_s);
     }
 };
 

@@ -450,11 +450,15 @@ private slots:
     // The settings page's group of the name switches carries the group's own caption.
     void theNameSwitchesGroupCaption()
     {
+        form->resize(1280, 1000);
+        form->show();
+        form->sbSettingsGSClick();
         QStringList titles;
         for (const QGroupBox* box : form->tsSettings->findChildren<QGroupBox*>())
             if (box->isAncestorOf(form->switches.value(u"cbBrand"_s)))
                 titles << box->title();
         QCOMPARE(titles, QStringList{u"Использовать при формировании наименования"_s});
+        testsupport::screenshot(form, u"shoes_settings.png"_s);
     }
 
     // "Подписать" on one card when the catalogue does not answer: the documents'
