@@ -14,6 +14,7 @@
 #include "support/TestMain.h"
 
 #include <QComboBox>
+#include <QDateEdit>
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -427,6 +428,59 @@ private slots:
                 cells << v.toString();
             QCOMPARE(cells, form->sgNK->Rows(r));
         }
+    }
+
+    // The stop date of the card list is the settings page's alone: activation leaves
+    // the picker as it is, the page shows the stored one (another form's, perhaps),
+    // and a save stores none.
+    void theStopDateIsThePagesAlone()
+    {
+        QVERIFY(AppSettings::write(kInn, u"dateStopGS"_s, u"02.02.2022"_s));
+        form->dtpStopGS->setDate(QDate(2025, 6, 15));
+        form->FormActivate();
+        QCOMPARE(form->dtpStopGS->date(), QDate(2025, 6, 15));
+        form->sbSettingsGSClick();
+        QCOMPARE(form->dtpStopGS->date(), QDate(2022, 2, 2));
+        form->dtpStopGS->setDate(QDate(2023, 3, 3));
+        form->sbSaveGSClick();
+        QCOMPARE(AppSettings::read(kInn, u"dateStopGS"_s), u"02.02.2022"_s);
+        QCOMPARE(AppSettings::read(kInn, u"dateStartGS"_s),
+                 form->dtpStartGS->date().toString(u"dd.MM.yyyy"_s));
+    }
+
+    // The open dialog names the catalogue's export files, and the form knows no other
+    // workbook: the operator site's upload template and a sheet titled as a set table
+    // are read as any card table, without a word.
+    void otherWorkbooksOpenAsCardTables_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QStringList>("firstColumn");
+        QTest::addColumn<int>("cols");
+        QTest::newRow("the site's upload template")
+            << u"site"_s << QStringList{u"Шаблон"_s, u"Tnved"_s, u"value"_s, u"6203"_s} << 2;
+        QTest::newRow("a set table") << u"sets"_s << QStringList{u"ГТИН набора"_s, u"4600000000017"_s} << 7;
+    }
+    void otherWorkbooksOpenAsCardTables()
+    {
+        QFETCH(QString, kind);
+        QFETCH(QStringList, firstColumn);
+        QFETCH(int, cols);
+        const QString file = home->file(u"book.xlsx"_s);
+        QString error;
+        testsupport::runPython(u"xlsx/write_card_tables.py"_s, {kind, file}, &error);
+        QVERIFY2(error.isEmpty(), qPrintable(error));
+        prompt->expectFile(file);
+        form->sbOpenXLSXClick();
+        QCOMPARE(prompt->requests().first().caption, u"Файл выгрузки из Национального каталога"_s);
+        QCOMPARE(prompt->requests().first().filter.section(u'|', 0, 0),
+                 u"Файлы выгрузки из Национального каталога(*.xlsx)"_s);
+        QCOMPARE(prompt->texts(), QStringList());
+        QCOMPARE(form->ModeNK, u"TK"_s);
+        QCOMPARE(form->sgNK->ColCount(), cols);
+        QStringList shown;
+        for (int r = 0; r < form->sgNK->RowCount(); ++r)
+            shown << form->sgNK->Cells(0, r);
+        QCOMPARE(shown, firstColumn);
     }
 };
 

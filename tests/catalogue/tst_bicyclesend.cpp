@@ -378,6 +378,44 @@ private slots:
         velo.show();
         testsupport::screenshot(&velo, u"bicycle_velo_form.png"_s);
     }
+
+    // "Отправить все на модерацию" checks the working table as the user left it: the
+    // group column is not rewritten from the ten-digit code first, so a simplified
+    // stock card's "87" is still refused and the column keeps its title.
+    void sendingAllKeepsTheGroupColumn()
+    {
+        table({with(bicycleRow(), {{0, u"87"_s}})});
+        const QString title = form->sgNK->Cells(0, 0);
+        form->sbAllModerationClick();
+        QCOMPARE(form->sgNK->Cells(0, 1), u"87"_s);
+        QCOMPARE(form->sgNK->Cells(0, 0), title);
+        QCOMPARE(prompt->texts().size(), 1);
+        QVERIFY2(prompt->texts().first().startsWith(u"Для маркировки допустимы группы ТН ВЭД"_s),
+                 qPrintable(prompt->texts().first()));
+        QVERIFY(catalogue->feeds().isEmpty());
+    }
+
+    // The question before the whole table goes to moderation is a confirmation; the
+    // drafts button asks with a warning. Cancel sends nothing.
+    void sendingAllAsksForAConfirmation()
+    {
+        const auto typeOf = [this](const QString& text) {
+            for (const platform::PromptRequest& r : prompt->requests())
+                if (r.text == text)
+                    return int(r.type);
+            return -1;
+        };
+        table({bicycleRow()});
+        prompt->expectAnswer(platform::ModalResult::Cancel);
+        form->sbAllModerationClick();
+        QCOMPARE(typeOf(u"Вы действительно хотите отправить все карточки на модерацию?"_s),
+                 int(platform::MsgType::Confirmation));
+        prompt->expectAnswer(platform::ModalResult::Cancel);
+        form->sbDraftAllClick();
+        QCOMPARE(typeOf(u"Вы действительно хотите сохранить черновики всех карточек?"_s),
+                 int(platform::MsgType::Warning));
+        QVERIFY(catalogue->feeds().isEmpty());
+    }
 };
 
 TEXTORIAN_TEST_MAIN(TestBicycleSend)

@@ -591,6 +591,32 @@ private slots:
         QCOMPARE(prompt->lastText(), u"Введите ГТИН или EAN-13 для заполнения реквизитов"_s);
         QVERIFY(http->requests().isEmpty());
     }
+
+    // "Отправить все на модерацию" sends the working table as it stands: the form has
+    // no tools, so the heading column is neither rewritten from the ten-digit code nor
+    // retitled before the check. Cancel sends nothing.
+    void sendingAllKeepsTheHeadingColumn()
+    {
+        table({unitRow()});
+        const QString title = form->sgNK->Cells(0, 0);
+        prompt->expectAnswer(platform::ModalResult::Cancel);
+        form->sbAllModerationClick();
+        QCOMPARE(prompt->texts(),
+                 QStringList{u"Вы действительно хотите отправить все карточки на модерацию?"_s});
+        QCOMPARE(form->sgNK->Cells(0, 0), title);
+        QCOMPARE(form->sgNK->Cells(0, 1), u"4303"_s);
+        QVERIFY(catalogue->feeds().isEmpty());
+    }
+
+    // A typed GTIN of fourteen digits is looked up as it stands.
+    void gtinLookupOfFourteenDigits()
+    {
+        form->acGtinBox->setEditText(u"04601234567890"_s);
+        form->sbSearchGTINClick();
+        QVERIFY(!prompt->texts().contains(u"Введите ГТИН или EAN-13 для заполнения реквизитов"_s));
+        const auto r = last(u"/v3/product"_s);
+        QCOMPARE(r.param(u"gtin"_s), u"04601234567890"_s);
+    }
 };
 
 TEXTORIAN_TEST_MAIN(TestFurslpSend)

@@ -17,8 +17,10 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
+#include <QGroupBox>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QPushButton>
 
 #include <nlohmann/json.hpp>
 
@@ -385,6 +387,133 @@ private slots:
         QCOMPARE(grid.Cells(17, 0), u"Гр. ТН ВЭД"_s);
         QCOMPARE(grid.Cells(21, 0), u"Признак"_s);
         QCOMPARE(grid.Cells(22, 0), u"чужой"_s);
+    }
+
+    // After a list the moderation panel is shown for a card that needs changes as well
+    // as for a draft, unless the card is archived.
+    void moderationPanelAfterAList_data()
+    {
+        QTest::addColumn<QString>("status");
+        QTest::addColumn<QStringList>("detailed");
+        QTest::addColumn<bool>("shown");
+        QTest::newRow("needs changes") << u"draft"_s << QStringList{u"errors"_s} << true;
+        QTest::newRow("a draft") << u"draft"_s << QStringList{u"draft"_s} << true;
+        QTest::newRow("archived, needs changes") << u"archived"_s << QStringList{u"errors"_s} << false;
+        QTest::newRow("awaiting signature") << u"published"_s << QStringList{u"notsigned"_s} << false;
+    }
+    void moderationPanelAfterAList()
+    {
+        QFETCH(QString, status);
+        QFETCH(QStringList, detailed);
+        QFETCH(bool, shown);
+        list({shoe(1, u"6403000000"_s, status, detailed)});
+        QCOMPARE(form->ModeNK, u"AL"_s);
+        QCOMPARE(!form->pModerat->isHidden(), shown);
+    }
+
+    // "Стандартные настройки" asks before it touches the page: No leaves the page and
+    // the file as they were; Yes puts the defaults in and saves them.
+    void standardSettingsAskFirst()
+    {
+        form->dtpStartGS->setDate(QDate(2023, 2, 1));
+        form->switches.value(u"cbBrand"_s)->setChecked(false);
+        form->switches.value(u"cbCountry"_s)->setChecked(true);
+        prompt->expectAnswer(platform::ModalResult::No);
+        form->sbDefaultGSClick();
+        QCOMPARE(prompt->texts(), QStringList{u"Вы уверены, что хотите установить стандартные настройки?"_s});
+        QCOMPARE(prompt->requests().first().caption, u"Сохранение настроек"_s);
+        QCOMPARE(form->dtpStartGS->date(), QDate(2023, 2, 1));
+        QVERIFY(!form->switches.value(u"cbBrand"_s)->isChecked());
+        QVERIFY(form->switches.value(u"cbCountry"_s)->isChecked());
+        QVERIFY(AppSettings::read(kInn, u"dateStartGS"_s).isEmpty());
+        prompt->expectAnswer(platform::ModalResult::Yes);
+        form->sbDefaultGSClick();
+        QCOMPARE(form->dtpStartGS->date(), QDate(2020, 1, 1));
+        QVERIFY(form->switches.value(u"cbBrand"_s)->isChecked());
+        QVERIFY(!form->switches.value(u"cbCountry"_s)->isChecked());
+        QCOMPARE(AppSettings::read(kInn, u"dateStartGS"_s), u"01.01.2020"_s);
+        QCOMPARE(AppSettings::read(u"shoes"_s, u"CountryNK"_s), u"0"_s);
+    }
+
+    // The window starts with the card list, and its first showing leaves it so: the
+    // first list replaces no working table and asks nothing.
+    void theFirstShowingKeepsTheList()
+    {
+        QCOMPARE(form->ModeNK, u"AL"_s);
+        catalogue->setListed({shoe(1)});
+        form->cbStatusNK->setCurrentIndex(0);
+        form->sbGetAllClick();
+        QCOMPARE(prompt->texts(), QStringList());
+        QCOMPARE(form->sgNK->Cells(1, 1), gtinOf(1));
+    }
+
+    // The settings page's group of the name switches carries the group's own caption.
+    void theNameSwitchesGroupCaption()
+    {
+        form->resize(1280, 1000);
+        form->show();
+        form->sbSettingsGSClick();
+        QStringList titles;
+        for (const QGroupBox* box : form->tsSettings->findChildren<QGroupBox*>())
+            if (box->isAncestorOf(form->switches.value(u"cbBrand"_s)))
+                titles << box->title();
+        QCOMPARE(titles, QStringList{u"Использовать при формировании наименования"_s});
+        testsupport::screenshot(form, u"shoes_settings.png"_s);
+    }
+
+    // "Подписать" on one card when the catalogue does not answer: the documents'
+    // request and the signatures' upload each say so in their own words.
+    void signOneWithoutAnswer_data()
+    {
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("the documents")
+            << u"/v3/feed-product-document"_s
+            << u"Не удалось подписать карточку. Проверьте доступность интернета!"_s;
+        QTest::newRow("the signatures")
+            << u"/v3/feed-product-sign-pkcs"_s
+            << u"Не удалось подписать карточки. Проверьте доступность интернета!"_s;
+    }
+    void signOneWithoutAnswer()
+    {
+        QFETCH(QString, path);
+        QFETCH(QString, text);
+        list({shoe(1)});
+        form->sgNK->setRow(1);
+        http->noAnswer(u"POST"_s, path);
+        prompt->clearRecord();
+        form->N4Click();
+        QCOMPARE(prompt->texts(), QStringList{text});
+    }
+
+    // "Добавить в таблицу" is 445 wide beside the card list and an empty table, 412
+    // beside a working table with rows.
+    void theAddButtonsWidth()
+    {
+        QCOMPARE(form->sbSaveGtin->maximumWidth(), 445);
+        list({shoe(1)});
+        QCOMPARE(form->sbSaveGtin->maximumWidth(), 445);
+        form->ModeNK = u"TK"_s;
+        form->AutoSizeSgNK(0);
+        QCOMPARE(form->sbSaveGtin->maximumWidth(), 412);
+    }
+
+    // A later page of the list that fails is told by its code and the code's text, and
+    // the list is built from the other pages.
+    void aFailingLaterPage()
+    {
+        json first = json::array();
+        for (int i = 1; i <= 3; ++i)
+            first.push_back(shoe(i));
+        http->replySequence(
+            u"GET"_s, u"/v4/product-list"_s,
+            {testsupport::FakeResponse::json(json{{"result", json{{"total", 1500}, {"goods", first}}}}),
+             testsupport::FakeResponse::json(json::object(), 502)});
+        form->cbStatusNK->setCurrentIndex(0);
+        form->sbGetAllClick();
+        QCOMPARE(prompt->texts(),
+                 QStringList{u"Ошибка (502) при запросе карточек. "_s + form->HttpResultText(502)});
+        QCOMPARE(form->sgNK->RowCount(), 4);
     }
 };
 

@@ -437,6 +437,44 @@ private slots:
         QVERIFY(!form->acGtinBox->isEnabled());
         QVERIFY(form->edGoodId->text().isEmpty());
     }
+
+    // The one-card buttons compose the card's name before they check and send it, so
+    // a name left from earlier editing never goes out.
+    void oneCardButtonsComposeTheNameFirst_data()
+    {
+        QTest::addColumn<int>("moderation");
+        QTest::newRow("draft") << 0;
+        QTest::newRow("moderation") << 1;
+    }
+    void oneCardButtonsComposeTheNameFirst()
+    {
+        QFETCH(int, moderation);
+        editors();
+        form->ckbMy->setChecked(false);
+        form->UpdateMemo();
+        const QString composed = form->mmNK->toPlainText();
+        QVERIFY(composed.startsWith(u"Кроссовки"_s));
+        form->mmNK->setPlainText(u"Имя прежней карточки"_s);
+        if (moderation)
+            form->sbModerationOneClick();
+        else
+            form->sbSaveOneKardClick();
+        QCOMPARE(form->mmNK->toPlainText(), composed);
+        const json doc = json::parse(lastFeed().toStdString());
+        QCOMPARE(QString::fromStdString(doc.at(0).at("good_name").get<std::string>()), composed);
+        QCOMPARE(doc.at(0).at("moderation").get<int>(), moderation);
+    }
+
+    // The participant's free GTINs refused: the code and the code's text.
+    void freeGtinsRefused()
+    {
+        http->on(u"POST"_s, u"/v3/generate-gtins"_s, [](const testsupport::RecordedRequest&) {
+            return testsupport::FakeResponse::json(json::object(), 500);
+        });
+        form->sbMyGtinClick();
+        QCOMPARE(prompt->texts(),
+                 QStringList{u"Ошибка (500) при получении GTIN. "_s + form->HttpResultText(500)});
+    }
 };
 
 TEXTORIAN_TEST_MAIN(TestShoesSend)

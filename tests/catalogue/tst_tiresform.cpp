@@ -800,6 +800,39 @@ private slots:
         testsupport::screenshot(picker.get(), u"tires_picker.png"_s);
         QCOMPARE(picker->TreeView1->topLevelItem(0)->childCount(), 8);
     }
+
+    // The one-card buttons compose the card's name before they check and send it, so
+    // a name left from earlier editing never goes out.
+    void oneCardButtonsComposeTheNameFirst_data()
+    {
+        QTest::addColumn<int>("moderation");
+        QTest::newRow("draft") << 0;
+        QTest::newRow("moderation") << 1;
+    }
+    void oneCardButtonsComposeTheNameFirst()
+    {
+        QFETCH(int, moderation);
+        testsupport::FakeHttpService http;
+        FakeCatalogue catalogue(http);
+        home->pointHostAt(u"NationalCatalog"_s, http);
+        open();
+        form->pause = [](int) {};
+        describeTheExample();
+        form->acGtinBox->setEditText(kGtin);
+        form->cbKategoriya->setCurrentIndex(5);
+        const QString composed = form->mmNK->toPlainText();
+        QCOMPARE(composed, u"АВТОШИНА MICHELIN 195/65R15 PRIMACY 4 91T"_s);
+        form->mmNK->setPlainText(u"Имя прежней карточки"_s);
+        if (moderation)
+            form->sbModerationOneClick();
+        else
+            form->sbSaveOneKardClick();
+        QCOMPARE(form->mmNK->toPlainText(), composed);
+        QCOMPARE(catalogue.feeds().size(), 1);
+        const json doc = json::parse(catalogue.feeds().first().toStdString());
+        QCOMPARE(QString::fromStdString(doc.at(0).at("good_name").get<std::string>()), composed);
+        QCOMPARE(doc.at(0).at("moderation").get<int>(), moderation);
+    }
 };
 
 TEXTORIAN_TEST_MAIN(TestTiresForm)

@@ -1118,6 +1118,16 @@ void TNkCardForm::cboxApiKeyClick()
 
 void TNkCardForm::sbDefaultGSClick()
 {
+    const auto confirmed = [] {
+        return platform::prompt().messageBox(u"Вы уверены, что хотите установить стандартные настройки?"_s,
+                                             u"Сохранение настроек"_s,
+                                             platform::Buttons(platform::Button::Yes) | platform::Button::No,
+                                             platform::MsgType::Confirmation) == platform::ModalResult::Yes;
+    };
+    // A group that asks first leaves the page as it stands when the user declines.
+    const bool askFirst = m_profile.switches.standard == "askFirst"_L1;
+    if (askFirst && !confirmed())
+        return;
     setDefaultDates(m_profile.switches.startStandard);
     dtpStopGS->setDateTime(QDateTime::currentDateTime());
     cboxApiKey->setChecked(false);
@@ -1147,10 +1157,7 @@ void TNkCardForm::sbDefaultGSClick()
         sbSaveGSClick();
         return;
     }
-    if (platform::prompt().messageBox(u"Вы уверены, что хотите установить стандартные настройки?"_s,
-                                      u"Сохранение настроек"_s,
-                                      platform::Buttons(platform::Button::Yes) | platform::Button::No,
-                                      platform::MsgType::Confirmation) == platform::ModalResult::Yes)
+    if (askFirst || confirmed())
         sbSaveGSClick();
 }
 

@@ -753,6 +753,9 @@ struct Switches
     // The first page's failure, no answer included, is told as a later page's is: its
     // code and the code's text, without the catalogue's own messages.
     bool listErrorsDescribed = false;
+    // A later page's failure says "Описание: " between its code and the code's text;
+    // false: the text follows the code directly.
+    bool laterPageDescribed = true;
     // The mode the first showing leaves: "TK", or "keep" (the mode it found).
     QString firstShowMode = QStringLiteral("TK");
     // At activation a blank stored start date gives the key's default, while an absent
@@ -767,7 +770,8 @@ struct Switches
     // The card-list button is disabled while the list loads, against a second request
     // started from within the first one's waits.
     bool listButtonBusy = false;
-    // "Стандартные настройки": "ask" (the question, then saved), "blank" (no question:
+    // "Стандартные настройки": "ask" (the question, then saved), "askFirst" (the question
+    // before the defaults reach the page: No leaves the page as it was), "blank" (no question:
     // the date window and the key are written blank and the key is no longer used) or
     // "save" (no question: the key no longer used, the defaults saved as a save would).
     QString standard = QStringLiteral("ask");

@@ -411,6 +411,7 @@ void readSwitches(const json& v, Profile& p)
     optional(o, "lastPageRest", w.lastPageRest);
     optional(o, "sheetColumnsOver", w.sheetColumnsOver, 0, 1000);
     optional(o, "listErrorsDescribed", w.listErrorsDescribed);
+    optional(o, "laterPageDescribed", w.laterPageDescribed);
     optional(o, "blankStartIsDefault", w.blankStartIsDefault);
     optional(o, "firstShowMode", w.firstShowMode);
     if (w.firstShowMode != "TK"_L1 && w.firstShowMode != "keep"_L1)
@@ -420,7 +421,8 @@ void readSwitches(const json& v, Profile& p)
     optional(o, "listBlankCells", w.listBlankCells);
     optional(o, "listButtonBusy", w.listButtonBusy);
     optional(o, "standard", w.standard);
-    if (w.standard != "ask"_L1 && w.standard != "blank"_L1 && w.standard != "save"_L1)
+    if (w.standard != "ask"_L1 && w.standard != "askFirst"_L1 && w.standard != "blank"_L1 &&
+        w.standard != "save"_L1)
         refuse(u"standard: неизвестный способ"_s);
     optional(o, "retryWait", w.retryWait, -3, 3600);
     optional(o, "cardWithoutGtin", w.cardWithoutGtin);
