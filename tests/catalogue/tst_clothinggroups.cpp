@@ -771,6 +771,37 @@ private slots:
         QCOMPARE(column(*form, 2), (QStringList{u"Берет"_s, u"Майка"_s, u"Трусы"_s}));
         QCOMPARE(form->sgNK->Rows(0), form->profile().layouts.value(u"AL"_s).titles);
     }
+
+    // The mode of the table: the clothing form starts a working table at its first
+    // showing and a cleared table becomes a working table; the later waves are in the
+    // card list's mode from their creation, and neither the first showing nor clearing
+    // changes it.
+    void modeAfterShowingAndClearing_data()
+    {
+        QTest::addColumn<QString>("group");
+        QTest::addColumn<QString>("shown");
+        QTest::addColumn<QString>("cleared");
+        QTest::newRow("lp") << u"lp"_s << u"TK"_s << u"TK"_s;
+        QTest::newRow("lp3v") << u"lp3v"_s << u"AL"_s << u"AL"_s;
+        QTest::newRow("lp4v") << u"lp4v"_s << u"AL"_s << u"AL"_s;
+    }
+    void modeAfterShowingAndClearing()
+    {
+        QFETCH(QString, group);
+        QFETCH(QString, shown);
+        QFETCH(QString, cleared);
+        auto form = makeForm(group);
+        QCOMPARE(form->ModeNK, u"AL"_s);
+        form->FormActivate();
+        form->FormShow();
+        QCOMPARE(form->ModeNK, shown);
+        list(*form, sharedGoods(2));
+        QCOMPARE(form->ModeNK, u"AL"_s);
+        QCOMPARE(form->sgNK->RowCount(), 3);
+        form->cbClearNKClick();
+        QCOMPARE(form->sgNK->RowCount(), 1);
+        QCOMPARE(form->ModeNK, cleared);
+    }
 };
 
 TEXTORIAN_TEST_MAIN(TestClothingGroups)
