@@ -802,6 +802,38 @@ private slots:
         QCOMPARE(form->sgNK->RowCount(), 1);
         QCOMPARE(form->ModeNK, cleared);
     }
+
+    // After a list, "Отправить все на модерацию" is offered for drafts and for cards
+    // that need changes, but not for archived ones.
+    void moderationPanelAfterAList_data()
+    {
+        QTest::addColumn<QString>("group");
+        QTest::addColumn<QString>("status");
+        QTest::addColumn<QString>("detailed");
+        QTest::addColumn<bool>("offered");
+        for (const QString& g : kGroups) {
+            const QByteArray name = g.toLatin1();
+            QTest::newRow(name + " draft") << g << u"draft"_s << u"draft"_s << true;
+            QTest::newRow(name + " needs changes") << g << u"draft"_s << u"errors"_s << true;
+            QTest::newRow(name + " archived, needs changes") << g << u"archived"_s << u"errors"_s << false;
+            QTest::newRow(name + " on moderation") << g << u"draft"_s << u"moderation"_s << false;
+        }
+    }
+    void moderationPanelAfterAList()
+    {
+        QFETCH(QString, group);
+        QFETCH(QString, status);
+        QFETCH(QString, detailed);
+        QFETCH(bool, offered);
+        auto form = makeForm(group);
+        form->FormActivate();
+        list(*form, {FakeCatalogue::listedGood(u"04600000000011"_s, u"Трусы"_s, status, {detailed}, 11,
+                                               u"4203300000"_s),
+                     FakeCatalogue::listedGood(u"04600000000028"_s, u"Берет"_s, u"published"_s,
+                                               {u"published"_s}, 12, u"4203300000"_s)});
+        QCOMPARE(form->sgNK->RowCount(), 3);
+        QCOMPARE(form->pModerat->isVisibleTo(form.get()), offered);
+    }
 };
 
 TEXTORIAN_TEST_MAIN(TestClothingGroups)
