@@ -834,6 +834,40 @@ private slots:
         QCOMPARE(form->sgNK->RowCount(), 3);
         QCOMPARE(form->pModerat->isVisibleTo(form.get()), offered);
     }
+
+    // "Отправить все на модерацию" on the card list: the clothing form sends the rows
+    // that are exactly a draft or exactly need changes; the later waves every row whose
+    // detailed status holds a draft.
+    void draftsOfTheListToModeration_data()
+    {
+        QTest::addColumn<QString>("group");
+        QTest::addColumn<QStringList>("sent");
+        QTest::newRow("lp") << u"lp"_s << QStringList{u"11"_s, u"13"_s};
+        QTest::newRow("lp3v") << u"lp3v"_s << QStringList{u"11"_s, u"12"_s};
+        QTest::newRow("lp4v") << u"lp4v"_s << QStringList{u"11"_s, u"12"_s};
+    }
+    void draftsOfTheListToModeration()
+    {
+        QFETCH(QString, group);
+        QFETCH(QStringList, sent);
+        auto form = makeForm(group);
+        form->FormActivate();
+        const QStringList detailed{u"Черновик"_s, u"Черновик, Требует изменений"_s, u"Требует изменений"_s,
+                                   u"Опубликована"_s};
+        form->ModeNK = u"AL"_s;
+        form->sgNK->setColCount(9);
+        form->sgNK->setRowCount(int(detailed.size()) + 1);
+        for (int r = 1; r <= detailed.size(); ++r) {
+            form->sgNK->setCells(5, r, detailed.at(r - 1));
+            form->sgNK->setCells(6, r, QString::number(10 + r));
+        }
+        form->SaveModerationDraft();
+        QStringList asked;
+        for (const testsupport::RecordedRequest& r : http->requests())
+            if (r.path == "/v3/feed-moderation"_L1)
+                asked << r.param(u"good_id"_s);
+        QCOMPARE(asked, sent);
+    }
 };
 
 TEXTORIAN_TEST_MAIN(TestClothingGroups)
