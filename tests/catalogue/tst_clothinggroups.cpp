@@ -868,6 +868,64 @@ private slots:
                 asked << r.param(u"good_id"_s);
         QCOMPARE(asked, sent);
     }
+
+    // The working table's feed unanswered or refused: the clothing form tells the code
+    // and its description; the later waves say the catalogue is out of reach, and tell a
+    // refusal by its code and the code's text alone. "%T" stands for the code's text.
+    void tableFeedFailures_data()
+    {
+        QTest::addColumn<QString>("group");
+        QTest::addColumn<int>("status"); // -1: no answer
+        QTest::addColumn<int>("moderation");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("lp no answer")
+            << u"lp"_s << -1 << 1 << u"Ошибка (0) при отправке на модерацию. Описание: %T"_s;
+        QTest::newRow("lp refused, moderation")
+            << u"lp"_s << 500 << 1 << u"Ошибка (500) при отправке на модерацию. Описание: %T"_s;
+        QTest::newRow("lp refused, drafts")
+            << u"lp"_s << 500 << 0 << u"Ошибка (500) при сохранении черновиков. Описание: %T"_s;
+        for (const QString& g : {u"lp3v"_s, u"lp4v"_s}) {
+            QTest::addRow("%s no answer", qPrintable(g))
+                << g << -1 << 1
+                << u"Национальный каталог не доступен или отсутствует интернет. Попробуйте позже"_s;
+            QTest::addRow("%s refused, moderation", qPrintable(g))
+                << g << 500 << 1 << u"Ошибка (500) при отправке на модерацию. %T"_s;
+            QTest::addRow("%s refused, drafts", qPrintable(g))
+                << g << 500 << 0 << u"Ошибка (500) при сохранении черновиков. %T"_s;
+        }
+    }
+    void tableFeedFailures()
+    {
+        QFETCH(QString, group);
+        QFETCH(int, status);
+        QFETCH(int, moderation);
+        QFETCH(QString, message);
+        auto form = makeForm(group);
+        form->FormActivate();
+        if (status == -1)
+            http->noAnswer(u"POST"_s, u"/v3/feed"_s);
+        else
+            http->on(u"POST"_s, u"/v3/feed"_s, [status](const testsupport::RecordedRequest&) {
+                testsupport::FakeResponse r;
+                r.status = status;
+                return r;
+            });
+        // A card already in the catalogue, as a technical card of the working table.
+        const NkProfile::Feed& f = form->profile().feed;
+        const QStringList titles = form->profile().layouts.value(u"TK"_s).titles;
+        form->ModeNK = u"TK"_s;
+        form->sgNK->setColCount(int(titles.size()));
+        form->sgNK->setRowCount(2);
+        form->sgNK->setRows(0, titles);
+        form->sgNK->setCells(f.colGroup, 1, u"4203"_s);
+        form->sgNK->setCells(f.colName, 1, u"Перчатки рабочие"_s);
+        form->sgNK->setCells(f.colBrand, 1, u"Бренд"_s);
+        form->sgNK->setCells(f.colCode, 1, u"4203300000"_s);
+        form->sgNK->setCells(f.colKind, 1, u"Техническая карточка"_s);
+        form->sgNK->setCells(f.colGoodId, 1, u"3050001"_s);
+        QCOMPARE(form->SaveModerationAll(moderation),
+                 QString(message).replace(u"%T"_s, form->HttpResultText(status == -1 ? 0 : status)));
+    }
 };
 
 TEXTORIAN_TEST_MAIN(TestClothingGroups)
