@@ -482,7 +482,7 @@ private slots:
         QTest::addColumn<QString>("group");
         QTest::addColumn<bool>("moderate");
         QTest::addColumn<int>("found"); // the row "духи" finds, -1 none
-        QTest::newRow("lp") << u"lp"_s << false << 1;
+        QTest::newRow("lp") << u"lp"_s << true << 1;
         QTest::newRow("perfumery") << u"perfumery"_s << true << -1;
         QTest::newRow("softdrinks") << u"softdrinks"_s << true << -1;
         QTest::newRow("tires") << u"tires"_s << true << -1;

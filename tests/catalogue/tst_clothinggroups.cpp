@@ -771,6 +771,161 @@ private slots:
         QCOMPARE(column(*form, 2), (QStringList{u"Берет"_s, u"Майка"_s, u"Трусы"_s}));
         QCOMPARE(form->sgNK->Rows(0), form->profile().layouts.value(u"AL"_s).titles);
     }
+
+    // The mode of the table: the clothing form starts a working table at its first
+    // showing and a cleared table becomes a working table; the later waves are in the
+    // card list's mode from their creation, and neither the first showing nor clearing
+    // changes it.
+    void modeAfterShowingAndClearing_data()
+    {
+        QTest::addColumn<QString>("group");
+        QTest::addColumn<QString>("shown");
+        QTest::addColumn<QString>("cleared");
+        QTest::newRow("lp") << u"lp"_s << u"TK"_s << u"TK"_s;
+        QTest::newRow("lp3v") << u"lp3v"_s << u"AL"_s << u"AL"_s;
+        QTest::newRow("lp4v") << u"lp4v"_s << u"AL"_s << u"AL"_s;
+    }
+    void modeAfterShowingAndClearing()
+    {
+        QFETCH(QString, group);
+        QFETCH(QString, shown);
+        QFETCH(QString, cleared);
+        auto form = makeForm(group);
+        QCOMPARE(form->ModeNK, u"AL"_s);
+        form->FormActivate();
+        form->FormShow();
+        QCOMPARE(form->ModeNK, shown);
+        list(*form, sharedGoods(2));
+        QCOMPARE(form->ModeNK, u"AL"_s);
+        QCOMPARE(form->sgNK->RowCount(), 3);
+        form->cbClearNKClick();
+        QCOMPARE(form->sgNK->RowCount(), 1);
+        QCOMPARE(form->ModeNK, cleared);
+    }
+
+    // After a list, "Отправить все на модерацию" is offered for drafts and for cards
+    // that need changes, but not for archived ones.
+    void moderationPanelAfterAList_data()
+    {
+        QTest::addColumn<QString>("group");
+        QTest::addColumn<QString>("status");
+        QTest::addColumn<QString>("detailed");
+        QTest::addColumn<bool>("offered");
+        for (const QString& g : kGroups) {
+            const QByteArray name = g.toLatin1();
+            QTest::newRow(name + " draft") << g << u"draft"_s << u"draft"_s << true;
+            QTest::newRow(name + " needs changes") << g << u"draft"_s << u"errors"_s << true;
+            QTest::newRow(name + " archived, needs changes") << g << u"archived"_s << u"errors"_s << false;
+            QTest::newRow(name + " on moderation") << g << u"draft"_s << u"moderation"_s << false;
+        }
+    }
+    void moderationPanelAfterAList()
+    {
+        QFETCH(QString, group);
+        QFETCH(QString, status);
+        QFETCH(QString, detailed);
+        QFETCH(bool, offered);
+        auto form = makeForm(group);
+        form->FormActivate();
+        list(*form, {FakeCatalogue::listedGood(u"04600000000011"_s, u"Трусы"_s, status, {detailed}, 11,
+                                               u"4203300000"_s),
+                     FakeCatalogue::listedGood(u"04600000000028"_s, u"Берет"_s, u"published"_s,
+                                               {u"published"_s}, 12, u"4203300000"_s)});
+        QCOMPARE(form->sgNK->RowCount(), 3);
+        QCOMPARE(form->pModerat->isVisibleTo(form.get()), offered);
+    }
+
+    // "Отправить все на модерацию" on the card list: the clothing form sends the rows
+    // that are exactly a draft or exactly need changes; the later waves every row whose
+    // detailed status holds a draft.
+    void draftsOfTheListToModeration_data()
+    {
+        QTest::addColumn<QString>("group");
+        QTest::addColumn<QStringList>("sent");
+        QTest::newRow("lp") << u"lp"_s << QStringList{u"11"_s, u"13"_s};
+        QTest::newRow("lp3v") << u"lp3v"_s << QStringList{u"11"_s, u"12"_s};
+        QTest::newRow("lp4v") << u"lp4v"_s << QStringList{u"11"_s, u"12"_s};
+    }
+    void draftsOfTheListToModeration()
+    {
+        QFETCH(QString, group);
+        QFETCH(QStringList, sent);
+        auto form = makeForm(group);
+        form->FormActivate();
+        const QStringList detailed{u"Черновик"_s, u"Черновик, Требует изменений"_s, u"Требует изменений"_s,
+                                   u"Опубликована"_s};
+        form->ModeNK = u"AL"_s;
+        form->sgNK->setColCount(9);
+        form->sgNK->setRowCount(int(detailed.size()) + 1);
+        for (int r = 1; r <= detailed.size(); ++r) {
+            form->sgNK->setCells(5, r, detailed.at(r - 1));
+            form->sgNK->setCells(6, r, QString::number(10 + r));
+        }
+        form->SaveModerationDraft();
+        QStringList asked;
+        for (const testsupport::RecordedRequest& r : http->requests())
+            if (r.path == "/v3/feed-moderation"_L1)
+                asked << r.param(u"good_id"_s);
+        QCOMPARE(asked, sent);
+    }
+
+    // The working table's feed unanswered or refused: the clothing form tells the code
+    // and its description; the later waves say the catalogue is out of reach, and tell a
+    // refusal by its code and the code's text alone. "%T" stands for the code's text.
+    void tableFeedFailures_data()
+    {
+        QTest::addColumn<QString>("group");
+        QTest::addColumn<int>("status"); // -1: no answer
+        QTest::addColumn<int>("moderation");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("lp no answer")
+            << u"lp"_s << -1 << 1 << u"Ошибка (0) при отправке на модерацию. Описание: %T"_s;
+        QTest::newRow("lp refused, moderation")
+            << u"lp"_s << 500 << 1 << u"Ошибка (500) при отправке на модерацию. Описание: %T"_s;
+        QTest::newRow("lp refused, drafts")
+            << u"lp"_s << 500 << 0 << u"Ошибка (500) при сохранении черновиков. Описание: %T"_s;
+        for (const QString& g : {u"lp3v"_s, u"lp4v"_s}) {
+            QTest::addRow("%s no answer", qPrintable(g))
+                << g << -1 << 1
+                << u"Национальный каталог не доступен или отсутствует интернет. Попробуйте позже"_s;
+            QTest::addRow("%s refused, moderation", qPrintable(g))
+                << g << 500 << 1 << u"Ошибка (500) при отправке на модерацию. %T"_s;
+            QTest::addRow("%s refused, drafts", qPrintable(g))
+                << g << 500 << 0 << u"Ошибка (500) при сохранении черновиков. %T"_s;
+        }
+    }
+    void tableFeedFailures()
+    {
+        QFETCH(QString, group);
+        QFETCH(int, status);
+        QFETCH(int, moderation);
+        QFETCH(QString, message);
+        auto form = makeForm(group);
+        form->FormActivate();
+        if (status == -1)
+            http->noAnswer(u"POST"_s, u"/v3/feed"_s);
+        else
+            http->on(u"POST"_s, u"/v3/feed"_s, [status](const testsupport::RecordedRequest&) {
+                testsupport::FakeResponse r;
+                r.status = status;
+                return r;
+            });
+        // A card already in the catalogue, as a technical card of the working table.
+        const NkProfile::Feed& f = form->profile().feed;
+        const QStringList titles = form->profile().layouts.value(u"TK"_s).titles;
+        form->ModeNK = u"TK"_s;
+        form->sgNK->setColCount(int(titles.size()));
+        form->sgNK->setRowCount(2);
+        form->sgNK->setRows(0, titles);
+        form->sgNK->setCells(f.colGroup, 1, u"4203"_s);
+        form->sgNK->setCells(f.colName, 1, u"Перчатки рабочие"_s);
+        form->sgNK->setCells(f.colBrand, 1, u"Бренд"_s);
+        form->sgNK->setCells(f.colCode, 1, u"4203300000"_s);
+        form->sgNK->setCells(f.colKind, 1, u"Техническая карточка"_s);
+        form->sgNK->setCells(f.colGoodId, 1, u"3050001"_s);
+        QCOMPARE(form->SaveModerationAll(moderation),
+                 QString(message).replace(u"%T"_s, form->HttpResultText(status == -1 ? 0 : status)));
+    }
 };
 
 TEXTORIAN_TEST_MAIN(TestClothingGroups)

@@ -931,11 +931,9 @@ private slots:
                 << u"Информация по GTIN, не принадлежащих производителю, ограничена со стороны "
                    u"GS1\r\nСледующую "
                    u"карточку получится создать через 37 сек."_s;
+            // Without a wait of the catalogue's the refusal is told as any other code.
             QTest::newRow(w + "429 without retry-after")
-                << wave << 429 << u"-"_s
-                << u"Информация по GTIN, не принадлежащих производителю, ограничена со стороны "
-                   u"GS1\r\nСледующую "
-                   u"карточку получится создать через 60 сек."_s;
+                << wave << 429 << u"-"_s << u"Ошибка (429). Превышен лимит запросов к API"_s;
         }
     }
     void lookupFailures()
@@ -947,7 +945,9 @@ private slots:
         makeForm(wave);
         if (status == 429) {
             catalogue->limitRate(1, retryAfter == "-"_L1 ? QString() : retryAfter);
-            prompt->expectAnswer(platform::ModalResult::OK);
+            // Only the wait is a question; a refusal without one is a plain message.
+            if (retryAfter != "-"_L1)
+                prompt->expectAnswer(platform::ModalResult::OK);
         }
         QVERIFY(!form->NewTechKart(kGtin1));
         QCOMPARE(prompt->texts(), QStringList{message});

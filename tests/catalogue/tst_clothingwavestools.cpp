@@ -463,6 +463,42 @@ private slots:
         QCOMPARE(form->sgNK->Cells(1, 1), QString());
     }
 
+    // The heading column of a corrected row: wave 3 takes it from the group box, wave 4
+    // from the code box, whose gloves and belts groups name no heading of their own.
+    void correctionWritesTheHeading_data()
+    {
+        QTest::addColumn<int>("wave");
+        QTest::addColumn<QString>("group"); // the beginning of the group box's item
+        QTest::addColumn<QString>("code");
+        QTest::addColumn<QString>("heading");
+        QTest::newRow("wave 3") << 3 << u"6111"_s << u"6108210000"_s << u"6111"_s;
+        QTest::newRow("wave 4 gloves") << 4 << u"Рукавицы"_s << u" 4203291000"_s << u"4203"_s;
+        QTest::newRow("wave 4 trousers") << 4 << u"6103"_s << u"6203421100"_s << u"6203"_s;
+    }
+    void correctionWritesTheHeading()
+    {
+        QFETCH(int, wave);
+        QFETCH(QString, group);
+        QFETCH(QString, code);
+        QFETCH(QString, heading);
+        makeForm(wave);
+        form->ModeNK = u"TK"_s;
+        form->sgNK->setColCount(31);
+        form->sgNK->setRowCount(2);
+        form->sgNK->setRows(0, form->profile().layouts.value(u"TK"_s).titles);
+        form->sgNK->setRows(1, row31({{0, u"0000"_s}, {1, u"Старое имя"_s}, {11, codeOf(wave)}}));
+        form->sgNK->setRow(1);
+        int item = -1;
+        for (int i = 0; i < form->cbTnved_G->count() && item < 0; ++i)
+            if (form->cbTnved_G->itemText(i).startsWith(group))
+                item = i;
+        QVERIFY(item >= 0);
+        form->cbTnved_G->setCurrentIndex(item);
+        form->edTNVED->setEditText(code);
+        form->sbCorrectClick();
+        QCOMPARE(form->sgNK->Cells(0, 1), heading);
+    }
+
     // ---- the set editor
 
     // Cards of the list become members (the same card twice: quantity 2), a unit card

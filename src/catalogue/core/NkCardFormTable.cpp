@@ -304,6 +304,8 @@ void TNkCardForm::sbCorrectClick()
             sgNK->setColCount(cell.col + 1);
         sgNK->setCells(cell.col, row, value);
     }
+    if (m_profile.switches.correctionHeadingFromCode)
+        sgNK->setCells(m_profile.feed.colGroup, row, edTNVED->currentText().trimmed().left(4));
     NkCardKit::FitColumns(*sgNK, 1, m_profile.sizes.hideBelow);
     // A group with two layouts titles the table as the row it corrected.
     if (m_profile.row.tableCells.isEmpty() || attributes)
