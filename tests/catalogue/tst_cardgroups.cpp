@@ -350,8 +350,8 @@ private slots:
     // says so, the rows take their colours, and the search minds the letter case.
     // "Подписать все карточки": the clothing form first shows the waiting rows through
     // the status filter and fetches the attributes after the last packet; the tyre and
-    // bicycle forms leave the list as it is and fetch nothing. Each signs exactly the
-    // two waiting cards.
+    // bicycle forms (and the medical-devices and soft-drinks ones) leave the list as it
+    // is and fetch nothing. Each signs exactly the two waiting cards.
     void signingAll_data()
     {
         QTest::addColumn<QString>("group");
@@ -361,6 +361,8 @@ private slots:
         QTest::newRow("bicycle") << u"bicycle"_s << false;
         QTest::newRow("radio") << u"radio"_s << true;
         QTest::newRow("gadgets") << u"gadgets"_s << true;
+        QTest::newRow("wheelchairs") << u"wheelchairs"_s << false;
+        QTest::newRow("softdrinks") << u"softdrinks"_s << false;
     }
     void signingAll()
     {
