@@ -1468,6 +1468,45 @@ private slots:
         QCOMPARE((QStringList{grid.Cells(1, 1), grid.Cells(1, 2), grid.Cells(1, 3)}), order);
         QCOMPARE(grid.Rows(0), (QStringList{u"№"_s, u"Ключ"_s}));
     }
+
+    // The list's first page unanswered or refused: soft drinks tell it as a later page's
+    // failure (the code and its text alone); the others word no answer on their own and
+    // a refusal with the catalogue's messages. The table stays as it was.
+    void listFirstPageFailure_data()
+    {
+        QTest::addColumn<QString>("group");
+        QTest::addColumn<int>("status"); // 0: no answer
+        QTest::addColumn<QString>("text");
+        const QString noAnswer = u"Национальный каталог не доступен или отсутствует интернет"_s;
+        const QString refused =
+            u"Ошибка (500) при запросе карточек. Внутренняя ошибка сервера\r\nСбой каталога\r\n"_s;
+        QTest::newRow("softdrinks, no answer")
+            << u"softdrinks"_s << 0
+            << u"Ошибка (0) при запросе карточек. Описание: Запрос не отправлен. Проверьте доступность интернета"_s;
+        QTest::newRow("softdrinks, refused")
+            << u"softdrinks"_s << 500
+            << u"Ошибка (500) при запросе карточек. Описание: Внутренняя ошибка сервера"_s;
+        QTest::newRow("wheelchairs, no answer") << u"wheelchairs"_s << 0 << noAnswer;
+        QTest::newRow("wheelchairs, refused") << u"wheelchairs"_s << 500 << refused;
+        QTest::newRow("radio, no answer") << u"radio"_s << 0 << noAnswer;
+        QTest::newRow("radio, refused") << u"radio"_s << 500 << refused;
+    }
+    void listFirstPageFailure()
+    {
+        QFETCH(QString, group);
+        QFETCH(int, status);
+        QFETCH(QString, text);
+        auto form = makeForm(group);
+        if (status == 0)
+            http->noAnswer(u"GET"_s, u"/v4/product-list"_s);
+        else
+            catalogue->failList(status);
+        form->sgNK->setCells(0, 0, u"прежнее"_s);
+        form->cbStatusNK->setCurrentIndex(0);
+        form->sbGetAllClick();
+        QCOMPARE(prompt->texts(), QStringList{text});
+        QCOMPARE(form->sgNK->Cells(0, 0), u"прежнее"_s);
+    }
 };
 
 TEXTORIAN_TEST_MAIN(TestCardGroups)
