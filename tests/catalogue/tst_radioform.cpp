@@ -2050,6 +2050,34 @@ private slots:
         form->sgNK->setCells(5, 1, u"Опубликована"_s);
         QCOMPARE(form->SaveModerationDraft(), u"Ни одна из карточек не отправлена на модерацию"_s);
     }
+
+    // "РЕКВИЗИТЫ" asks the listed cards 25 at a time whatever portion the settings keep
+    // (that portion serves the main window's attribute fetch).
+    void attributeViewPortions()
+    {
+        store(u"CountNK"_s, u"7"_s);
+        auto form = makeForm();
+        form->FormActivate();
+        QCOMPARE(form->udKolGs->value(), 7);
+        form->ModeNK = u"AL"_s;
+        form->sgNK->setColCount(9);
+        form->sgNK->setRowCount(31);
+        form->sgNK->setRows(0, form->profile().layouts.value(u"AL"_s).titles);
+        for (int r = 1; r <= 30; ++r)
+            form->sgNK->setRows(r, {QString::number(r),
+                                    u"046000000%1"_s.arg(10000 + r),
+                                    u"Лампа"_s,
+                                    {},
+                                    {},
+                                    u"Опубликована"_s,
+                                    QString::number(777000 + r)});
+        form->sbRekClick();
+        QList<qsizetype> portions;
+        for (const testsupport::RecordedRequest& r : http->requests())
+            if (r.path == "/v3/feed-product"_L1)
+                portions << r.param(u"gtins"_s).split(u';').size();
+        QCOMPARE(portions, (QList<qsizetype>{25, 5}));
+    }
 };
 
 TEXTORIAN_TEST_MAIN(TestRadioForm)
