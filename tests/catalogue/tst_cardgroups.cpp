@@ -1507,6 +1507,34 @@ private slots:
         QCOMPARE(prompt->texts(), QStringList{text});
         QCOMPARE(form->sgNK->Cells(0, 0), u"прежнее"_s);
     }
+
+    // A listed card archived by its single status while its detailed one is unknown:
+    // soft drinks paint it as archived, the others as unknown (red).
+    void archivedUnknownColour_data()
+    {
+        QTest::addColumn<QString>("group");
+        QTest::addColumn<bool>("archived");
+        QTest::newRow("softdrinks") << u"softdrinks"_s << true;
+        QTest::newRow("wheelchairs") << u"wheelchairs"_s << false;
+        QTest::newRow("radio") << u"radio"_s << false;
+    }
+    void archivedUnknownColour()
+    {
+        QFETCH(QString, group);
+        QFETCH(bool, archived);
+        auto form = makeForm(group);
+        catalogue->setListed(goods(group, {u"archived"_s, u"published"_s}));
+        form->cbStatusNK->setCurrentIndex(0);
+        form->sbGetAllClick();
+        QCOMPARE(form->sgNK->RowCount(), 3);
+        form->sgNK->setCells(5, 1, u"Неизвестный статус"_s);
+        form->sgNK->setRow(2);
+        QCOMPARE(form->sgNK->Cells(4, 1), u"В архиве"_s);
+        const QColor back = form->sgNK->gridModel()
+                                ->data(form->sgNK->gridModel()->index(0, 2), Qt::BackgroundRole)
+                                .value<QColor>();
+        QCOMPARE(back, archived ? form->palette().color(QPalette::Button) : QColor(0xFF, 0, 0));
+    }
 };
 
 TEXTORIAN_TEST_MAIN(TestCardGroups)
