@@ -1535,6 +1535,33 @@ private slots:
                                 .value<QColor>();
         QCOMPARE(back, archived ? form->palette().color(QPalette::Button) : QColor(0xFF, 0, 0));
     }
+
+    // The card list offers to delete its rows from the pop-up, after the list and on a
+    // row's click, except in soft drinks.
+    void listRowDeletes_data()
+    {
+        QTest::addColumn<QString>("group");
+        QTest::addColumn<bool>("deletes");
+        QTest::newRow("lp") << u"lp"_s << true;
+        QTest::newRow("wheelchairs") << u"wheelchairs"_s << true;
+        QTest::newRow("radio") << u"radio"_s << true;
+        QTest::newRow("softdrinks") << u"softdrinks"_s << false;
+    }
+    void listRowDeletes()
+    {
+        QFETCH(QString, group);
+        QFETCH(bool, deletes);
+        auto form = makeForm(group);
+        catalogue->setListed(goods(group, {u"draft"_s, u"notsigned"_s}));
+        form->cbStatusNK->setCurrentIndex(0);
+        form->sbGetAllClick();
+        QCOMPARE(form->sgNK->RowCount(), 3);
+        QCOMPARE(form->nDelKart->isVisible(), deletes);
+        form->sgNK->setRow(2);
+        form->sgNKClick();
+        QCOMPARE(form->nDelKart->isVisible(), deletes);
+        QVERIFY(form->N4->isVisible());
+    }
 };
 
 TEXTORIAN_TEST_MAIN(TestCardGroups)

@@ -767,6 +767,9 @@ struct Switches
     // The card-list button is disabled while the list loads, against a second request
     // started from within the first one's waits.
     bool listButtonBusy = false;
+    // The card list's rows offer "Удалить из таблицы" in the pop-up; false: a listed card
+    // is never taken out of the list by hand.
+    bool listDeletes = true;
     // "Стандартные настройки": "ask" (the question, then saved), "blank" (no question:
     // the date window and the key are written blank and the key is no longer used) or
     // "save" (no question: the key no longer used, the defaults saved as a save would).

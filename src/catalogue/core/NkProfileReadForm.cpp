@@ -419,6 +419,7 @@ void readSwitches(const json& v, Profile& p)
     optional(o, "draftGtinsTold", w.draftGtinsTold);
     optional(o, "listBlankCells", w.listBlankCells);
     optional(o, "listButtonBusy", w.listButtonBusy);
+    optional(o, "listDeletes", w.listDeletes);
     optional(o, "standard", w.standard);
     if (w.standard != "ask"_L1 && w.standard != "blank"_L1 && w.standard != "save"_L1)
         refuse(u"standard: неизвестный способ"_s);
