@@ -1562,6 +1562,34 @@ private slots:
         QCOMPARE(form->nDelKart->isVisible(), deletes);
         QVERIFY(form->N4->isVisible());
     }
+
+    // The add button's width: with no card row, beside the card list and beside the
+    // working table.
+    void addButtonWidths_data()
+    {
+        QTest::addColumn<QString>("group");
+        QTest::addColumn<QList<int>>("widths");
+        QTest::newRow("wheelchairs") << u"wheelchairs"_s << QList<int>{448, 448, 412};
+        QTest::newRow("softdrinks") << u"softdrinks"_s << QList<int>{445, 453, 420};
+    }
+    void addButtonWidths()
+    {
+        QFETCH(QString, group);
+        QFETCH(QList<int>, widths);
+        auto form = makeForm(group);
+        QList<int> seen;
+        form->ClearSgNk();
+        seen << form->sbSaveGtin->maximumWidth();
+        catalogue->setListed(goods(group, {u"draft"_s}));
+        form->cbStatusNK->setCurrentIndex(0);
+        form->sbGetAllClick();
+        QCOMPARE(form->ModeNK, u"AL"_s);
+        seen << form->sbSaveGtin->maximumWidth();
+        form->ModeNK = u"TK"_s;
+        form->AutoSizeSgNK(0);
+        seen << form->sbSaveGtin->maximumWidth();
+        QCOMPARE(seen, widths);
+    }
 };
 
 TEXTORIAN_TEST_MAIN(TestCardGroups)

@@ -220,6 +220,8 @@ struct Sizes
     int countryBoxNarrow = 249;
     int addButtonWide = 448;
     int addButtonNarrow = 412;
+    // The add button's width while the table holds no card row; 0: addButtonWide.
+    int addButtonEmpty = 0;
     int pageWidth = 468; // the editor pages; the set members may widen them
     // A splitter between the editor and the table: the editor keeps pageWidth at
     // least, and these editor boxes take the group panel's width less the margin.

@@ -221,6 +221,7 @@ void readSizes(const json& v, Profile& p)
     optional(o, "countryBoxNarrow", p.sizes.countryBoxNarrow, 0, 4000);
     optional(o, "addButtonWide", p.sizes.addButtonWide, 0, 4000);
     optional(o, "addButtonNarrow", p.sizes.addButtonNarrow, 0, 4000);
+    optional(o, "addButtonEmpty", p.sizes.addButtonEmpty, 0, 4000);
     optional(o, "pageWidth", p.sizes.pageWidth, 0, 4000);
     if (has(o, "splitter")) {
         const json& splitter = object(o["splitter"], "splitter");
