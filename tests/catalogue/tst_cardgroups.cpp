@@ -1590,6 +1590,38 @@ private slots:
         seen << form->sbSaveGtin->maximumWidth();
         QCOMPARE(seen, widths);
     }
+
+    // A list that fills the table asks for the last feed's status in medical devices
+    // alone; with no card of the group every one of them asks.
+    void feedStatusAfterList_data()
+    {
+        QTest::addColumn<QString>("group");
+        QTest::addColumn<bool>("afterFilled");
+        QTest::newRow("wheelchairs") << u"wheelchairs"_s << true;
+        QTest::newRow("softdrinks") << u"softdrinks"_s << false;
+        QTest::newRow("radio") << u"radio"_s << false;
+    }
+    void feedStatusAfterList()
+    {
+        QFETCH(QString, group);
+        QFETCH(bool, afterFilled);
+        auto form = makeForm(group);
+        form->edFeed->setText(u"feed-7"_s);
+        const auto asked = [&] {
+            int n = 0;
+            for (const testsupport::RecordedRequest& r : http->requests())
+                n += r.path == "/v3/feed-status"_L1 ? 1 : 0;
+            return n;
+        };
+        catalogue->setListed(goods(group, {u"draft"_s}));
+        form->cbStatusNK->setCurrentIndex(0);
+        form->sbGetAllClick();
+        QCOMPARE(form->sgNK->RowCount(), 2);
+        QCOMPARE(asked(), afterFilled ? 1 : 0);
+        catalogue->setListed({});
+        form->sbGetAllClick();
+        QCOMPARE(asked(), afterFilled ? 2 : 1);
+    }
 };
 
 TEXTORIAN_TEST_MAIN(TestCardGroups)

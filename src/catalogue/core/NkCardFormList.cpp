@@ -268,7 +268,8 @@ void TNkCardForm::sbGetAllClick()
     lbItog->setText(QString::number(sgNK->RowCount() - 1));
     pSearsh->show();
     platform::pumpEvents();
-    feedStatus();
+    if (sw.filledListFeedStatus)
+        feedStatus();
 }
 
 void TNkCardForm::sbSignAllClick()
