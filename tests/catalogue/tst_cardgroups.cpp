@@ -32,6 +32,7 @@
 #include <QDateEdit>
 #include <QFile>
 #include <QFrame>
+#include <QGroupBox>
 #include <QPushButton>
 #include <QTimer>
 
@@ -1621,6 +1622,37 @@ private slots:
         catalogue->setListed({});
         form->sbGetAllClick();
         QCOMPARE(asked(), afterFilled ? 2 : 1);
+    }
+
+    // The settings page's box of name-part switches, only where the group has switches.
+    void namePartsBox_data()
+    {
+        QTest::addColumn<QString>("group");
+        QTest::addColumn<QStringList>("switches");
+        QTest::newRow("wheelchairs") << u"wheelchairs"_s
+                                     << QStringList{u"Пол"_s,     u"Брэнд"_s,  u"Цвет"_s,   u"Размер"_s,
+                                                    u"Артикул"_s, u"Состав"_s, u"Страна"_s, u"Рост"_s};
+        QTest::newRow("radio") << u"radio"_s << QStringList{u"Брэнд"_s, u"Артикул"_s, u"Страна"_s};
+        QTest::newRow("softdrinks") << u"softdrinks"_s << QStringList();
+    }
+    void namePartsBox()
+    {
+        QFETCH(QString, group);
+        QFETCH(QStringList, switches);
+        auto form = makeForm(group);
+        form->show();
+        form->sbSettingsGSClick();
+        QGroupBox* box = nullptr;
+        for (QGroupBox* b : form->tsSettings->findChildren<QGroupBox*>())
+            if (b->title() == u"Использовать при создании наименования"_s)
+                box = b;
+        QVERIFY(box);
+        QCOMPARE(box->isVisible(), !switches.isEmpty());
+        QStringList shown;
+        for (const QCheckBox* c : box->findChildren<QCheckBox*>())
+            if (c->isVisible())
+                shown << c->text();
+        QCOMPARE(shown, switches);
     }
 };
 
