@@ -1820,8 +1820,15 @@ private slots:
         t.progress = &progress;
         t.portion = 2;
         t.token = u"operator-token"_s;
+        // The bar's range at each step: the first pass counts portions of 25 whatever
+        // the portion asked.
+        QList<int> maxima;
+        QObject::connect(&progress, &QProgressBar::valueChanged, [&] { maxima << progress.maximum(); });
         prompt->expectAnswer(platform::ModalResult::Yes);
         NkAttributeFetch::GetAllRekvizitGS(RadioProfile::shared(), t);
+        // After the bar's start at 0, the first pass's two portions and the second
+        // pass's two GTINs left.
+        QCOMPARE(maxima.mid(1), (QList<int>{1, 1, 2, 2, 2}));
         QStringList asked;
         for (const testsupport::RecordedRequest& r : http->requests())
             asked << r.path + u' ' + r.param(u"gtins"_s);
@@ -1832,10 +1839,9 @@ private slots:
                                      u"/v3/feed-product 4600000000024"_s, u"/v3/product 4600000000024"_s}));
         const QStringList texts = prompt->texts();
         QCOMPARE(texts.size(), 3);
-        QVERIFY(texts.at(0).startsWith(u"ОШИБКА (500)!\r\n"_s));
-        QVERIFY(texts.at(0).endsWith(u"\r\nПродолжить заполнение?"_s));
-        QVERIFY(texts.at(1).startsWith(u"ОШИБКА (500)!\r\n"_s));
-        QVERIFY(!texts.at(1).contains(u"Продолжить"_s));
+        // A refusal is told by the catalogue's own messages.
+        QCOMPARE(texts.at(0), u"ОШИБКА (500)!\r\nВнутренняя ошибка сервера\r\n\r\nПродолжить заполнение?"_s);
+        QCOMPARE(texts.at(1), u"ОШИБКА (500)!\r\nВнутренняя ошибка сервера\r\n"_s);
         QCOMPARE(texts.at(2), u"Не удалось получить данные для всех кодов. Всего 2 шт\r\n"
                               u"Проверьте данные в таблице, если печатаете этикетки"_s);
         QCOMPARE(sgKod.ColCount(), 100);
