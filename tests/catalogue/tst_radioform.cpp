@@ -502,6 +502,11 @@ private slots:
         form->ModeNK = u"TK"_s;
         form->sgNKMouseUp(1, 0);
         QCOMPARE(g.Cols(0).mid(1, 2), (QStringList{u"8"_s, u"9"_s}));
+        // The set table keeps its rows where they are: a set's members follow its head.
+        form->ModeNK = u"NABOR"_s;
+        const QStringList before = g.Cols(1);
+        form->sgNKMouseUp(2, 0);
+        QCOMPARE(g.Cols(1), before);
     }
 
     void codeGridTitles()
