@@ -32,6 +32,7 @@
 #include <QDateEdit>
 #include <QFile>
 #include <QFrame>
+#include <QGroupBox>
 #include <QPushButton>
 #include <QTimer>
 
@@ -350,8 +351,8 @@ private slots:
     // says so, the rows take their colours, and the search minds the letter case.
     // "Подписать все карточки": the clothing form first shows the waiting rows through
     // the status filter and fetches the attributes after the last packet; the tyre and
-    // bicycle forms leave the list as it is and fetch nothing. Each signs exactly the
-    // two waiting cards.
+    // bicycle forms (and the medical-devices and soft-drinks ones) leave the list as it
+    // is and fetch nothing. Each signs exactly the two waiting cards.
     void signingAll_data()
     {
         QTest::addColumn<QString>("group");
@@ -361,6 +362,8 @@ private slots:
         QTest::newRow("bicycle") << u"bicycle"_s << false;
         QTest::newRow("radio") << u"radio"_s << true;
         QTest::newRow("gadgets") << u"gadgets"_s << true;
+        QTest::newRow("wheelchairs") << u"wheelchairs"_s << false;
+        QTest::newRow("softdrinks") << u"softdrinks"_s << false;
     }
     void signingAll()
     {
@@ -1470,6 +1473,191 @@ private slots:
         NkCardKit::SortGridByColumn(grid, 1, joined);
         QCOMPARE((QStringList{grid.Cells(1, 1), grid.Cells(1, 2), grid.Cells(1, 3)}), order);
         QCOMPARE(grid.Rows(0), (QStringList{u"№"_s, u"Ключ"_s}));
+    }
+
+    // The list's first page unanswered or refused: soft drinks tell it as a later page's
+    // failure (the code and its text alone); the others word no answer on their own and
+    // a refusal with the catalogue's messages. The table stays as it was.
+    void listFirstPageFailure_data()
+    {
+        QTest::addColumn<QString>("group");
+        QTest::addColumn<int>("status"); // 0: no answer
+        QTest::addColumn<QString>("text");
+        const QString noAnswer = u"Национальный каталог не доступен или отсутствует интернет"_s;
+        const QString refused =
+            u"Ошибка (500) при запросе карточек. Внутренняя ошибка сервера\r\nСбой каталога\r\n"_s;
+        QTest::newRow("softdrinks, no answer")
+            << u"softdrinks"_s << 0
+            << u"Ошибка (0) при запросе карточек. Описание: Запрос не отправлен. Проверьте доступность интернета"_s;
+        QTest::newRow("softdrinks, refused")
+            << u"softdrinks"_s << 500
+            << u"Ошибка (500) при запросе карточек. Описание: Внутренняя ошибка сервера"_s;
+        QTest::newRow("wheelchairs, no answer") << u"wheelchairs"_s << 0 << noAnswer;
+        QTest::newRow("wheelchairs, refused") << u"wheelchairs"_s << 500 << refused;
+        QTest::newRow("radio, no answer") << u"radio"_s << 0 << noAnswer;
+        QTest::newRow("radio, refused") << u"radio"_s << 500 << refused;
+    }
+    void listFirstPageFailure()
+    {
+        QFETCH(QString, group);
+        QFETCH(int, status);
+        QFETCH(QString, text);
+        auto form = makeForm(group);
+        if (status == 0)
+            http->noAnswer(u"GET"_s, u"/v4/product-list"_s);
+        else
+            catalogue->failList(status);
+        form->sgNK->setCells(0, 0, u"прежнее"_s);
+        form->cbStatusNK->setCurrentIndex(0);
+        form->sbGetAllClick();
+        QCOMPARE(prompt->texts(), QStringList{text});
+        QCOMPARE(form->sgNK->Cells(0, 0), u"прежнее"_s);
+    }
+
+    // A listed card archived by its single status while its detailed one is unknown:
+    // soft drinks paint it as archived, the others as unknown (red).
+    void archivedUnknownColour_data()
+    {
+        QTest::addColumn<QString>("group");
+        QTest::addColumn<bool>("archived");
+        QTest::newRow("softdrinks") << u"softdrinks"_s << true;
+        QTest::newRow("wheelchairs") << u"wheelchairs"_s << false;
+        QTest::newRow("radio") << u"radio"_s << false;
+    }
+    void archivedUnknownColour()
+    {
+        QFETCH(QString, group);
+        QFETCH(bool, archived);
+        auto form = makeForm(group);
+        catalogue->setListed(goods(group, {u"archived"_s, u"published"_s}));
+        form->cbStatusNK->setCurrentIndex(0);
+        form->sbGetAllClick();
+        QCOMPARE(form->sgNK->RowCount(), 3);
+        form->sgNK->setCells(5, 1, u"Неизвестный статус"_s);
+        form->sgNK->setRow(2);
+        QCOMPARE(form->sgNK->Cells(4, 1), u"В архиве"_s);
+        const QColor back = form->sgNK->gridModel()
+                                ->data(form->sgNK->gridModel()->index(0, 2), Qt::BackgroundRole)
+                                .value<QColor>();
+        QCOMPARE(back, archived ? form->palette().color(QPalette::Button) : QColor(0xFF, 0, 0));
+    }
+
+    // The card list offers to delete its rows from the pop-up, after the list and on a
+    // row's click, except in soft drinks.
+    void listRowDeletes_data()
+    {
+        QTest::addColumn<QString>("group");
+        QTest::addColumn<bool>("deletes");
+        QTest::newRow("lp") << u"lp"_s << true;
+        QTest::newRow("wheelchairs") << u"wheelchairs"_s << true;
+        QTest::newRow("radio") << u"radio"_s << true;
+        QTest::newRow("softdrinks") << u"softdrinks"_s << false;
+    }
+    void listRowDeletes()
+    {
+        QFETCH(QString, group);
+        QFETCH(bool, deletes);
+        auto form = makeForm(group);
+        catalogue->setListed(goods(group, {u"draft"_s, u"notsigned"_s}));
+        form->cbStatusNK->setCurrentIndex(0);
+        form->sbGetAllClick();
+        QCOMPARE(form->sgNK->RowCount(), 3);
+        QCOMPARE(form->nDelKart->isVisible(), deletes);
+        form->sgNK->setRow(2);
+        form->sgNKClick();
+        QCOMPARE(form->nDelKart->isVisible(), deletes);
+        QVERIFY(form->N4->isVisible());
+    }
+
+    // The add button's width: with no card row, beside the card list and beside the
+    // working table.
+    void addButtonWidths_data()
+    {
+        QTest::addColumn<QString>("group");
+        QTest::addColumn<QList<int>>("widths");
+        QTest::newRow("wheelchairs") << u"wheelchairs"_s << QList<int>{448, 448, 412};
+        QTest::newRow("softdrinks") << u"softdrinks"_s << QList<int>{445, 453, 420};
+    }
+    void addButtonWidths()
+    {
+        QFETCH(QString, group);
+        QFETCH(QList<int>, widths);
+        auto form = makeForm(group);
+        QList<int> seen;
+        form->ClearSgNk();
+        seen << form->sbSaveGtin->maximumWidth();
+        catalogue->setListed(goods(group, {u"draft"_s}));
+        form->cbStatusNK->setCurrentIndex(0);
+        form->sbGetAllClick();
+        QCOMPARE(form->ModeNK, u"AL"_s);
+        seen << form->sbSaveGtin->maximumWidth();
+        form->ModeNK = u"TK"_s;
+        form->AutoSizeSgNK(0);
+        seen << form->sbSaveGtin->maximumWidth();
+        QCOMPARE(seen, widths);
+    }
+
+    // A list that fills the table asks for the last feed's status in medical devices
+    // alone; with no card of the group every one of them asks.
+    void feedStatusAfterList_data()
+    {
+        QTest::addColumn<QString>("group");
+        QTest::addColumn<bool>("afterFilled");
+        QTest::newRow("wheelchairs") << u"wheelchairs"_s << true;
+        QTest::newRow("softdrinks") << u"softdrinks"_s << false;
+        QTest::newRow("radio") << u"radio"_s << false;
+    }
+    void feedStatusAfterList()
+    {
+        QFETCH(QString, group);
+        QFETCH(bool, afterFilled);
+        auto form = makeForm(group);
+        form->edFeed->setText(u"feed-7"_s);
+        const auto asked = [&] {
+            int n = 0;
+            for (const testsupport::RecordedRequest& r : http->requests())
+                n += r.path == "/v3/feed-status"_L1 ? 1 : 0;
+            return n;
+        };
+        catalogue->setListed(goods(group, {u"draft"_s}));
+        form->cbStatusNK->setCurrentIndex(0);
+        form->sbGetAllClick();
+        QCOMPARE(form->sgNK->RowCount(), 2);
+        QCOMPARE(asked(), afterFilled ? 1 : 0);
+        catalogue->setListed({});
+        form->sbGetAllClick();
+        QCOMPARE(asked(), afterFilled ? 2 : 1);
+    }
+
+    // The settings page's box of name-part switches, only where the group has switches.
+    void namePartsBox_data()
+    {
+        QTest::addColumn<QString>("group");
+        QTest::addColumn<QStringList>("switches");
+        QTest::newRow("wheelchairs") << u"wheelchairs"_s
+                                     << QStringList{u"Пол"_s,     u"Брэнд"_s,  u"Цвет"_s,   u"Размер"_s,
+                                                    u"Артикул"_s, u"Состав"_s, u"Страна"_s, u"Рост"_s};
+        QTest::newRow("radio") << u"radio"_s << QStringList{u"Брэнд"_s, u"Артикул"_s, u"Страна"_s};
+        QTest::newRow("softdrinks") << u"softdrinks"_s << QStringList();
+    }
+    void namePartsBox()
+    {
+        QFETCH(QString, group);
+        QFETCH(QStringList, switches);
+        auto form = makeForm(group);
+        form->show();
+        form->sbSettingsGSClick();
+        QGroupBox* box = nullptr;
+        for (QGroupBox* b : form->tsSettings->findChildren<QGroupBox*>())
+            if (b->title() == u"Использовать при создании наименования"_s)
+                box = b;
+        QVERIFY(box);
+        QCOMPARE(box->isVisible(), !switches.isEmpty());
+        QStringList shown;
+        for (const QCheckBox* c : box->findChildren<QCheckBox*>())
+            if (c->isVisible())
+                shown << c->text();
+        QCOMPARE(shown, switches);
     }
 };
 

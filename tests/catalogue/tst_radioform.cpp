@@ -502,6 +502,11 @@ private slots:
         form->ModeNK = u"TK"_s;
         form->sgNKMouseUp(1, 0);
         QCOMPARE(g.Cols(0).mid(1, 2), (QStringList{u"8"_s, u"9"_s}));
+        // The set table keeps its rows where they are: a set's members follow its head.
+        form->ModeNK = u"NABOR"_s;
+        const QStringList before = g.Cols(1);
+        form->sgNKMouseUp(2, 0);
+        QCOMPARE(g.Cols(1), before);
     }
 
     void codeGridTitles()
@@ -1820,8 +1825,15 @@ private slots:
         t.progress = &progress;
         t.portion = 2;
         t.token = u"operator-token"_s;
+        // The bar's range at each step: the first pass counts portions of 25 whatever
+        // the portion asked.
+        QList<int> maxima;
+        QObject::connect(&progress, &QProgressBar::valueChanged, [&] { maxima << progress.maximum(); });
         prompt->expectAnswer(platform::ModalResult::Yes);
         NkAttributeFetch::GetAllRekvizitGS(RadioProfile::shared(), t);
+        // After the bar's start at 0, the first pass's two portions and the second
+        // pass's two GTINs left.
+        QCOMPARE(maxima.mid(1), (QList<int>{1, 1, 2, 2, 2}));
         QStringList asked;
         for (const testsupport::RecordedRequest& r : http->requests())
             asked << r.path + u' ' + r.param(u"gtins"_s);
@@ -1832,10 +1844,9 @@ private slots:
                                      u"/v3/feed-product 4600000000024"_s, u"/v3/product 4600000000024"_s}));
         const QStringList texts = prompt->texts();
         QCOMPARE(texts.size(), 3);
-        QVERIFY(texts.at(0).startsWith(u"ОШИБКА (500)!\r\n"_s));
-        QVERIFY(texts.at(0).endsWith(u"\r\nПродолжить заполнение?"_s));
-        QVERIFY(texts.at(1).startsWith(u"ОШИБКА (500)!\r\n"_s));
-        QVERIFY(!texts.at(1).contains(u"Продолжить"_s));
+        // A refusal is told by the catalogue's own messages.
+        QCOMPARE(texts.at(0), u"ОШИБКА (500)!\r\nВнутренняя ошибка сервера\r\n\r\nПродолжить заполнение?"_s);
+        QCOMPARE(texts.at(1), u"ОШИБКА (500)!\r\nВнутренняя ошибка сервера\r\n"_s);
         QCOMPARE(texts.at(2), u"Не удалось получить данные для всех кодов. Всего 2 шт\r\n"
                               u"Проверьте данные в таблице, если печатаете этикетки"_s);
         QCOMPARE(sgKod.ColCount(), 100);
@@ -2049,6 +2060,34 @@ private slots:
         form->sgNK->setRowCount(3);
         form->sgNK->setCells(5, 1, u"Опубликована"_s);
         QCOMPARE(form->SaveModerationDraft(), u"Ни одна из карточек не отправлена на модерацию"_s);
+    }
+
+    // "РЕКВИЗИТЫ" asks the listed cards 25 at a time whatever portion the settings keep
+    // (that portion serves the main window's attribute fetch).
+    void attributeViewPortions()
+    {
+        store(u"CountNK"_s, u"7"_s);
+        auto form = makeForm();
+        form->FormActivate();
+        QCOMPARE(form->udKolGs->value(), 7);
+        form->ModeNK = u"AL"_s;
+        form->sgNK->setColCount(9);
+        form->sgNK->setRowCount(31);
+        form->sgNK->setRows(0, form->profile().layouts.value(u"AL"_s).titles);
+        for (int r = 1; r <= 30; ++r)
+            form->sgNK->setRows(r, {QString::number(r),
+                                    u"046000000%1"_s.arg(10000 + r),
+                                    u"Лампа"_s,
+                                    {},
+                                    {},
+                                    u"Опубликована"_s,
+                                    QString::number(777000 + r)});
+        form->sbRekClick();
+        QList<qsizetype> portions;
+        for (const testsupport::RecordedRequest& r : http->requests())
+            if (r.path == "/v3/feed-product"_L1)
+                portions << r.param(u"gtins"_s).split(u';').size();
+        QCOMPARE(portions, (QList<qsizetype>{25, 5}));
     }
 };
 

@@ -689,6 +689,8 @@ void TNkCardForm::buildSettingsTab()
         }
     }
     v->addWidget(names);
+    // A group that composes no name from switches keeps no empty box for them.
+    names->setVisible(!m_profile.settings.switches.isEmpty());
 
     auto* buttons = new QHBoxLayout;
     sbSaveGS = platform::controls::button(tsSettings, "sbSaveGS", u"Сохранить настройки"_s);

@@ -335,7 +335,7 @@ void TNkCardForm::sgNKClick()
         return;
     }
     if (ModeNK != "TK"_L1) {
-        nDelKart->setVisible(true);
+        nDelKart->setVisible(m_profile.switches.listDeletes);
         const QString status = sgNK->Cells(m_profile.statusColumn, row);
         N2->setVisible(status.contains(u"Черновик"_s) || status.contains(u"Требует изменений"_s));
         N4->setVisible(status.contains(u"Ожидает подписания"_s));

@@ -194,8 +194,9 @@ void TNkCardForm::sbGetAllClick()
     ModeNK = u"AL"_s;
     pStatNK->show();
     sbRek->setVisible(m_profile.flags.rekvizity);
-    for (QAction* a : {N1, N2, nDelKart})
+    for (QAction* a : {N1, N2})
         a->setVisible(true);
+    nDelKart->setVisible(sw.listDeletes);
     sgNK->beginUpdate();
     sgNK->setColCount(9);
     sgNK->setRowCount(int(lines.size()) + 1);
@@ -267,7 +268,8 @@ void TNkCardForm::sbGetAllClick()
     lbItog->setText(QString::number(sgNK->RowCount() - 1));
     pSearsh->show();
     platform::pumpEvents();
-    feedStatus();
+    if (sw.filledListFeedStatus)
+        feedStatus();
 }
 
 void TNkCardForm::sbSignAllClick()

@@ -79,7 +79,7 @@ void TNkCardForm::AutoSizeSgNK(int firstCol)
         sgNK->verticalHeader()->setMinimumSectionSize(0);
         sgNK->setDefaultRowHeight(0);
         setProfileWidth(ACcbCountry, s.countryBoxWide);
-        setProfileWidth(sbSaveGtin, s.addButtonWide);
+        setProfileWidth(sbSaveGtin, s.addButtonEmpty > 0 ? s.addButtonEmpty : s.addButtonWide);
         return;
     }
     sgNK->setFixedRows(1);

@@ -220,6 +220,8 @@ struct Sizes
     int countryBoxNarrow = 249;
     int addButtonWide = 448;
     int addButtonNarrow = 412;
+    // The add button's width while the table holds no card row; 0: addButtonWide.
+    int addButtonEmpty = 0;
     int pageWidth = 468; // the editor pages; the set members may widen them
     // A splitter between the editor and the table: the editor keeps pageWidth at
     // least, and these editor boxes take the group panel's width less the margin.
@@ -770,6 +772,9 @@ struct Switches
     // The card-list button is disabled while the list loads, against a second request
     // started from within the first one's waits.
     bool listButtonBusy = false;
+    // The card list's rows offer "Удалить из таблицы" in the pop-up; false: a listed card
+    // is never taken out of the list by hand.
+    bool listDeletes = true;
     // "Стандартные настройки": "ask" (the question, then saved), "askFirst" (the question
     // before the defaults reach the page: No leaves the page as it was), "blank" (no question:
     // the date window and the key are written blank and the key is no longer used) or
@@ -786,6 +791,8 @@ struct Switches
     // A list that keeps no card of the group after its pages also tells the status of
     // the last feed sent (a first page without any card always does).
     bool emptyListFeedStatus = true;
+    // A list that filled the table tells the status of the last feed sent too.
+    bool filledListFeedStatus = true;
     // Without an INN the portion size goes back to its default at activation.
     bool countResetWithoutInn = false;
     // The pauses before a sent feed's status (ms), by what sent it: "allModeration",

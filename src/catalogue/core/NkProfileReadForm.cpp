@@ -221,6 +221,7 @@ void readSizes(const json& v, Profile& p)
     optional(o, "countryBoxNarrow", p.sizes.countryBoxNarrow, 0, 4000);
     optional(o, "addButtonWide", p.sizes.addButtonWide, 0, 4000);
     optional(o, "addButtonNarrow", p.sizes.addButtonNarrow, 0, 4000);
+    optional(o, "addButtonEmpty", p.sizes.addButtonEmpty, 0, 4000);
     optional(o, "pageWidth", p.sizes.pageWidth, 0, 4000);
     if (has(o, "splitter")) {
         const json& splitter = object(o["splitter"], "splitter");
@@ -420,6 +421,7 @@ void readSwitches(const json& v, Profile& p)
     optional(o, "draftGtinsTold", w.draftGtinsTold);
     optional(o, "listBlankCells", w.listBlankCells);
     optional(o, "listButtonBusy", w.listButtonBusy);
+    optional(o, "listDeletes", w.listDeletes);
     optional(o, "standard", w.standard);
     if (w.standard != "ask"_L1 && w.standard != "askFirst"_L1 && w.standard != "blank"_L1 &&
         w.standard != "save"_L1)
@@ -429,6 +431,7 @@ void readSwitches(const json& v, Profile& p)
     if (w.cardWithoutGtin != "read"_L1 && w.cardWithoutGtin != "refuse"_L1 && w.cardWithoutGtin != "open"_L1)
         refuse(u"cardWithoutGtin: неизвестный способ"_s);
     optional(o, "emptyListFeedStatus", w.emptyListFeedStatus);
+    optional(o, "filledListFeedStatus", w.filledListFeedStatus);
     optional(o, "countResetWithoutInn", w.countResetWithoutInn);
     if (has(o, "statusWaits")) {
         const json& waits = object(o["statusWaits"], "statusWaits");
