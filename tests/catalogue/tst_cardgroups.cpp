@@ -1264,6 +1264,7 @@ private slots:
         QTest::newRow("toys") << u"toys"_s << QStringList{u"100"_s};
         QTest::newRow("autofluids") << u"autofluids"_s << QStringList{u"100"_s};
         QTest::newRow("gadgets") << u"gadgets"_s << QStringList{u"100"_s};
+        QTest::newRow("radio") << u"radio"_s << QStringList{u"100"_s};
     }
     void listToModeration()
     {

@@ -1574,6 +1574,18 @@ private slots:
                  u"GTIN 04699999999999 не найден в системе. Попробуйте повторить запрос позже"_s);
     }
 
+    // A refusal for the rate that names no wait carries the card all the same: it is read.
+    void rateLimitedWithoutAWait()
+    {
+        const json card = torchCard({u"04600000000017/1/trade-unit"_s}, {});
+        http->reply(u"GET"_s, u"/v3/product"_s, 429,
+                    QByteArray::fromStdString(json{{"result", json::array({card})}}.dump()));
+        auto form = makeForm();
+        QVERIFY(form->GetOneTovarGS1(u"04600000000017"_s, 2));
+        QCOMPARE(prompt->texts(), QStringList());
+        QCOMPARE(form->edGoodId->text(), u"777001"_s);
+    }
+
     // A new card modelled on any catalogue card is an industrial-marking card of its
     // own: no GTIN, no card id of the model.
     void analogueCard()
@@ -1690,6 +1702,18 @@ private slots:
         form->sbMyGtinClick();
         QCOMPARE(int(http->requests().size()), asked);
         QVERIFY(!form->acGtinBox->isEnabled());
+    }
+
+    // A kit row of the working table takes a free GTIN; a set row does not.
+    void freeGtinsPassSetRowsBy()
+    {
+        catalogue->setFree({u"4600000000132"_s, u"4600000000149"_s});
+        auto form = makeForm();
+        form->FormShow();
+        table(*form, {with(baseRow(), {{11, u"Набор"_s}, {14, {}}}),
+                      with(baseRow(), {{11, u"Комплект"_s}, {14, {}}})});
+        form->sbMyGtinClick();
+        QCOMPARE(form->sgNK->Cols(14).mid(1, 2), (QStringList{QString(), u"4600000000132"_s}));
     }
 
     // ---- the attribute view and the GTIN list file
