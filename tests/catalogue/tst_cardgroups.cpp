@@ -1466,6 +1466,59 @@ private slots:
         QCOMPARE((QStringList{grid.Cells(1, 1), grid.Cells(1, 2), grid.Cells(1, 3)}), order);
         QCOMPARE(grid.Rows(0), (QStringList{u"№"_s, u"Ключ"_s}));
     }
+
+    // The date window at activation: the start date without a participant and with a
+    // blank stored one, the stop date shown over one the user picked before (a stored
+    // one, today, or the pick kept), whether a save stores the stop date, and the
+    // count of cards per request without a participant (-1: the group keeps none).
+    void settingsAtActivation_data()
+    {
+        QTest::addColumn<QString>("group");
+        QTest::addColumn<QString>("start");
+        QTest::addColumn<QString>("stop"); // "stored", "today" or "picked"
+        QTest::addColumn<bool>("stopSaved");
+        QTest::addColumn<int>("countWithoutInn");
+        QTest::newRow("perfumery") << u"perfumery"_s << u"01.01.2020"_s << u"stored"_s << true << -1;
+        QTest::newRow("antiseptic") << u"antiseptic"_s << u"01.09.2024"_s << u"stored"_s << false << -1;
+        QTest::newRow("chemistry") << u"chemistry"_s << u"01.01.2025"_s << u"picked"_s << false << 25;
+        QTest::newRow("bio") << u"bio"_s << u"01.01.2023"_s << u"today"_s << false << -1;
+    }
+    void settingsAtActivation()
+    {
+        QFETCH(QString, group);
+        QFETCH(QString, start);
+        QFETCH(QString, stop);
+        QFETCH(bool, stopSaved);
+        QFETCH(int, countWithoutInn);
+        const QDate startDate = QDate::fromString(start, u"dd.MM.yyyy"_s);
+        {
+            MyIniFiles::TIniFile ini(home->file(u"Textorian.ini"_s));
+            ini.WriteString(kInn, u"dateStartGS"_s, u" "_s);
+            ini.WriteString(kInn, u"dateStopGS"_s, u"10.10.2024"_s);
+        }
+        auto form = makeForm(group);
+        QCOMPARE(form->dtpStartGS->date(), startDate);
+        const QDate picked(2024, 5, 5);
+        form->dtpStopGS->setDate(picked);
+        form->FormActivate();
+        const QDate shown = stop == "stored"_L1  ? QDate(2024, 10, 10)
+                            : stop == "today"_L1 ? QDate::currentDate()
+                                                 : picked;
+        QCOMPARE(form->dtpStopGS->date(), shown);
+        form->show();
+        form->sbSettingsGSClick();
+        form->dtpStopGS->setDate(QDate(2024, 11, 11));
+        form->sbSaveGSClick();
+        QCOMPARE(stored(u"dateStopGS"_s), stopSaved ? u"11.11.2024"_s : u"10.10.2024"_s);
+
+        auto without = newForm(group);
+        wireCardHost(*without, [] { return QString(); });
+        without->udKolGs->setValue(10);
+        without->FormActivate();
+        QCOMPARE(without->dtpStartGS->date(), startDate);
+        if (countWithoutInn > 0)
+            QCOMPARE(without->udKolGs->value(), countWithoutInn);
+    }
 };
 
 TEXTORIAN_TEST_MAIN(TestCardGroups)
