@@ -32,6 +32,7 @@
 #include <QDateEdit>
 #include <QFile>
 #include <QFrame>
+#include <QHeaderView>
 #include <QPushButton>
 #include <QTimer>
 
@@ -1518,6 +1519,29 @@ private slots:
         QCOMPARE(without->dtpStartGS->date(), startDate);
         if (countWithoutInn > 0)
             QCOMPARE(without->udKolGs->value(), countWithoutInn);
+    }
+
+    // Whether the user may widen and narrow the card table's columns.
+    void userResizesColumns_data()
+    {
+        QTest::addColumn<QString>("group");
+        QTest::addColumn<bool>("resizable");
+        QTest::newRow("perfumery") << u"perfumery"_s << false;
+        QTest::newRow("antiseptic") << u"antiseptic"_s << false;
+        QTest::newRow("chemistry") << u"chemistry"_s << false;
+        QTest::newRow("bio") << u"bio"_s << true;
+    }
+    void userResizesColumns()
+    {
+        QFETCH(QString, group);
+        QFETCH(bool, resizable);
+        auto form = makeForm(group);
+        form->FormShow();
+        form->sgNK->setColCount(9);
+        form->sgNK->setRowCount(2);
+        for (int col = 0; col < 9; ++col)
+            QCOMPARE(form->sgNK->horizontalHeader()->sectionResizeMode(col) == QHeaderView::Interactive,
+                     resizable);
     }
 };
 
