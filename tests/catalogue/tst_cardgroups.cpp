@@ -1543,6 +1543,26 @@ private slots:
             QCOMPARE(form->sgNK->horizontalHeader()->sectionResizeMode(col) == QHeaderView::Interactive,
                      resizable);
     }
+
+    // The text of one status word: chemistry and supplements know no archived card there.
+    void oneStatusText_data()
+    {
+        QTest::addColumn<QString>("group");
+        QTest::addColumn<QString>("archived");
+        QTest::newRow("perfumery") << u"perfumery"_s << u"В архиве"_s;
+        QTest::newRow("antiseptic") << u"antiseptic"_s << u"В архиве"_s;
+        QTest::newRow("chemistry") << u"chemistry"_s << u"Не известно"_s;
+        QTest::newRow("bio") << u"bio"_s << u"Не известно"_s;
+    }
+    void oneStatusText()
+    {
+        QFETCH(QString, group);
+        QFETCH(QString, archived);
+        auto form = makeForm(group);
+        QCOMPARE(form->CardStatusText(u"archived"_s), archived);
+        QCOMPARE(form->CardStatusText(u"draft"_s), u"Черновик"_s);
+        QCOMPARE(form->CardStatusText(u"draft,errors"_s), u"Не известно"_s);
+    }
 };
 
 TEXTORIAN_TEST_MAIN(TestCardGroups)
