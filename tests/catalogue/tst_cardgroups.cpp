@@ -1563,6 +1563,33 @@ private slots:
         QCOMPARE(form->CardStatusText(u"draft"_s), u"Черновик"_s);
         QCOMPARE(form->CardStatusText(u"draft,errors"_s), u"Не известно"_s);
     }
+
+    // A card-list field left empty (a brand, the time of a date without one) holds one
+    // blank in the four forms of one frame.
+    void listEmptyFields_data()
+    {
+        QTest::addColumn<QString>("group");
+        for (const QString& g : kFrameForms)
+            QTest::newRow(qPrintable(g)) << g;
+    }
+    void listEmptyFields()
+    {
+        QFETCH(QString, group);
+        const QString empty = u" "_s;
+        auto form = makeForm(group);
+        json card = FakeCatalogue::listedGood(u"04600000000017"_s, u"Карточка"_s, u"draft"_s, {u"draft"_s}, 7,
+                                              codeOf(group));
+        card["brand_name"] = "";
+        card["updated_date"] = "2024-05-02";
+        catalogue->setListed({card});
+        form->cbStatusNK->setCurrentIndex(0);
+        form->sbGetAllClick();
+        QCOMPARE(form->sgNK->RowCount(), 2);
+        QCOMPARE(form->sgNK->Cells(3, 1), empty);
+        QCOMPARE(form->sgNK->Cells(7, 1), u"2024-05-02"_s);
+        QCOMPARE(form->sgNK->Cells(8, 1), empty);
+        QCOMPARE(form->sgNK->Cells(6, 1), u"7"_s);
+    }
 };
 
 TEXTORIAN_TEST_MAIN(TestCardGroups)
