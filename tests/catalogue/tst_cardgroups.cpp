@@ -1590,6 +1590,43 @@ private slots:
         QCOMPARE(form->sgNK->Cells(8, 1), empty);
         QCOMPARE(form->sgNK->Cells(6, 1), u"7"_s);
     }
+
+    // A list without a card, whether the catalogue has none or none of the group's:
+    // the words, then the last feed's status where the group tells it.
+    void emptyListThenFeedStatus_data()
+    {
+        QTest::addColumn<QString>("group");
+        QTest::addColumn<bool>("otherGroup"); // the catalogue's card is another group's
+        QTest::addColumn<bool>("tells");
+        for (const QString& g : kFrameForms) {
+            QTest::addRow("%s, no card", qPrintable(g)) << g << false << (g != "perfumery"_L1);
+            QTest::addRow("%s, another group's", qPrintable(g)) << g << true << (g != "perfumery"_L1);
+        }
+    }
+    void emptyListThenFeedStatus()
+    {
+        QFETCH(QString, group);
+        QFETCH(bool, otherGroup);
+        QFETCH(bool, tells);
+        auto form = makeForm(group);
+        form->edFeed->setText(u"777"_s);
+        std::vector<json> listed;
+        if (otherGroup)
+            listed.push_back(FakeCatalogue::listedGood(u"04600000000017"_s, u"Карточка"_s, u"draft"_s,
+                                                       {u"draft"_s}, 7, u"9503001009"_s));
+        catalogue->setListed(std::move(listed));
+        catalogue->setFeedStatus(u"777"_s, json{{"status", "Received"}});
+        form->cbStatusNK->setCurrentIndex(0);
+        form->sbGetAllClick();
+        QCOMPARE(form->sgNK->RowCount(), 1);
+        QVERIFY(!prompt->texts().isEmpty());
+        QVERIFY(prompt->texts().first().endsWith(u"в статусе: Любой статус"_s));
+        QCOMPARE(prompt->texts().size(), tells ? 2 : 1);
+        bool asked = false;
+        for (const testsupport::RecordedRequest& r : http->requests())
+            asked = asked || r.path == "/v3/feed-status"_L1;
+        QCOMPARE(asked, tells);
+    }
 };
 
 TEXTORIAN_TEST_MAIN(TestCardGroups)

@@ -782,6 +782,8 @@ struct Switches
     // A list that keeps no card of the group after its pages also tells the status of
     // the last feed sent (a first page without any card always does).
     bool emptyListFeedStatus = true;
+    // A first page without any card tells the status of the last feed sent.
+    bool noGoodsFeedStatus = true;
     // Without an INN the portion size goes back to its default at activation.
     bool countResetWithoutInn = false;
     // The pauses before a sent feed's status (ms), by what sent it: "allModeration",

@@ -427,6 +427,7 @@ void readSwitches(const json& v, Profile& p)
     if (w.cardWithoutGtin != "read"_L1 && w.cardWithoutGtin != "refuse"_L1 && w.cardWithoutGtin != "open"_L1)
         refuse(u"cardWithoutGtin: неизвестный способ"_s);
     optional(o, "emptyListFeedStatus", w.emptyListFeedStatus);
+    optional(o, "noGoodsFeedStatus", w.noGoodsFeedStatus);
     optional(o, "countResetWithoutInn", w.countResetWithoutInn);
     if (has(o, "statusWaits")) {
         const json& waits = object(o["statusWaits"], "statusWaits");
