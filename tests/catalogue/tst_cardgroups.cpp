@@ -1627,6 +1627,40 @@ private slots:
             asked = asked || r.path == "/v3/feed-status"_L1;
         QCOMPARE(asked, tells);
     }
+
+    // A further page of the list that fails is told, and the cards of the other pages
+    // are shown.
+    void laterPageFails_data()
+    {
+        QTest::addColumn<QString>("group");
+        QTest::addColumn<QString>("told");
+        const QString described = u"Ошибка (500) при запросе карточек. Описание: Внутренняя ошибка сервера"_s;
+        QTest::newRow("perfumery") << u"perfumery"_s << described;
+        QTest::newRow("antiseptic") << u"antiseptic"_s << described;
+        QTest::newRow("chemistry") << u"chemistry"_s << described;
+        QTest::newRow("bio") << u"bio"_s << u"Ошибка (500) при запросе карточек. Внутренняя ошибка сервера"_s;
+    }
+    void laterPageFails()
+    {
+        QFETCH(QString, group);
+        QFETCH(QString, told);
+        auto form = makeForm(group);
+        const json card = FakeCatalogue::listedGood(u"04600000000017"_s, u"Карточка"_s, u"draft"_s,
+                                                    {u"draft"_s}, 7, codeOf(group));
+        http->replySequence(
+            u"GET"_s, u"/v4/product-list"_s,
+            {testsupport::FakeResponse::json(
+                 json{{"result", {{"total", 2000}, {"goods", json::array({card})}}}}),
+             bare(500),
+             testsupport::FakeResponse::json(json{{"result", {{"total", 2000}, {"goods", json::array()}}}})});
+        if (group == "perfumery"_L1) // it asks before further pages
+            prompt->expectAnswer(platform::ModalResult::OK);
+        form->cbStatusNK->setCurrentIndex(0);
+        form->sbGetAllClick();
+        QVERIFY2(prompt->texts().contains(told), qPrintable(prompt->texts().join(u'|')));
+        QCOMPARE(form->sgNK->RowCount(), 2);
+        QCOMPARE(form->sgNK->Cells(1, 1), u"04600000000017"_s);
+    }
 };
 
 TEXTORIAN_TEST_MAIN(TestCardGroups)

@@ -177,8 +177,8 @@ void TNkCardForm::sbGetAllClick()
                 pb1->setValue(pb1->value() + 1);
                 platform::pumpEvents();
             } else {
-                box(u"Ошибка ("_s + QString::number(page.code) + u") при запросе карточек. Описание: "_s +
-                    HttpResultText(page.code));
+                box(u"Ошибка ("_s + QString::number(page.code) + u") при запросе карточек. "_s +
+                    (sw.pageErrorsDescribed ? u"Описание: "_s : QString()) + HttpResultText(page.code));
             }
         }
     }

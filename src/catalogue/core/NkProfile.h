@@ -784,6 +784,8 @@ struct Switches
     bool emptyListFeedStatus = true;
     // A first page without any card tells the status of the last feed sent.
     bool noGoodsFeedStatus = true;
+    // A further page's failure is told with "Описание: " before the code's text.
+    bool pageErrorsDescribed = true;
     // Without an INN the portion size goes back to its default at activation.
     bool countResetWithoutInn = false;
     // The pauses before a sent feed's status (ms), by what sent it: "allModeration",

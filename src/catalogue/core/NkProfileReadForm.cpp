@@ -428,6 +428,7 @@ void readSwitches(const json& v, Profile& p)
         refuse(u"cardWithoutGtin: неизвестный способ"_s);
     optional(o, "emptyListFeedStatus", w.emptyListFeedStatus);
     optional(o, "noGoodsFeedStatus", w.noGoodsFeedStatus);
+    optional(o, "pageErrorsDescribed", w.pageErrorsDescribed);
     optional(o, "countResetWithoutInn", w.countResetWithoutInn);
     if (has(o, "statusWaits")) {
         const json& waits = object(o["statusWaits"], "statusWaits");
