@@ -1661,6 +1661,58 @@ private slots:
         QCOMPARE(form->sgNK->RowCount(), 2);
         QCOMPARE(form->sgNK->Cells(1, 1), u"04600000000017"_s);
     }
+
+    // Saving the settings without a participant: the forms that check the INN refuse
+    // and close; the others keep the name's switches in the group's section, refuse
+    // nothing and read the switches back at activation without a participant too. With
+    // a participant those take the key trimmed.
+    void savingWithoutInn_data()
+    {
+        QTest::addColumn<QString>("group");
+        QTest::addColumn<bool>("refused");
+        QTest::newRow("perfumery") << u"perfumery"_s << true;
+        QTest::newRow("antiseptic") << u"antiseptic"_s << false;
+        QTest::newRow("chemistry") << u"chemistry"_s << true;
+        QTest::newRow("bio") << u"bio"_s << false;
+    }
+    void savingWithoutInn()
+    {
+        QFETCH(QString, group);
+        QFETCH(bool, refused);
+        QString inn;
+        auto form = newForm(group);
+        wireCardHost(*form, [&inn] { return inn; });
+        form->FormActivate();
+        form->show();
+        form->sbSettingsGSClick();
+        const QList<NkProfile::Switch>& switches = form->profile().settings.switches;
+        const NkProfile::Switch* flipped = switches.isEmpty() ? nullptr : &switches.first();
+        if (flipped)
+            form->switches.value(flipped->control)->setChecked(!flipped->def);
+        form->edApiKey->setText(u"key-7"_s);
+        form->sbSaveGSClick();
+        QCOMPARE(form->isVisible(), !refused);
+        QCOMPARE(prompt->texts(),
+                 refused ? QStringList{u"Вы не указали ИНН участника оборота!"_s} : QStringList());
+        MyIniFiles::TIniFile ini(home->file(u"Textorian.ini"_s));
+        if (flipped)
+            QCOMPARE(ini.ReadString(form->profile().groupCode, flipped->key, u"-"_s),
+                     refused ? u"-"_s : (flipped->def ? u"0"_s : u"1"_s));
+        QVERIFY(form->ApiKeyGS.isEmpty());
+        if (refused)
+            return;
+        QVERIFY(!form->PageControl1->isTabVisible(form->PageControl1->indexOf(form->tsSettings)));
+        auto again = newForm(group);
+        wireCardHost(*again, [] { return QString(); });
+        again->FormActivate();
+        QCOMPARE(again->switches.value(flipped->control)->isChecked(), !flipped->def);
+        inn = kInn;
+        form->sbSettingsGSClick();
+        form->edApiKey->setText(u" key-7 "_s);
+        form->sbSaveGSClick();
+        QCOMPARE(form->ApiKeyGS, u"key-7"_s);
+        QCOMPARE(stored(u"apikeyGS"_s).trimmed(), u"key-7"_s);
+    }
 };
 
 TEXTORIAN_TEST_MAIN(TestCardGroups)

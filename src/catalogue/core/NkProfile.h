@@ -107,6 +107,11 @@ struct Settings
     // A save writes the stop date too; false: the stop date chosen serves the next
     // requests only, and the stored one (or today) comes back at the next activation.
     bool stopSaved = true;
+    // The settings need no participant: a save refuses no missing or wrong INN (without
+    // an INN it stores only the name-part switches kept in the group's section, and a key
+    // saved is used trimmed), and activation reads those switches whatever the INN.
+    // false: a save refuses a missing or wrong INN, and the form then closes.
+    bool innOptional = false;
     int countMax = 25;
     // The settings page shows the count of cards a request for attributes; false for
     // a group that keeps none.

@@ -167,6 +167,8 @@ void readSettings(const json& v, Profile& p)
         s.stopOnPageOnly = boolean(o["stopOnPageOnly"], "stopOnPageOnly");
     if (has(o, "stopSaved"))
         s.stopSaved = boolean(o["stopSaved"], "stopSaved");
+    if (has(o, "innOptional"))
+        s.innOptional = boolean(o["innOptional"], "innOptional");
     if (has(o, "countMax"))
         s.countMax = integer(o["countMax"], "countMax", 1, 10000);
     if (has(o, "countShown"))
