@@ -1713,6 +1713,51 @@ private slots:
         QCOMPARE(form->ApiKeyGS, u"key-7"_s);
         QCOMPARE(stored(u"apikeyGS"_s).trimmed(), u"key-7"_s);
     }
+
+    // "Заполнить доступными " with a key in use: who is asked with the operator's token
+    // alone and who with the key, and which kinds of working-table rows take the free
+    // GTINs (a unit, a kit, a set and a technical card, each still without one).
+    void freeGtinsWithAKey_data()
+    {
+        QTest::addColumn<QString>("group");
+        QTest::addColumn<bool>("bearer");
+        QTest::addColumn<QStringList>("filled"); // the kinds whose rows took one, in order
+        const QString unit = u"Единица товара"_s, kit = u"Комплект"_s, set = u"Набор"_s;
+        QTest::newRow("perfumery") << u"perfumery"_s << true << QStringList{unit, set};
+        QTest::newRow("antiseptic") << u"antiseptic"_s << true << QStringList{unit, kit, set};
+        QTest::newRow("chemistry") << u"chemistry"_s << false << QStringList{unit, kit};
+        QTest::newRow("bio") << u"bio"_s << false << QStringList{unit, kit};
+    }
+    void freeGtinsWithAKey()
+    {
+        QFETCH(QString, group);
+        QFETCH(bool, bearer);
+        QFETCH(QStringList, filled);
+        auto form = makeForm(group);
+        form->ApiKeyGS = u"key-9"_s;
+        const NkProfile::Feed& f = form->profile().feed;
+        const QStringList kinds{u"Единица товара"_s, u"Комплект"_s, u"Набор"_s, u"Техническая карточка"_s};
+        QList<QStringList> rows;
+        for (const QString& kind : kinds)
+            rows << QStringList{u"%1=%2"_s.arg(f.colGroup).arg(codeOf(group).left(4)),
+                                u"%1=%2"_s.arg(f.colKind).arg(kind)};
+        workingTable(*form, rows);
+        const QStringList free{u"4600000000017"_s, u"4600000000024"_s, u"4600000000031"_s,
+                               u"4600000000048"_s};
+        catalogue->setFree(free);
+        catalogue->setApiKey(u"key-9"_s);
+        form->sbMyGtinClick();
+        const testsupport::RecordedRequest asked = http->requests().last();
+        QCOMPARE(asked.path, u"/v3/generate-gtins"_s);
+        QCOMPARE(asked.header("Authorization") == "Bearer operator-token", bearer);
+        QCOMPARE(asked.param(u"apikey"_s), bearer ? QString() : u"key-9"_s);
+        QStringList took;
+        for (int r = 1; r <= kinds.size(); ++r)
+            if (!form->sgNK->Cells(f.colGtin, r).trimmed().isEmpty())
+                took << form->sgNK->Cells(f.colKind, r);
+        QCOMPARE(took, filled);
+        QCOMPARE(form->sgNK->Cells(f.colGtin, 1), free.first());
+    }
 };
 
 TEXTORIAN_TEST_MAIN(TestCardGroups)

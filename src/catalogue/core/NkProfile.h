@@ -706,6 +706,9 @@ struct Switches
     QString startAtActivation, startOnPage, startStandard;
     // The card kinds whose working-table rows take a generated or free GTIN.
     QStringList gtinKinds{QStringLiteral("Единица товара"), QStringLiteral("Комплект")};
+    // The card kinds whose working-table rows take the participant's free GTINs
+    // ("Заполнить доступными "); empty: `gtinKinds`.
+    QStringList freeGtinKinds;
     // The operator site's upload template opened as a card workbook (A2 "Tnved", A3
     // "value"): "refuse" (said so, the table emptied), "technical" (its rows as
     // technical cards: the template's three head rows dropped, `templateTitles`

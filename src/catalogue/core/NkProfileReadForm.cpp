@@ -353,6 +353,8 @@ void readSwitches(const json& v, Profile& p)
     date("startStandard", w.startStandard);
     if (has(o, "gtinKinds"))
         w.gtinKinds = texts(o["gtinKinds"], "gtinKinds");
+    if (has(o, "freeGtinKinds"))
+        w.freeGtinKinds = texts(o["freeGtinKinds"], "freeGtinKinds");
     if (has(o, "siteTemplate")) {
         w.siteTemplate = text(o["siteTemplate"], "siteTemplate");
         if (w.siteTemplate != "refuse"_L1 && w.siteTemplate != "technical"_L1 &&
