@@ -33,6 +33,7 @@
 #include <QFile>
 #include <QFrame>
 #include <QGroupBox>
+#include <QHeaderView>
 #include <QPushButton>
 #include <QTimer>
 
@@ -1659,6 +1660,297 @@ private slots:
             if (c->isVisible())
                 shown << c->text();
         QCOMPARE(shown, switches);
+    }
+
+    // The date window at activation: the start date without a participant and with a
+    // blank stored one, the stop date shown over one the user picked before (a stored
+    // one, today, or the pick kept), whether a save stores the stop date, and the
+    // count of cards per request without a participant (-1: the group keeps none).
+    void settingsAtActivation_data()
+    {
+        QTest::addColumn<QString>("group");
+        QTest::addColumn<QString>("start");
+        QTest::addColumn<QString>("stop"); // "stored", "today" or "picked"
+        QTest::addColumn<bool>("stopSaved");
+        QTest::addColumn<int>("countWithoutInn");
+        QTest::newRow("perfumery") << u"perfumery"_s << u"01.01.2020"_s << u"stored"_s << true << -1;
+        QTest::newRow("antiseptic") << u"antiseptic"_s << u"01.09.2024"_s << u"stored"_s << false << -1;
+        QTest::newRow("chemistry") << u"chemistry"_s << u"01.01.2025"_s << u"picked"_s << false << 25;
+        QTest::newRow("bio") << u"bio"_s << u"01.01.2023"_s << u"today"_s << false << -1;
+    }
+    void settingsAtActivation()
+    {
+        QFETCH(QString, group);
+        QFETCH(QString, start);
+        QFETCH(QString, stop);
+        QFETCH(bool, stopSaved);
+        QFETCH(int, countWithoutInn);
+        const QDate startDate = QDate::fromString(start, u"dd.MM.yyyy"_s);
+        {
+            MyIniFiles::TIniFile ini(home->file(u"Textorian.ini"_s));
+            ini.WriteString(kInn, u"dateStartGS"_s, u" "_s);
+            ini.WriteString(kInn, u"dateStopGS"_s, u"10.10.2024"_s);
+        }
+        auto form = makeForm(group);
+        QCOMPARE(form->dtpStartGS->date(), startDate);
+        const QDate picked(2024, 5, 5);
+        form->dtpStopGS->setDate(picked);
+        form->FormActivate();
+        const QDate shown = stop == "stored"_L1  ? QDate(2024, 10, 10)
+                            : stop == "today"_L1 ? QDate::currentDate()
+                                                 : picked;
+        QCOMPARE(form->dtpStopGS->date(), shown);
+        form->show();
+        form->sbSettingsGSClick();
+        form->dtpStopGS->setDate(QDate(2024, 11, 11));
+        form->sbSaveGSClick();
+        QCOMPARE(stored(u"dateStopGS"_s), stopSaved ? u"11.11.2024"_s : u"10.10.2024"_s);
+
+        auto without = newForm(group);
+        wireCardHost(*without, [] { return QString(); });
+        without->udKolGs->setValue(10);
+        without->FormActivate();
+        QCOMPARE(without->dtpStartGS->date(), startDate);
+        if (countWithoutInn > 0)
+            QCOMPARE(without->udKolGs->value(), countWithoutInn);
+    }
+
+    // Whether the user may widen and narrow the card table's columns.
+    void userResizesColumns_data()
+    {
+        QTest::addColumn<QString>("group");
+        QTest::addColumn<bool>("resizable");
+        QTest::newRow("perfumery") << u"perfumery"_s << false;
+        QTest::newRow("antiseptic") << u"antiseptic"_s << false;
+        QTest::newRow("chemistry") << u"chemistry"_s << false;
+        QTest::newRow("bio") << u"bio"_s << true;
+    }
+    void userResizesColumns()
+    {
+        QFETCH(QString, group);
+        QFETCH(bool, resizable);
+        auto form = makeForm(group);
+        form->FormShow();
+        form->sgNK->setColCount(9);
+        form->sgNK->setRowCount(2);
+        for (int col = 0; col < 9; ++col)
+            QCOMPARE(form->sgNK->horizontalHeader()->sectionResizeMode(col) == QHeaderView::Interactive,
+                     resizable);
+    }
+
+    // The text of one status word: chemistry and supplements know no archived card there.
+    void oneStatusText_data()
+    {
+        QTest::addColumn<QString>("group");
+        QTest::addColumn<QString>("archived");
+        QTest::newRow("perfumery") << u"perfumery"_s << u"В архиве"_s;
+        QTest::newRow("antiseptic") << u"antiseptic"_s << u"В архиве"_s;
+        QTest::newRow("chemistry") << u"chemistry"_s << u"Не известно"_s;
+        QTest::newRow("bio") << u"bio"_s << u"Не известно"_s;
+    }
+    void oneStatusText()
+    {
+        QFETCH(QString, group);
+        QFETCH(QString, archived);
+        auto form = makeForm(group);
+        QCOMPARE(form->CardStatusText(u"archived"_s), archived);
+        QCOMPARE(form->CardStatusText(u"draft"_s), u"Черновик"_s);
+        QCOMPARE(form->CardStatusText(u"draft,errors"_s), u"Не известно"_s);
+    }
+
+    // A card-list field left empty (a brand, the time of a date without one) holds one
+    // blank in the four forms of one frame.
+    void listEmptyFields_data()
+    {
+        QTest::addColumn<QString>("group");
+        for (const QString& g : kFrameForms)
+            QTest::newRow(qPrintable(g)) << g;
+    }
+    void listEmptyFields()
+    {
+        QFETCH(QString, group);
+        const QString empty = u" "_s;
+        auto form = makeForm(group);
+        json card = FakeCatalogue::listedGood(u"04600000000017"_s, u"Карточка"_s, u"draft"_s, {u"draft"_s}, 7,
+                                              codeOf(group));
+        card["brand_name"] = "";
+        card["updated_date"] = "2024-05-02";
+        catalogue->setListed({card});
+        form->cbStatusNK->setCurrentIndex(0);
+        form->sbGetAllClick();
+        QCOMPARE(form->sgNK->RowCount(), 2);
+        QCOMPARE(form->sgNK->Cells(3, 1), empty);
+        QCOMPARE(form->sgNK->Cells(7, 1), u"2024-05-02"_s);
+        QCOMPARE(form->sgNK->Cells(8, 1), empty);
+        QCOMPARE(form->sgNK->Cells(6, 1), u"7"_s);
+    }
+
+    // A list without a card, whether the catalogue has none or none of the group's:
+    // the words, then the last feed's status where the group tells it.
+    void emptyListThenFeedStatus_data()
+    {
+        QTest::addColumn<QString>("group");
+        QTest::addColumn<bool>("otherGroup"); // the catalogue's card is another group's
+        QTest::addColumn<bool>("tells");
+        for (const QString& g : kFrameForms) {
+            QTest::addRow("%s, no card", qPrintable(g)) << g << false << (g != "perfumery"_L1);
+            QTest::addRow("%s, another group's", qPrintable(g)) << g << true << (g != "perfumery"_L1);
+        }
+    }
+    void emptyListThenFeedStatus()
+    {
+        QFETCH(QString, group);
+        QFETCH(bool, otherGroup);
+        QFETCH(bool, tells);
+        auto form = makeForm(group);
+        form->edFeed->setText(u"777"_s);
+        std::vector<json> listed;
+        if (otherGroup)
+            listed.push_back(FakeCatalogue::listedGood(u"04600000000017"_s, u"Карточка"_s, u"draft"_s,
+                                                       {u"draft"_s}, 7, u"9503001009"_s));
+        catalogue->setListed(std::move(listed));
+        catalogue->setFeedStatus(u"777"_s, json{{"status", "Received"}});
+        form->cbStatusNK->setCurrentIndex(0);
+        form->sbGetAllClick();
+        QCOMPARE(form->sgNK->RowCount(), 1);
+        QVERIFY(!prompt->texts().isEmpty());
+        QVERIFY(prompt->texts().first().endsWith(u"в статусе: Любой статус"_s));
+        QCOMPARE(prompt->texts().size(), tells ? 2 : 1);
+        bool asked = false;
+        for (const testsupport::RecordedRequest& r : http->requests())
+            asked = asked || r.path == "/v3/feed-status"_L1;
+        QCOMPARE(asked, tells);
+    }
+
+    // A further page of the list that fails is told, and the cards of the other pages
+    // are shown.
+    void laterPageFails_data()
+    {
+        QTest::addColumn<QString>("group");
+        QTest::addColumn<QString>("told");
+        const QString described = u"Ошибка (500) при запросе карточек. Описание: Внутренняя ошибка сервера"_s;
+        QTest::newRow("perfumery") << u"perfumery"_s << described;
+        QTest::newRow("antiseptic") << u"antiseptic"_s << described;
+        QTest::newRow("chemistry") << u"chemistry"_s << described;
+        QTest::newRow("bio") << u"bio"_s << u"Ошибка (500) при запросе карточек. Внутренняя ошибка сервера"_s;
+    }
+    void laterPageFails()
+    {
+        QFETCH(QString, group);
+        QFETCH(QString, told);
+        auto form = makeForm(group);
+        const json card = FakeCatalogue::listedGood(u"04600000000017"_s, u"Карточка"_s, u"draft"_s,
+                                                    {u"draft"_s}, 7, codeOf(group));
+        http->replySequence(
+            u"GET"_s, u"/v4/product-list"_s,
+            {testsupport::FakeResponse::json(
+                 json{{"result", {{"total", 2000}, {"goods", json::array({card})}}}}),
+             bare(500),
+             testsupport::FakeResponse::json(json{{"result", {{"total", 2000}, {"goods", json::array()}}}})});
+        if (group == "perfumery"_L1) // it asks before further pages
+            prompt->expectAnswer(platform::ModalResult::OK);
+        form->cbStatusNK->setCurrentIndex(0);
+        form->sbGetAllClick();
+        QVERIFY2(prompt->texts().contains(told), qPrintable(prompt->texts().join(u'|')));
+        QCOMPARE(form->sgNK->RowCount(), 2);
+        QCOMPARE(form->sgNK->Cells(1, 1), u"04600000000017"_s);
+    }
+
+    // Saving the settings without a participant: the forms that check the INN refuse
+    // and close; the others keep the name's switches in the group's section, refuse
+    // nothing and read the switches back at activation without a participant too. With
+    // a participant those take the key trimmed.
+    void savingWithoutInn_data()
+    {
+        QTest::addColumn<QString>("group");
+        QTest::addColumn<bool>("refused");
+        QTest::newRow("perfumery") << u"perfumery"_s << true;
+        QTest::newRow("antiseptic") << u"antiseptic"_s << false;
+        QTest::newRow("chemistry") << u"chemistry"_s << true;
+        QTest::newRow("bio") << u"bio"_s << false;
+    }
+    void savingWithoutInn()
+    {
+        QFETCH(QString, group);
+        QFETCH(bool, refused);
+        QString inn;
+        auto form = newForm(group);
+        wireCardHost(*form, [&inn] { return inn; });
+        form->FormActivate();
+        form->show();
+        form->sbSettingsGSClick();
+        const QList<NkProfile::Switch>& switches = form->profile().settings.switches;
+        const NkProfile::Switch* flipped = switches.isEmpty() ? nullptr : &switches.first();
+        if (flipped)
+            form->switches.value(flipped->control)->setChecked(!flipped->def);
+        form->edApiKey->setText(u"key-7"_s);
+        form->sbSaveGSClick();
+        QCOMPARE(form->isVisible(), !refused);
+        QCOMPARE(prompt->texts(),
+                 refused ? QStringList{u"Вы не указали ИНН участника оборота!"_s} : QStringList());
+        MyIniFiles::TIniFile ini(home->file(u"Textorian.ini"_s));
+        if (flipped)
+            QCOMPARE(ini.ReadString(form->profile().groupCode, flipped->key, u"-"_s),
+                     refused ? u"-"_s : (flipped->def ? u"0"_s : u"1"_s));
+        QVERIFY(form->ApiKeyGS.isEmpty());
+        if (refused)
+            return;
+        QVERIFY(!form->PageControl1->isTabVisible(form->PageControl1->indexOf(form->tsSettings)));
+        auto again = newForm(group);
+        wireCardHost(*again, [] { return QString(); });
+        again->FormActivate();
+        QCOMPARE(again->switches.value(flipped->control)->isChecked(), !flipped->def);
+        inn = kInn;
+        form->sbSettingsGSClick();
+        form->edApiKey->setText(u" key-7 "_s);
+        form->sbSaveGSClick();
+        QCOMPARE(form->ApiKeyGS, u"key-7"_s);
+        QCOMPARE(stored(u"apikeyGS"_s).trimmed(), u"key-7"_s);
+    }
+
+    // "Заполнить доступными " with a key in use: who is asked with the operator's token
+    // alone and who with the key, and which kinds of working-table rows take the free
+    // GTINs (a unit, a kit, a set and a technical card, each still without one).
+    void freeGtinsWithAKey_data()
+    {
+        QTest::addColumn<QString>("group");
+        QTest::addColumn<bool>("bearer");
+        QTest::addColumn<QStringList>("filled"); // the kinds whose rows took one, in order
+        const QString unit = u"Единица товара"_s, kit = u"Комплект"_s, set = u"Набор"_s;
+        QTest::newRow("perfumery") << u"perfumery"_s << true << QStringList{unit, set};
+        QTest::newRow("antiseptic") << u"antiseptic"_s << true << QStringList{unit, kit, set};
+        QTest::newRow("chemistry") << u"chemistry"_s << false << QStringList{unit, kit};
+        QTest::newRow("bio") << u"bio"_s << false << QStringList{unit, kit};
+    }
+    void freeGtinsWithAKey()
+    {
+        QFETCH(QString, group);
+        QFETCH(bool, bearer);
+        QFETCH(QStringList, filled);
+        auto form = makeForm(group);
+        form->ApiKeyGS = u"key-9"_s;
+        const NkProfile::Feed& f = form->profile().feed;
+        const QStringList kinds{u"Единица товара"_s, u"Комплект"_s, u"Набор"_s, u"Техническая карточка"_s};
+        QList<QStringList> rows;
+        for (const QString& kind : kinds)
+            rows << QStringList{u"%1=%2"_s.arg(f.colGroup).arg(codeOf(group).left(4)),
+                                u"%1=%2"_s.arg(f.colKind).arg(kind)};
+        workingTable(*form, rows);
+        const QStringList free{u"4600000000017"_s, u"4600000000024"_s, u"4600000000031"_s,
+                               u"4600000000048"_s};
+        catalogue->setFree(free);
+        catalogue->setApiKey(u"key-9"_s);
+        form->sbMyGtinClick();
+        const testsupport::RecordedRequest asked = http->requests().last();
+        QCOMPARE(asked.path, u"/v3/generate-gtins"_s);
+        QCOMPARE(asked.header("Authorization") == "Bearer operator-token", bearer);
+        QCOMPARE(asked.param(u"apikey"_s), bearer ? QString() : u"key-9"_s);
+        QStringList took;
+        for (int r = 1; r <= kinds.size(); ++r)
+            if (!form->sgNK->Cells(f.colGtin, r).trimmed().isEmpty())
+                took << form->sgNK->Cells(f.colKind, r);
+        QCOMPARE(took, filled);
+        QCOMPARE(form->sgNK->Cells(f.colGtin, 1), free.first());
     }
 };
 

@@ -393,26 +393,11 @@ void TNC_bio_frm::FormActivate()
 
 void TNC_bio_frm::sbSaveGSClick()
 {
-    // No participant is needed to keep the name's parts: without an INN only they are
-    // stored, and a blank key never replaces the one stored.
+    TNkCardForm::sbSaveGSClick();
+    // The texts around the name lie beside the name's switches, whatever the participant.
     MyIniFiles::TIniFile ini(platform::settingsFile());
-    const QString inn = host.inn ? host.inn().trimmed() : QString();
-    if (!inn.isEmpty()) {
-        const QString start = dtpStartGS->date().toString(u"dd.MM.yyyy"_s);
-        QList<std::pair<QString, QString>> participant;
-        participant.append({AppSettings::nameOf(CatalogueSettings::dateStartGS), start});
-        if (!edApiKey->text().trimmed().isEmpty()) {
-            participant.append({AppSettings::nameOf(CatalogueSettings::apikeyGS), edApiKey->text()});
-            ApiKeyGS = edApiKey->text().trimmed();
-        }
-        ini.WriteStrings(inn, participant);
-    }
-    QList<std::pair<QString, QString>> names = switchValues();
-    names.append({AppSettings::nameOf(BioSettings::PrefixNK), edPrefiks->text()});
-    names.append({AppSettings::nameOf(BioSettings::EndNK), edFinish->text()});
-    ini.WriteStrings(profile().groupCode, names);
-    PageControl1->setTabVisible(PageControl1->indexOf(tsSettings), false);
-    PageControl1->setCurrentIndex(0);
+    ini.WriteStrings(profile().groupCode, {{AppSettings::nameOf(BioSettings::PrefixNK), edPrefiks->text()},
+                                           {AppSettings::nameOf(BioSettings::EndNK), edFinish->text()}});
 }
 
 void TNC_bio_frm::sbDefaultGSClick()

@@ -1050,7 +1050,17 @@ void TNkCardForm::readSettingsInto(bool all)
     const bool noInn = !host.inn || host.inn().trimmed().isEmpty();
     // Activation and the settings page may fall back to start dates of their own.
     const QString start = all ? m_profile.switches.startAtActivation : m_profile.switches.startOnPage;
+    const auto readSwitches = [this](const MyIniFiles::TIniFile& ini) {
+        for (const NkProfile::Switch& s : m_profile.settings.switches) {
+            bool ok = false;
+            const int value = ini.ReadString(switchSection(), s.key, QString()).trimmed().toInt(&ok);
+            switches.value(s.control)->setChecked(ok ? value != 0 : s.def);
+        }
+    };
     if (noInn) {
+        // Switches kept in the group's own section need no participant.
+        if (all && m_profile.settings.innOptional && switchSection() != settingsSection())
+            readSwitches(MyIniFiles::TIniFile(platform::settingsFile()));
         setDefaultDates(start);
         edApiKey->clear();
         edApiKey->hide();
@@ -1087,11 +1097,7 @@ void TNkCardForm::readSettingsInto(bool all)
         udKolGs->setValue(std::min(count, m_profile.settings.countMax));
     }
     if (all)
-        for (const NkProfile::Switch& s : m_profile.settings.switches) {
-            bool ok = false;
-            const int value = ini.ReadString(switchSection(), s.key, QString()).trimmed().toInt(&ok);
-            switches.value(s.control)->setChecked(ok ? value != 0 : s.def);
-        }
+        readSwitches(ini);
     if (hasKey(u"apikeyGS"_s)) {
         edApiKey->setText(
             ini.ReadString(section, AppSettings::nameOf(CatalogueSettings::apikeyGS), QString()));
@@ -1203,6 +1209,21 @@ QList<std::pair<QString, QString>> TNkCardForm::switchValues() const
 void TNkCardForm::sbSaveGSClick()
 {
     const QString inn = host.inn ? host.inn().trimmed() : QString();
+    if (m_profile.settings.innOptional) {
+        // The name's parts need no participant: without an INN only they are stored.
+        if (!inn.isEmpty()) {
+            if (hasKey(u"apikeyGS"_s) && !keyKeptNow())
+                ApiKeyGS = edApiKey->text().trimmed();
+            writeSettings();
+        } else if (const QList<std::pair<QString, QString>> switched = switchValues();
+                   !switched.isEmpty() && switchSection() != settingsSection()) {
+            MyIniFiles::TIniFile ini(platform::settingsFile());
+            ini.WriteStrings(switchSection(), switched);
+        }
+        PageControl1->setTabVisible(PageControl1->indexOf(tsSettings), false);
+        PageControl1->setCurrentIndex(0);
+        return;
+    }
     QString refusal;
     if (inn.isEmpty())
         refusal = u"Вы не указали ИНН участника оборота!"_s;

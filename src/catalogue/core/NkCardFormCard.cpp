@@ -598,9 +598,9 @@ void TNkCardForm::sbMyGtinClick()
     };
     const NkProfile::Feed& f = m_profile.feed;
     if (ModeNK == "TK"_L1 && sgNK->ColCount() > std::max(f.colGtin, f.colKind)) {
-        takeFree(f.colGtin, [this, &f](int r) {
-            return m_profile.switches.gtinKinds.contains(sgNK->Cells(f.colKind, r));
-        });
+        const NkProfile::Switches& sw = m_profile.switches;
+        const QStringList& kinds = sw.freeGtinKinds.isEmpty() ? sw.gtinKinds : sw.freeGtinKinds;
+        takeFree(f.colGtin, [this, &f, &kinds](int r) { return kinds.contains(sgNK->Cells(f.colKind, r)); });
         sgNK->setColWidths(f.colGtin, 90);
     } else if (ModeNK == "NABOR"_L1 && sgNK->ColCount() > 1) {
         takeFree(0, [this](int r) { return !sgNK->Cells(1, r).trimmed().isEmpty(); });

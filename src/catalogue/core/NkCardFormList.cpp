@@ -145,7 +145,8 @@ void TNkCardForm::sbGetAllClick()
     if (noGoods) {
         busy.reset();
         box(none);
-        feedStatus();
+        if (sw.noGoodsFeedStatus)
+            feedStatus();
         return;
     }
     bool allPages = TotalNK > NkCardList::kPageSize || sw.listEveryPage;

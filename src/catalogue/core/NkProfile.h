@@ -107,6 +107,11 @@ struct Settings
     // A save writes the stop date too; false: the stop date chosen serves the next
     // requests only, and the stored one (or today) comes back at the next activation.
     bool stopSaved = true;
+    // The settings need no participant: a save refuses no missing or wrong INN (without
+    // an INN it stores only the name-part switches kept in the group's section, and a key
+    // saved is used trimmed), and activation reads those switches whatever the INN.
+    // false: a save refuses a missing or wrong INN, and the form then closes.
+    bool innOptional = false;
     int countMax = 25;
     // The settings page shows the count of cards a request for attributes; false for
     // a group that keeps none.
@@ -703,6 +708,9 @@ struct Switches
     QString startAtActivation, startOnPage, startStandard;
     // The card kinds whose working-table rows take a generated or free GTIN.
     QStringList gtinKinds{QStringLiteral("Единица товара"), QStringLiteral("Комплект")};
+    // The card kinds whose working-table rows take the participant's free GTINs
+    // ("Заполнить доступными "); empty: `gtinKinds`.
+    QStringList freeGtinKinds;
     // The operator site's upload template opened as a card workbook (A2 "Tnved", A3
     // "value"): "refuse" (said so, the table emptied), "technical" (its rows as
     // technical cards: the template's three head rows dropped, `templateTitles`
@@ -793,6 +801,8 @@ struct Switches
     bool emptyListFeedStatus = true;
     // A list that filled the table tells the status of the last feed sent too.
     bool filledListFeedStatus = true;
+    // A first page without any card tells the status of the last feed sent.
+    bool noGoodsFeedStatus = true;
     // Without an INN the portion size goes back to its default at activation.
     bool countResetWithoutInn = false;
     // The pauses before a sent feed's status (ms), by what sent it: "allModeration",

@@ -167,6 +167,8 @@ void readSettings(const json& v, Profile& p)
         s.stopOnPageOnly = boolean(o["stopOnPageOnly"], "stopOnPageOnly");
     if (has(o, "stopSaved"))
         s.stopSaved = boolean(o["stopSaved"], "stopSaved");
+    if (has(o, "innOptional"))
+        s.innOptional = boolean(o["innOptional"], "innOptional");
     if (has(o, "countMax"))
         s.countMax = integer(o["countMax"], "countMax", 1, 10000);
     if (has(o, "countShown"))
@@ -352,6 +354,8 @@ void readSwitches(const json& v, Profile& p)
     date("startStandard", w.startStandard);
     if (has(o, "gtinKinds"))
         w.gtinKinds = texts(o["gtinKinds"], "gtinKinds");
+    if (has(o, "freeGtinKinds"))
+        w.freeGtinKinds = texts(o["freeGtinKinds"], "freeGtinKinds");
     if (has(o, "siteTemplate")) {
         w.siteTemplate = text(o["siteTemplate"], "siteTemplate");
         if (w.siteTemplate != "refuse"_L1 && w.siteTemplate != "technical"_L1 &&
@@ -432,6 +436,7 @@ void readSwitches(const json& v, Profile& p)
         refuse(u"cardWithoutGtin: неизвестный способ"_s);
     optional(o, "emptyListFeedStatus", w.emptyListFeedStatus);
     optional(o, "filledListFeedStatus", w.filledListFeedStatus);
+    optional(o, "noGoodsFeedStatus", w.noGoodsFeedStatus);
     optional(o, "countResetWithoutInn", w.countResetWithoutInn);
     if (has(o, "statusWaits")) {
         const json& waits = object(o["statusWaits"], "statusWaits");
