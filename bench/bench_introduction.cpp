@@ -5,10 +5,13 @@
 #include "documents/IntroductionXml.h"
 #include "operator/DocSubmission.h"
 #include "platform/CadesSigner.h"
+#include "platform/Memory.h"
 
 #include <QElapsedTimer>
 
+#include <algorithm>
 #include <cstdio>
+#include <iterator>
 
 // Introduction into circulation: an own-production document of 150,000 codes with a
 // permit document per code built, signed and posted to a fake operator; its
@@ -58,29 +61,42 @@ Introduction::Fields ownProduction()
 } // namespace
 
 // The same document at three sizes, each step's time per code: a cost that grows
-// faster than the codes shows as a per-code time that grows with the size.
+// faster than the codes shows as a per-code time that grows with the size. The three
+// sizes run in turn three times over and each figure is the median of its three, so
+// one slow run of the smallest size (a few hundred milliseconds) does not decide the
+// ratio.
 void runIntroductionGrowthBench()
 {
-    std::printf("introgrowth: microseconds per code (built, signed, wrapped, posted, whole; file)\n");
+    std::printf("introgrowth: microseconds per code (built, signed, wrapped, posted, whole; file), "
+                "medians of 3 rounds\n");
     SubmissionHome home;
+    // The operator's own handling of the document is not ours to time: the fake keeps
+    // no copy of what it takes.
+    home.fake().keepBodies(false);
     SUZ_Unit::setLogEnabled(false);
     const platform::Certificate* signing = home.certificate();
     if (!signing)
         return;
     const Introduction::Fields f = ownProduction();
     const Introduction::Clock clock{QDate::currentDate(), QDateTime::currentDateTime()};
-    // A small document first, untimed: the certificate, the connection and the first
-    // use of each routine are not the cost of the codes.
-    double first = 0, lastWhole = 0;
-    for (const int count : {1000, 75000, 150000, 300000}) {
+    constexpr int kSizes[] = {75000, 150000, 300000};
+    constexpr int kRounds = 3;
+    constexpr int kFigures = 6; // the four steps, the whole, the file
+    // figures[size][figure][round], in microseconds per code
+    double figures[3][kFigures][kRounds] = {};
+    const auto run = [&](int count, double* out) {
         std::vector<Introduction::Row> rows = makeRows(count);
-        double steps[5] = {};
+        // Every size starts on a heap that has given back what the last one freed: a
+        // document's large buffers then take fresh pages at every size, as the first
+        // document of a session does, instead of the smaller sizes reusing warm ones.
+        platform::releaseFreedMemory();
         QElapsedTimer watch;
         watch.start();
         qint64 last = 0;
         const auto lap = [&](int i) {
             const qint64 now = watch.nsecsElapsed();
-            steps[i] = double(now - last) / 1e3 / count;
+            if (out)
+                out[i] = double(now - last) / 1e3 / count;
             last = now;
         };
         {
@@ -97,26 +113,51 @@ void runIntroductionGrowthBench()
             if (answer.code != 201)
                 std::printf("  the document was not taken (%d)\n", answer.code);
         }
-        const double whole = double(watch.nsecsElapsed()) / 1e3 / count;
+        if (out)
+            out[4] = double(watch.nsecsElapsed()) / 1e3 / count;
         watch.restart();
         const QByteArray file = IntroductionXml::introductionFile(f, rows, QDate::currentDate());
-        const double fileUs = double(watch.nsecsElapsed()) / 1e3 / count;
-        if (count == 1000)
-            continue;
+        if (out)
+            out[5] = double(watch.nsecsElapsed()) / 1e3 / count;
+        if (file.isEmpty())
+            std::printf("  no file\n");
+    };
+    // A small document first, untimed: the certificate, the connection and the first
+    // use of each routine are not the cost of the codes.
+    run(1000, nullptr);
+    for (int round = 0; round < kRounds; ++round)
+        for (int size = 0; size < 3; ++size) {
+            double out[kFigures] = {};
+            run(kSizes[size], out);
+            for (int i = 0; i < kFigures; ++i)
+                figures[size][i][round] = out[i];
+        }
+    const auto median = [](double(&v)[kRounds]) {
+        double sorted[kRounds];
+        std::copy(std::begin(v), std::end(v), sorted);
+        std::sort(std::begin(sorted), std::end(sorted));
+        return sorted[kRounds / 2];
+    };
+    double whole[3] = {};
+    for (int size = 0; size < 3; ++size) {
+        double m[kFigures];
+        for (int i = 0; i < kFigures; ++i)
+            m[i] = median(figures[size][i]);
+        whole[size] = m[4] * kSizes[size];
         std::printf("  %6d codes: %5.2f %5.2f %5.2f %5.2f  %5.2f us/code (%6.0f ms); file %5.2f us/code\n",
-                    count, steps[0], steps[1], steps[2], steps[3], whole, whole * count / 1e3, fileUs);
-        std::fflush(stdout);
-        (first == 0 ? first : lastWhole) = whole * count;
+                    kSizes[size], m[0], m[1], m[2], m[3], m[4], whole[size] / 1e3, m[5]);
     }
-    if (first > 0)
-        std::printf("  300,000 codes take %.2f times the time of 75,000 (target <= 4.1, linear = 4)\n",
-                    lastWhole / first);
+    std::printf("  300,000 codes take %.2f times the time of 75,000 (target <= 4.1, linear = 4)\n",
+                whole[2] / whole[0]);
 }
 
 void runIntroductionBench()
 {
     std::printf("introduction\n");
     SubmissionHome home;
+    // The operator's own handling of the document is not ours to time: the fake keeps
+    // no copy of what it takes.
+    home.fake().keepBodies(false);
     SUZ_Unit::setLogEnabled(false);
     const platform::Certificate* signing = home.certificate();
     if (!signing)

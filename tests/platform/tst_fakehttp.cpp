@@ -170,6 +170,31 @@ private slots:
         QCOMPARE(svc.last().body, body);
     }
 
+    // A service that keeps no bodies still records and answers the request, its
+    // handler seeing no body; it keeps them again when told to.
+    void bodiesLeftOutOnRequest()
+    {
+        FakeHttpService svc;
+        qsizetype seen = -1;
+        svc.on(QStringLiteral("POST"), QStringLiteral("/doc"), [&seen](const RecordedRequest& r) {
+            seen = r.body.size();
+            FakeResponse ok;
+            ok.status = 201;
+            return ok;
+        });
+        svc.keepBodies(false);
+        QNetworkAccessManager nam;
+        const QList<QPair<QByteArray, QByteArray>> json{{"Content-Type", "application/json"}};
+        QCOMPARE(send(nam, "POST", svc.baseUrl() + QStringLiteral("/doc"), json, "{\"a\":1}").status, 201);
+        QCOMPARE(seen, 0);
+        QCOMPARE(svc.last().path, QStringLiteral("/doc"));
+        QVERIFY(svc.last().body.isEmpty());
+        svc.keepBodies(true);
+        QCOMPARE(send(nam, "POST", svc.baseUrl() + QStringLiteral("/doc"), json, "{\"a\":1}").status, 201);
+        QCOMPARE(seen, 7);
+        QCOMPARE(svc.last().body, QByteArray("{\"a\":1}"));
+    }
+
     void unmatchedRequestsGet404AndAreRecorded()
     {
         FakeHttpService svc;

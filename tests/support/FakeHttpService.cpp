@@ -76,7 +76,7 @@ bool isAddedByServer(const std::string& name)
     return name == "REMOTE_ADDR" || name == "REMOTE_PORT" || name == "LOCAL_ADDR" || name == "LOCAL_PORT";
 }
 
-RecordedRequest toRecord(const httplib::Request& req)
+RecordedRequest toRecord(const httplib::Request& req, bool withBody)
 {
     RecordedRequest r;
     r.method = QString::fromStdString(req.method);
@@ -98,10 +98,11 @@ RecordedRequest toRecord(const httplib::Request& req)
     for (const auto& [name, value] : req.headers)
         if (!isAddedByServer(name))
             r.headers.append({QByteArray::fromStdString(name), QByteArray::fromStdString(value)});
-    r.body = QByteArray::fromStdString(req.body);
+    if (withBody)
+        r.body = QByteArray::fromStdString(req.body);
     // httplib parses form data into its parts and keeps no body: the body is put
     // together again from the parts, each with its name, file name and content type.
-    if (r.body.isEmpty() && !req.files.empty()) {
+    if (withBody && r.body.isEmpty() && !req.files.empty()) {
         const QByteArray type = QByteArray::fromStdString(req.get_header_value("Content-Type"));
         const QByteArray delimiter = "--" + type.mid(type.indexOf("boundary=") + 9);
         for (const auto& [name, part] : req.files) {
@@ -188,7 +189,7 @@ FakeHttpService::FakeHttpService(int port) : m_server(std::make_unique<httplib::
     });
 
     const httplib::Server::Handler serve = [this](const httplib::Request& req, httplib::Response& res) {
-        RecordedRequest request = toRecord(req);
+        RecordedRequest request = toRecord(req, m_keepBodies);
         record(request);
         const FakeResponse answer = dispatch(request);
         if (answer.delayMs > 0)
@@ -333,6 +334,11 @@ QStringList FakeHttpService::unmatched() const
 {
     std::lock_guard lock(m_mutex);
     return m_unmatched;
+}
+
+void FakeHttpService::keepBodies(bool keep)
+{
+    m_keepBodies = keep;
 }
 
 void FakeHttpService::allowUnmatched(bool allow)

@@ -117,6 +117,10 @@ public:
     QStringList unmatched() const;
     // Requests without a route are answered 404 and listed, but fail no test.
     void allowUnmatched(bool allow = true);
+    // Records requests without their bodies, and the handlers see none: a benchmark
+    // posting hundreds of megabytes would otherwise time the fake's own copy of each
+    // body and keep every one of them.
+    void keepBodies(bool keep);
     // Fails the running test when requests found no route (unless allowed), naming each
     // by method and path; then forgets them, so it reports each only once. Returns true
     // when there was nothing to report.
@@ -156,6 +160,7 @@ private:
     QList<RecordedRequest> m_requests;
     QStringList m_unmatched;
     bool m_allowUnmatched = false;
+    std::atomic<bool> m_keepBodies{true};
     std::vector<QEventLoop*> m_waiters;
 };
 
