@@ -774,6 +774,7 @@ private slots:
         QCOMPARE(form->udKolGs->isVisible(), !caption.isEmpty());
         QCOMPARE(form->dtpStartTime->isVisible(), times);
         QCOMPARE(form->dtpStopTime->isVisible(), times);
+        testsupport::screenshot(form.get(), u"settings_%1.png"_s.arg(group));
         form->dtpStartTime->setTime(QTime(1, 2, 3));
         form->dtpStopTime->setTime(QTime(22, 0, 0));
         form->dtpStartGS->setDate(QDate(2021, 2, 3));
@@ -788,7 +789,6 @@ private slots:
         QCOMPARE(lists.first().param(u"from_date"_s),
                  times ? u"2021-02-03 01:02:03"_s : u"2021-02-03 00:00:00"_s);
         QVERIFY(lists.first().param(u"to_date"_s).endsWith(times ? u" 22:00:00"_s : u" 23:59:59"_s));
-        testsupport::screenshot(form.get(), u"settings_%1.png"_s.arg(group));
     }
 
     // The table's feed in the four forms of one frame: what each outcome says, for
