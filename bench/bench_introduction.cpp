@@ -72,7 +72,7 @@ void runIntroductionGrowthBench()
     SubmissionHome home;
     // The operator's own handling of the document is not ours to time: the fake keeps
     // no copy of what it takes.
-    home.fake().keepBodies(false);
+    home.fake().dropBodies();
     SUZ_Unit::setLogEnabled(false);
     const platform::Certificate* signing = home.certificate();
     if (!signing)
@@ -157,7 +157,7 @@ void runIntroductionBench()
     SubmissionHome home;
     // The operator's own handling of the document is not ours to time: the fake keeps
     // no copy of what it takes.
-    home.fake().keepBodies(false);
+    home.fake().dropBodies();
     SUZ_Unit::setLogEnabled(false);
     const platform::Certificate* signing = home.certificate();
     if (!signing)

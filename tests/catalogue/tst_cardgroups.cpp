@@ -6,6 +6,7 @@
 #include "catalogue/chemistry/NC_chemistry_frm.h"
 #include "catalogue/core/NkCardForm.h"
 #include "catalogue/core/NkCardKit.h"
+#include "catalogue/furslp/NC_furslp_frm.h"
 #include "catalogue/gadgets/NC_gadgets_frm.h"
 #include "catalogue/lp/NC_lp_frm.h"
 #include "catalogue/perfumery/NC_perfum_frm.h"
@@ -83,6 +84,8 @@ std::unique_ptr<TNkCardForm> newForm(const QString& group)
         return std::make_unique<TNC_gadgets_frm>();
     if (group == "shoes"_L1)
         return std::make_unique<TNC_shoes_frm>();
+    if (group == "furslp"_L1)
+        return std::make_unique<TNC_furslp_frm>();
     return std::make_unique<TNC_lp_frm>();
 }
 
@@ -745,6 +748,7 @@ private slots:
         QTest::newRow("lp") << u"lp"_s << plain << true;
         QTest::newRow("shoes") << u"shoes"_s << u"Количество карточек в запросе  реквизитов:"_s << true;
         QTest::newRow("toys") << u"toys"_s << plain << true;
+        QTest::newRow("furslp") << u"furslp"_s << plain << false;
         QTest::newRow("autofluids") << u"autofluids"_s << fetching << false;
         QTest::newRow("chemistry") << u"chemistry"_s << fetching << false;
         QTest::newRow("radio") << u"radio"_s << fetching << false;

@@ -479,24 +479,6 @@ private slots:
         QCOMPARE(grid.Cells(20, 0), u"Тип карточки"_s);
         QVERIFY(grid.Cells(21, 0).isEmpty());
     }
-
-    // The settings page keeps the count of cards per attribute request under the kit's
-    // caption, and no time pickers: the list always asks whole days.
-    void settingsPageCountWithoutTimes()
-    {
-        form->show();
-        form->sbSettingsGSClick();
-        QCOMPARE(form->PageControl1->currentWidget(), form->tsSettings);
-        QStringList shown;
-        for (const QLabel* label : form->tsSettings->findChildren<QLabel*>())
-            if (label->isVisible() && label->text().startsWith(u"Количество карточек"_s))
-                shown << label->text();
-        QCOMPARE(shown, QStringList{u"Количество карточек в запросе реквизитов:"_s});
-        QVERIFY(form->udKolGs->isVisible());
-        QVERIFY(!form->dtpStartTime->isVisible());
-        QVERIFY(!form->dtpStopTime->isVisible());
-        testsupport::screenshot(form, u"furslp_settings.png"_s);
-    }
 };
 
 TEXTORIAN_TEST_MAIN(TestFurslpList)

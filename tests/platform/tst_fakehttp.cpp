@@ -170,29 +170,28 @@ private slots:
         QCOMPARE(svc.last().body, body);
     }
 
-    // A service that keeps no bodies still records and answers the request, its
-    // handler seeing no body; it keeps them again when told to.
-    void bodiesLeftOutOnRequest()
+    // A service that drops the bodies still records and answers every request, its
+    // handlers seeing no body, also over one connection kept alive.
+    void bodiesDroppedOnRequest()
     {
         FakeHttpService svc;
-        qsizetype seen = -1;
+        QList<qsizetype> seen;
         svc.on(QStringLiteral("POST"), QStringLiteral("/doc"), [&seen](const RecordedRequest& r) {
-            seen = r.body.size();
+            seen << r.body.size();
             FakeResponse ok;
             ok.status = 201;
             return ok;
         });
-        svc.keepBodies(false);
+        svc.dropBodies();
         QNetworkAccessManager nam;
         const QList<QPair<QByteArray, QByteArray>> json{{"Content-Type", "application/json"}};
+        const QByteArray big(3 << 20, 'x');
+        QCOMPARE(send(nam, "POST", svc.baseUrl() + QStringLiteral("/doc"), json, big).status, 201);
         QCOMPARE(send(nam, "POST", svc.baseUrl() + QStringLiteral("/doc"), json, "{\"a\":1}").status, 201);
-        QCOMPARE(seen, 0);
+        QCOMPARE(seen, (QList<qsizetype>{0, 0}));
+        QCOMPARE(svc.count(), 2);
         QCOMPARE(svc.last().path, QStringLiteral("/doc"));
         QVERIFY(svc.last().body.isEmpty());
-        svc.keepBodies(true);
-        QCOMPARE(send(nam, "POST", svc.baseUrl() + QStringLiteral("/doc"), json, "{\"a\":1}").status, 201);
-        QCOMPARE(seen, 7);
-        QCOMPARE(svc.last().body, QByteArray("{\"a\":1}"));
     }
 
     void unmatchedRequestsGet404AndAreRecorded()

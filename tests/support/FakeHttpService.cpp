@@ -188,7 +188,7 @@ FakeHttpService::FakeHttpService(int port) : m_server(std::make_unique<httplib::
         setsockopt(sock, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
     });
 
-    const httplib::Server::Handler serve = [this](const httplib::Request& req, httplib::Response& res) {
+    m_serve = [this](const httplib::Request& req, httplib::Response& res) {
         RecordedRequest request = toRecord(req, m_keepBodies);
         record(request);
         const FakeResponse answer = dispatch(request);
@@ -208,12 +208,12 @@ FakeHttpService::FakeHttpService(int port) : m_server(std::make_unique<httplib::
             res.body = answer.body.toStdString();
     };
     const std::string any = ".*";
-    m_server->Get(any, serve)
-        .Post(any, serve)
-        .Put(any, serve)
-        .Patch(any, serve)
-        .Delete(any, serve)
-        .Options(any, serve);
+    m_server->Get(any, m_serve)
+        .Post(any, m_serve)
+        .Put(any, m_serve)
+        .Patch(any, m_serve)
+        .Delete(any, m_serve)
+        .Options(any, m_serve);
     // httplib asks for its worker pool once its accept loop is about to run: from then
     // on stop() ends it, so the constructor waits for that moment.
     m_server->new_task_queue = [this]() -> httplib::TaskQueue* {
@@ -336,9 +336,16 @@ QStringList FakeHttpService::unmatched() const
     return m_unmatched;
 }
 
-void FakeHttpService::keepBodies(bool keep)
+void FakeHttpService::dropBodies()
 {
-    m_keepBodies = keep;
+    m_keepBodies = false;
+    // A handler that reads the body itself takes the POST requests before the plain
+    // ones, which get the body whole in one string first.
+    m_server->Post(".*", [this](const httplib::Request& req, httplib::Response& res,
+                                const httplib::ContentReader& content) {
+        content([](const char*, size_t) { return true; });
+        m_serve(req, res);
+    });
 }
 
 void FakeHttpService::allowUnmatched(bool allow)

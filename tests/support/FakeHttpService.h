@@ -20,7 +20,9 @@ class QEventLoop;
 
 namespace httplib {
 class Server;
-}
+struct Request;
+struct Response;
+} // namespace httplib
 
 namespace testsupport {
 
@@ -117,10 +119,11 @@ public:
     QStringList unmatched() const;
     // Requests without a route are answered 404 and listed, but fail no test.
     void allowUnmatched(bool allow = true);
-    // Records requests without their bodies, and the handlers see none: a benchmark
-    // posting hundreds of megabytes would otherwise time the fake's own copy of each
-    // body and keep every one of them.
-    void keepBodies(bool keep);
+    // From then on reads every POST body as it arrives and keeps none of it: the record
+    // and the handlers see no body. A benchmark posting hundreds of megabytes would
+    // otherwise time the fake's own copies of each body and keep every one of them.
+    // Called before the first request.
+    void dropBodies();
     // Fails the running test when requests found no route (unless allowed), naming each
     // by method and path; then forgets them, so it reports each only once. Returns true
     // when there was nothing to report.
@@ -161,6 +164,7 @@ private:
     QStringList m_unmatched;
     bool m_allowUnmatched = false;
     std::atomic<bool> m_keepBodies{true};
+    std::function<void(const httplib::Request&, httplib::Response&)> m_serve;
     std::vector<QEventLoop*> m_waiters;
 };
 
