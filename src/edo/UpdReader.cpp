@@ -206,7 +206,11 @@ void ReadLinesUPD(QStringView text, UpdDocument& doc, QStringList& records)
     line[colKiz] = QString::number((ok ? before : 0) + int(codes.size()));
 }
 
-void ReadSignerUPD(QStringView text, UpdDocument& doc)
+namespace {
+
+// The file id parts and the file's signer: what one document's reading left there must
+// not pass for a part of the next one.
+void clearFileEdits(UpdDocument& doc)
 {
     doc.edNameUpdFile.clear();
     doc.edEdoBFile.clear();
@@ -217,6 +221,13 @@ void ReadSignerUPD(QStringView text, UpdDocument& doc)
     doc.edSurnameFile.clear();
     doc.edNameFile.clear();
     doc.edPatronymicFile.clear();
+}
+
+} // namespace
+
+void ReadSignerUPD(QStringView text, UpdDocument& doc)
+{
+    clearFileEdits(doc);
     const QString id = attrOr(text, u"ИдФайл");
     // Each part counts only when an underscore follows it.
     QStringList parts = id.split(u'_');
@@ -249,6 +260,7 @@ QStringList ParseXML(const QString& text, UpdDocument& doc)
     doc.edEdo.clear();
     doc.edEdoB.clear();
     doc.edVersUPD.clear();
+    clearFileEdits(doc);
     doc.edNamberdok.clear();
     doc.cbMono = false;
     doc.edSummNoNds.clear();

@@ -242,6 +242,28 @@ private slots:
         QCOMPARE(l[colOzonId], u"77"_s);
         QCOMPARE(records.last(), u"1;\"S1\";;\"Б\";\"0,00\";1"_s);
     }
+
+    // A 5.01 document read after a 5.03 one keeps nothing of the earlier file id or its
+    // signer: the window's file edits start empty for every document.
+    void fileEditsEmptiedForEveryDocument()
+    {
+        UpdDocument doc = fresh();
+        EDO_OUT::ParseXML(u"<Файл ИдФайл=\"ON_NSCHFDOPPR_2BM_2LT_20260305_guid_0_1_0_0_0_00\" "
+                          u"ВерсФорм=\"5.03\"><Подписант><ФИО Фамилия=\"Ф\" Имя=\"И\" "
+                          u"Отчество=\"О\"/></Подписант></Файл>"_s,
+                          doc);
+        QCOMPARE(doc.edUidEdoFile, u"guid"_s);
+        QCOMPARE(doc.edSurnameFile, u"Ф"_s);
+
+        EDO_OUT::ParseXML(u"<Файл ИдФайл=\"ON_NSCHFDOPPRMARK_2BM_2LT_20260306_other\" "
+                          u"ВерсФорм=\"5.01\"><Подписант Фамилия=\"Х\"/></Файл>"_s,
+                          doc);
+        QCOMPARE(doc.cbFormatSF, 0);
+        QCOMPARE((QStringList{doc.edNameUpdFile, doc.edEdoBFile, doc.edEdoFile, doc.edDateEdoFile,
+                              doc.edUidEdoFile, doc.edPriznakEdoFile, doc.edSurnameFile, doc.edNameFile,
+                              doc.edPatronymicFile}),
+                 QStringList(9, QString()));
+    }
 };
 
 TEXTORIAN_TEST_MAIN(TestUpdReader)
