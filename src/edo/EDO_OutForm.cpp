@@ -792,13 +792,9 @@ void TEDO_OutForm::loadHeld()
     sbIdEdo->setEnabled(false);
     sbIdEdoB->setEnabled(false);
     const EDO_OUT::HeldContent held = EDO_OUT::GetHeldContent(edEDO_id->text(), Shoes::TokenCRPT);
-    if (held.resultCode != 200) {
-        // The document is not shown; say why instead of leaving the window empty.
-        EDO_OUT::MessageDlgCenter(u"Не удалось получить документ из ЭДО лайт (код ответа "_s +
-                                      QString::number(held.resultCode) + u")"_s,
-                                  platform::MsgType::Error, platform::Button::OK);
+    // A document EDO lite does not hand over leaves the window empty, without a word.
+    if (held.resultCode != 200)
         return;
-    }
     EDO_OUT::EdoXmlText = platform::fromCp1251(held.bytes);
     if (!EDO_OUT::EdoXmlText.isEmpty()) {
         UpdDocument doc = document();

@@ -369,7 +369,8 @@ private slots:
         screenshot(f, u"edo-out-ozon.png"_s);
     }
 
-    // A document held by EDO lite, fetched from the fake, and one it does not hold.
+    // A document held by EDO lite, fetched from the fake, and one it does not hold: that one
+    // leaves the window empty and says nothing.
     void heldDocument()
     {
         testsupport::FakeEdo edo(*op);
@@ -392,8 +393,7 @@ private slots:
         f->edEDO_id->setText(u"no-such-document"_s);
         f->show();
         QVERIFY(QTest::qWaitForWindowExposed(f));
-        QCOMPARE(prompt->texts(),
-                 QStringList{u"Не удалось получить документ из ЭДО лайт (код ответа 404)"_s});
+        QCOMPARE(prompt->texts(), QStringList());
         QCOMPARE(f->sgEDO->RowCount(), 1);
         QCOMPARE(f->edKM->text(), u"2"_s);
     }
