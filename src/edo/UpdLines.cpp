@@ -212,27 +212,21 @@ QChar filterKey(int col, QChar key, const QString& cellText, QChar sep)
 std::vector<int> SortOrder(const std::vector<UpdLine>& lines, int col, int mode)
 {
     const bool byColumn = mode != 0 && col > 0 && col < kUpdColumns;
-    struct Key
-    {
-        QByteArray key;
-        QByteArray row;
-    };
-    std::vector<Key> keys(lines.size());
+    // Each line is compared as its key, "@" and the whole line, in one piece: a name
+    // followed by a blank, a digit or a sign thus sorts before the bare name. The lines
+    // are put back by index, so an "@" inside a cell never cuts one.
+    std::vector<QByteArray> keys(lines.size());
     for (size_t i = 0; i < lines.size(); ++i) {
         const UpdLine& line = lines[i];
-        keys[i].key = platform::toCp1251(byColumn ? line[size_t(col)] : line[colNom].rightJustified(8, u'0'));
-        QStringList cells(line.begin(), line.end());
-        keys[i].row = platform::toCp1251(cells.join(u'\n'));
+        const QStringList cells(line.begin(), line.end());
+        keys[i] = platform::toCp1251((byColumn ? line[size_t(col)] : line[colNom].rightJustified(8, u'0')) +
+                                     u'@' + cells.join(u'\n'));
     }
     std::vector<int> order(lines.size());
     std::iota(order.begin(), order.end(), 0);
     const bool descending = mode == 2;
     std::stable_sort(order.begin(), order.end(), [&](int a, int b) {
-        const Key& ka = keys[size_t(a)];
-        const Key& kb = keys[size_t(b)];
-        int r = ka.key.compare(kb.key);
-        if (r == 0)
-            r = ka.row.compare(kb.row);
+        const int r = keys[size_t(a)].compare(keys[size_t(b)]);
         return descending ? r > 0 : r < 0;
     });
     return order;

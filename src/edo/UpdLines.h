@@ -57,8 +57,9 @@ Totals CalkSumm(std::vector<UpdLine>& lines, QChar sep);
 QChar filterKey(int col, QChar key, const QString& cellText, QChar sep);
 
 // The order of the lines (indices into `lines`) for sorting by column `col` with mode
-// 1 ascending or 2 descending: by the key text, ties by the whole line, each compared
-// as its single-byte text. Mode 0 (or column 0) orders by the line number in column 0.
+// 1 ascending or 2 descending: by the key text followed by "@" and the whole line,
+// compared as one single-byte text. Mode 0 (or column 0) orders by the line number in
+// column 0.
 std::vector<int> SortOrder(const std::vector<UpdLine>& lines, int col, int mode);
 
 // What the GTIN description store gives a line after the description editor closed:

@@ -216,35 +216,36 @@ private slots:
         QCOMPARE(result, taken);
     }
 
-    // Sorting by the name: the key text, ties by the whole line, single-byte order; a
+    // Sorting by the name: the key text, "@" and the whole line compared as one
+    // single-byte text (so a name followed by a blank sorts before the bare name); a
     // line holding "@" or a line break keeps its cells.
     void sortOrder()
     {
-        std::vector<UpdLine> lines(5);
-        const QStringList names{u"Юбка"_s, u"Ёлка"_s, u"Блуза@1\nx"_s, u"Блуза"_s, u"Блуза"_s};
-        for (int i = 0; i < 5; ++i) {
+        std::vector<UpdLine> lines(6);
+        const QStringList names{u"Юбка"_s, u"Ёлка"_s, u"Блуза@1\nx"_s, u"Блуза"_s, u"Блуза"_s, u"Блуза 42"_s};
+        for (int i = 0; i < 6; ++i) {
             lines[size_t(i)][colNom] = QString::number(i + 1);
             lines[size_t(i)][colName] = names[i];
         }
         lines[3][colGtin] = u"2"_s;
         lines[4][colGtin] = u"1"_s;
         // windows-1251 puts Ё (0xA8) before every other capital letter.
-        QCOMPARE(UpdLines::SortOrder(lines, colName, 1), (std::vector<int>{1, 3, 4, 2, 0}));
-        QCOMPARE(UpdLines::SortOrder(lines, colName, 2), (std::vector<int>{0, 2, 4, 3, 1}));
+        QCOMPARE(UpdLines::SortOrder(lines, colName, 1), (std::vector<int>{1, 5, 2, 3, 4, 0}));
+        QCOMPARE(UpdLines::SortOrder(lines, colName, 2), (std::vector<int>{0, 4, 3, 2, 5, 1}));
         lines[0][colNom] = u"10"_s;
-        QCOMPARE(UpdLines::SortOrder(lines, colName, 0), (std::vector<int>{1, 2, 3, 4, 0}));
+        QCOMPARE(UpdLines::SortOrder(lines, colName, 0), (std::vector<int>{1, 2, 3, 4, 5, 0}));
 
         platform::StringGrid grid;
         grid.setColCount(kUpdColumns);
-        grid.setRowCount(6);
-        for (int i = 0; i < 5; ++i)
+        grid.setRowCount(7);
+        for (int i = 0; i < 6; ++i)
             grid.setRows(i + 1, QStringList(lines[size_t(i)].begin(), lines[size_t(i)].end()));
         EDO_OUT::SortGrid(grid, colName, 1);
         QStringList sorted;
-        for (int r = 1; r < 6; ++r)
+        for (int r = 1; r < 7; ++r)
             sorted << grid.Cells(colName, r) + u'|' + grid.Cells(colGtin, r) + u'|' + grid.Cells(colNom, r);
-        QCOMPARE(sorted, (QStringList{u"Ёлка||2"_s, u"Блуза|2|4"_s, u"Блуза|1|5"_s, u"Блуза@1\nx||3"_s,
-                                      u"Юбка||10"_s}));
+        QCOMPARE(sorted, (QStringList{u"Ёлка||2"_s, u"Блуза 42||6"_s, u"Блуза@1\nx||3"_s, u"Блуза|2|4"_s,
+                                      u"Блуза|1|5"_s, u"Юбка||10"_s}));
     }
 
     // The store read back after the description editor.
