@@ -57,8 +57,7 @@ Reading readArchive(QByteArrayView bytes, qsizetype maxLines)
     if (bytes.size() < 8)
         return refused(kDamaged + u"нет числа документов"_s);
     const int32_t entries = int32_t(word32(bytes, 4));
-    // One entry closes the last document: fewer than two hold none.
-    if (entries == 0 || entries == 1)
+    if (entries == 0)
         return refused(u"В файле нет документов для просмотра"_s);
     if (entries < 0 || (bytes.size() - 8) / 4 < entries)
         return refused(kDamaged + u"таблица смещений документов выходит за конец файла"_s);

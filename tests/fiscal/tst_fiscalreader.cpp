@@ -235,6 +235,12 @@ private slots:
             QCOMPARE(r.report.count(QString(58, u'=')), count);
             QCOMPARE(r.report.last(), pad(u"Номер смены "_s, 40) + QString::number(count - 1));
         }
+        // A single entry closes no document: the archive is read, with nothing to show.
+        const Reading none = readArchive(rawArchive(1, {0}, {}));
+        QVERIFY(none.ok);
+        QVERIFY(none.message.isEmpty());
+        QVERIFY(none.report.isEmpty());
+        QVERIFY(none.codeRows.empty());
         // A length field that differs from the record's extent is shown, not used.
         const Reading r = readArchive(archive({document(2, item(1038, "\x05"_ba), 999)}));
         QVERIFY(r.ok);
@@ -287,7 +293,6 @@ private slots:
         QTest::newRow("3 bytes") << "CRP"_ba << notArchive;
         QTest::newRow("no count") << "CRPT\x01"_ba << damaged + u"нет числа документов"_s;
         QTest::newRow("N = 0") << rawArchive(0, {}, {}) << empty;
-        QTest::newRow("N = 1") << rawArchive(1, {0}, {}) << empty;
         QTest::newRow("N negative") << rawArchive(-3, {0, 0, 0}, shift) << table;
         QTest::newRow("N beyond the file") << rawArchive(1000000, {0, 8}, shift) << table;
         QTest::newRow("N of 2^31 - 1") << rawArchive(0x7FFFFFFF, {0, 8}, shift) << table;
