@@ -95,7 +95,9 @@ void TFbsForm::sbNewPostawkaOZClick()
     for (int row = 1; row < sgOzon->RowCount() && allShipped; ++row)
         allShipped = rows.contains(row) && FbsUnit::OzonShipPackages(sgOzon->Cells(8, row)) > 0;
     platform::pumpWait(2000);
-    reportShipped();
+    // A finished run always says how many went to assembly, none included.
+    platform::prompt().showMessage(FbsUnit::PluralRu(
+        shipped, u"заказ передан в сборку"_s, u"заказа переданы в сборку"_s, u"заказов передано в сборку"_s));
     if (allShipped)
         sbZakazGotovClick();
     else

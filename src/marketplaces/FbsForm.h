@@ -243,7 +243,8 @@ public:
     void sbOpenPdfClick();
     // The sticker numbers and QR codes of the PDF paired with the template rows; the
     // grid keeps what it held when the file cannot be read or does not pair.
-    bool ReadStickerFile(const QString& pdf);
+    // labelFile: the file came from the marketplace's label download, not the open dialog.
+    bool ReadStickerFile(const QString& pdf, bool labelFile = false);
     // The sticker numbers matched to the rows: three columns appended (number, QR
     // text, status); false when they were declined or there are none.
     bool MatchStickerNumbers(const QStringList& numbers);

@@ -284,7 +284,7 @@ void TFbsForm::edPdfPathChange()
     sgFbs->setColWidths(4, 200);
     sgFbs->setColWidths(5, 150);
     FbsUnit::Unit.TemplateColCount = 8;
-    ReadStickerFile(path);
+    ReadStickerFile(path, true);
     edPdfPath->clear();
     FbsUnit::Unit.GridMode = FbsUnit::Grid::FBS;
 }

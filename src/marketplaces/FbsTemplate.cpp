@@ -214,7 +214,7 @@ void TFbsForm::sbOpenPdfClick()
     ReadStickerFile(file);
 }
 
-bool TFbsForm::ReadStickerFile(const QString& pdf)
+bool TFbsForm::ReadStickerFile(const QString& pdf, bool labelFile)
 {
     BeginBusy();
     lbInfo->setText(u"Распознаем стикеры из pdf. Ожидайте....."_s);
@@ -240,7 +240,14 @@ bool TFbsForm::ReadStickerFile(const QString& pdf)
     const QStringList numbers =
         FbsUnit::StickerNumbers(read.text, isOzon() ? FbsUnit::Marketplace::Ozon : FbsUnit::Marketplace::Wb);
     if (numbers.isEmpty()) {
-        say(u"Не удалось извлечь номера стикеров из файла"_s);
+        if (labelFile) {
+            // A downloaded label file is not the seller's own: he may still open it by hand.
+            say(u"Не удалось извлечь номера стикеров из файла\r\n"
+                u"Попробуйте открыть файл со стикерами самостоятельно"_s);
+            sbOpenPdf->show();
+        } else {
+            say(u"Не удалось извлечь номера стикеров из файла"_s);
+        }
         return finish(false);
     }
     const int before = sgFbs->ColCount();

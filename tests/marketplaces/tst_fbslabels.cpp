@@ -217,6 +217,33 @@ private slots:
         QVERIFY(prompt->verifyDone());
     }
 
+    // A downloaded label file without sticker numbers: the seller is told to open it by
+    // hand, and the button to do so is offered.
+    void labelFileWithoutNumbers()
+    {
+        postings();
+        labelTask(http->baseUrl() + u"/files/ticket-78.pdf"_s);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(u"l.pdf"_s);
+        QVERIFY(
+            testsupport::writeStickerPdf(path, {{{u"OZON"_s}, u"OZ-QR-1"_s}, {{u"OZON"_s}, u"OZ-QR-2"_s}}));
+        QFile pdf(path);
+        QVERIFY(pdf.open(QIODevice::ReadOnly));
+        http->reply(u"GET"_s, u"/files/ticket-78.pdf"_s, 200, pdf.readAll(), u"application/pdf"_s);
+        f->sbSaveSticker->click();
+        f->tmrTicketTimer();
+        prompt->expectAnswer(ModalResult::OK);
+        f->tmrTicketTimer();
+        QTRY_COMPARE_WITH_TIMEOUT(prompt->lastText(),
+                                  u"Не удалось извлечь номера стикеров из файла\r\n"
+                                  u"Попробуйте открыть файл со стикерами самостоятельно"_s,
+                                  20000);
+        QVERIFY(f->sbOpenPdf->isVisible());
+        QVERIFY(!f->pScaner->isVisible());
+        QVERIFY(f->edPdfPath->text().isEmpty());
+        QVERIFY(prompt->verifyDone());
+    }
+
     // A hostile address is saved inside "!OZON!" under a clean name; a body that is
     // no PDF is refused and nothing is written.
     void hostileLabelFile_data()

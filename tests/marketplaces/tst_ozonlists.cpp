@@ -521,6 +521,20 @@ private slots:
         QCOMPARE(FbsUnit::Unit.GridMode, Grid::Zakaz);
     }
 
+    // Marked postings of no unit are unmarked and not shipped; the run still ends with
+    // its count, and the new list is shown again.
+    void assemblyOfNoUnits()
+    {
+        newListOf(2);
+        f->sgOzon->setCells(8, 1, u"0"_s);
+        f->sgOzon->setCells(8, 2, u"none"_s);
+        f->sbNewPostawkaOZClick();
+        QCOMPARE(requestsTo(kShip).size(), 0);
+        QCOMPARE(prompt->texts(), QStringList{u"0 заказов передано в сборку"_s});
+        QVERIFY(requestsTo(kList).value(0).body.contains("awaiting_packaging"));
+        QCOMPARE(FbsUnit::Unit.GridMode, Grid::ZakazNew);
+    }
+
     // Nothing marked: asked first; Cancel sends nothing, OK ships every posting.
     void assemblyOfNoneMarked()
     {
