@@ -54,31 +54,18 @@ void TFbsForm::sbOpenBaseClick()
         platform::prompt().showMessage(kNoRecords);
         return;
     }
-    // Only postings the base lacks are added, each once: a posting the base has keeps
-    // its code.
-    QList<QVariantMap> added;
+    // Only rows are added: a posting the base has keeps its code, and a record the base
+    // refuses is passed over.
     QSet<QString> seen;
-    int kept = 0;
-    for (const QVariantMap& record : *records) {
-        const QString zakaz = record.value(u"zakaz"_s).toString();
-        if (seen.contains(zakaz))
-            continue;
-        seen.insert(zakaz);
-        if (base->find(u"oz_cz"_s, {{u"zakaz"_s, zakaz}}))
-            ++kept;
-        else
-            added << record;
-    }
-    if (added.isEmpty())
-        return;
-    QString question = u"В базу будет добавлено записей: "_s + QString::number(added.size());
-    if (kept > 0)
-        question +=
-            u"\r\nЗаказы, которые уже есть в базе ("_s + QString::number(kept) + u"), останутся как были"_s;
-    if (platform::prompt().messageBox(question + u"\r\nПродолжить?"_s, u"Загрузка копии базы данных"_s,
-                                      platform::Button::Yes | platform::Button::No,
-                                      platform::MsgType::Confirmation) != platform::ModalResult::Yes)
-        return;
-    if (!base->upsertAll(u"oz_cz"_s, added))
-        platform::prompt().showMessage(base->error());
+    base->batch([&] {
+        for (const QVariantMap& record : *records) {
+            const QString zakaz = record.value(u"zakaz"_s).toString();
+            if (seen.contains(zakaz))
+                continue;
+            seen.insert(zakaz);
+            if (!base->find(u"oz_cz"_s, {{u"zakaz"_s, zakaz}}))
+                base->upsert(u"oz_cz"_s, record);
+        }
+        return true;
+    });
 }

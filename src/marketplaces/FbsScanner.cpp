@@ -741,32 +741,21 @@ void TFbsForm::nClearOzonClick()
         if (!confirm(u"Внимание! КИЗ будет отвязан от заказа и удален из базы\r\n"
                      u"                                    Удаляем?  "_s))
             return;
-        // The marketplace first: a code it still holds stays bound here too, so the
-        // base never says a posting is free while the marketplace keeps its mark.
+        // The base first: a code the marketplace keeps after a failed removal is left
+        // to the seller's cabinet, and the seller is told so.
         if (isOzon()) {
-            bool removed = false;
-            if (FbsUnit::Unit.GridMode == Grid::Zakaz && cbAddKizMP->isChecked()) {
-                if (!OzonSetExemplarMark(posting, QString(), sgOzon->Cells(kSkuCol, row))) {
-                    say(u"Не удалось отвязать КИЗ от заказа "_s + posting +
-                        u"\r\nКИЗ остался привязан к заказу, попробуйте удалить его еще раз"_s);
-                    return;
-                }
-                removed = true;
-            }
-            if (FbsUnit::Unit.OzonBaseOpen && !ClearOzonBaseKiz(posting)) {
-                if (removed)
-                    say(u"В OZON КИЗ от заказа "_s + posting +
-                        u" уже отвязан, а в базе остался\r\nУдалите КИЗ еще раз, чтобы удалить его из базы"_s);
+            if (FbsUnit::Unit.OzonBaseOpen && !ClearOzonBaseKiz(posting))
                 return;
-            }
             clearRowCode(row);
+            if (FbsUnit::Unit.GridMode == Grid::Zakaz && cbAddKizMP->isChecked() &&
+                !OzonSetExemplarMark(posting, QString(), sgOzon->Cells(kSkuCol, row)))
+                say(u"Не удалось отвязать КИЗ от заказа "_s + posting +
+                    u"\r\nСделайте это самостоятельно в личном кабинете Озон"_s);
         } else {
-            if (cbAddKizMP->isChecked() && !WbDeleteSgtin(posting)) {
+            sgOzon->setCells(kCodeCol, row, QString());
+            if (cbAddKizMP->isChecked() && !WbDeleteSgtin(posting))
                 say(u"Не удалось отвязать КИЗ от заказа "_s + posting +
                     u"\r\nСделайте это самостоятельно в личном кабинете Wildberries"_s);
-                return;
-            }
-            sgOzon->setCells(kCodeCol, row, QString());
         }
     }
     showCodeActions();

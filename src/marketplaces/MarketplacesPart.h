@@ -113,9 +113,10 @@ private:
 
     // The grid's rows as a table, and a table back into the grid.
     QList<QStringList> reportRows() const;
-    // The protocol shown in mmWB and saved to `fileName` beside the program: the line
-    // saying where, or that it could not be saved, follows it.
-    void saveProtocol(const QStringList& lines, const QString& fileName, const QString& saved,
+    // The protocol shown in mmWB and saved beside the program, named by the report's
+    // marketplace and the moment of saving: the line saying where, or that it could not
+    // be saved, follows it.
+    void saveProtocol(const QStringList& lines, bool wildberries, const QString& saved,
                       const QString& notSaved);
     // The control found nothing to withdraw: the grid cleared, "Вывод" disabled.
     void nothingToWithdraw();

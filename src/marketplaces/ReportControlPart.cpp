@@ -46,10 +46,11 @@ QList<QStringList> TMarketplacesPart::reportRows() const
     return rows;
 }
 
-void TMarketplacesPart::saveProtocol(const QStringList& lines, const QString& fileName, const QString& saved,
+void TMarketplacesPart::saveProtocol(const QStringList& lines, bool wildberries, const QString& saved,
                                      const QString& notSaved)
 {
-    const QString path = platform::homePath(fileName);
+    // Named by the moment of saving, which follows the operator's answers.
+    const QString path = platform::homePath(ReportControl::protocolFileName(wildberries, reportClock()));
     QStringList shown = lines;
     shown << (platform::writeFileAtomically(path, ReportControl::protocolBytes(lines)) ? saved + path
                                                                                        : notSaved);
@@ -126,7 +127,6 @@ void TMarketplacesPart::sbCheckWBClick()
     }
 
     const bool wb = CodeGridKind::held() == CodeGridKind::Kind::WB;
-    const QString fileName = ReportControl::protocolFileName(wb, reportClock());
     const QString saved = u"Протокол проверки успешно сохранен в файл "_s;
     const QString notSaved = u"Протокол проверки сохранить не удалось"_s;
     QList<QStringList> rows = reportRows();
@@ -162,7 +162,7 @@ void TMarketplacesPart::sbCheckWBClick()
     refreshCommandState();
     if (rows.isEmpty()) {
         nothingLeft();
-        saveProtocol(protocol, fileName, saved, notSaved);
+        saveProtocol(protocol, wb, saved, notSaved);
         return;
     }
     mmWB->setPlainText(protocol.join(u'\n'));
@@ -179,5 +179,5 @@ void TMarketplacesPart::sbCheckWBClick()
     else
         sbVivodWB->setEnabled(true);
     sbCheckWB->setEnabled(false);
-    saveProtocol(protocol, fileName, saved, notSaved);
+    saveProtocol(protocol, wb, saved, notSaved);
 }

@@ -141,9 +141,9 @@ private slots:
         f->sbSettingsAdmin->click();
         testsupport::screenshot(f, u"fbs_administrator.png"_s);
         QCOMPARE(sql(u"DELETE FROM oz_cz"_s), QList<QStringList>{});
-        load(backupFile(), platform::ModalResult::Yes);
+        load(backupFile());
         QCOMPARE(prompt->requests().first().directory, FbsUnit::MarketplaceFolder(Marketplace::Ozon));
-        QCOMPARE(prompt->texts(), QStringList{u"В базу будет добавлено записей: 2\r\nПродолжить?"_s});
+        QCOMPARE(prompt->texts(), QStringList{});
         QList<QStringList> expected = before;
         expected[1][1] = QString(); // no QR text in the copy: an empty one
         QCOMPARE(bindings(), expected);
@@ -156,26 +156,25 @@ private slots:
     }
 
     // A file written elsewhere with raw control characters in its strings and a
-    // posting this base has: the new one is added after the question, the known one
-    // keeps its code; declining changes nothing.
-    void foreignFileAndQuestion()
+    // posting this base has: the new one is added without a word, the known one keeps
+    // its code; a record the base refuses is passed over and the others still go in.
+    void foreignFileAndRefusedRecord()
     {
         openOzon();
         QCOMPARE(
             sql(u"INSERT INTO oz_cz (zakaz, qr_zakaz, dm_ki, dm_kiz) VALUES ('A-1', 'qr', 'mine', '')"_s),
             QList<QStringList>{});
+        QCOMPARE(sql(u"CREATE TRIGGER no_c BEFORE INSERT ON oz_cz WHEN NEW.zakaz = 'C-3' "
+                     u"BEGIN SELECT RAISE(FAIL, 'refused'); END"_s),
+                 QList<QStringList>{});
         const QString path = home->write(
             u"copy.json"_s,
             platform::toCp1251(u"{\"postings\":[{\"zakaz\":\"A-1\",\"dm_ki\":\"theirs\"},"
+                               u"{\"zakaz\":\"C-3\",\"dm_ki\":\"refused\"},"
                                u"{\"zakaz\":\"Б-2\",\"qr_zakaz\":\"\",\"dm_ki\":\"код\",\"dm_kiz\":\""_s +
                                kGs + u"91\tx\"}]}\r\n"_s));
-        load(path, platform::ModalResult::No);
-        QCOMPARE(prompt->lastText(),
-                 u"В базу будет добавлено записей: 1\r\nЗаказы, которые уже есть в базе (1), "
-                 u"останутся как были\r\nПродолжить?"_s);
-        QCOMPARE(bindings().size(), 1);
-
-        load(path, platform::ModalResult::Yes);
+        load(path);
+        QCOMPARE(prompt->texts(), QStringList{});
         QCOMPARE(bindings(), (QList<QStringList>{{u"A-1"_s, u"qr"_s, u"mine"_s, QString()},
                                                  {u"Б-2"_s, QString(), u"код"_s, kGs + u"91\tx"_s}}));
     }

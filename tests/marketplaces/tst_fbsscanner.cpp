@@ -428,6 +428,17 @@ private slots:
         QCOMPARE(http->last().path, u"/wb-marketplace/v3/orders/5632423/meta"_s);
         QCOMPARE(http->last().query, u"key=sgtin"_s);
         QCOMPARE(f->sgOzon->Cells(7, 1), QString());
+
+        // A refused deletion leaves the code to the seller's cabinet; the row is emptied.
+        http->reply(u"DELETE"_s, u"/wb-marketplace/v3/orders/5632423/meta"_s, 500, R"({"message":"fail"})");
+        f->sgOzon->setCells(7, 1, ki(1));
+        clickRow(f->sgOzon, 1);
+        prompt->expectAnswer(ModalResult::OK);
+        f->nClearOzon->trigger();
+        QCOMPARE(f->sgOzon->Cells(7, 1), QString());
+        QCOMPARE(prompt->lastText(),
+                 u"Не удалось отвязать КИЗ от заказа 5632423\r\nСделайте это самостоятельно "
+                 "в личном кабинете Wildberries"_s);
     }
 
     // The exemplar chain: validation, exemplar, setting, status, update in order with
@@ -758,8 +769,9 @@ private slots:
         screenshot(f, u"fbsscanner-list-cleared.png"_s);
     }
 
-    // A failed report leaves the base and the row as they were and says so; a base
-    // that refuses the change after OZON took it is reported with what to do.
+    // Removing a code: the base lets it go first and the row is emptied; OZON refusing
+    // to drop the mark then tells the seller to do it in the cabinet. A base refusing
+    // the change keeps the row and asks nothing of OZON.
     void failedReportOrBase()
     {
         chooseOzon();
@@ -770,22 +782,23 @@ private slots:
         clickRow(f->sgOzon, 1);
         prompt->expectAnswer(ModalResult::OK);
         f->nClearOzon->trigger();
-        QCOMPARE(bound(u"A"_s)->value(u"dm_ki"_s).toString(), ki(1));
-        QCOMPARE(f->sgOzon->Cells(7, 1), ki(1));
-        QCOMPARE(prompt->lastText(), u"Не удалось отвязать КИЗ от заказа A\r\nКИЗ остался привязан к заказу, "
-                                     "попробуйте удалить его еще раз"_s);
+        QCOMPARE(requestsTo(u"/ozon/v6/fbs/posting/product/exemplar/set"_s).size(), 1);
+        QCOMPARE(bound(u"A"_s)->value(u"dm_ki"_s).toString(), QString());
+        QCOMPARE(f->sgOzon->Cells(7, 1), QString());
+        QCOMPARE(f->sgOzon->Cells(19, 1), QString());
+        QCOMPARE(prompt->lastText(), u"Не удалось отвязать КИЗ от заказа A\r\nСделайте это самостоятельно в "
+                                     "личном кабинете Озон"_s);
+        QVERIFY(!f->pAction->isVisible());
 
-        // OZON drops the mark, the base refuses: the user hears both and what to do.
-        http->reply(u"POST"_s, u"/ozon/v6/fbs/posting/product/exemplar/set"_s, 200, R"({"result":true})");
+        bind(u"A"_s, withTail(1));
+        readyList({u"A"_s});
         lockBase();
         prompt->clearRecord();
+        clickRow(f->sgOzon, 1);
         prompt->expectAnswer(ModalResult::OK);
         f->nClearOzon->trigger();
-        QCOMPARE(prompt->texts().mid(1),
-                 (QStringList{
-                     u"Не удалось удалить КИЗ из базы данных"_s,
-                     u"В OZON КИЗ от заказа A уже отвязан, а в базе остался\r\nУдалите КИЗ еще раз, чтобы "
-                     "удалить его из базы"_s}));
+        QCOMPARE(prompt->texts().mid(1), QStringList{u"Не удалось удалить КИЗ из базы данных"_s});
+        QVERIFY(requestsTo(u"/ozon/v6/fbs/posting/product/exemplar/set"_s).isEmpty());
         QCOMPARE(f->sgOzon->Cells(7, 1), ki(1));
     }
 

@@ -321,6 +321,14 @@ private slots:
                         sale(code(7), u"R7"_s, u"12.05.2024"_s, u"1"_s)}}});
         openReport(path);
         prompt->clearRecord();
+        // The operator takes seven seconds to answer: the file is named by the moment of
+        // saving, after the answer.
+        m->reportClock = [this] {
+            for (const testsupport::RecordedRequest& r : op->http().requests())
+                if (r.path == u"/api/v3/true-api/cises/info"_s)
+                    return kNow.addSecs(7);
+            return kNow;
+        };
         m->sbCheckWBClick();
         QCOMPARE(prompt->texts(), QStringList{});
         QCOMPARE(column(1), (QStringList{code(1), code(7)}));
@@ -373,7 +381,7 @@ private slots:
             sep,
             u"Осталось вывести из оборота 2 кодов"_s,
             QString()};
-        const QString file = platform::homePath(u"Proverka_WB_15.12.2026_10.20.30.txt"_s);
+        const QString file = platform::homePath(u"Proverka_WB_15.12.2026_10.20.37.txt"_s);
         QFile f(file);
         QVERIFY(f.open(QIODevice::ReadOnly));
         QCOMPARE(f.readAll(), platform::toCp1251(expected.join(u"\r\n"_s) + u"\r\n"_s));
