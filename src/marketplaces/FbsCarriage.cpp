@@ -54,8 +54,9 @@ void TFbsForm::sbNewPostawkaOZClick()
     // The rows to ship are the ones marked at the click: a mark changed while the
     // requests run neither adds a posting nor counts one as shipped.
     int shipped = 0;
-    const auto reportShipped = [&] {
-        if (shipped > 0)
+    // A run cut short names only what went; a finished one names its count, none included.
+    const auto reportShipped = [&](bool evenNone) {
+        if (shipped > 0 || evenNone)
             platform::prompt().showMessage(FbsUnit::PluralRu(shipped, u"заказ передан в сборку"_s,
                                                              u"заказа переданы в сборку"_s,
                                                              u"заказов передано в сборку"_s));
@@ -80,7 +81,7 @@ void TFbsForm::sbNewPostawkaOZClick()
             else
                 platform::prompt().showMessage(u"Не удалось собрать заказ "_s + posting +
                                                u"\r\nСоберите его самостоятельно в личном кабинете"_s);
-            reportShipped();
+            reportShipped(false);
             sgOzon->viewport()->update();
             return;
         }
@@ -95,9 +96,7 @@ void TFbsForm::sbNewPostawkaOZClick()
     for (int row = 1; row < sgOzon->RowCount() && allShipped; ++row)
         allShipped = rows.contains(row) && FbsUnit::OzonShipPackages(sgOzon->Cells(8, row)) > 0;
     platform::pumpWait(2000);
-    // A finished run always says how many went to assembly, none included.
-    platform::prompt().showMessage(FbsUnit::PluralRu(
-        shipped, u"заказ передан в сборку"_s, u"заказа переданы в сборку"_s, u"заказов передано в сборку"_s));
+    reportShipped(true);
     if (allShipped)
         sbZakazGotovClick();
     else

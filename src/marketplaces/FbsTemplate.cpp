@@ -240,14 +240,11 @@ bool TFbsForm::ReadStickerFile(const QString& pdf, bool labelFile)
     const QStringList numbers =
         FbsUnit::StickerNumbers(read.text, isOzon() ? FbsUnit::Marketplace::Ozon : FbsUnit::Marketplace::Wb);
     if (numbers.isEmpty()) {
-        if (labelFile) {
-            // A downloaded label file is not the seller's own: he may still open it by hand.
-            say(u"Не удалось извлечь номера стикеров из файла\r\n"
-                u"Попробуйте открыть файл со стикерами самостоятельно"_s);
+        // A downloaded label file is not the seller's own: he may still open it by hand.
+        say(u"Не удалось извлечь номера стикеров из файла"_s +
+            (labelFile ? u"\r\nПопробуйте открыть файл со стикерами самостоятельно"_s : QString()));
+        if (labelFile)
             sbOpenPdf->show();
-        } else {
-            say(u"Не удалось извлечь номера стикеров из файла"_s);
-        }
         return finish(false);
     }
     const int before = sgFbs->ColCount();

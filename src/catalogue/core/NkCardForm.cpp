@@ -1209,37 +1209,32 @@ QList<std::pair<QString, QString>> TNkCardForm::switchValues() const
 void TNkCardForm::sbSaveGSClick()
 {
     const QString inn = host.inn ? host.inn().trimmed() : QString();
-    if (m_profile.settings.innOptional) {
-        // The name's parts need no participant: without an INN only they are stored.
-        if (!inn.isEmpty()) {
-            if (hasKey(u"apikeyGS"_s) && !keyKeptNow())
-                ApiKeyGS = edApiKey->text().trimmed();
-            writeSettings();
-        } else if (const QList<std::pair<QString, QString>> switched = switchValues();
-                   !switched.isEmpty() && switchSection() != settingsSection()) {
-            MyIniFiles::TIniFile ini(platform::settingsFile());
-            ini.WriteStrings(switchSection(), switched);
+    const bool innOptional = m_profile.settings.innOptional;
+    if (!innOptional) {
+        QString refusal;
+        if (inn.isEmpty())
+            refusal = u"Вы не указали ИНН участника оборота!"_s;
+        else if (!Shoes::CheckINN(inn))
+            refusal = u"Введен некорректный ИНН участника оборота"_s;
+        if (!refusal.isEmpty()) {
+            MessageDlgCenter(refusal, platform::MsgType::Error, platform::Button::OK);
+            if (host.markInnWrong)
+                host.markInnWrong();
+            close();
+            return;
         }
-        PageControl1->setTabVisible(PageControl1->indexOf(tsSettings), false);
-        PageControl1->setCurrentIndex(0);
-        return;
     }
-    QString refusal;
-    if (inn.isEmpty())
-        refusal = u"Вы не указали ИНН участника оборота!"_s;
-    else if (!Shoes::CheckINN(inn))
-        refusal = u"Введен некорректный ИНН участника оборота"_s;
-    if (!refusal.isEmpty()) {
-        MessageDlgCenter(refusal, platform::MsgType::Error, platform::Button::OK);
-        if (host.markInnWrong)
-            host.markInnWrong();
-        close();
-        return;
+    if (inn.isEmpty()) {
+        // The name's parts need no participant: without an INN only they are stored.
+        if (const QList<std::pair<QString, QString>> switched = switchValues();
+            !switched.isEmpty() && switchSection() != settingsSection())
+            MyIniFiles::TIniFile(platform::settingsFile()).WriteStrings(switchSection(), switched);
+    } else {
+        if (hasKey(u"apikeyGS"_s) && !keyKeptNow() &&
+            !(m_profile.settings.keyUnlessInn && edApiKey->text().trimmed() == inn))
+            ApiKeyGS = innOptional ? edApiKey->text().trimmed() : edApiKey->text();
+        writeSettings();
     }
-    if (hasKey(u"apikeyGS"_s) && !keyKeptNow() &&
-        !(m_profile.settings.keyUnlessInn && edApiKey->text().trimmed() == inn))
-        ApiKeyGS = edApiKey->text();
-    writeSettings();
     PageControl1->setTabVisible(PageControl1->indexOf(tsSettings), false);
     PageControl1->setCurrentIndex(0);
 }
