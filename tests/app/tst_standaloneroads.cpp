@@ -1,4 +1,5 @@
 #include "catalogue/core/NK_ALL.h"
+#include "catalogue/core/NkCardList.h"
 #include "documents/PlacesOfActivity.h"
 #include "edo/EdoLite.h"
 #include "edo/UpdSend.h"
@@ -109,6 +110,60 @@ private slots:
         const QString feedId = QString::fromStdString(
             nlohmann::json::parse(feed.text.toStdString())["result"]["feed_id"].get<std::string>());
         QCOMPARE(NK_ALL::FeedStatusText(feedId, token), u"Статус фида: На модерации"_s);
+    }
+
+    // A card sent by hand reads back: the new card of a feed joins the participant's list
+    // and the own cards under its GTIN, and a change sent by its good_id replaces its
+    // name and attributes there.
+    void cardSentReadsBackAndTakesItsChange()
+    {
+        const QString gtin = fake->orders().catalogue().freshGtin(999);
+        const auto listed = [this](const QString& heading) {
+            NkCardList::Query q;
+            q.token = token;
+            const NK_ALL::Answer page = NkCardList::RequestProductList(fake->baseUrl(), 0, q);
+            int total = 0;
+            QList<NkCardList::CardLine> lines;
+            NkCardList::ParseProductList(page.text, {heading}, total, lines);
+            return lines;
+        };
+        const auto card = [this, gtin] {
+            NK_ALL::Request r;
+            r.url = fake->baseUrl() + u"/v3/feed-product?gtin="_s + gtin;
+            r.auth = NK_ALL::Auth::Bearer;
+            r.token = token;
+            const NK_ALL::Answer a = NK_ALL::Send(r);
+            const auto doc = nlohmann::json::parse(a.text.toStdString(), nullptr, false);
+            return doc.contains("result") ? doc["result"][0] : nlohmann::json();
+        };
+
+        const QString feed =
+            uR"([{"gtin":"%1","moderation":0,"tnved":"9503","brand":"Мишутка",)"
+            uR"("good_name":"Игрушка мягкая","good_attrs":[{"attr_id":13933,"attr_value":"9503004100"},)"
+            uR"({"attr_id":2630,"attr_value":"RU"}]}])"_s.arg(gtin);
+        QCOMPARE(NK_ALL::PostFeed(feed, token).code, 200);
+        QList<NkCardList::CardLine> lines = listed(u"9503"_s);
+        QCOMPARE(lines.size(), 1);
+        QCOMPARE(lines[0].gtin, u'0' + gtin);
+        QCOMPARE(lines[0].brand, u"Мишутка"_s);
+        QCOMPARE(lines[0].status, u"draft"_s);
+        nlohmann::json sent = card();
+        QCOMPARE(sent.value("brand_name", std::string()), std::string("Мишутка"));
+        QCOMPARE(sent["good_attrs"][1]["attr_id"], nlohmann::json("2630"));
+        QCOMPARE(sent["good_attrs"][1]["attr_value"], nlohmann::json("RU"));
+
+        const QString change =
+            uR"([{"good_id":%1,"moderation":1,"good_name":"Игрушка мягкая, медведь",)"
+            uR"("good_attrs":[{"attr_id":13933,"attr_value":"9503004100"},)"
+            uR"({"attr_id":2630,"attr_value":"CN"}]}])"_s.arg(QString::fromStdString(sent["good_id"].dump()));
+        QCOMPARE(NK_ALL::PostFeed(change, token).code, 200);
+        lines = listed(u"9503"_s);
+        QCOMPARE(lines.size(), 1);
+        QCOMPARE(lines[0].name, u"Игрушка мягкая, медведь"_s);
+        QCOMPARE(lines[0].status, u"moderation"_s);
+        sent = card();
+        QCOMPARE(sent["good_attrs"][1]["attr_value"], nlohmann::json("CN"));
+        QCOMPARE(sent.value("brand_name", std::string()), std::string("Мишутка"));
     }
 
     // A place of activity: the group lists the sample place; the sample address has a

@@ -8,6 +8,8 @@
 #include <QPainter>
 #include <QPolygon>
 
+#include <algorithm>
+
 namespace testsupport {
 
 namespace {
@@ -165,6 +167,8 @@ FakeCatalogue::FakeCatalogue(FakeHttpService& http, std::shared_ptr<CardStore> s
             return errors(400, "Неверный формат фида");
         const QString id = QStringLiteral("feed-%1").arg(m_feeds.size());
         m_takenFeeds << id;
+        if (m_keepFeeds)
+            keepFeed(json::parse(r.body.toStdString()));
         return FakeResponse::json(json{{"result", json{{"feed_id", text(id)}}}});
     });
     // The permit lookup: its test sends a body that is no JSON object, refused so.
@@ -342,6 +346,85 @@ void FakeCatalogue::setApiKey(const QString& apikey)
 {
     std::lock_guard lock(m_mutex);
     m_apikey = apikey;
+}
+
+void FakeCatalogue::keepFeeds()
+{
+    std::lock_guard lock(m_mutex);
+    m_keepFeeds = true;
+}
+
+void FakeCatalogue::keepFeed(const json& feed)
+{
+    // Called with m_mutex held.
+    const QList<CardStore::Card> known = m_store->all();
+    for (const json& item : feed) {
+        if (!item.is_object())
+            continue;
+        json card;
+        QString gtin;
+        if (item.contains("good_id")) {
+            const auto idText = [](const json& id) {
+                return id.is_string() ? id.get<std::string>() : id.dump();
+            };
+            const std::string id = idText(item["good_id"]);
+            for (const CardStore::Card& c : known)
+                if (c.own && idText(c.card.value("good_id", json())) == id)
+                    card = c.card;
+            gtin = gtinOf(card);
+        } else if (item.contains("gtin") && item["gtin"].is_string()) {
+            gtin = gtin14(QString::fromStdString(item["gtin"].get<std::string>()));
+            if (const auto c = m_store->find(gtin); c && c->own)
+                card = c->card;
+        }
+        if (gtin.isEmpty())
+            continue;
+        if (card.is_null()) {
+            card = json{
+                {"good_id", m_nextGoodId++},
+                {"identified_by",
+                 json::array({json{
+                     {"type", "gtin"}, {"value", text(gtin)}, {"level", "trade-unit"}, {"multiplier", 1}}})}};
+            m_free.removeAll(gtin.mid(1));
+            m_free.removeAll(gtin);
+        }
+        // The fields of the feed as the card answers them: the brand as brand_name, the
+        // attribute ids as text, the rest as sent.
+        for (auto it = item.begin(); it != item.end(); ++it) {
+            if (it.key() == "gtin" || it.key() == "good_id" || it.key() == "moderation")
+                continue;
+            if (it.key() == "brand")
+                card["brand_name"] = it.value();
+            else
+                card[it.key()] = it.value();
+        }
+        if (card.contains("good_attrs") && card["good_attrs"].is_array())
+            for (json& a : card["good_attrs"])
+                if (a.is_object() && a.contains("attr_id") && a["attr_id"].is_number())
+                    a["attr_id"] = a["attr_id"].dump();
+        const std::string status = item.value("moderation", 0) == 1 ? "moderation" : "draft";
+        card["good_status"] = status;
+        card["good_detailed_status"] = json::array({status});
+        m_store->add(card, true);
+        // The list entry: the full code of the attributes where the feed has one.
+        std::string tnved = card.value("tnved", std::string());
+        if (card.contains("good_attrs") && card["good_attrs"].is_array())
+            for (const json& a : card["good_attrs"])
+                if (a.is_object() && a.value("attr_id", std::string()) == "13933" &&
+                    a["attr_value"].is_string())
+                    tnved = a["attr_value"].get<std::string>();
+        json listed = listedGood(gtin, QString::fromStdString(card.value("good_name", std::string())),
+                                 QString::fromStdString(status), {QString::fromStdString(status)},
+                                 card["good_id"].get<long long>(), QString::fromStdString(tnved),
+                                 QString::fromStdString(card.value("brand_name", std::string())));
+        const auto same = std::find_if(m_listed.begin(), m_listed.end(), [&](const json& g) {
+            return g.value("gtin", std::string()) == text(gtin);
+        });
+        if (same != m_listed.end())
+            *same = listed;
+        else
+            m_listed.push_back(listed);
+    }
 }
 
 QList<QByteArray> FakeCatalogue::feeds() const

@@ -55,7 +55,8 @@ struct CardStore
 //        {"drafts":[],"error"}}; authorised by a bearer token xor "apikey" (both: 400)
 //   POST /v3/generate-gtins?exist=1     the free GTINs: {"result":{"drafts":[{"gtin"}…]}}
 //   POST /v3/feed                      {"result":{"feed_id"}}; the raw bodies are kept, and
-//        one that is no JSON array is answered 400; a bearer token xor the apikey
+//        one that is no JSON array is answered 400; a bearer token xor the apikey; with
+//        keepFeeds its cards join the store and the list
 //   GET  /v3/feed-moderation?good_id=  {"result":{"good_id"[,"error"]}} for a draft of the
 //        store (a card whose good_id it is) or one named by refuseModeration; 404 other ids
 //   GET  /v3/feed-status?feed_id       {"result":{"status"[,"error_details"]}}: the status set,
@@ -106,6 +107,10 @@ public:
     void acceptKeyWithBearer(bool accepted);
     // The feeds posted, as received.
     QList<QByteArray> feeds() const;
+    // The cards of every feed taken join the own cards and the participant's list, as
+    // drafts (or waiting for moderation when the feed asks for it), so that a card sent
+    // reads back; a card named by its good_id takes the new name and attributes.
+    void keepFeeds();
     // The status answer of a feed id: its "result" object.
     void setFeedStatus(const QString& feedId, const nlohmann::ordered_json& result);
     // The next `count` requests of /v3/product answer 429, with "retry-after: value"
@@ -154,6 +159,7 @@ public:
 
 private:
     void addListRoutes();
+    void keepFeed(const nlohmann::ordered_json& feed);
 
     FakeHttpService& m_http;
     std::shared_ptr<CardStore> m_store;
@@ -180,6 +186,8 @@ private:
     QStringList m_takenFeeds;
     QMap<QString, nlohmann::ordered_json> m_feedStatus;
     bool m_generateFresh = false;
+    bool m_keepFeeds = false;
+    long long m_nextGoodId = 3000001;
     int m_freshCount = 0;
     int m_limited = 0;
     QMap<QString, int> m_failingCards; // GTIN-14 -> status

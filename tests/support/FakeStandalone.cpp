@@ -30,9 +30,11 @@ FakeStandalone::FakeStandalone(const Options& options) : m_op(options.port)
     // The national catalogue's sample cards (the dress with its permit certificate, a
     // refusal letter, a set and another producer's jacket), and the operator's product
     // information and permit-register routes over them. Its GTIN generation hands out
-    // new GTINs every time, and the feeds it takes wait for moderation.
+    // new GTINs every time, and the cards of the feeds it takes join the own cards and
+    // the list, so that a card sent by hand reads back.
     m_orders->catalogue().addSamples();
     m_orders->catalogue().generateFresh();
+    m_orders->catalogue().keepFeeds();
     // The set holds two dresses and the product of the letter: its codes downloaded
     // from the order station are set codes to the code information, not formed yet.
     const QString setGtin = QStringLiteral("04602222222226");
