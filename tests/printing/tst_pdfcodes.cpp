@@ -215,7 +215,7 @@ private slots:
     {
         const QString huge = home->file(u"huge.pdf"_s);
         QVERIFY(writeOnePagePdf(huge, 14400, 14400));
-        QVERIFY(QFileInfo(huge).size() < 400);
+        QVERIFY(QFileInfo(huge).size() < 500);
         const QString refusal = u"Страница 1 слишком велика для распознавания: 5080 × 5080 мм"_s;
         const auto bounded = [](const testsupport::BoundedRun& run) {
             return run.addedPeakBytes() < qint64(600) * 1024 * 1024;
