@@ -109,10 +109,9 @@ void runCrptBench()
     std::printf("  %-48s %8lld ms (under 2000), %.0f ms of CPU\n", "read and reported",
                 static_cast<long long>(read), readCpu);
     std::printf("  %-48s %8lld ms\n", "read and reported again", static_cast<long long>(again));
-    // The floor: as many fresh bytes as the report's lines take, written once.
-    qsizetype reportBytes = 0;
-    for (const QString& line : reading.report)
-        reportBytes += 32 + line.capacity() * 2;
+    // The floor: as many fresh bytes as the report's lines take (their characters and
+    // a position each), written once.
+    const qsizetype reportBytes = reading.report.textSize() * 2 + reading.report.size() * 8;
     timer.restart();
     {
         std::vector<char> fresh(size_t(reportBytes), '\0');
@@ -128,6 +127,38 @@ void runCrptBench()
                 static_cast<long long>(reading.report.size()), long(Markirovka->sgKod->RowCount()));
     std::printf("  %-48s %8.1f MB\n", "peak resident size", double(statusKb("VmHWM")) / 1024.0);
     destroyForms();
+}
+
+// Archives of one document of empty items (four bytes each, a report line each), of
+// 60 and 240 MB: how long the reader takes to refuse them and the memory it takes.
+void runCrptBombBench()
+{
+    for (const qsizetype megabytes : {60, 240}) {
+        QByteArray bytes;
+        {
+            const qsizetype record = megabytes * 1024 * 1024 - 20;
+            bytes = "CRPT" + le(2, 4) + le(0, 4) + le(uint64_t(record), 4) + le(1, 2) + le(0, 2);
+            // Tag 1038 ("Номер смены") with an empty value, over and over.
+            bytes += QByteArray("\x0E\x04\x00\x00", 4).repeated((record - 4) / 4);
+        }
+        const long before = statusKb("VmRSS");
+        resetPeak();
+        QElapsedTimer timer;
+        timer.start();
+        bool ok = false;
+        QString message;
+        {
+            const FileCRPT::Reading reading = FileCRPT::readArchive(bytes);
+            ok = reading.ok;
+            message = reading.message;
+        }
+        std::printf(
+            "crptbomb: one document of empty items, %lld MB: %s in %lld ms, %.0f MB more at the peak\n",
+            static_cast<long long>(megabytes),
+            ok ? "read" : qPrintable(QStringLiteral("refused (") + message + u')'),
+            static_cast<long long>(timer.elapsed()), double(statusKb("VmHWM") - before) / 1024.0);
+        std::fflush(stdout);
+    }
 }
 
 } // namespace bench

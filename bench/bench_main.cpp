@@ -24,6 +24,7 @@ void runLabelZint100kBench();
 void runStatusBench();
 void runPdfReadBench();
 void runStickersBench();
+void runStickerBombBench();
 void runWbCatalogueBench();
 void runXlsxBench();
 void runCodeDownloadBench();
@@ -51,6 +52,7 @@ void runEdoIncomingBench();
 void runUpdSendBench();
 void runBigAnswerBench();
 void runCrptBench();
+void runCrptBombBench();
 void runMpReportsBench();
 void runMpControlBench();
 void runFbsBench();
@@ -79,6 +81,7 @@ const Mode kModes[] = {
     {"status", "the status check of 100,000 codes against a fake operator", bench::runStatusBench},
     {"pdfread", "the codes read back from a 1,000-label PDF", bench::runPdfReadBench},
     {"stickers", "a 1,000-page sticker PDF read and paired", bench::runStickersBench},
+    {"stickerbomb", "a sticker PDF of one 14,400 pt page", bench::runStickerBombBench},
     {"wbcatalogue", "10,000 Wildberries cards loaded into the base, 5,000 tasks listed",
      bench::runWbCatalogueBench},
     {"xlsx", "workbooks written and read", bench::runXlsxBench},
@@ -127,6 +130,7 @@ const Mode kModes[] = {
      bench::runBigAnswerBench},
     {"crpt", "a fiscal archive of 100,000 receipts read and reported, its codes into the grid",
      bench::runCrptBench},
+    {"crptbomb", "archives of one document of empty items, 60 and 240 MB, refused", bench::runCrptBombBench},
     {"mpreports", "a 100,000-row Wildberries sales report read into the code grid", bench::runMpReportsBench},
     {"mpcontrol", "\"Контроль\" of a 100,000-code Wildberries report against a fake operator and curl",
      bench::runMpControlBench},

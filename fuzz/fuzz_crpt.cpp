@@ -18,7 +18,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     }
     int32_t entries = 0;
     std::memcpy(&entries, data + 4, 4);
-    if (r.report.count(FileCRPT::separatorLine()) != entries - 1)
+    if (r.report.mid(0).count(FileCRPT::separatorLine()) != entries - 1)
         __builtin_trap();
     for (const FileCRPT::CodeRow& row : r.codeRows)
         if (row[1].isEmpty())

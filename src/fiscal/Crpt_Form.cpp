@@ -153,10 +153,10 @@ TCrpt_Form::TCrpt_Form(QWidget* parent) : platform::TForm(parent)
 
 TCrpt_Form::~TCrpt_Form() = default;
 
-void TCrpt_Form::setReport(const QStringList& lines)
+void TCrpt_Form::setReport(FileCRPT::ReportLines lines)
 {
     m_tree->clear();
-    m_report = lines;
+    m_report = std::move(lines);
     reCRPT->setLines(m_report);
 }
 
@@ -196,7 +196,7 @@ void TCrpt_Form::SpeedButton1Click()
     if (chosen.isEmpty())
         return;
     const QString fileName = platform::withExtension(chosen, u".txt"_s);
-    QString text = m_report.join(u"\r\n"_s);
+    QString text = m_report.join(u"\r\n");
     if (!m_report.isEmpty())
         text += u"\r\n"_s;
     if (!platform::writeUserFile(fileName, platform::toCp1251(text))) {
@@ -209,12 +209,12 @@ void TCrpt_Form::SpeedButton1Click()
 void TCrpt_Form::SpeedButton2Click()
 {
     labels::LabelReport report(u"Выгрузка из ККТ"_s, printPage());
-    const QStringList& lines = m_report;
+    const FileCRPT::ReportLines& lines = m_report;
     report.recordCount = std::max(1, int((lines.size() + kLinesPerPage - 1) / kLinesPerPage));
     report.value = [&lines](const QString& field, int page) {
         if (field != u"Report"_s)
             return QString();
-        return lines.mid(qsizetype(page) * kLinesPerPage, kLinesPerPage).join(u'\n');
+        return lines.join(u"\n", qsizetype(page) * kLinesPerPage, kLinesPerPage);
     };
     QString error;
     if (!report.print(&error) && !error.isEmpty())
@@ -255,7 +255,7 @@ bool ReadCrptFile(const QString& path, QString& message)
     if (MainParts)
         fillCodeGrid(*MainParts, reading.codeRows);
     if (Crpt_Form) {
-        Crpt_Form->setReport(reading.report);
+        Crpt_Form->setReport(std::move(reading.report));
         reading.report.clear();
         Crpt_Form->ShowModal();
     }

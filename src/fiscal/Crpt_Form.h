@@ -1,4 +1,5 @@
 #pragma once
+#include "fiscal/ReportLines.h"
 #include "platform/Form.h"
 
 #include <QStringList>
@@ -25,8 +26,8 @@ public:
     ~TCrpt_Form() override;
 
     // The report the window shows, line by line.
-    void setReport(const QStringList& lines);
-    const QStringList& reportLines() const { return m_report; }
+    void setReport(FileCRPT::ReportLines lines);
+    const FileCRPT::ReportLines& reportLines() const { return m_report; }
 
     void FormShow() override;
     void FormActivate() override;
@@ -53,7 +54,7 @@ public:
 private:
     // The report as the hidden plain memo held it: the source of the tree, the saved
     // file and the print.
-    QStringList m_report;
+    FileCRPT::ReportLines m_report;
     FileCRPT::ReportTree* m_tree = nullptr;
 };
 extern TCrpt_Form* Crpt_Form;

@@ -44,7 +44,7 @@ bool codeRow(const std::vector<ReportRenderer::ItemLine>& lines, CodeRow& row)
 
 } // namespace
 
-Reading readArchive(QByteArrayView bytes, qsizetype maxLines)
+Reading readArchive(QByteArrayView bytes, qsizetype maxLines, qsizetype maxChars)
 {
     // A refused archive shows nothing of what was read before the fault.
     const auto refused = [](const QString& message) {
@@ -66,10 +66,14 @@ Reading readArchive(QByteArrayView bytes, qsizetype maxLines)
 
     Reading r;
     ReportRenderer renderer;
-    QStringList& report = r.report;
-    // About one line for every eight bytes of a receipt: grown once, not copied over
-    // and over.
-    report.reserve(std::min<qsizetype>(bytes.size() / 8 + 16, maxLines));
+    ReportLines& report = r.report;
+    // Checked after every item: one document may hold millions of them.
+    const auto tooLarge = [&] { return report.size() > maxLines || report.textSize() > maxChars; };
+    const auto tooLargeMessage = [&] {
+        return u"Файл выгрузки из ККТ слишком велик для просмотра: в отчёте больше "_s +
+               (report.size() > maxLines ? QString::number(maxLines) + u" строк"_s
+                                         : QString::number(maxChars) + u" знаков"_s);
+    };
     for (int32_t i = 0; i + 1 < entries; ++i) {
         const qsizetype from = word32(bytes, 8 + 4 * qsizetype(i));
         const qsizetype to = word32(bytes, 8 + 4 * qsizetype(i) + 4);
@@ -93,6 +97,8 @@ Reading readArchive(QByteArrayView bytes, qsizetype maxLines)
         Item item;
         bool damaged = false;
         while (nextItem(items, pos, item, damaged)) {
+            if (tooLarge())
+                return refused(tooLargeMessage());
             if (!isStructure(item.tag)) {
                 report += renderer.RenderValue(item.tag, item.value);
                 continue;
@@ -110,10 +116,10 @@ Reading readArchive(QByteArrayView bytes, qsizetype maxLines)
         }
         if (damaged || renderer.damaged)
             return refused(kDamaged + u"реквизит документа "_s + number + u" выходит за конец документа"_s);
-        if (report.size() > maxLines)
-            return refused(u"Файл выгрузки из ККТ слишком велик для просмотра: в отчёте больше "_s +
-                           QString::number(maxLines) + u" строк"_s);
+        if (tooLarge())
+            return refused(tooLargeMessage());
     }
+    report.squeeze();
     r.ok = true;
     return r;
 }

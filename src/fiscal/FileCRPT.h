@@ -1,4 +1,6 @@
 #pragma once
+#include "fiscal/ReportLines.h"
+
 #include <QByteArrayView>
 #include <QString>
 #include <QStringList>
@@ -24,21 +26,26 @@ struct Reading
     // Why the file was refused.
     QString message;
     // The report, line by line.
-    QStringList report;
+    ReportLines report;
     std::vector<CodeRow> codeRows;
 };
 
 // The largest archive read: far beyond what a fiscal storage holds.
 constexpr qsizetype kMaxFileSize = qsizetype(512) * 1024 * 1024;
 
-// The longest report shown: some 1.5 GB of text, the archive of a million receipts.
+// The largest report shown: 20 million lines, or 400 million characters (800 MB), the
+// report of some 400,000 receipts. Its lines take little more than their text, but an
+// item of four bytes makes a line of forty characters and more: a report is refused
+// as soon as it passes either bound, inside a document too, before it takes more.
 constexpr qsizetype kMaxReportLines = 20'000'000;
+constexpr qsizetype kMaxReportChars = 400'000'000;
 
 // Reads an archive's bytes. Every offset and length is checked against the bytes
 // (or, inside a document, against its record) before anything is read; an archive
-// that points outside them, or whose report would pass `maxLines`, is refused with a
-// message.
-Reading readArchive(QByteArrayView bytes, qsizetype maxLines = kMaxReportLines);
+// that points outside them, or whose report would pass `maxLines` lines or `maxChars`
+// characters, is refused with a message.
+Reading readArchive(QByteArrayView bytes, qsizetype maxLines = kMaxReportLines,
+                    qsizetype maxChars = kMaxReportChars);
 
 // The codes into the main window's code grid in place of its rows, numbered, with
 // the titles "Дата", "Номер", "Цена" and "Наименование"; the grid then holds the

@@ -313,12 +313,12 @@ QString ReportRenderer::renderLine(const QString& prefix, uint16_t tag, QByteArr
 
 QString ReportRenderer::RenderStructure(uint16_t tag, QByteArrayView value)
 {
-    QStringList lines;
+    ReportLines lines;
     RenderStructure(tag, value, lines);
     return lines.join(kCrLf);
 }
 
-void ReportRenderer::RenderStructure(uint16_t tag, QByteArrayView value, QStringList& lines)
+void ReportRenderer::RenderStructure(uint16_t tag, QByteArrayView value, ReportLines& lines)
 {
     lines += (ShownTitle(tag) + u"(тег "_s + QString::number(tag) + u")"_s).leftJustified(42, u' ');
     lines += kHyphens;
@@ -329,9 +329,8 @@ void ReportRenderer::RenderStructure(uint16_t tag, QByteArrayView value, QString
         m_lastCode.clear();
         if (isInnerStructure(child.tag)) {
             const qsizetype first = lines.size();
-            RenderInnerStructure(child.tag, child.value, entry.code, lines);
-            lines[first].prepend(u"  | "_s);
-            entry.text = lines.size() - first == 1 ? lines[first] : lines.sliced(first).join(kCrLf);
+            RenderInnerStructure(kChildPrefix, child.tag, child.value, entry.code, lines);
+            entry.text = lines.join(kCrLf, first);
         } else {
             entry.text = renderLine(kChildPrefix, child.tag, child.value);
             entry.code = m_lastCode;
@@ -342,10 +341,11 @@ void ReportRenderer::RenderStructure(uint16_t tag, QByteArrayView value, QString
     lines += kHyphens;
 }
 
-void ReportRenderer::RenderInnerStructure(uint16_t tag, QByteArrayView value, QString& code,
-                                          QStringList& lines)
+void ReportRenderer::RenderInnerStructure(QStringView prefix, uint16_t tag, QByteArrayView value,
+                                          QString& code, ReportLines& lines)
 {
-    lines += (u"| "_s + ShownTitle(tag) + u" ("_s + QString::number(tag) + u")"_s).leftJustified(39, u' ');
+    lines += prefix.toString() +
+             (u"| "_s + ShownTitle(tag) + u" ("_s + QString::number(tag) + u")"_s).leftJustified(39, u' ');
     if (tag == kProductCode && value.size() >= 8) {
         const QString gtin = QString::number(bigEndian(value.sliced(2, 6))).rightJustified(14, u'0');
         // The serial's bytes as they are: a code keeps every character of its own.

@@ -1,4 +1,6 @@
 #pragma once
+#include "fiscal/ReportLines.h"
+
 #include <QByteArrayView>
 #include <QString>
 #include <QStringList>
@@ -61,14 +63,15 @@ public:
     // into ItemLines.
     QString RenderStructure(uint16_t tag, QByteArrayView value);
     // The same block appended to `lines` line by line.
-    void RenderStructure(uint16_t tag, QByteArrayView value, QStringList& lines);
+    void RenderStructure(uint16_t tag, QByteArrayView value, ReportLines& lines);
 
 private:
     // One item's line after `prefix`.
     QString renderLine(const QString& prefix, uint16_t tag, QByteArrayView value);
-    // An inner structure's block appended to `lines`; `code` receives the code of its
-    // marking-code text.
-    void RenderInnerStructure(uint16_t tag, QByteArrayView value, QString& code, QStringList& lines);
+    // An inner structure's block appended to `lines`, its first line after `prefix`;
+    // `code` receives the code of its marking-code text.
+    void RenderInnerStructure(QStringView prefix, uint16_t tag, QByteArrayView value, QString& code,
+                              ReportLines& lines);
     // The code of the last text item of a marking code rendered, with its control
     // characters.
     QString m_lastCode;

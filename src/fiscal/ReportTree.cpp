@@ -2,6 +2,8 @@
 
 #include "fiscal/FiscalReport.h"
 
+#include <algorithm>
+
 using namespace Qt::StringLiterals;
 
 namespace FileCRPT {
@@ -16,7 +18,7 @@ void ReportTree::clear()
     endResetModel();
 }
 
-void ReportTree::build(const QStringList* report)
+void ReportTree::build(const ReportLines* report)
 {
     beginResetModel();
     m_documents.clear();
@@ -24,7 +26,7 @@ void ReportTree::build(const QStringList* report)
     const QString separator = separatorLine();
     bool afterSeparator = false;
     for (int i = 0; i < report->size(); ++i) {
-        const QString& line = report->at(i);
+        const QStringView line = report->view(i);
         if (line.isEmpty())
             continue;
         if (line == separator) {
@@ -33,12 +35,12 @@ void ReportTree::build(const QStringList* report)
         }
         if (afterSeparator) {
             // "Документ:" keeps two blanks of the label's padding before the title.
-            m_documents.push_back({QString(line).remove(11, 28), {}});
+            m_documents.push_back({line.toString().remove(11, 28), {}});
         } else if (!m_documents.empty()) {
             Document& doc = m_documents.back();
             doc.lines.push_back(i);
             if (line.contains(u"Дата, время"_s))
-                doc.text += line.mid(38);
+                doc.text += line.mid(std::min<qsizetype>(38, line.size()));
         }
         afterSeparator = false;
     }

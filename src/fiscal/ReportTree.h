@@ -1,4 +1,6 @@
 #pragma once
+#include "fiscal/ReportLines.h"
+
 #include <QAbstractItemModel>
 #include <QString>
 #include <QStringList>
@@ -18,7 +20,7 @@ public:
     explicit ReportTree(QObject* parent = nullptr);
 
     // Builds the tree of `report`, which must outlive the tree's use of it.
-    void build(const QStringList* report);
+    void build(const ReportLines* report);
     void clear();
 
     int documentCount() const { return int(m_documents.size()); }
@@ -37,7 +39,7 @@ private:
         QString text;
         std::vector<int> lines;
     };
-    const QStringList* m_report = nullptr;
+    const ReportLines* m_report = nullptr;
     std::vector<Document> m_documents;
 };
 

@@ -17,12 +17,12 @@ ReportView::ReportView(QWidget* parent) : QAbstractScrollArea(parent)
     setFocusPolicy(Qt::StrongFocus);
 }
 
-void ReportView::setLines(const QStringList& lines)
+void ReportView::setLines(const FileCRPT::ReportLines& lines)
 {
     m_lines = lines;
     m_widest = 0;
-    for (const QString& line : m_lines)
-        m_widest = std::max(m_widest, line.size());
+    for (qsizetype i = 0; i < m_lines.size(); ++i)
+        m_widest = std::max(m_widest, m_lines.view(i).size());
     verticalScrollBar()->setValue(0);
     horizontalScrollBar()->setValue(0);
     updateScrollBars();

@@ -1,6 +1,7 @@
 #pragma once
+#include "fiscal/ReportLines.h"
+
 #include <QAbstractScrollArea>
-#include <QStringList>
 
 // A read-only view of a report's lines in a monospaced font. It paints only the lines
 // in sight, so a report of millions of lines shows at once and scrolls freely.
@@ -10,8 +11,8 @@ class ReportView : public QAbstractScrollArea
 public:
     explicit ReportView(QWidget* parent = nullptr);
 
-    void setLines(const QStringList& lines);
-    const QStringList& lines() const { return m_lines; }
+    void setLines(const FileCRPT::ReportLines& lines);
+    const FileCRPT::ReportLines& lines() const { return m_lines; }
     void clear() { setLines({}); }
     // The line shown at the top.
     int topLine() const;
@@ -24,6 +25,6 @@ protected:
 private:
     void updateScrollBars();
 
-    QStringList m_lines;
+    FileCRPT::ReportLines m_lines;
     qsizetype m_widest = 0;
 };

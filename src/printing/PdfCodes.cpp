@@ -12,6 +12,7 @@
 #include <QThread>
 #include <algorithm>
 #include <atomic>
+#include <condition_variable>
 #include <memory>
 #include <mutex>
 #include <thread>
@@ -133,24 +134,82 @@ QByteArray fileBytes(const QString& path)
     return file.read(kBytesInMemory);
 }
 
+// The pixels of the pages being rendered at one time, at most: every worker renders a
+// page and the decoder works on copies of it, so that a page takes some five bytes a
+// pixel. The sheets and stickers we print render to a few million pixels each and
+// all cores read them at once; pages of tens of millions wait for each other.
+constexpr double kPixelsInFlight = 2 * PdfPages::kMaxPagePixels;
+
+class PixelBudget
+{
+public:
+    // Waits until `pixels` more fit, then holds them until release().
+    void take(double pixels)
+    {
+        std::unique_lock lock(m_mutex);
+        m_freed.wait(lock, [&] { return m_held + pixels <= kPixelsInFlight; });
+        m_held += pixels;
+    }
+    void release(double pixels)
+    {
+        {
+            const std::lock_guard lock(m_mutex);
+            m_held -= pixels;
+        }
+        m_freed.notify_all();
+    }
+
+private:
+    std::mutex m_mutex;
+    std::condition_variable m_freed;
+    double m_held = 0;
+};
+
+// What became of the pages: which were done, and the first one too large to render
+// (-1 when none was), with its size in points.
+struct PagesRun
+{
+    std::vector<char> done;
+    int tooLarge = -1;
+    QSizeF tooLargeSize;
+};
+
 // Runs `page` on every page of the PDF, the pages shared among all cores: each
 // worker opens the document itself (a document is not to be shared between threads)
-// and takes the next page not yet taken. Tells which pages were done.
+// and takes the next page not yet taken. A page that would render at `dpi` to more
+// than the bound of pixels stops the run: no page of it is rendered.
 template <typename PageWork>
-std::vector<char> eachPage(const PdfPages::Api* pdf, const QString& path, const QByteArray& bytes, int pages,
-                           const std::atomic_bool* cancel, const PageWork& page)
+PagesRun eachPage(const PdfPages::Api* pdf, const QString& path, const QByteArray& bytes, int pages, int dpi,
+                  const std::atomic_bool* cancel, const PageWork& page)
 {
-    std::vector<char> done(size_t(std::max(0, pages)), 0);
+    PagesRun run;
+    run.done.assign(size_t(std::max(0, pages)), 0);
     std::atomic_int next{0};
+    std::atomic_bool stop{false};
+    std::mutex tooLargeMutex;
+    PixelBudget budget;
     const auto work = [&] {
         const Document own(pdf->open(path, bytes), CloseDocument{pdf});
         if (!own)
             return;
         for (int p = next++; p < pages; p = next++) {
-            if (cancel && cancel->load())
+            if ((cancel && cancel->load()) || stop.load())
                 return;
+            const QSizeF size = pdf->pageSize(own.get(), p);
+            const double pixels = PdfPages::pagePixels(size, dpi);
+            if (pixels > PdfPages::kMaxPagePixels) {
+                stop = true;
+                const std::lock_guard lock(tooLargeMutex);
+                if (run.tooLarge < 0 || p < run.tooLarge) {
+                    run.tooLarge = p;
+                    run.tooLargeSize = size;
+                }
+                return;
+            }
+            budget.take(pixels);
             page(own.get(), p);
-            done[size_t(p)] = 1;
+            budget.release(pixels);
+            run.done[size_t(p)] = 1;
         }
     };
     const int workers = std::clamp(QThread::idealThreadCount(), 1, std::max(1, pages));
@@ -160,7 +219,15 @@ std::vector<char> eachPage(const PdfPages::Api* pdf, const QString& path, const 
     work();
     for (std::thread& t : threads)
         t.join();
-    return done;
+    return run;
+}
+
+// The reader's text for a page beyond the bound of pixels.
+QString tooLargeText(const PagesRun& run)
+{
+    const auto mm = [](double points) { return QString::number(qRound(points * 25.4 / 72.0)); };
+    return u"Страница "_s + QString::number(run.tooLarge + 1) + u" слишком велика для распознавания: "_s +
+           mm(run.tooLargeSize.width()) + u" × "_s + mm(run.tooLargeSize.height()) + u" мм"_s;
 }
 
 } // namespace
@@ -216,13 +283,18 @@ ReadResult readPdf(const QString& path, int dpi, const std::atomic_bool* cancel)
 
     std::vector<QStringList> perPage(size_t(std::max(0, result.pages)));
     std::atomic_int lookedAgain{0};
-    const std::vector<char> read =
-        eachPage(pdf, path, bytes, result.pages, cancel, [&](PdfPages::Document* own, int p) {
+    const PagesRun run =
+        eachPage(pdf, path, bytes, result.pages, dpi, cancel, [&](PdfPages::Document* own, int p) {
             bool again = false;
             perPage[size_t(p)] = pdf->readPage(own, p, dpi, &again);
             if (again)
                 ++lookedAgain;
         });
+    if (run.tooLarge >= 0) {
+        result.error = tooLargeText(run);
+        return result;
+    }
+    const std::vector<char>& read = run.done;
     // A cancelled read keeps the pages before the first one not read.
     for (size_t p = 0; p < perPage.size() && read[p]; ++p)
         result.texts << perPage[p];
@@ -240,12 +312,16 @@ StickerFile readStickers(const QString& path, int dpi)
         return result;
     std::vector<QString> texts(size_t(std::max(0, result.pages)));
     std::vector<QStringList> codes(texts.size());
-    const std::vector<char> done =
-        eachPage(pdf, path, bytes, result.pages, nullptr, [&](PdfPages::Document* own, int p) {
+    const PagesRun run =
+        eachPage(pdf, path, bytes, result.pages, dpi, nullptr, [&](PdfPages::Document* own, int p) {
             texts[size_t(p)] = pdf->pageText(own, p);
             codes[size_t(p)] = pdf->readQrPage(own, p, dpi);
         });
-    if (std::find(done.begin(), done.end(), 0) != done.end()) {
+    if (run.tooLarge >= 0) {
+        result.error = tooLargeText(run);
+        return result;
+    }
+    if (std::find(run.done.begin(), run.done.end(), 0) != run.done.end()) {
         result.error = QString::fromLatin1(kUnreadable);
         return result;
     }

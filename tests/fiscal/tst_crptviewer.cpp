@@ -86,7 +86,7 @@ class TestCrptViewer : public QObject, protected testsupport::SessionFixture
         testsupport::whenModal<TCrpt_Form>([&seen, act](TCrpt_Form* w) {
             seen.timerStarted = w->Timer1->isActive();
             w->Timer1Timer();
-            seen.lines = w->reCRPT->lines();
+            seen.lines = w->reCRPT->lines().mid(0);
             auto* tree = static_cast<FileCRPT::ReportTree*>(w->TreeView1->model());
             for (int i = 0; i < tree->documentCount(); ++i)
                 seen.nodes += tree->documentText(i);

@@ -3,9 +3,12 @@
 #include "fiscal/FiscalReport.h"
 #include "fiscal/FiscalTags.h"
 #include "fiscal/ReportTree.h"
+#include "support/Bounded.h"
 #include "support/TestMain.h"
 
 #include <QtTest>
+
+#include <malloc.h>
 
 using namespace Qt::StringLiterals;
 using namespace FileCRPT;
@@ -232,7 +235,7 @@ private slots:
                 docs += document(uint16_t(i == 0 ? 1 : 2), item(1038, le(uint64_t(i), 2)));
             const Reading r = readArchive(archive(docs));
             QVERIFY(r.ok);
-            QCOMPARE(r.report.count(QString(58, u'=')), count);
+            QCOMPARE(r.report.mid(0).count(QString(58, u'=')), count);
             QCOMPARE(r.report.last(), pad(u"Номер смены "_s, 40) + QString::number(count - 1));
         }
         // A single entry closes no document: the archive is read, with nothing to show.
@@ -346,6 +349,63 @@ private slots:
         QCOMPARE(r.message, u"Файл выгрузки из ККТ слишком велик для просмотра: в отчёте больше "_s +
                                 QString::number(lines - 1) + u" строк"_s);
         QVERIFY(r.report.isEmpty());
+
+        // The characters are bounded as the lines are, inside a document too.
+        const QByteArray one = crpt::archive({crpt::document(2, crpt::item(1038, {}).repeated(100))});
+        const qsizetype characters = readArchive(one).report.textSize();
+        QVERIFY(readArchive(one, kMaxReportLines, characters).ok);
+        const Reading chars = readArchive(one, kMaxReportLines, characters - 1);
+        QVERIFY(!chars.ok);
+        QCOMPARE(chars.message, u"Файл выгрузки из ККТ слишком велик для просмотра: в отчёте больше "_s +
+                                    QString::number(characters - 1) + u" знаков"_s);
+        QVERIFY(chars.report.isEmpty());
+    }
+
+    // One document of nothing but empty items: every four bytes make a line of some
+    // forty characters. The bound is kept inside the document: the report is refused
+    // as soon as it passes it, not after the whole document has taken its memory.
+    void oneDocumentOfEmptyItems()
+    {
+        using namespace crpt;
+        constexpr qsizetype kItems = 4'000'000; // a 16 MB file
+        QByteArray bytes = "CRPT" + le(2, 4) + le(0, 4) + le(4 + 4 * kItems, 4) + le(2, 2) + le(0, 2);
+        bytes += item(1038, {}).repeated(kItems);
+        const testsupport::BoundedRun run;
+        const Reading r = readArchive(bytes, 1000);
+        QVERIFY(!r.ok);
+        QCOMPARE(r.message,
+                 u"Файл выгрузки из ККТ слишком велик для просмотра: в отчёте больше 1000 строк"_s);
+        QVERIFY(r.report.isEmpty());
+        QVERIFY2(run.addedPeakBytes() < qint64(64) * 1024 * 1024,
+                 qPrintable(QStringLiteral("peak memory grew by %1 MB").arg(run.addedPeakBytes() >> 20)));
+    }
+
+    // The report's lines take about what their characters take: a string and a list
+    // slot for each of millions of lines would take more than the text itself.
+    void reportTakesAboutItsText()
+    {
+        QList<QByteArray> docs;
+        for (uint32_t i = 0; i < 5000; ++i)
+            docs += receipt(i);
+        const QByteArray bytes = crpt::archive(docs);
+        const auto heap = [] {
+            const struct mallinfo2 m = mallinfo2();
+            return qint64(m.uordblks + m.hblkhd);
+        };
+        // The dictionary and the titles are made on first use: not the report's.
+        QVERIFY(readArchive(crpt::archive({receipt(1)})).ok);
+        const qint64 before = heap();
+        Reading r = readArchive(bytes);
+        QVERIFY(r.ok);
+        r.codeRows = std::vector<CodeRow>();
+        const qint64 taken = heap() - before;
+        qint64 characters = 0;
+        for (qsizetype i = 0; i < r.report.size(); ++i)
+            characters += r.report[i].size();
+        QCOMPARE(r.report.size(), 5000 * 24);
+        QVERIFY2(
+            taken < characters * 2 * 12 / 10,
+            qPrintable(QStringLiteral("%1 KB for %2 KB of text").arg(taken >> 10).arg(characters * 2 >> 10)));
     }
 
     // The tree: a node per document, its non-empty lines but the separators beneath,

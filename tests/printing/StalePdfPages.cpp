@@ -5,7 +5,8 @@
 
 namespace {
 
-const PdfPages::Api kStale{PdfPages::kVersion + 1, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr};
+const PdfPages::Api kStale{
+    PdfPages::kVersion + 1, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr};
 
 } // namespace
 

@@ -9,6 +9,7 @@
 #include "printing/PdfCodes.h"
 #include "printing/PdfPages.h"
 #include "printing/tConvert.h"
+#include "support/Bounded.h"
 #include "support/LabelDecode.h"
 #include "support/SessionFixture.h"
 #include "support/TempHome.h"
@@ -81,6 +82,31 @@ QByteArray readAll(const QString& path)
 {
     QFile f(path);
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+// A PDF of one empty page of `width` x `height` points, a few hundred bytes written
+// by hand.
+bool writeOnePagePdf(const QString& path, int width, int height)
+{
+    QByteArray pdf = "%PDF-1.4\n";
+    QList<qsizetype> offsets;
+    const auto object = [&](const QByteArray& body) {
+        offsets << pdf.size();
+        pdf += QByteArray::number(offsets.size()) + " 0 obj\n" + body + "\nendobj\n";
+    };
+    const QByteArray content = "0 0 m 100 100 l S";
+    object("<< /Type /Catalog /Pages 2 0 R >>");
+    object("<< /Type /Pages /Kids [3 0 R] /Count 1 >>");
+    object("<< /Type /Page /Parent 2 0 R /MediaBox [0 0 " + QByteArray::number(width) + " " +
+           QByteArray::number(height) + "] /Contents 4 0 R >>");
+    object("<< /Length " + QByteArray::number(content.size()) + " >>\nstream\n" + content + "\nendstream");
+    const qsizetype xref = pdf.size();
+    pdf += "xref\n0 5\n0000000000 65535 f \n";
+    for (const qsizetype at : offsets)
+        pdf += QByteArray::number(at).rightJustified(10, '0') + " 00000 n \n";
+    pdf += "trailer\n<< /Size 5 /Root 1 0 R >>\nstartxref\n" + QByteArray::number(xref) + "\n%%EOF\n";
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(pdf) == pdf.size();
 }
 
 } // namespace
@@ -180,6 +206,41 @@ private slots:
         const PdfCodes::ReadResult read = PdfCodes::readPdf(home->file(u"scan.pdf"_s), 200);
         QVERIFY(read.ok);
         QCOMPARE(read.texts, QStringList({GS + full(codes[0]), GS + full(codes[1])}));
+    }
+
+    // A page of a few hundred bytes that would render to gigabytes (5 m square) is
+    // refused by both readers before anything is rendered; a long narrow page within
+    // the bound of pixels is read.
+    void hugePageRefused()
+    {
+        const QString huge = home->file(u"huge.pdf"_s);
+        QVERIFY(writeOnePagePdf(huge, 14400, 14400));
+        QVERIFY(QFileInfo(huge).size() < 500);
+        const QString refusal = u"Страница 1 слишком велика для распознавания: 5080 × 5080 мм"_s;
+        const auto bounded = [](const testsupport::BoundedRun& run) {
+            return run.addedPeakBytes() < qint64(600) * 1024 * 1024;
+        };
+        {
+            const testsupport::BoundedRun run;
+            const PdfCodes::StickerFile read = PdfCodes::readStickers(huge);
+            QVERIFY(!read.ok);
+            QCOMPARE(read.error, refusal);
+            QVERIFY2(bounded(run), qPrintable(QString::number(run.addedPeakBytes() >> 20) + u" MB"_s));
+        }
+        {
+            const testsupport::BoundedRun run;
+            const PdfCodes::ReadResult read = PdfCodes::readPdf(huge, 200);
+            QVERIFY(!read.ok);
+            QCOMPARE(read.error, refusal);
+            QVERIFY(read.texts.isEmpty());
+            QVERIFY2(bounded(run), qPrintable(QString::number(run.addedPeakBytes() >> 20) + u" MB"_s));
+        }
+        const QString strip = home->file(u"strip.pdf"_s);
+        QVERIFY(writeOnePagePdf(strip, 14400, 100));
+        const PdfCodes::StickerFile read = PdfCodes::readStickers(strip);
+        QVERIFY2(read.ok, qPrintable(read.error));
+        QCOMPARE(read.pages, 1);
+        QVERIFY(read.qrTexts.isEmpty());
     }
 
     void unreadableFile()

@@ -226,12 +226,30 @@ int pageCount(const PdfPages::Document* document)
     return document->pdf->pages();
 }
 
+QSizeF pageSize(PdfPages::Document* document, int page)
+{
+    if (page < 0 || page >= document->pdf->pages())
+        return {};
+    const std::unique_ptr<poppler::page> p{document->pdf->create_page(page)};
+    if (!p)
+        return {};
+    const poppler::rectf box = p->page_rect();
+    return {box.width(), box.height()};
+}
+
+// Whether the page may be rendered at `dpi`: within the bound of pixels.
+bool renderable(const poppler::page& page, int dpi)
+{
+    const poppler::rectf box = page.page_rect();
+    return PdfPages::pagePixels(QSizeF(box.width(), box.height()), dpi) <= PdfPages::kMaxPagePixels;
+}
+
 QStringList readPage(PdfPages::Document* document, int page, int dpi, bool* lookedAgain)
 {
     QStringList texts;
     if (page < 0 || page >= document->pdf->pages())
         return texts;
-    if (const std::unique_ptr<poppler::page> p{document->pdf->create_page(page)}) {
+    if (const std::unique_ptr<poppler::page> p{document->pdf->create_page(page)}; p && renderable(*p, dpi)) {
         const poppler::image image = document->renderer.render_page(p.get(), dpi, dpi);
         if (image.is_valid() && image.format() == poppler::image::format_gray8)
             for (const Found& f : decodePage(image, dpi, lookedAgain))
@@ -259,7 +277,7 @@ QStringList readQrPage(PdfPages::Document* document, int page, int dpi)
     if (page < 0 || page >= document->pdf->pages())
         return texts;
     const std::unique_ptr<poppler::page> p{document->pdf->create_page(page)};
-    if (!p)
+    if (!p || !renderable(*p, dpi))
         return texts;
     const poppler::image image = document->renderer.render_page(p.get(), dpi, dpi);
     if (!image.is_valid() || image.format() != poppler::image::format_gray8)
@@ -289,7 +307,8 @@ QStringList readQrPage(PdfPages::Document* document, int page, int dpi)
     return texts;
 }
 
-const PdfPages::Api kApi{PdfPages::kVersion, openPdf, closePdf, pageCount, readPage, pageText, readQrPage};
+const PdfPages::Api kApi{PdfPages::kVersion, openPdf,  closePdf, pageCount,
+                         pageSize,           readPage, pageText, readQrPage};
 
 } // namespace
 
