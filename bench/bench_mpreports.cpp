@@ -60,7 +60,8 @@ void runMpReportsBench()
     report("  the workbook read", watch, "");
     const ReportImport::Table table = ReportImport::sheetTable(sheet);
     report("  the sheet as a table", watch, "");
-    const ReportImport::Table rows = ReportImport::wbReport(table, sheet.columnCount, QStringLiteral("lp"));
+    const ReportImport::Table rows =
+        ReportImport::wbReport(table, sheet.columnCount, QStringLiteral("lp")).rows;
     report("  the report's rows", watch, "");
     platform::StringGrid grid;
     grid.beginUpdate();

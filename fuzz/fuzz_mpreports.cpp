@@ -31,7 +31,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     ReportImport::supplyQr(book);
     for (const platform::XlsxSheet& sheet : book.sheets) {
         const ReportImport::Table table = ReportImport::sheetTable(sheet);
-        for (const QStringList& r : ReportImport::wbReport(table, sheet.columnCount, QStringLiteral("lp")))
+        for (const QStringList& r :
+             ReportImport::wbReport(table, sheet.columnCount, QStringLiteral("lp")).rows)
             if (r.size() != ReportImport::kWbColumns)
                 __builtin_trap();
         for (const QStringList& r : ReportImport::ozonReport(table, sheet.columnCount))

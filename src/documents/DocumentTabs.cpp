@@ -81,11 +81,11 @@ void TDocumentTabs::openModDialog(const QString& address)
     ModFrm->placeAdded = nullptr;
 }
 
-void TDocumentTabs::bbMyModClick()
+bool TDocumentTabs::bbMyModClick()
 {
     ChangeYUL_FL();
     ClearModFields();
-    listPlaces(withdrawalPlace(), [this] { openModDialog(acbAdresReceipt->currentText()); });
+    return listPlaces(withdrawalPlace(), [this] { openModDialog(acbAdresReceipt->currentText()); });
 }
 
 void TDocumentTabs::bbAddModClick()
@@ -108,7 +108,7 @@ void TDocumentTabs::connectPlaces()
 {
     QWidget* form = mainForm();
     using T = TDocumentTabs;
-    QObject::connect(bbMyMod, &QPushButton::clicked, form, platform::guarded(this, &T::bbMyModClick));
+    QObject::connect(bbMyMod, &QPushButton::clicked, form, platform::guarded([this] { bbMyModClick(); }));
     QObject::connect(bbAddMod, &QPushButton::clicked, form, platform::guarded(this, &T::bbAddModClick));
     QObject::connect(acbAdresReceipt, qOverload<int>(&QComboBox::activated), form,
                      platform::guarded(this, &T::acbAdresReceiptSelect));

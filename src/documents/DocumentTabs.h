@@ -39,7 +39,7 @@ public:
 
     // The withdrawal tab's places: listed (the fields of both tabs emptied first),
     // a new one registered, and the three fields kept on one place.
-    void bbMyModClick() override;
+    bool bbMyModClick() override;
     void bbAddModClick();
     void acbAdresReceiptSelect(int position);
     void acbKppReceiptSelect(int position);

@@ -135,19 +135,19 @@ void PlaceFields::setTexts(const QString& fiasId, const QString& kppText, const 
     adres->setEditText(address);
 }
 
-void listPlaces(const PlaceFields& fields, const std::function<void()>& addPlace)
+bool listPlaces(const PlaceFields& fields, const std::function<void()>& addPlace)
 {
     const PlacesOfActivity::Answer a =
         PlacesOfActivity::GetModList(Shoes::TokenCRPT, Shoes::KodTG, SUZ_Unit::LogEnabled());
     if (a.code == 0) {
         platform::prompt().showMessage(u"Сервер честного знака не отвечает или отсутствует интернет"_s);
-        return;
+        return false;
     }
     if (a.code != 200) {
         platform::prompt().showMessage(u"Ошибка ("_s + QString::number(a.code) +
                                        u") при выполнении запроса: \r\n"_s +
                                        PlacesOfActivity::errorMessageOf(a.text));
-        return;
+        return false;
     }
     const QList<PlacesOfActivity::Place> places = PlacesOfActivity::placesOf(a.text);
     if (places.isEmpty()) {
@@ -157,9 +157,10 @@ void listPlaces(const PlaceFields& fields, const std::function<void()>& addPlace
                                           u"Запрос мест осуществления деятельности (МОД)"_s,
                                           platform::Button::Yes | platform::Button::No,
                                           platform::MsgType::Error) != platform::ModalResult::Yes)
-            return;
+            return true;
         if (addPlace)
             addPlace();
     }
     fields.fill(places);
+    return true;
 }

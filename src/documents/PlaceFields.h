@@ -39,5 +39,7 @@ QStringList autocompleteOf(const QComboBox* field);
 
 // Lists the participant's registered places of the current group into the fields
 // (emptied by the caller). When there are none, the user may register one:
-// `addPlace` opens the dialog, and the fields are laid out afterwards.
-void listPlaces(const PlaceFields& fields, const std::function<void()>& addPlace);
+// `addPlace` opens the dialog, and the fields are laid out afterwards. False when the
+// operator could not be asked or refused the request: that has been told, and the
+// fields say nothing about the participant's places.
+bool listPlaces(const PlaceFields& fields, const std::function<void()>& addPlace);

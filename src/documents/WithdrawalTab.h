@@ -79,9 +79,10 @@ public:
     // the place of activity.
     void SaveVivodParams(const Withdrawal::Fields& f);
 
-    // The place of activity: fetched from the operator into the fields, emptied, and
+    // The place of activity: fetched from the operator into the fields (false when
+    // the operator could not be asked or refused: that has been told), emptied, and
     // read from the settings; the document tabs implement them.
-    virtual void bbMyModClick() = 0;
+    virtual bool bbMyModClick() = 0;
     virtual void ClearModFields() = 0;
     virtual void ReadModIni() = 0;
 

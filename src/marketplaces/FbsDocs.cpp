@@ -2,6 +2,7 @@
 
 #include "marketplaces/FbsText.h"
 #include "marketplaces/FbsWbJson.h"
+#include "marketplaces/ProductCost.h"
 #include "operator/DocSubmission.h"
 #include "platform/JsonText.h"
 
@@ -267,24 +268,10 @@ std::optional<qint64> PriceKopecks(const QString& price)
             return 0; // another currency is not priced in kopecks
         amount = text.left(blanks);
     }
-    // Blanks (also no-break ones) may group the thousands; a comma or a point parts
-    // the kopecks.
-    amount.remove(QChar(' ')).remove(QChar(0xA0));
-    if (amount.isEmpty())
+    // A listed order without an amount counts as sold for nothing.
+    if (amount.trimmed().isEmpty())
         return 0;
-    static const QRegularExpression number(u"^([0-9]{1,15})(?:[.,]([0-9]*))?$"_s);
-    const QRegularExpressionMatch m = number.match(amount);
-    if (!m.hasMatch())
-        return std::nullopt;
-    const QString fraction = m.captured(2);
-    qint64 kopecks = m.captured(1).toLongLong() * 100;
-    if (!fraction.isEmpty())
-        kopecks += fraction.left(1).toInt() * 10;
-    if (fraction.size() >= 2)
-        kopecks += fraction.mid(1, 1).toInt();
-    if (fraction.size() >= 3 && fraction.at(2) >= QChar('5'))
-        ++kopecks;
-    return kopecks;
+    return ProductCost::kopecks(amount);
 }
 
 QString PriceRoubles(const QString& price, QChar separator)
@@ -314,7 +301,7 @@ Built DistanceWithdrawalDocument(const QString& inn, const QString& fias, const 
         if (!shipped.isValid())
             return {{}, u"Срок отгрузки заказа "_s + row.posting + u" не является датой: "_s + row.deadline};
         products.push_back(ojson{{"cis", row.code.toStdString()},
-                                 {"product_cost", std::to_string(*kopecks)},
+                                 {"product_cost", ProductCost::text(*kopecks)},
                                  {"primary_document_type", "OTHER"},
                                  {"primary_document_number", row.posting.toStdString()},
                                  {"primary_document_date",

@@ -96,8 +96,9 @@ QString WithdrawalReasons(const QList<CodeRow>& rows, const QString& inn);
 // The return document of one group's codes (UTF-8).
 QByteArray ReturnDocument(const QStringList& codes, const QString& inn);
 
-// A price text of the list ("1390.00  RUB") in kopecks: its decimal value times 100.
-// Another currency gives 0; nullopt when the amount is no number.
+// A price text of the list ("1390.00  RUB") in kopecks: its decimal value times 100,
+// rounded to whole kopecks (ProductCost::kopecks). Another currency and an empty
+// amount give 0; nullopt when the amount is no number.
 std::optional<qint64> PriceKopecks(const QString& price);
 // The same price in roubles for the main window's grid, with `separator` before the
 // kopecks ("1390,00"); a price that is no number gives "0" + separator + "00".

@@ -52,6 +52,24 @@ QString tryLater(int code)
 
 } // namespace
 
+QString LabelDownloadError(int resultCode, platform::HttpFailure failure)
+{
+    if (resultCode != 0)
+        return u"Сервер OZON ответил ошибкой "_s + QString::number(resultCode);
+    switch (failure) {
+    case platform::HttpFailure::Connection:
+        return u"Нет связи с сервером OZON: он не доступен или отказал в подключении"_s;
+    case platform::HttpFailure::Timeout:
+        return u"Сервер OZON не ответил вовремя"_s;
+    case platform::HttpFailure::Stopped:
+        return u"Загрузка файла остановлена"_s;
+    case platform::HttpFailure::None:
+    case platform::HttpFailure::Broken:
+        break;
+    }
+    return kLabelNotPdf;
+}
+
 QString OzonErrorText(const QString& answer, int code)
 {
     if (code == 0)

@@ -1,4 +1,6 @@
 #pragma once
+#include "platform/HttpRequest.h"
+
 #include <QString>
 
 // The two error displays of the marketplace window: the Russian message for a
@@ -22,6 +24,13 @@ QString OzonErrorText(const QString& answer, int code);
 // and the answer's first 300 characters for an answer that is no JSON object; a
 // non-empty retry hint adds the rate-limit line.
 QString WbErrorText(const QString& answer, const QString& retryHint, int code);
+
+// Why an OZON label file did not arrive, one Russian text per cause: no connection,
+// no answer in time, an error status, an answer that broke off or is no PDF, a file
+// that could not be saved. The socket's own words are never shown.
+QString LabelDownloadError(int resultCode, platform::HttpFailure failure);
+inline const QString kLabelNotPdf = QStringLiteral("Ответ сервера OZON поврежден или получен не полностью");
+inline const QString kLabelNotSaved = QStringLiteral("Не удалось сохранить файл в папке !OZON!");
 
 void OzonErrorMessage(const QString& answer, int code);
 void WbErrorMessage(const QString& answer, const QString& retryHint, int code);

@@ -46,7 +46,7 @@ void ThPdf::run()
     http.Timeout = 10000;
     http.Headers << u"Accept:application/exe"_s;
     if (!http.HTTPMethod(u"GET"_s, m_address) || http.ResultCode != 200) {
-        emit failed(http.ErrorText.isEmpty() ? QString::number(http.ResultCode) : http.ErrorText);
+        emit failed(FbsUnit::LabelDownloadError(http.ResultCode, http.Failure));
         return;
     }
     QString why;

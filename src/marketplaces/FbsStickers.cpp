@@ -1,5 +1,6 @@
 #include "marketplaces/FbsStickers.h"
 
+#include "marketplaces/FbsErrors.h"
 #include "platform/AtomicFile.h"
 #include "platform/Xlsx.h"
 
@@ -149,19 +150,18 @@ QString LabelFileName(const QString& address)
 
 QString SaveLabelFile(const QString& folder, const QString& address, const QByteArray& body, QString* error)
 {
+    // The reasons are the user's: the file system's own words stay out of them.
     if (!body.startsWith("%PDF-")) {
         if (error)
-            *error = u"полученный файл не является PDF"_s;
-        return {};
-    }
-    if (!QDir().mkpath(folder)) {
-        if (error)
-            *error = u"не удалось создать папку "_s + folder;
+            *error = kLabelNotPdf;
         return {};
     }
     const QString path = QDir(folder).filePath(LabelFileName(address));
-    if (!platform::writeFileAtomically(path, body, error))
+    if (!QDir().mkpath(folder) || !platform::writeFileAtomically(path, body)) {
+        if (error)
+            *error = kLabelNotSaved;
         return {};
+    }
     return path;
 }
 

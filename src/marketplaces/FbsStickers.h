@@ -42,7 +42,7 @@ QString LabelFileName(const QString& address);
 
 // Saves a downloaded label file into `folder` under LabelFileName(address); a body
 // that is not a PDF (does not begin with "%PDF-") is refused. The saved path, or
-// empty with the reason.
+// empty with the reason (kLabelNotPdf or kLabelNotSaved).
 QString SaveLabelFile(const QString& folder, const QString& address, const QByteArray& body,
                       QString* error = nullptr);
 

@@ -193,6 +193,30 @@ void showTab(QWidget* page)
         }
 }
 
+QString rowList(const QList<int>& rows)
+{
+    QStringList numbers;
+    for (int r : rows)
+        numbers << QString::number(r);
+    return numbers.join(u", "_s);
+}
+
+// The report's rows the user has to correct in the report itself: the grid cannot
+// be edited, and neither a price nor a code is guessed.
+QString refusedRowsText(const ReportImport::WbReport& report)
+{
+    QString text;
+    if (!report.withoutPrice.isEmpty())
+        text += u"\r\n\r\nНе указана цена в строках отчета: "_s + rowList(report.withoutPrice) +
+                u"\r\nБез цены коды не будут выведены из оборота: исправьте цены в отчете и загрузите его "
+                u"снова"_s;
+    if (!report.unplacedCodes.isEmpty())
+        text += u"\r\n\r\nНе загружены строки отчета: "_s + rowList(report.unplacedCodes) +
+                u"\r\nВ их кодах разделитель групп (?91, -91, -92, -93 ...) стоит не там, где для "
+                u"выбранной товарной группы заканчивается код"_s;
+    return text;
+}
+
 } // namespace
 
 void TMarketplacesPart::readWbReport(const platform::XlsxSheet& sheet)
@@ -202,8 +226,9 @@ void TMarketplacesPart::readWbReport(const platform::XlsxSheet& sheet)
     ProgressBar1->setValue(10);
     ProgressBar1->show();
     platform::pumpEvents();
-    const ReportImport::Table rows =
+    const ReportImport::WbReport report =
         ReportImport::wbReport(ReportImport::sheetTable(sheet), sheet.columnCount, Shoes::KodTG);
+    const ReportImport::Table& rows = report.rows;
     ProgressBar1->setValue(60);
     platform::pumpEvents();
 
@@ -240,7 +265,8 @@ void TMarketplacesPart::readWbReport(const platform::XlsxSheet& sheet)
     ProgressBar1->setValue(0);
     Shoes::MessageDlgCenter(u"ВНИМАНИЕ! Проверьте цены в таблице перед нажатием кнопки \"Контроль\"\r\nЕсли "
                             u"в отчете они указаны в "
-                            u"копейках, то измените цены в программе на копейки"_s,
+                            u"копейках, то измените цены в программе на копейки"_s +
+                                refusedRowsText(report),
                             platform::MsgType::Warning, platform::Button::OK);
 }
 

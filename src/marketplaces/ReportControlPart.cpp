@@ -116,8 +116,10 @@ void TMarketplacesPart::sbCheckWBClick()
     if (placeNeeded(Shoes::KodTG)) {
         sizeWithdrawalPlace(INN_CZ->text().trimmed().size() == 10);
         ReadModIni();
-        if (acbFiasReceipt->currentText().trimmed().isEmpty())
-            bbMyModClick();
+        // A request that failed has told why; the place it could not fetch is not
+        // the user's to add.
+        if (acbFiasReceipt->currentText().trimmed().isEmpty() && !bbMyModClick())
+            return;
         if (acbFiasReceipt->currentText().trimmed().isEmpty()) {
             platform::prompt().showMessage(u"Вывод из оборота без указания места осуществления деятельности "
                                            u"не возможен\r\nДобавьте МОД в "

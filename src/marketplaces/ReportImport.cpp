@@ -1,5 +1,7 @@
 #include "marketplaces/ReportImport.h"
 
+#include "documents/Withdrawal.h"
+#include "marketplaces/ProductCost.h"
 #include "platform/Xlsx.h"
 
 #include <algorithm>
@@ -128,14 +130,76 @@ WbLayout wbLayout(int columnCount, const QString& firstCell)
     return WbLayout::Other;
 }
 
-QString normaliseWbCode(QString code)
+QString cleanWbCode(QString code)
 {
     code = replaceAll(code, u"{GS}"_s, QString());
     code = replaceAll(code, u"{FNC1}"_s, QString());
     code = unescapeQuotes(code);
     code.remove(u' ');
-    for (const QString& key : {u"?91"_s, u"?92"_s, u"?93"_s, u"-91"_s, u"-92"_s, u"-93"_s})
-        code = replaceAll(code, key, kGs + key.right(2));
+    return code;
+}
+
+int codeLength(const QString& group)
+{
+    if (group == u"chemistry"_s)
+        return 24;
+    if (group == u"radio"_s || group == u"gadgets"_s)
+        return 38;
+    return 31;
+}
+
+namespace {
+
+// A group separator written as "?" or "-" before the key 91, 92 or 93 at `at`.
+bool spelledSeparatorAt(const QString& code, qsizetype at)
+{
+    if (at < 0 || at + 3 > code.size())
+        return false;
+    const QChar mark = code.at(at);
+    const QChar key = code.at(at + 2);
+    return (mark == u'?' || mark == u'-') && code.at(at + 1) == u'9' && key >= u'1' && key <= u'3';
+}
+
+bool anySpelledSeparator(const QString& code)
+{
+    for (qsizetype i = 0; i < code.size(); ++i)
+        if (spelledSeparatorAt(code, i))
+            return true;
+    return false;
+}
+
+// A tail (from its first separator on): the elements 91 and 93 carry four characters,
+// so the next element's separator follows them.
+QString placeInTail(QString tail)
+{
+    qsizetype key = 1;
+    while (key + 2 <= tail.size()) {
+        const QStringView name = QStringView(tail).mid(key, 2);
+        if (name != u"91" && name != u"93")
+            break;
+        const qsizetype next = key + 6;
+        if (next < tail.size() && tail.at(next) != kGs) {
+            if (!spelledSeparatorAt(tail, next))
+                break;
+            tail[next] = kGs;
+        }
+        key = next + 1;
+    }
+    return tail;
+}
+
+} // namespace
+
+std::optional<QString> placeSeparators(const QString& code, const QString& group)
+{
+    const qsizetype gs = code.indexOf(kGs);
+    if (gs >= 0)
+        return code.left(gs) + placeInTail(code.mid(gs));
+    const int at = codeLength(group);
+    if (spelledSeparatorAt(code, at))
+        return code.left(at) + placeInTail(kGs + code.mid(at + 1));
+    if (code.size() > at && anySpelledSeparator(code))
+        return std::nullopt;
     return code;
 }
 
@@ -146,31 +210,21 @@ CodeAndTail cutCode(const QString& code, const QString& group)
         return {code.left(gs), code.mid(gs)};
     if (code.size() <= 24)
         return {code, {}};
-    int length = 31;
-    if (group == u"chemistry"_s)
-        length = 24;
-    else if (group == u"radio"_s || group == u"gadgets"_s)
-        length = 38;
+    const int length = codeLength(group);
     if (code.size() <= length)
         return {code, {}};
     return {code.left(length), code.mid(length)};
 }
 
-QString wbPrice(QString price)
+QString wbPrice(const QString& price)
 {
-    // A blank, also the non-breaking one Excel writes, only groups thousands.
-    price.remove(u' ');
-    price.remove(QChar(0xA0));
-    price.replace(u'.', u',');
-    const qsizetype comma = price.indexOf(u',');
-    if (comma < 0)
-        return price + u",00"_s;
-    if (price.size() - comma - 1 == 1)
-        price += u'0';
-    return price;
+    const std::optional<qint64> kopecks = ProductCost::kopecks(price);
+    if (!kopecks)
+        return price.trimmed();
+    return Withdrawal::priceText(*kopecks, u',');
 }
 
-Table wbReport(const Table& sheet, int columnCount, const QString& group)
+WbReport wbReport(const Table& sheet, int columnCount, const QString& group)
 {
     Table rows = sheet;
     const WbLayout layout =
@@ -234,23 +288,31 @@ Table wbReport(const Table& sheet, int columnCount, const QString& group)
         break;
     }
 
-    Table out;
-    out.reserve(rows.size());
+    WbReport out;
+    out.rows.reserve(rows.size());
     for (qsizetype i = 1; i < rows.size(); ++i) {
         QStringList& row = rows[i];
+        const int reportRow = int(i) + 1;
         if (layout == WbLayout::TaskReport)
             taskReportCells(row);
         if (row[Code].size() < 5)
             continue;
-        QString code = normaliseWbCode(row[Code]).trimmed();
+        QString code = cleanWbCode(row[Code]).trimmed();
         if (!code.startsWith(u"01"_s))
             code.prepend(u"01"_s);
-        const CodeAndTail cut = cutCode(code, group);
+        const std::optional<QString> placed = placeSeparators(code, group);
+        if (!placed) {
+            out.unplacedCodes << reportRow;
+            continue;
+        }
+        const CodeAndTail cut = cutCode(*placed, group);
         row[Code] = cut.code;
         row[Tail] = cut.tail;
+        if (!ProductCost::kopecks(row[Price]))
+            out.withoutPrice << reportRow;
         row[Price] = wbPrice(row[Price]);
-        row[Number] = QString::number(out.size() + 1);
-        out.append(std::move(row));
+        row[Number] = QString::number(out.rows.size() + 1);
+        out.rows.append(std::move(row));
     }
     return out;
 }

@@ -4,6 +4,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <optional>
+
 namespace platform {
 struct XlsxBook;
 struct XlsxSheet;
@@ -68,23 +70,45 @@ enum Column
 // A Wildberries report's sheet (title row first, `columnCount` columns as the sheet
 // has them) as the grid's rows: 12 columns, the title row and the rows without a
 // code dropped, codes normalised and cut by the product group into code and tail,
-// prices with two decimals after a comma.
-Table wbReport(const Table& sheet, int columnCount, const QString& group);
+// prices with two decimals after a comma. Rows the grid cannot take as they are are
+// named by their row number in the report (the title row is 1).
+struct WbReport
+{
+    Table rows;
+    // Left out: the code has a written group separator ("?91", "-92" ...) but none
+    // where the group's code ends, so code and tail cannot be told apart.
+    QList<int> unplacedCodes;
+    // Kept with the price as the report wrote it: empty or no number.
+    QList<int> withoutPrice;
+};
+WbReport wbReport(const Table& sheet, int columnCount, const QString& group);
 
-// The code cell's spellings of the group separator and of escaped characters made
-// plain, blanks removed.
-QString normaliseWbCode(QString code);
-// A code (already with its "01") split into the code and its tail: at the first
-// group separator, else by the group's code length.
+// The code cell's spellings of escaped characters made plain; "{GS}" and "{FNC1}"
+// marks and blanks removed.
+QString cleanWbCode(QString code);
+// The length of a code of the product group without its tail: "01", GTIN, "21" and
+// the serial.
+int codeLength(const QString& group);
+// A code (already with its "01") whose group separators may be written as "?" or "-"
+// before 91, 92 or 93: such a spelling becomes the separator only where one belongs,
+// after the group's code length and after the four characters of a 91 or 93 element
+// of the tail, so a serial that holds "-91" stays whole. nullopt when the code holds
+// such a spelling but the text goes on past the code's length without a separator
+// there: where its code ends is not known.
+std::optional<QString> placeSeparators(const QString& code, const QString& group);
+// A code split into the code and its tail: at the first group separator, else by the
+// group's code length.
 struct CodeAndTail
 {
     QString code;
     QString tail;
 };
 CodeAndTail cutCode(const QString& code, const QString& group);
-// A price as roubles, a comma and two digits: "250" -> "250,00", "199.5" -> "199,50";
-// blanks (thousands separators) go.
-QString wbPrice(QString price);
+// A price as roubles, a comma and two digits, rounded to whole kopecks half away from
+// zero: "250" -> "250,00", "199.5" -> "199,50", "99.999" -> "100,00"; blanks (thousands
+// separators) go. A text that is no price stays as it is, trimmed (an empty one
+// empty).
+QString wbPrice(const QString& price);
 
 // An OZON report's first sheet as the grid's rows; empty when it holds no code. The
 // rows have the sheet's columns, at least ten so that each has its operation.

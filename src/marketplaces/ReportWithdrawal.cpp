@@ -1,5 +1,6 @@
 #include "marketplaces/ReportWithdrawal.h"
 
+#include "marketplaces/ProductCost.h"
 #include "operator/Vocabularies.h"
 #include "platform/JsonText.h"
 
@@ -29,13 +30,6 @@ QList<ReceiptRows> receipts(const Table& rows)
     return out;
 }
 
-QString productCost(const QString& price)
-{
-    QString cost = price;
-    cost.remove(u',');
-    return cost;
-}
-
 QByteArray document(const QDate& date, const QString& number, const Place& place,
                     const QList<Product>& products)
 {
@@ -54,7 +48,7 @@ QByteArray document(const QDate& date, const QString& number, const Place& place
         doc["kpp"] = place.kpp.trimmed().toStdString();
     nlohmann::ordered_json list = nlohmann::ordered_json::array();
     for (const Product& p : products)
-        list.push_back({{"cis", p.cis.toStdString()}, {"product_cost", p.cost.toStdString()}});
+        list.push_back({{"cis", p.cis.toStdString()}, {"product_cost", ProductCost::text(p.cost)}});
     doc["products"] = std::move(list);
     return QByteArray::fromStdString(doc.dump());
 }
@@ -68,6 +62,15 @@ QString createdText(const QString& id, const QDate& date)
 QString refusedText(const QString& error)
 {
     return u"Ошибка создания документа ВЫВОД ИЗ ОБОРОТА  "_s + error;
+}
+
+QString withoutPriceText(const QString& price, int row)
+{
+    const QString where = u" в строке "_s + QString::number(row);
+    const QString what = price.trimmed().isEmpty()
+                             ? u"Не указана цена"_s + where
+                             : u"Цена \""_s + price + u"\""_s + where + u" не является числом"_s;
+    return what + u". Документ по этому чеку не создан"_s;
 }
 
 QString documentIdOf(const QString& created)

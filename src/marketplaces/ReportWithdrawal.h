@@ -45,11 +45,8 @@ struct Place
 struct Product
 {
     QString cis;
-    QString cost; // kopecks as digits
+    qint64 cost = 0; // kopecks
 };
-// The price of the grid (roubles, comma, two decimals) as the document's kopecks:
-// the comma goes, leading zeros stay ("0,00" -> "000").
-QString productCost(const QString& price);
 // The document, compact, keys in the operator's order; "kpp" only for an
 // organisation (an INN of 10 characters), "fias_id" and "kpp" only when given.
 QByteArray document(const QDate& date, const QString& number, const Place& place,
@@ -59,6 +56,9 @@ QByteArray document(const QDate& date, const QString& number, const Place& place
 inline const QString kNoServer = QStringLiteral("Сервер честного знака не доступен или отсутствует интернет");
 QString createdText(const QString& id, const QDate& date);
 QString refusedText(const QString& error);
+// A receipt not sent: the price of its row `row` (counted from 1) is empty or no
+// number, and a sale is never withdrawn at a price it did not have.
+QString withoutPriceText(const QString& price, int row);
 // The document id of a creation text; empty for any other text (a failure's).
 QString documentIdOf(const QString& created);
 

@@ -3,6 +3,7 @@
 #include "common/MainHelpers.h"
 #include "common/Shoes.h"
 #include "marketplaces/MarketplacesPart.h"
+#include "marketplaces/ProductCost.h"
 #include "marketplaces/ReportControl.h"
 #include "marketplaces/ReportImport.h"
 #include "marketplaces/ReportWithdrawal.h"
@@ -73,19 +74,29 @@ void TMarketplacesPart::sbVivodWBClick()
         rowToFields(first);
         protocol << u"Выводим из оборота код "_s + rows[first].value(W::Code) + u" ..."_s;
         QList<W::Product> products;
+        // A row without a price would be withdrawn at zero: that receipt waits for a
+        // corrected report, the others go.
+        QString unpriced;
         for (int r : receipt.rows) {
-            products.append({rows[r].value(W::Code), W::productCost(rows[r].value(W::Price))});
+            const QString price = rows[r].value(W::Price);
+            const std::optional<qint64> cost = ProductCost::kopecks(price);
+            if (!cost && unpriced.isEmpty())
+                unpriced = W::withoutPriceText(price, r + 1);
+            products.append({rows[r].value(W::Code), cost.value_or(0)});
             if (r == first)
                 continue;
             sgKod->setCells(W::Created, r, W::kMore);
             protocol << u"   +дополнительный код "_s + rows[r].value(W::Code);
         }
         // A receipt date that does not read would date the sale today: that receipt
-        // waits for a corrected report, the others go.
+        // waits for a corrected report too.
         const QString dateText = rows[first].value(W::ReceiptDate).trimmed();
         const QDate date = dateText.isEmpty() ? DateSpisan->date() : ReportImport::receiptDate(dateText);
         QString result;
-        if (!date.isValid()) {
+        if (!unpriced.isEmpty()) {
+            result = unpriced;
+            platform::prompt().showMessage(result);
+        } else if (!date.isValid()) {
             result = u"Дата чека \""_s + dateText + u"\" в строке "_s + QString::number(first + 1) +
                      u" не распознана. Документ по этому чеку не создан"_s;
             platform::prompt().showMessage(result);

@@ -87,17 +87,18 @@ enum class Outcome
 };
 
 Outcome attempt(const Request& r, QTcpSocket& socket, bool connected, const QElapsedTimer& total,
-                AnswerReader& reader, QString& failure)
+                AnswerReader& reader, QString& failure, HttpFailure& kind)
 {
     QEventLoop loop;
     bool finished = false;
     Outcome outcome = Outcome::Failed;
-    const auto end = [&](Outcome o, const QString& why = {}) {
+    const auto end = [&](Outcome o, const QString& why = {}, HttpFailure k = HttpFailure::Broken) {
         if (finished)
             return;
         finished = true;
         outcome = o;
         failure = why;
+        kind = o == Outcome::Failed ? k : HttpFailure::None;
         loop.quit();
     };
     QTimer idle;
@@ -145,7 +146,7 @@ Outcome attempt(const Request& r, QTcpSocket& socket, bool connected, const QEla
                                      ? kBroken + QStringLiteral(" (") + socket.errorString() + u')'
                                      : reader.failure());
         } else {
-            end(Outcome::Failed, socket.errorString());
+            end(Outcome::Failed, socket.errorString(), HttpFailure::Connection);
         }
     };
 
@@ -154,25 +155,26 @@ Outcome attempt(const Request& r, QTcpSocket& socket, bool connected, const QEla
     QObject::connect(&socket, &QAbstractSocket::errorOccurred, &loop, closed);
     QObject::connect(&socket, &QAbstractSocket::disconnected, &loop, closed);
     QObject::connect(&idle, &QTimer::timeout, &loop, [&] {
-        end(Outcome::Failed, QStringLiteral("Сервер молчал дольше %1 с").arg(r.idleMs / 1000.0));
+        end(Outcome::Failed, QStringLiteral("Сервер молчал дольше %1 с").arg(r.idleMs / 1000.0),
+            HttpFailure::Timeout);
     });
     QTimer deadline;
     deadline.setSingleShot(true);
     QObject::connect(&deadline, &QTimer::timeout, &loop, [&] {
-        end(Outcome::Failed,
-            QStringLiteral("Сервер не ответил полностью за %1 с").arg(r.deadlineMs / 1000.0));
+        end(Outcome::Failed, QStringLiteral("Сервер не ответил полностью за %1 с").arg(r.deadlineMs / 1000.0),
+            HttpFailure::Timeout);
     });
     deadline.start(int(std::max<qint64>(0, r.deadlineMs - total.elapsed())));
     moved();
     if (r.wait)
-        r.wait->setOnStop([&] { end(Outcome::Failed, kStoppedText); });
+        r.wait->setOnStop([&] { end(Outcome::Failed, kStoppedText, HttpFailure::Stopped); });
     // Another thread's stop is looked at a few times a second: often enough for the
     // user, rarely enough to cost nothing.
     QTimer stopLook;
     if (r.stop) {
         const auto look = [&] {
             if (r.stop->load())
-                end(Outcome::Failed, kStoppedText);
+                end(Outcome::Failed, kStoppedText, HttpFailure::Stopped);
         };
         QObject::connect(&stopLook, &QTimer::timeout, &loop, look);
         stopLook.start(kStopLookMs);
@@ -205,8 +207,12 @@ Outcome attempt(const Request& r, QTcpSocket& socket, bool connected, const QEla
 
 Answer exchange(const Request& r)
 {
-    if (r.tls && !QSslSocket::supportsSsl())
-        return {0, {}, {}, {}, QStringLiteral("Защищённое соединение недоступно: нет библиотеки TLS")};
+    if (r.tls && !QSslSocket::supportsSsl()) {
+        Answer none;
+        none.failure = QStringLiteral("Защищённое соединение недоступно: нет библиотеки TLS");
+        none.kind = HttpFailure::Connection;
+        return none;
+    }
     const QString key = (r.tls ? QStringLiteral("https://") : QStringLiteral("http://")) + r.host + u':' +
                         QString::number(r.port);
     QElapsedTimer total;
@@ -219,7 +225,8 @@ Answer exchange(const Request& r)
             socket = r.tls ? std::make_unique<QSslSocket>() : std::make_unique<QTcpSocket>();
         AnswerReader reader(r.verb, r.maxBytes, r.decompress);
         QString failure;
-        const Outcome outcome = attempt(r, *socket, kept, total, reader, failure);
+        HttpFailure kind = HttpFailure::None;
+        const Outcome outcome = attempt(r, *socket, kept, total, reader, failure, kind);
         if (outcome == Outcome::Retry) {
             socket->abort();
             socket.reset();
@@ -237,11 +244,12 @@ Answer exchange(const Request& r)
             }
         } else {
             answer.failure = failure.isEmpty() ? kBroken : failure;
+            answer.kind = kind == HttpFailure::None ? HttpFailure::Broken : kind;
         }
         socket->abort();
         return answer;
     }
-    return {0, {}, {}, {}, kBroken};
+    return {0, {}, {}, {}, kBroken, HttpFailure::Broken};
 }
 
 AnswerReader::AnswerReader(const QByteArray& verb, qint64 maxBytes, bool decompress)

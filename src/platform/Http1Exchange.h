@@ -3,6 +3,8 @@
 #include <QString>
 #include <QStringList>
 
+#include "platform/HttpRequest.h"
+
 #include <atomic>
 
 // One HTTP/1.1 exchange over a connection of the calling thread's pool: the request
@@ -48,6 +50,7 @@ struct Answer
     QStringList headers; // "Name: value"
     QByteArray body;
     QString failure; // why no whole answer came; empty otherwise
+    HttpFailure kind = HttpFailure::None;
 };
 
 Answer exchange(const Request& request);

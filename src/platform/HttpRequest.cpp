@@ -190,6 +190,7 @@ void HttpRequest::clearResults()
     ResultHeaders.clear();
     ResponseBody.clear();
     ErrorText.clear();
+    Failure = HttpFailure::None;
 }
 
 bool HttpRequest::HTTPMethod(const QString& method, const QString& url)
@@ -204,6 +205,7 @@ bool HttpRequest::HTTPMethod(const QString& method, const QString& url)
     if (!target.isValid() || target.host().isEmpty() ||
         (scheme != QLatin1String("http") && scheme != QLatin1String("https"))) {
         ErrorText = QStringLiteral("Неверный адрес: ") + url;
+        Failure = HttpFailure::Connection;
         return false;
     }
 
@@ -211,6 +213,7 @@ bool HttpRequest::HTTPMethod(const QString& method, const QString& url)
     if (verb.isEmpty() ||
         !std::all_of(verb.begin(), verb.end(), [](char c) { return c >= 'A' && c <= 'Z'; })) {
         ErrorText = QStringLiteral("Неверный метод запроса: ") + method;
+        Failure = HttpFailure::Connection;
         return false;
     }
     const bool sendBody = !Document.isEmpty() || (verb != "GET" && verb != "HEAD" && verb != "DELETE");
@@ -247,6 +250,7 @@ bool HttpRequest::HTTPMethod(const QString& method, const QString& url)
         ResponseBody = answer.body;
     } else {
         ErrorText = answer.failure;
+        Failure = answer.kind == HttpFailure::None ? HttpFailure::Broken : answer.kind;
     }
 
     if (ResultCode != 0 && log.write) {

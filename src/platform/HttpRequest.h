@@ -15,6 +15,17 @@ namespace http1 {
 struct Request;
 }
 
+// Why an exchange ended without a whole answer, for the messages that tell the user
+// the cause in words of their own rather than the socket's.
+enum class HttpFailure
+{
+    None,       // an answer came
+    Connection, // no connection: refused, unknown host, TLS failure, invalid address
+    Timeout,    // the server fell silent, or the whole exchange took too long
+    Broken,     // the answer broke off, is no HTTP or is beyond the size cap
+    Stopped     // the user (or the caller's stop flag) ended the wait
+};
+
 // One synchronous HTTP exchange, in the shape of the client object every request
 // routine of the system creates, fills, runs and releases:
 //
@@ -60,8 +71,8 @@ struct Request;
 // Results: ResultCode is the HTTP status, or 0 when no whole answer came (refused
 // connection, unknown host, TLS failure, time-out, deadline, an answer beyond the size
 // cap, a connection lost before the body's end, invalid URL, a stop), with ErrorText saying
-// why; ResultString the reason phrase; ResultHeaders the answer's header lines as
-// "Name: value"; ResponseBody the bytes.
+// why and Failure the kind of cause; ResultString the reason phrase; ResultHeaders the answer's header lines
+// as "Name: value"; ResponseBody the bytes.
 //
 // Exchange log. An exchange log (installed once by the operator layer through
 // setExchangeLog) receives, while Log is set: before sending, one request record (LogText,
@@ -106,7 +117,8 @@ public:
     QString ResultString;
     QStringList ResultHeaders;
     QByteArray ResponseBody;
-    QString ErrorText; // why no whole answer came (ResultCode 0); empty otherwise
+    QString ErrorText;                       // why no whole answer came (ResultCode 0); empty otherwise
+    HttpFailure Failure = HttpFailure::None; // the kind of that cause
 
     // The value of the first answer header of that name (case-insensitive); empty when absent.
     QString ResultHeader(const QString& name) const;

@@ -2,16 +2,19 @@
 #include "StickerPictures.h"
 #include "app/Markirovka.h"
 #include "common/AppSettings.h"
+#include "common/ExchangeLog.h"
 #include "labels/BarcodeEncoder.h"
 #include "labels/LabelPreview.h"
 #include "labels/LabelReport.h"
 #include "marketplaces/FbsBases.h"
+#include "marketplaces/FbsErrors.h"
 #include "marketplaces/FbsForm.h"
 #include "marketplaces/FbsStickers.h"
 #include "marketplaces/FbsUnit.h"
 #include "platform/Home.h"
 #include "platform/StringGrid.h"
 #include "support/FakeMarketplaces.h"
+#include "support/HostileHttpServer.h"
 #include "support/LabelDecode.h"
 #include "support/Screenshots.h"
 #include "support/SessionFixture.h"
@@ -30,6 +33,7 @@
 #include <QLineEdit>
 #include <QPainter>
 #include <QPushButton>
+#include <QTcpServer>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QtTest>
@@ -268,9 +272,10 @@ private slots:
         f->tmrTicketTimer();
         if (saved.isEmpty()) {
             f->tmrTicketTimer();
-            QTRY_VERIFY_WITH_TIMEOUT(
-                prompt->lastText().startsWith(
-                    u"He удалось скачать файл со стикерами. Скачайте его в личном кабинете OZON"_s),
+            QTRY_COMPARE_WITH_TIMEOUT(
+                prompt->lastText(),
+                u"He удалось скачать файл со стикерами. Скачайте его в личном кабинете OZON\r\n"_s +
+                    FbsUnit::kLabelNotPdf,
                 20000);
             QCOMPARE(homeFiles(), before);
         } else {
@@ -283,6 +288,54 @@ private slots:
             QCOMPARE(after, QStringList{u"!OZON!/"_s + saved});
             QVERIFY(opened.isEmpty());
         }
+        QVERIFY(prompt->verifyDone());
+    }
+
+    // A label file that does not arrive: the seller reads one Russian text per cause,
+    // never the socket's own words, and may ask again.
+    void labelDownloadFailed_data()
+    {
+        QTest::addColumn<QString>("cause");
+        QTest::addColumn<QString>("told");
+        QTest::newRow("refused") << u"refused"_s
+                                 << u"Нет связи с сервером OZON: он не доступен или отказал в подключении"_s;
+        QTest::newRow("error status") << u"404"_s << u"Сервер OZON ответил ошибкой 404"_s;
+        QTest::newRow("broken off") << u"broken"_s << FbsUnit::kLabelNotPdf;
+        QTest::newRow("too slow") << u"drip"_s << u"Сервер OZON не ответил вовремя"_s;
+    }
+    void labelDownloadFailed()
+    {
+        QFETCH(QString, cause);
+        QFETCH(QString, told);
+        postings();
+        std::unique_ptr<testsupport::HostileHttpServer> hostile;
+        QString address = http->baseUrl() + u"/files/ticket-79.pdf"_s;
+        if (cause == u"refused"_s) {
+            // A port that was just free: nothing listens there.
+            QTcpServer probe;
+            QVERIFY(probe.listen(QHostAddress::LocalHost));
+            address = u"http://127.0.0.1:%1/ticket-79.pdf"_s.arg(probe.serverPort());
+            probe.close();
+        } else if (cause == u"404"_s) {
+            http->reply(u"GET"_s, u"/files/ticket-79.pdf"_s, 404, "Not Found", u"text/plain"_s);
+        } else {
+            // Dripping one byte at a time outlasts the request's deadline of a second.
+            AppSettings::write(AppSettings::HostRequestDeadline, u"1"_s);
+            SUZ_Unit::installExchangeLog();
+            using B = testsupport::HostileHttpServer::Behaviour;
+            hostile = std::make_unique<testsupport::HostileHttpServer>(
+                cause == u"broken"_s ? B::DropMidBody : B::Drip, "%PDF-1.4\n");
+            address = hostile->url() + u"/ticket-79.pdf"_s;
+        }
+        labelTask(address);
+        f->sbSaveSticker->click();
+        f->tmrTicketTimer();
+        f->tmrTicketTimer();
+        QTRY_VERIFY_WITH_TIMEOUT(f->sbSaveSticker->isEnabled(), 20000);
+        QCOMPARE(prompt->lastText(),
+                 u"He удалось скачать файл со стикерами. Скачайте его в личном кабинете OZON\r\n"_s + told);
+        QVERIFY(
+            !QFile::exists(QDir(FbsUnit::MarketplaceFolder(Marketplace::Ozon)).filePath(u"ticket-79.pdf"_s)));
         QVERIFY(prompt->verifyDone());
     }
 

@@ -406,18 +406,20 @@ private slots:
         QVERIFY(!QFile::exists(platform::homePath(u"Proverka_WB_15.12.2026_10.20.30.txt"_s)));
     }
 
-    // Three receipts, two codes in one: three signed documents with their bodies; a
-    // receipt dated "31.02.2024" is stopped with a message naming its row and the
-    // others go; results in columns 14 and 15; the protocol appended to the day's file.
+    // Three receipts, two codes in one: three signed documents with their bodies, each
+    // price in whole kopecks written as the marketplace window writes it (a third
+    // decimal rounded, never multiplied in); a receipt dated "31.02.2024" is stopped
+    // with a message naming its row and the others go; results in columns 14 and 15;
+    // the protocol appended to the day's file.
     void withdrawal()
     {
         signIn();
         QList<QStringList> rows = {wbTitleRow()};
         rows << sale(code(1), u"R10"_s, u"2024-05-12"_s, u"1234.56"_s)
              << sale(code(2), u"R11"_s, u"13.05.2024"_s, u"0"_s)
-             << sale(u"010460123456789021SER\\00000003"_s, u"R10"_s, u"2024-05-12"_s, u"1"_s)
+             << sale(u"010460123456789021SER\\00000003"_s, u"R10"_s, u"2024-05-12"_s, u"12,345"_s)
              << sale(code(4), u"R12"_s, u"31.02.2024"_s, u"5"_s)
-             << sale(code(5), u"R13"_s, u"14.05.2024"_s, u"2"_s);
+             << sale(code(5), u"R13"_s, u"14.05.2024"_s, u"99.999"_s);
         // The report's backslash is its way of writing a double quote.
         const QString quoted = u"010460123456789021SER\"00000003"_s;
         for (const QString& c : {code(1), code(2), quoted, code(4), code(5)})
@@ -446,11 +448,11 @@ private slots:
         QCOMPARE(
             QString::fromUtf8(docs[0].document),
             head.arg(u"2024-05-12"_s, u"R10"_s) + u"{\"cis\":\""_s + code(1) +
-                u"\",\"product_cost\":\"123456\"},{\"cis\":\"010460123456789021SER\\\"00000003\",\"product_cost\":\"100\"}]}"_s);
+                u"\",\"product_cost\":\"123456\"},{\"cis\":\"010460123456789021SER\\\"00000003\",\"product_cost\":\"1235\"}]}"_s);
         QCOMPARE(QString::fromUtf8(docs[1].document), head.arg(u"2024-05-13"_s, u"R11"_s) + u"{\"cis\":\""_s +
-                                                          code(2) + u"\",\"product_cost\":\"000\"}]}"_s);
+                                                          code(2) + u"\",\"product_cost\":\"0\"}]}"_s);
         QCOMPARE(QString::fromUtf8(docs[2].document), head.arg(u"2024-05-14"_s, u"R13"_s) + u"{\"cis\":\""_s +
-                                                          code(5) + u"\",\"product_cost\":\"200\"}]}"_s);
+                                                          code(5) + u"\",\"product_cost\":\"10000\"}]}"_s);
         for (const auto& d : docs) {
             QCOMPARE(d.type, u"LK_RECEIPT"_s);
             QCOMPARE(d.group, u"lp"_s);
@@ -479,6 +481,96 @@ private slots:
         QVERIFY(text.contains(u"ПРОВЕРКА РЕЗУЛЬТАТОВ ОБРАБОТКИ ДОКУМЕНТОВ"_s));
         QVERIFY(text.contains(u"Проверяем результат обработки документа "_s + docs[2].id));
         testsupport::screenshot(m, u"mpreports-withdrawal.png"_s);
+    }
+
+    // A sale whose price cell is empty is named when the report is opened, and its
+    // receipt is not sent: a sale is never withdrawn at zero. The other receipts go.
+    void withdrawalWithoutPrice()
+    {
+        signIn();
+        for (int i : {1, 2})
+            statuses[code(i)] = {u"INTRODUCED"_s, kOrg};
+        openReport(workbook({{u"КИЗ"_s,
+                              {wbTitleRow(), sale(code(1), u"R1"_s, u"12.05.2024"_s, QString()),
+                               sale(code(2), u"R2"_s, u"12.05.2024"_s, u"5"_s)}}}));
+        QVERIFY(prompt->texts().last().contains(u"Не указана цена в строках отчета: 2\r\n"_s));
+        QCOMPARE(column(8), (QStringList{QString(), u"5,00"_s}));
+        m->sbCheckWBClick();
+        QCOMPARE(column(1), (QStringList{code(1), code(2)}));
+
+        prompt->clearRecord();
+        prompt->expectAnswer(ModalResult::OK);
+        prompt->expectAnswer(ModalResult::Cancel);
+        m->sbVivodWBClick();
+        const QString refused = u"Не указана цена в строке 1. Документ по этому чеку не создан"_s;
+        QVERIFY(prompt->texts().contains(refused));
+        const auto docs = op->takenDocuments();
+        QCOMPARE(docs.size(), 1);
+        QVERIFY(docs[0].document.endsWith("\"products\":[{\"cis\":\"" + code(2).toUtf8() +
+                                          "\",\"product_cost\":\"500\"}]}"));
+        QCOMPARE(m->sgKod->Cells(14, 0), refused);
+        QVERIFY(prompt->verifyDone());
+        testsupport::screenshot(m, u"mpreports-without-price.png"_s);
+    }
+
+    // A serial that holds "-91" is kept whole, found by the operator and withdrawn; a
+    // code whose written separator is not where the group's code ends is left out and
+    // its row named, never cut into a code the operator does not know.
+    void codesWithWrittenSeparators()
+    {
+        signIn();
+        const QString serial91 = u"010460123456789021AB-91CDEFGHIJ"_s;
+        statuses[serial91] = {u"INTRODUCED"_s, kOrg};
+        openReport(workbook(
+            {{u"КИЗ"_s,
+              {wbTitleRow(), sale(serial91 + u"?91EE10?92abcd"_s, u"R1"_s, u"12.05.2024"_s, u"10"_s),
+               sale(u"010460123456789021ab-93cdef3103000123"_s, u"R2"_s, u"12.05.2024"_s, u"10"_s)}}}));
+        QVERIFY(prompt->texts().last().contains(u"Не загружены строки отчета: 3\r\n"_s));
+        QCOMPARE(column(1), QStringList{serial91});
+        QCOMPARE(column(2), QStringList{u"\x1d"
+                                        u"91EE10\x1d"
+                                        u"92abcd"_s});
+        m->sbCheckWBClick();
+        QCOMPARE(column(1), QStringList{serial91});
+        QVERIFY(m->sbVivodWB->isEnabled());
+        testsupport::screenshot(m, u"mpreports-serial-91.png"_s);
+
+        prompt->expectAnswer(ModalResult::OK);
+        prompt->expectAnswer(ModalResult::Cancel);
+        m->sbVivodWBClick();
+        const auto docs = op->takenDocuments();
+        QCOMPARE(docs.size(), 1);
+        QVERIFY(
+            docs[0].document.contains("{\"cis\":\"" + serial91.toUtf8() + "\",\"product_cost\":\"1000\"}"));
+    }
+
+    // An OZON report's control whose request for the places of activity the operator
+    // refuses (the token): the user is told what failed, and nothing more.
+    void ozonControlWithRefusedToken()
+    {
+        signIn();
+        testsupport::FakePlaces places(op->http(), [](const QString&) { return false; });
+        QStringList title, row;
+        for (int i = 0; i < 9; ++i) {
+            title << u"Колонка "_s + QString::number(i);
+            row << QString();
+        }
+        // The 9-column layout: date 0, cash register 1, receipt 2, code 6.
+        row[0] = u"2024-05-12"_s;
+        row[1] = u"K1"_s;
+        row[2] = u"R1"_s;
+        row[6] = code(1);
+        prompt->expectFile(workbook({{u"Отчет"_s, {title, row}}}, u"ozon.xlsx"_s));
+        m->OZON1Click();
+        QCOMPARE(CodeGridKind::held(), CodeGridKind::Kind::OZ);
+        QCOMPARE(column(1), QStringList{code(1)});
+
+        prompt->clearRecord();
+        m->sbCheckWBClick();
+        const QStringList told = prompt->texts();
+        QCOMPARE(told.size(), 1);
+        QVERIFY(told[0].startsWith(u"Ошибка (401) при выполнении запроса"_s));
+        QCOMPARE(column(1), QStringList{code(1)});
     }
 
     // A signature that cannot be made stops the sending with that reason, not with

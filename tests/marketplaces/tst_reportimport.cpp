@@ -13,6 +13,8 @@ namespace {
 const QChar kGs(0x1D);
 // "01", GTIN, "21", a 13-character serial: 31 characters.
 const QString kCode = u"0104601234567890215abcdefghijkl"_s;
+// The same length, a serial that holds "-91".
+const QString kSerial91 = u"010460123456789021AB-91CDEFGHIJ"_s;
 
 } // namespace
 
@@ -84,7 +86,7 @@ private slots:
         shortCode[from[0]] = u"0104"_s;
         int read = 0;
         const Table sheet = roundTrip({title, sale, shortCode}, &read);
-        const Table rows = wbReport(sheet, read, u"lp"_s);
+        const Table rows = wbReport(sheet, read, u"lp"_s).rows;
         QCOMPARE(read, columns);
         // The title row and the row of a four-character code are gone.
         QCOMPARE(rows.size(), 1);
@@ -128,7 +130,7 @@ private slots:
         back[7] = u"12.05.2024"_s;
         int columns = 0;
         const Table sheet = roundTrip({title, sale, back}, &columns);
-        const Table rows = wbReport(sheet, columns, u"lp"_s);
+        const Table rows = wbReport(sheet, columns, u"lp"_s).rows;
         QCOMPARE(rows.size(), 2);
         QCOMPARE(rows[0][Code], kCode);
         QCOMPARE(rows[0][ReceiptDate], u"12.05.2024"_s);
@@ -164,6 +166,16 @@ private slots:
             << kCode + u"1234567ABCD"_s << u"gadgets"_s << kCode + u"1234567"_s << u"ABCD"_s;
         QTest::newRow("24 characters stay")
             << u"010460123456789021abcdef"_s << u"lp"_s << u"010460123456789021abcdef"_s << QString();
+        // A serial may hold "-91" or "?92": only where the code ends is it a separator.
+        QTest::newRow("serial holding -91 stays whole") << kSerial91 << u"lp"_s << kSerial91 << QString();
+        QTest::newRow("serial holding ?92, tail written with -")
+            << kSerial91.left(20) + u"?92"_s + kSerial91.mid(23) + u"-91EE10-92abcd"_s << u"lp"_s
+            << kSerial91.left(20) + u"?92"_s + kSerial91.mid(23) << kGs + u"91EE10"_s + kGs + u"92abcd"_s;
+        QTest::newRow("the 92 element keeps its -93")
+            << kSerial91 + u"-91EE10-92ab-93cd"_s << u"shoes"_s << kSerial91
+            << kGs + u"91EE10"_s + kGs + u"92ab-93cd"_s;
+        QTest::newRow("chemistry ends at 24") << u"010460123456789021ab-91c?93abcd"_s << u"chemistry"_s
+                                              << u"010460123456789021ab-91c"_s << kGs + u"93abcd"_s;
     }
     void codes()
     {
@@ -174,7 +186,7 @@ private slots:
         const QStringList title = {u"№"_s, u"КИ"_s};
         int columns = 0;
         const Table sheet = roundTrip({title, {u"1"_s, cell}}, &columns);
-        const Table rows = wbReport(sheet, columns, group);
+        const Table rows = wbReport(sheet, columns, group).rows;
         QCOMPARE(rows.size(), 1);
         QCOMPARE(rows[0][Code], code);
         QCOMPARE(rows[0][Tail], tail);
@@ -191,12 +203,54 @@ private slots:
         // Thousands grouped by a blank must not reach the kopecks as "1 23456".
         QTest::newRow("blank thousands") << u"1 234,56"_s << u"1234,56"_s;
         QTest::newRow("no-break blank") << u"1\u00A0234.5"_s << u"1234,50"_s;
+        // A third decimal is rounded to kopecks, half away from zero, never kept.
+        QTest::newRow("three decimals up") << u"99.999"_s << u"100,00"_s;
+        QTest::newRow("three decimals, comma") << u"12,345"_s << u"12,35"_s;
+        QTest::newRow("three decimals down") << u"12,344"_s << u"12,34"_s;
+        QTest::newRow("half a kopeck") << u"0.005"_s << u"0,01"_s;
+        // What is no price is not made one.
+        QTest::newRow("empty") << QString() << QString();
+        QTest::newRow("blank") << u" "_s << QString();
+        QTest::newRow("letters") << u" нет "_s << u"нет"_s;
     }
     void prices()
     {
         QFETCH(QString, price);
         QFETCH(QString, text);
         QCOMPARE(wbPrice(price), text);
+    }
+
+    // The rows the grid cannot take as the report has them are named by their row in
+    // the report: a code whose written separator is not where the group's code ends
+    // is left out, never cut; a row without a price keeps its empty price.
+    void refusedRows()
+    {
+        const QStringList title = {u"№"_s, u"Цена"_s, u"x"_s, u"КИ"_s};
+        const auto sale = [](const QString& cis, const QString& price) {
+            return QStringList{u"Россия"_s, price, u"RUB"_s, cis};
+        };
+        // Some 13-column report: code in the fourth column, price in the second.
+        QList<QStringList> sheet = {title,
+                                    sale(kCode, QString()),
+                                    sale(kSerial91 + u"91EE1092abcd"_s, u"10"_s),
+                                    sale(kSerial91, u"цена"_s),
+                                    sale(u"010460123456789021ab-93cdef"_s + u"3103000123"_s, u"5"_s),
+                                    sale(kCode, u"99.999"_s)};
+        for (QStringList& r : sheet)
+            while (r.size() < 13)
+                r << u"x"_s;
+        int columns = 0;
+        const Table table = roundTrip(sheet, &columns);
+        const WbReport read = wbReport(table, columns, u"lp"_s);
+        QCOMPARE(columns, 13);
+        QCOMPARE(read.unplacedCodes, (QList<int>{3, 5}));
+        QCOMPARE(read.withoutPrice, (QList<int>{2, 4}));
+        QCOMPARE(read.rows.size(), 3);
+        QCOMPARE(read.rows[0][Price], QString());
+        QCOMPARE(read.rows[1][Code], kSerial91);
+        QCOMPARE(read.rows[1][Price], u"цена"_s);
+        QCOMPARE(read.rows[2][Price], u"100,00"_s);
+        QCOMPARE(read.rows[2][Number], u"3"_s);
     }
 
     // OZON reports: the footer and blank rows go, the layouts of 9 and 12 columns,
