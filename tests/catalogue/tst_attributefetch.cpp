@@ -176,7 +176,8 @@ private slots:
         QTest::newRow("SSCC 20") << u"clothing"_s << u"00046000000000000017"_s << QString();
         QTest::newRow("package 25") << u"clothing"_s << u"0104600000000017215abcdef"_s << QString();
         QTest::newRow("blank") << u"clothing"_s << u"   "_s << QString();
-        QTest::newRow("cut: EAN-13 cut too") << u"cut"_s << u"4600000000017"_s << u"0000000017"_s;
+        // A bare GTIN is its own key whatever cut a marking code takes.
+        QTest::newRow("cut: EAN-13 its own key") << u"cut"_s << u"4600000000017"_s << u"4600000000017"_s;
         QTest::newRow("cut: 20 taken") << u"cut"_s << u"00046000000000000017"_s << u"4600000000000"_s;
         QTest::newRow("cut: 18 skipped") << u"cut"_s << u"046000000000000017"_s << QString();
     }

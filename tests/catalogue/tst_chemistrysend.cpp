@@ -4,7 +4,9 @@
 #include "catalogue/chemistry/NC_chemistry_frm.h"
 #include "catalogue/core/NK_ALL.h"
 #include "catalogue/core/NkAttributeFetch.h"
+#include "catalogue/core/NkCardAnswers.h"
 #include "catalogue/core/NkCardForm.h"
+#include "catalogue/core/NkCardRek.h"
 #include "catalogue/core/UpakForm.h"
 #include "platform/IniFile.h"
 #include "platform/StringGrid.h"
@@ -181,6 +183,43 @@ private slots:
         QVERIFY(form->cbNotMandat->isChecked());
         QCOMPARE(form->edGoodId->text(), u"700001"_s);
         QCOMPARE(form->acGtinBox->currentText(), u"04600000000017"_s);
+    }
+
+    // A card's country given by its two-letter code reads back as that country, goes
+    // back to the catalogue as the same code and into the attribute export as it:
+    // never the first country whose entry merely holds the two letters.
+    void countryByItsCode_data()
+    {
+        QTest::addColumn<QString>("code");
+        QTest::addColumn<QString>("entry");
+        QTest::newRow("RU") << u"RU"_s << u"643: РОССИЯ (RU|RUS)"_s;
+        QTest::newRow("FR") << u"FR"_s << u"250: ФРАНЦИЯ (FR|FRA)"_s;
+        QTest::newRow("US") << u"US"_s << u"840: СОЕДИНЕННЫЕ ШТАТЫ (US|USA)"_s;
+    }
+    void countryByItsCode()
+    {
+        QFETCH(QString, code);
+        QFETCH(QString, entry);
+        const json shampoo = card(u"04600000000017"_s, u"Шампунь Альфа"_s,
+                                  {u"13933/3305100000"_s, u"12/ШАМПУНЬ"_s, u"2630/"_s + code});
+        catalogue->store().add(shampoo);
+        auto form = makeForm();
+        QVERIFY(form->GetOneTovarGS1(u"04600000000017"_s, 1));
+        QCOMPARE(form->ACcbCountry->currentText(), entry);
+        QVERIFY(form->SaveModerationOne(0).contains(u"feed-1"_s));
+        const json sent = json::parse(catalogue->feeds().last().toStdString());
+        QString sentCode;
+        for (const json& a : sent.at(0).at("good_attrs"))
+            if (a.at("attr_id").get<int>() == 2630)
+                sentCode = QString::fromStdString(a.at("attr_value").get<std::string>());
+        QCOMPARE(sentCode, code);
+
+        QList<NkCardAnswers::Card> cards;
+        QVERIFY(NkCardAnswers::ReadCards(
+            QString::fromStdString(json{{"result", json::array({shampoo})}}.dump()), cards));
+        QStringList row(form->profile().rek.columns);
+        NkCardRek::ApplyCard(form->profile(), cards.first(), u"Опубликована"_s, row);
+        QCOMPARE(row.value(16), code);
     }
 
     // A razor card read back: its count, service life and usage; a usage or unit of
@@ -580,7 +619,9 @@ private slots:
         QTest::newRow("18") << u"046000000000000017"_s << QString();
         QTest::newRow("25") << u"0104600000000017215abcdef"_s << QString();
         QTest::newRow("31") << u"0104600000000017215abcdef91ee06"_s << u"4600000000017"_s;
-        QTest::newRow("14") << u"04600000000017"_s << u"00000000017"_s;
+        // A bare GTIN is its own key, not the cut a marking code is keyed by.
+        QTest::newRow("GTIN-14") << u"04600000000017"_s << u"4600000000017"_s;
+        QTest::newRow("GTIN-13") << u"4600000000017"_s << u"4600000000017"_s;
         QTest::newRow("20") << u"00046000000000000177"_s << u"4600000000000"_s;
     }
     void fetchKeys()
@@ -606,10 +647,11 @@ private slots:
         catalogue->store().add(razorCard, false);
         platform::StringGrid sgKod, sgKodZ;
         sgKod.setColCount(5);
-        sgKod.setRowCount(3);
+        sgKod.setRowCount(4);
         sgKod.setRows(0, {u"1"_s, u"0104600000000017215abcdef91ee06"_s});
         sgKod.setRows(1, {u"2"_s, u"0104600000000024215abcdef91ee06"_s});
         sgKod.setRows(2, {u"3"_s, u"046000000000000017"_s});
+        sgKod.setRows(3, {u"4"_s, u"04600000000024"_s});
         sgKodZ.setColCount(5);
         sgKodZ.setRowCount(1);
         QProgressBar progress;
@@ -638,6 +680,8 @@ private slots:
         QCOMPARE(sgKod.Cells(8, 1), u"5"_s);
         QCOMPARE(sgKod.Cells(9, 1), u"шт."_s);
         QCOMPARE(sgKod.Cells(5, 2), QString());
+        QCOMPARE(sgKod.Cells(5, 3), u"Бритва"_s);
+        QCOMPARE(sgKod.Cells(8, 3), u"5"_s);
         QCOMPARE(sgKodZ.Cells(5, 0), u"Наименование [Pr3]"_s);
         QCOMPARE(sgKodZ.Cells(7, 0), u"Имя 12 [Pr5]"_s);
         QCOMPARE(sgKodZ.Cells(29, 0), u"Дата ДС [Pr27]"_s);

@@ -280,7 +280,8 @@ private slots:
         if (broken == "brand"_L1)
             form->ACcbBrand->setEditText(u"\r\n"_s);
         if (broken == "gtin"_L1) {
-            form->acGtinBox->setEditText(u"04601234567890"_s); // 14 characters are not taken
+            // 14 digits are not taken (but a GTIN-14 of a leading zero is its GTIN-13)
+            form->acGtinBox->setEditText(u"14601234567890"_s);
             prompt->expectAnswer(platform::ModalResult::Cancel);
         }
         if (broken == "article"_L1)
@@ -358,6 +359,45 @@ private slots:
         QCOMPARE(form->sgNK->RowCount(), 4);
         QCOMPARE(form->sgNK->Cells(15, 3), u"Техническая карточка"_s);
         QCOMPARE(form->sgNK->Cells(14, 3), QString());
+    }
+
+    // A row whose declaration or certificate date is no date loads with that date
+    // empty, not today's; the one-card send is then refused with the table check's
+    // message and nothing reaches the catalogue.
+    void badDateCellLoadsEmpty_data()
+    {
+        QTest::addColumn<int>("wave");
+        QTest::addColumn<int>("numberCol");
+        QTest::addColumn<QString>("message");
+        const QString declaration = u"Дата декларации о соответствии указана в не допустимом формате\r\n"
+                                    u"Укажите даты в таблице в формате ДД.ММ.ГГГГ и повторите отправку"_s;
+        const QString certificate = u"Дата сертификата соответствия указана в не допустимом формате\r\n"
+                                    u"Укажите даты в таблице в формате ДД.ММ.ГГГГ и повторите отправку"_s;
+        for (int wave : {3, 4}) {
+            QTest::addRow("wave %d declaration", wave) << wave << 20 << declaration;
+            QTest::addRow("wave %d certificate", wave) << wave << 22 << certificate;
+        }
+    }
+    void badDateCellLoadsEmpty()
+    {
+        QFETCH(int, wave);
+        QFETCH(int, numberCol);
+        QFETCH(QString, message);
+        makeForm(wave);
+        table(wave, {with(baseRow(wave), {{numberCol, u"ДС-1"_s}, {numberCol + 1, u"31.02.2024"_s}})});
+        form->sgNK->setRow(1);
+        form->sgNKClick();
+        QDateEdit* date = numberCol == 20 ? form->tDS : form->tSS;
+        QCOMPARE((numberCol == 20 ? form->edDS : form->edSS)->text(), u"ДС-1"_s);
+        QVERIFY(date->date() != QDate::currentDate());
+        QCOMPARE(date->text().trimmed(), QString());
+        prompt->clearRecord();
+        form->sbSaveOneKardClick();
+        QCOMPARE(prompt->texts(), QStringList{message});
+        QVERIFY(catalogue->feeds().isEmpty());
+        form->PageControl1->setCurrentWidget(form->tsDop);
+        form->show();
+        testsupport::screenshot(form.get(), u"wave%1_no_date_%2.png"_s.arg(wave).arg(numberCol));
     }
 
     // The wave's kind list offers the three kinds; the GTIN box takes digits only.

@@ -4,6 +4,7 @@
 #include "catalogue/lp3v/NC_lp3v_frm.h"
 #include "catalogue/lp3v/lp3v_OpisanieFRM.h"
 #include "catalogue/lp4v/NC_lp4v_frm.h"
+#include "catalogue/lp4v/lp4v_OpisanieFRM.h"
 #include "common/AppSettings.h"
 #include "platform/Cp1251.h"
 #include "platform/StringGrid.h"
@@ -24,6 +25,7 @@
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QSpinBox>
 #include <QTabWidget>
 
@@ -176,6 +178,41 @@ private slots:
         catalogue.reset();
         http.reset();
         endSession();
+    }
+
+    // ---- the wave-4 picker
+
+    // A code picked in the wave-4 tree puts the form on the group whose code list holds
+    // it: both belt codes under the belts, the leather gloves under the gloves.
+    void waveFourPickerGroups_data()
+    {
+        QTest::addColumn<QString>("code");
+        QTest::addColumn<int>("group");
+        QTest::newRow("belts 4203300000") << u"4203300000"_s << 8;
+        QTest::newRow("belts 4203400000") << u"4203400000"_s << 8;
+        QTest::newRow("gloves 4203210000") << u"4203210000"_s << 7;
+        QTest::newRow("gloves 4015120001") << u"4015120001"_s << 7;
+    }
+    void waveFourPickerGroups()
+    {
+        QFETCH(QString, code);
+        QFETCH(int, group);
+        makeForm(4);
+        NC_lp4v_frm = static_cast<TNC_lp4v_frm*>(form.get());
+        const auto forget = qScopeGuard([] { NC_lp4v_frm = nullptr; });
+        Tlp4v_OpisanieFRM picker;
+        picker.mainGeometry = [] { return QRect(); };
+        form->show();
+        int index = -1;
+        for (int i = 0; i < picker.nodes().size() && index < 0; ++i)
+            if (picker.nodes().at(i).text.startsWith(code + u':'))
+                index = i;
+        QVERIFY(index >= 0);
+        picker.show();
+        picker.selectNode(index);
+        picker.TreeView1DblClick();
+        QCOMPARE(form->cbTnved_G->currentIndex(), group);
+        QVERIFY(form->edTNVED->currentText().startsWith(code));
     }
 
     // ---- "РЕКВИЗИТЫ" and the GTIN list

@@ -938,7 +938,7 @@ private slots:
         QTest::newRow("toy brand") << u"toys"_s << QStringList{u"ACcbBrand= "_s}
                                    << u"Необходимо указать товарный знак"_s << u"ACcbBrand"_s;
         QTest::newRow("toy 14-digit GTIN")
-            << u"toys"_s << QStringList{u"acGtinBox=04600000000017"_s} << gtinQuestion << u"acGtinBox"_s;
+            << u"toys"_s << QStringList{u"acGtinBox=14600000000017"_s} << gtinQuestion << u"acGtinBox"_s;
         QTest::newRow("toy article") << u"toys"_s << QStringList{u"edArtikul= "_s}
                                      << u"Необходимо заполнить артикул"_s << u"edArtikul"_s;
         QTest::newRow("toy service life") << u"toys"_s << QStringList{u"edSrokSlug="_s}
@@ -1496,6 +1496,84 @@ private slots:
             u"{\"attr_id\":2630,\"attr_value\":\"CN\"},"
             u"{\"attr_id\":23300,\"attr_value\":\"Письмо 1\",\"attr_value_type\":\"ДА\"}]}]"_s);
         QCOMPARE(http.last().header("Authorization"), QByteArray("Bearer operator-token"));
+    }
+
+    // A GTIN pasted into the box (the key filter never sees it) reaches the catalogue
+    // trimmed, or not at all with a message when it holds anything but digits.
+    void pastedGtin_data()
+    {
+        QTest::addColumn<QString>("group");
+        QTest::addColumn<QString>("pasted");
+        QTest::addColumn<QString>("sent"); // empty: refused
+        for (const char* g : {"toys", "autofluids"}) {
+            const QString group = QString::fromLatin1(g);
+            QTest::addRow("%s blank after", g) << group << u"4601234000178 "_s << u"4601234000178"_s;
+            QTest::addRow("%s blanks around", g) << group << u" 4601234000178\t"_s << u"4601234000178"_s;
+            QTest::addRow("%s letter", g) << group << u"460123400017X"_s << QString();
+            QTest::addRow("%s inner blank", g) << group << u"460123 4000178"_s << QString();
+        }
+    }
+    void pastedGtin()
+    {
+        QFETCH(QString, group);
+        QFETCH(QString, pasted);
+        QFETCH(QString, sent);
+        testsupport::FakeHttpService http;
+        FakeCatalogue catalogue(http);
+        home->pointHostAt(u"NationalCatalog"_s, http);
+        auto form = group == "toys"_L1 ? toyCard() : fluidCard();
+        form->cbTnved_G->setCurrentIndex(0);
+        form->edTNVED->setEditText(group == "toys"_L1 ? u"9503004100"_s : u"2710198200"_s);
+        QLineEdit* box = form->acGtinBox->lineEdit();
+        box->clear();
+        box->insert(pasted); // what a paste does
+        prompt->clearRecord();
+        form->sbSaveOneKardClick();
+        if (sent.isEmpty()) {
+            QCOMPARE(prompt->texts(), QStringList{u"ГТИН должен состоять из 13 или 14 цифр"_s});
+            QVERIFY(catalogue.feeds().isEmpty());
+            return;
+        }
+        QCOMPARE(catalogue.feeds().size(), 1);
+        const json feed = json::parse(catalogue.feeds().first().toStdString());
+        QCOMPARE(QString::fromStdString(feed.at(0).at("gtin").get<std::string>()), sent);
+    }
+
+    // A card read back whose GTIN came as 14 digits with a leading zero is the card it
+    // is: saving it asks to change it and sends its good id, not a new card.
+    void changedCardOfAGtin14_data()
+    {
+        QTest::addColumn<QString>("group");
+        QTest::newRow("toys") << u"toys"_s;
+        QTest::newRow("autofluids") << u"autofluids"_s;
+    }
+    void changedCardOfAGtin14()
+    {
+        QFETCH(QString, group);
+        testsupport::FakeHttpService http;
+        FakeCatalogue catalogue(http);
+        home->pointHostAt(u"NationalCatalog"_s, http);
+        catalogue.store().add(cardWith(u"04601234000413"_s, {u"2504=Альфа"_s}));
+        auto form = group == "toys"_L1 ? toyCard() : fluidCard();
+        form->ClearKartNK();
+        QVERIFY(form->GetOneTovarGS1(u"04601234000413"_s, 1));
+        QCOMPARE(form->edGoodId->text(), u"555"_s);
+        // What the check asks beside the GTIN, typed again.
+        if (group == "toys"_L1)
+            fill(*form, {u"ACcbVid=КОЛЯСКА ДЛЯ КУКОЛ"_s, u"cbArtikul=Артикул"_s, u"edArtikul=A-12"_s,
+                         u"cbCharakter=СРОК СЛУЖБЫ"_s, u"edSrokSlug=2"_s,
+                         u"acOKPD=32.40.31.110: Коляски для кукол"_s, u"edDS=ЕАЭС N RU Д-CN.01"_s});
+        else
+            fill(*form, {u"edVolume=4"_s, u"cbEi=л"_s, u"mSostav=Базовое масло, присадки"_s});
+        prompt->clearRecord();
+        prompt->expectAnswer(platform::ModalResult::OK);
+        form->sbSaveOneKardClick();
+        QCOMPARE(prompt->texts().value(0),
+                 u"Вы действительно хотите внести изменения в существующую карточку?"_s);
+        QCOMPARE(catalogue.generateCalls(), 0);
+        QCOMPARE(catalogue.feeds().size(), 1);
+        const json feed = json::parse(catalogue.feeds().first().toStdString());
+        QCOMPARE(feed.at(0).at("good_id").get<int>(), 555);
     }
 
     // The fluid form composes the card's name anew before it saves the one card as a

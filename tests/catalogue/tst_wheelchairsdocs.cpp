@@ -6,6 +6,7 @@
 #include "platform/StringGrid.h"
 #include "support/FakeCatalogue.h"
 #include "support/PromptFixture.h"
+#include "support/Screenshots.h"
 #include "support/TestMain.h"
 #include "support/ThrowawaySigner.h"
 
@@ -492,6 +493,60 @@ private slots:
         QCOMPARE(form->mmNK->toPlainText(), u"Ходунки шагающие"_s);
         QCOMPARE(form->acGtinBox->currentText(), gtins[2]);
         QVERIFY(!form->acGtinBox->isEnabled());
+    }
+
+    // A mask card opened from the list and saved as a change keeps what the catalogue
+    // holds: single-use, pack and service life with their units, the use period, the
+    // certificate and the size go back as they came.
+    void aChangedCardKeepsWhatItRead()
+    {
+        const QString gtin = u"4607000000042"_s;
+        json mask{
+            {"good_id", 7004},
+            {"good_name", "Маска лицевая"},
+            {"identified_by", json::array({{{"type", "gtin"}, {"value", gtin.toStdString()}}})},
+            {"categories", json::array({{{"cat_name", "Маски лицевые для защиты дыхательных путей"}}})},
+            {"good_attrs", json::array({{{"attr_id", 13933}, {"attr_value", "3926200000"}},
+                                        {{"attr_id", 2504}, {"attr_value", "Ортоника"}},
+                                        {{"attr_id", 12}, {"attr_value", "МАСКА ЛИЦЕВАЯ"}},
+                                        {{"attr_id", 25}, {"attr_value", "50"}, {"attr_value_type", "пара"}},
+                                        {{"attr_id", 676}, {"attr_value", "ДА"}},
+                                        {{"attr_id", 2483}, {"attr_value", "полипропилен"}},
+                                        {{"attr_id", 15435}, {"attr_value", "L"}},
+                                        {{"attr_id", 23513}, {"attr_value", "СРОК СЛУЖБЫ"}},
+                                        {{"attr_id", 23555}, {"attr_value", "РЗН 2020/1:::M-1"}},
+                                        {{"attr_id", 23515}, {"attr_value", "3"}, {"attr_value_type", "мес"}},
+                                        {{"attr_id", 2630}, {"attr_value", "RU"}}})}};
+        catalogue->store().add(mask);
+        catalogue->setListed({FakeCatalogue::listedGood(gtin, u"Маска лицевая"_s, u"published"_s,
+                                                        {u"published"_s}, 7004, u"3926200000"_s)});
+        form->cbStatusNK->setCurrentIndex(0);
+        form->sbGetAllClick();
+        QCOMPARE(form->sgNK->Cells(1, 1), gtin);
+        form->sgNK->setRow(1);
+        form->sgNKDblClick();
+        QCOMPARE(form->edGoodId->text(), u"7004"_s);
+        prompt->clearRecord();
+        prompt->expectAnswer(platform::ModalResult::OK); // change the existing card
+        form->sbSaveOneKardClick();
+        QCOMPARE(catalogue->feeds().size(), 1);
+        const json sent = json::parse(catalogue->feeds().last().toStdString());
+        QMap<int, QPair<QString, QString>> attrs;
+        for (const json& a : sent.at(0).at("good_attrs"))
+            attrs.insert(a.at("attr_id").get<int>(),
+                         {QString::fromStdString(a.at("attr_value").get<std::string>()),
+                          QString::fromStdString(a.value("attr_value_type", std::string()))});
+        QCOMPARE(sent.at(0).at("good_id").get<int>(), 7004);
+        QCOMPARE(attrs.value(676).first, u"ДА"_s);
+        QCOMPARE(attrs.value(25), (QPair<QString, QString>{u"50"_s, u"пара"_s}));
+        QCOMPARE(attrs.value(23515), (QPair<QString, QString>{u"3"_s, u"мес"_s}));
+        QCOMPARE(attrs.value(23513).first, u"СРОК СЛУЖБЫ"_s);
+        QCOMPARE(attrs.value(23555).first, u"РЗН 2020/1:::M-1"_s);
+        QCOMPARE(attrs.value(15435).first, u"L"_s);
+        QCOMPARE(attrs.value(2483).first, u"полипропилен"_s);
+        QCOMPARE(attrs.value(2630).first, u"RU"_s);
+        form->show();
+        testsupport::screenshot(form.get(), u"medical_read_back.png"_s);
     }
 
     // The one-card document: a unit card with its category, pack, size, permit and

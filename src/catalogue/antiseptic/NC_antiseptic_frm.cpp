@@ -506,12 +506,8 @@ void TNC_antiseptic_frm::loadRow(int row)
     if (country.isEmpty()) {
         ACcbCountry->setCurrentIndex(-1);
         ACcbCountry->setEditText(QString());
-    } else {
-        for (int i = 0; i < ACcbCountry->count(); ++i)
-            if (ACcbCountry->itemText(i).contains(u'(' + country + u'|')) {
-                ACcbCountry->setCurrentIndex(i);
-                break;
-            }
+    } else if (const QString entry = NkCardRek::CountryEntryOf(country); !entry.isEmpty()) {
+        ACcbCountry->setCurrentIndex(ACcbCountry->findText(entry));
     }
     edSGR->setText(sgNK->Cells(23, row));
     const auto permit = [&](QLineEdit* number, QDateEdit* date, int col) {
@@ -588,13 +584,7 @@ void TNC_antiseptic_frm::loadCardAttrs(const NkCardAnswers::Card& card)
         } else if (a.id == "23561"_L1) {
             putPermit(v, edSS, tSS);
         } else if (a.id == "2630"_L1) {
-            // The catalogue names some countries otherwise than the country list does.
-            QString name = v.trimmed().toUpper();
-            if (name == u"КНР (КИТАЙСКАЯ НАРОДНАЯ РЕСПУБЛИКА)"_s)
-                name = u"КИТАЙ"_s;
-            else if (name == u"США"_s)
-                name = u"СОЕДИНЕННЫЕ ШТАТЫ"_s;
-            const QString entry = NkCardRek::CountryEntryOf(name);
+            const QString entry = NkCardRek::CountryEntryOf(v);
             if (!entry.isEmpty())
                 NkCardKit::ChooseEqual(ACcbCountry, entry);
         }

@@ -5,6 +5,7 @@
 #include "catalogue/core/CatalogueSettings.h"
 #include "catalogue/core/NkCardAnswers.h"
 #include "catalogue/core/NkCardKit.h"
+#include "catalogue/core/NkCardRek.h"
 #include "catalogue/core/NkEditorTools.h"
 #include "common/AppSettings.h"
 #include "platform/Guarded.h"
@@ -839,28 +840,6 @@ void TNC_bio_frm::sbCorrectClick()
     writeRow(row, true);
 }
 
-QString TNC_bio_frm::countryEntry(const QString& value)
-{
-    QString name = value.trimmed().toUpper();
-    if (name == u"КНР (КИТАЙСКАЯ НАРОДНАЯ РЕСПУБЛИКА)"_s)
-        name = u"КИТАЙ"_s;
-    else if (name == u"США"_s)
-        name = u"СОЕДИНЕННЫЕ ШТАТЫ"_s;
-    if (name.isEmpty())
-        return {};
-    if (name.size() == 2)
-        name = u'(' + name + u'|';
-    const QStringList& entries = NkProfile::countries();
-    // A country's own name before any longer name that holds it.
-    for (const QString& entry : entries)
-        if (entry.contains(u": "_s + name + u" ("_s))
-            return entry;
-    for (const QString& entry : entries)
-        if (entry.contains(name))
-            return entry;
-    return {};
-}
-
 void TNC_bio_frm::loadRow(int row)
 {
     if (row < 1 || row >= sgNK->RowCount())
@@ -935,7 +914,7 @@ void TNC_bio_frm::loadRow(int row)
     }
     const QString country = cell(kCountry);
     if (country.size() == 2) {
-        const QString entry = countryEntry(country);
+        const QString entry = NkCardRek::CountryEntryOf(country);
         ACcbCountry->setEditText(entry.isEmpty() ? u'(' + country + u'|' : entry);
         if (!entry.isEmpty())
             ACcbCountry->setCurrentIndex(ACcbCountry->findText(entry));
@@ -1113,7 +1092,7 @@ void TNC_bio_frm::loadCatalogueCard(const NkCardAnswers::Card& card)
             edXS_adr->setText(a.value);
             break;
         case 2630: {
-            const QString entry = countryEntry(a.value);
+            const QString entry = NkCardRek::CountryEntryOf(a.value);
             if (entry.isEmpty())
                 break;
             ACcbCountry->setCurrentIndex(ACcbCountry->findText(entry));

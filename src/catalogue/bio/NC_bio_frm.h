@@ -114,8 +114,6 @@ private:
     void setShare(int share);
     int share() const;
     void showBioPanels();
-    // The country entry of a catalogue country name or a two-letter code; empty for none.
-    static QString countryEntry(const QString& value);
 
     bool m_rowLoaded = false;
     QHash<QPlainTextEdit*, bool> m_grown;

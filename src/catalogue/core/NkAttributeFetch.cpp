@@ -319,6 +319,10 @@ QString KeyOf(const NkProfile::Fetch& fetch, const QString& code)
     QString t = code.trimmed();
     if (t.isEmpty() || fetch.skipLengths.contains(int(t.size())))
         return {};
+    // A row that holds a bare GTIN rather than a marking code is its own key: the cut
+    // a group takes from a marking code would leave a piece of it that no card has.
+    if ((t.size() == 13 || t.size() == 14) && NkCardKit::OnlyDigits(t))
+        return CardKey(t);
     if (fetch.dropFirstOf > 0 && t.size() == fetch.dropFirstOf)
         t = t.mid(1);
     if (fetch.keepLength == 0 || t.size() != fetch.keepLength)

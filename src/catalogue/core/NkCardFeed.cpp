@@ -642,8 +642,13 @@ Built cardFeed(const NkProfile::Profile& profile, const Editors& e, int moderati
         }
         if (a.when == "permit"_L1 && (noPermit || (value.isEmpty() && a.form != "constant"_L1)))
             continue;
-        if (!a.dateEditor.isEmpty())
-            value += u":::"_s + e.date(a.dateEditor).toString(u"yyyy-MM-dd"_s);
+        if (!a.dateEditor.isEmpty()) {
+            // A document with a number and no date is refused as the table check does.
+            const QDate date = e.date(a.dateEditor);
+            if (!date.isValid())
+                return {{}, profile.text(a.id == 23561 ? u"certificateBadDate"_s : u"declarationBadDate"_s)};
+            value += u":::"_s + date.toString(u"yyyy-MM-dd"_s);
+        }
         QString typeText = a.typeText;
         if (!a.typeEditor.isEmpty())
             typeText = e.text(a.typeEditor);

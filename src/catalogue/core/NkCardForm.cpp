@@ -2,6 +2,7 @@
 
 #include "catalogue/core/CatalogueSettings.h"
 #include "catalogue/core/NkCardKit.h"
+#include "catalogue/core/NkEditorTools.h"
 #include "catalogue/core/NkViews.h"
 #include "catalogue/core/UpakForm.h"
 #include "catalogue/core/UpakUnit.h"
@@ -523,6 +524,9 @@ void TNkCardForm::buildEditorFrame()
     for (QDateEdit* d : {tDS, tSS}) {
         d->setDisplayFormat(u"dd.MM.yyyy"_s);
         d->setCalendarPopup(true);
+        // The lowest date stands for none: a row whose date was no date leaves it
+        // empty, and the card is refused until a date is chosen.
+        d->setSpecialValueText(u" "_s);
     }
     edProduser = platform::controls::edit(dop, "edProduser");
     edImporter = platform::controls::edit(dop, "edImporter");
@@ -822,7 +826,7 @@ QString TNkCardForm::textOf(const QString& name) const
     if (auto* memo = qobject_cast<QPlainTextEdit*>(w))
         return memo->toPlainText();
     if (auto* date = qobject_cast<QDateEdit*>(w))
-        return date->date().toString(u"dd.MM.yyyy"_s);
+        return NkCardKit::DateOf(date).toString(u"dd.MM.yyyy"_s);
     return {};
 }
 

@@ -4,6 +4,7 @@
 #include "catalogue/core/CatalogueSettings.h"
 #include "catalogue/core/NkCardForm.h"
 #include "catalogue/core/NkCardKit.h"
+#include "catalogue/core/NkCardRek.h"
 #include "catalogue/core/NkEditorTools.h"
 #include "common/AppSettings.h"
 #include "common/Hosts.h"
@@ -104,7 +105,9 @@ bool TNkCardForm::kitCheckCard()
             if (t == type)
                 noun = n;
         if (!noun.isEmpty()) {
-            if (!c.gtinLengths.contains(int(acGtinBox->currentText().size()))) {
+            // A GTIN-14 read back with its leading zero is the GTIN-13 the fetch takes it as.
+            if (!c.gtinLengths.contains(
+                    int(NkCardKit::GtinWithoutLeadingZero(acGtinBox->currentText()).size()))) {
                 // A group may word the question its own way, the noun in place of "%1".
                 const QString& own = c.gtinQuestion;
                 const QString question = !own.isEmpty()
@@ -304,22 +307,16 @@ void TNkCardForm::loadCell(const NkProfile::LoadCell& cell, const QString& value
         setTextOf(cell.editor, value);
         ACcbVidSelect();
     } else if (how == "country"_L1) {
-        QString found;
-        if (!value.isEmpty())
-            for (const QString& entry : NkProfile::countries())
-                if (entry.contains(u'(' + value + u'|')) {
-                    found = entry;
-                    break;
-                }
-        setTextOf(cell.editor, found);
+        setTextOf(cell.editor, NkCardRek::CountryEntryOf(value));
     } else if (how == "reason"_L1) {
         setTextOf(cell.editor, value);
         cbNoSert->setChecked(!value.isEmpty());
         cbNoSertClick();
     } else if (how == "date"_L1) {
         if (auto* date = qobject_cast<QDateEdit*>(w); date && !value.isEmpty()) {
+            // A cell that is no date leaves the date empty, never today's.
             const QDate d = QDate::fromString(value, u"dd.MM.yyyy"_s);
-            date->setDate(d.isValid() ? d : QDate::currentDate());
+            date->setDate(d.isValid() ? d : date->minimumDate());
         }
     } else {
         setTextOf(cell.editor, value);

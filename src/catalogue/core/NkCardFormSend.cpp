@@ -4,6 +4,7 @@
 #include "catalogue/core/NkCardFeed.h"
 #include "catalogue/core/NkCardForm.h"
 #include "catalogue/core/NkCardKit.h"
+#include "catalogue/core/NkCardRek.h"
 #include "catalogue/core/NkEditorTools.h"
 #include "common/Hosts.h"
 #include "platform/StringGrid.h"
@@ -698,8 +699,7 @@ QString TNkCardForm::SaveModerationOne(int moderation)
     NkCardFeed::Editors e;
     e.text = [this](const QString& name) { return textOf(name); };
     e.date = [this](const QString& name) {
-        auto* d = qobject_cast<QDateEdit*>(control(name));
-        return d ? d->date() : QDate();
+        return NkCardKit::DateOf(qobject_cast<QDateEdit*>(control(name)));
     };
     e.ticked = [this](const QString& name) {
         auto* c = qobject_cast<QCheckBox*>(control(name));
@@ -987,36 +987,16 @@ bool TNkCardForm::loadAttr(const NkProfile::AttrLoad& how, const NkCardAnswers::
         if (second)
             second->setCurrentIndex(a.type == u"Модель"_s ? 0 : a.type == u"Артикул"_s ? 1 : 2);
         setTextOf(how.editor, value);
-    } else if (how.how == "countryName"_L1) {
-        // The name in capitals, as the country list writes it, under the list's own name
-        // where the catalogue words it otherwise; the first entry holding it, else as read.
-        QString name = value.trimmed().toUpper();
-        name = m_profile.rek.countryAliases.value(name, name);
-        setTextOf(how.editor, name);
-        if (!name.isEmpty())
-            for (const QString& entry : NkProfile::countries())
-                if (entry.contains(name)) {
-                    setTextOf(how.editor, entry);
-                    break;
-                }
-    } else if (how.how == "countryText"_L1) {
-        // The value first as it came, then the first country entry holding it anywhere.
-        setTextOf(how.editor, value);
-        if (!value.isEmpty())
-            for (const QString& entry : NkProfile::countries())
-                if (entry.contains(value)) {
-                    setTextOf(how.editor, entry);
-                    break;
-                }
-    } else if (how.how == "country"_L1) {
-        QString shown = value;
-        for (const QString& entry : NkProfile::countries())
-            if (entry.contains(u'(' + value.toUpper() + u'|')) {
-                shown = entry;
-                break;
-            }
+    } else if (how.how == "countryName"_L1 || how.how == "countryText"_L1 || how.how == "country"_L1) {
+        // The country entry the value names (its code, or its name); none: the name in
+        // capitals ("countryName") or the value as it came.
+        const QString entry = NkCardRek::CountryEntryOf(value, m_profile.rek.countryAliases);
+        const QString shown = !entry.isEmpty()              ? entry
+                              : how.how == "countryName"_L1 ? value.trimmed().toUpper()
+                                                            : value;
         setTextOf(how.editor, shown);
-        return shown != value;
+        if (how.how == "country"_L1)
+            return !entry.isEmpty();
     } else if (how.how == "listPrefix"_L1) {
         const QStringList& list = unitList(how.editor2);
         const auto found =

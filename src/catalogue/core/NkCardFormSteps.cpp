@@ -1,6 +1,11 @@
 // The card path's routines as named steps: each runs the hooks a group placed around
 // or instead of the kit's own work.
 #include "catalogue/core/NkCardForm.h"
+#include "catalogue/core/NkCardKit.h"
+
+#include <QComboBox>
+
+using namespace Qt::StringLiterals;
 
 void TNkCardForm::onStep(Step step, At at, StepHook hook)
 {
@@ -30,6 +35,21 @@ void TNkCardForm::UpdateMemo()
 
 bool TNkCardForm::CheckKartNK()
 {
+    // The box filters typed keys only: a pasted GTIN comes with blanks or letters. The
+    // blanks go; anything but digits never reaches the catalogue. A GTIN of digits is
+    // left to the group's check, which asks for a new one when it is too short.
+    const NkProfile::CardKind* kind = m_profile.cardKind(cbTovarGtin->currentText());
+    if (!acGtinBox->isHidden() && !(kind && !kind->gtin)) {
+        const QString gtin = acGtinBox->currentText().trimmed();
+        if (gtin != acGtinBox->currentText())
+            acGtinBox->setEditText(gtin);
+        if (!NkCardKit::OnlyDigits(gtin) || gtin.size() > 14) {
+            MessageDlgCenter(u"ГТИН должен состоять из 13 или 14 цифр"_s, platform::MsgType::Error,
+                             platform::Button::OK);
+            acGtinBox->setFocus();
+            return false;
+        }
+    }
     StepRun run{Step::CheckCard};
     return runStep(run, [this](StepRun& r) { r.ok = kitCheckCard(); });
 }

@@ -119,26 +119,12 @@ bool TNkCardForm::orderTableTool()
             name += u", "_s + cell(t.volumeCol, r).trimmed() + u' ' + cell(t.unitCol, r).trimmed().toLower();
         put(t.nameCol, r, name);
     }
-    // Countries by name into their codes: the first entry of the editor's list holding it.
-    QStringList entries;
-    for (int i = 0; i < ACcbCountry->count(); ++i)
-        entries << ACcbCountry->itemText(i);
+    // Countries by name into their codes.
     for (int r = 1; r < g.RowCount(); ++r) {
-        QString country = cell(t.countryCol, r).trimmed().toUpper();
-        country = t.countryAliases.value(country, country);
-        if (country.isEmpty())
-            continue;
-        // The entry of that very name first: "СОЕДИНЕННЫЕ ШТАТЫ" also begins another
-        // country's name, listed before it.
-        auto found = std::find_if(entries.cbegin(), entries.cend(), [&](const QString& entry) {
-            return entry.contains(u": "_s + country + u" ("_s);
-        });
-        if (found == entries.cend())
-            found = std::find_if(entries.cbegin(), entries.cend(),
-                                 [&](const QString& entry) { return entry.contains(country); });
-        if (found != entries.cend()) {
-            const qsizetype bar = found->indexOf(u'|');
-            put(t.countryCol, r, bar < 0 ? *found : found->mid(std::max<qsizetype>(0, bar - 2), 2));
+        const QString entry = NkCardRek::CountryEntryOf(cell(t.countryCol, r), t.countryAliases);
+        if (!entry.isEmpty()) {
+            const qsizetype bar = entry.indexOf(u'|');
+            put(t.countryCol, r, bar < 0 ? entry : entry.mid(std::max<qsizetype>(0, bar - 2), 2));
         }
     }
     g.endUpdate();

@@ -51,32 +51,35 @@ NK_ALL::Answer RequestOwnCardsByGtins(const QString& base, const QString& gtins,
     return NK_ALL::Send(r);
 }
 
-QString CountryEntryOf(const QString& name)
+QString CountryEntryOf(const QString& value, const QHash<QString, QString>& aliases)
 {
+    static const QHash<QString, QString> kAliases{{u"КНР (КИТАЙСКАЯ НАРОДНАЯ РЕСПУБЛИКА)"_s, u"КИТАЙ"_s},
+                                                  {u"США"_s, u"СОЕДИНЕННЫЕ ШТАТЫ"_s}};
+    QString name = value.trimmed().toUpper();
+    name = aliases.value(name, kAliases.value(name, name));
     if (name.isEmpty())
         return {};
-    // "840: СОЕДИНЕННЫЕ ШТАТЫ (US|USA)": the name runs from ": " to " (". A name that
-    // is part of a longer one ("СОЕДИНЕННЫЕ ШТАТЫ МАЛЫХ УДАЛЕННЫХ ОСТРОВОВ") must not
-    // take that country's place.
-    const QList<QString>& list = NkProfile::countries();
-    for (const QString& entry : list) {
-        const int from = entry.indexOf(u": "_s);
-        const int to = entry.lastIndexOf(u" ("_s);
+    // "840: СОЕДИНЕННЫЕ ШТАТЫ (US|USA)": the name runs from ": " to " (", the codes
+    // stand in the brackets. A name that is part of a longer one ("СОЕДИНЕННЫЕ ШТАТЫ
+    // МАЛЫХ УДАЛЕННЫХ ОСТРОВОВ"), or a code that is part of another's, takes nothing.
+    const QString alpha2 = u'(' + name + u'|';
+    const QString alpha3 = u'|' + name + u')';
+    for (const QString& entry : NkProfile::countries()) {
+        if (entry == name || (name.size() == 2 && entry.contains(alpha2)) ||
+            (name.size() == 3 && entry.contains(alpha3)))
+            return entry;
+        const qsizetype from = entry.indexOf(u": "_s);
+        const qsizetype to = entry.lastIndexOf(u" ("_s);
         if (from >= 0 && to > from && QStringView(entry).mid(from + 2, to - from - 2) == name)
             return entry;
     }
-    for (const QString& entry : list)
-        if (entry.contains(name))
-            return entry;
     return {};
 }
 
 QString CountryCodeOf(const NkProfile::Rek& rek, const QString& text)
 {
-    QString name = text.trimmed().toUpper();
-    name = rek.countryAliases.value(name, name);
-    const QString entry = CountryEntryOf(name);
-    const int bar = entry.indexOf(u'|');
+    const QString entry = CountryEntryOf(text, rek.countryAliases);
+    const qsizetype bar = entry.indexOf(u'|');
     return bar >= 2 ? entry.mid(bar - 2, 2) : QString();
 }
 
@@ -208,14 +211,7 @@ QString ListLine(const NkProfile::Rek& rek, const QStringList& row, const QStrin
         } else if (take == "quotedOwn"_L1) {
             v = quoted(cell(row, cell(row, col) == f.ownWhen ? f.col2 : col));
         } else if (take == "countryEntry"_L1) {
-            const QString key = u'(' + cell(row, col) + u'|';
-            QString entry;
-            for (const QString& e : NkProfile::countries())
-                if (e.contains(key)) {
-                    entry = e;
-                    break;
-                }
-            v = quoted(entry);
+            v = quoted(CountryEntryOf(cell(row, col)));
         } else if (take == "inn"_L1) {
             v = inn.trimmed();
         } else if (take == "quotedInn"_L1) {

@@ -3,6 +3,7 @@
 #include "catalogue/core/NkCardAnswers.h"
 #include "catalogue/core/NkProfile.h"
 
+#include <QHash>
 #include <QString>
 #include <QStringList>
 
@@ -17,11 +18,13 @@ inline constexpr int kMaxPortion = 25;
 // GET /v3/feed-product?gtins=a;b;c with the bearer line (never the apikey).
 NK_ALL::Answer RequestOwnCardsByGtins(const QString& base, const QString& gtins, const QString& token);
 
-// The country list's entry of an upper-cased country name: the entry of exactly that
-// name, else the first entry that contains it; empty when none does.
-QString CountryEntryOf(const QString& name);
-// The alpha-2 code of a country text: upper-cased, an alias of the profile replaced,
-// then the first entry of the country list that contains it; empty when none does.
+// The country list's entry a country value names, upper-cased and trimmed: the entry
+// itself, its two-letter code as "(XX|", its three-letter code as "|XXX)", or its name
+// exactly, under the list's own name where the catalogue words it otherwise (КНР,
+// США, and the group's `aliases`). Never an entry that merely holds the text: "RU"
+// is not НАУРУ (NR|NRU). Empty when none.
+QString CountryEntryOf(const QString& value, const QHash<QString, QString>& aliases = {});
+// The alpha-2 code of a country value by CountryEntryOf; empty when none.
 QString CountryCodeOf(const NkProfile::Rek& rek, const QString& text);
 
 // A card's attributes into a working-table row (the profile's attribute columns): the card id and

@@ -5,6 +5,7 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QDateEdit>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QPushButton>
@@ -52,6 +53,18 @@ int FirstBeginning(const QComboBox* box, const QString& text)
         if (box->itemText(i).startsWith(text))
             return i;
     return -1;
+}
+
+QDate DateOf(const QDateEdit* editor)
+{
+    if (!editor || (editor->date() == editor->minimumDate() && !editor->specialValueText().isEmpty()))
+        return {};
+    return editor->date();
+}
+
+QString GtinWithoutLeadingZero(const QString& gtin)
+{
+    return gtin.size() == 14 && gtin.front() == u'0' ? gtin.mid(1) : gtin;
 }
 
 void ChooseEqual(QComboBox* box, const QString& text)

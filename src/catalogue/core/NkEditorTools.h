@@ -5,6 +5,8 @@
 #include <functional>
 
 class QComboBox;
+class QDate;
+class QDateEdit;
 class QPushButton;
 class QWidget;
 
@@ -30,6 +32,12 @@ void SetItems(QComboBox* box, const QStringList& items, const QString& text);
 int FirstBeginning(const QComboBox* box, const QString& text);
 // The item equal to the text chosen; none (-1) when there is none.
 void ChooseEqual(QComboBox* box, const QString& text);
+// A date editor's date; none (a null date) while it shows its lowest date under a
+// special text, which stands for no date.
+QDate DateOf(const QDateEdit* editor);
+// A GTIN-14 with a leading zero as its GTIN-13, as the fetch compares it; any other
+// text as it is.
+QString GtinWithoutLeadingZero(const QString& gtin);
 
 // The small button "sbSearchGTIN" that fills the editors from the catalogue's card of
 // the GTIN typed; made before the form lays its pages out.

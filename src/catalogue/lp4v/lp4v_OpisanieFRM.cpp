@@ -31,5 +31,7 @@ Tlp4v_OpisanieFRM::Tlp4v_OpisanieFRM(QWidget* parent)
 {
     cardForm = []() -> TNkCardForm* { return NC_lp4v_frm; };
     saveName = u"ТН ВЭД средства защиты"_s;
-    groupOfCode = [](const QString& code) { return code == "4203300000"_L1 ? 8 : 7; };
+    // The group whose code list holds the code, as a row's code finds it: belts of
+    // 4203 are not all one code, nor gloves.
+    groupOfCode = [](const QString& code) { return NC_lp4v_frm ? NC_lp4v_frm->groupOfCode(code) : -1; };
 }

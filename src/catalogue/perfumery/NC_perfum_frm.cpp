@@ -2,6 +2,7 @@
 
 #include "catalogue/core/NK_ALL.h"
 #include "catalogue/core/NkCardAnswers.h"
+#include "catalogue/core/NkCardRek.h"
 #include "catalogue/core/NkUploadTemplate.h"
 #include "catalogue/perfumery/PerfumProfile.h"
 #include "common/Hosts.h"
@@ -348,12 +349,8 @@ void TNC_perfum_frm::loadRow(int row)
     if (country.isEmpty()) {
         ACcbCountry->setCurrentIndex(-1);
         ACcbCountry->setEditText(QString());
-    } else {
-        for (const QString& entry : NkProfile::countries())
-            if (entry.contains(u'(' + country + u'|')) {
-                ACcbCountry->setCurrentIndex(ACcbCountry->findText(entry));
-                break;
-            }
+    } else if (const QString entry = NkCardRek::CountryEntryOf(country); !entry.isEmpty()) {
+        ACcbCountry->setCurrentIndex(ACcbCountry->findText(entry));
     }
 }
 
@@ -382,25 +379,8 @@ void TNC_perfum_frm::loadCardAttrs(const NkCardAnswers::Card& card)
         } else if (a.id == "13836"_L1) {
             ACcbStandart->setCurrentIndex(standardOf(value));
         } else if (a.id == "2630"_L1) {
-            // The catalogue names some countries otherwise than the country list does.
-            QString name = value.trimmed().toUpper();
-            if (name == u"КНР (КИТАЙСКАЯ НАРОДНАЯ РЕСПУБЛИКА)"_s)
-                name = u"КИТАЙ"_s;
-            else if (name == u"США"_s)
-                name = u"СОЕДИНЕННЫЕ ШТАТЫ"_s;
-            if (name.isEmpty())
-                continue;
-            // The entry of that very name first: "СОЕДИНЕННЫЕ ШТАТЫ" is also the start of
-            // another country's name.
-            const QStringList& entries = NkProfile::countries();
-            auto found = std::find_if(entries.cbegin(), entries.cend(), [&](const QString& entry) {
-                return entry.contains(u": "_s + name + u" ("_s);
-            });
-            if (found == entries.cend())
-                found = std::find_if(entries.cbegin(), entries.cend(),
-                                     [&](const QString& entry) { return entry.contains(name); });
-            if (found != entries.cend())
-                ACcbCountry->setCurrentIndex(ACcbCountry->findText(*found));
+            if (const QString entry = NkCardRek::CountryEntryOf(value); !entry.isEmpty())
+                ACcbCountry->setCurrentIndex(ACcbCountry->findText(entry));
         }
     }
 }

@@ -1,6 +1,7 @@
 #include "catalogue/shoes/NC_shoes_frm.h"
 
 #include "catalogue/core/NkCardKit.h"
+#include "catalogue/core/NkCardRek.h"
 
 #include "catalogue/shoes/ShoesMatter.h"
 #include "catalogue/shoes/ShoesProfile.h"
@@ -376,17 +377,10 @@ void TNC_shoes_frm::sbCheckClick()
             name += u", "_s + cell(12, r).trimmed();
         put(1, r, name);
         // A blank country stays blank: every entry of the list "contains" nothing.
-        QString country = cell(12, r).trimmed().toUpper();
-        if (country == u"США"_s)
-            country = u"СОЕДИНЕННЫЕ ШТАТЫ"_s;
-        else if (country == u"АНГЛИЯ"_s)
-            country = u"СОЕДИНЕННОЕ КОРОЛЕВСТВО"_s;
-        if (!country.isEmpty())
-            for (const QString& entry : NkProfile::countries())
-                if (entry.contains(country)) {
-                    put(12, r, entry.contains(u'|') ? NkCardKit::CountryCode(entry) : entry);
-                    break;
-                }
+        const QString entry =
+            NkCardRek::CountryEntryOf(cell(12, r), {{u"АНГЛИЯ"_s, u"СОЕДИНЕННОЕ КОРОЛЕВСТВО"_s}});
+        if (!entry.isEmpty())
+            put(12, r, entry.contains(u'|') ? NkCardKit::CountryCode(entry) : entry);
     }
     g.endUpdate();
     const int ordered = orderSum(g, true);

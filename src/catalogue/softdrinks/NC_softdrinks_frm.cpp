@@ -403,7 +403,7 @@ bool TNC_softdrinks_frm::checkCard()
         return false;
     };
     const QString noGtin = u"Для создания (редактирования) товара необходимо указать ГТИН"_s;
-    if (acGtinBox->currentText().size() != 13) {
+    if (NkCardKit::GtinWithoutLeadingZero(acGtinBox->currentText()).size() != 13) {
         if (!sbGenerateGTIN->isEnabled())
             return refuse(acGtinBox, noGtin);
         if (MessageDlgCenter(noGtin + u"\r\n"_s + QString(29, u' ') + u"Сгенерировать новый ГТИН?"_s,

@@ -1,6 +1,7 @@
 #include "catalogue/tires/NC_tires_frm.h"
 
 #include "catalogue/core/NkCardKit.h"
+#include "catalogue/core/NkEditorTools.h"
 #include "catalogue/tires/NkTiresUnit.h"
 #include "catalogue/tires/TiresProfile.h"
 #include "catalogue/tires/TiresSettings.h"
@@ -386,7 +387,7 @@ bool TNC_tires_frm::checkCard()
         cbTovarGtinSelect();
         return false;
     }
-    if (acGtinBox->currentText().size() != 13) {
+    if (NkCardKit::GtinWithoutLeadingZero(acGtinBox->currentText()).size() != 13) {
         if (MessageDlgCenter(u"Для создания карточки товара необходимо указать ГТИН.\r\n"_s +
                                  QString(29, u' ') + u"Сгенерировать новый ГТИН?"_s,
                              platform::MsgType::Warning, kOkCancel) != platform::ModalResult::OK) {

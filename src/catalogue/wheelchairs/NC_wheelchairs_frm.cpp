@@ -1,6 +1,7 @@
 #include "catalogue/wheelchairs/NC_wheelchairs_frm.h"
 
 #include "catalogue/core/NkCardKit.h"
+#include "catalogue/core/NkCardRek.h"
 #include "catalogue/wheelchairs/MedRegistry.h"
 #include "catalogue/wheelchairs/WheelchairsProfile.h"
 #include "platform/Guarded.h"
@@ -136,6 +137,22 @@ TNC_wheelchairs_frm::TNC_wheelchairs_frm(QWidget* parent) : TNkCardForm(Wheelcha
     onStep(Step::WriteRow, At::After, [this](StepRun& run) { finishRow(run.row); });
     onStep(Step::ClearCard, At::After, [this](StepRun&) { clearEditors(); });
     onStep(Step::LoadRow, At::Instead, [this](StepRun& run) { loadRow(run.row); });
+    // The card's category was chosen without refilling its lists; its sizes are the
+    // ones the size is read back into, or a change would go out without it.
+    onStep(Step::LoadCard, At::After, [this](StepRun& run) {
+        const QString key =
+            profile().maps.value(u"categorySize"_s).value(KindToCategoryId(cbKategoriya->currentText()));
+        if (key.isEmpty())
+            return;
+        FillSizeByVid(key);
+        for (const NkCardAnswers::Attr& a : run.card->attrs)
+            if (a.id == "15435"_L1 || a.id == "422"_L1) {
+                if (acSize->isEditable())
+                    acSize->setEditText(a.value);
+                else
+                    acSize->setCurrentIndex(acSize->findText(a.value));
+            }
+    });
     // The second page is shown for every card kind but a set.
     onStep(Step::CardKind, At::After, [this](StepRun&) {
         const NkProfile::CardKind* kind = profile().cardKind(cbTovarGtin->currentText());
@@ -510,10 +527,6 @@ void TNC_wheelchairs_frm::loadRow(int row)
     cbNoSertClick();
     showCode(cell(11));
     ACcbCountry->setEditText(QString());
-    const QString country = u"("_s + cell(13) + u"|"_s;
-    for (int i = 0; i < ACcbCountry->count(); ++i)
-        if (ACcbCountry->itemText(i).contains(country)) {
-            ACcbCountry->setCurrentIndex(i);
-            break;
-        }
+    if (const QString entry = NkCardRek::CountryEntryOf(cell(13)); !entry.isEmpty())
+        ACcbCountry->setCurrentIndex(ACcbCountry->findText(entry));
 }
