@@ -492,24 +492,6 @@ private slots:
     // in turn, the heading from 3959 or else from the code; a card of no row changes
     // nothing, and a card without either code leaves the heading empty for the table
     // check to refuse.
-    // A portion the catalogue refuses is told once, in the message that names its
-    // GTINs; its rows stay list rows.
-    void aRefusedPortionIsToldOnce()
-    {
-        catalogue->sharedStore()->add(testsupport::CardStore::fixture(u"antiseptic/gel"_s));
-        catalogue->failCardsOf(u"04607777700011"_s, 500);
-        form->ModeNK = u"AL"_s;
-        form->sgNK->setColCount(9);
-        form->sgNK->setRowCount(2);
-        form->sgNK->setRows(0, form->profile().layouts.value(u"AL"_s).titles);
-        form->sgNK->setRows(1, {u"1"_s, u"04607777700011"_s, u"Гель"_s, u"Бренд"_s, u"published"_s,
-                                u"Опубликована"_s, u"3050001"_s, u"01.01.2024"_s, u"10:00:00"_s});
-        form->sbRekClick();
-        QCOMPARE(prompt->texts(),
-                 QStringList{u"Не удалось получить реквизиты карточек с GTIN:\r\n(500) 04607777700011"_s});
-        QCOMPARE(form->sgNK->Cells(1, 1), u"04607777700011"_s);
-    }
-
     void exportRowsByFlagsAndCodes_data()
     {
         QTest::addColumn<QString>("flags");

@@ -280,27 +280,6 @@ private slots:
         testsupport::screenshot(form.get(), u"lp%1v_attributes.png"_s.arg(wave));
     }
 
-    // After "РЕКВИЗИТЫ" the grid is a table of cards, no list: wave 4 hides the list's
-    // draft, moderation and signing panels; wave 3 leaves them as they were.
-    void attributesHideTheListPanels_data() { addWaves(); }
-    void attributesHideTheListPanels()
-    {
-        QFETCH(int, wave);
-        makeForm(wave);
-        catalogue->store().add(card(901, listedGtin(1), "Трусы", json::array({attr(12, "ТРУСЫ")})));
-        list({FakeCatalogue::listedGood(listedGtin(1), u"Трусы"_s, u"draft"_s, {u"draft"_s}, 901,
-                                        codeOf(wave))});
-        const QList<QWidget*> panels{form->pDraft, form->pModerat, form->pSignAll};
-        for (QWidget* panel : panels)
-            panel->show();
-        form->sbRekClick();
-        QCOMPARE(form->ModeNK, u"TK"_s);
-        for (QWidget* panel : panels)
-            QCOMPARE(panel->isHidden(), wave == 4);
-        form->resize(1280, 1000);
-        testsupport::screenshot(form.get(), u"lp%1v_attributes_panels.png"_s.arg(wave));
-    }
-
     // The GTIN list is named by a participant INN that passes the check only: with a
     // wrong one the cards are read but no file is written, and the user is told.
     void gtinListNeedsACheckedInn()

@@ -50,11 +50,8 @@ void TNkCardForm::sbRekClick()
         const NK_ALL::Answer a = NkCardRek::RequestOwnCardsByGtins(base, portion.join(u';'), token);
         pb1->setValue(pb1->value() + 1);
         platform::pumpEvents();
-        // A failed portion holds no cards to read: it is told once, with the others, below.
-        if (a.code != 200) {
+        if (a.code != 200)
             failed << u"("_s + QString::number(a.code) + u") "_s + portion.join(u", "_s);
-            return;
-        }
         ParseRekNK(a.text);
     };
     QStringList portion;
@@ -73,11 +70,6 @@ void TNkCardForm::sbRekClick()
     pb1->reset();
     pb1->hide();
     sbRek->hide();
-    // The map "rek", "listPanels" "hide": the table is no card list any more, and the
-    // list's drafts, moderation and signing go with it.
-    if (m_profile.maps.value(u"rek"_s).value(u"listPanels"_s) == "hide"_L1)
-        for (QWidget* panel : {pDraft, pModerat, pSignAll})
-            panel->hide();
     NkCardKit::FitColumns(*sgNK, 1, m_profile.sizes.hideBelow);
     TitleRekNK();
     sgNK->viewport()->update();
