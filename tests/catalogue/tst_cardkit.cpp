@@ -1778,6 +1778,9 @@ private slots:
                 moderation << r.moderation;
                 r.document = QString::fromUtf8(document);
             });
+        form.ModeNK = u"TK"_s;
+        form.sgNK->setRowCount(2);
+        form.sgNK->setCells(1, 1, u"Таблица"_s);
         QVERIFY(form.SaveModerationAll(1).contains(u"feed_id"_s));
         QVERIFY(form.SaveSetCards(1).contains(u"feed_id"_s));
         QVERIFY(form.SaveModerationOne(1).contains(u"feed_id"_s));

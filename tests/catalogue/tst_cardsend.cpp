@@ -634,12 +634,58 @@ private slots:
             if (r.path == "/v3/feed-moderation"_L1)
                 asked << r.param(u"good_id"_s);
         QCOMPARE(asked, (QStringList{u"1040323"_s, u"1060601"_s, u"999"_s}));
+        // One message for the run: what went, then each card that did not with its reason.
         QCOMPARE(prompt->texts(),
-                 (QStringList{u"Не заполнен состав"_s,
-                              u"Карточки товаров успешно отправлены на модерацию\r\n1040323\r\n"
-                              u"Ошибка (404) Запрашиваемая информация не найдена\r\n"_s,
+                 (QStringList{u"Не все карточки отправлены на модерацию\r\nОтправлены:\r\n1040323\r\n"
+                              u"Не отправлены:\r\nID 1060601: Не заполнен состав\r\n"
+                              u"ID 999: Ошибка (404) Запрашиваемая информация не найдена\r\n"_s,
                               u"Статус фида: На модерации"_s}));
         QCOMPARE(pauses, QList<int>{5000});
+    }
+
+    // The card list and the set table have no country column: "Заполнить" says so
+    // rather than ask to change every row and change none.
+    void countryFillNeedsTheCardTable_data()
+    {
+        QTest::addColumn<QString>("mode");
+        QTest::addColumn<int>("columns");
+        QTest::newRow("card list") << u"AL"_s << 9;
+        QTest::newRow("set table") << u"NABOR"_s << 7;
+    }
+    void countryFillNeedsTheCardTable()
+    {
+        QFETCH(QString, mode);
+        QFETCH(int, columns);
+        form->ModeNK = mode;
+        form->sgNK->setColCount(columns);
+        form->sgNK->setRowCount(3);
+        form->sgNK->setRows(1, {u"1"_s, kGtin1, u"Брюки"_s});
+        const QStringList before = form->sgNK->Rows(1);
+        form->ACcbCountry->setEditText(u"643: РОССИЯ (RU|RUS)"_s);
+        form->cbContryClick();
+        QCOMPARE(prompt->texts(), QStringList{u"Страна заполняется только в таблице карточек товаров\r\n"
+                                              u"В показанной таблице нет колонки страны производства"_s});
+        QCOMPARE(form->sgNK->Rows(1), before);
+    }
+
+    // Sending the working table while the card list is shown refuses: the list's rows
+    // are the catalogue's cards and would go out as technical cards.
+    void theCardListIsNoTableToSend()
+    {
+        testsupport::FakeHttpService http;
+        testsupport::FakeCatalogue catalogue(http);
+        home->pointHostAt(u"NationalCatalog"_s, http);
+        form->ModeNK = u"AL"_s;
+        form->sgNK->setColCount(9);
+        form->sgNK->setRowCount(2);
+        form->sgNK->setRows(
+            1, {u"1"_s, kGtin1, u"Брюки"_s, u"Бренд"_s, u"Опубликована"_s, QString(), u"1040323"_s});
+        for (int moderation : {0, 1})
+            QCOMPARE(form->SaveModerationAll(moderation),
+                     u"Показан список карточек каталога: он не отправляется как таблица новых карточек\r\n"
+                     u"Загрузите таблицу карточек или добавьте карточки из редактора"_s);
+        QCOMPARE(catalogue.feeds().size(), 0);
+        QVERIFY(form->edFeed->text().isEmpty());
     }
 
     void noDraftSentSaysSo()

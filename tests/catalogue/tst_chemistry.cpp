@@ -248,6 +248,91 @@ private slots:
                          u"помещений"_s}));
     }
 
+    // The 37 categories share 21 kind lists of 604 kinds, 456 of them different; each
+    // long list has its size, its first two and its last kind, and the kinds named in
+    // it, every one in capitals and none twice.
+    void kindListsHaveTheirSizes_data()
+    {
+        QTest::addColumn<QString>("category");
+        QTest::addColumn<int>("size");
+        QTest::addColumn<QStringList>("named"); // first, second, last, then others
+        QTest::newRow("hair care") << u"Кондиционеры, бальзамы, маски"_s << 61
+                                   << QStringList{u"АКТИВАТОР"_s,
+                                                  u"БАЗА"_s,
+                                                  u"ЭССЕНЦИЯ"_s,
+                                                  u"БАЛЬЗАМ ОТТЕНОЧНЫЙ"_s,
+                                                  u"КРАСКА ДЛЯ БРОВЕЙ И РЕСНИЦ"_s,
+                                                  u"ХНА"_s};
+        QTest::newRow("toiletries") << u"Косметические и туалетные средства"_s << 35
+                                    << QStringList{u"АРОМАТИЗАТОР"_s,
+                                                   u"АЭРОЗОЛЬ"_s,
+                                                   u"ФИТОСВЕЧИ"_s,
+                                                   u"ВОСКОВЫЕ ПОЛОСКИ"_s,
+                                                   u"КОСМЕТИКА ДЛЯ ЖИВОТНЫХ"_s,
+                                                   u"САЛФЕТКИ ВЛАЖНЫЕ БИОРАЗЛАГАЕМЫЕ"_s};
+        QTest::newRow("fragrances") << u"Товары для ароматизации"_s << 30
+                                    << QStringList{u"АРОМАТИЗАТОР"_s,           u"АРОМАТИЗАТОР ГЕЛЕВЫЙ"_s,
+                                                   u"ЭМУЛЬСИЯ АРОМАТИЧЕСКАЯ"_s, u"ДИФФУЗОР АРОМАТИЧЕСКИЙ"_s,
+                                                   u"ОСВЕЖИТЕЛЬ ВОЗДУХА"_s,     u"СВЕЧА"_s};
+        QTest::newRow("mouth") << u"Другие средства для ухода за полостью рта"_s << 25
+                               << QStringList{u"АЭРОЗОЛЬ"_s,       u"БАЛЬЗАМ"_s,
+                                              u"ЭССЕНЦИЯ"_s,       u"ЖИДКОСТЬ ДЛЯ ИРРИГАТОРА"_s,
+                                              u"ОПОЛАСКИВАТЕЛЬ"_s, u"СРЕДСТВО ДЛЯ ЗУБНЫХ ПРОТЕЗОВ"_s};
+        QTest::newRow("soap") << u"Мыло и средства для мытья"_s << 33
+                              << QStringList{u"БУМАГА ДЛЯ МЫТЬЯ РУК ИЛИ ЛИЦА"_s,
+                                             u"БУМАГА ТУАЛЕТНАЯ ВЛАЖНАЯ"_s,
+                                             u"ФЕТР ДЛЯ МЫТЬЯ РУК ИЛИ ЛИЦА"_s,
+                                             u"ГЕЛЬ ДЛЯ ДУША"_s,
+                                             u"МЫЛО ТУАЛЕТНОЕ"_s,
+                                             u"МЫЛО ХОЗЯЙСТВЕННОЕ"_s};
+        QTest::newRow("cleansers") << u"Очищающие средства"_s << 34
+                                   << QStringList{u"БАЛЬЗАМ"_s, u"ГЕЛЬ"_s, u"ЭМУЛЬСИЯ"_s,
+                                                  u"МИЦЕЛЛЯРНАЯ ВОДА"_s, u"СРЕДСТВО ДЛЯ СНЯТИЯ МАКИЯЖА"_s};
+        QTest::newRow("household") << u"Средства моющие"_s << 48
+                                   << QStringList{
+                                          u"АНТИЭЛЕКТРОСТАТИК"_s,         u"БЛОК ДЛЯ ОЧИЩЕНИЯ"_s,
+                                          u"УСИЛИТЕЛЬ СТИРКИ"_s,          u"ОТБЕЛИВАТЕЛЬ"_s,
+                                          u"СРЕДСТВО ДЛЯ МЫТЬЯ ПОСУДЫ"_s, u"СТЕКЛООМЫВАЮЩАЯ ЖИДКОСТЬ"_s};
+        QTest::newRow("nails") << u"Средства для маникюра и педикюра"_s << 40
+                               << QStringList{u"АКРИЛ-ГЕЛЬ"_s,
+                                              u"АКРИЛОВАЯ ПУДРА"_s,
+                                              u"ЭМАЛЬ"_s,
+                                              u"ГЕЛЬ-ЛАК"_s,
+                                              u"ЖИДКОСТЬ ДЛЯ СНЯТИЯ ЛАКА"_s,
+                                              u"СРЕДСТВО ДЛЯ УДАЛЕНИЯ КУТИКУЛЫ"_s};
+        QTest::newRow("make-up") << u"Косметика для тела"_s << 210
+                                 << QStringList{u"BB-КРЕМ"_s,     u"BB-МУСС"_s,      u"ЭССЕНЦИЯ"_s,
+                                                u"BB-СРЕДСТВО"_s, u"BB-ФЛЮИД"_s,     u"CC-КРЕМ"_s,
+                                                u"ПОМАДА"_s,      u"ТЕНИ ДЛЯ ВЕК"_s, u"ТУШЬ ДЛЯ РЕСНИЦ"_s};
+    }
+    void kindListsHaveTheirSizes()
+    {
+        QFETCH(QString, category);
+        QFETCH(int, size);
+        QFETCH(QStringList, named);
+        auto form = makeForm();
+        const QStringList kinds = form->kindsOfCategory(category);
+        QCOMPARE(kinds.size(), size);
+        QCOMPARE(kinds.first(), named.at(0));
+        QCOMPARE(kinds.at(1), named.at(1));
+        QCOMPARE(kinds.last(), named.at(2));
+        for (const QString& kind : named.mid(3))
+            QVERIFY2(kinds.contains(kind), qPrintable(kind));
+        QCOMPARE(QSet<QString>(kinds.cbegin(), kinds.cend()).size(), kinds.size());
+        for (const QString& kind : kinds)
+            QCOMPARE(kind, kind.toUpper());
+
+        QSet<QStringList> lists;
+        for (const auto& [name, id] : form->profile().categories)
+            lists << form->kindsOfCategory(name);
+        QCOMPARE(lists.size(), 21);
+        QStringList all;
+        for (const QStringList& list : std::as_const(lists))
+            all << list;
+        QCOMPARE(all.size(), 604);
+        QCOMPARE(QSet<QString>(all.cbegin(), all.cend()).size(), 456);
+    }
+
     // A group change refills the codes and the group's categories, chooses the first
     // code outside the working table, and switches the razor and cosmetics panels.
     void groupChange_data()

@@ -326,6 +326,7 @@ private slots:
         QCOMPARE(g.Cells(0, 3), u"8212"_s);
         // The rows read back go out as razors.
         g.setCells(15, 2, u"Единица товара"_s);
+        form->ModeNK = u"TK"_s;
         QVERIFY(form->SaveModerationAll(1).contains(u"feed-1"_s));
         const QString sent = QString::fromUtf8(catalogue->feeds().first());
         QVERIFY2(sent.contains(u"{\"good_id\":12,\"moderation\":1,\"good_name\":\"Бритва\",\"good_attrs\":["

@@ -507,6 +507,46 @@ private slots:
             QCOMPARE(form->sgNK->Cells(6, 1), u"СИНИЙ"_s);
     }
 
+    // The working table's pop-up "На модерацию" sends the whole table as the button
+    // does: after the table check and the button's question, never without them.
+    void popupModerationChecksAndAsks_data()
+    {
+        QTest::addColumn<int>("wave");
+        QTest::addColumn<QString>("code");
+        QTest::addColumn<int>("answer"); // -1: no question; 0: Cancel; 1: OK
+        QTest::addColumn<QString>("message");
+        QTest::addColumn<int>("feeds");
+        const QString question = u"Вы действительно хотите отправить все карточки на модерацию?"_s;
+        for (int wave : {3, 4}) {
+            const QByteArray w = "wave " + QByteArray::number(wave) + " ";
+            const QString code = wave == 3 ? u"6111201000"_s : u"6203421100"_s;
+            QTest::newRow(w + "check refuses")
+                << wave << code.left(9) << -1
+                << u"Не все коды ТН ВЭД содержат 10 знаков\r\nИсправьте таблицу и загрузите заново"_s << 0;
+            QTest::newRow(w + "question declined") << wave << code << 0 << question << 0;
+            QTest::newRow(w + "question agreed") << wave << code << 1 << question << 1;
+        }
+    }
+    void popupModerationChecksAndAsks()
+    {
+        QFETCH(int, wave);
+        QFETCH(QString, code);
+        QFETCH(int, answer);
+        QFETCH(QString, message);
+        QFETCH(int, feeds);
+        makeForm(wave);
+        table(wave, {with(baseRow(wave), {{11, code}})});
+        if (answer >= 0)
+            prompt->expectAnswer(answer ? platform::ModalResult::OK : platform::ModalResult::Cancel);
+        form->sgNK->setRow(1);
+        form->N2Click();
+        QCOMPARE(prompt->texts().value(0), message);
+        QCOMPARE(catalogue->feeds().size(), feeds);
+        if (feeds)
+            QVERIFY(
+                prompt->texts().value(1).startsWith(u"Карточки товаров успешно отправлены на модерацию"_s));
+    }
+
     void paidOrderTableIsRefused_data() { addWaves(); }
     void paidOrderTableIsRefused()
     {
@@ -793,8 +833,8 @@ private slots:
             form->sgNK->setCells(6, r, ids[r - 1]);
         }
         QCOMPARE(form->SaveModerationDraft(),
-                 u"Карточки товаров успешно отправлены на модерацию\r\n1040321\r\n1060601\r\n"
-                 u"Ошибка (404) Запрашиваемая информация не найдена\r\n"_s);
+                 u"Не все карточки отправлены на модерацию\r\nОтправлены:\r\n1040321\r\n1060601\r\n"
+                 u"Не отправлены:\r\nID 999: Ошибка (404) Запрашиваемая информация не найдена\r\n"_s);
     }
 
     // ---- signing

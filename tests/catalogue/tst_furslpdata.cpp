@@ -159,6 +159,9 @@ private slots:
                                         << QStringList{u"cbZPol"_s, u"cbBrand"_s} << u"Жилет Мехторг"_s;
         QTest::newRow("unisex") << u"КОСТЮМ"_s << 3 << QString() << QStringList{u"cbZPol"_s}
                                 << u"Костюм унисекс"_s;
+        QTest::newRow("brand switch, no brand")
+            << u"ШУБА"_s << 3 << QString() << QStringList{u"cbZPol"_s, u"cbBrand"_s, u"cbMex"_s}
+            << u"Шуба унисекс, норка"_s;
         QTest::newRow("no kind, no name") << QString() << 0 << u"Мехторг"_s << all << QString();
     }
     void composedName()

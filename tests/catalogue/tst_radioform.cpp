@@ -1172,6 +1172,21 @@ private slots:
         QCOMPARE(http->last().header("Authorization"), QByteArray("Bearer operator-token"));
     }
 
+    // The group column is the editor's own: a workbook whose first column is empty is
+    // sent with the code of its TN VED column, from the button as the user presses it.
+    void tableWithoutTheGroupColumnIsSent()
+    {
+        auto form = makeForm();
+        table(*form, {with(baseRow(), {{0, QString()}})});
+        prompt->expectAnswer(platform::ModalResult::OK);
+        form->sbAllModerationClick();
+        QCOMPARE(prompt->texts().value(1),
+                 u"Карточки товаров успешно отправлены на модерацию. Присвоен feed_id feed-1"_s);
+        QCOMPARE(catalogue->feeds().size(), 1);
+        const json card = json::parse(catalogue->feeds().first().toStdString()).at(0);
+        QCOMPARE(card.at("tnved").get<std::string>(), std::string("8513100000"));
+    }
+
     // A set: the set row's member first, the running total of the quantities, the
     // group's id as the set flag, the whole code; no composition, no 16271.
     void setFeedByteForByte()
@@ -2067,16 +2082,21 @@ private slots:
         form->FormShow();
         form->ModeNK = u"AL"_s;
         form->sgNK->setColCount(9);
-        form->sgNK->setRowCount(5);
+        form->sgNK->setRowCount(6);
         form->sgNK->setRows(1, {u"1"_s, u"04600000000017"_s, {}, {}, {}, u"Черновик"_s, u"777001"_s});
         form->sgNK->setRows(2, {u"2"_s, u"04600000000024"_s, {}, {}, {}, u"Опубликована"_s, u"777005"_s});
         form->sgNK->setRows(3, {u"3"_s, u"04600000000031"_s, {}, {}, {}, u"Черновик"_s, u"777002"_s});
         form->sgNK->setRows(4, {u"4"_s, u"04600000000048"_s, {}, {}, {}, u"Черновик"_s, u"777009"_s});
-        QCOMPARE(form->SaveModerationDraft(),
-                 u"Карточки товаров успешно отправлены на модерацию\r\n777001\r\n"
-                 u"Ошибка (404) "_s +
-                     form->HttpResultText(404) + u"\r\n"_s);
-        QCOMPARE(prompt->texts(), QStringList{u"Карточка заполнена не полностью"_s});
+        // A card the catalogue sent back for changes is no draft: it stays.
+        form->sgNK->setRows(5,
+                            {u"5"_s, u"04600000000055"_s, {}, {}, {}, u"Требует изменений"_s, u"777003"_s});
+        // One message tells what went and what did not, each card with its reason.
+        form->sbAllModerationClick();
+        QCOMPARE(prompt->texts(), QStringList{u"Не все карточки отправлены на модерацию\r\nОтправлены:\r\n"
+                                              u"777001\r\nНе отправлены:\r\n"
+                                              u"ID 777002: Карточка заполнена не полностью\r\n"
+                                              u"ID 777009: Ошибка (404) "_s +
+                                              form->HttpResultText(404) + u"\r\n"_s});
         QStringList asked;
         for (const testsupport::RecordedRequest& r : http->requests())
             asked << r.param(u"good_id"_s);

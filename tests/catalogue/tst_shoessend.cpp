@@ -396,6 +396,27 @@ private slots:
         QCOMPARE(form->cbKategoriya->currentText(), u"Обувь спортивная"_s);
     }
 
+    // A listed card opened by a double click comes back with its brand, so that the
+    // check passes it as it was sent.
+    void readBackTakesTheBrand()
+    {
+        form->ApiKeyGS.clear();
+        catalogue->store().add(
+            json{{"good_id", 2040512},
+                 {"good_name", "Туфли"},
+                 {"brand_name", "Ботекс"},
+                 {"identified_by", json::array({json{{"value", "04601234567906"}, {"type", "gtin"}}})},
+                 {"good_attrs", json::array({json{{"attr_id", 13933}, {"attr_value", "6403911800"}}})}});
+        form->ModeNK = u"AL"_s;
+        form->sgNK->setColCount(9);
+        form->sgNK->setRowCount(2);
+        form->sgNK->setRows(1, {u"1"_s, u"04601234567906"_s, u"Туфли"_s});
+        form->sgNK->setRow(1);
+        form->sgNKDblClick();
+        QCOMPARE(form->edGoodId->text(), u"2040512"_s);
+        QCOMPARE(form->ACcbBrand->currentText(), u"Ботекс"_s);
+    }
+
     void lookupRefusals_data()
     {
         QTest::addColumn<QString>("retryAfter"); // "-": not limited; "none": no header

@@ -350,6 +350,26 @@ private slots:
         }
     }
 
+    // Showing the form again keeps the card being edited: its GTIN stays in the box,
+    // a catalogue card's box stays shut.
+    void showingAgainKeepsTheCard()
+    {
+        for (const QString& group : {u"toys"_s, u"autofluids"_s}) {
+            auto form = makeForm(group);
+            form->FormActivate();
+            form->FormShow();
+            fill(*form, {u"acGtinBox=4600000000017"_s});
+            form->FormShow();
+            QCOMPARE(form->acGtinBox->currentText(), u"4600000000017"_s);
+            form->edGoodId->setText(u"777001"_s);
+            form->acGtinBox->setEnabled(false);
+            form->FormShow();
+            QCOMPARE(form->acGtinBox->currentText(), u"4600000000017"_s);
+            QVERIFY(!form->acGtinBox->isEnabled());
+            QCOMPARE(form->edGoodId->text(), u"777001"_s);
+        }
+    }
+
     // ---- the toys' vocabulary
 
     void toyLists_data()
@@ -903,6 +923,10 @@ private slots:
             << u"Дистиллят, вес 2 кг"_s;
         QTest::newRow("empty brand keeps its comma")
             << QStringList{u"cbTipTNVed=ДИСТИЛЛЯТ"_s, u"ACcbBrand="_s, u"edVolume= "_s} << u"Дистиллят, "_s;
+        // Only the box's own text, exactly, means no trade mark; typed otherwise it is kept.
+        QTest::newRow("no trade mark typed in capitals")
+            << QStringList{u"cbTipTNVed=ДИСТИЛЛЯТ"_s, u"ACcbBrand=БЕЗ ТОВАРНОГО ЗНАКА"_s, u"edVolume= "_s}
+            << u"Дистиллят, БЕЗ ТОВАРНОГО ЗНАКА"_s;
     }
     void fluidName()
     {
@@ -1574,6 +1598,71 @@ private slots:
         QCOMPARE(catalogue.feeds().size(), 1);
         const json feed = json::parse(catalogue.feeds().first().toStdString());
         QCOMPARE(feed.at(0).at("good_id").get<int>(), 555);
+    }
+
+    // A set saved from the editor: its members are the rows with a GTIN and a quantity
+    // (a row without a quantity is passed over); a set without such rows is described
+    // by its composition and item count.
+    void setByItsComposition_data()
+    {
+        QTest::addColumn<QString>("group");
+        QTest::addColumn<QList<QStringList>>("members");
+        QTest::addColumn<QString>("setGtins"); // the members sent; empty: none
+        QTest::addColumn<QString>("attrs");
+        const QString composition = u",{\"attr_id\":16271,\"attr_value\":\"кубики, мяч\"},"
+                                    u"{\"attr_id\":23821,\"attr_value\":\"10\"}]"_s;
+        for (const QString& group : {u"toys"_s, u"autofluids"_s}) {
+            const QString flag =
+                u"[{\"attr_id\":23768,\"attr_value\":%1}"_s.arg(group == "toys"_L1 ? 27 : 43);
+            const QByteArray g = group.toLatin1() + ": ";
+            QTest::newRow(g + "composition alone")
+                << group << QList<QStringList>{{QString(), QString()}} << QString() << flag + composition;
+            QTest::newRow(g + "a member without its quantity")
+                << group << QList<QStringList>{{u"4600000000031"_s, u"2"_s}, {u"4600000000048"_s, u" "_s}}
+                << u"[{\"quantity\":2,\"gtin\":\"4600000000031\"}]"_s << flag + u"]"_s;
+        }
+    }
+    void setByItsComposition()
+    {
+        QFETCH(QString, group);
+        QFETCH(QList<QStringList>, members);
+        QFETCH(QString, setGtins);
+        QFETCH(QString, attrs);
+        testsupport::FakeHttpService http;
+        FakeCatalogue catalogue(http);
+        home->pointHostAt(u"NationalCatalog"_s, http);
+        auto form = group == "toys"_L1 ? toyCard() : fluidCard();
+        fill(*form, {u"cbTovarGtin=Набор"_s, u"acGtinBox=4600000000024"_s});
+        form->cbTovarGtinSelect();
+        fill(*form, {u"acGtinBox=4600000000024"_s, u"mmNK=Набор кубиков"_s, u"mmSostavNabor=кубики, мяч"_s,
+                     u"edKolNabor=10"_s});
+        form->sgNabor->setRowCount(int(members.size()) + 1);
+        for (int r = 0; r < members.size(); ++r)
+            form->sgNabor->setRows(r + 1, members.at(r));
+        form->sbSaveOneKardClick();
+        QCOMPARE(catalogue.feeds().size(), 1);
+        const json card = json::parse(catalogue.feeds().first().toStdString()).at(0);
+        QCOMPARE(card.value("is_set", 0), 1);
+        QCOMPARE(card.contains("set_gtins") ? QString::fromStdString(card.at("set_gtins").dump()) : QString(),
+                 setGtins);
+        QCOMPARE(QString::fromStdString(card.at("good_attrs").dump()), attrs);
+    }
+
+    // A bulk send of a table without cards posts nothing and says so.
+    void emptyTableSendsNothing()
+    {
+        testsupport::FakeHttpService http;
+        FakeCatalogue catalogue(http);
+        home->pointHostAt(u"NationalCatalog"_s, http);
+        for (const QString& group : {u"toys"_s, u"autofluids"_s}) {
+            auto form = makeForm(group);
+            form->FormShow();
+            table(*form, 0);
+            form->sbAllModerationClick();
+            QCOMPARE(prompt->texts(), QStringList{u"В таблице нет карточек для отправки"_s});
+            QCOMPARE(catalogue.feeds().size(), 0);
+            prompt->clearRecord();
+        }
     }
 
     // The fluid form composes the card's name anew before it saves the one card as a

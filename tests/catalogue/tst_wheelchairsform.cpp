@@ -339,8 +339,12 @@ private slots:
                                << u"Бинт Ортоника"_s;
         QTest::newRow("composition and article") << u"БИНТ"_s << QStringList{u"cbMaterial"_s, u"cbArt"_s} << 0
                                                  << u"нет"_s << u"Бинт, состав: хлопок 100%, артикул A-1"_s;
-        QTest::newRow("colour even empty")
-            << u"БИНТ"_s << QStringList{u"cbColor"_s} << 0 << u"нет"_s << u"Бинт, цвет "_s;
+        // A part with nothing in it is left out with its words.
+        QTest::newRow("empty colour left out")
+            << u"БИНТ"_s << QStringList{u"cbColor"_s} << 0 << u"нет"_s << u"Бинт"_s;
+        // The own kind of a kind not listed goes in as typed.
+        QTest::newRow("own kind as typed")
+            << u"НЕТ В СПРАВОЧНИКЕ"_s << QStringList{} << 0 << u"нет"_s << u"ПОВЯЗКА эластичная"_s;
     }
     void composedName()
     {
@@ -354,9 +358,25 @@ private slots:
         form->cbPol->setCurrentIndex(gender);
         form->ACcbBrand->setEditText(brand);
         form->edArtikul->setText(u"A-1"_s);
+        form->ACcbVidMy->setEditText(u"ПОВЯЗКА эластичная"_s);
         form->ACcbVid->setEditText(kind);
         form->UpdateMemo();
         QCOMPARE(form->mmNK->toPlainText(), name);
+    }
+
+    // With the switches the form starts with, a card without colour, composition or
+    // article gets a name without their words and without a trailing blank.
+    void nameOfTheStartingSwitches()
+    {
+        auto form = makeForm();
+        form->ACcbBrand->setEditText(u"Ортоника"_s);
+        form->ACcbVid->setEditText(u"БИНТ"_s);
+        form->UpdateMemo();
+        const QString name = form->mmNK->toPlainText();
+        QVERIFY2(name.startsWith(u"Бинт"_s), qPrintable(name));
+        for (const QString& empty : {u", цвет"_s, u", состав:"_s, u", артикул"_s, u" ,"_s})
+            QVERIFY2(!name.contains(empty), qPrintable(name));
+        QCOMPARE(name, name.trimmed());
     }
 
     // The card check in its order: each row leaves out one value the check asks for.

@@ -941,8 +941,12 @@ void TNkCardForm::FormShow()
         const bool tech = ini.ReadInteger(settingsSection(), AppSettings::nameOf(CatalogueSettings::techgtin),
                                           settingDefault(u"techgtin"_s).toInt()) != 0;
         const int item = tech ? cbTovarGtin->findText(u"Техническая карточка"_s) : 0;
-        cbTovarGtin->setCurrentIndex(item);
-        cbTovarGtinSelect();
+        // Showing the form again keeps the card being edited: the layout of its card type
+        // is already there, and laying it out anew would empty its GTIN box.
+        if (FirstShow || item != cbTovarGtin->currentIndex()) {
+            cbTovarGtin->setCurrentIndex(item);
+            cbTovarGtinSelect();
+        }
     }
     PageControl1->setCurrentIndex(0);
     if (!FirstShow)

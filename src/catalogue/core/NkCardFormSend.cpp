@@ -58,6 +58,41 @@ platform::MsgType askType(const NkProfile::Profile& profile, const QString& send
                                                               : platform::MsgType::Warning;
 }
 
+// Whether the table holds a row with anything in it below its titles.
+bool hasCards(const platform::StringGrid& grid)
+{
+    for (int r = 1; r < grid.RowCount(); ++r) {
+        const QStringList cells = grid.Rows(r);
+        if (std::any_of(cells.cbegin(), cells.cend(),
+                        [](const QString& c) { return !c.trimmed().isEmpty(); }))
+            return true;
+    }
+    return false;
+}
+
+// "Отправить все на модерацию" of the working table (or of the set table) up to the
+// sending, for the button and the pop-up alike: something to send, the table's check
+// and the user's yes.
+bool allModerationAgreed(TNkCardForm& form, platform::StringGrid& grid, bool sets)
+{
+    const NkProfile::Profile& profile = form.profile();
+    const NkProfile::Feed& f = profile.feed;
+    if (!sets && f.colGroup >= 0 && profile.switches.groupFromCode) {
+        for (int r = 1; r < grid.RowCount(); ++r)
+            grid.setCells(f.colGroup, r, grid.Cells(f.colCode, r).left(4));
+        grid.setCells(f.colGroup, 0, u"Группа ТН ВЭД"_s);
+    }
+    if (!hasCards(grid)) {
+        box(profile.text(u"nothingToSend"_s));
+        return false;
+    }
+    if (!(sets ? form.CheckTabNabor() : form.CheckTabNK()))
+        return false;
+    return form.MessageDlgCenter(u"Вы действительно хотите отправить все карточки на модерацию?"_s,
+                                 askType(profile, u"allModeration"_s),
+                                 kOkCancel) == platform::ModalResult::OK;
+}
+
 // The cards' cells of these columns trimmed and in capitals, as the lists hold them.
 void upperCase(platform::StringGrid& g, const QList<int>& cols)
 {
@@ -508,6 +543,12 @@ QString TNkCardForm::SaveModerationAll(int moderation)
 {
     // A refused or failed sending leaves no feed whose status could be asked.
     edFeed->clear();
+    // The card list holds the catalogue's cards, not cards to send: its rows would go
+    // out as technical cards.
+    if (ModeNK == "AL"_L1)
+        return m_profile.text(u"listNotSent"_s);
+    if (!hasCards(*sgNK))
+        return m_profile.text(u"nothingToSend"_s);
     // The pop-up's sending comes here without the table check.
     if (const QString refusal = tableLayoutRefusal(); !refusal.isEmpty())
         return refusal;
@@ -608,10 +649,12 @@ QString TNkCardForm::SaveModerationDraft()
                                : detailed == u"Черновик"_s || detailed == u"Требует изменений"_s;
         if (!draft)
             continue;
-        const NK_ALL::Answer a =
-            moderateDraft(sgNK->Cells(status + 1, r), host.token ? host.token() : QString(), log);
+        const QString goodId = sgNK->Cells(status + 1, r);
+        const NK_ALL::Answer a = moderateDraft(goodId, host.token ? host.token() : QString(), log);
+        // What did not go is told with its card, in the one message of the run.
         if (a.code != 200) {
-            failures += u"Ошибка ("_s + code(a.code) + u") "_s + HttpResultText(a.code) + u"\r\n"_s;
+            failures += u"ID "_s + goodId + u": Ошибка ("_s + code(a.code) + u") "_s +
+                        HttpResultText(a.code) + u"\r\n"_s;
             continue;
         }
         if (a.text.isEmpty())
@@ -620,14 +663,17 @@ QString TNkCardForm::SaveModerationDraft()
         if (m_profile.maps.value(u"draftModeration"_s).value(u"feed"_s) == "keep"_L1)
             edFeed->setText(NkCardAnswers::FeedIdOf(a.text));
         if (!m.error.isEmpty()) {
-            box(m.error);
+            failures += u"ID "_s + goodId + u": "_s + m.error + u"\r\n"_s;
             continue;
         }
         sent += m.goodId + u"\r\n"_s;
     }
     if (sent.isEmpty())
-        return u"Ни одна из карточек не отправлена на модерацию"_s;
-    return u"Карточки товаров успешно отправлены на модерацию\r\n"_s + sent + failures;
+        return u"Ни одна из карточек не отправлена на модерацию"_s +
+               (failures.isEmpty() ? QString() : u"\r\n"_s + failures);
+    if (!failures.isEmpty())
+        return m_profile.text(u"draftsPartlySent"_s).arg(sent, failures);
+    return u"Карточки товаров успешно отправлены на модерацию\r\n"_s + sent;
 }
 
 void TNkCardForm::waitThenFeedStatus(int ms)
@@ -648,20 +694,11 @@ void TNkCardForm::sbStatusFeedClick()
 void TNkCardForm::sbAllModerationClick()
 {
     pErr->hide();
-    const NkProfile::Feed& f = m_profile.feed;
-    if (ModeNK == "TK"_L1 && f.colGroup >= 0 && m_profile.switches.groupFromCode) {
-        for (int r = 1; r < sgNK->RowCount(); ++r)
-            sgNK->setCells(f.colGroup, r, sgNK->Cells(f.colCode, r).left(4));
-        sgNK->setCells(f.colGroup, 0, u"Группа ТН ВЭД"_s);
-    }
     if (ModeNK == "AL"_L1)
         box(SaveModerationDraft());
     if (ModeNK == "TK"_L1 || ModeNK == "NABOR"_L1) {
         const bool sets = ModeNK == "NABOR"_L1;
-        if (!(sets ? CheckTabNabor() : CheckTabNK()))
-            return;
-        if (MessageDlgCenter(u"Вы действительно хотите отправить все карточки на модерацию?"_s,
-                             askType(m_profile, u"allModeration"_s), kOkCancel) != platform::ModalResult::OK)
+        if (!allModerationAgreed(*this, *sgNK, sets))
             return;
         platform::pumpEvents();
         const QString message = sets ? SaveSetCards(1) : SaveModerationAll(1);
@@ -773,10 +810,7 @@ void TNkCardForm::N2Click()
             return;
         box(SaveModerationOneDraft(sgNK->Cells(m_profile.statusColumn + 1, row)));
     } else {
-        if (m_profile.switches.popupChecks &&
-            (!CheckTabNK() ||
-             MessageDlgCenter(u"Вы действительно хотите отправить все карточки на модерацию?"_s,
-                              platform::MsgType::Warning, kOkCancel) != platform::ModalResult::OK))
+        if (m_profile.switches.popupChecks && !allModerationAgreed(*this, *sgNK, false))
             return;
         box(SaveModerationAll(1));
     }
@@ -923,6 +957,10 @@ void TNkCardForm::kitLoadCard(const NkCardAnswers::Card& card)
     }
     if (!edKolNabor->text().isEmpty() || !mmSostavNabor->toPlainText().isEmpty())
         pSostavNabor->show();
+    // The map "lookup", "brand" "brand_name": the brand box takes the card's brand, so
+    // that a card read back passes the check as it was sent.
+    if (m_profile.maps.value(u"lookup"_s).value(u"brand"_s) == "brand_name"_L1)
+        ACcbBrand->setEditText(card.brand);
     ShowUpakPanel();
     // The group and subtype changes lay the editors out anew, which frees the GTIN box:
     // the loaded card stays the existing card it is.

@@ -193,6 +193,11 @@ void TNkCardForm::cbContryClick()
             col = cell.col;
     if (col < 0)
         return;
+    // The card list and the set table have no country column: nothing to ask about.
+    if (col >= sgNK->ColCount()) {
+        platform::prompt().showMessage(m_profile.text(u"countryNotInTable"_s));
+        return;
+    }
     QString country = ACcbCountry->currentText().trimmed();
     bool ok = false;
     if (!country.isEmpty()) {
@@ -216,8 +221,6 @@ void TNkCardForm::cbContryClick()
              platform::ModalResult::OK;
     }
     if (!ok)
-        return;
-    if (col >= sgNK->ColCount())
         return;
     // A row of another layout holds something else in that column.
     for (int r = 1; r < sgNK->RowCount(); ++r)

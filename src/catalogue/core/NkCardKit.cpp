@@ -320,6 +320,9 @@ QString GenderWord(const QString& kind, int item)
     return female ? u" женский"_s : u" мужской"_s;
 }
 
+// A part's "transform" also says, for the kind, "ownAsTyped": the own kind goes in as
+// typed; for the brand, "asTyped": the brand is compared with "drop" as typed, letter
+// case included. An article part that may be blank adds nothing without its text.
 QString ComposeName(const QList<NkProfile::NamePart>& parts, const NameSource& source)
 {
     QString name;
@@ -330,7 +333,8 @@ QString ComposeName(const QList<NkProfile::NamePart>& parts, const NameSource& s
         if (p.part == "kind"_L1) {
             kind = FirstUpper(source.text(p.editor)).trimmed();
             if (!p.notListed.isEmpty() && kind == p.notListed)
-                kind = FirstUpper(source.text(p.own)).trimmed();
+                kind = p.transform == "ownAsTyped"_L1 ? source.text(p.own).trimmed()
+                                                      : FirstUpper(source.text(p.own)).trimmed();
             if (kind.isEmpty() && !p.skipBlank)
                 return {};
             name = kind;
@@ -346,7 +350,7 @@ QString ComposeName(const QList<NkProfile::NamePart>& parts, const NameSource& s
             const QString brand = source.text(p.editor).trimmed();
             if (p.skipBlank && brand.isEmpty())
                 continue;
-            if (!p.drop.contains(brand.toLower()))
+            if (!p.drop.contains(p.transform == "asTyped"_L1 ? brand : brand.toLower()))
                 name += p.prefix + brand;
         } else if (p.part == "text"_L1) {
             const QString value = source.text(p.editor);
@@ -354,6 +358,8 @@ QString ComposeName(const QList<NkProfile::NamePart>& parts, const NameSource& s
                 continue;
             name += p.prefix + (p.transform == "lower"_L1 ? value.toLower() : value);
         } else if (p.part == "article"_L1) {
+            if (p.skipBlank && source.text(p.editor).trimmed().isEmpty())
+                continue;
             const QString articleKind = source.text(p.kindEditor);
             name += p.prefix + (p.transform == "asTyped"_L1 ? articleKind : articleKind.toLower()) + u' ' +
                     source.text(p.editor);

@@ -132,7 +132,6 @@ TNC_furslp_frm::TNC_furslp_frm(QWidget* parent) : TNkCardForm(FurslpProfile::mak
         if (!run.card)
             return;
         m_lookedUpGtin = run.card->gtin;
-        ACcbBrand->setEditText(run.card->brand);
     });
     onStep(Step::ClearCard, At::After, [this](StepRun&) { clearFurEditors(); });
 }
