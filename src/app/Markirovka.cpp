@@ -443,9 +443,8 @@ void TMarkirovka::FormShow()
     InitGrid();
 
     showParticipant();
-    cbGrupp->setCurrentIndex(0);
+    selectLastGroup();
     cbGruppSelect();
-    pTgGrupp->hide();
 
     readPrintStartup();
 }

@@ -79,6 +79,9 @@ public:
     // ---- Product-group switch (Markirovka_Groups.cpp) ----
     // Sets the group of the caption in cbGrupp and rebuilds the document tabs for it.
     void cbGruppSelect() override;
+    // Selects in cbGrupp the group the user chose last, the first caption when the
+    // list offers none of that name.
+    void selectLastGroup();
     // The group's catalogue windows, by the caption in cbGrupp (TitleNkForm by the
     // given one); a caption without its windows does nothing.
     void TitleNkForm(const QString& caption);

@@ -77,6 +77,12 @@ void TMarkirovka::cbGruppSelect()
     ReadModIni();
 }
 
+void TMarkirovka::selectLastGroup()
+{
+    const int last = cbGrupp->findText(AppSettings::read(AppSettings::LastGrupp));
+    cbGrupp->setCurrentIndex(last >= 0 ? last : 0);
+}
+
 void TMarkirovka::TitleNkForm(const QString& caption)
 {
     if (GroupForms::CardForm* form = formsOf(caption).card)

@@ -152,7 +152,7 @@ void TMarkirovka::showFirstLook()
     Shoes::PaintRequired(INN_CZ, true);
     InitGrid();
     showParticipant();
-    cbGrupp->setCurrentIndex(0);
+    selectLastGroup();
     static const Layout none;
     const Layout* layout = &none;
     const int row = GroupTables::indexOf(cbGrupp->currentText(), true);
@@ -162,7 +162,6 @@ void TMarkirovka::showFirstLook()
         layout = &GroupTables::layoutOf(c.kodTG);
     }
     MainStart::showLaterTabs(PageControl1, *layout);
-    pTgGrupp->hide();
     readPrintStartup();
 
     // And those of the activation handler.

@@ -201,20 +201,22 @@ void TUtilisationTabs::sbKvitanceClick()
     const QString id = line.left(36);
     QString docId;
     const QString explanation = SuzOrders->GetReceipts(id, docId);
-    if (!explanation.isEmpty())
-        platform::prompt().showMessage(u"Результат обработки: "_s + explanation);
     const QString document = SuzOrders->GetDocument(id, docId);
-    if (document.isEmpty())
-        return;
-    // The grid is replaced only by a receipt that was read whole.
-    const std::optional<QList<std::pair<QString, QString>>> read = ReportList::readReceipt(document);
-    if (!read) {
+    // The grid is replaced only by a receipt that was read whole; a receipt that cannot
+    // be read is all the user hears of, never a result of processing it does not hold.
+    const std::optional<QList<std::pair<QString, QString>>> read =
+        document.isEmpty() ? std::nullopt : ReportList::readReceipt(document);
+    if (!document.isEmpty() && !read) {
         platform::prompt().messageDlg(u"Не удалось прочитать квитанцию отчета "_s + id +
                                           u": в ней нет списка кодов с результатами обработки\r\n"
                                           u"Таблица кодов не изменена"_s,
                                       MsgType::Error, platform::Button::OK);
         return;
     }
+    if (!explanation.isEmpty())
+        platform::prompt().showMessage(u"Результат обработки: "_s + explanation);
+    if (!read)
+        return;
     const QList<std::pair<QString, QString>>& results = *read;
     btnClearClick();
     for (platform::StringGrid* g : {sgKod, sgKodZ}) {

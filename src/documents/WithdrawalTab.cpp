@@ -143,6 +143,9 @@ void TWithdrawalTab::buildWithdrawalTab(QTabWidget* pages,
     acbFiasReceipt->lineEdit()->setMaxLength(36);
     acbKppReceipt = list(nullptr, "acbKppReceipt", {}, true);
     acbKppReceipt->lineEdit()->setMaxLength(9);
+    // Wide enough for the KPP's nine digits whatever the address beside it takes.
+    acbKppReceipt->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    acbKppReceipt->setMinimumContentsLength(9);
     pKpp = panel(nullptr, "pKpp", {new QLabel(u"КПП:"_s), acbKppReceipt});
     acbAdresReceipt = list(nullptr, "acbAdresReceipt", {}, true);
     pFiasAdr = platform::make<QWidget>(tsReceipt, "pFiasAdr");

@@ -126,23 +126,29 @@ Reading readArchive(QByteArrayView bytes, qsizetype maxLines, qsizetype maxChars
 
 void fillCodeGrid(TMainParts& main, const std::vector<CodeRow>& rows)
 {
-    if (rows.empty())
-        return;
-    main.btnClearClick();
     platform::StringGrid* grid = main.sgKod;
     platform::StringGrid* titles = main.sgKodZ;
-    CodeGridKind::hold(CodeGridKind::Kind::CZ);
-    grid->beginUpdate();
-    grid->setColCount(6);
-    titles->setColCount(6);
-    grid->setRowCount(int(rows.size()));
-    for (int r = 0; r < int(rows.size()); ++r) {
-        QStringList cells(rows[size_t(r)].begin(), rows[size_t(r)].end());
-        cells[0] = QString::number(r + 1);
-        grid->setRows(r, cells);
+    if (!rows.empty()) {
+        main.btnClearClick();
+        CodeGridKind::hold(CodeGridKind::Kind::CZ);
+        grid->beginUpdate();
+        grid->setColCount(6);
+        titles->setColCount(6);
+        grid->setRowCount(int(rows.size()));
+        for (int r = 0; r < int(rows.size()); ++r)
+            grid->setRows(r, QStringList(rows[size_t(r)].begin(), rows[size_t(r)].end()));
+        grid->endUpdate();
+    } else if (CodeGridKind::held() != CodeGridKind::Kind::CZ) {
+        return;
+    } else if (grid->ColCount() < 6) {
+        grid->setColCount(6);
+        titles->setColCount(6);
     }
+    grid->beginUpdate();
+    for (int r = 0; r < grid->RowCount(); ++r)
+        grid->setCells(0, r, QString::number(r + 1));
     grid->endUpdate();
-    for (int c = 0; c < 6; ++c)
+    for (int c = 0; c < grid->ColCount(); ++c)
         main.AutoSizeGridColumn(grid, c);
     if (grid->ColWidths(3) < 60)
         grid->setColWidths(3, 60);
@@ -150,7 +156,7 @@ void fillCodeGrid(TMainParts& main, const std::vector<CodeRow>& rows)
     titles->setCells(3, 0, u"Номер"_s);
     titles->setCells(4, 0, u"Цена"_s);
     titles->setCells(5, 0, u"Наименование"_s);
-    for (int c = 0; c < 6; ++c)
+    for (int c = 0; c < grid->ColCount(); ++c)
         titles->setColWidths(c, grid->ColWidths(c));
     main.refreshCommandState();
 }

@@ -47,9 +47,11 @@ constexpr qsizetype kMaxReportChars = 400'000'000;
 Reading readArchive(QByteArrayView bytes, qsizetype maxLines = kMaxReportLines,
                     qsizetype maxChars = kMaxReportChars);
 
-// The codes into the main window's code grid in place of its rows, numbered, with
-// the titles "Дата", "Номер", "Цена" and "Наименование"; the grid then holds the
-// operator's codes. Nothing changes without codes.
+// The codes into the main window's code grid in place of its rows; the grid then
+// holds the operator's codes. Without codes the rows stay. Either way a grid of
+// operator codes is numbered, sized and titled "Дата", "Номер", "Цена" and
+// "Наименование" as every archive leaves it; a grid of another kind (a marketplace
+// report, packages) is left as it is, its columns mean something else.
 void fillCodeGrid(TMainParts& main, const std::vector<CodeRow>& rows);
 
 // Reads the file: true when its report was shown in the fiscal archive viewer and

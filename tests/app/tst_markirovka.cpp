@@ -9,6 +9,7 @@
 #include "marketplaces/FbsForm.h"
 #include "operator/SUZ_Form.h"
 #include "platform/Cp1251.h"
+#include "platform/Form.h"
 #include "platform/PasswordHash.h"
 #include "platform/Privileges.h"
 #include "platform/Registry.h"
@@ -16,6 +17,7 @@
 #include "platform/Wait.h"
 #include "printing/EANForm.h"
 #include "support/RecordingTray.h"
+#include "support/Screenshots.h"
 #include "support/ScriptedPrompt.h"
 #include "support/SessionFixture.h"
 #include "support/TempHome.h"
@@ -41,6 +43,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QScopeGuard>
+#include <QScreen>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTcpServer>
@@ -283,6 +286,9 @@ private slots:
                                      << false;
         QTest::newRow("wrong INN, user templates")
             << u"[Ovner]\nINN=12345\n[Sticker]\nPath=D:\\labels\\B.fr3\nPreview=0\n"_s << true;
+        QTest::newRow("last group toys") << u"[Application]\nLastGrupp=ИГРЫ И ИГРУШКИ ДЛЯ ДЕТЕЙ\n"
+                                            u"[Sticker]\nManufacturetoys=Китай\n"_s
+                                         << false;
     }
     void firstFrameShowsTheStartedWindow()
     {
@@ -414,7 +420,7 @@ private slots:
         QVERIFY(!Shoes::StopPrint);
         QCOMPARE(Shoes::FS.shortDateFormat, u"dd.MM.yyyy"_s);
         QCOMPARE(m->cbGrupp->currentText(), u"ПРЕДМЕТЫ ОДЕЖДЫ, БЕЛЬЕ"_s);
-        QVERIFY(!m->pTgGrupp->isVisible());
+        QVERIFY(m->pTgGrupp->isVisible());
         // The marketplace window's way in is shown.
         QVERIFY(m->sbFBS->isVisible());
         QVERIFY(m->CoolBar1->widgetForAction(m->sbFBS)->isVisibleTo(m));
@@ -452,6 +458,91 @@ private slots:
         QVERIFY(!m->N8->isVisible());
         // Nothing was written but the group caption.
         QVERIFY(!platform::fromCp1251(home->read(u"Textorian.ini"_s)).contains(u"dateStopGS"_s));
+    }
+
+    // The user starts on the group chosen last: its list is in sight, and the tabs,
+    // the group code and the card form follow that group; a caption the list does not
+    // offer starts on clothing.
+    void startsOnTheLastGroup_data()
+    {
+        QTest::addColumn<QString>("last");
+        QTest::addColumn<QString>("caption");
+        QTest::addColumn<QString>("kodTG");
+        QTest::addColumn<bool>("utilisation");
+        QTest::addColumn<bool>("nabor");
+        QTest::newRow("toys") << u"ИГРЫ И ИГРУШКИ ДЛЯ ДЕТЕЙ"_s << u"ИГРЫ И ИГРУШКИ ДЛЯ ДЕТЕЙ"_s << u"toys"_s
+                              << true << true;
+        QTest::newRow("footwear") << u"ОБУВНЫЕ ТОВАРЫ"_s << u"ОБУВНЫЕ ТОВАРЫ"_s << u"shoes"_s << false
+                                  << false;
+        QTest::newRow("soft drinks") << u"СОКОВАЯ ПРОДУКЦИЯ"_s << u"СОКОВАЯ ПРОДУКЦИЯ"_s << u"softdrinks"_s
+                                     << false << true;
+        QTest::newRow("unknown") << u"ПИВО"_s << u"ПРЕДМЕТЫ ОДЕЖДЫ, БЕЛЬЕ"_s << u"lp"_s << false << true;
+        QTest::newRow("empty") << QString() << u"ПРЕДМЕТЫ ОДЕЖДЫ, БЕЛЬЕ"_s << u"lp"_s << false << true;
+    }
+    void startsOnTheLastGroup()
+    {
+        QFETCH(QString, last);
+        QFETCH(QString, caption);
+        QFETCH(QString, kodTG);
+        QFETCH(bool, utilisation);
+        QFETCH(bool, nabor);
+        writeSettings(*home, u"[Application]\nLastGrupp="_s + last + u"\n"_s);
+        createFormsOnceShown();
+        TMarkirovka* m = Markirovka;
+        QTRY_VERIFY(!m->startPending());
+        QVERIFY(m->pTgGrupp->isVisible());
+        QVERIFY(m->cbGrupp->isVisible());
+        QCOMPARE(m->cbGrupp->currentText(), caption);
+        QCOMPARE(Shoes::KodTG, kodTG);
+        QCOMPARE(m->PageControl1->isTabVisible(m->PageControl1->indexOf(m->tsUtilisation)), utilisation);
+        QCOMPARE(m->PageControl1->isTabVisible(m->PageControl1->indexOf(m->tsNabor)), nabor);
+        if (const QString dir = qEnvironmentVariable("TEXTORIAN_SCREENSHOTS"); !dir.isEmpty())
+            m->grab().save(QDir(dir).filePath(u"start-group-"_s + QTest::currentDataTag() + u".png"_s));
+
+        // The user's next choice is where the next start begins.
+        const int chemistry = m->cbGrupp->findText(u"КОСМЕТИКА, БЫТОВАЯ ХИМИЯ"_s);
+        QVERIFY(chemistry > 0);
+        m->cbGrupp->setCurrentIndex(chemistry);
+        emit m->cbGrupp->activated(chemistry);
+        QCOMPARE(Shoes::KodTG, u"chemistry"_s);
+        destroyForms();
+        createFormsOnceShown();
+        QTRY_VERIFY(!Markirovka->startPending());
+        QCOMPARE(Markirovka->cbGrupp->currentText(), u"КОСМЕТИКА, БЫТОВАЯ ХИМИЯ"_s);
+        QCOMPARE(Shoes::KodTG, u"chemistry"_s);
+    }
+
+    // The user picks a group in the list and opens "Национальный каталог": the card
+    // form of that group opens, placed inside the screen.
+    void chosenGroupsCardFormOnScreen()
+    {
+        createFormsOnceShown();
+        TMarkirovka* m = Markirovka;
+        QTRY_VERIFY(!m->startPending());
+        QVERIFY(QTest::qWaitForWindowExposed(m));
+        const int toys = m->cbGrupp->findText(u"ИГРЫ И ИГРУШКИ ДЛЯ ДЕТЕЙ"_s);
+        m->cbGrupp->setCurrentIndex(toys);
+        emit m->cbGrupp->activated(toys);
+        QString opened;
+        QRect frame;
+        testsupport::whenModal<platform::TForm>([&](platform::TForm* form) {
+            QCoreApplication::sendPostedEvents();
+            QCoreApplication::processEvents();
+            opened = form->objectName();
+            frame = form->frameGeometry();
+            if (const QString dir = qEnvironmentVariable("TEXTORIAN_SCREENSHOTS"); !dir.isEmpty())
+                form->grab().save(QDir(dir).filePath(u"card-form-toys.png"_s));
+            form->reject();
+        });
+        m->nNKClick();
+        QCOMPARE(opened, u"NC_toys_frm"_s);
+        const QRect area = m->screen()->availableGeometry();
+        QVERIFY2(area.contains(frame), qPrintable(u"%1,%2 %3x%4 in %5x%6"_s.arg(frame.x())
+                                                      .arg(frame.y())
+                                                      .arg(frame.width())
+                                                      .arg(frame.height())
+                                                      .arg(area.width())
+                                                      .arg(area.height())));
     }
 
     void tabsAndGridLayout()

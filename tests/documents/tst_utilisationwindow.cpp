@@ -623,7 +623,7 @@ private slots:
     }
 
     // A receipt whose content is no JSON, or whose code list is empty or holds no
-    // codes, is an error: the user's grid stays as it was.
+    // codes, is an error, said as the only message: the user's grid stays as it was.
     void unreadableReceiptKeepsTheGrid_data()
     {
         QTest::addColumn<QString>("content");
@@ -644,9 +644,10 @@ private slots:
         m->cbRep->addItem(id + u"=01.03.2026 09:05:07"_s);
         prompt->clearRecord();
         m->sbKvitanceClick();
-        QCOMPARE(prompt->lastText(), u"Не удалось прочитать квитанцию отчета "_s + id +
-                                         u": в ней нет списка кодов с результатами обработки\r\n"
-                                         u"Таблица кодов не изменена"_s);
+        // The one message says the receipt could not be read; nothing of success.
+        QCOMPARE(prompt->texts(), QStringList{u"Не удалось прочитать квитанцию отчета "_s + id +
+                                              u": в ней нет списка кодов с результатами обработки\r\n"
+                                              u"Таблица кодов не изменена"_s});
         QCOMPARE(prompt->requests().last().type, platform::MsgType::Error);
         QCOMPARE(m->sgKod->RowCount(), 2);
         QCOMPARE(m->sgKod->Cells(1, 0), codes[0]);

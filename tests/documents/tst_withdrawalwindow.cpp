@@ -583,6 +583,19 @@ private slots:
         reason(kRetail);
         QCOMPARE(!m->pFiasAdr->isHidden(), shown);
         QCOMPARE(m->acbFiasReceipt->currentText(), fias);
+        if (!shown)
+            return;
+        // The KPP box shows its nine digits whole beside a long address.
+        m->show();
+        QVERIFY(QTest::qWaitForWindowExposed(m));
+        m->acbAdresReceipt->setEditText(QString(120, u'А'));
+        place(u"stored"_s, u"770701001"_s);
+        QCoreApplication::sendPostedEvents();
+        QLineEdit* kpp = m->acbKppReceipt->lineEdit();
+        kpp->setCursorPosition(0);
+        QVERIFY2(kpp->width() >= kpp->fontMetrics().horizontalAdvance(u"770701001"_s) + 4,
+                 qPrintable(QString::number(kpp->width())));
+        screenshot(m, u"withdrawal-place-"_s + code + u".png"_s);
     }
 
     // Documents for every action, taken by the fake with verified signatures.

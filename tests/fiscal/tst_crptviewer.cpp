@@ -198,8 +198,8 @@ private slots:
                 QRegularExpression(u"Номер фискального документа\\s+"_s + QString::number(n) + u"\\n"_s)));
     }
 
-    // A refused file and one without codes change neither the grid's kind, nor its
-    // rows, nor its titles.
+    // A refused file changes nothing; one without codes leaves a marketplace report
+    // as it is: neither its kind, nor its rows, nor its titles.
     void gridKeptWithoutCodes()
     {
         Markirovka->btnClearClick();
@@ -221,6 +221,30 @@ private slots:
         QCOMPARE(Markirovka->sgKodZ->Rows(0), titles);
         QCOMPARE(Markirovka->sgKod->Rows(0), row);
         QCOMPARE(Markirovka->sgKod->RowCount(), 1);
+    }
+
+    // An archive without codes keeps the codes the grid holds, and numbers, sizes and
+    // titles the grid as any archive does.
+    void gridTitledWithoutCodes()
+    {
+        Markirovka->btnClearClick();
+        platform::StringGrid* grid = Markirovka->sgKod;
+        grid->setRowCount(2);
+        grid->setCells(1, 0, u"0104601234567890213333333333333"_s);
+        grid->setCells(1, 1, u"0104601234567890214444444444444"_s);
+        grid->setCells(0, 1, QString());
+
+        openThroughMenu(home->write(u"shift.crpt"_s, crpt::archive({shiftOpening()})));
+        QCOMPARE(CodeGridKind::held(), CodeGridKind::Kind::CZ);
+        QCOMPARE(grid->RowCount(), 2);
+        QCOMPARE(grid->Cells(1, 1), u"0104601234567890214444444444444"_s);
+        QCOMPARE(grid->Cells(0, 0), u"1"_s);
+        QCOMPARE(grid->Cells(0, 1), u"2"_s);
+        QCOMPARE(Markirovka->sgKodZ->Rows(0), (QStringList{u"№"_s, u"КИ (код идентификации)"_s, u"Дата"_s,
+                                                           u"Номер"_s, u"Цена"_s, u"Наименование"_s}));
+        QVERIFY(grid->ColWidths(3) >= 60);
+        for (int c = 0; c < grid->ColCount(); ++c)
+            QCOMPARE(Markirovka->sgKodZ->ColWidths(c), grid->ColWidths(c));
     }
 
     // A second file shows only its own documents, and its codes do not take the date
