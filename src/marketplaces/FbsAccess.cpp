@@ -188,7 +188,10 @@ void TFbsForm::SpeedButton15Click()
     INN_CZ->setText(jt::text(seller, "tin"));
     platform::paintBase(edApiKeyWB, kMoneyGreen);
     writeApi(false, {{MS::ApiKey, token}, {MS::Seller, lbShapka->text()}, {MS::Inn, INN_CZ->text()}});
-    showTab(tsZakaz);
+    // The Wildberries cabinet works on its supplies; "Заказы" holds OZON's lists and
+    // would send OZON requests from here. The check has just made "!WB!", so the
+    // supplies are reachable now.
+    showTab(tsPostavka);
     compareShopInn();
 }
 

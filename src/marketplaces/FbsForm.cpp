@@ -287,6 +287,9 @@ void TFbsForm::build()
     cbAddKizMP = check(gbScanSettings, "cbAddKizMP", u"Заносить КИЗ в базу маркетплейса"_s);
     for (QCheckBox* c : {cbChekStatusCode, cbChekInnCode, cbKript, cbAddKizMP})
         scan->addWidget(c);
+    // Kept, hidden: no check reads it (the owner is checked with the status), so a tick
+    // there would promise a check that never runs.
+    cbChekInnCode->hide();
     admin->addWidget(gbScanSettings);
     gbBase = group(tsAdmin, "gbBase", u"База данных: "_s);
     auto* baseButtons = new QHBoxLayout(gbBase);

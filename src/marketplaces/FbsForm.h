@@ -166,7 +166,8 @@ public:
     std::function<QDateTime()> now;
 
     // ---- scanned codes bound to tasks
-    // Enter in the scanner input; the trimmed input, when there is one, goes to ScanCode.
+    // Enter in the scanner input, or leaving it for another control with a text not yet
+    // checked; the trimmed input, when there is one, goes to ScanCode.
     void edStringScanerExit();
     // One scan: a sticker picks its template row, a marking code is repaired, checked
     // and bound to the waiting row (template mode) or to the list row ScanRow.
@@ -550,6 +551,10 @@ private:
     int stickerRow(const QString& text) const;
     void bindTemplateCode(const QString& code);
     void bindListCode(const QString& code);
+    // The list grid's code column: 7 in OZON's lists and in an opened Wildberries
+    // supply; Wildberries' task lists show their cargo kind or supply there and keep a
+    // scanned code in a column of their own.
+    int listCodeCol() const;
     // The list row's code and tail, and its operator data.
     void setRowCode(int row, const QString& code);
     void clearRowCode(int row);

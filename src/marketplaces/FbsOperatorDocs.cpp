@@ -144,7 +144,7 @@ QList<FbsUnit::CodeRow> TFbsForm::codeRows() const
 {
     QList<FbsUnit::CodeRow> rows;
     for (int row = 1; row < sgOzon->RowCount(); ++row)
-        rows << FbsUnit::CodeRow{sgOzon->Cells(kCodeCol, row).trimmed(),
+        rows << FbsUnit::CodeRow{sgOzon->Cells(listCodeCol(), row).trimmed(),
                                  sgOzon->Cells(10, row),
                                  sgOzon->Cells(11, row),
                                  sgOzon->Cells(12, row),
@@ -162,7 +162,7 @@ void TFbsForm::fillCodeInfo(const QString& answer)
     // matched when its code begins with the answer's code and the rest is the tail.
     QMultiHash<QString, int> byCode;
     for (int row = 1; row < sgOzon->RowCount(); ++row) {
-        const QString code = sgOzon->Cells(kCodeCol, row).trimmed();
+        const QString code = sgOzon->Cells(listCodeCol(), row).trimmed();
         if (!code.isEmpty())
             byCode.insert(FbsUnit::SplitCode(code).ki, row);
     }
@@ -349,8 +349,8 @@ bool TFbsForm::CheckKizTrueApi()
 {
     QStringList codes;
     for (int row = 1; row < sgOzon->RowCount(); ++row)
-        if (!sgOzon->Cells(kCodeCol, row).trimmed().isEmpty())
-            codes << sgOzon->Cells(kCodeCol, row);
+        if (!sgOzon->Cells(listCodeCol(), row).trimmed().isEmpty())
+            codes << sgOzon->Cells(listCodeCol(), row);
     if (codes.isEmpty()) {
         say(u"В таблице не указаны КИЗ. Проверять нечего"_s);
         return false;
@@ -489,8 +489,8 @@ void TFbsForm::sbKizMainClick()
     QStringList codes;
     QList<int> sources;
     for (int row = 1; row < sgOzon->RowCount(); ++row)
-        if (!sgOzon->Cells(kCodeCol, row).isEmpty()) {
-            codes << sgOzon->Cells(kCodeCol, row) + sgOzon->Cells(kTailCol, row);
+        if (!sgOzon->Cells(listCodeCol(), row).isEmpty()) {
+            codes << sgOzon->Cells(listCodeCol(), row) + sgOzon->Cells(kTailCol, row);
             sources << row;
         }
     if (codes.isEmpty())
@@ -509,7 +509,7 @@ void TFbsForm::sbKizMainClick()
         grid->setCells(2, i, gs < 0 ? QString() : codes[i].mid(gs));
         // The price of the list row of this code (whole codes only).
         for (int row = 1; row < sgOzon->RowCount(); ++row)
-            if (sgOzon->Cells(kCodeCol, row) == ki) {
+            if (sgOzon->Cells(listCodeCol(), row) == ki) {
                 const QString price = FbsUnit::PriceRoubles(sgOzon->Cells(3, row).trimmed(), separator);
                 grid->setCells(4, i, price);
                 anyPrice = true;

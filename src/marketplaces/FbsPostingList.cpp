@@ -254,7 +254,7 @@ void TFbsForm::AutoSizeColumn(int first)
 bool TFbsForm::anyCode() const
 {
     for (int row = 1; row < sgOzon->RowCount(); ++row)
-        if (!sgOzon->Cells(kCodeCol, row).isEmpty())
+        if (!sgOzon->Cells(listCodeCol(), row).isEmpty())
             return true;
     return false;
 }

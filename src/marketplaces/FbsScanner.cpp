@@ -17,6 +17,7 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFocusEvent>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -56,28 +57,48 @@ QString mainInn()
     return MainParts && MainParts->INN_CZ ? MainParts->INN_CZ->text().trimmed() : QString();
 }
 
-// Enter in the scanner input ends a scan there: it never reaches the window's buttons.
-class EnterFilter : public QObject
+// A scan ends with Enter (never reaching the window's buttons) or when the seller
+// leaves the input for another control with something typed in it. A text is checked
+// once: Enter followed by leaving the input does not check it again, nor does the focus
+// a message box takes while the check runs.
+class ScanEndFilter : public QObject
 {
 public:
-    EnterFilter(QObject* parent, std::function<void()> onEnter)
-        : QObject(parent), m_onEnter(std::move(onEnter))
+    ScanEndFilter(QLineEdit* input, std::function<void()> onEnd) : QObject(input), m_onEnd(std::move(onEnd))
     {
+        QObject::connect(input, &QLineEdit::textChanged, this,
+                         platform::guarded([this](const QString& text) { m_pending = !text.isEmpty(); }));
     }
     bool eventFilter(QObject* watched, QEvent* event) override
     {
         if (event->type() == QEvent::KeyPress) {
             const int key = static_cast<QKeyEvent*>(event)->key();
             if (key == Qt::Key_Return || key == Qt::Key_Enter) {
-                m_onEnter();
+                end();
                 return true;
             }
+        } else if (event->type() == QEvent::FocusOut) {
+            // Another window (a message, another program) taking the focus is no leaving.
+            const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
+            if (m_pending && reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason)
+                end();
         }
         return QObject::eventFilter(watched, event);
     }
 
 private:
-    std::function<void()> m_onEnter;
+    void end()
+    {
+        if (m_running)
+            return;
+        m_pending = false;
+        m_running = true;
+        m_onEnd();
+        m_running = false;
+    }
+    std::function<void()> m_onEnd;
+    bool m_pending = false;
+    bool m_running = false;
 };
 
 } // namespace
@@ -123,7 +144,7 @@ void TFbsForm::buildScanner()
     connect(nScanOzon, &QAction::triggered, this, platform::guarded([this](bool) { nScanOzonClick(); }));
     connect(nClearOzon, &QAction::triggered, this, platform::guarded([this](bool) { nClearOzonClick(); }));
     edStringScaner->installEventFilter(
-        new EnterFilter(edStringScaner, platform::guarded([this] { edStringScanerExit(); })));
+        new ScanEndFilter(edStringScaner, platform::guarded([this] { edStringScanerExit(); })));
     connect(cbKript, &QCheckBox::clicked, this, platform::guarded([this](bool) { cbKriptClick(); }));
 }
 
@@ -538,16 +559,24 @@ bool TFbsForm::CheckRowKiz(const QString& code, int row)
     return true;
 }
 
+int TFbsForm::listCodeCol() const
+{
+    constexpr int kWbTaskCodeCol = 16;
+    return !isOzon() && FbsUnit::Unit.GridMode == Grid::ZakazNew ? kWbTaskCodeCol : kCodeCol;
+}
+
 void TFbsForm::setRowCode(int row, const QString& code)
 {
     const FbsUnit::CodeParts parts = FbsUnit::SplitCode(code);
-    sgOzon->setCells(kCodeCol, row, parts.ki);
+    sgOzon->setCells(listCodeCol(), row, parts.ki);
     sgOzon->setCells(kTailCol, row, parts.kiz);
+    if (sgOzon->Cells(listCodeCol(), 0).isEmpty())
+        sgOzon->setCells(listCodeCol(), 0, u"КИЗ"_s);
 }
 
 void TFbsForm::clearRowCode(int row)
 {
-    for (const int col : {kCodeCol, 10, 11, 12, 13, 14, 15, kTailCol})
+    for (const int col : {listCodeCol(), 10, 11, 12, 13, 14, 15, kTailCol})
         sgOzon->setCells(col, row, QString());
 }
 
@@ -655,7 +684,7 @@ void TFbsForm::bindListCode(const QString& code)
     // base is not left on screen as if it were bound.
     const QStringList before = sgOzon->Rows(row);
     const auto restore = [&] {
-        for (const int col : {kCodeCol, 10, 11, 12, 13, 14, 15, kTailCol})
+        for (const int col : {listCodeCol(), 10, 11, 12, 13, 14, 15, kTailCol})
             sgOzon->setCells(col, row, before.value(col));
     };
     if (cbChekStatusCode->isChecked() && !CheckRowKiz(code, row))
@@ -704,7 +733,7 @@ void TFbsForm::sgOzonClick()
     if (FbsUnit::Unit.GridMode == Grid::Postavka)
         return;
     const int row = sgOzon->Row();
-    nClearOzon->setVisible(row >= 1 && !sgOzon->Cells(kCodeCol, row).isEmpty());
+    nClearOzon->setVisible(row >= 1 && !sgOzon->Cells(listCodeCol(), row).isEmpty());
     nScanOzon->setVisible(row >= 1 && !sgOzon->Cells(1, row).isEmpty());
     nPrintSticker->setVisible(!isOzon() && row >= 1 && !sgOzon->Cells(1, row).isEmpty());
 }
@@ -712,7 +741,7 @@ void TFbsForm::sgOzonClick()
 void TFbsForm::nScanOzonClick()
 {
     FbsUnit::Unit.ScanRow = sgOzon->Row();
-    if (!sgOzon->Cells(kCodeCol, FbsUnit::Unit.ScanRow).isEmpty() &&
+    if (!sgOzon->Cells(listCodeCol(), FbsUnit::Unit.ScanRow).isEmpty() &&
         !confirm(u"Для выбранного заказа уже указан КИЗ, заменить?"_s)) {
         pBottom->hide();
         FbsUnit::Unit.ScanRow = 0;
@@ -737,7 +766,7 @@ void TFbsForm::nClearOzonClick()
     if (row < 1)
         return;
     const QString posting = sgOzon->Cells(1, row);
-    if (!sgOzon->Cells(kCodeCol, row).isEmpty()) {
+    if (!sgOzon->Cells(listCodeCol(), row).isEmpty()) {
         if (!confirm(u"Внимание! КИЗ будет отвязан от заказа и удален из базы\r\n"
                      u"                                    Удаляем?  "_s))
             return;
@@ -752,7 +781,7 @@ void TFbsForm::nClearOzonClick()
                 say(u"Не удалось отвязать КИЗ от заказа "_s + posting +
                     u"\r\nСделайте это самостоятельно в личном кабинете Озон"_s);
         } else {
-            sgOzon->setCells(kCodeCol, row, QString());
+            sgOzon->setCells(listCodeCol(), row, QString());
             if (cbAddKizMP->isChecked() && !WbDeleteSgtin(posting))
                 say(u"Не удалось отвязать КИЗ от заказа "_s + posting +
                     u"\r\nСделайте это самостоятельно в личном кабинете Wildberries"_s);
@@ -777,7 +806,7 @@ void TFbsForm::sbSaveXlsxClick()
     QList<FbsUnit::OzonTemplateRow> rows;
     for (int row = 1; row < sgOzon->RowCount(); ++row)
         rows.append({sgOzon->Cells(1, row), sgOzon->Cells(2, row), sgOzon->Cells(3, row),
-                     sgOzon->Cells(kCodeCol, row) + sgOzon->Cells(kTailCol, row), sgOzon->Cells(18, row),
+                     sgOzon->Cells(listCodeCol(), row) + sgOzon->Cells(kTailCol, row), sgOzon->Cells(18, row),
                      sgOzon->Cells(kSkuCol, row), sgOzon->Cells(17, row)});
     // A column the list hides (-1) keeps a width in the workbook: the template's
     // columns hold what the seller fills in.

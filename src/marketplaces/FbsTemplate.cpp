@@ -11,6 +11,8 @@
 #include "platform/Widgets.h"
 #include "printing/PdfCodes.h"
 
+#include <algorithm>
+
 #include <QCheckBox>
 #include <QFileInfo>
 #include <QFontMetrics>
@@ -338,8 +340,9 @@ bool TFbsForm::MatchStickerNumbers(const QStringList& numbers)
 
 bool TFbsForm::SaveTemplate(const QString& fileName)
 {
-    const bool ozon = isOzon();
-    const int columns = ozon ? 7 : sgFbs->ColCount() - 5;
+    // Every column the template came with, and none of those added to it: the row
+    // number before them and the sticker columns after them.
+    const int columns = std::clamp(FbsUnit::Unit.TemplateColCount - 1, 0, std::max(0, sgFbs->ColCount() - 1));
     QList<QStringList> rows;
     for (int row = 0; row < sgFbs->RowCount(); ++row) {
         QStringList texts;

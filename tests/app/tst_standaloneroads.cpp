@@ -1,10 +1,16 @@
 #include "catalogue/core/NK_ALL.h"
 #include "catalogue/core/NkCardList.h"
+#include "common/AppSettings.h"
 #include "documents/PlacesOfActivity.h"
 #include "edo/EdoLite.h"
 #include "edo/UpdSend.h"
+#include "marketplaces/API_WB.h"
+#include "marketplaces/FbsRequests.h"
+#include "marketplaces/FbsUnit.h"
+#include "marketplaces/ThPdf.h"
 #include "operator/DocSubmission.h"
 #include "operator/OperatorToken.h"
+#include "platform/Home.h"
 #include "support/FakeOperatorJournal.h"
 #include "support/FakeStandalone.h"
 #include "support/FakeSuggestions.h"
@@ -14,6 +20,7 @@
 
 #include <QFile>
 #include <QSet>
+#include <QtTest>
 
 #include <nlohmann/json.hpp>
 
@@ -25,6 +32,7 @@ class TestStandaloneRoads : public QObject, testsupport::PromptFixture
 {
     Q_OBJECT
 
+    const QString kParticipant = u"500100732259"_s;
     std::unique_ptr<testsupport::FakeStandalone> fake;
     std::unique_ptr<testsupport::ThrowawaySigner> signer;
     QString token;
@@ -44,7 +52,20 @@ private slots:
     void init()
     {
         startSession();
-        fake = std::make_unique<testsupport::FakeStandalone>(testsupport::FakeStandalone::Options{});
+        testsupport::FakeStandalone::Options options;
+        options.participantInn = kParticipant;
+        // The label files as the makers of the standalone program would paint them,
+        // told apart by what they were asked for.
+        options.labelPdf = [](const QList<testsupport::FakeStandalone::Options::LabelPage>& pages) {
+            QByteArray pdf("%PDF-1.4 labels");
+            for (const auto& page : pages)
+                pdf += ' ' + page.lines.join(u'/').toUtf8() + '=' + page.qr.toUtf8();
+            return pdf;
+        };
+        options.stickerPng = [](const testsupport::FakeStandalone::Options::LabelPage& page) {
+            return QByteArray("PNG ") + page.lines.join(u'/').toUtf8() + '=' + page.qr.toUtf8();
+        };
+        fake = std::make_unique<testsupport::FakeStandalone>(options);
         QVERIFY(fake->isListening());
         const QString base = fake->baseUrl();
         home->write(u"Textorian.ini"_s,
@@ -226,6 +247,78 @@ private slots:
         QVERIFY2(EDO_OUT::PostOutgoingSignature(id, signer->sign(held, false), token, message),
                  qPrintable(message));
         QCOMPARE(journal()[0].value(6), EdoLite::EDO_StatusDokOutput(1));
+    }
+
+    // The marketplace road by hand: OZON's package labels of the postings asked, the
+    // Wildberries stickers of the tasks asked, OZON returns of postings its lists show,
+    // and code information naming the participant as the owner, a code withdrawn by a
+    // distance sale "RETIRED" with "DISTANCE" until its return into circulation.
+    void marketplaceRoad()
+    {
+        const QString base = fake->baseUrl();
+        const QString client = testsupport::FakeOzon::sampleClientId();
+        const QString key = testsupport::FakeOzon::sampleApiKey();
+        AppSettings::write(AppSettings::HostOzon, base + u"/ozon/"_s);
+        int code = 0;
+        const QString task = FbsUnit::OzonApiRequest(u"v3/posting/fbs/package-label/create"_s,
+                                                     uR"({"posting_numbers":["0123456789-0001-1"]})"_s,
+                                                     client, key, code, false);
+        QCOMPARE(code, 200);
+        const auto taskId = nlohmann::json::parse(task.toStdString())["result"]["tasks"][0]["task_id"];
+        const QString state = FbsUnit::OzonApiRequest(
+            u"v2/posting/fbs/package-label/get"_s,
+            u"{\"task_id\":"_s + QString::fromStdString(taskId.dump()) + u"}"_s, client, key, code, false);
+        QCOMPARE(code, 200);
+        const auto result = nlohmann::json::parse(state.toStdString())["result"];
+        QCOMPARE(result["status"].get<std::string>(), std::string("completed"));
+        QString saved;
+        auto* download = new ThPdf(QString::fromStdString(result["file_url"].get<std::string>()),
+                                   platform::homeDir(), nullptr);
+        connect(download, &ThPdf::saved, this, [&saved](const QString& path) { saved = path; });
+        download->start();
+        QTRY_VERIFY_WITH_TIMEOUT(!saved.isEmpty(), 20000);
+        QFile labels(saved);
+        QVERIFY(labels.open(QIODevice::ReadOnly));
+        QCOMPARE(labels.readAll(), QByteArray("%PDF-1.4 labels 0123456789-0001-1=012345678900011"));
+
+        const QString stickers = API_WB::WbApiRequest(
+            u"POST"_s, base + u"/wb-marketplace/"_s, u"v3/orders/stickers?type=png&width=58&height=40"_s,
+            u"{\"orders\":[13833711]}"_s, testsupport::FakeWildberries::sampleToken(), code, false);
+        QCOMPARE(code, 200);
+        const auto sticker = nlohmann::json::parse(stickers.toStdString())["stickers"][0];
+        QCOMPARE(sticker["orderId"].get<qint64>(), qint64(13833711));
+        QCOMPARE(sticker["barcode"].get<std::string>(), std::string("*13833711"));
+        QCOMPARE(QByteArray::fromBase64(QByteArray::fromStdString(sticker["file"].get<std::string>())),
+                 QByteArray("PNG WB/1383 3711=*13833711"));
+
+        const QString returns =
+            FbsUnit::OzonApiRequest(u"v1/returns/list"_s, u"{}"_s, client, key, code, false);
+        QCOMPARE(code, 200);
+        QStringList returned;
+        const nlohmann::json listed = nlohmann::json::parse(returns.toStdString());
+        for (const auto& r : listed["returns"])
+            returned << QString::fromStdString(r["posting_number"].get<std::string>());
+        QCOMPARE(returned, (QStringList{u"0123456789-0004-1"_s, u"0123456789-0005-1"_s}));
+
+        const QString cis = u"0104601234567890215abcdefghijkl"_s;
+        const auto info = [&] {
+            const QString answer = FbsUnit::CisesInfoRequest(u"[\""_s + cis + u"\"]"_s, token, code);
+            return nlohmann::json::parse(answer.toStdString())[0]["cisInfo"];
+        };
+        QCOMPARE(info()["ownerInn"].get<std::string>(), kParticipant.toStdString());
+        QCOMPARE(info()["status"].get<std::string>(), std::string("INTRODUCED"));
+        const auto send = [&](const QByteArray& document, const QString& type) {
+            const QByteArray body =
+                DocSubmission::SubmissionBody(document, signer->sign(document, false), type);
+            QCOMPARE(DocSubmission::PostDocument(document, body, u"lp"_s, token, false).code, 201);
+        };
+        send(R"({"action":"DISTANCE","products_list":[{"cis":")" + cis.toUtf8() + R"("}]})", u"LK_RECEIPT"_s);
+        QCOMPARE(info()["status"].get<std::string>(), std::string("RETIRED"));
+        QCOMPARE(info()["withdrawReason"].get<std::string>(), std::string("DISTANCE"));
+        send(R"({"products_list":[{"ki":")" + cis.toUtf8() +
+                 R"(","paid":false}],"return_type":"REMOTE_SALE_RETURN"})",
+             u"LP_RETURN"_s);
+        QCOMPARE(info()["status"].get<std::string>(), std::string("INTRODUCED"));
     }
 };
 

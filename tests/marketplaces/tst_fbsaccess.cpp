@@ -309,6 +309,12 @@ private slots:
         QVERIFY(adminShown());
         QCOMPARE(f->pcOzon->currentWidget(), f->tsAdmin);
         QVERIFY(f->pSettingsAdmin->isVisible());
+        // The scan options that act are offered; the owner check, which nothing reads
+        // (the status check judges the owner), is not.
+        for (QCheckBox* option : {f->cbChekStatusCode, f->cbKript, f->cbAddKizMP})
+            QVERIFY(option->isVisible());
+        QVERIFY(!f->cbChekInnCode->isVisible());
+        screenshot(f, u"fbs_administrator_tab.png"_s);
         f->pcOzon->setCurrentWidget(f->tsZakaz);
         QVERIFY(!adminShown());
         QVERIFY(!f->pSettingsAdmin->isVisible());
@@ -371,7 +377,7 @@ private slots:
         QCOMPARE(f->lbShapka->text(), u"Северянка    ИП Иванов Иван Иванович"_s);
         QCOMPARE(f->INN_CZ->text(), kWbInn);
         QCOMPARE(base(f->edApiKeyWB), QColor(192, 220, 192));
-        QCOMPARE(f->pcOzon->currentWidget(), f->tsZakaz);
+        QCOMPARE(f->pcOzon->currentWidget(), f->tsPostavka);
         QCOMPARE(http->last().path, u"/wb-common/v1/seller-info"_s);
         MyIniFiles::TIniFile ini(wbIni());
         QCOMPARE(ini.ReadString(u"API"_s, u"ApiKey"_s, QString()), FakeWildberries::sampleToken());
@@ -381,6 +387,45 @@ private slots:
         QCOMPARE(f->edApiKeyWB->echoMode(), QLineEdit::Password);
         f->pcOzon->setCurrentWidget(f->tsSettings);
         screenshot(f, u"fbs_settings_wildberries_checked.png"_s);
+    }
+
+    // A first Wildberries check in a cabinet without "!WB!" (an OZON check done before,
+    // its credentials still in their fields): the window then shows the supplies of
+    // the Wildberries cabinet without switching the cabinet off and on, brings no
+    // OZON tab forward, and whatever the user presses there reaches Wildberries alone.
+    void wildberriesCheckStaysInItsCabinet()
+    {
+        AppSettings::write(AppSettings::HostWbMarketplace, wb->marketplaceRoot());
+        Markirovka->INN_CZ->setText(kWbInn);
+        openCabinet(false);
+        const auto tabShown = [this](QWidget* tab) {
+            return f->pcOzon->isTabVisible(f->pcOzon->indexOf(tab));
+        };
+        QVERIFY(!tabShown(f->tsPostavka));
+        QVERIFY(!tabShown(f->tsZakaz));
+        f->edClientId->setText(FakeOzon::sampleClientId());
+        f->edApiKey->setText(FakeOzon::sampleApiKey());
+        f->edApiKeyWB->setText(FakeWildberries::sampleToken());
+        prompt->expectAnswer(platform::ModalResult::Yes); // the base made
+        f->SpeedButton15->click();
+        QVERIFY(QDir(FbsUnit::MarketplaceFolder(Marketplace::Wb)).exists());
+        QCOMPARE(f->pcOzon->currentWidget(), f->tsPostavka);
+        QVERIFY(tabShown(f->tsPostavka));
+        QVERIFY(!tabShown(f->tsZakaz));
+        screenshot(f, u"fbs_wildberries_checked_supplies.png"_s);
+
+        http->clearRequests();
+        int pressed = 0;
+        for (QPushButton* button : f->pcOzon->currentWidget()->findChildren<QPushButton*>())
+            if (button->isVisibleTo(f) && button->isEnabled()) {
+                button->click();
+                ++pressed;
+            }
+        QVERIFY(pressed >= 3);
+        QVERIFY(!http->requests().isEmpty());
+        for (const auto& request : http->requests())
+            QVERIFY2(request.path.startsWith(u"/wb-"_s), qPrintable(request.path));
+        QVERIFY(prompt->verifyDone());
     }
 };
 

@@ -441,6 +441,83 @@ private slots:
                  "в личном кабинете Wildberries"_s);
     }
 
+    // A code scanned for a row of Wildberries' new-task list goes into a code column of
+    // that list's own: the row's cargo kind is no code, so nothing asks to replace one
+    // and the kind stays; the code reaches Wildberries and offers "Работа с КИЗ".
+    void wildberriesNewTaskScan()
+    {
+        chooseWildberries();
+        QVERIFY(QDir().mkpath(FbsUnit::MarketplaceFolder(Marketplace::Wb)));
+        MyIniFiles::TIniFile ini(FbsUnit::MarketplaceFolder(Marketplace::Wb) + u"/WB.ini"_s);
+        QVERIFY(ini.WriteString(u"API"_s, u"ApiKey"_s, FakeWildberries::sampleToken()));
+        f->cbKabinet->setChecked(true);
+        f->cbKabinetClick();
+        f->SpeedButton24->click();
+        QCOMPARE(f->sgOzon->Cells(1, 1), u"13833711"_s);
+        const QString kind = f->sgOzon->Cells(7, 1);
+        QVERIFY(!kind.isEmpty());
+        QVERIFY(!f->pAction->isVisible());
+        http->clearRequests();
+        prompt->clearRecord();
+
+        clickRow(f->sgOzon, 1);
+        QVERIFY(f->nScanOzon->isVisible());
+        QVERIFY(!f->nClearOzon->isVisible());
+        f->nScanOzon->trigger();
+        QCOMPARE(prompt->texts(), QStringList{});
+        QCOMPARE(FbsUnit::Unit.ScanRow, 1);
+        scan(withTail(3));
+        const auto puts = requestsTo(u"/wb-marketplace/v3/orders/13833711/meta/sgtin"_s);
+        QCOMPARE(puts.size(), 1);
+        QCOMPARE(f->sgOzon->Cells(7, 1), kind);
+        int codeCol = -1;
+        for (int col = 0; col < f->sgOzon->ColCount(); ++col)
+            if (f->sgOzon->Cells(col, 0) == u"КИЗ"_s)
+                codeCol = col;
+        QVERIFY(codeCol > 9);
+        QCOMPARE(f->sgOzon->Cells(codeCol, 1), ki(3));
+        QVERIFY(f->sgOzon->ColWidths(codeCol) > 0);
+        QVERIFY(f->pAction->isVisible());
+        screenshot(f, u"fbsscanner-wb-new-task-scanned.png"_s);
+
+        // The row now holds a code: scanning again asks, and "Удалить КИЗ" is offered.
+        clickRow(f->sgOzon, 1);
+        QVERIFY(f->nClearOzon->isVisible());
+        prompt->expectAnswer(ModalResult::Cancel);
+        f->nScanOzon->trigger();
+        QCOMPARE(prompt->lastText(), u"Для выбранного заказа уже указан КИЗ, заменить?"_s);
+        QVERIFY(prompt->verifyDone());
+    }
+
+    // The scan ends when the seller leaves the input for another control as well as on
+    // Enter: the sticker typed and left is taken; a code ended with Enter and then left
+    // is bound and reported once.
+    void scanEndsOnLeavingTheInput()
+    {
+        chooseOzon();
+        loadTemplate({u"P-1"_s}, {u"ii0001"_s});
+        f->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(f));
+        f->edStringScaner->setFocus(Qt::OtherFocusReason);
+        QVERIFY(f->edStringScaner->hasFocus());
+        QTest::keyClicks(f->edStringScaner, u"ii0001"_s);
+        QTest::keyClick(f->edStringScaner, Qt::Key_Tab);
+        QVERIFY(!f->edStringScaner->hasFocus());
+        QCOMPARE(status(1), u"2"_s);
+        QCOMPARE(FbsUnit::Unit.ScanKind, Scan::DM);
+
+        prompt->clearRecord();
+        f->edStringScaner->setFocus(Qt::OtherFocusReason);
+        QTest::keyClicks(f->edStringScaner, withTail(1));
+        QTest::keyClick(f->edStringScaner, Qt::Key_Return);
+        f->edStringScaner->setFocus(Qt::OtherFocusReason);
+        QTest::keyClick(f->edStringScaner, Qt::Key_Tab);
+        QCOMPARE(status(1), u"3"_s);
+        QCOMPARE(f->sgFbs->Cells(4, 1), withTail(1));
+        QCOMPARE(paths().join(u','), kChain);
+        QCOMPARE(prompt->texts(), QStringList{});
+    }
+
     // The exemplar chain: validation, exemplar, setting, status, update in order with
     // their bodies and a pause before each step after the first; an empty mark skips
     // the validation and sets no marks; a refused validation stops the chain.

@@ -252,15 +252,16 @@ private slots:
         QVERIFY(prompt->verifyDone());
     }
 
-    // The filled template saved: the Part's column counts, the code's separator as
-    // "_x001D_" in the file (openpyxl reads it as that text), and loading the file
-    // again brings the separator back.
+    // The filled template saved: every column the template came with and none the
+    // window added, the code's separator as "_x001D_" in the file (openpyxl reads it as
+    // that text), and the file opened again as a template gives back the same rows,
+    // the separator restored.
     void saveAndReload_data()
     {
         QTest::addColumn<bool>("ozon");
         QTest::addColumn<int>("columns");
-        QTest::newRow("Wildberries") << false << 3;
-        QTest::newRow("OZON") << true << 7;
+        QTest::newRow("Wildberries") << false << 4;
+        QTest::newRow("OZON") << true << 8;
     }
     void saveAndReload()
     {
@@ -287,6 +288,15 @@ private slots:
         QVERIFY(f->ReadStickerFile(file(u"s.pdf"_s)));
         const int codeCol = ozon ? 4 : 3;
         f->sgFbs->setCells(codeCol, 1, code(7));
+        // What the seller sees of the template: the row number and the template's columns.
+        const auto shown = [this] {
+            QList<QStringList> rows;
+            for (int row = 0; row < f->sgFbs->RowCount(); ++row)
+                rows << f->sgFbs->Rows(row).mid(0, FbsUnit::Unit.TemplateColCount);
+            return rows;
+        };
+        const QList<QStringList> before = shown();
+        QCOMPARE(before[0].size(), columns + 1);
         const QString saved = file(u"saved.xlsx"_s);
         prompt->expectFile(saved);
         f->sbSaveShablon->click();
@@ -303,13 +313,13 @@ private slots:
         QCOMPARE(sheet[u"paper"_s].toInt(), 9);
         QCOMPARE(sheet[u"orientation"_s].toString(), u"landscape"_s);
 
-        if (!ozon) {
-            // Loaded again as a template: the code back with its separator.
-            prompt->expectFile(saved);
-            prompt->expectAnswer(ModalResult::No);
-            f->sbOpenExcel->click();
-            QCOMPARE(f->sgFbs->Cells(codeCol, 1), code(7));
-        }
+        // Opened again as a template (its codes kept): the same rows, the code with its
+        // separator.
+        prompt->expectFile(saved);
+        prompt->expectAnswer(ModalResult::No);
+        f->sbOpenExcel->click();
+        QCOMPARE(f->sgFbs->Cells(codeCol, 1), code(7));
+        QCOMPARE(shown(), before);
         QVERIFY(prompt->verifyDone());
     }
 

@@ -12,6 +12,8 @@
 #include <openssl/cms.h>
 #include <openssl/engine.h>
 #include <openssl/err.h>
+#include <openssl/objects.h>
+#include <openssl/x509.h>
 #include <openssl/x509_vfy.h>
 
 #include <memory>
@@ -75,6 +77,37 @@ std::optional<QByteArray> attachedContent(const QByteArray& base64)
     char* bytes = nullptr;
     const long n = BIO_get_mem_data(out.get(), &bytes);
     return QByteArray(bytes, int(n));
+}
+
+QString signerInn(const QByteArray& base64)
+{
+    const ContentInfo cms = decode(base64);
+    if (!cms)
+        return {};
+    STACK_OF(X509)* certs = CMS_get1_certs(cms.get());
+    if (!certs)
+        return {};
+    QString found;
+    if (sk_X509_num(certs) > 0) {
+        X509_NAME* subject = X509_get_subject_name(sk_X509_value(certs, 0));
+        for (const char* oid : {"1.2.643.100.4", "1.2.643.3.131.1.1"}) {
+            ASN1_OBJECT* object = OBJ_txt2obj(oid, 1);
+            const int at = object ? X509_NAME_get_index_by_OBJ(subject, object, -1) : -1;
+            ASN1_OBJECT_free(object);
+            if (at < 0)
+                continue;
+            const ASN1_STRING* value = X509_NAME_ENTRY_get_data(X509_NAME_get_entry(subject, at));
+            found = QString::fromUtf8(reinterpret_cast<const char*>(ASN1_STRING_get0_data(value)),
+                                      ASN1_STRING_length(value))
+                        .trimmed();
+            if (!found.isEmpty())
+                break;
+        }
+    }
+    sk_X509_pop_free(certs, X509_free);
+    if (found.size() == 12 && found.startsWith(QStringLiteral("00")))
+        found.remove(0, 2);
+    return found;
 }
 
 bool verifyDetached(const QByteArray& base64, const QByteArray& content)

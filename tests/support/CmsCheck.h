@@ -17,6 +17,12 @@ bool loadGostEngine();
 // nullopt for anything else.
 std::optional<QByteArray> attachedContent(const QByteArray& base64);
 
+// The INN of the certificate an attached or detached signature carries, by the rule of
+// the program's certificate list: the organisation's INN (1.2.643.100.4), else the
+// person's (1.2.643.3.131.1.1) without the "00" of a 12-digit organisation INN; empty
+// when there is none.
+QString signerInn(const QByteArray& base64);
+
 // True when `base64` is a detached signature that verifies over exactly `content`.
 bool verifyDetached(const QByteArray& base64, const QByteArray& content);
 

@@ -126,6 +126,12 @@ QStringList FakeOperator::issuedTokens() const
     return m_tokens;
 }
 
+QString FakeOperator::lastSignerInn() const
+{
+    std::lock_guard lock(m_mutex);
+    return m_lastSignerInn;
+}
+
 QString FakeOperator::lastSignInInn() const
 {
     std::lock_guard lock(m_mutex);
@@ -216,6 +222,7 @@ FakeResponse FakeOperator::signIn(const RecordedRequest& request, bool authCert)
         QStringLiteral("eyJhbGciOiJIUzI1NiJ9.") + QUuid::createUuid().toString(QUuid::Id128);
     m_tokens << token;
     m_lastInn = inn;
+    m_lastSignerInn = cms::signerInn(signature);
     json answer{{"token", token.toStdString()}};
     if (authCert) {
         answer["mchdUser"] = !m_organisations.isEmpty();

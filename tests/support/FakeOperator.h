@@ -46,6 +46,9 @@ public:
     QString issueToken();
     // The "inn" member of the last accepted sign-in, empty without one.
     QString lastSignInInn() const;
+    // The INN of the certificate of the last accepted sign-in (signerInn), empty
+    // without one.
+    QString lastSignerInn() const;
     // Reasons of the refused sign-ins, in order.
     QStringList refusals() const;
 
@@ -82,6 +85,7 @@ private:
     QStringList m_tokens;
     QStringList m_refusals;
     QString m_lastInn;
+    QString m_lastSignerInn;
     bool m_authCert = true;
     bool m_requireInn = false;
     QList<QPair<QString, QString>> m_organisations;

@@ -6,8 +6,12 @@
 #include "support/FakePlaces.h"
 #include "support/FakeSuggestions.h"
 
+#include <QByteArray>
+#include <QList>
 #include <QString>
+#include <QStringList>
 
+#include <functional>
 #include <memory>
 
 namespace testsupport {
@@ -24,6 +28,14 @@ struct WarehouseData;
 // "/wb-marketplace/", "/wb-content/", "/wb-common/", "/wb-analytics/"), each with its
 // samples. Point every [Hosts] key the README names at
 // baseUrl().
+//
+// For the marketplace road by hand it adds what the tests' fakes leave to each test:
+// OZON's package labels (a label task completed at once, its PDF with one page per
+// posting, the posting number and a QR code of its digits) and Wildberries' stickers
+// (PNG pictures, the QR code "*" and the task number); OZON's returns name the
+// delivered and the cancelled postings of its lists; and the code information names the
+// participant as every code's owner, a code withdrawn by a distance sale the fake took
+// "RETIRED" with "DISTANCE" until a return into circulation brings it back.
 class FakeStandalone
 {
 public:
@@ -32,6 +44,20 @@ public:
         int port = 0;            // 0: any free port of 127.0.0.1
         bool requireInn = false; // simpleSignIn asks for an INN (power of attorney)
         QString suggestToken = QStringLiteral("0123456789abcdef0123456789abcdef01234567");
+        // The owner the code information names for every code; empty: the INN of the
+        // certificate of the last sign-in (the main window's participant).
+        QString participantInn;
+        // The makers of the marketplaces' label files, which need the program's
+        // painting (the standalone program gives them; without them the OZON package
+        // labels and the Wildberries stickers are not served). Called on a worker
+        // thread: they hand the painting to the thread that may do it.
+        struct LabelPage
+        {
+            QStringList lines; // the page's text lines from the top
+            QString qr;        // the text of its QR code
+        };
+        std::function<QByteArray(const QList<LabelPage>&)> labelPdf;
+        std::function<QByteArray(const LabelPage&)> stickerPng;
     };
     explicit FakeStandalone(const Options& options);
     ~FakeStandalone();
