@@ -50,6 +50,7 @@ void runUpdLinesBench();
 void runEdoIncomingBench();
 void runUpdSendBench();
 void runBigAnswerBench();
+void runMpAnswerBench();
 void runCrptBench();
 void runMpReportsBench();
 void runMpControlBench();
@@ -125,6 +126,9 @@ const Mode kModes[] = {
      bench::runPackageJobBench},
     {"biganswer", "a 200 MB answer taken with the exchange log on: the peak memory it adds, the log's growth",
      bench::runBigAnswerBench},
+    {"mpanswer",
+     "200 MB and 40 MB marketplace answers with the marketplace logs on: time, peak memory, log growth",
+     bench::runMpAnswerBench},
     {"crpt", "a fiscal archive of 100,000 receipts read and reported, its codes into the grid",
      bench::runCrptBench},
     {"mpreports", "a 100,000-row Wildberries sales report read into the code grid", bench::runMpReportsBench},

@@ -1,6 +1,7 @@
 #include "marketplaces/FbsStickers.h"
 
 #include "platform/AtomicFile.h"
+#include "platform/TempFolders.h"
 #include "platform/Xlsx.h"
 
 #include <QDir>
@@ -160,9 +161,16 @@ QString SaveLabelFile(const QString& folder, const QString& address, const QByte
         return {};
     }
     const QString path = QDir(folder).filePath(LabelFileName(address));
-    if (!platform::writeFileAtomically(path, body, error))
+    // Its temporary copy is one the next start knows and removes, should the program be
+    // killed while it writes (RemoveLabelSaveLeftovers).
+    if (!platform::writeUserFile(path, body, error))
         return {};
     return path;
+}
+
+void RemoveLabelSaveLeftovers()
+{
+    platform::removeUserWriteLeftovers(MarketplaceFolder(Marketplace::Ozon));
 }
 
 } // namespace FbsUnit
