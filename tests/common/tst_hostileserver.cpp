@@ -10,6 +10,8 @@
 #include "support/TempHome.h"
 #include "support/TestMain.h"
 
+#include <nlohmann/json.hpp>
+
 #include <QElapsedTimer>
 #include <QLineEdit>
 #include <QPushButton>

@@ -307,7 +307,7 @@ private slots:
             << QByteArray(R"({"result":{"status":"in_progress","file_url":""}})") << TFbsForm::kMaxTicketPolls
             << u"OZON не подготовил этикетки за 60 проверок задания 5001\r\n"
                u"Скачайте этикетки в личном кабинете OZON"_s;
-        QTest::newRow("truncated JSON") << QByteArray(R"({"result":{"status":"in_pro)") << 1 << unread;
+        QTest::newRow("truncated JSON") << QByteArray("{\"result\":{\"status\":\"in_pro") << 1 << unread;
         QTest::newRow("HTML page") << QByteArray("<html><body>502 Bad Gateway</body></html>") << 1 << unread;
         QTest::newRow("binary") << QByteArray("\x00\xff\x89PNG\r\n", 9) << 1 << unread;
         QTest::newRow("no status") << QByteArray(R"({"result":{"file_url":""}})") << 1 << unread;

@@ -288,7 +288,7 @@ private slots:
         QTest::addColumn<QString>("path");
         QTest::addColumn<QByteArray>("answer");
         QTest::addColumn<QString>("told");
-        const QByteArray cut = R"({"orders":[{"id":13833711,"article":"PL-4)";
+        const QByteArray cut = "{\"orders\":[{\"id\":13833711,\"article\":\"PL-4";
         const QByteArray page = "<html><body><h1>502 Bad Gateway</h1></body></html>";
         const QByteArray binary("\x1f\x8b\x08\x00\xff\xfe{", 7);
         const QByteArray hostile = R"({"orders":[{"id":5},{"id":"1/../../../api/v1/secret"}]})";
