@@ -1,9 +1,13 @@
 #include "BenchMemory.h"
+#include "common/AppSettings.h"
 #include "common/ExchangeLog.h"
+#include "marketplaces/API_WB.h"
+#include "marketplaces/FbsRequests.h"
 #include "platform/HttpRequest.h"
 #include "support/HostileHttpServer.h"
 
 #include <QElapsedTimer>
+#include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
 
@@ -13,7 +17,9 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <functional>
 #include <thread>
+#include <utility>
 
 // One 200 MB answer taken with the exchange log on, once with its length announced and
 // once in chunks: the peak memory the exchange adds over what the process held before,
@@ -23,7 +29,7 @@ namespace bench {
 
 namespace {
 
-constexpr qint64 kAnswer = qint64(200) << 20;
+qint64 kAnswer = qint64(200) << 20;
 constexpr qint64 kBlock = qint64(1) << 20;
 
 // A JSON answer of exactly kAnswer bytes, a block at a time: a token first, then code lines.
@@ -63,7 +69,10 @@ void serveOnce(int listener, bool chunked)
     ::close(fd);
 }
 
-void takeOne(const QString& logPath, bool chunked)
+// One exchange of the answer through `take`, which returns the code and the bytes received.
+using Take = std::function<std::pair<int, qint64>(const QString& url)>;
+
+void takeOne(const QString& logPath, bool chunked, const char* what, const Take& take)
 {
     const int listener = ::socket(AF_INET, SOCK_STREAM, 0);
     sockaddr_in addr{};
@@ -84,23 +93,14 @@ void takeOne(const QString& logPath, bool chunked)
     resetPeak();
     QElapsedTimer timer;
     timer.start();
-    qint64 received = 0;
-    int code = 0;
-    {
-        platform::HttpRequest http;
-        http.Log = true;
-        http.HTTPMethod(QStringLiteral("GET"),
-                        QStringLiteral("http://127.0.0.1:%1/api/v3/codes").arg(ntohs(addr.sin_port)));
-        code = http.ResultCode;
-        received = http.ResponseBody.size();
-    }
+    const auto [code, received] = take(QStringLiteral("http://127.0.0.1:%1/").arg(ntohs(addr.sin_port)));
     const long peak = statusKb("VmHWM");
     server.join();
     ::close(listener);
     const double added = double(peak - before) * 1024.0;
-    std::printf("biganswer %s: code %d, %.0f MB received in %.1f s; the log grew by %lld bytes; peak memory "
+    std::printf("%s %s: code %d, %.0f MB received in %.1f s; the log grew by %lld bytes; peak memory "
                 "added %.0f MB = %.2fx the answer\n",
-                chunked ? "chunked" : "with length", code, double(received) / double(1 << 20),
+                what, chunked ? "chunked" : "with length", code, double(received) / double(1 << 20),
                 double(timer.elapsed()) / 1000.0,
                 static_cast<long long>(QFileInfo(logPath).size() - logBefore), added / double(1 << 20),
                 added / double(kAnswer));
@@ -116,9 +116,58 @@ void runBigAnswerBench()
     qputenv("TEXTORIAN_HOME", home.path().toLocal8Bit());
     SUZ_Unit::setLogEnabled(true);
     const QString logPath = SUZ_Unit::LogFilePath();
-    takeOne(logPath, false);
-    takeOne(logPath, true);
+    const Take take = [](const QString& url) {
+        platform::HttpRequest http;
+        http.Log = true;
+        http.HTTPMethod(QStringLiteral("GET"), url + QStringLiteral("api/v3/codes"));
+        return std::pair<int, qint64>(http.ResultCode, http.ResponseBody.size());
+    };
+    takeOne(logPath, false, "biganswer", take);
+    takeOne(logPath, true, "biganswer", take);
     SUZ_Unit::setLogEnabled(false);
+    qputenv("TEXTORIAN_HOME", oldHome);
+}
+
+void runMpAnswerBench()
+{
+    QTemporaryDir home;
+    const QByteArray oldHome = qgetenv("TEXTORIAN_HOME");
+    qputenv("TEXTORIAN_HOME", home.path().toLocal8Bit());
+    SUZ_Unit::installExchangeLog();
+    // The logs are on: their files exist.
+    for (const char* log : {"WB", "OZON"}) {
+        QFile file(API_WB::MarketplaceLogPath(QString::fromLatin1(log)));
+        file.open(QIODevice::WriteOnly);
+    }
+    const Take wb = [](const QString& url) {
+        int code = 0;
+        const QString answer =
+            API_WB::WbApiRequest(QStringLiteral("GET"), url, QStringLiteral("api/v3/orders"), {},
+                                 QStringLiteral("wb-bench-token-0123456789"), code, true);
+        return std::pair<int, qint64>(code, answer.size()); // ASCII: characters are bytes
+    };
+    const Take ozon = [](const QString& url) {
+        AppSettings::write(AppSettings::HostOzon, url);
+        int code = 0;
+        const QString answer = FbsUnit::OzonApiRequest(
+            QStringLiteral("v3/posting/fbs/list"), QStringLiteral("{}"), QStringLiteral("123456"),
+            QStringLiteral("ozon-bench-key-0123456789"), code, true);
+        return std::pair<int, qint64>(code, answer.size()); // ASCII: characters are bytes
+    };
+    // The sizes in MB, 200 and 40 unless MPANSWER_SIZES lists others ("40" alone
+    // spares a slow build the 200 MB runs).
+    QList<qint64> sizes{200, 40};
+    if (const QByteArray asked = qgetenv("MPANSWER_SIZES"); !asked.isEmpty()) {
+        sizes.clear();
+        for (const QByteArray& mb : asked.split(','))
+            if (mb.toLongLong() > 0)
+                sizes << mb.toLongLong();
+    }
+    for (const qint64 mb : sizes) {
+        kAnswer = mb << 20;
+        takeOne(API_WB::MarketplaceLogPath(QStringLiteral("WB")), false, "mpanswer Wildberries", wb);
+        takeOne(API_WB::MarketplaceLogPath(QStringLiteral("OZON")), false, "mpanswer OZON", ozon);
+    }
     qputenv("TEXTORIAN_HOME", oldHome);
 }
 

@@ -51,6 +51,7 @@ void runUpdLinesBench();
 void runEdoIncomingBench();
 void runUpdSendBench();
 void runBigAnswerBench();
+void runMpAnswerBench();
 void runCrptBench();
 void runCrptBombBench();
 void runMpReportsBench();
@@ -128,6 +129,9 @@ const Mode kModes[] = {
      bench::runPackageJobBench},
     {"biganswer", "a 200 MB answer taken with the exchange log on: the peak memory it adds, the log's growth",
      bench::runBigAnswerBench},
+    {"mpanswer",
+     "200 MB and 40 MB marketplace answers with the marketplace logs on: time, peak memory, log growth",
+     bench::runMpAnswerBench},
     {"crpt", "a fiscal archive of 100,000 receipts read and reported, its codes into the grid",
      bench::runCrptBench},
     {"crptbomb", "archives of one document of empty items, 60 and 240 MB, refused", bench::runCrptBombBench},

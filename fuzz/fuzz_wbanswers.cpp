@@ -13,8 +13,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     // Nothing is read from an answer that is no JSON object.
     if (!tasks.readable && !tasks.tasks.isEmpty())
         __builtin_trap();
+    // Every task read has a task number: its id goes into request paths.
     for (const FbsUnit::WbTask& t : tasks.tasks)
-        if (t.id.size() > answer.size() || t.article.size() > answer.size())
+        if (t.id.size() > answer.size() || t.article.size() > answer.size() || !FbsUnit::IsWbTaskId(t.id))
             __builtin_trap();
     FbsUnit::ReadWbStatuses(answer);
     FbsUnit::ReadWbSupplies(answer);

@@ -60,6 +60,7 @@
 #include "edo/frm_EDO.h"
 #include "fiscal/Crpt_Form.h"
 #include "marketplaces/FbsForm.h"
+#include "marketplaces/FbsStickers.h"
 #include "operator/DoverForm.h"
 #include "operator/InfoKM.h"
 #include "operator/SUZ_Form.h"
@@ -352,6 +353,8 @@ void createOtherForms()
     create(softdrinks_OpisanieFRM);
     installPicker(*softdrinks_OpisanieFRM, *NC_softdrinks_frm);
     create(FbsForm);
+    // A label file whose save a killed run did not finish left its copy in "!OZON!".
+    FbsUnit::RemoveLabelSaveLeftovers();
     // The exchange log is on from the start when its file exists.
     SUZ_Unit::initLogOption();
 }

@@ -112,10 +112,11 @@ void installExchangeLog()
 QString maskSecrets(const QString& text)
 {
     using QRE = QRegularExpression;
-    // Header lines, also when they follow "Headers: " on the same line.
+    // Header lines, also when they follow "Headers: " on the same line. A marketplace
+    // account's "Client-Id" is half of its credentials and is masked as its key is.
     static const QRE header(
         QStringLiteral(
-            R"(\b(Authorization|clientToken|X-Signature|Api-Key|Set-Cookie|Cookie)[ \t]*:[ \t]*([^\r\n"]*))"),
+            R"(\b(Authorization|clientToken|X-Signature|Api-Key|Client-Id|Set-Cookie|Cookie)[ \t]*:[ \t]*([^\r\n"]*))"),
         QRE::CaseInsensitiveOption);
     static const QRE cookieValue(QStringLiteral(R"(((?:^|;)\s*[^=;\s]+)=([^;]*))"));
     static const QRE scheme(QStringLiteral(R"(^(\w+)([ \t]+)(\S.*)$)"));

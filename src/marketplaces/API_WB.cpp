@@ -1,6 +1,7 @@
 #include "marketplaces/API_WB.h"
 
 #include "common/ExchangeLog.h"
+#include "platform/AnswerLogText.h"
 #include "platform/Cp1251.h"
 #include "platform/Home.h"
 #include "platform/HttpRequest.h"
@@ -69,7 +70,7 @@ QString WbApiRequest(const QString& method, const QString& baseAddress, const QS
     const QString answer = http.ResponseText();
     if (MarketplaceLogExists(u"WB"_s)) {
         WriteMarketplaceLog(http.ResultHeaders.join(u"\r\n"_s), u"WB"_s, false);
-        WriteMarketplaceLog(answer, u"WB"_s, false);
+        WriteMarketplaceLog(platform::answerLogText(http.ResponseBody), u"WB"_s, false);
     }
     if (code == 429 && retryHint) {
         static const QString name = u"X-Ratelimit-Retry:"_s;

@@ -25,7 +25,8 @@ void WriteMarketplaceLog(const QString& text, const QString& marketplace, bool i
 // empty answer when none came (also one over [Hosts] MaxAnswerMB, cut off or late).
 // `retryHint` receives the decimal wait of a 429 answer's "X-Ratelimit-Retry" (0 when
 // it is no number), empty otherwise. With `log` and "LogWB.txt" present the request is
-// logged; the answer is logged whenever that file exists.
+// logged; the answer is logged whenever that file exists, a long one by its head and
+// size as the exchange log takes it (platform::answerLogText).
 QString WbApiRequest(const QString& method, const QString& baseAddress, const QString& path,
                      const QString& body, const QString& token, int& code, bool log,
                      QString* retryHint = nullptr);

@@ -1,5 +1,6 @@
 #include "marketplaces/FbsErrors.h"
 
+#include "common/HttpErrors.h"
 #include "platform/JsonText.h"
 #include "platform/Prompt.h"
 
@@ -79,7 +80,15 @@ QString OzonErrorText(const QString& answer, int code)
     const auto j = errorObject(answer);
     if (!j)
         return u"ОШИБКА "_s + QString::number(code) + u": "_s + head(answer);
-    return u"ОШИБКА "_s + jt::text(*j, "code") + u": "_s + ozonMessage(jt::text(*j, "message"));
+    // An answer without its own code or message (a 429 of a gateway, say) is told by
+    // the HTTP status, never as a bare "ОШИБКА : ".
+    QString errorCode = jt::text(*j, "code");
+    QString message = ozonMessage(jt::text(*j, "message"));
+    if (errorCode.isEmpty())
+        errorCode = QString::number(code);
+    if (message.isEmpty())
+        message = SUZ_Unit::HttpErrorText(code);
+    return u"ОШИБКА "_s + errorCode + u": "_s + message;
 }
 
 QString WbErrorText(const QString& answer, const QString& retryHint, int code)

@@ -16,8 +16,9 @@ inline constexpr qsizetype kMaxErrorAnswerBytes = 1024 * 1024;
 inline constexpr qsizetype kShownAnswerChars = 300;
 
 // Code 0: the service cannot be reached; an empty answer: the code and "try later";
-// a JSON object: its "code" and "message" (three known messages in Russian); anything
-// else: the code and the answer's first 300 characters.
+// a JSON object: its "code" and "message" (three known messages in Russian), the HTTP
+// status standing for a missing code and the status's text for a missing message;
+// anything else: the code and the answer's first 300 characters.
 QString OzonErrorText(const QString& answer, int code);
 // Code 0 and an empty answer as for OZON; a JSON object whose "detail" says the scope
 // is not allowed: the token's message; else the code, "title" and "detail", or the code

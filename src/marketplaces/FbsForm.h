@@ -31,7 +31,8 @@ class StringGrid;
 
 namespace FbsUnit {
 class MarketBase;
-}
+struct WbTasksAnswer;
+} // namespace FbsUnit
 
 // The marketplace window: a seller's FBS assembly tasks of Wildberries and OZON, in
 // template mode (an assembly template and its stickers, scanned codes) or in cabinet
@@ -258,9 +259,13 @@ public:
     // ---- stickers and package labels
     // "Скачать стикеры": the labels of the marked postings. OZON builds a PDF of
     // package labels in a label task, polled by tmrTicket once per tick until it is
-    // "completed"; ThPdf then fetches the file into "!OZON!".
+    // "completed" (at most kMaxTicketPolls times; an answer that cannot be read ends the
+    // polling too, with a message); ThPdf then fetches the file into "!OZON!" while the
+    // window waits with the stop every wait has.
     void sbSaveStickerClick();
     void tmrTicketTimer();
+    static constexpr int kMaxTicketPolls = 60; // five minutes at a poll every 5 s
+    int ticketPolls = 0;                       // the polls of the current label task
     // The OZON label file named in edPdfPath read into sgFbs for the marked postings.
     void edPdfPathChange();
     // A Wildberries sticker stored in `wb_cz`, inserted or updated by its task; false
@@ -283,6 +288,9 @@ public:
     std::unique_ptr<labels::LabelReport> frxReportWb40; // 40×30 mm
     QLabel* imgSticker = nullptr;                       // on "Товары WB"
     QAction* nPrintSticker = nullptr;
+    // The label file fetched by ThPdf while the window waits (UserWait: the panel, Esc);
+    // a stop ends the download as failed.
+    void downloadLabelFile(const QString& fileUrl);
     // ThPdf's two ends, on the window's thread.
     void labelFileSaved(const QString& path);
     void labelDownloadFailed(const QString& why);
@@ -581,6 +589,8 @@ private:
     // selected (`question`); false when declined.
     bool selectedTasks(const QString& question, QStringList& ids);
     bool wbOk(const QString& answer, int code, int expected);
+    // Whether a task list answer was read; else its error is shown and the grid kept.
+    bool wbTasksRead(const FbsUnit::WbTasksAnswer& read, const QString& answer, int code);
     bool saveRow(const QString& table, const QVariantMap& row, const QString& insertFailed,
                  const QString& updateFailed, const QString& name, bool known, FbsUnit::MarketBase* base);
 

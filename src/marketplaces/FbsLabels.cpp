@@ -10,6 +10,7 @@
 #include "platform/HttpRequest.h"
 #include "platform/Prompt.h"
 #include "platform/StringGrid.h"
+#include "platform/UserWait.h"
 #include "platform/Wait.h"
 #include "platform/Widgets.h"
 
@@ -17,6 +18,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDesktopServices>
+#include <QEventLoop>
 #include <QFile>
 #include <QImage>
 #include <QLabel>
@@ -33,8 +35,9 @@
 using namespace Qt::StringLiterals;
 using json = nlohmann::ordered_json;
 
-ThPdf::ThPdf(const QString& address, const QString& folder, QObject* parent)
-    : QThread(parent), m_address(address), m_folder(folder)
+ThPdf::ThPdf(const QString& address, const QString& folder, std::shared_ptr<const std::atomic<bool>> stop,
+             QObject* parent)
+    : QThread(parent), m_address(address), m_folder(folder), m_stop(std::move(stop))
 {
     connect(this, &QThread::finished, this, &QObject::deleteLater);
 }
@@ -45,6 +48,7 @@ void ThPdf::run()
     http.KeepAliveTimeout = 300;
     http.Timeout = 10000;
     http.Headers << u"Accept:application/exe"_s;
+    http.StopFlag = m_stop.get();
     if (!http.HTTPMethod(u"GET"_s, m_address) || http.ResultCode != 200) {
         emit failed(FbsUnit::LabelDownloadError(http.ResultCode, http.Failure));
         return;
@@ -174,6 +178,7 @@ void TFbsForm::sbSaveStickerClick()
             cbTask->addItem(text(task.value("task_id", json())) + u" : "_s +
                             text(task.value("task_type", json())));
     cbTask->setCurrentIndex(0);
+    ticketPolls = 0;
     tmrTicket->start();
 }
 
@@ -204,7 +209,21 @@ void TFbsForm::tmrTicketTimer()
         }
         fileUrl = text(result.value("file_url", json()));
     }
+    // An answer without the task's status is not a task still at work: polling it would
+    // never end.
+    if (status.isEmpty()) {
+        say(u"Не удалось прочитать ответ OZON о задании на формирование этикеток "_s + task +
+            u"\r\nСкачайте этикетки в личном кабинете OZON"_s);
+        sbSaveSticker->setEnabled(true);
+        return;
+    }
     if (status != u"completed"_s) {
+        if (++ticketPolls >= kMaxTicketPolls) {
+            say(u"OZON не подготовил этикетки за "_s + QString::number(kMaxTicketPolls) +
+                u" проверок задания "_s + task + u"\r\nСкачайте этикетки в личном кабинете OZON"_s);
+            sbSaveSticker->setEnabled(true);
+            return;
+        }
         tmrTicket->start();
         return;
     }
@@ -212,15 +231,47 @@ void TFbsForm::tmrTicketTimer()
         sbSaveSticker->setEnabled(true);
         return;
     }
-    auto* download = new ThPdf(fileUrl, FbsUnit::MarketplaceFolder(FbsUnit::Marketplace::Ozon), nullptr);
-    connect(download, &ThPdf::saved, this,
-            platform::guarded([this](const QString& path) { labelFileSaved(path); }), Qt::QueuedConnection);
-    connect(download, &ThPdf::failed, this,
-            platform::guarded([this](const QString& why) { labelDownloadFailed(why); }),
-            Qt::QueuedConnection);
+    downloadLabelFile(fileUrl);
+}
+
+void TFbsForm::downloadLabelFile(const QString& fileUrl)
+{
+    struct Outcome
+    {
+        bool ended = false;
+        QString path;
+        QString why;
+    };
+    const auto outcome = std::make_shared<Outcome>();
+    const auto stop = std::make_shared<std::atomic<bool>>(false);
+    auto* download =
+        new ThPdf(fileUrl, FbsUnit::MarketplaceFolder(FbsUnit::Marketplace::Ozon), stop, nullptr);
+    // The thread's ends arrive queued, in order, while the window waits below; the
+    // window answers them once the wait is over, so no question is asked inside it.
+    QEventLoop loop;
+    connect(download, &ThPdf::saved, &loop,
+            platform::guarded([outcome](const QString& path) { outcome->path = path; }));
+    connect(download, &ThPdf::failed, &loop,
+            platform::guarded([outcome](const QString& why) { outcome->why = why; }));
+    connect(download, &QThread::finished, &loop, platform::guarded([outcome, &loop] {
+                outcome->ended = true;
+                loop.quit();
+            }));
     PBar1->setRange(0, 0);
     PBar1->show();
     download->start();
+    {
+        platform::UserWait wait;
+        wait.setOnStop([stop] { stop->store(true); });
+        while (!outcome->ended)
+            loop.exec(wait.active() ? QEventLoop::AllEvents : QEventLoop::ExcludeUserInputEvents);
+        if (wait.stoppedHere())
+            platform::HttpRequest::noteUserStop();
+    }
+    if (outcome->path.isEmpty())
+        labelDownloadFailed(outcome->why);
+    else
+        labelFileSaved(outcome->path);
 }
 
 void TFbsForm::labelFileSaved(const QString& path)

@@ -4,25 +4,32 @@
 #include "marketplaces/FbsErrors.h"
 #include "marketplaces/FbsForm.h"
 #include "marketplaces/FbsText.h"
+#include "platform/JsonNumber.h"
 #include "platform/JsonText.h"
 #include "platform/Prompt.h"
 
 #include <QComboBox>
 #include <QLineEdit>
 
+#include <optional>
+
 using namespace Qt::StringLiterals;
 namespace jt = platform::jsontext;
 
 namespace {
 
-qint64 integer(const nlohmann::json& object, const char* key)
+// A whole number of the answer, 0 when the key is missing; nothing for a fraction, a
+// value beyond the column's range or no number at all, which refuses the record: such
+// a key would be no office's (and converting 1e300 has no defined result).
+std::optional<qint64> integer(const nlohmann::json& object, const char* key)
 {
     const nlohmann::json& v = jt::member(object, key);
-    if (v.is_number_integer())
-        return v.get<qint64>();
-    if (v.is_number())
-        return qint64(v.get<double>());
-    return jt::text(v).toLongLong();
+    if (v.is_null())
+        return 0;
+    qint64 n = 0;
+    if (!jt::wholeNumber(v, n))
+        return std::nullopt;
+    return n;
 }
 
 bool flag(const nlohmann::json& object, const char* key)
@@ -31,17 +38,29 @@ bool flag(const nlohmann::json& object, const char* key)
     return v.is_boolean() && v.get<bool>();
 }
 
-// The columns both kinds of office share, from the answer's keys of the same names.
-QVariantMap officeRow(const nlohmann::json& o)
+// The columns both kinds of office share, from the answer's keys of the same names;
+// nothing when the record's id is no whole number in range.
+std::optional<QVariantMap> officeRow(const nlohmann::json& o)
 {
-    return {{u"id"_s, integer(o, "id")},
-            {u"nameoffice"_s, jt::text(o, "name")},
-            {u"address"_s, jt::text(o, "address")},
-            {u"city"_s, jt::text(o, "city")},
-            {u"officeType"_s, jt::text(o, "officeType")},
-            {u"cargoTypes"_s, jt::text(o, "cargoTypes")},
-            {u"latitude"_s, jt::text(o, "latitude")},
-            {u"longitude"_s, jt::text(o, "longitude")}};
+    const std::optional<qint64> id = integer(o, "id");
+    if (!id)
+        return std::nullopt;
+    return QVariantMap{{u"id"_s, *id},
+                       {u"nameoffice"_s, jt::text(o, "name")},
+                       {u"address"_s, jt::text(o, "address")},
+                       {u"city"_s, jt::text(o, "city")},
+                       {u"officeType"_s, jt::text(o, "officeType")},
+                       {u"cargoTypes"_s, jt::text(o, "cargoTypes")},
+                       {u"latitude"_s, jt::text(o, "latitude")},
+                       {u"longitude"_s, jt::text(o, "longitude")}};
+}
+
+// The records an answer held that were not stored, when there were any.
+QString refusedRecords(qsizetype refused)
+{
+    if (refused == 0)
+        return {};
+    return u"\r\nНе записано записей с неверным номером: "_s + QString::number(refused);
 }
 
 } // namespace
@@ -101,16 +120,21 @@ void TFbsForm::sbGetOfficeClick()
         return;
     }
     cbMyOffice->clear();
+    qsizetype refused = 0;
     for (const nlohmann::json& p : points) {
+        std::optional<QVariantMap> row = officeRow(p);
+        if (!row) {
+            ++refused;
+            continue;
+        }
         cbMyOffice->addItem(jt::text(p, "address"));
-        QVariantMap row = officeRow(p);
-        row.insert(u"fulfillment"_s, flag(p, "fulfillmente"));
-        if (!SaveShippingPoint(row))
+        row->insert(u"fulfillment"_s, flag(p, "fulfillmente"));
+        if (!SaveShippingPoint(*row))
             return;
     }
     cbMyOffice->setCurrentIndex(0);
-    const QString stored =
-        u"В базу данных успешно записано "_s + QString::number(points.size()) + u" пунктов одгрузки"_s;
+    const QString stored = u"В базу данных успешно записано "_s + QString::number(points.size() - refused) +
+                           u" пунктов одгрузки"_s + refusedRecords(refused);
     const QString errors = jt::text(parsed, "errorText");
     platform::prompt().showMessage(errors.isEmpty() ? stored
                                                     : u"Обнаружены ошибки в базе пунктов одгрузки "_s +
@@ -133,14 +157,21 @@ void TFbsForm::SpeedButton21Click()
         platform::prompt().showMessage(u"Не удалось получить список складов WB"_s);
         return;
     }
+    qsizetype refused = 0;
     for (const nlohmann::json& o : offices) {
-        QVariantMap row = officeRow(o);
-        row.insert(u"federalDistrict"_s, jt::text(o, "federalDistrict"));
-        row.insert(u"deliveryType"_s, integer(o, "deliveryType"));
-        row.insert(u"selected"_s, flag(o, "selected"));
-        if (!SaveWbOffice(row))
+        std::optional<QVariantMap> row = officeRow(o);
+        const std::optional<qint64> deliveryType = integer(o, "deliveryType");
+        if (!row || !deliveryType) {
+            ++refused;
+            continue;
+        }
+        row->insert(u"federalDistrict"_s, jt::text(o, "federalDistrict"));
+        row->insert(u"deliveryType"_s, *deliveryType);
+        row->insert(u"selected"_s, flag(o, "selected"));
+        if (!SaveWbOffice(*row))
             return;
     }
-    platform::prompt().showMessage(u"В базу данных успешно записано "_s + QString::number(offices.size()) +
-                                   u" складов WB"_s);
+    platform::prompt().showMessage(u"В базу данных успешно записано "_s +
+                                   QString::number(offices.size() - refused) + u" складов WB"_s +
+                                   refusedRecords(refused));
 }

@@ -4,6 +4,7 @@
 #include "common/Shoes.h"
 #include "documents/PlacesOfActivity.h"
 #include "marketplaces/API_WB.h"
+#include "platform/AnswerLogText.h"
 #include "platform/HttpRequest.h"
 
 using namespace Qt::StringLiterals;
@@ -35,7 +36,7 @@ QString OzonApiRequest(const QString& path, const QString& body, const QString& 
     const QString answer = http.ResponseText();
     if (API_WB::MarketplaceLogExists(u"OZON"_s)) {
         API_WB::WriteMarketplaceLog(http.ResultHeaders.join(u"\r\n"_s), u"OZON"_s, false);
-        API_WB::WriteMarketplaceLog(answer, u"OZON"_s, false);
+        API_WB::WriteMarketplaceLog(platform::answerLogText(http.ResponseBody), u"OZON"_s, false);
     }
     return answer;
 }
@@ -51,10 +52,9 @@ QString CisesInfoRequest(const QString& body, const QString& token, int& code)
     if (!http.HTTPMethod(u"POST"_s, Hosts::TrueApi() + u"/api/v3/true-api/cises/info"_s))
         return {};
     code = http.ResultCode;
-    const QString answer = http.ResponseText();
     if (API_WB::MarketplaceLogExists(u"OZON"_s))
-        API_WB::WriteMarketplaceLog(answer, u"OZON"_s, false);
-    return answer;
+        API_WB::WriteMarketplaceLog(platform::answerLogText(http.ResponseBody), u"OZON"_s, false);
+    return http.ResponseText();
 }
 
 ModsAnswer GetModsTrueApi(const QString& productGroups)

@@ -11,13 +11,15 @@ namespace FbsUnit {
 // body sent as it is, as UTF-8. Returns the answer decoded from UTF-8 and sets `code` to
 // its status, or 0 and an empty answer when none came (also one over [Hosts]
 // MaxAnswerMB, cut off or late). With `log` and "LogOzon.txt" present the request is
-// logged; the answer is logged whenever that file exists.
+// logged; the answer is logged whenever that file exists, a long one by its head and
+// size as the exchange log takes it (platform::answerLogText).
 QString OzonApiRequest(const QString& path, const QString& body, const QString& clientId,
                        const QString& apiKey, int& code, bool log);
 
 // A POST of `body` (a JSON array of codes) to the True API's
 // "/api/v3/true-api/cises/info" with "Authorization: Bearer " + token. Not logged as a
-// request; the answer goes to "LogOzon.txt" as one record when that file exists.
+// request; the answer goes to "LogOzon.txt" as one record (a long one by its head and
+// size) when that file exists.
 QString CisesInfoRequest(const QString& body, const QString& token, int& code);
 
 // The participant's places of activity of the product groups (their codes) from the

@@ -7,6 +7,7 @@
 #include "marketplaces/FbsScan.h"
 #include "marketplaces/FbsText.h"
 #include "marketplaces/FbsUnit.h"
+#include "marketplaces/FbsWbTasks.h"
 #include "platform/Guarded.h"
 #include "platform/KeyboardInput.h"
 #include "platform/Prompt.h"
@@ -380,6 +381,11 @@ void TFbsForm::nChangeClick()
 
 bool TFbsForm::WbSetSgtin(const QString& task, const QString& code)
 {
+    // The number goes into the request's path; a template's cell may hold anything.
+    if (!FbsUnit::IsWbTaskId(task)) {
+        say(FbsUnit::RefusedTaskText(task));
+        return false;
+    }
     int result = 0;
     const QString answer =
         WbRequest(u"PUT"_s, AppSettings::read(AppSettings::HostWbMarketplace),
@@ -392,6 +398,10 @@ bool TFbsForm::WbSetSgtin(const QString& task, const QString& code)
 
 bool TFbsForm::WbDeleteSgtin(const QString& task)
 {
+    if (!FbsUnit::IsWbTaskId(task)) {
+        say(FbsUnit::RefusedTaskText(task));
+        return false;
+    }
     int result = 0;
     const QString answer = WbRequest(u"DELETE"_s, AppSettings::read(AppSettings::HostWbMarketplace),
                                      u"v3/orders/"_s + task + u"/meta?key=sgtin"_s, QString(), result, true);

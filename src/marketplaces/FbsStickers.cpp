@@ -2,6 +2,7 @@
 
 #include "marketplaces/FbsErrors.h"
 #include "platform/AtomicFile.h"
+#include "platform/TempFolders.h"
 #include "platform/Xlsx.h"
 
 #include <QDir>
@@ -157,12 +158,19 @@ QString SaveLabelFile(const QString& folder, const QString& address, const QByte
         return {};
     }
     const QString path = QDir(folder).filePath(LabelFileName(address));
-    if (!QDir().mkpath(folder) || !platform::writeFileAtomically(path, body)) {
+    // Its temporary copy is one the next start knows and removes, should the program be
+    // killed while it writes (RemoveLabelSaveLeftovers).
+    if (!QDir().mkpath(folder) || !platform::writeUserFile(path, body)) {
         if (error)
             *error = kLabelNotSaved;
         return {};
     }
     return path;
+}
+
+void RemoveLabelSaveLeftovers()
+{
+    platform::removeUserWriteLeftovers(MarketplaceFolder(Marketplace::Ozon));
 }
 
 } // namespace FbsUnit

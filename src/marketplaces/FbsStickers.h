@@ -46,4 +46,8 @@ QString LabelFileName(const QString& address);
 QString SaveLabelFile(const QString& folder, const QString& address, const QByteArray& body,
                       QString* error = nullptr);
 
+// At start: removes from "!OZON!" the temporary copies of label files whose save was
+// killed (a whole label file each), as the INI writes' leftovers are.
+void RemoveLabelSaveLeftovers();
+
 } // namespace FbsUnit

@@ -37,11 +37,6 @@ void say(const QString& text)
     platform::prompt().showMessage(text);
 }
 
-QString refusedTask(const QString& id)
-{
-    return u"Неверный номер задания: "_s + id;
-}
-
 QString refusedSupply(const QString& id)
 {
     return u"Неверный номер поставки: "_s + id;
@@ -157,6 +152,19 @@ bool TFbsForm::wbOk(const QString& answer, int code, int expected)
     return false;
 }
 
+bool TFbsForm::wbTasksRead(const FbsUnit::WbTasksAnswer& read, const QString& answer, int code)
+{
+    if (read.readable)
+        return true;
+    // An answer that could not be read is no empty list: it is told, and the rows shown
+    // stay, as the OZON lists keep theirs.
+    if (read.foreignId)
+        say(FbsUnit::RefusedTaskText(read.refused));
+    else
+        FbsUnit::WbErrorMessage(answer, edLimit->text(), code);
+    return false;
+}
+
 void TFbsForm::SpeedButton24Click()
 {
     sgFbs->hide();
@@ -206,6 +214,8 @@ void TFbsForm::LoadNewWbOrders()
     if (!wbOk(answer, code, 200))
         return;
     const FbsUnit::WbTasksAnswer read = FbsUnit::ReadWbTasks(answer);
+    if (!wbTasksRead(read, answer, code))
+        return;
     if (read.tasks.isEmpty()) {
         say(u"Новых сборочных заданий не найдено"_s);
         ClearSgOzon();
@@ -259,7 +269,7 @@ bool TFbsForm::LoadWbOrderStatuses()
     QString body;
     QString refused;
     if (!FbsUnit::WbOrdersBody(ids, body, &refused)) {
-        say(refusedTask(refused));
+        say(FbsUnit::RefusedTaskText(refused));
         return false;
     }
     int code = 0;
@@ -297,6 +307,8 @@ void TFbsForm::LoadAllWbOrders()
     if (!wbOk(answer, code, 200))
         return;
     const FbsUnit::WbTasksAnswer read = FbsUnit::ReadWbTasks(answer);
+    if (!wbTasksRead(read, answer, code))
+        return;
     if (read.tasks.isEmpty()) {
         say(u"Сборочных заданий не найдено"_s);
         ClearSgOzon();
@@ -469,6 +481,10 @@ void TFbsForm::OpenWbSupply(const QString& id, const QString& name)
     if (!wbOk(answer, code, 200))
         return;
     const FbsUnit::WbSupplyOrders orders = FbsUnit::ReadWbSupplyOrderIds(answer);
+    if (orders.foreignId) {
+        say(FbsUnit::RefusedTaskText(orders.refused));
+        return;
+    }
     if (!orders.readable || orders.ids.isEmpty()) {
         say(u"Не удалось получить заказы из поставки "_s + id);
         ClearSgOzon();
@@ -566,7 +582,7 @@ bool TFbsForm::GetWbOrdersMeta()
     QString body;
     QString refused;
     if (!FbsUnit::WbOrdersBody(ids, body, &refused)) {
-        say(refusedTask(refused));
+        say(FbsUnit::RefusedTaskText(refused));
         return false;
     }
     int code = 0;
@@ -681,7 +697,7 @@ void TFbsForm::sbNewPostavkaWBClick()
     QString body;
     QString refused;
     if (!FbsUnit::WbOrdersBody(ids, body, &refused)) {
-        say(refusedTask(refused));
+        say(FbsUnit::RefusedTaskText(refused));
         return;
     }
     const QString supply = CreateWbSupply();
@@ -702,7 +718,7 @@ void TFbsForm::sbAddPostawkaWBClick()
     QString body;
     QString refused;
     if (!FbsUnit::WbOrdersBody(ids, body, &refused)) {
-        say(refusedTask(refused));
+        say(FbsUnit::RefusedTaskText(refused));
         return;
     }
     const FbsUnit::WbSupplyChoice supply = FbsUnit::SupplyOfChoice(cbPostawkaWB->currentText());

@@ -46,12 +46,17 @@ WbTasksAnswer ReadWbTasks(const QString& answer)
     const std::optional<json> j = readObject(answer);
     if (!j)
         return out;
-    out.readable = true;
     const json& orders = arrayOf(*j, "orders");
     out.tasks.reserve(qsizetype(orders.size()));
     for (const json& o : orders) {
         WbTask t;
         t.id = jt::text(o, "id");
+        if (!IsWbTaskId(t.id)) {
+            out.foreignId = true;
+            out.refused = t.id;
+            out.tasks.clear();
+            return out;
+        }
         t.article = jt::text(o, "article");
         t.price = WbPriceText(jt::text(o, "convertedPrice"));
         t.currency = CurrencyText(jt::text(o, "convertedCurrencyCode"));
@@ -66,6 +71,7 @@ WbTasksAnswer ReadWbTasks(const QString& answer)
         t.supplyId = jt::text(o, "supplyId");
         out.tasks << t;
     }
+    out.readable = true;
     return out;
 }
 
@@ -109,9 +115,16 @@ WbSupplyOrders ReadWbSupplyOrderIds(const QString& answer)
     const json& ids = jt::member(*j, "orderIds");
     if (!ids.is_array())
         return out;
-    out.readable = true;
-    for (const json& id : ids)
+    for (const json& id : ids) {
         out.ids << jt::text(id);
+        if (!IsWbTaskId(out.ids.back())) {
+            out.foreignId = true;
+            out.refused = out.ids.back();
+            out.ids.clear();
+            return out;
+        }
+    }
+    out.readable = true;
     return out;
 }
 
@@ -154,6 +167,11 @@ QString GtinOfCode(const QString& code)
 bool IsWbTaskId(const QString& id)
 {
     return !id.isEmpty() && id.size() <= 19 && IsDigitsOnly(id);
+}
+
+QString RefusedTaskText(const QString& id)
+{
+    return u"Неверный номер задания: "_s + id;
 }
 
 bool IsWbSupplyId(const QString& id)

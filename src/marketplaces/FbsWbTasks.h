@@ -32,10 +32,15 @@ struct WbTask
     QString supplyId;             // "supplyId"
 };
 
+// A task's "id" goes into request paths later ("v3/orders/<id>/meta/sgtin"): a list
+// holding one that is no task number (IsWbTaskId), or a task without one, is refused
+// whole, as unreadable, and `refused` names the id.
 struct WbTasksAnswer
 {
-    bool readable = false; // a JSON object no longer than kMaxWbAnswerBytes
-    QList<WbTask> tasks;   // the "orders"; a missing array reads as none
+    bool readable = false;  // a JSON object no longer than kMaxWbAnswerBytes, every id a task number
+    QList<WbTask> tasks;    // the "orders"; a missing array reads as none
+    bool foreignId = false; // refused for an id that is no task number
+    QString refused;        // that id
 };
 WbTasksAnswer ReadWbTasks(const QString& answer);
 
@@ -60,11 +65,13 @@ struct WbSupply
 QList<WbSupply> ReadWbSupplies(const QString& answer);
 
 // The "orderIds" of a supply; `readable` false when the answer or the array is not
-// there.
+// there, or when an id is no task number (`foreignId`, which `refused` then names).
 struct WbSupplyOrders
 {
     bool readable = false;
     QStringList ids;
+    bool foreignId = false;
+    QString refused;
 };
 WbSupplyOrders ReadWbSupplyOrderIds(const QString& answer);
 
@@ -90,6 +97,8 @@ QString GtinOfCode(const QString& code);
 // letters, digits and "-" (Wildberries' "WB-GI-1234567").
 bool IsWbTaskId(const QString& id);
 bool IsWbSupplyId(const QString& id);
+// "Неверный номер задания: " and the id: what the user is told of a refused one.
+QString RefusedTaskText(const QString& id);
 
 // {"orders":[n1,n2,...]}: the numbers unquoted in the order given; false (nothing
 // built) when one of them is not a task number, which `refused` then names.

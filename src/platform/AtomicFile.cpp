@@ -1,5 +1,7 @@
 #include "platform/AtomicFile.h"
 
+#include "platform/TempFolders.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
@@ -135,6 +137,11 @@ bool writeAll(int fd, const char* data, qint64 size)
     return true;
 }
 } // namespace
+
+void removeUserWriteLeftovers(const QString& folder)
+{
+    removeAbandonedParts(QDir(folder));
+}
 
 bool writeUserFile(const QString& path, const QByteArray& bytes, QString* error)
 {

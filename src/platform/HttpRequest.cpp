@@ -1,5 +1,6 @@
 #include "platform/HttpRequest.h"
 
+#include "platform/AnswerLogText.h"
 #include "platform/Prompt.h"
 #include "platform/PunyCode.h"
 #include "platform/UserWait.h"
@@ -44,33 +45,6 @@ bool namesHeader(const QStringList& headers, const char* name)
             return true;
     }
     return false;
-}
-
-// The answer's body as its log record: the whole text when it is small, else its
-// head and a line with the whole size. Only the head is decoded, so a large answer
-// costs the log no more than the head.
-QString answerRecord(const QByteArray& body)
-{
-    if (body.size() <= HttpRequest::kLoggedAnswerBytes)
-        return QString::fromUtf8(body);
-    qsizetype cut = HttpRequest::kLoggedAnswerBytes;
-    // Not in the middle of a character...
-    while (cut > 0 && (uchar(body[cut]) & 0xC0) == 0x80)
-        --cut;
-    // ...nor of a word: the cut piece of a token or a signature is left out whole, so
-    // no part of a secret goes in unmasked for being too short to be recognised.
-    const auto wordChar = [](char c) {
-        return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '+' ||
-               c == '/' || c == '=' || c == '-' || c == '_' || c == '.';
-    };
-    while (cut > 0 && wordChar(body[cut]) && wordChar(body[cut - 1]))
-        --cut;
-    // The size line goes first: the masking takes a value the text ends in as running to
-    // the end, and would take the line with it.
-    return QStringLiteral("[ответ сокращён: в протоколе первые %1 байт из %2]\r\n")
-               .arg(cut)
-               .arg(body.size()) +
-           QString::fromUtf8(QByteArrayView(body).first(cut));
 }
 
 } // namespace
@@ -168,6 +142,30 @@ QString HttpRequest::requestRecord(const QString& method, const QString& url) co
     return text;
 }
 
+QString answerLogText(const QByteArray& body)
+{
+    if (body.size() <= HttpRequest::kLoggedAnswerBytes)
+        return QString::fromUtf8(body);
+    qsizetype cut = HttpRequest::kLoggedAnswerBytes;
+    // Not in the middle of a character...
+    while (cut > 0 && (uchar(body[cut]) & 0xC0) == 0x80)
+        --cut;
+    // ...nor of a word: the cut piece of a token or a signature is left out whole, so
+    // no part of a secret goes in unmasked for being too short to be recognised.
+    const auto wordChar = [](char c) {
+        return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '+' ||
+               c == '/' || c == '=' || c == '-' || c == '_' || c == '.';
+    };
+    while (cut > 0 && wordChar(body[cut]) && wordChar(body[cut - 1]))
+        --cut;
+    // The size line goes first: the masking takes a value the text ends in as running to
+    // the end, and would take the line with it.
+    return QStringLiteral("[ответ сокращён: в протоколе первые %1 байт из %2]\r\n")
+               .arg(cut)
+               .arg(body.size()) +
+           QString::fromUtf8(QByteArrayView(body).first(cut));
+}
+
 QString HttpRequest::ResultHeader(const QString& name) const
 {
     for (const QString& line : ResultHeaders) {
@@ -255,7 +253,7 @@ bool HttpRequest::HTTPMethod(const QString& method, const QString& url)
 
     if (ResultCode != 0 && log.write) {
         log.write(ResultHeaders.join(kCrLf), false);
-        log.write(answerRecord(ResponseBody), false);
+        log.write(answerLogText(ResponseBody), false);
     }
     return ResultCode != 0;
 }

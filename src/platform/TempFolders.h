@@ -24,4 +24,9 @@ void removeStaleTempFolders();
 // "<name>.ini.lock" beside it (see removeWriteLeftovers).
 void removeIniWriteLeftovers(const QString& folder);
 
+// Removes the temporary copies that saves through writeUserFile (AtomicFile.h) killed
+// while writing left in the folder: each is known by its name and removed only when no
+// writer holds it; the user's own files are never taken for one.
+void removeUserWriteLeftovers(const QString& folder);
+
 } // namespace platform

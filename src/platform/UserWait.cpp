@@ -4,6 +4,7 @@
 #include "platform/Wait.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -21,11 +22,27 @@ namespace platform {
 namespace {
 
 std::atomic<int> g_panelDelay{700};
+// How often a shown panel checks it is still on the active window and in front.
+constexpr int kKeepMs = 250;
+// When the operation under an hourglass began to wait (the main thread's alone);
+// invalid while none has.
+QElapsedTimer g_operationWaiting;
 
-QWidget* waitingWindow()
+bool showing(const QWidget* w)
+{
+    return w && w->isVisible() && !w->isMinimized();
+}
+
+// The window the panel goes on: the active one; without one the window that was active
+// when the wait began, a modal dialog, or any window shown.
+QWidget* waitingWindow(QWidget* began)
 {
     if (QWidget* active = QApplication::activeWindow())
         return active;
+    if (showing(began))
+        return began;
+    if (QWidget* modal = QApplication::activeModalWidget(); showing(modal))
+        return modal;
     for (QWidget* w : QApplication::topLevelWidgets())
         if (w->isVisible() && !w->isMinimized() && w->windowType() != Qt::ToolTip &&
             w->windowType() != Qt::Popup)
@@ -42,12 +59,21 @@ UserWait::UserWait()
     if (!m_active)
         return;
     m_stopped = operationStopped();
+    m_window = QApplication::activeWindow();
     app->installEventFilter(this);
-    const int delay = panelDelay();
+    qint64 delay = panelDelay();
+    if (isBusy()) {
+        // One operation's waits count from its first: each of many short requests
+        // would end before a delay of its own and the user would never see the stop.
+        if (!g_operationWaiting.isValid())
+            g_operationWaiting.start();
+        else
+            delay = std::max<qint64>(0, delay - g_operationWaiting.elapsed());
+    }
     if (delay <= 0)
         showPanel();
     else
-        m_timer = startTimer(delay);
+        m_timer = startTimer(int(delay));
 }
 
 UserWait::~UserWait()
@@ -72,6 +98,11 @@ int UserWait::panelDelay()
 void UserWait::setPanelDelay(int ms)
 {
     g_panelDelay = ms;
+}
+
+void UserWait::operationEnded()
+{
+    g_operationWaiting.invalidate();
 }
 
 void UserWait::setOnStop(std::function<void()> onStop)
@@ -101,16 +132,32 @@ void UserWait::received(qint64 bytes)
 
 void UserWait::timerEvent(QTimerEvent*)
 {
-    killTimer(m_timer);
-    m_timer = 0;
-    showPanel();
+    if (!m_panel) {
+        killTimer(m_timer);
+        m_timer = 0;
+        showPanel();
+        return;
+    }
+    // The user may have gone to another window of the program, and a window may have
+    // raised a child of its own over the panel.
+    QWidget* active = QApplication::activeWindow();
+    if (active && active != m_panel->window() && !m_panel->isAncestorOf(active)) {
+        m_panel->setParent(active);
+        placePanel(active);
+    }
+    m_panel->raise();
 }
 
 void UserWait::showPanel()
 {
-    QWidget* window = waitingWindow();
-    if (!window || m_panel)
+    if (m_panel)
         return;
+    QWidget* window = waitingWindow(m_window);
+    if (!window) {
+        // No window shows yet: looked for again, so the stop comes as soon as one does.
+        m_timer = startTimer(kKeepMs);
+        return;
+    }
     auto* panel = new QFrame(window);
     panel->setObjectName(QStringLiteral("pStopWait"));
     panel->setFrameShape(QFrame::StyledPanel);
@@ -134,9 +181,16 @@ void UserWait::showPanel()
     received(m_received);
     panel->adjustSize();
     panel->resize(std::max(panel->width(), 420), panel->height());
-    panel->move((window->width() - panel->width()) / 2, (window->height() - panel->height()) / 2);
-    panel->raise();
-    panel->show();
+    placePanel(window);
+    m_timer = startTimer(kKeepMs);
+}
+
+void UserWait::placePanel(QWidget* window)
+{
+    m_panel->move(std::max(0, (window->width() - m_panel->width()) / 2),
+                  std::max(0, (window->height() - m_panel->height()) / 2));
+    m_panel->raise();
+    m_panel->show();
 }
 
 bool UserWait::onPanel(QObject* watched, QEvent* event) const

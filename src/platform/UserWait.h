@@ -24,7 +24,12 @@ namespace platform {
 //
 // The panel (`pStopWait`: a busy bar, what has come so far, the button `btnStopWait`)
 // shows on the active window once the wait has lasted panelDelay() milliseconds, so
-// short requests show nothing.
+// short requests show nothing. The waits of one operation under an hourglass share
+// that delay from the operation's first wait on: an operation of many short requests
+// shows the panel in each of its waits once it has lasted panelDelay(). Without an
+// active window the panel goes on the window that was active when the wait began (or
+// is looked for again until one shows), and it follows the active window and stays in
+// front of its siblings while the wait lasts.
 //
 // A stop during an operation under an hourglass (ScopedHourglass) stops the rest of
 // it: every later wait ends as stopped at once until the last hourglass goes.
@@ -54,12 +59,16 @@ public:
 
     static int panelDelay();
     static void setPanelDelay(int ms);
+    // The operation under an hourglass ended (its last ScopedHourglass went): the next
+    // operation's waits count the delay afresh.
+    static void operationEnded();
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void showPanel();
+    void placePanel(QWidget* window);
     bool onPanel(QObject* watched, QEvent* event) const;
 
     bool m_active = false;
@@ -67,6 +76,7 @@ private:
     bool m_stoppedHere = false;
     qint64 m_received = 0;
     std::function<void()> m_onStop;
+    QPointer<QWidget> m_window; // active when the wait began
     QPointer<QFrame> m_panel;
     QPointer<QLabel> m_text;
     int m_timer = 0;

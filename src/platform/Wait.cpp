@@ -1,5 +1,7 @@
 #include "platform/Wait.h"
 
+#include "platform/UserWait.h"
+
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QEventLoop>
@@ -54,8 +56,10 @@ ScopedHourglass::ScopedHourglass()
 
 ScopedHourglass::~ScopedHourglass()
 {
-    if (--g_busy == 0)
+    if (--g_busy == 0) {
         g_operationStopped = false;
+        UserWait::operationEnded();
+    }
     if (qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
         QGuiApplication::restoreOverrideCursor();
 }

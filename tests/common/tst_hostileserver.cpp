@@ -4,11 +4,15 @@
 #include "platform/UserWait.h"
 #include "platform/Wait.h"
 #include "support/Bounded.h"
+#include "support/FakeHttpService.h"
 #include "support/HostileHttpServer.h"
 #include "support/ScriptedPrompt.h"
 #include "support/TempHome.h"
 #include "support/TestMain.h"
 
+#include <nlohmann/json.hpp>
+
+#include <QElapsedTimer>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QShortcut>
@@ -222,6 +226,60 @@ private slots:
         QCOMPARE(edit->text(), u"ab"_s);
         QCOMPARE(shortcuts, 1);
         QCOMPARE(clicks, 0);
+    }
+
+    // An operation of many short requests, each ending before the panel's delay (a
+    // check of codes block by block against a quick server): the stop shows within a
+    // second or two of the operation all the same, and the next operation starts its
+    // delay afresh.
+    void panelShowsInAnOperationOfShortRequests()
+    {
+        QWidget window;
+        window.resize(640, 480);
+        window.show();
+        QApplication::setActiveWindow(&window);
+        testsupport::FakeHttpService http;
+        QElapsedTimer clock;
+        qint64 seenAt = -1;
+        http.on(u"GET"_s, u"/api/v3/codes"_s, [&](const testsupport::RecordedRequest&) {
+            // Looked at on the window's thread while the request waits for this answer.
+            QMetaObject::invokeMethod(
+                &window,
+                [&] {
+                    auto* button = window.findChild<QPushButton*>(u"btnStopWait"_s);
+                    if (seenAt < 0 && button && button->isVisible())
+                        seenAt = clock.elapsed();
+                },
+                Qt::QueuedConnection);
+            testsupport::FakeResponse answer =
+                testsupport::FakeResponse::json(nlohmann::ordered_json{{"ok", true}});
+            answer.delayMs = 150;
+            return answer;
+        });
+        const auto operation = [&] {
+            platform::ScopedHourglass busy;
+            seenAt = -1;
+            clock.start();
+            int requests = 0;
+            while (seenAt < 0 && clock.elapsed() < 4000) {
+                HttpRequest request;
+                if (!request.HTTPMethod(u"GET"_s, http.baseUrl() + u"/api/v3/codes"_s))
+                    return -1;
+                ++requests;
+            }
+            return requests;
+        };
+        QVERIFY(operation() > 1);
+        QVERIFY2(seenAt >= 0 && seenAt <= 2000, qPrintable(QString::number(seenAt)));
+        QVERIFY(!window.findChild<QWidget*>(u"pStopWait"_s));
+
+        // A new operation: its first short request shows nothing.
+        platform::ScopedHourglass busy;
+        seenAt = -1;
+        clock.start();
+        HttpRequest request;
+        QVERIFY(request.HTTPMethod(u"GET"_s, http.baseUrl() + u"/api/v3/codes"_s));
+        QCOMPARE(seenAt, -1);
     }
 };
 

@@ -11,8 +11,10 @@
 #include "marketplaces/FbsForm.h"
 #include "marketplaces/FbsStickers.h"
 #include "marketplaces/FbsUnit.h"
+#include "platform/AtomicFile.h"
 #include "platform/Home.h"
 #include "platform/StringGrid.h"
+#include "support/Bounded.h"
 #include "support/FakeMarketplaces.h"
 #include "support/HostileHttpServer.h"
 #include "support/LabelDecode.h"
@@ -20,6 +22,7 @@
 #include "support/SessionFixture.h"
 #include "support/TestMain.h"
 
+#include <QApplication>
 #include <QBuffer>
 #include <QCheckBox>
 #include <QComboBox>
@@ -32,6 +35,8 @@
 #include <QJsonObject>
 #include <QLineEdit>
 #include <QPainter>
+#include <QPointer>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QTcpServer>
 #include <QTemporaryDir>
@@ -43,6 +48,7 @@ using FbsUnit::Marketplace;
 using platform::ModalResult;
 using testsupport::FakeOzon;
 using testsupport::FakeResponse;
+using testsupport::HostileHttpServer;
 using testsupport::StickerPage;
 
 // OZON package labels: the label task created and polled once per tick until it is
@@ -337,6 +343,118 @@ private slots:
         QVERIFY(
             !QFile::exists(QDir(FbsUnit::MarketplaceFolder(Marketplace::Ozon)).filePath(u"ticket-79.pdf"_s)));
         QVERIFY(prompt->verifyDone());
+    }
+
+    // A label task whose status never comes "completed" is polled a bounded number of
+    // times; an answer that cannot be read ends the polling at once. Either way the
+    // seller is told and may ask again.
+    void labelTaskPollingEnds_data()
+    {
+        QTest::addColumn<QByteArray>("answer");
+        QTest::addColumn<int>("polls");
+        QTest::addColumn<QString>("told");
+        const QString unread = u"Не удалось прочитать ответ OZON о задании на формирование этикеток 5001\r\n"
+                               u"Скачайте этикетки в личном кабинете OZON"_s;
+        QTest::newRow("never completed")
+            << QByteArray(R"({"result":{"status":"in_progress","file_url":""}})") << TFbsForm::kMaxTicketPolls
+            << u"OZON не подготовил этикетки за 60 проверок задания 5001\r\n"
+               u"Скачайте этикетки в личном кабинете OZON"_s;
+        QTest::newRow("truncated JSON") << QByteArray("{\"result\":{\"status\":\"in_pro") << 1 << unread;
+        QTest::newRow("HTML page") << QByteArray("<html><body>502 Bad Gateway</body></html>") << 1 << unread;
+        QTest::newRow("binary") << QByteArray("\x00\xff\x89PNG\r\n", 9) << 1 << unread;
+        QTest::newRow("no status") << QByteArray(R"({"result":{"file_url":""}})") << 1 << unread;
+    }
+    void labelTaskPollingEnds()
+    {
+        QFETCH(QByteArray, answer);
+        QFETCH(int, polls);
+        QFETCH(QString, told);
+        postings();
+        labelTask(QString());
+        http->reply(u"POST"_s, u"/ozon/v2/posting/fbs/package-label/get"_s, 200, answer);
+        f->sbSaveSticker->click();
+        for (int tick = 0; tick < polls + 5 && f->tmrTicket->isActive(); ++tick)
+            f->tmrTicketTimer();
+        QVERIFY(!f->tmrTicket->isActive());
+        QCOMPARE(http->hits(u"POST"_s, u"/ozon/v2/posting/fbs/package-label/get"_s), polls);
+        QCOMPARE(prompt->texts(), QStringList{told});
+        QVERIFY(f->sbSaveSticker->isEnabled());
+
+        // Asked again, the new task is polled afresh.
+        f->sbSaveSticker->click();
+        QVERIFY(f->tmrTicket->isActive());
+        f->tmrTicketTimer();
+        QCOMPARE(http->hits(u"POST"_s, u"/ozon/v2/posting/fbs/package-label/get"_s), polls + 1);
+        QCOMPARE(f->tmrTicket->isActive(), polls > 1);
+        f->tmrTicket->stop();
+        prompt->clearRecord();
+    }
+
+    // A label file that drips in: the window waits with the stop panel shown on it,
+    // and the user's stop ends the download at once; nothing is saved, the button is
+    // back and the seller is told.
+    void labelDownloadStopped()
+    {
+        AppSettings::write(AppSettings::HostRequestDeadline, u"60"_s);
+        postings();
+        HostileHttpServer drip(HostileHttpServer::Behaviour::Drip);
+        labelTask(drip.url() + u"/files/ticket-9.pdf"_s);
+        bool panelShown = false;
+        QPointer<TFbsForm> window = f;
+        std::function<void()> stopWhenShown = [&] {
+            if (!window)
+                return;
+            auto* button = window->findChild<QPushButton*>(u"btnStopWait"_s);
+            if (button && button->isVisible()) {
+                panelShown = true;
+                testsupport::screenshot(window.data(), u"fbs_ozon_label_download_stop.png"_s);
+                button->click();
+                return;
+            }
+            QTimer::singleShot(10, window.data(), stopWhenShown);
+        };
+        drip.onFirstDrip(
+            [&] { QMetaObject::invokeMethod(window.data(), stopWhenShown, Qt::QueuedConnection); });
+        QApplication::setActiveWindow(f);
+        f->sbSaveSticker->click();
+        f->tmrTicketTimer();
+        const QStringList before = homeFiles();
+        testsupport::BoundedRun run;
+        f->tmrTicketTimer();
+        QTRY_VERIFY_WITH_TIMEOUT(f->sbSaveSticker->isEnabled(), 20000);
+        TEXTORIAN_VERIFY_BOUNDED(run, 10000, 64);
+        QVERIFY(panelShown);
+        QVERIFY(!f->findChild<QWidget*>(u"pStopWait"_s));
+        QVERIFY(!f->PBar1->isVisible());
+        QCOMPARE(prompt->texts().size(), 1);
+        QVERIFY2(prompt->lastText().startsWith(u"Запрос остановлен: ответ сервера не получен\r\n"_s),
+                 qPrintable(prompt->lastText()));
+        QCOMPARE(homeFiles(), before);
+        QVERIFY(opened.isEmpty());
+    }
+
+    // A save of a label file killed while it wrote leaves its copy in "!OZON!"; the
+    // next start removes it and keeps the user's own files there.
+    void killedSaveClearedAtStart()
+    {
+        const QDir folder(FbsUnit::MarketplaceFolder(Marketplace::Ozon));
+        QVERIFY(QDir().mkpath(folder.path()));
+        for (const QString& own : {u"ticket-1.pdf"_s, u".ticket-2.pdf.notes"_s}) {
+            QFile file(folder.filePath(own));
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write("%PDF-1.4\n");
+        }
+        const QStringList own = folder.entryList(QDir::Files | QDir::Hidden);
+        platform::testing::abandonNextUserWriteAfter(1 << 20);
+        QVERIFY(FbsUnit::SaveLabelFile(folder.path(), u"https://cdn.example/ticket-2.pdf"_s,
+                                       "%PDF-1.4\n" + QByteArray(2 << 20, 'x'))
+                    .isEmpty());
+        QCOMPARE(folder.entryList(QDir::Files | QDir::Hidden).size(), own.size() + 1);
+
+        destroyForms();
+        createForms();
+        f = FbsForm;
+        QCOMPARE(folder.entryList(QDir::Files | QDir::Hidden), own);
     }
 
     // Wildberries stickers of the marked tasks at the chosen size: each stored in

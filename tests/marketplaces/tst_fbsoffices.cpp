@@ -192,6 +192,40 @@ private slots:
         QCOMPARE(prompt->lastText(), u"Не удалось получить список складов WB"_s);
         QCOMPARE(stored(u"officeWB"_s).size(), 2);
     }
+
+    // An office answer whose id (or a warehouse's delivery type) is no whole number in
+    // range: that record is refused and said, the others are stored.
+    void hostileNumbersRefuseTheRecord_data()
+    {
+        QTest::addColumn<QByteArray>("number");
+        QTest::newRow("beyond any integer") << QByteArray("1e300");
+        QTest::newRow("beyond 64 bits") << QByteArray("18446744073709551615");
+        QTest::newRow("fraction") << QByteArray("5.5");
+        QTest::newRow("no number") << QByteArray(R"("x12")");
+    }
+    void hostileNumbersRefuseTheRecord()
+    {
+        QFETCH(QByteArray, number);
+        openWbCabinet();
+        http->reply(u"GET"_s, u"/wb-marketplace/marketplace/v3/fbs/shipping-points"_s, 200,
+                    R"({"shippingPoints":[{"id":507,"address":"Садовая, 12"},{"id":)" + number +
+                        R"(,"address":"Чужой"}]})");
+        f->sbGetOffice->click();
+        QCOMPARE(prompt->lastText(), u"В базу данных успешно записано 1 пунктов одгрузки\r\n"_s
+                                     u"Не записано записей с неверным номером: 1"_s);
+        QCOMPARE(stored(u"office"_s).size(), 1);
+        QCOMPARE(stored(u"office"_s)[0].value(u"id"_s).toLongLong(), 507);
+        QCOMPARE(f->cbMyOffice->count(), 1);
+
+        http->reply(u"GET"_s, u"/wb-marketplace/v3/offices"_s, 200,
+                    R"([{"id":15,"deliveryType":1},{"id":)" + number + R"(},{"id":16,"deliveryType":)" +
+                        number + "}]");
+        f->SpeedButton21->click();
+        QCOMPARE(prompt->lastText(), u"В базу данных успешно записано 1 складов WB\r\n"_s
+                                     u"Не записано записей с неверным номером: 2"_s);
+        QCOMPARE(stored(u"officeWB"_s).size(), 1);
+        QCOMPARE(stored(u"officeWB"_s)[0].value(u"id"_s).toLongLong(), 15);
+    }
 };
 
 TEXTORIAN_TEST_MAIN(TestFbsOffices)

@@ -152,6 +152,14 @@ private slots:
         QCOMPARE(code, 401);
         QCOMPARE(FbsUnit::OzonErrorText(refused, code),
                  u"ОШИБКА 16: Client-Id and Api-Key headers are required"_s);
+
+        // A 429 of the gateway, with no code or message of OZON's: the status tells it.
+        http->reply(u"POST"_s, u"/ozon/v2/posting/fbs/package-label/get"_s, 429, "{}");
+        const QString limited =
+            FbsUnit::OzonApiRequest(u"v2/posting/fbs/package-label/get"_s, u"{}"_s,
+                                    FakeOzon::sampleClientId(), FakeOzon::sampleApiKey(), code, false);
+        QCOMPARE(code, 429);
+        QCOMPARE(FbsUnit::OzonErrorText(limited, code), u"ОШИБКА 429: Превышен лимит запросов к API"_s);
     }
 
     // The code information: the operator token as a bearer, the body as given.
@@ -293,8 +301,8 @@ private slots:
         QVERIFY(!QFile::exists(logFile(u"LogOzon.txt"_s)));
     }
 
-    // The OZON log: the client id as it is, the key masked, the body untrimmed; the code
-    // information's answer goes there too, as one record.
+    // The OZON log: the client id and the key masked as every account header is, the
+    // body untrimmed; the code information's answer goes there too, as one record.
     void ozonLog()
     {
         HostileHttpServer server(HostileHttpServer::Behaviour::Whole, R"({"result":[]})");
@@ -309,12 +317,54 @@ private slots:
         QCOMPARE(code, 200);
         const QString head = u"Content-Type: application/json\r\nContent-Length: 13"_s;
         const QString expected =
-            record(u"Client-Id: 123456\r\nApi-Key: "_s + FakeOzon::sampleApiKey().left(6) + u"***"_s, true) +
+            record(u"Client-Id: ***\r\nApi-Key: "_s + FakeOzon::sampleApiKey().left(6) + u"***"_s, true) +
             record(u"POST  "_s + server.url() + u"/v1/warehouse/list"_s, true) + record(u" {} "_s, true) +
             record(head, false) + record(u"{\"result\":[]}"_s, false) + record(u"{\"result\":[]}"_s, false);
         QCOMPARE(read(u"LogOzon.txt"_s), platform::toCp1251(expected));
         QVERIFY(!QFile::exists(logFile(u"LogWB.txt"_s)));
         QVERIFY(!QFile::exists(logFile(u"GridLog.txt"_s)));
+    }
+
+    // A large answer is logged by its head and size, masked as any record, and the
+    // caller still gets it whole; the log grows by the head alone.
+    void largeAnswerLoggedByItsHead_data()
+    {
+        QTest::addColumn<QString>("routine");
+        QTest::addColumn<QString>("log");
+        QTest::newRow("Wildberries") << u"wb"_s << u"LogWB.txt"_s;
+        QTest::newRow("OZON") << u"ozon"_s << u"LogOzon.txt"_s;
+        QTest::newRow("code information") << u"cises"_s << u"LogOzon.txt"_s;
+    }
+    void largeAnswerLoggedByItsHead()
+    {
+        QFETCH(QString, routine);
+        QFETCH(QString, log);
+        QByteArray body = R"({"token":"eyJhbGciOiJSUzI1NiJ9.secret-token-tail","orders":[)";
+        while (body.size() < (4 << 20))
+            body += R"({"id":13833711,"article":"PL-42"},)";
+        body.chop(1);
+        body += "]}";
+        HostileHttpServer server(HostileHttpServer::Behaviour::Whole, body);
+        AppSettings::write(AppSettings::HostOzon, server.url() + u"/"_s);
+        AppSettings::write(AppSettings::HostTrueApi, server.url());
+        touch(log);
+        int code = -1;
+        QString answer;
+        if (routine == u"wb"_s)
+            answer = API_WB::WbApiRequest(u"GET"_s, server.url() + u"/"_s, u"v3/orders"_s, QString(),
+                                          FakeWildberries::sampleToken(), code, true);
+        else if (routine == u"ozon"_s)
+            answer = FbsUnit::OzonApiRequest(u"v3/posting/fbs/list"_s, u"{}"_s, FakeOzon::sampleClientId(),
+                                             FakeOzon::sampleApiKey(), code, true);
+        else
+            answer = FbsUnit::CisesInfoRequest(u"[]"_s, u"operator-token-0123456789"_s, code);
+        QCOMPARE(code, 200);
+        QCOMPARE(answer.size(), body.size());
+        const QByteArray written = read(log);
+        QVERIFY2(written.size() < 100 * 1024, QByteArray::number(written.size()).constData());
+        QVERIFY(written.contains(platform::toCp1251(u" байт из "_s + QString::number(body.size()) + u"]"_s)));
+        QVERIFY(written.contains("\"token\":\"eyJhbG***\""));
+        QVERIFY(!written.contains("secret-token-tail"));
     }
 
     // The writer itself: other names go to the operator log; a file it creates, or

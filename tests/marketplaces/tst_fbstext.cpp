@@ -145,7 +145,14 @@ private slots:
                                 << 404 << u"ОШИБКА 5: Номер отправления имеет не корректный формат"_s;
         QTest::newRow("other") << uR"({"code":16,"message":"Client-Id and Api-Key headers are required"})"_s
                                << 401 << u"ОШИБКА 16: Client-Id and Api-Key headers are required"_s;
-        QTest::newRow("members missing") << u"{}"_s << 500 << u"ОШИБКА : "_s;
+        // Without its own code or message the answer is told by the HTTP status.
+        QTest::newRow("members missing") << u"{}"_s << 500 << u"ОШИБКА 500: Внутренняя ошибка сервера"_s;
+        QTest::newRow("429 of a gateway")
+            << uR"({"error":"rate limit"})"_s << 429 << u"ОШИБКА 429: Превышен лимит запросов к API"_s;
+        QTest::newRow("code without message")
+            << uR"({"code":8,"message":""})"_s << 429 << u"ОШИБКА 8: Превышен лимит запросов к API"_s;
+        QTest::newRow("message without code")
+            << uR"({"message":"Too many requests"})"_s << 429 << u"ОШИБКА 429: Too many requests"_s;
         const QString page =
             u"<html><head><title>502 Bad Gateway</title></head><body>"_s + QString(400, u'x');
         QTest::newRow("html page") << page << 502 << u"ОШИБКА 502: "_s + page.left(300);

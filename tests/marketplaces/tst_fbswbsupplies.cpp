@@ -1,6 +1,7 @@
 #include "StickerPictures.h"
 #include "common/AppSettings.h"
 #include "marketplaces/FbsBases.h"
+#include "marketplaces/FbsErrors.h"
 #include "marketplaces/FbsForm.h"
 #include "marketplaces/FbsText.h"
 #include "marketplaces/FbsUnit.h"
@@ -277,6 +278,55 @@ private slots:
         f->OpenWbSupply(u"WB-GI-1"_s, u"Поставка"_s);
         QCOMPARE(prompt->lastText(), u"Неверный номер задания: 6],\"x\":[7"_s);
         QVERIFY(requestsTo(u"/wb-marketplace/marketplace/v3/orders/meta"_s).isEmpty());
+    }
+
+    // A task list answer that cannot be read (cut short, a gateway's page, binary sent
+    // with 200) or that holds an id that is no task number: the error is shown and the
+    // rows listed before stay, for the new tasks and all tasks alike.
+    void unreadableTaskListKeepsTheRows_data()
+    {
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<QByteArray>("answer");
+        QTest::addColumn<QString>("told");
+        const QByteArray cut = "{\"orders\":[{\"id\":13833711,\"article\":\"PL-4";
+        const QByteArray page = "<html><body><h1>502 Bad Gateway</h1></body></html>";
+        const QByteArray binary("\x1f\x8b\x08\x00\xff\xfe{", 7);
+        const QByteArray hostile = R"({"orders":[{"id":5},{"id":"1/../../../api/v1/secret"}]})";
+        for (const QString& path : {u"/wb-marketplace/v3/orders/new"_s, u"/wb-marketplace/v3/orders"_s}) {
+            const QString list = path.endsWith(u"new"_s) ? u"new"_s : u"all"_s;
+            QTest::addRow("%s: cut short", qPrintable(list))
+                << path << cut << FbsUnit::WbErrorText(QString::fromUtf8(cut), QString(), 200);
+            QTest::addRow("%s: HTML", qPrintable(list))
+                << path << page << FbsUnit::WbErrorText(QString::fromUtf8(page), QString(), 200);
+            QTest::addRow("%s: binary", qPrintable(list))
+                << path << binary << FbsUnit::WbErrorText(QString::fromUtf8(binary), QString(), 200);
+            QTest::addRow("%s: an id that is a path", qPrintable(list))
+                << path << hostile << u"Неверный номер задания: 1/../../../api/v1/secret"_s;
+        }
+    }
+    void unreadableTaskListKeepsTheRows()
+    {
+        QFETCH(QString, path);
+        QFETCH(QByteArray, answer);
+        QFETCH(QString, told);
+        openWbCabinet();
+        const bool all = !path.endsWith(u"new"_s);
+        QPushButton* list = all ? f->sbAllZakaz : f->SpeedButton24;
+        list->click();
+        const QStringList rows = column(1);
+        QVERIFY(!rows.isEmpty());
+        prompt->clearRecord();
+        const int before = http->count();
+
+        http->reply(u"GET"_s, path, 200, answer);
+        list->click();
+        QCOMPARE(prompt->texts(), QStringList{told});
+        QCOMPARE(column(1), rows);
+        if (QTest::currentDataTag() == QLatin1String("new: HTML"))
+            testsupport::screenshot(f, u"fbs_wb_unreadable_list_keeps_rows.png"_s);
+        // Nothing further was asked of the marketplace on the strength of that answer.
+        for (const auto& r : http->requests().mid(before))
+            QVERIFY2(r.path == path || r.path == u"/wb-marketplace/v3/supplies"_s, qPrintable(r.path));
     }
 
     // A new supply from the selected tasks: created with the time in its name, the

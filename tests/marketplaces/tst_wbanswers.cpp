@@ -50,9 +50,9 @@ private slots:
             R"({"orders":[{"id":1,"article":"A","convertedPrice":7,"convertedCurrencyCode":643,)"
             R"("createdAt":"2026-03-05T10:20:30Z","cargoType":2,"optionalMeta":["sgtin","expiration"]},)"
             R"({"id":2,"convertedPrice":250000,"convertedCurrencyCode":933,"cargoType":3,"optionalMeta":[]},)"
-            R"({"id":3,"cargoType":1,"optionalMeta":["imei"],"supplyId":"WB-GI-1"},"noise"]})"));
+            R"({"id":3,"cargoType":1,"optionalMeta":["imei"],"supplyId":"WB-GI-1"}]})"));
         QVERIFY(read.readable);
-        QCOMPARE(read.tasks.size(), 4);
+        QCOMPARE(read.tasks.size(), 3);
         QCOMPARE(read.tasks[0].price + u"  "_s + read.tasks[0].currency, u"0,07  RUB"_s);
         QCOMPARE(read.tasks[0].createdAt, u"05.03.2026  10:20"_s);
         QCOMPARE(read.tasks[0].cargoType, u"Сверхгабаритный товар (СГТ)"_s);
@@ -63,9 +63,39 @@ private slots:
         QCOMPARE(read.tasks[2].cargoType, u"Малогабаритный товар (МГТ)"_s);
         QVERIFY(!read.tasks[2].needsCode && !read.tasks[2].needsExpiration);
         QCOMPARE(read.tasks[2].supplyId, u"WB-GI-1"_s);
-        QCOMPARE(read.tasks[3].id, QString());
         QVERIFY(!FbsUnit::ReadWbTasks(u"[1,2]"_s).readable);
+        QVERIFY(!FbsUnit::ReadWbTasks(u"[1,2]"_s).foreignId);
         QVERIFY(FbsUnit::ReadWbTasks(u"{}"_s).tasks.isEmpty());
+    }
+
+    // A task list or a supply's task list holding an id that is no task number (it
+    // would go into a request's path) is refused whole and names it.
+    void listsRefuseIdsThatAreNoTaskNumbers_data()
+    {
+        QTest::addColumn<QByteArray>("id");
+        QTest::addColumn<QString>("refused");
+        QTest::newRow("path") << QByteArray(R"("1/../../../api/v1/secret")") << u"1/../../../api/v1/secret"_s;
+        QTest::newRow("query") << QByteArray(R"("5?key=1")") << u"5?key=1"_s;
+        QTest::newRow("negative") << QByteArray("-5") << u"-5"_s;
+        QTest::newRow("fraction") << QByteArray("5.5") << u"5.5"_s;
+        QTest::newRow("missing") << QByteArray("null") << QString();
+    }
+    void listsRefuseIdsThatAreNoTaskNumbers()
+    {
+        QFETCH(QByteArray, id);
+        QFETCH(QString, refused);
+        const FbsUnit::WbTasksAnswer tasks = FbsUnit::ReadWbTasks(
+            QString::fromUtf8(R"({"orders":[{"id":13833711},{"id":)" + id + R"(,"article":"A"}]})"));
+        QVERIFY(!tasks.readable);
+        QVERIFY(tasks.tasks.isEmpty());
+        QVERIFY(tasks.foreignId);
+        QCOMPARE(tasks.refused, refused);
+        const FbsUnit::WbSupplyOrders orders =
+            FbsUnit::ReadWbSupplyOrderIds(QString::fromUtf8(R"({"orderIds":[13833711,)" + id + "]}"));
+        QVERIFY(!orders.readable);
+        QVERIFY(orders.ids.isEmpty());
+        QVERIFY(orders.foreignId);
+        QCOMPARE(orders.refused, refused);
     }
 
     // The metadata: a key given twice keeps its last value; orders without details are
