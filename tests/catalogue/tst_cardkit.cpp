@@ -1780,7 +1780,7 @@ private slots:
             });
         form.ModeNK = u"TK"_s;
         form.sgNK->setRowCount(2);
-        form.sgNK->setCells(1, 1, u"Таблица"_s);
+        form.sgNK->setCells(0, 1, u"Таблица"_s);
         QVERIFY(form.SaveModerationAll(1).contains(u"feed_id"_s));
         QVERIFY(form.SaveSetCards(1).contains(u"feed_id"_s));
         QVERIFY(form.SaveModerationOne(1).contains(u"feed_id"_s));

@@ -1317,6 +1317,7 @@ private slots:
         platform::StringGrid& g = *form->sgNK;
         g.setColCount(38);
         g.setRowCount(4);
+        form->ModeNK = u"TK"_s;
         const auto row = [](const QString& grade, const QString& kind, const QStringList& tail) {
             return QStringList{u"2710"_s,
                                u"Масло \"Турбо\""_s,
