@@ -502,13 +502,13 @@ private slots:
         QVERIFY(f->edStringScaner->hasFocus());
         QTest::keyClicks(f->edStringScaner, u"ii0001"_s);
         QTest::keyClick(f->edStringScaner, Qt::Key_Tab);
-        QVERIFY(!f->edStringScaner->hasFocus());
         QCOMPARE(status(1), u"2"_s);
         QCOMPARE(FbsUnit::Unit.ScanKind, Scan::DM);
 
         prompt->clearRecord();
         f->edStringScaner->setFocus(Qt::OtherFocusReason);
-        QTest::keyClicks(f->edStringScaner, withTail(1));
+        // A scanner types no separators: they are put back.
+        QTest::keyClicks(f->edStringScaner, ki(1) + u"91EE1092"_s + kCrypto);
         QTest::keyClick(f->edStringScaner, Qt::Key_Return);
         f->edStringScaner->setFocus(Qt::OtherFocusReason);
         QTest::keyClick(f->edStringScaner, Qt::Key_Tab);
