@@ -763,6 +763,9 @@ void TEDO_OutForm::TextXmlEdo503(UpdDocument& doc, QString& FileName, QString& T
 
 void TEDO_OutForm::FormShow()
 {
+    // Each opening reads the party cards anew and may look each INN up once.
+    m_detailsInn = {};
+    m_lookedUpInn = {};
     const QString key = edEDO_id->text();
     if (key == u"xmlOZ_OK") {
         dropRefused();

@@ -5,6 +5,8 @@
 
 #include <QStringList>
 
+#include <array>
+
 #include <vector>
 
 class QAction;
@@ -238,6 +240,11 @@ public:
     QWidget* pPrice = nullptr;
     QPushButton* sbPrice = nullptr;
 
+protected:
+    // After the show and activation handlers: the parties without an address filled
+    // from their INNs.
+    void showEvent(QShowEvent* e) override;
+
 private:
     void buildWindow();
     void connectHandlers();
@@ -254,6 +261,19 @@ private:
     void setMarketplaceOperator();
     void paintEdoId(QLineEdit* edit, bool missing);
     void connectPartyHandlers();
+    // The parties without an address filled from their INNs (after the handler under
+    // way, for the queued run): each INN once, one run at a time.
+    void queuePartyLookUps();
+    void lookUpParties();
+    // The user changed a party's INN: the details shown are those of its card.
+    void partyInnEdited(bool buyer);
+    // Index false the seller, true the buyer: the INN whose details the window shows,
+    // and the INN last looked up.
+    std::array<QString, 2> m_detailsInn;
+    std::array<QString, 2> m_lookedUpInn;
+    bool m_lookUpQueued = false;
+    bool m_lookingUp = false;
+    bool m_fillsFromInn = false; // the parties come from the main window's INNs
     void setSignerRow();
     void renumberIfSorted();
     bool fetchSellerEdoId();

@@ -28,6 +28,9 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScopeGuard>
+#include <QShowEvent>
+#include <QTimer>
 #include <QUrl>
 
 using namespace Qt::StringLiterals;
@@ -288,6 +291,65 @@ void TEDO_OutForm::ReadPartyCard(bool buyer)
             setTextOf(w, AppSettings::read(ini, section, *f.key));
     }
     colourState(buyer ? lbStatusB : lbStatus);
+    m_detailsInn[buyer] = section;
+}
+
+void TEDO_OutForm::queuePartyLookUps()
+{
+    if (m_lookUpQueued)
+        return;
+    m_lookUpQueued = true;
+    QTimer::singleShot(0, this, platform::guarded(this, &TEDO_OutForm::lookUpParties));
+}
+
+void TEDO_OutForm::showEvent(QShowEvent* e)
+{
+    platform::TForm::showEvent(e);
+    if (!e->spontaneous())
+        lookUpParties();
+}
+
+void TEDO_OutForm::lookUpParties()
+{
+    m_lookUpQueued = false;
+    // A look-up waits for its answers and may show a box; a second run meanwhile (a new
+    // activation, the box closed) would ask again, box after box.
+    if (m_lookingUp || !m_fillsFromInn || !isVisible())
+        return;
+    const bool buyerIncomplete = edClientAdres->text().trimmed().isEmpty() ||
+                                 edRegionKodB->text().trimmed().isEmpty() ||
+                                 edRegionB->text().trimmed().isEmpty();
+    const bool sellerIncomplete =
+        edSellerAdres->text().trimmed().isEmpty() || edSurname->text().trimmed().isEmpty() ||
+        edRegion->text().trimmed().isEmpty() || edRegionKod->text().trimmed().isEmpty();
+    // Each INN is looked up once: a party the services could not fill stays as it is
+    // until its INN changes or the user asks again.
+    const bool buyer = buyerIncomplete && edClientINN->text() != m_lookedUpInn[true];
+    const bool seller = sellerIncomplete && edSellerINN->text() != m_lookedUpInn[false];
+    if (!buyer && !seller)
+        return;
+    m_lookingUp = true;
+    const auto done = qScopeGuard([this] { m_lookingUp = false; });
+    // One hourglass over both fills: the window counts as busy until its parties are
+    // read, not only during each request.
+    platform::ScopedHourglass hourglass;
+    if (buyer) {
+        m_lookedUpInn[true] = edClientINN->text();
+        bbInfoClientClick();
+    }
+    if (seller) {
+        m_lookedUpInn[false] = edSellerINN->text();
+        bbInfoSellerClick();
+    }
+}
+
+void TEDO_OutForm::partyInnEdited(bool buyer)
+{
+    // What the window shows of a party belongs to the INN shown: a retyped INN takes
+    // its own card (empty when there is none), never the details of the one before.
+    QLineEdit* inn = buyer ? edClientINN : edSellerINN;
+    if (inn->text() != m_detailsInn[buyer])
+        ReadPartyCard(buyer);
 }
 
 // ---- activation
@@ -317,6 +379,7 @@ void TEDO_OutForm::FormActivate()
         move(main->pos());
     }
     const QString key = edEDO_id->text();
+    m_fillsFromInn = false;
     if (key == u"xmlOZ_OK")
         return;
     cbFormatSF->setCurrentIndex(1);
@@ -399,20 +462,16 @@ void TEDO_OutForm::FormActivate()
         if (QDateEdit* date = MainParts->docDateEdit())
             dpDateSF->setDate(date->date());
     }
-    ReadPartyCard(false);
-    ReadPartyCard(true);
+    // The cards are read when the INNs shown change, so a coming back to the window
+    // keeps what was filled or typed since.
+    if (edSellerINN->text() != m_detailsInn[false])
+        ReadPartyCard(false);
+    if (edClientINN->text() != m_detailsInn[true])
+        ReadPartyCard(true);
     enableAll({sbIdEdo, sbIdEdoB}, true);
-    {
-        // One hourglass over both fills: the window counts as busy until its parties are
-        // read, not only during each request.
-        platform::ScopedHourglass hourglass;
-        if (edClientAdres->text().trimmed().isEmpty() || edRegionKodB->text().trimmed().isEmpty() ||
-            edRegionB->text().trimmed().isEmpty())
-            bbInfoClientClick();
-        if (edSellerAdres->text().trimmed().isEmpty() || edSurname->text().trimmed().isEmpty() ||
-            edRegion->text().trimmed().isEmpty() || edRegionKod->text().trimmed().isEmpty())
-            bbInfoSellerClick();
-    }
+    // A party without its address is filled from its INN once the window is shown
+    // (showEvent), never by an activation.
+    m_fillsFromInn = true;
 
     const QString buyer = edClientINN->text();
     if (!EDO_OUT::FindMarketplaceBuyer(buyer)) {
@@ -704,4 +763,10 @@ void TEDO_OutForm::connectPartyHandlers()
     connect(sbPrice, &QPushButton::clicked, this, guarded(this, &TEDO_OutForm::sbPriceClick));
     connect(bbInfoSeller, &QPushButton::clicked, this, guarded([this] { bbInfoSellerClick(); }));
     connect(bbInfoClient, &QPushButton::clicked, this, guarded([this] { bbInfoClientClick(); }));
+    for (const bool buyer : {false, true}) {
+        QLineEdit* inn = buyer ? edClientINN : edSellerINN;
+        connect(inn, &QLineEdit::textEdited, this,
+                guarded([this, buyer](const QString&) { partyInnEdited(buyer); }));
+        connect(inn, &QLineEdit::editingFinished, this, guarded([this] { queuePartyLookUps(); }));
+    }
 }

@@ -41,6 +41,10 @@ void TForm::keepOnScreen()
     if (!screen)
         return;
     const QRect area = screen->availableGeometry();
+    // The size the controls ask for now: what the show and activation handlers just
+    // showed or filled would otherwise grow the window only after it was placed.
+    if (layout())
+        layout()->activate();
     // The frame the window system adds around the client area (none before the
     // window was first shown).
     const QRect frame = frameGeometry();

@@ -142,8 +142,6 @@ private slots:
                                     << u"Статус фида: Ожидает обработки"_s;
         QTest::newRow("signed") << 200 << QByteArray(R"({"result":{"status":"Signed"}})")
                                 << u"Статус фида: Подписан"_s;
-        QTest::newRow("no status") << 200 << QByteArray(R"({"result":{}})")
-                                   << u"Статус фида: Ожидает обработки"_s;
         QTest::newRow("rejected with items")
             << 200
             << u"{\"result\":{\"status\":\"Rejected\",\"error_details\":{\"commonError\":\"Ошибки в "
@@ -193,6 +191,11 @@ private slots:
         QTest::newRow("no result") << QByteArray(R"({"status":"Received"})");
         QTest::newRow("result not an object") << QByteArray(R"({"result":"Received"})");
         QTest::newRow("an array") << QByteArray(R"([{"result":{"status":"Received"}}])");
+        QTest::newRow("no status") << QByteArray(R"({"result":{}})");
+        QTest::newRow("only error details")
+            << QByteArray(R"({"result":{"error_details":{"commonError":"x"}}})");
+        QTest::newRow("status null") << QByteArray(R"({"result":{"status":null}})");
+        QTest::newRow("status a number") << QByteArray(R"({"result":{"status":3}})");
     }
     void feedStatusOfAnUnreadableAnswer()
     {

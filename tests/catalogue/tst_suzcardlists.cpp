@@ -9,20 +9,27 @@
 #include "orders/SuzOrders.h"
 #include "platform/Cp1251.h"
 #include "platform/StringGrid.h"
+#include "platform/UserWait.h"
+#include "support/Bounded.h"
 #include "support/FakeCatalogue.h"
 #include "support/FakeOperator.h"
 #include "support/HostileHttpServer.h"
 #include "support/SessionFixture.h"
 #include "support/TestMain.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QScopeGuard>
 #include <QSignalBlocker>
 #include <QTabWidget>
+#include <QTimer>
 #include <QToolButton>
 
 #include <nlohmann/json.hpp>
@@ -263,6 +270,55 @@ private slots:
         QVERIFY(SUZ_Form->lbErr->text().startsWith(u"Пропущены карточки 1 - 1000 (GTIN "_s));
         QCOMPARE(grid().RowCount(), 501);
         QCOMPARE(GtinList::readGtinList(listPath()).size(), 501);
+    }
+
+    // The user stops the list while a page is asked: one message for the stopped list,
+    // no later page asked, nothing listed or written.
+    void stoppedListSaysSoOnce()
+    {
+        platform::UserWait::setPanelDelay(0);
+        const auto restoreDelay = qScopeGuard([] { platform::UserWait::setPanelDelay(700); });
+        products->products = testsupport::clothingProducts(25000);
+        QPointer<QWidget> window = SUZ_Form;
+        std::function<void()> stopWhenShown = [&stopWhenShown] {
+            for (QWidget* w : QApplication::allWidgets())
+                if (auto* button = qobject_cast<QPushButton*>(w);
+                    button && button->objectName() == u"btnStopWait"_s && button->isVisible()) {
+                    button->click();
+                    return;
+                }
+            QTimer::singleShot(1, stopWhenShown);
+        };
+        const std::shared_ptr<testsupport::ProductData> data = products;
+        op->http().on(
+            u"GET"_s, u"/api/v4/true-api/product/gtin"_s,
+            [data, window, &stopWhenShown](const testsupport::RecordedRequest& r) {
+                const int limit = r.param(u"limit"_s).toInt();
+                const int page = r.param(u"page"_s).toInt();
+                json results = json::array();
+                for (int i = page * limit; i < std::min<int>((page + 1) * limit, 25000); ++i)
+                    results.push_back(json{{"gtin", data->products[size_t(i)]["gtin"]}});
+                auto answer = testsupport::FakeResponse::json(json{{"results", results}, {"total", 25000}});
+                if (page == 1) {
+                    answer.delayMs = 60000;
+                    QMetaObject::invokeMethod(window, stopWhenShown, Qt::QueuedConnection);
+                }
+                return answer;
+            });
+        prompt->expectAnswer(ModalResult::Yes);
+        testsupport::BoundedRun run;
+        part().sbGetGtinClick();
+        TEXTORIAN_VERIFY_BOUNDED(run, 20000, 256);
+        QCoreApplication::processEvents();
+        const QStringList texts = prompt->texts();
+        QCOMPARE(texts.size(), 2);
+        QVERIFY2(texts[1].startsWith(u"Запрос остановлен: ответ сервера не получен"_s), qPrintable(texts[1]));
+        QList<int> pagesAsked;
+        for (const auto& r : requestsTo(u"/api/v4/true-api/product/gtin"_s).mid(1))
+            pagesAsked << r.param(u"page"_s).toInt();
+        QCOMPARE(pagesAsked, (QList<int>{0, 1}));
+        QVERIFY(!QFile::exists(listPath()));
+        QCOMPARE(requestsTo(u"/api/v3/product/search"_s).size(), 0);
     }
 
     // All cards: the product search lists those of the group that are not archived,

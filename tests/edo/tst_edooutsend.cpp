@@ -612,6 +612,24 @@ private slots:
         QCOMPARE(QDir(home->path()).entryList({u"*.xml"_s}), QStringList());
     }
 
+    // The user retypes the buyer's INN and saves at once: the name and EDO id of the
+    // buyer before are gone with it, and the save is refused; no file names the old
+    // buyer under the new INN.
+    void retypedBuyerInnRefusesTheSave()
+    {
+        openCodeGrid();
+        f->edClientINN->setFocus();
+        f->edClientINN->selectAll();
+        QTest::keyClicks(f->edClientINN, u"7704217371"_s);
+        QCOMPARE(f->edClient->text(), QString());
+        QCOMPARE(f->edEdoB->text(), QString());
+        prompt->expectAnswer(platform::ModalResult::OK);
+        f->sbSaveDocClick();
+        QCOMPARE(prompt->texts(),
+                 QStringList{u"Не заполнен идентификатор ЭДО покупателя. Создание УПД не возможно!"_s});
+        QCOMPARE(QDir(home->path()).entryList({u"*.xml"_s}), QStringList());
+    }
+
     // Sending: a draft upload turns the key into the document's id, and a second press
     // signs the held bytes without checks or dialogs; prices go into the store.
     void draftThenSign()

@@ -16,6 +16,7 @@
 #include "support/SessionFixture.h"
 #include "support/TestMain.h"
 
+#include <QApplication>
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QComboBox>
@@ -644,7 +645,7 @@ private slots:
         }
     }
 
-    // A party without a card is filled from its INN on activation.
+    // A party without a card is filled from its INN once the window is open.
     void activationFillsFromInn()
     {
         op->setEdoId(kSeller, u"2LT-7707083893"_s);
@@ -653,13 +654,67 @@ private slots:
                                      u"ООО \"Покупатель\""_s, u"А Б В"_s, u"LIQUIDATED"_s)));
         dadata->addSamples();
         f->edEDO_id->clear();
-        f->FormActivate();
-        QCOMPARE(f->edClient->text(), u"ООО \"Покупатель\""_s);
+        f->show();
+        QVERIFY(QTest::qWaitForWindowExposed(f));
+        QTRY_COMPARE(f->edClient->text(), u"ООО \"Покупатель\""_s);
         QCOMPARE(f->edEdoB->text(), u"2LT-5003052454"_s);
         QCOMPARE(f->edSurname->text(), u"Греф"_s);
         QCOMPARE(f->edEdo->text(), u"2LT-7707083893"_s);
         QCOMPARE(dadata->queries(), (QStringList{kBuyer, kSeller}));
         QCOMPARE(f->lbStatusB->palette().color(QPalette::WindowText), QColor(Qt::red));
+    }
+
+    // The buyer's EDO id cannot be had ("Участник не найден"): one box, and the
+    // window's activations after it (the box closed, another window visited) look
+    // nothing up again, so the user is never trapped in a chain of boxes.
+    void refusedEdoIdOneBox()
+    {
+        card(kSeller, u"2LT-1"_s);
+        dadata->setParty(kBuyer, FakeSuggestions::answerOf(FakeSuggestions::organisation(
+                                     u"ООО \"Покупатель\""_s, u"А Б В"_s, u"ACTIVE"_s)));
+        f->edEDO_id->clear();
+        f->show();
+        QVERIFY(QTest::qWaitForWindowExposed(f));
+        QTRY_COMPARE(prompt->texts().size(), 1);
+        QVERIFY(
+            prompt->texts().first().startsWith(u"Не удалось получить идентификатор ЭДО для ИНН "_s + kBuyer));
+        QCOMPARE(f->edClient->text(), u"ООО \"Покупатель\""_s);
+        QWidget other;
+        other.show();
+        for (int i = 0; i < 3; ++i) {
+            QApplication::setActiveWindow(&other);
+            QApplication::setActiveWindow(f);
+            QCoreApplication::processEvents();
+        }
+        QCOMPARE(prompt->texts().size(), 1);
+        QCOMPARE(edoIdRequests(), 1);
+        QCOMPARE(dadata->queries(), QStringList{kBuyer});
+        // What the look-up filled stays through the activations.
+        QCOMPARE(f->edClient->text(), u"ООО \"Покупатель\""_s);
+        f->reject();
+    }
+
+    // A buyer's INN the user retypes takes that INN's card, or nothing: never the name
+    // and EDO id of the buyer before.
+    void retypedInnTakesItsOwnCard()
+    {
+        card(kSeller, u"2LT-1"_s);
+        card(kBuyer, u"2LT-buyer"_s);
+        f->edEDO_id->clear();
+        f->show();
+        QVERIFY(QTest::qWaitForWindowExposed(f));
+        QCOMPARE(f->edEdoB->text(), u"2LT-buyer"_s);
+        f->edClientINN->selectAll();
+        QTest::keyClicks(f->edClientINN, u"500100732259"_s);
+        QCOMPARE(f->edClient->text(), QString());
+        QCOMPARE(f->edEdoB->text(), QString());
+        QCOMPARE(f->edClientAdres->text(), QString());
+        // Back to the buyer of the card: its details again.
+        f->edClientINN->selectAll();
+        QTest::keyClicks(f->edClientINN, kBuyer);
+        QCOMPARE(f->edEdoB->text(), u"2LT-buyer"_s);
+        QCOMPARE(f->edClient->text(), u"ООО \"Карта\""_s);
+        f->reject();
     }
 
     void marketplaceOperator()

@@ -2,6 +2,7 @@
 #include "support/TestMain.h"
 
 #include <QApplication>
+#include <QBoxLayout>
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -83,6 +84,40 @@ private slots:
                                                                   .arg(form.frameGeometry().height())));
         if (a.contains(wanted)) // a window that fits stays as it was placed
             QCOMPARE(form.geometry(), wanted);
+    }
+
+    // The show handler places the window, then shows controls that make it taller: the
+    // window is placed by the size it ends with, inside the screen.
+    void placedByTheSizeItEndsWith()
+    {
+        class Growing : public Placed
+        {
+        public:
+            QWidget* more = nullptr;
+            void FormShow() override
+            {
+                Placed::FormShow();
+                more->show();
+            }
+        };
+        const QRect a = area();
+        Growing form;
+        auto* column = new QVBoxLayout(&form);
+        column->addWidget(new QLabel(u"Карточка"_s, &form));
+        form.more = new QLabel(u"Реквизиты"_s, &form);
+        form.more->setMinimumHeight(a.height() * 2 / 3);
+        form.more->hide();
+        column->addWidget(form.more);
+        form.wanted = QRect(a.left() + 20, a.bottom() - a.height() / 2, 400, a.height() / 3);
+        form.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&form));
+        QCoreApplication::sendPostedEvents();
+        QCoreApplication::processEvents();
+        QVERIFY(form.height() >= a.height() * 2 / 3);
+        QVERIFY2(a.contains(form.frameGeometry()), qPrintable(u"%1,%2 %3x%4"_s.arg(form.frameGeometry().x())
+                                                                  .arg(form.frameGeometry().y())
+                                                                  .arg(form.frameGeometry().width())
+                                                                  .arg(form.frameGeometry().height())));
     }
 };
 

@@ -254,10 +254,11 @@ QString FeedStatusMessage(int code, const QString& answer)
                u"Возможно этот фид создавался другой организацией"_s;
     const auto doc = platform::jsontext::parse(answer);
     const nlohmann::json result = doc ? platform::jsontext::member(*doc, "result") : nlohmann::json();
-    // A feed's status is a member of the answer's object "result": an answer without
-    // one (a page of text, a cut or empty body) says nothing of the feed, and showing
-    // it as waiting would tell the user something the catalogue never said.
-    if (!result.is_object())
+    // A feed's status is the text "status" of the answer's object "result": an answer
+    // without one (a page of text, a cut or empty body, a result with no status) says
+    // nothing of the feed, and showing it as waiting would tell the user something the
+    // catalogue never said.
+    if (!platform::jsontext::member(result, "status").is_string())
         return u"Не удалось получить статус фида, ошибка ("_s + QString::number(code) + u")"_s + kCrLf +
                u"Ответ национального каталога не прочитан"_s;
     const QString caption = FeedStatusCaption(platform::jsontext::text(result, "status"));

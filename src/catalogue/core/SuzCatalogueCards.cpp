@@ -315,7 +315,9 @@ TSuzCatalogue::ListResult TSuzCatalogue::publishedGtins()
         if (page.code != 200) {
             f.PrintErrorTrueApi(page.answer, page.code);
             failed = failureEnds;
-            return true;
+            // A stopped request ends the list with that one message: every later page
+            // would end as stopped too, each with its own box.
+            return !platform::operationStopped();
         }
         const QStringList gtins = CardLists::gtinsOf(page.answer);
         if (gtins.isEmpty()) {
@@ -393,6 +395,8 @@ bool TSuzCatalogue::requestBlocks(const QStringList& gtins, int& progress)
                 break;
             }
             m_form.PrintErrorTrueApi(answer, code);
+            if (platform::operationStopped())
+                return false;
             // The operator may keep refusing a block: after a few attempts the user
             // decides instead of the program asking forever.
             if (++failures < CardLists::kBlockAttempts)
