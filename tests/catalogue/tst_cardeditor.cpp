@@ -1,5 +1,6 @@
 #include "CardFormHost.h"
 #include "catalogue/core/NkCardForm.h"
+#include "catalogue/core/NkEditorTools.h"
 #include "catalogue/core/NkTnVedTree.h"
 #include "catalogue/core/NkWorkbooks.h"
 #include "catalogue/lp/NC_lp_frm.h"
@@ -535,7 +536,8 @@ private slots:
         QVERIFY2(form->ACcbCountry->currentText().contains(u"(BR|BRA)"_s),
                  qPrintable(form->ACcbCountry->currentText()));
         QCOMPARE(form->edDS->text(), u"ДС-2"_s);
-        QCOMPARE(form->tDS->date(), QDate::currentDate());
+        // A cell that is no date leaves the date empty, never today.
+        QVERIFY(!NkCardKit::DateOf(form->tDS).isValid());
         QCOMPARE(form->edProduser->text(), u"Фабрика"_s);
         QCOMPARE(form->edGoodId->text(), u"77"_s);
         QVERIFY(form->cbNotMandat->isChecked());

@@ -267,11 +267,12 @@ private slots:
         QCOMPARE(form->mmNK->toPlainText(), u"Шуба женская Мехторг, цвет белый, размер 46, артикул A-1"_s);
     }
 
-    // A GTIN of 14 digits is no unit card's: the check offers a new one.
+    // A GTIN of 14 digits is no unit card's (one with a leading zero is its GTIN-13):
+    // the check offers a new one.
     void fourteenDigitsAskForANewGtin()
     {
         fullCard();
-        form->acGtinBox->setEditText(u"04601234567890"_s);
+        form->acGtinBox->setEditText(u"14601234567890"_s);
         prompt->expectAnswer(platform::ModalResult::Cancel);
         QVERIFY(!form->CheckKartNK());
         QCOMPARE(prompt->texts().first(),

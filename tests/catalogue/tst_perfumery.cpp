@@ -1,5 +1,6 @@
 #include "CardFormHost.h"
 #include "catalogue/core/NkCardForm.h"
+#include "catalogue/core/NkEditorTools.h"
 #include "catalogue/core/NkProfile.h"
 #include "catalogue/core/NkViews.h"
 #include "catalogue/perfumery/NC_perfum_frm.h"
@@ -272,7 +273,8 @@ private slots:
         QCOMPARE(form->cbPol->currentIndex(), 0);
         QCOMPARE(form->ACcbStandart->currentIndex(), -1);
         QCOMPARE(form->cbArtikul->currentText(), u"мл"_s);
-        QCOMPARE(form->tDS->date(), QDate::currentDate());
+        // A cell that is no date leaves the date empty, never today.
+        QVERIFY(!NkCardKit::DateOf(form->tDS).isValid());
         QCOMPARE(form->ACcbCountry->currentText(), u"643: РОССИЯ (RU|RUS)"_s);
         QCOMPARE(form->edSGR->text(), u"RU.77.01"_s);
 

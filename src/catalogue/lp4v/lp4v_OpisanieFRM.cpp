@@ -33,5 +33,8 @@ Tlp4v_OpisanieFRM::Tlp4v_OpisanieFRM(QWidget* parent)
     saveName = u"ТН ВЭД средства защиты"_s;
     // The group whose code list holds the code, as a row's code finds it: belts of
     // 4203 are not all one code, nor gloves.
-    groupOfCode = [](const QString& code) { return NC_lp4v_frm ? NC_lp4v_frm->groupOfCode(code) : -1; };
+    groupOfCode = [this](const QString& code) {
+        const auto* form = dynamic_cast<const TNC_lp4v_frm*>(cardForm ? cardForm() : nullptr);
+        return form ? form->groupOfCode(code) : -1;
+    };
 }
