@@ -18,6 +18,7 @@
 #include "support/SessionFixture.h"
 #include "support/TestMain.h"
 #include "support/ThrowawaySigner.h"
+#include "support/WaitPanel.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -396,30 +397,18 @@ private slots:
         fill(codes);
         const std::string heldBlock = code(1000).toStdString();
         QPointer<QWidget> window = Markirovka;
-        // The user presses the wait panel's stop button once it shows.
-        std::function<void()> stopWhenShown = [&stopWhenShown] {
-            for (QWidget* w : QApplication::allWidgets())
-                if (auto* button = qobject_cast<QPushButton*>(w);
-                    button && button->objectName() == u"btnStopWait"_s && button->isVisible()) {
-                    button->click();
-                    return;
-                }
-            QTimer::singleShot(1, stopWhenShown);
-        };
-        op->http().on(u"POST"_s, kInfo,
-                      [heldBlock, window, &stopWhenShown](const testsupport::RecordedRequest& r) {
-                          const json asked = json::parse(r.body.toStdString());
-                          json answer = json::array();
-                          for (const auto& c : asked)
-                              answer.push_back(
-                                  testsupport::defaultCisInfo(QString::fromStdString(c.get<std::string>())));
-                          testsupport::FakeResponse response = testsupport::FakeResponse::json(answer);
-                          if (asked.at(0) == heldBlock) {
-                              response.delayMs = 60000;
-                              QMetaObject::invokeMethod(window, stopWhenShown, Qt::QueuedConnection);
-                          }
-                          return response;
-                      });
+        op->http().on(u"POST"_s, kInfo, [heldBlock, window](const testsupport::RecordedRequest& r) {
+            const json asked = json::parse(r.body.toStdString());
+            json answer = json::array();
+            for (const auto& c : asked)
+                answer.push_back(testsupport::defaultCisInfo(QString::fromStdString(c.get<std::string>())));
+            testsupport::FakeResponse response = testsupport::FakeResponse::json(answer);
+            if (asked.at(0) == heldBlock) {
+                response.delayMs = 60000;
+                QMetaObject::invokeMethod(window, &testsupport::pressStopWhenShown, Qt::QueuedConnection);
+            }
+            return response;
+        });
 
         testsupport::BoundedRun run;
         Markirovka->btnCheckClick();

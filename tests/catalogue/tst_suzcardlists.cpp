@@ -16,6 +16,7 @@
 #include "support/HostileHttpServer.h"
 #include "support/SessionFixture.h"
 #include "support/TestMain.h"
+#include "support/WaitPanel.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -280,19 +281,10 @@ private slots:
         const auto restoreDelay = qScopeGuard([] { platform::UserWait::setPanelDelay(700); });
         products->products = testsupport::clothingProducts(25000);
         QPointer<QWidget> window = SUZ_Form;
-        std::function<void()> stopWhenShown = [&stopWhenShown] {
-            for (QWidget* w : QApplication::allWidgets())
-                if (auto* button = qobject_cast<QPushButton*>(w);
-                    button && button->objectName() == u"btnStopWait"_s && button->isVisible()) {
-                    button->click();
-                    return;
-                }
-            QTimer::singleShot(1, stopWhenShown);
-        };
         const std::shared_ptr<testsupport::ProductData> data = products;
         op->http().on(
             u"GET"_s, u"/api/v4/true-api/product/gtin"_s,
-            [data, window, &stopWhenShown](const testsupport::RecordedRequest& r) {
+            [data, window](const testsupport::RecordedRequest& r) {
                 const int limit = r.param(u"limit"_s).toInt();
                 const int page = r.param(u"page"_s).toInt();
                 json results = json::array();
@@ -301,7 +293,7 @@ private slots:
                 auto answer = testsupport::FakeResponse::json(json{{"results", results}, {"total", 25000}});
                 if (page == 1) {
                     answer.delayMs = 60000;
-                    QMetaObject::invokeMethod(window, stopWhenShown, Qt::QueuedConnection);
+                    QMetaObject::invokeMethod(window, &testsupport::pressStopWhenShown, Qt::QueuedConnection);
                 }
                 return answer;
             });
