@@ -1,4 +1,5 @@
 #include "CardFormHost.h"
+#include "ListedCard.h"
 #include "catalogue/core/NK_ALL.h"
 #include "catalogue/core/NkCardForm.h"
 #include "catalogue/lp/NC_lp_frm.h"
@@ -889,6 +890,76 @@ private slots:
         const QString sent = form->SaveModerationOne(0);
         QVERIFY2(sent.startsWith(u"Черновик карточки товара создан успешно"_s), qPrintable(sent));
         QVERIFY(lastFeed(catalogue).startsWith(u"[{\"good_id\":1050501,\"moderation\":0,\"good_name\":"_s));
+    }
+
+    // A card saved as a draft from the editor, opened again from the card list, comes
+    // back with its brand and category, and its change goes out as that card's edit.
+    void aSentCardReadsBackAndIsChanged()
+    {
+        testsupport::FakeHttpService http;
+        testsupport::FakeCatalogue catalogue(http);
+        home->pointHostAt(u"NationalCatalog"_s, http);
+        catalogue.keepFeeds();
+        editors(u"6203"_s, u"6203120000"_s);
+        form->ACcbBrand->setEditText(u"Ромашка-Текс"_s);
+        form->sbSaveOneKardClick();
+        QCOMPARE(catalogue.feeds().size(), 1);
+
+        QVERIFY(openListedCard(*form, *prompt, kGtin1));
+        QVERIFY(!form->edGoodId->text().isEmpty());
+        QCOMPARE(form->ACcbBrand->currentText(), u"Ромашка-Текс"_s);
+        QCOMPARE(form->cbKategoriya->currentText(), u"Брюки, бриджи, шорты"_s);
+
+        form->edArtikul->setText(u"X-2"_s);
+        prompt->clearRecord();
+        prompt->expectAnswer(platform::ModalResult::OK); // change the existing card
+        form->sbSaveOneKardClick();
+        QCOMPARE(catalogue.feeds().size(), 2);
+        QVERIFY2(lastFeed(catalogue).startsWith(u"[{\"good_id\":"_s + form->edGoodId->text() + u','),
+                 qPrintable(lastFeed(catalogue)));
+        QVERIFY(lastFeed(catalogue).contains(uR"("attr_value":"X-2")"_s));
+        QVERIFY2(prompt->texts().value(1).startsWith(u"Черновик карточки"_s),
+                 qPrintable(prompt->texts().join(u" | "_s)));
+    }
+
+    // A listed card the catalogue does not answer leaves the card being edited as it
+    // was, and says why.
+    void aFailedReadKeepsTheEditor_data()
+    {
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("refused") << 503 << u"Ошибка (503). Сервис недоступен, техническое обслуживание"_s;
+        QTest::newRow("unknown")
+            << 200 << u"GTIN 04601234567906 не найден в системе. Попробуйте повторить запрос позже"_s;
+    }
+    void aFailedReadKeepsTheEditor()
+    {
+        QFETCH(int, status);
+        QFETCH(QString, message);
+        testsupport::FakeHttpService http;
+        testsupport::FakeCatalogue catalogue(http);
+        home->pointHostAt(u"NationalCatalog"_s, http);
+        const QString listed = u"04601234567906"_s;
+        catalogue.setListed({testsupport::FakeCatalogue::listedGood(listed, u"Брюки"_s, u"draft"_s,
+                                                                    {u"draft"_s}, 5050, u"6203120000"_s)});
+        if (status != 200)
+            catalogue.failCardsOf(listed, status);
+        editors(u"6203"_s, u"6203120000"_s);
+        form->edGoodId->setText(u"1040323"_s);
+        form->acGtinBox->setEnabled(false);
+        const auto editorsNow = [this] {
+            return QStringList{form->edGoodId->text(),           form->acGtinBox->currentText(),
+                               form->mmNK->toPlainText(),        form->ACcbBrand->currentText(),
+                               form->edTNVED->currentText(),     form->cbKategoriya->currentText(),
+                               form->ACcbVid->currentText(),     form->edArtikul->text(),
+                               form->ACcbCountry->currentText(), form->cbTovarGtin->currentText()};
+        };
+        const QStringList before = editorsNow();
+        QVERIFY(openListedCard(*form, *prompt, listed));
+        QCOMPARE(http.last().path, u"/v3/feed-product"_s);
+        QCOMPARE(prompt->lastText(), message);
+        QCOMPARE(editorsNow(), before);
+        QVERIFY(!form->acGtinBox->isEnabled());
     }
 
     void aLinenCardFillsEveryEditor()

@@ -1,4 +1,5 @@
 #include "CardFormHost.h"
+#include "ListedCard.h"
 #include "catalogue/core/NkClothingWave.h"
 #include "catalogue/lp3v/NC_lp3v_frm.h"
 #include "catalogue/lp4v/NC_lp4v_frm.h"
@@ -942,6 +943,36 @@ private slots:
         QVERIFY(form->ACcbCountry->currentText().contains(u"RU"_s));
         QCOMPARE(form->cbArtikul->currentText(), u"Модель"_s);
         QCOMPARE(form->ACcbBrand->currentText(), u"Бренд"_s);
+    }
+
+    // A card saved as a draft from the editor, opened again from the card list, comes
+    // back with its brand and category, and its change goes out as that card's edit.
+    void aSentCardReadsBackAndIsChanged_data() { addWaves(); }
+    void aSentCardReadsBackAndIsChanged()
+    {
+        QFETCH(int, wave);
+        makeForm(wave);
+        catalogue->keepFeeds();
+        editors(wave);
+        form->ACcbBrand->setEditText(u"Ромашка-Текс"_s);
+        form->sbSaveOneKardClick();
+        QCOMPARE(catalogue->feeds().size(), 1);
+
+        QVERIFY(openListedCard(*form, *prompt, kGtin1));
+        QCOMPARE(form->edGoodId->text().isEmpty(), false);
+        QCOMPARE(form->ACcbBrand->currentText(), u"Ромашка-Текс"_s);
+        QCOMPARE(form->cbKategoriya->currentText(), baseRow(wave).value(17));
+
+        form->edArtikul->setText(u"X-2"_s);
+        prompt->clearRecord();
+        prompt->expectAnswer(platform::ModalResult::OK); // change the existing card
+        form->sbSaveOneKardClick();
+        QCOMPARE(catalogue->feeds().size(), 2);
+        const json sent = json::parse(catalogue->feeds().last().toStdString()).at(0);
+        QCOMPARE(QString::fromStdString(sent.at("good_id").dump()), form->edGoodId->text());
+        QVERIFY2(lastFeed().contains(uR"({"attr_id":13914,"attr_value":"X-2")"_s), qPrintable(lastFeed()));
+        QVERIFY2(prompt->texts().value(1).startsWith(u"Черновик карточки"_s),
+                 qPrintable(prompt->texts().join(u" | "_s)));
     }
 
     // A catalogue card without "identified_by": wave 3 refuses the answer, wave 4

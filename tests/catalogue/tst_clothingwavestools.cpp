@@ -8,6 +8,7 @@
 #include "common/AppSettings.h"
 #include "platform/Cp1251.h"
 #include "platform/StringGrid.h"
+#include "platform/Wait.h"
 #include "support/FakeCatalogue.h"
 #include "support/PromptFixture.h"
 #include "support/Python.h"
@@ -18,6 +19,7 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QFrame>
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QLabel>
@@ -336,6 +338,39 @@ private slots:
         QVERIFY2(prompt->texts().first().endsWith(u"Проверьте ИНН участника"_s),
                  qPrintable(prompt->texts().first()));
         QCOMPARE(QDir(home->path()).entryList({u"Gtin_*"_s}, QDir::Files), QStringList());
+    }
+
+    // After "РЕКВИЗИТЫ" on the shown form, wave 4 hides the drafts, moderation and
+    // sign-all panels of the list; wave 3 keeps those of a working table.
+    void attributesHideTheBulkPanelsInWaveFour_data() { addWaves(); }
+    void attributesHideTheBulkPanelsInWaveFour()
+    {
+        QFETCH(int, wave);
+        makeForm(wave);
+        form->resize(1200, 850);
+        form->show();
+        QVERIFY(QTest::qWaitForWindowExposed(form.get()));
+        catalogue->store().add(card(901, listedGtin(1), "Изделие", json::array({attr(12, "БРЮКИ")})));
+        catalogue->store().add(card(902, listedGtin(2), "Изделие", json::array({attr(12, "БРЮКИ")})));
+        list({FakeCatalogue::listedGood(listedGtin(1), u"Изделие"_s, u"draft"_s, {u"draft"_s}, 901,
+                                        codeOf(wave)),
+              FakeCatalogue::listedGood(listedGtin(2), u"Изделие"_s, u"notsigned"_s, {u"notsigned"_s}, 902,
+                                        codeOf(wave))});
+        QCOMPARE(form->sgNK->RowCount(), 3);
+        QVERIFY(form->pModerat->isVisible());
+        QVERIFY(form->pSignAll->isVisible());
+        QVERIFY(form->sbRek->isVisible());
+
+        QTest::mouseClick(form->sbRek, Qt::LeftButton);
+        platform::pumpEvents();
+
+        QCOMPARE(form->ModeNK, u"TK"_s);
+        QCOMPARE(form->sgNK->Cells(5, 1), u"БРЮКИ"_s);
+        QCOMPARE(form->pDraft->isVisible(), wave == 3);
+        QCOMPARE(form->pModerat->isVisible(), wave == 3);
+        if (wave == 4)
+            QVERIFY(!form->pSignAll->isVisible());
+        testsupport::screenshot(form.get(), u"lp%1v_after_attributes.png"_s.arg(wave));
     }
 
     // ---- workbooks

@@ -1,4 +1,5 @@
 #include "CardFormHost.h"
+#include "ListedCard.h"
 #include "catalogue/core/NkCardForm.h"
 #include "catalogue/core/NkEditorTools.h"
 #include "catalogue/core/NkProfile.h"
@@ -362,6 +363,40 @@ private slots:
         form->resize(1200, 800);
         form->show();
         testsupport::screenshot(form.get(), u"NC_perfum_frm_card.png"_s);
+    }
+
+    // A card saved as a draft from the editor, opened again from the card list, comes
+    // back with its brand, and its change goes out as that card's edit.
+    void aSentCardReadsBackAndIsChanged()
+    {
+        testsupport::FakeHttpService http;
+        FakeCatalogue catalogue(http);
+        home->pointHostAt(u"NationalCatalog"_s, http);
+        catalogue.keepFeeds();
+        chooseKind(u"Единица товара"_s);
+        compose(u"ПАРФЮМЕРНАЯ ВОДА"_s, u"Dior"_s, u"30"_s, u"мл"_s);
+        form->acGtinBox->setEditText(kOwnGtin.mid(1));
+        form->ACcbVid->setEditText(u"ФЛАКОН"_s);
+        form->AcCbBox->setEditText(u"СТЕКЛО"_s);
+        form->ACcbStandart->setCurrentIndex(1);
+        form->ACcbCountry->setCurrentIndex(form->ACcbCountry->findText(u"643: РОССИЯ (RU|RUS)"_s));
+        form->sbSaveOneKardClick();
+        QCOMPARE(catalogue.feeds().size(), 1);
+
+        QVERIFY(openListedCard(*form, *prompt, kOwnGtin.mid(1)));
+        QCOMPARE(form->edGoodId->text().isEmpty(), false);
+        QCOMPARE(form->ACcbBrand->currentText(), u"Dior"_s);
+
+        form->edVolume->setText(u"50"_s);
+        prompt->clearRecord();
+        prompt->expectAnswer(platform::ModalResult::OK); // change the existing card
+        form->sbSaveOneKardClick();
+        QCOMPARE(catalogue.feeds().size(), 2);
+        const QString sent = QString::fromUtf8(catalogue.feeds().last());
+        QVERIFY2(sent.startsWith(u"[{\"good_id\":"_s + form->edGoodId->text() + u','), qPrintable(sent));
+        QVERIFY2(sent.contains(uR"("attr_value":"50")"_s), qPrintable(sent));
+        QVERIFY2(prompt->texts().value(1).startsWith(u"Черновик карточки"_s),
+                 qPrintable(prompt->texts().join(u" | "_s)));
     }
 
     void readBackRenamesTheCountries_data()

@@ -1,4 +1,5 @@
 #include "CardFormHost.h"
+#include "ListedCard.h"
 #include "catalogue/core/NkCardForm.h"
 #include "catalogue/shoes/NC_shoes_frm.h"
 #include "catalogue/shoes/shoes_OpisanieFRM.h"
@@ -415,6 +416,35 @@ private slots:
         form->sgNKDblClick();
         QCOMPARE(form->edGoodId->text(), u"2040512"_s);
         QCOMPARE(form->ACcbBrand->currentText(), u"Ботекс"_s);
+    }
+
+    // A card saved as a draft from the editor, opened again from the card list, comes
+    // back with its brand and category (the card as fed names its category by id), and
+    // its change goes out as that card's edit.
+    void aSentCardReadsBackAndIsChanged()
+    {
+        catalogue->keepFeeds();
+        editors();
+        form->sbSaveOneKardClick();
+        QCOMPARE(catalogue->feeds().size(), 1);
+        QVERIFY(lastFeed().contains(u"\"categories\":[30719]"_s));
+
+        form->cbKategoriya->setCurrentIndex(0);
+        QVERIFY(openListedCard(*form, *prompt, kGtin1));
+        QCOMPARE(form->edGoodId->text().isEmpty(), false);
+        QCOMPARE(form->ACcbBrand->currentText(), u"Ботекс"_s);
+        QCOMPARE(form->cbKategoriya->currentText(), u"Обувь спортивная"_s);
+
+        form->edArtikul->setText(u"A-18"_s);
+        prompt->clearRecord();
+        prompt->expectAnswer(platform::ModalResult::OK); // change the existing card
+        form->sbSaveOneKardClick();
+        QCOMPARE(catalogue->feeds().size(), 2);
+        QVERIFY2(lastFeed().startsWith(u"[{\"good_id\":"_s + form->edGoodId->text() + u','),
+                 qPrintable(lastFeed()));
+        QVERIFY2(lastFeed().contains(uR"("attr_value":"A-18")"_s), qPrintable(lastFeed()));
+        QVERIFY2(prompt->texts().value(1).startsWith(u"Черновик карточки"_s),
+                 qPrintable(prompt->texts().join(u" | "_s)));
     }
 
     void lookupRefusals_data()

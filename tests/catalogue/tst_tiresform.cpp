@@ -1,4 +1,5 @@
 #include "CardFormHost.h"
+#include "ListedCard.h"
 #include "PickerTests.h"
 #include "catalogue/core/NkTnVedPicker.h"
 #include "catalogue/core/NkViews.h"
@@ -449,6 +450,42 @@ private slots:
         catalogue.failCardsOf(u"4601234567800"_s, 429);
         QVERIFY(!form->NewTechKart(u"4601234567800"_s));
         QVERIFY2(prompt->lastText().startsWith(u"Ошибка (429). "_s), qPrintable(prompt->lastText()));
+    }
+
+    // A card saved as a draft from the editor, opened again from the card list, comes
+    // back with its brand and category (the card as fed names its category by id), and
+    // its change goes out as that card's edit.
+    void aSentCardReadsBackAndIsChanged()
+    {
+        testsupport::FakeHttpService http;
+        FakeCatalogue catalogue(http);
+        home->pointHostAt(u"NationalCatalog"_s, http);
+        catalogue.keepFeeds();
+        open();
+        describeTheExample();
+        form->acGtinBox->setEditText(kGtin);
+        form->cbKategoriya->setCurrentIndex(5);
+        const QString category = form->cbKategoriya->currentText();
+        form->sbSaveOneKardClick();
+        QCOMPARE(catalogue.feeds().size(), 1);
+        QVERIFY(QString::fromUtf8(catalogue.feeds().first()).contains(u"\"categories\":[215037]"_s));
+
+        form->cbKategoriya->setCurrentIndex(0);
+        QVERIFY(openListedCard(*form, *prompt, kGtin));
+        QCOMPARE(form->edGoodId->text().isEmpty(), false);
+        QCOMPARE(form->ACcbBrand->currentText(), u"Michelin"_s);
+        QCOMPARE(form->cbKategoriya->currentText(), category);
+
+        form->acbArtikul->setEditText(u"Primacy 5"_s);
+        prompt->clearRecord();
+        prompt->expectAnswer(platform::ModalResult::OK); // change the existing card
+        form->sbSaveOneKardClick();
+        QCOMPARE(catalogue.feeds().size(), 2);
+        const QString sent = QString::fromUtf8(catalogue.feeds().last());
+        QVERIFY2(sent.startsWith(u"[{\"good_id\":"_s + form->edGoodId->text() + u','), qPrintable(sent));
+        QVERIFY2(sent.contains(uR"({"attr_id":13914,"attr_value":"Primacy 5")"_s), qPrintable(sent));
+        QVERIFY2(prompt->texts().value(1).startsWith(u"Черновик карточки"_s),
+                 qPrintable(prompt->texts().join(u" | "_s)));
     }
 
     // The main window's code grid: the tyre titles with their label-field numbers in

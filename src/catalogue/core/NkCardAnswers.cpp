@@ -61,9 +61,15 @@ bool ReadCards(const QString& answer, QList<Card>& cards)
         if (members.is_array())
             for (const json& m : members)
                 card.members.append({jt::text(m, "gtin"), jt::text(m, "quantity")});
+        // A category comes as {"cat_id", "cat_name"}; a card answered as it was fed
+        // holds the bare ids it was sent with. Without a name the id stands for it.
         if (categories.is_array())
-            for (const json& k : categories)
-                card.categories << jt::text(k, "cat_name");
+            for (const json& k : categories) {
+                const QString name = jt::text(k, "cat_name");
+                card.categories << (!name.isEmpty() ? name
+                                    : k.is_object() ? jt::text(k, "cat_id")
+                                                    : jt::text(k));
+            }
         if (attrs.is_array())
             for (const json& a : attrs)
                 card.attrs.append({jt::text(a, "attr_id"), jt::text(a, "attr_value"),

@@ -87,6 +87,13 @@ void TNkCardForm::sbRekClick()
         sgNK->setRow(1);
         sgNKClick();
     }
+    // The map "rek", "bulkPanels" "hidden": the group's table of read attributes offers
+    // no bulk sending. Hidden last, since fitting the table and loading its first row
+    // show the panels of a working table.
+    if (m_profile.maps.value(u"rek"_s).value(u"bulkPanels"_s) == "hidden"_L1)
+        for (QWidget* w : {static_cast<QWidget*>(pDraft), static_cast<QWidget*>(pModerat),
+                           static_cast<QWidget*>(pSignAll)})
+            w->hide();
 }
 
 void TNkCardForm::ParseRekNK(const QString& answer)

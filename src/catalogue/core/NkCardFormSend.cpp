@@ -19,9 +19,11 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QScopeGuard>
 #include <QUrl>
 
 #include <algorithm>
+#include <utility>
 
 using namespace Qt::StringLiterals;
 
@@ -102,6 +104,15 @@ void upperCase(platform::StringGrid& g, const QList<int>& cols)
             if (c < g.ColCount())
                 g.setCells(c, r, g.Cells(c, r).trimmed().toUpper());
     g.endUpdate();
+}
+
+// The first category of the group's table whose id this is; empty for none.
+QString categoryOfId(const NkProfile::Profile& profile, const QString& id)
+{
+    for (const auto& [category, categoryId] : profile.categories)
+        if (!id.isEmpty() && categoryId == id)
+            return category;
+    return {};
 }
 
 } // namespace
@@ -821,7 +832,6 @@ void TNkCardForm::N2Click()
 
 bool TNkCardForm::GetOneTovarGS1(const QString& gtin, int source)
 {
-    edGoodId->clear();
     NK_ALL::Request r;
     r.url = Hosts::NationalCatalogue() +
             (source == 1 ? u"/v3/feed-product?gtin="_s : u"/v3/product?gtin="_s) +
@@ -875,11 +885,16 @@ bool TNkCardForm::GetOneTovarGS1(const QString& gtin, int source)
         box(u"Ошибка в структуре принятых данных"_s);
         return false;
     }
+    const bool refused = std::any_of(cards.cbegin(), cards.cend(), [this](const NkCardAnswers::Card& card) {
+        return card.gtin.isEmpty() && m_profile.switches.cardWithoutGtin == "refuse"_L1;
+    });
+    if (refused) {
+        box(u"Ошибка в структуре принятых данных"_s);
+        return false;
+    }
+    // The editor's card keeps its id until another card came.
+    edGoodId->clear();
     for (const NkCardAnswers::Card& card : cards) {
-        if (card.gtin.isEmpty() && m_profile.switches.cardWithoutGtin == "refuse"_L1) {
-            box(u"Ошибка в структуре принятых данных"_s);
-            return false;
-        }
         loadCard(card);
         // The map "lookup", "withoutAttrs" "told": a card read without its attributes is
         // told; the editor keeps what was filled, and the reading has failed.
@@ -935,12 +950,14 @@ void TNkCardForm::kitLoadCard(const NkCardAnswers::Card& card)
         cardCodeLoaded();
         platform::pumpEvents();
     }
-    for (const QString& name : card.categories)
-        if (!KindToCategoryId(name).isEmpty()) {
-            const int at = cbKategoriya->findText(name);
-            if (at >= 0)
-                cbKategoriya->setCurrentIndex(at);
-        }
+    // The category by its name, or by its id where the answer names none (a card as it
+    // was fed holds the ids it was sent with).
+    for (const QString& entry : card.categories) {
+        const QString name = !KindToCategoryId(entry).isEmpty() ? entry : categoryOfId(m_profile, entry);
+        const int at = name.isEmpty() ? -1 : cbKategoriya->findText(name);
+        if (at >= 0)
+            cbKategoriya->setCurrentIndex(at);
+    }
     bool optionalRead = false;
     for (const NkCardAnswers::Attr& a : card.attrs) {
         for (const NkProfile::AttrLoad& how : m_profile.cardLoad)
@@ -957,9 +974,12 @@ void TNkCardForm::kitLoadCard(const NkCardAnswers::Card& card)
     }
     if (!edKolNabor->text().isEmpty() || !mmSostavNabor->toPlainText().isEmpty())
         pSostavNabor->show();
-    // The map "lookup", "brand" "brand_name": the brand box takes the card's brand, so
-    // that a card read back passes the check as it was sent.
-    if (m_profile.maps.value(u"lookup"_s).value(u"brand"_s) == "brand_name"_L1)
+    // The card documents send the brand in their head, and the catalogue answers it as
+    // "brand_name": the brand box takes that, unless the group read the brand attribute.
+    const auto brandAttr = [](const auto& a) { return a.id == "2504"_L1; };
+    const bool brandRead = std::any_of(card.attrs.cbegin(), card.attrs.cend(), brandAttr) &&
+                           std::any_of(m_profile.cardLoad.cbegin(), m_profile.cardLoad.cend(), brandAttr);
+    if (!brandRead && !card.brand.isEmpty())
         ACcbBrand->setEditText(card.brand);
     ShowUpakPanel();
     // The group and subtype changes lay the editors out anew, which frees the GTIN box:
@@ -1092,8 +1112,23 @@ void TNkCardForm::sgNKDblClick()
     const QString gtin = row >= 1 && row < sgNK->RowCount() ? sgNK->Cells(1, row) : QString();
     if (gtin.isEmpty())
         return;
-    ClearKartNK();
-    GetOneTovarGS1(gtin, 1);
+    // The editor is emptied once the card came, before it loads: a read that fails
+    // leaves the card being edited as it was, and says why.
+    StepHook& before = m_stepHooks[size_t(Step::LoadCard)][size_t(At::Before)];
+    const StepHook groupBefore = before;
+    bool emptied = false;
+    before = [&](StepRun& run) {
+        if (!std::exchange(emptied, true))
+            ClearKartNK();
+        if (groupBefore)
+            groupBefore(run);
+    };
+    {
+        const auto restore = qScopeGuard(
+            [this, &groupBefore] { m_stepHooks[size_t(Step::LoadCard)][size_t(At::Before)] = groupBefore; });
+        if (!GetOneTovarGS1(gtin, 1))
+            return;
+    }
     lbGtin->setText(u"Код (GTIN):"_s);
     lbGtin->show();
     acGtinBox->show();

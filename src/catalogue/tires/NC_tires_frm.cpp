@@ -221,9 +221,7 @@ TNC_tires_frm::TNC_tires_frm(QWidget* parent) : TNkCardForm(TiresProfile::make()
     // A catalogue card's load index and speed show as their list entries; a width
     // without the inch unit is in millimetres.
     onStep(Step::LoadCard, At::Before, [this](StepRun&) { m_loading = true; });
-    onStep(Step::LoadCard, At::After, [this](StepRun& run) {
-        if (run.card)
-            ACcbBrand->setEditText(run.card->brand);
+    onStep(Step::LoadCard, At::After, [this](StepRun&) {
         putSuggested(acbIndex, acbIndex->currentText());
         putSuggested(acbSpeed, acbSpeed->currentText());
         if (acCbSizeType->currentIndex() < 0)
