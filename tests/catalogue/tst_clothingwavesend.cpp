@@ -997,14 +997,15 @@ private slots:
         form->sgNK->setRowCount(2);
         form->sgNK->setCells(1, 1, u"04607777777778"_s);
         form->sgNK->setRow(1);
+        const QString nameBefore = form->mmNK->toPlainText();
         form->sgNKDblClick();
         QCOMPARE(http->last().path, u"/v3/feed-product"_s);
         QCOMPARE(prompt->texts(),
                  read ? QStringList() : QStringList{u"Ошибка в структуре принятых данных"_s});
         QCOMPARE(form->edGoodId->text(), read ? u"7070707"_s : QString());
-        QCOMPARE(form->mmNK->toPlainText(), read ? u"Брюки рабочие мужские"_s : QString());
+        // A refused answer leaves the editor as it was.
+        QCOMPARE(form->mmNK->toPlainText(), read ? u"Брюки рабочие мужские"_s : nameBefore);
         QCOMPARE(form->acGtinBox->currentText(), QString());
-        // A refused answer leaves the cleared editor as it was.
         if (read)
             QVERIFY(form->acGtinBox->isEnabled());
     }
