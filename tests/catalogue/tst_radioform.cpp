@@ -1173,15 +1173,37 @@ private slots:
     }
 
     // The group column is the editor's own: a workbook whose first column is empty is
-    // sent with the code of its TN VED column, from the button as the user presses it.
+    // sent with the code of its TN VED column, by each way the user sends the table: the
+    // two buttons (after their question) and the table's pop-up, which asks nothing.
+    void tableWithoutTheGroupColumnIsSent_data()
+    {
+        QTest::addColumn<QString>("way");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("moderation button")
+            << u"moderation"_s
+            << u"Карточки товаров успешно отправлены на модерацию. Присвоен feed_id feed-1"_s;
+        QTest::newRow("drafts button")
+            << u"drafts"_s << u"Черновики карточек товаров успешно созданы. Присвоен feed_id feed-1"_s;
+        QTest::newRow("pop-up")
+            << u"popup"_s << u"Карточки товаров успешно отправлены на модерацию. Присвоен feed_id feed-1"_s;
+    }
     void tableWithoutTheGroupColumnIsSent()
     {
+        QFETCH(QString, way);
+        QFETCH(QString, message);
         auto form = makeForm();
         table(*form, {with(baseRow(), {{0, QString()}})});
-        prompt->expectAnswer(platform::ModalResult::OK);
-        form->sbAllModerationClick();
-        QCOMPARE(prompt->texts().value(1),
-                 u"Карточки товаров успешно отправлены на модерацию. Присвоен feed_id feed-1"_s);
+        if (way == "popup"_L1) {
+            form->sgNK->setRow(1);
+            form->N2Click();
+        } else {
+            prompt->expectAnswer(platform::ModalResult::OK);
+            if (way == "drafts"_L1)
+                form->sbDraftAllClick();
+            else
+                form->sbAllModerationClick();
+        }
+        QVERIFY2(prompt->texts().contains(message), qPrintable(prompt->texts().join(u" | "_s)));
         QCOMPARE(catalogue->feeds().size(), 1);
         const json card = json::parse(catalogue->feeds().first().toStdString()).at(0);
         QCOMPARE(card.at("tnved").get<std::string>(), std::string("8513100000"));
