@@ -12,6 +12,7 @@
 #include "support/TestMain.h"
 #include "support/ThrowawaySigner.h"
 
+#include <QAbstractSpinBox>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
@@ -942,6 +943,14 @@ private slots:
         QVERIFY(form->ACcbCountry->currentText().contains(u"RU"_s));
         QCOMPARE(form->cbArtikul->currentText(), u"Модель"_s);
         QCOMPARE(form->ACcbBrand->currentText(), u"Бренд"_s);
+        // What was read back shows from its start, the TN VED code's digits first.
+        for (const QLineEdit* edit : form->findChildren<QLineEdit*>())
+            if (!qobject_cast<const QAbstractSpinBox*>(edit->parentWidget()))
+                QVERIFY2(edit->cursorPosition() == 0,
+                         qPrintable((qobject_cast<const QComboBox*>(edit->parentWidget())
+                                         ? edit->parentWidget()->objectName()
+                                         : edit->objectName()) +
+                                    u": "_s + edit->text()));
     }
 
     // A catalogue card without "identified_by": wave 3 refuses the answer, wave 4
