@@ -88,8 +88,9 @@ QLabel* wrapped(const QString& text, QWidget* parent)
 }
 
 // A text the form puts into an edit (a card read back, a row loaded, a code picked)
-// shows from its start, as one typed from the start does; an edit the user types in
-// keeps its cursor. A list's edit is such an edit too; a date's is not.
+// shows from its start, as one typed from the start does; a text the user types keeps
+// its cursor (the edit counts it as modified, a text put in is not). A list's edit is
+// such an edit too; a date's is not.
 void showStartsOfTexts(QWidget* form)
 {
     for (QLineEdit* edit : form->findChildren<QLineEdit*>()) {
@@ -97,7 +98,14 @@ void showStartsOfTexts(QWidget* form)
             continue;
         edit->setCursorPosition(0);
         QObject::connect(edit, &QLineEdit::textChanged, edit, platform::guarded([edit](const QString&) {
-                             if (!edit->hasFocus())
+                             if (!edit->isModified())
+                                 edit->setCursorPosition(0);
+                         }));
+        // The same text put in again tells no change but still takes the cursor to its end.
+        QObject::connect(edit, &QLineEdit::cursorPositionChanged, edit,
+                         platform::guarded([edit](int was, int now) {
+                             if (was != now && now > 0 && now == edit->text().size() && !edit->isModified() &&
+                                 !edit->hasFocus())
                                  edit->setCursorPosition(0);
                          }));
     }
