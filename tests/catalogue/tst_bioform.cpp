@@ -298,6 +298,7 @@ private slots:
     // The share: up to 100; more is refused and set back to 0.
     void share()
     {
+        form->edDolya->clear();
         QTest::keyClicks(form->edDolya, u"5"_s);
         QCOMPARE(form->udXc->value(), 5);
         form->edDolya->clear();

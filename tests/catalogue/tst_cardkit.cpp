@@ -532,9 +532,10 @@ private slots:
         QCOMPARE(form->sgNK->FixedRows(), 1);
         QCOMPARE(form->sgNK->DefaultRowHeight(), form->profile().sizes.rowHeight);
         QVERIFY(!form->sbCorrect->isHidden());
-        // A width of 0 leaves the box to the page's layout.
+        // The profile's width is the most the box takes of its row; 0 leaves the box to
+        // the page's layout.
         if (const int narrowBox = form->profile().sizes.countryBoxNarrow; narrowBox > 0)
-            QCOMPARE(form->ACcbCountry->width(), narrowBox);
+            QCOMPARE(form->ACcbCountry->maximumWidth(), narrowBox);
         else
             QCOMPARE(form->ACcbCountry->maximumWidth(), QWIDGETSIZE_MAX);
     }

@@ -13,6 +13,7 @@
 #include "support/TestMain.h"
 #include "support/ThrowawaySigner.h"
 
+#include <QAbstractSpinBox>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
@@ -943,6 +944,14 @@ private slots:
         QVERIFY(form->ACcbCountry->currentText().contains(u"RU"_s));
         QCOMPARE(form->cbArtikul->currentText(), u"Модель"_s);
         QCOMPARE(form->ACcbBrand->currentText(), u"Бренд"_s);
+        // What was read back shows from its start, the TN VED code's digits first.
+        for (const QLineEdit* edit : form->findChildren<QLineEdit*>())
+            if (!qobject_cast<const QAbstractSpinBox*>(edit->parentWidget()))
+                QVERIFY2(edit->cursorPosition() == 0,
+                         qPrintable((qobject_cast<const QComboBox*>(edit->parentWidget())
+                                         ? edit->parentWidget()->objectName()
+                                         : edit->objectName()) +
+                                    u": "_s + edit->text()));
     }
 
     // A card saved as a draft from the editor, opened again from the card list, comes

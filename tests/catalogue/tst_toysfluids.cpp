@@ -812,11 +812,11 @@ private slots:
         QFETCH(QString, group);
         QFETCH(bool, colourBack);
         auto form = makeForm(group);
-        form->edTNVED->setEditText(u"27"_s);
+        form->edTNVED->setEditText(QString());
         QPalette red = form->edTNVED->palette();
         red.setColor(QPalette::Base, QColor(0xFF, 0xDD, 0xDD));
         form->edTNVED->setPalette(red);
-        QTest::keyClicks(form->edTNVED, u"1x"_s);
+        QTest::keyClicks(form->edTNVED, u"271x"_s);
         QCOMPARE(form->edTNVED->currentText(), u"271"_s);
         QCOMPARE(form->edTNVED->palette().color(QPalette::Base) == QColor(0xFF, 0xDD, 0xDD), !colourBack);
     }

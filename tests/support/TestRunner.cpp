@@ -3,6 +3,8 @@
 #include "platform/Wait.h"
 
 #include <QApplication>
+#include <QSize>
+#include <QTemporaryFile>
 #include <cstring>
 #include <map>
 #include <string>
@@ -16,12 +18,41 @@ std::map<std::string, TestRun>& registry()
     static std::map<std::string, TestRun> tests;
     return tests;
 }
+
+std::map<std::string, QSize>& screens()
+{
+    static std::map<std::string, QSize> sizes;
+    return sizes;
+}
+
+// The offscreen platform on one screen of `size`, through its configuration file
+// (kept until the program ends); a platform chosen otherwise is left as it is.
+void startOnScreen(const QSize& size, QTemporaryFile& config)
+{
+    if (qEnvironmentVariable("QT_QPA_PLATFORM") != QLatin1String("offscreen") || !config.open())
+        return;
+    config.write(
+        QStringLiteral("{\"windowFrameMargins\": true, \"screens\": [{\"name\": \"Screen\", \"x\": 0, "
+                       "\"y\": 0, \"width\": %1, \"height\": %2, \"logicalDpi\": 96, "
+                       "\"logicalBaseDpi\": 96, \"dpr\": 1}]}")
+            .arg(size.width())
+            .arg(size.height())
+            .toUtf8());
+    config.close();
+    qputenv("QT_QPA_PLATFORM", "offscreen:configfile=" + config.fileName().toLocal8Bit());
+}
 } // namespace
 
 bool registerTest(const char* className, TestRun run)
 {
     registry()[className] = std::move(run);
     return true;
+}
+
+bool registerTestOnScreen(const char* className, TestRun run, int width, int height)
+{
+    screens()[className] = QSize(width, height);
+    return registerTest(className, std::move(run));
 }
 
 } // namespace testsupport
@@ -33,6 +64,10 @@ int main(int argc, char** argv)
 {
     if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
+    QTemporaryFile screenConfig;
+    if (argc > 1)
+        if (auto it = testsupport::screens().find(argv[1]); it != testsupport::screens().end())
+            testsupport::startOnScreen(it->second, screenConfig);
     QApplication app(argc, argv);
     app.setAttribute(Qt::AA_Use96Dpi, true);
     platform::setWaitScale(0);

@@ -23,6 +23,7 @@
 
 #include <QAction>
 #include <QCheckBox>
+#include <QCoreApplication>
 #include <QDateEdit>
 #include <QFrame>
 #include <QGridLayout>
@@ -42,6 +43,7 @@
 #include <QTimeEdit>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <functional>
 #include <utility>
 
@@ -58,6 +60,7 @@ void NkDropDownBox::showPopup()
 namespace {
 
 const QDate kFirstDay(2020, 1, 1);
+constexpr int kGtinDigits = 14;
 // The longest name switch caption that fits a quarter of the settings page.
 constexpr qsizetype kShortSwitch = 16;
 
@@ -82,6 +85,30 @@ QLabel* wrapped(const QString& text, QWidget* parent)
     auto* l = new QLabel(text, parent);
     l->setWordWrap(true);
     return l;
+}
+
+// A text the form puts into an edit (a card read back, a row loaded, a code picked)
+// shows from its start, as one typed from the start does; a text the user types keeps
+// its cursor (the edit counts it as modified, a text put in is not). A list's edit is
+// such an edit too; a date's is not.
+void showStartsOfTexts(QWidget* form)
+{
+    for (QLineEdit* edit : form->findChildren<QLineEdit*>()) {
+        if (qobject_cast<QAbstractSpinBox*>(edit->parentWidget()))
+            continue;
+        edit->setCursorPosition(0);
+        QObject::connect(edit, &QLineEdit::textChanged, edit, platform::guarded([edit](const QString&) {
+                             if (!edit->isModified())
+                                 edit->setCursorPosition(0);
+                         }));
+        // The same text put in again tells no change but still takes the cursor to its end.
+        QObject::connect(edit, &QLineEdit::cursorPositionChanged, edit,
+                         platform::guarded([edit](int was, int now) {
+                             if (was != now && now > 0 && now == edit->text().size() && !edit->isModified() &&
+                                 !edit->hasFocus())
+                                 edit->setCursorPosition(0);
+                         }));
+    }
 }
 
 } // namespace
@@ -178,7 +205,11 @@ void TNkCardForm::hideEditorsNotLaidOut()
 void TNkCardForm::finishBuild()
 {
     buildPages();
+    // A GTIN-14 shows whole, whatever its row holds beside the box.
+    acGtinBox->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    acGtinBox->setMinimumContentsLength(std::max(acGtinBox->minimumContentsLength(), kGtinDigits));
     connectHandlers();
+    showStartsOfTexts(this);
     FormCreate();
 }
 
@@ -218,13 +249,7 @@ void TNkCardForm::buildPages()
     optional->addWidget(cbNotMandat);
     v->addWidget(gbOptional);
     v->addWidget(pNabor);
-    auto* knopki = new QGridLayout(pKnopki);
-    knopki->addWidget(sbSaveGtin, 0, 0);
-    knopki->addWidget(sbCorrect, 0, 1);
-    knopki->addWidget(sbSaveOneKard, 1, 0, 1, 2);
-    knopki->addWidget(sbModerationOne, 2, 0, 1, 2);
-    v->addWidget(pKnopki);
-    v->addStretch(1);
+    putButtonsAtFoot(TabSheet1);
     auto* d = new QVBoxLayout(tsDop);
     auto* permit = new QGridLayout(gbPermit);
     permit->addWidget(cbNoSert, 0, 0, 1, 3);
@@ -494,6 +519,9 @@ void TNkCardForm::buildEditorFrame()
     ACcbCountry = platform::controls::list(page, "ACcbCountry", NkProfile::countries(), true);
     ACcbCountry->setMaxVisibleItems(10);
     ACcbCountry->setCurrentIndex(-1);
+    // The longest country would widen the box past its row: it takes the row's room.
+    ACcbCountry->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    ACcbCountry->setMinimumContentsLength(12);
     cbContry = platform::controls::button(page, "cbContry", u"Заполнить   "_s);
     cbContry->setToolTip(u"Заполнить страну во всех строках таблицы"_s);
     cbKategoriya = platform::controls::list(page, "cbKategoriya");
@@ -542,6 +570,16 @@ void TNkCardForm::buildEditorFrame()
         platform::controls::button(pKnopki, "sbModerationOne", u"Отправить одну карточку на модерацию"_s);
     sbCorrect->setToolTip(u"Обновить данные в выбранной строке таблице"_s);
     sbCorrect->hide();
+    // The same buttons in every group: "Обновить" beside the add button while the
+    // table offers it, each one-card send on a line of its own, so no caption is cut.
+    {
+        auto* knopki = new QGridLayout(pKnopki);
+        knopki->setContentsMargins(0, 0, 0, 0);
+        knopki->addWidget(sbSaveGtin, 0, 0);
+        knopki->addWidget(sbCorrect, 0, 1);
+        knopki->addWidget(sbSaveOneKard, 1, 0, 1, 2);
+        knopki->addWidget(sbModerationOne, 2, 0, 1, 2);
+    }
     gbOptional = platform::make<QGroupBox>(page, "gbOptional");
     gbOptional->setTitle(u"Реквизиты, заполнение которых не обязательно"_s);
     sbGenerateGTIN =
@@ -863,14 +901,44 @@ void TNkCardForm::FormActivate()
 {
     if (host.mainGeometry) {
         const QRect main = host.mainGeometry();
-        if (main.isValid())
+        if (main.isValid()) {
+            // The least size of the rows and panels the show handler left, not of those
+            // it has just hidden: the form would otherwise keep their height, empty.
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+            fitPagesToEditors();
+            if (layout())
+                layout()->activate();
             setGeometry(main);
+        }
     }
     PageControl1->setCurrentIndex(0);
     SearchRow = 0;
     readSettingsInto(true);
     if (QWidget* first = control(u"edArtikul"_s))
         first->setFocus();
+}
+
+void TNkCardForm::fitPagesToEditors()
+{
+    // The profile's width was measured with narrower captions than this platform's
+    // fonts draw: the pages take what the editors they show need, up to a tenth more
+    // (a list sized by its longest item would take the table's room).
+    const int need = std::min(PageControl1->minimumSizeHint().width(),
+                              m_profile.sizes.pageWidth + m_profile.sizes.pageWidth / 10);
+    if (need <= m_profile.sizes.pageWidth)
+        return;
+    m_profile.sizes.pageWidth = need;
+    if (Splitter1) {
+        PageControl1->setMinimumWidth(need);
+        QList<int> sizes = Splitter1->sizes();
+        if (sizes.size() == 2 && sizes[0] < need) {
+            sizes[1] -= need - sizes[0];
+            sizes[0] = need;
+            Splitter1->setSizes(sizes);
+        }
+    } else if (PageControl1->width() < need) {
+        PageControl1->setFixedWidth(need);
+    }
 }
 
 void TNkCardForm::FormDestroy()
@@ -1253,13 +1321,9 @@ void TNkCardForm::kitPageChange()
     if (now == tsSettings)
         return;
     PageControl1->setTabVisible(PageControl1->indexOf(tsSettings), false);
-    if (pKnopki && now && pKnopki->parentWidget() != now) {
-        // The buttons go with the page the user works on.
-        pKnopki->setParent(now);
-        if (now->layout())
-            now->layout()->addWidget(pKnopki);
-        pKnopki->show();
-    }
+    // The buttons go with the page the user works on.
+    if (pKnopki && now && pKnopki->parentWidget() != now)
+        putButtonsAtFoot(now);
     QFont f = sbSaveGtin->font();
     f.setBold(true);
     sbSaveGtin->setFont(f);

@@ -607,6 +607,11 @@ private:
     // The editor pages laid out by the profile's pages.
     void layPages();
     QWidget* layItem(const NkProfile::PageItem& item, QWidget* parent);
+    // The buttons under the editors (pKnopki) moved to the foot of the page.
+    void putButtonsAtFoot(QWidget* page);
+    // The editor pages widened to what their editors need, when the profile's width
+    // is less.
+    void fitPagesToEditors();
     // The group's controls that show only under some TN VED headings.
     void applyHeadingPanels();
     void kitClearTable();

@@ -42,6 +42,7 @@ void TNkCardForm::layPages()
                 v->addWidget(w);
         }
     }
+    putButtonsAtFoot(TabSheet1);
     for (auto it = pages.heights.cbegin(); it != pages.heights.cend(); ++it)
         if (QWidget* w = control(it.key()))
             w->setFixedHeight(it.value());
@@ -57,6 +58,20 @@ void TNkCardForm::layPages()
     for (auto it = pages.listLengths.cbegin(); it != pages.listLengths.cend(); ++it)
         if (auto* box = qobject_cast<QComboBox*>(control(it.key())))
             box->setMinimumContentsLength(it.value());
+}
+
+void TNkCardForm::putButtonsAtFoot(QWidget* page)
+{
+    auto* v = page ? qobject_cast<QBoxLayout*>(page->layout()) : nullptr;
+    if (!v || !pKnopki)
+        return;
+    pKnopki->setParent(page);
+    v->removeWidget(pKnopki);
+    // What the page's editors leave of its height lies above the buttons.
+    if (v->count() == 0 || !v->itemAt(v->count() - 1)->spacerItem())
+        v->addStretch(1);
+    v->addWidget(pKnopki);
+    pKnopki->show();
 }
 
 QWidget* TNkCardForm::layItem(const NkProfile::PageItem& item, QWidget* parent)

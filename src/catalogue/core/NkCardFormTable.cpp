@@ -26,16 +26,13 @@ QString captionOf(const NkProfile::Profile& p, const char* word)
     return {};
 }
 
-// A width of the profile's sizes; 0 leaves the width to the page's layout, the widget
-// taking what its row leaves.
+// A width of the profile's sizes: the most the widget takes of what its row leaves
+// (0: all of it). Never a fixed width: a row that also holds a caption or a button
+// would otherwise push the widget over its neighbour or past the page's edge.
 void setProfileWidth(QWidget* w, int width)
 {
-    if (width > 0) {
-        w->setFixedWidth(width);
-        return;
-    }
     w->setMinimumWidth(0);
-    w->setMaximumWidth(QWIDGETSIZE_MAX);
+    w->setMaximumWidth(width > 0 ? width : QWIDGETSIZE_MAX);
     w->setSizePolicy(QSizePolicy::Expanding, w->sizePolicy().verticalPolicy());
 }
 
