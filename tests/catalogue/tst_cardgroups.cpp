@@ -310,6 +310,32 @@ private slots:
         endSession();
     }
 
+    // Return typed in an editing box of any group's card form presses no button of the
+    // form: nothing is asked of the catalogue, nothing said, the card stays as typed.
+    void returnInABoxPressesNothing_data()
+    {
+        QTest::addColumn<QString>("group");
+        for (const QString& group : {u"lp"_s, u"perfumery"_s, u"softdrinks"_s, u"bio"_s, u"antiseptic"_s,
+                                     u"chemistry"_s, u"tires"_s, u"bicycle"_s, u"wheelchairs"_s, u"toys"_s,
+                                     u"autofluids"_s, u"radio"_s, u"gadgets"_s, u"shoes"_s, u"furslp"_s})
+            QTest::newRow(group.toUtf8()) << group;
+    }
+    void returnInABoxPressesNothing()
+    {
+        QFETCH(QString, group);
+        auto form = makeForm(group);
+        form->show();
+        form->ACcbBrand->setEditText(u"Альфа"_s);
+        form->ACcbBrand->setFocus();
+        const qsizetype asked = http->requests().size();
+        prompt->clearRecord();
+        QTest::keyClick(form->ACcbBrand, Qt::Key_Return);
+        QCOMPARE(http->requests().size(), asked);
+        QCOMPARE(prompt->texts(), QStringList());
+        QCOMPARE(form->ACcbBrand->currentText(), u"Альфа"_s);
+        QVERIFY(form->isVisible());
+    }
+
     void statusTexts_data()
     {
         QTest::addColumn<QString>("group");

@@ -82,7 +82,7 @@ QStringList cellsOf(const QJsonValue& row)
 // The medical-device form's table tools: the attribute view with the GTIN list file,
 // the workbooks (opened, the site's template of technical cards, saved and read back
 // by openpyxl), the correction of a row, the country fill, the set members, and the
-// working table's two layouts: the editor's own rows are never sent as attribute rows.
+// working table's two layouts: the editor's own rows are sent as the editor's cards.
 class TestWheelchairsTools : public QObject, protected testsupport::PromptFixture
 {
     Q_OBJECT
@@ -476,7 +476,7 @@ private slots:
 
     // A card added by the editor keeps the editor's layout: clicked, it comes back
     // into its editors; corrected, it stays in that layout; in a table with attribute
-    // rows neither the table check nor the pop-up's sending sends it as one of them.
+    // rows it is sent as the editor's card beside them.
     void editorRowsKeepTheirLayout()
     {
         setTable({tableRow({{0, u"9021"_s},
@@ -510,27 +510,89 @@ private slots:
         QCOMPARE(form->sgNK->Cells(13, 2), size);
         QCOMPARE(form->sgNK->Cells(0, 2), u"Перчатки хирургические"_s);
 
-        prompt->clearRecord();
-        const QString refusal =
-            u"В строке 2 карточка, добавленная кнопкой \"Добавить в таблицу\": ее колонки не совпадают с "
-            u"колонками таблицы реквизитов, и таблица не может быть отправлена целиком\r\n"
-            u"Сохраните или отправьте такие карточки по одной из редактора, а их строки удалите из таблицы"_s;
-        form->sbAllModerationClick();
-        QCOMPARE(prompt->texts(), QStringList{refusal});
-        form->N2Click();
-        QCOMPARE(prompt->texts(), (QStringList{refusal, refusal}));
-        QVERIFY(catalogue->feeds().isEmpty());
-        QCOMPARE(form->sgNK->Row(), 2);
-        shoot(u"two-layouts"_s);
-
-        // Without the editor's row the attribute row goes.
-        form->sgNK->setRow(2);
-        form->nDelKartClick();
+        // Sent with the table, each row goes in its own layout: the attribute row by its
+        // columns, the editor's row as the editor's card.
         prompt->clearRecord();
         prompt->expectAnswer(platform::ModalResult::OK);
         form->sbAllModerationClick();
+        QVERIFY2(prompt->unexpected().isEmpty(), qPrintable(prompt->unexpected().join(u'\n')));
         QCOMPARE(catalogue->feeds().size(), 1);
-        QVERIFY(catalogue->feeds().first().contains("\"gtin\":\"4600000000024\""));
+        const json sent = json::parse(catalogue->feeds().first().toStdString());
+        QCOMPARE(int(sent.size()), 2);
+        const auto member = [&](int card, const char* key) {
+            return QString::fromStdString(sent.at(card).at(key).dump());
+        };
+        QCOMPARE(member(0, "gtin"), u"\"4600000000024\""_s);
+        QCOMPARE(member(1, "gtin"), u"\"4600000000017\""_s);
+        QCOMPARE(member(1, "tnved"), u"\"4015120001\""_s);
+        QCOMPARE(member(1, "categories"), u"[231024]"_s);
+        shoot(u"two-layouts"_s);
+    }
+
+    // A card added with "Добавить в таблицу" and sent with the table goes as the same
+    // card the editors send alone: every value the editor took (pack, single-use,
+    // composition, country, certificate, service life, size) reaches the catalogue.
+    void anAddedCardGoesWithTheTable_data()
+    {
+        QTest::addColumn<QString>("code");
+        QTest::addColumn<QString>("category");
+        QTest::addColumn<bool>("singleUse");
+        QTest::newRow("gloves") << u"4015120001"_s << u"Перчатки хирургические"_s << false;
+        QTest::newRow("single-use mask")
+            << u"3926200000"_s << u"Маски лицевые для защиты дыхательных путей"_s << true;
+    }
+    void anAddedCardGoesWithTheTable()
+    {
+        QFETCH(QString, code);
+        QFETCH(QString, category);
+        QFETCH(bool, singleUse);
+        describeGloves();
+        form->cbTnved_G->setCurrentIndex(form->cbTnved_G->findText(code.left(4), Qt::MatchStartsWith));
+        form->cbTnved_GChange();
+        form->cbKategoriya->setCurrentIndex(form->cbKategoriya->findText(category));
+        QCOMPARE(form->cbKategoriya->currentText(), category);
+        form->cbKategoriyaChange();
+        form->edTNVED->setEditText(code);
+        form->edKolUpak->setText(u"50"_s);
+        form->cbColUpak->setCurrentIndex(form->cbColUpak->findText(u"пары"_s));
+        // Gloves choose their size from a list, masks have it typed.
+        if (form->acSize->count() > 1)
+            form->acSize->setCurrentIndex(1);
+        else
+            form->acSize->setEditText(u"L"_s);
+        form->ckOdnoras->setChecked(singleUse);
+        form->mmSostav->setPlainText(u"нитрил"_s);
+        form->ACcbCountry->setCurrentIndex(form->ACcbCountry->findText(u"(DE|"_s, Qt::MatchContains));
+        form->edSrokSlug->setText(u"3"_s);
+        form->cbSrokSlug->setCurrentIndex(form->cbSrokSlug->findText(u"мес"_s));
+
+        prompt->clearRecord();
+        form->sbSaveOneKardClick();
+        QVERIFY2(catalogue->feeds().size() == 1, qPrintable(prompt->texts().join(u'\n')));
+        json alone = json::parse(catalogue->feeds().first().toStdString()).at(0);
+
+        form->sbSaveGtinClick();
+        QCOMPARE(form->sgNK->RowCount(), 2);
+        // The row stands on its own: the editors are emptied before the sending.
+        form->ClearKartNK();
+        prompt->clearRecord();
+        prompt->expectAnswer(platform::ModalResult::OK);
+        form->sbDraftAllClick();
+        QVERIFY2(prompt->unexpected().isEmpty(), qPrintable(prompt->unexpected().join(u'\n')));
+        QCOMPARE(catalogue->feeds().size(), 2);
+        const json drafts = json::parse(catalogue->feeds().last().toStdString());
+        QCOMPARE(int(drafts.size()), 1);
+        QCOMPARE(QString::fromStdString(drafts.at(0).dump()), QString::fromStdString(alone.dump()));
+
+        // Checked and sent to moderation: the same card, nothing asked about it.
+        prompt->clearRecord();
+        prompt->expectAnswer(platform::ModalResult::OK);
+        form->sbAllModerationClick();
+        QVERIFY2(prompt->unexpected().isEmpty(), qPrintable(prompt->unexpected().join(u'\n')));
+        QCOMPARE(catalogue->feeds().size(), 3);
+        alone["moderation"] = 1;
+        const json moderated = json::parse(catalogue->feeds().last().toStdString());
+        QCOMPARE(QString::fromStdString(moderated.at(0).dump()), QString::fromStdString(alone.dump()));
     }
 
     // The set members: a row added is selected with the delete button shown, and the

@@ -360,11 +360,188 @@ QString permitValue(const QString& number, const QString& date)
     return number.trimmed() + u":::"_s + d.toString(u"yyyy-MM-dd"_s);
 }
 
-Built tableFeed(const NkProfile::Profile& profile, platform::StringGrid& grid, int moderation)
+namespace {
+
+// One card's object from the editors (or from a row standing for them); nullopt with
+// the refusal told in `refusal`.
+std::optional<ojson> cardObject(const NkProfile::Profile& profile, const Editors& e, int moderation,
+                                QString& refusal)
+{
+    const auto refused = [&](const QString& why) -> std::optional<ojson> {
+        refusal = why;
+        return std::nullopt;
+    };
+    const NkProfile::Feed& f = profile.feed;
+    const QString type = e.type;
+    const NkProfile::CardKind* cardKind = profile.cardKind(type);
+    const QString flag = kindFlag(profile, type);
+    const bool set = type == u"Набор"_s || (cardKind && cardKind->set);
+    const bool kit = type == u"Комплект"_s;
+    const bool tech = type == u"Техническая карточка"_s;
+    if (!set && !kit && !tech && flag.isEmpty() && type != u"Единица товара"_s)
+        return refused(
+            u"Не выбран вид карточки (Единица товара, Комплект, Набор или Техническая карточка)"_s);
+    const QHash<QString, QString> setFeed = profile.maps.value(u"setFeed"_s);
+    const QString group = e.group.left(4);
+    ojson card;
+    if (!e.goodId.trimmed().isEmpty()) {
+        const auto id = number(e.goodId.trimmed());
+        if (!id)
+            return refused(u"Id карточки в каталоге ("_s + e.goodId + u") не является числом"_s);
+        card["good_id"] = *id;
+        card["moderation"] = moderation;
+    } else {
+        if (!flag.isEmpty())
+            card[s(flag)] = 1;
+        if (kit)
+            card["is_kit"] = 1;
+        if (set)
+            card["is_set"] = 1;
+        if (tech)
+            card["is_tech_gtin"] = 1;
+        else if (flag.isEmpty() || set)
+            // A kind without a GTIN box sends its set's GTIN empty.
+            card["gtin"] = s(cardKind && !cardKind->gtin ? QString() : e.gtin);
+        card["moderation"] = moderation;
+        QString code = group;
+        if (f.wholeCode)
+            code = headCode(f, e.code.left(10));
+        else if (f.groupAs.contains(group))
+            code = f.groupAs.value(group);
+        else if (f.cardCodeGroups.contains(group))
+            code = e.code.left(10);
+        card["tnved"] = s(code);
+        card["brand"] = s(e.brand);
+        const auto id = number(e.category);
+        if (!f.categoriesFor.isEmpty() ? f.categoriesFor.contains(type) : !set && id)
+            card["categories"] = id ? ojson::array({*id}) : ojson::array();
+    }
+    card["good_name"] = s(e.name);
+    ojson attrs = ojson::array();
+    if (set) {
+        // A group whose sets may list no members describes them by their composition.
+        const bool described = setFeed.value(u"empty"_s) == u"composition"_s;
+        QList<bool> counted(e.members.size(), true);
+        // The map "setFeed", "members" "filled": a member counts only with a quantity;
+        // a set whose members do not count goes by its composition.
+        if (setFeed.value(u"members"_s) == "filled"_L1)
+            for (int i = 0; i < e.members.size(); ++i)
+                counted[i] =
+                    !e.members.at(i).first.trimmed().isEmpty() && !e.members.at(i).second.trimmed().isEmpty();
+        if (f.countedMembers) {
+            for (int i = 0; i < e.members.size(); ++i) {
+                const QString quantity = e.members.at(i).second.trimmed();
+                counted[i] = !quantity.isEmpty() && quantity != u"0"_s;
+            }
+            if (!counted.contains(true))
+                return refused(u"В наборе нет ни одного товара с количеством больше нуля"_s);
+        }
+        if (!counted.contains(true) && !described)
+            return refused(u"В наборе нет ни одного товара. Добавьте товары набора"_s);
+        ojson members = ojson::array();
+        for (int i = 0; i < e.members.size(); ++i) {
+            if (!counted.at(i))
+                continue;
+            const auto quantity = number(e.members.at(i).second.trimmed());
+            if (!quantity)
+                return refused(u"В строке "_s + QString::number(i + 1) + u" состава набора количество ("_s +
+                               e.members.at(i).second + u") не является числом"_s);
+            ojson member;
+            member["quantity"] = *quantity;
+            member["gtin"] = s(e.members.at(i).first);
+            members.push_back(member);
+        }
+        if (!members.empty())
+            card["set_gtins"] = members;
+        ojson setFlag;
+        setFlag["attr_id"] = f.attrSetFlag;
+        // A group may flag the set of the editors otherwise than the sets of its table.
+        setFlag["attr_value"] = number(setFeed.value(u"cardFlag"_s)).value_or(setFlagValue(profile));
+        attrs.push_back(setFlag);
+        if (members.empty()) {
+            const QString composition = e.text(u"mmSostavNabor"_s).trimmed();
+            if (!composition.isEmpty())
+                attrs.push_back(attribute(f.attrComposition, composition, nullptr));
+            const QString sum = e.text(u"edKolNabor"_s).trimmed();
+            if (!sum.isEmpty())
+                attrs.push_back(attribute(f.attrSetSum, sum, nullptr));
+        }
+        card["good_attrs"] = attrs;
+        return card;
+    }
+    const QString variant = variantOf(f, group);
+    Looked looked;
+    looked.cell = [](int) { return QString(); };
+    looked.editor = e.text;
+    looked.ticked = e.ticked;
+    looked.kind = type;
+    looked.category = e.text(f.categoryEditor).trimmed();
+    bool noPermit = false;
+    for (const NkProfile::FeedAttr& a : f.card) {
+        if (!applies(a, variant) || !allHold(a, looked))
+            continue;
+        const QString shown = e.text(a.editor);
+        QString value = shown.trimmed();
+        if (a.take == "asShown"_L1)
+            value = shown;
+        else if (a.take.startsWith(u"first"_s))
+            value = shown.left(a.take.mid(5).toInt());
+        else if (a.take == "alpha2"_L1)
+            value = NkCardKit::CountryCode(shown.trimmed());
+        else if (a.take == "yesNo"_L1)
+            value = e.ticked && e.ticked(a.editor) ? u"ДА"_s : u"НЕТ"_s;
+        if (a.when == "notBlank"_L1 && value.trimmed().isEmpty())
+            continue;
+        if (a.when == "notListed"_L1 && e.text(profile.check.kindControl).trimmed() != f.notListed)
+            continue;
+        if (a.when == "hasBar"_L1 && (shown.trimmed().isEmpty() || !shown.contains(u'|')))
+            continue;
+        if (a.when == "noPermit"_L1) {
+            if (!e.ticked(f.noPermitSwitch) || value.isEmpty())
+                continue;
+            noPermit = true;
+        }
+        if (a.when == "permit"_L1 && (noPermit || (value.isEmpty() && a.form != "constant"_L1)))
+            continue;
+        if (!a.dateEditor.isEmpty()) {
+            // A document with a number and no date is refused as the table check does.
+            const QDate date = e.date(a.dateEditor);
+            if (!date.isValid())
+                return refused(
+                    profile.text(a.id == 23561 ? u"certificateBadDate"_s : u"declarationBadDate"_s));
+            value += u":::"_s + date.toString(u"yyyy-MM-dd"_s);
+        }
+        QString typeText = a.typeText;
+        if (!a.typeEditor.isEmpty())
+            typeText = e.text(a.typeEditor);
+        const bool typed = !a.typeEditor.isEmpty() || !a.typeText.isEmpty();
+        if (const auto v = formed(profile, a, value))
+            attrs.push_back(attribute(a, *v, typed ? &typeText : nullptr));
+        else if (!a.refuse.isEmpty() && !value.trimmed().isEmpty())
+            return refused(a.refuse.arg(value.trimmed()));
+    }
+    card["good_attrs"] = attrs;
+    return card;
+}
+
+} // namespace
+
+Built tableFeed(const NkProfile::Profile& profile, platform::StringGrid& grid, int moderation,
+                const std::function<bool(int row)>& inTableLayout)
 {
     const NkProfile::Feed& f = profile.feed;
     ojson doc = ojson::array();
     for (int row = 1; row < grid.RowCount(); ++row) {
+        if (inTableLayout && !inTableLayout(row)) {
+            // A row the editor added goes as the editor would send its card.
+            QString refusal;
+            const std::optional<ojson> card =
+                cardObject(profile, rowEditors(profile, grid, row), moderation, refusal);
+            if (!card)
+                return {{}, u"В строке "_s + QString::number(row) + u": "_s + refusal};
+            doc.push_back(*card);
+            continue;
+        }
         const auto cell = [&](int col) { return col < 0 ? QString() : grid.Cells(col, row); };
         const auto head = [&](int col) { return f.headAsShown ? cell(col) : cell(col).trimmed(); };
         bool isGroup = false;
@@ -510,156 +687,36 @@ Built setFeed(const NkProfile::Profile& profile, const platform::StringGrid& gri
 
 Built cardFeed(const NkProfile::Profile& profile, const Editors& e, int moderation)
 {
-    const NkProfile::Feed& f = profile.feed;
-    const QString type = e.type;
-    const NkProfile::CardKind* cardKind = profile.cardKind(type);
-    const QString flag = kindFlag(profile, type);
-    const bool set = type == u"Набор"_s || (cardKind && cardKind->set);
-    const bool kit = type == u"Комплект"_s;
-    const bool tech = type == u"Техническая карточка"_s;
-    if (!set && !kit && !tech && flag.isEmpty() && type != u"Единица товара"_s)
-        return {{}, u"Не выбран вид карточки (Единица товара, Комплект, Набор или Техническая карточка)"_s};
-    const QHash<QString, QString> setFeed = profile.maps.value(u"setFeed"_s);
-    const QString group = e.group.left(4);
-    ojson card;
-    if (!e.goodId.trimmed().isEmpty()) {
-        const auto id = number(e.goodId.trimmed());
-        if (!id)
-            return {{}, u"Id карточки в каталоге ("_s + e.goodId + u") не является числом"_s};
-        card["good_id"] = *id;
-        card["moderation"] = moderation;
-    } else {
-        if (!flag.isEmpty())
-            card[s(flag)] = 1;
-        if (kit)
-            card["is_kit"] = 1;
-        if (set)
-            card["is_set"] = 1;
-        if (tech)
-            card["is_tech_gtin"] = 1;
-        else if (flag.isEmpty() || set)
-            // A kind without a GTIN box sends its set's GTIN empty.
-            card["gtin"] = s(cardKind && !cardKind->gtin ? QString() : e.gtin);
-        card["moderation"] = moderation;
-        QString code = group;
-        if (f.wholeCode)
-            code = headCode(f, e.code.left(10));
-        else if (f.groupAs.contains(group))
-            code = f.groupAs.value(group);
-        else if (f.cardCodeGroups.contains(group))
-            code = e.code.left(10);
-        card["tnved"] = s(code);
-        card["brand"] = s(e.brand);
-        const auto id = number(e.category);
-        if (!f.categoriesFor.isEmpty() ? f.categoriesFor.contains(type) : !set && id)
-            card["categories"] = id ? ojson::array({*id}) : ojson::array();
-    }
-    card["good_name"] = s(e.name);
-    ojson attrs = ojson::array();
-    if (set) {
-        // A group whose sets may list no members describes them by their composition.
-        const bool described = setFeed.value(u"empty"_s) == u"composition"_s;
-        QList<bool> counted(e.members.size(), true);
-        // The map "setFeed", "members" "filled": a member counts only with a quantity;
-        // a set whose members do not count goes by its composition.
-        if (setFeed.value(u"members"_s) == "filled"_L1)
-            for (int i = 0; i < e.members.size(); ++i)
-                counted[i] =
-                    !e.members.at(i).first.trimmed().isEmpty() && !e.members.at(i).second.trimmed().isEmpty();
-        if (f.countedMembers) {
-            for (int i = 0; i < e.members.size(); ++i) {
-                const QString quantity = e.members.at(i).second.trimmed();
-                counted[i] = !quantity.isEmpty() && quantity != u"0"_s;
-            }
-            if (!counted.contains(true))
-                return {{}, u"В наборе нет ни одного товара с количеством больше нуля"_s};
-        }
-        if (!counted.contains(true) && !described)
-            return {{}, u"В наборе нет ни одного товара. Добавьте товары набора"_s};
-        ojson members = ojson::array();
-        for (int i = 0; i < e.members.size(); ++i) {
-            if (!counted.at(i))
-                continue;
-            const auto quantity = number(e.members.at(i).second.trimmed());
-            if (!quantity)
-                return {{},
-                        u"В строке "_s + QString::number(i + 1) + u" состава набора количество ("_s +
-                            e.members.at(i).second + u") не является числом"_s};
-            ojson member;
-            member["quantity"] = *quantity;
-            member["gtin"] = s(e.members.at(i).first);
-            members.push_back(member);
-        }
-        if (!members.empty())
-            card["set_gtins"] = members;
-        ojson setFlag;
-        setFlag["attr_id"] = f.attrSetFlag;
-        // A group may flag the set of the editors otherwise than the sets of its table.
-        setFlag["attr_value"] = number(setFeed.value(u"cardFlag"_s)).value_or(setFlagValue(profile));
-        attrs.push_back(setFlag);
-        if (members.empty()) {
-            const QString composition = e.text(u"mmSostavNabor"_s).trimmed();
-            if (!composition.isEmpty())
-                attrs.push_back(attribute(f.attrComposition, composition, nullptr));
-            const QString sum = e.text(u"edKolNabor"_s).trimmed();
-            if (!sum.isEmpty())
-                attrs.push_back(attribute(f.attrSetSum, sum, nullptr));
-        }
-        card["good_attrs"] = attrs;
-        return {arranged(f, u"card"_s, ojson::array({card})), {}};
-    }
-    const QString variant = variantOf(f, group);
-    Looked looked;
-    looked.cell = [](int) { return QString(); };
-    looked.editor = e.text;
-    looked.ticked = e.ticked;
-    looked.kind = type;
-    looked.category = e.text(f.categoryEditor).trimmed();
-    bool noPermit = false;
-    for (const NkProfile::FeedAttr& a : f.card) {
-        if (!applies(a, variant) || !allHold(a, looked))
-            continue;
-        const QString shown = e.text(a.editor);
-        QString value = shown.trimmed();
-        if (a.take == "asShown"_L1)
-            value = shown;
-        else if (a.take.startsWith(u"first"_s))
-            value = shown.left(a.take.mid(5).toInt());
-        else if (a.take == "alpha2"_L1)
-            value = NkCardKit::CountryCode(shown.trimmed());
-        else if (a.take == "yesNo"_L1)
-            value = e.ticked && e.ticked(a.editor) ? u"ДА"_s : u"НЕТ"_s;
-        if (a.when == "notBlank"_L1 && value.trimmed().isEmpty())
-            continue;
-        if (a.when == "notListed"_L1 && e.text(profile.check.kindControl).trimmed() != f.notListed)
-            continue;
-        if (a.when == "hasBar"_L1 && (shown.trimmed().isEmpty() || !shown.contains(u'|')))
-            continue;
-        if (a.when == "noPermit"_L1) {
-            if (!e.ticked(f.noPermitSwitch) || value.isEmpty())
-                continue;
-            noPermit = true;
-        }
-        if (a.when == "permit"_L1 && (noPermit || (value.isEmpty() && a.form != "constant"_L1)))
-            continue;
-        if (!a.dateEditor.isEmpty()) {
-            // A document with a number and no date is refused as the table check does.
-            const QDate date = e.date(a.dateEditor);
-            if (!date.isValid())
-                return {{}, profile.text(a.id == 23561 ? u"certificateBadDate"_s : u"declarationBadDate"_s)};
-            value += u":::"_s + date.toString(u"yyyy-MM-dd"_s);
-        }
-        QString typeText = a.typeText;
-        if (!a.typeEditor.isEmpty())
-            typeText = e.text(a.typeEditor);
-        const bool typed = !a.typeEditor.isEmpty() || !a.typeText.isEmpty();
-        if (const auto v = formed(profile, a, value))
-            attrs.push_back(attribute(a, *v, typed ? &typeText : nullptr));
-        else if (!a.refuse.isEmpty() && !value.trimmed().isEmpty())
-            return {{}, a.refuse.arg(value.trimmed())};
-    }
-    card["good_attrs"] = attrs;
-    return {arranged(f, u"card"_s, ojson::array({card})), {}};
+    QString refusal;
+    const std::optional<ojson> card = cardObject(profile, e, moderation, refusal);
+    if (!card)
+        return {{}, refusal};
+    return {arranged(profile.feed, u"card"_s, ojson::array({*card})), {}};
+}
+
+Editors rowEditors(const NkProfile::Profile& profile, const platform::StringGrid& grid, int row)
+{
+    // Each editor reads the cell the row took from it; an editor the row keeps nothing
+    // of reads blank.
+    QHash<QString, int> colOf;
+    for (const NkProfile::Cell& c : profile.row.cells)
+        colOf.insert(c.editor, c.col);
+    const auto text = [colOf, &grid, row](const QString& editor) {
+        const int col = colOf.value(editor, -1);
+        return col < 0 ? QString() : grid.Cells(col, row);
+    };
+    Editors e;
+    e.text = text;
+    e.date = [](const QString&) { return QDate(); };
+    e.ticked = [text](const QString& editor) { return text(editor).trimmed() == u"ДА"_s; };
+    e.type = text(u"cbTovarGtin"_s).trimmed();
+    e.gtin = text(u"acGtinBox"_s).trimmed();
+    e.code = text(u"edTNVED"_s).trimmed();
+    e.group = e.code.left(4);
+    e.brand = text(u"ACcbBrand"_s).trimmed();
+    e.name = text(u"mmNK"_s).trimmed();
+    e.category = NkCardKit::KindToCategoryId(profile, text(profile.feed.categoryEditor).trimmed());
+    return e;
 }
 
 } // namespace NkCardFeed

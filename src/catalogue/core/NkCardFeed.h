@@ -24,8 +24,11 @@ struct Built
 };
 
 // The working table (rows 1 to the last): one card object per row. A blank size type
-// of a row whose attribute asks for it becomes "---" in the table too.
-Built tableFeed(const NkProfile::Profile& profile, platform::StringGrid& grid, int moderation);
+// of a row whose attribute asks for it becomes "---" in the table too. A row that
+// `inTableLayout` says is not laid out as the table was added by the card editor: it
+// goes as the one-card document of the editors it was taken from (`rowEditors`).
+Built tableFeed(const NkProfile::Profile& profile, platform::StringGrid& grid, int moderation,
+                const std::function<bool(int row)>& inTableLayout = {});
 // The set table: one set object per row with a set GTIN, its members the row and the
 // following rows without one. Empty without any set row.
 Built setFeed(const NkProfile::Profile& profile, const platform::StringGrid& grid, int moderation);
@@ -47,6 +50,10 @@ struct Editors
     QList<QPair<QString, QString>> members; // a set's members: GTIN, quantity
 };
 Built cardFeed(const NkProfile::Profile& profile, const Editors& editors, int moderation);
+// The editors a working-table row was added from (the profile's row cells), read back
+// from its cells: an editor the row keeps nothing of reads blank, a switch is ticked
+// where its cell holds "ДА", the group is the first four digits of the code.
+Editors rowEditors(const NkProfile::Profile& profile, const platform::StringGrid& grid, int row);
 
 // The GTINs of a generation answer into the working table: each to the first unit or
 // kit row without one, in order; GTINs beyond those rows are dropped, and an answer

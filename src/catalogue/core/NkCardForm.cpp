@@ -815,6 +815,7 @@ void TNkCardForm::connectHandlers()
     });
     platform::filterTypedKeys(edKolNabor, [this](QChar key) { return edKolNaborKeyPress(key); });
     mmSostavNabor->viewport()->installEventFilter(this);
+    installEventFilter(this); // Return in an editing box
     if (m_profile.switches.gtinBoxUnlocks) {
         // A shut box passes its clicks to its parent: the filter sees them still.
         acGtinBox->installEventFilter(this);

@@ -12,6 +12,7 @@
 #include <QDateEdit>
 #include <QFrame>
 #include <QGroupBox>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -302,6 +303,17 @@ bool TNkCardForm::edTNVEDKeyPress(QChar key) const
 
 bool TNkCardForm::eventFilter(QObject* watched, QEvent* event)
 {
+    // Return or Enter typed in an editing box ends the typing there and presses no
+    // button: as a dialog the form would press its default one ("Заполнить доступными",
+    // which looks the GTIN up and empties the card). A focused button takes its own
+    // Return before the key comes up to the form.
+    if (watched == this && event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+            event->ignore();
+            return true;
+        }
+    }
     if (watched == pGrupp && event->type() == QEvent::MouseMove)
         pGruppMouseMove();
     if (mmSostavNabor && watched == mmSostavNabor->viewport() && event->type() == QEvent::MouseButtonRelease)

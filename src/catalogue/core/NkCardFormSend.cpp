@@ -228,6 +228,9 @@ bool TNkCardForm::CheckTabNK()
     const QStringList& known = m_profile.list(t.colourList);
     QStringList unknown;
     for (int r = 1; r < rows && !t.colourList.isEmpty(); ++r) {
+        // A row the editor added keeps no colour there.
+        if (!rowInTableLayout(r))
+            continue;
         const QString colour = cell(f.colKindOfCard + 1, r).trimmed();
         if (!colour.isEmpty() && !known.contains(colour) && !unknown.contains(colour))
             unknown << colour;
@@ -542,6 +545,10 @@ Sender tableFeedSender(const NkProfile::Profile& profile, const QString& token, 
 
 QString TNkCardForm::tableLayoutRefusal()
 {
+    // A row outside the table layout goes as the card of the editors its cells came
+    // from; a group that names no such cells cannot send it.
+    if (!m_profile.row.cells.isEmpty())
+        return {};
     for (int r = 1; r < sgNK->RowCount(); ++r)
         if (!rowInTableLayout(r)) {
             sgNK->setRow(r);
@@ -565,7 +572,10 @@ QString TNkCardForm::SaveModerationAll(int moderation)
         return refusal;
     StepRun built{Step::TableFeed};
     built.moderation = moderation;
-    runStep(built, [this](StepRun& r) { r.take(NkCardFeed::tableFeed(m_profile, *sgNK, r.moderation)); });
+    runStep(built, [this](StepRun& r) {
+        r.take(NkCardFeed::tableFeed(m_profile, *sgNK, r.moderation,
+                                     [this](int row) { return rowInTableLayout(row); }));
+    });
     if (!built.refusal.isEmpty())
         return built.refusal;
     const FeedTexts texts{m_profile.maps.value(u"noAnswer"_s).value(u"tableFeed"_s),

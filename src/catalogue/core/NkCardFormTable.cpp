@@ -259,6 +259,10 @@ QString TNkCardForm::cellValue(const NkProfile::Cell& cell, bool correcting, boo
     } else if (cell.take == "map"_L1) {
         value = text.trimmed();
         value = m_profile.maps.value(cell.map).value(value, value);
+    } else if (cell.take == "yesNo"_L1) {
+        // A check box as "ДА" or "НЕТ".
+        const auto* box = qobject_cast<QCheckBox*>(control(cell.editor));
+        value = box && box->isChecked() ? u"ДА"_s : u"НЕТ"_s;
     } else if (cell.take == "first12"_L1) {
         // A code with its description: the code alone (OKPD2's XX.XX.XX.XXX).
         value = text.trimmed().left(12);

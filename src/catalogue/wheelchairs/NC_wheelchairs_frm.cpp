@@ -434,8 +434,8 @@ void TNC_wheelchairs_frm::loadEditorRow(int row)
     }
     choose(ACcbVid, cell(2));
     ACcbVidSelect();
-    // The row's name was composed from editors the row does not keep (composition,
-    // colour, country): it stays as written.
+    // The row's name was composed from editors the row does not keep (colour, article):
+    // it stays as written.
     ckbMy->setChecked(true);
     mmNK->setPlainText(sgNK->Cells(0, row));
     ACcbBrand->setEditText(cell(1));
@@ -452,6 +452,9 @@ void TNC_wheelchairs_frm::loadEditorRow(int row)
     edVolume->setText(cell(16));
     choose(cbVolume, cell(17));
     choose(acTru, cell(18));
+    mmSostav->setPlainText(sgNK->Cells(19, row));
+    if (!cell(20).isEmpty())
+        choose(ACcbCountry, cell(20));
 }
 
 void TNC_wheelchairs_frm::showCode(const QString& code)
