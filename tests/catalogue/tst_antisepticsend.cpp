@@ -547,29 +547,75 @@ private slots:
                         u"группой 1 ТН ВЭД: \r\nИсправьте ошибки в шаблоне и загрузите его заново"_s});
     }
 
-    void unreadableAnswersAreTold_data()
+    // A portion of the export that brings no cards is told once, after the export:
+    // how many cards came, and each GTIN that did not under the reason of its portion,
+    // in the table's order; the cards that came are in the table and the list file.
+    void aFailedPortionIsToldOnce_data()
     {
-        QTest::addColumn<QString>("answer");
-        QTest::addColumn<QString>("message");
-        QTest::newRow("empty") << QString() << u"Не удалось получить реквизиты товаров. Попробуйте позже"_s;
-        QTest::newRow("no cards") << u"{\"result\":[]}"_s
-                                  << u"Не удалось разобрать ответ Национального каталога. Попробуйте позже"_s;
-        QTest::newRow("not json") << u"<html>"_s
-                                  << u"Не удалось разобрать ответ Национального каталога. Попробуйте позже"_s;
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QByteArray>("body");
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("refused") << 403
+                                 << QByteArray(R"({"result":{"errors":[{"message":"Чужая карточка"},)"
+                                               R"({"message":"Нет доступа"}]}})")
+                                 << u"(403) Чужая карточка; Нет доступа"_s;
+        QTest::newRow("error page") << 500 << QByteArray("<html>") << u"(500) Внутренняя ошибка сервера"_s;
+        QTest::newRow("empty") << 200 << QByteArray()
+                               << u"(200) Не удалось получить реквизиты товаров. Попробуйте позже"_s;
+        QTest::newRow("no cards")
+            << 200 << QByteArray(R"({"result":[]})")
+            << u"(200) Не удалось разобрать ответ Национального каталога. Попробуйте позже"_s;
+        QTest::newRow("not json")
+            << 200 << QByteArray("<html>")
+            << u"(200) Не удалось разобрать ответ Национального каталога. Попробуйте позже"_s;
     }
-    void unreadableAnswersAreTold()
+    void aFailedPortionIsToldOnce()
     {
-        QFETCH(QString, answer);
-        QFETCH(QString, message);
+        QFETCH(int, status);
+        QFETCH(QByteArray, body);
+        QFETCH(QString, reason);
+        // 26 listed cards: a portion of 25, of which the catalogue leaves out the third,
+        // and a portion of one that fails.
+        constexpr int kCards = 26;
+        const auto gtinOf = [](int i) { return u"046077777%1"_s.arg(i, 5, 10, QChar(u'0')); };
         form->ModeNK = u"AL"_s;
         form->sgNK->setColCount(9);
-        form->sgNK->setRowCount(2);
-        form->sgNK->setRows(
-            1, {u"1"_s, u"04607777700011"_s, u"Гель"_s, QString(), QString(), QString(), u"1"_s});
-        const QStringList before = form->sgNK->Rows(1);
-        form->ParseRekNK(answer);
-        QCOMPARE(prompt->texts(), QStringList{message});
-        QCOMPARE(form->sgNK->Rows(1).mid(0, 9), before);
+        form->sgNK->setRowCount(kCards + 1);
+        form->sgNK->setRows(0, form->profile().layouts.value(u"AL"_s).titles);
+        json cards = json::array();
+        for (int i = 1; i <= kCards; ++i) {
+            form->sgNK->setRows(i, {QString::number(i), gtinOf(i), u"Гель"_s, QString(), u"published"_s,
+                                    u"Опубликована"_s, QString::number(500 + i)});
+            if (i != 3 && i < kCards)
+                cards.push_back(
+                    {{"good_id", 500 + i},
+                     {"good_name", "Гель " + std::to_string(i)},
+                     {"good_status", "published"},
+                     {"good_attrs", json::array({{{"attr_id", 13933}, {"attr_value", "3304990000"}}})}});
+        }
+        testsupport::FakeResponse failed;
+        failed.status = status;
+        failed.body = body;
+        http->replySequence(u"GET"_s, u"/v3/feed-product"_s,
+                            {testsupport::FakeResponse::json(json{{"result", cards}}), failed});
+
+        form->sbRekClick();
+
+        QCOMPARE(requestsTo(u"/v3/feed-product"_s).size(), 2);
+        QCOMPARE(prompt->texts(), QStringList{u"Реквизиты получены не для всех карточек: 24 из 26\r\n"
+                                              u"Не получены:\r\nНет в ответе каталога:\r\n"_s +
+                                              gtinOf(3) + u"\r\n"_s + reason + u":\r\n"_s + gtinOf(kCards)});
+        QCOMPARE(form->ModeNK, u"TK"_s);
+        QCOMPARE(form->sgNK->Cells(1, 1), u"Гель 1"_s);
+        QCOMPARE(form->sgNK->Cells(14, 25), gtinOf(25));
+        QCOMPARE(form->sgNK->Cells(14, 3), QString());
+        QCOMPARE(form->sgNK->Cells(14, kCards), QString());
+        QFile list(home->file(u"Gtin_antiseptic_"_s + kInn + u".txt"_s));
+        QVERIFY(list.open(QIODevice::ReadOnly));
+        const QStringList lines = platform::fromCp1251(list.readAll()).split(u"\r\n"_s, Qt::SkipEmptyParts);
+        QCOMPARE(lines.size(), 1 + 24);
+        QVERIFY(lines.at(1).startsWith(u"0;"_s + gtinOf(1) + u';'));
+        QVERIFY(lines.at(24).startsWith(u"0;"_s + gtinOf(25) + u';'));
     }
 
     // ---- signing one card

@@ -199,6 +199,56 @@ private slots:
         QVERIFY(prompt->texts().isEmpty());
         QVERIFY(m->ProgressBar1->isHidden());
     }
+
+    // The detailed status of a fetched card reaches the code grid as the list of its
+    // status words in the order published, draft, moderation, errors, notsigned,
+    // joined by "; ", and as the catalogue's own text when it names none of them.
+    void detailedStatusReadsAsAList_data()
+    {
+        QTest::addColumn<QString>("caption");
+        QTest::addColumn<QString>("code");
+        QTest::newRow("radio") << u"РАДИОЭЛЕКТРОННАЯ ПРОДУКЦИЯ"_s << u"radio"_s;
+        QTest::newRow("chemistry") << u"КОСМЕТИКА, БЫТОВАЯ ХИМИЯ"_s << u"chemistry"_s;
+        QTest::newRow("computers") << u"НОУТБУКИ И СМАРТФОНЫ"_s << u"gadgets"_s;
+        QTest::newRow("toys") << u"ИГРЫ И ИГРУШКИ ДЛЯ ДЕТЕЙ"_s << u"toys"_s;
+        QTest::newRow("fluids") << u"МОТОРНЫЕ МАСЛА"_s << u"autofluids"_s;
+    }
+    void detailedStatusReadsAsAList()
+    {
+        QFETCH(QString, caption);
+        QFETCH(QString, code);
+        TMarkirovka* m = Markirovka;
+        m->cbGrupp->setCurrentIndex(m->cbGrupp->findText(caption));
+        m->cbGruppSelect();
+        QCOMPARE(Shoes::KodTG, code);
+        const QList<std::pair<json, QString>> statuses{
+            {json::array({"draft", "published"}), u"Опубликована; Черновик"_s},
+            {json::array({"notsigned", "errors", "moderation"}),
+             u"На модерации; Требует изменений; Ожидает подписания"_s},
+            {json::array({"archived"}), u"[\"archived\"]"_s},
+            {json("blocked"), u"blocked"_s},
+        };
+        platform::StringGrid& g = *m->sgKod;
+        g.setColCount(3);
+        g.setRowCount(int(statuses.size()));
+        for (int i = 0; i < statuses.size(); ++i) {
+            const QString gtin = u"460000000001"_s + QString::number(i);
+            json c = card(u"0"_s + gtin, u"Товар "_s + gtin, u"белый"_s);
+            c["good_detailed_status"] = statuses.at(i).first;
+            catalogue->store().add(c);
+            g.setRows(i, {QString::number(i + 1), u"010"_s + gtin + u"21aaaaaaaaaaa"_s});
+        }
+
+        m->btnCheckGS->trigger();
+
+        QVERIFY(prompt->texts().isEmpty());
+        QCOMPARE(m->sgKodZ->Cells(97, 0), u"Детальный статус"_s);
+        for (int i = 0; i < statuses.size(); ++i) {
+            QCOMPARE(g.Cells(5, i), u"Товар 460000000001"_s + QString::number(i));
+            QCOMPARE(g.Cells(96, i), u"Опубликована"_s);
+            QCOMPARE(g.Cells(97, i), statuses.at(i).second);
+        }
+    }
 };
 
 TEXTORIAN_TEST_MAIN(TestAttributeFetchWindow)

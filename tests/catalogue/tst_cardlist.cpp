@@ -724,7 +724,9 @@ private slots:
         prompt->clearRecord();
         form->sbRekClick();
         QCOMPARE(prompt->texts(),
-                 QStringList{u"Не удалось получить реквизиты карточек с GTIN:\r\n(403) 04600000000028"_s});
+                 QStringList{u"Реквизиты получены не для всех карточек: 2 из 3\r\nНе получены:\r\n"
+                             u"(403) Карточка принадлежит другому производителю:\r\n"
+                             u"04600000000028"_s});
         const QList<QStringList> lines =
             GtinList::readGtinList(GtinList::listFile(form->profile().groupCaption, u"lp"_s, kInn));
         QCOMPARE(lines.size(), 3);

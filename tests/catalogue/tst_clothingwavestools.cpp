@@ -259,11 +259,20 @@ private slots:
             if (r.path == u"/v3/feed-product"_s)
                 asked << int(r.param(u"gtins"_s).split(u';').size());
         QCOMPARE(asked, (QList<int>{25, 25, 10}));
-        QStringList second;
-        for (int i = 26; i <= 50; ++i)
-            second << listedGtin(i);
-        QCOMPARE(prompt->texts(), QStringList{u"Не удалось получить реквизиты карточек с GTIN:\r\n(500) "_s +
-                                              second.join(u", "_s)});
+        // One message: the two cards read, the failed portion under the catalogue's
+        // words, the cards the other answers left out under their own reason.
+        const auto gtins = [](int from, int to, int skip = 0) {
+            QStringList out;
+            for (int i = from; i <= to; ++i)
+                if (i != skip)
+                    out << listedGtin(i);
+            return out.join(u", "_s);
+        };
+        QCOMPARE(prompt->texts(),
+                 QStringList{u"Реквизиты получены не для всех карточек: 2 из 60\r\nНе получены:\r\n"
+                             u"Нет в ответе каталога:\r\n"_s +
+                             gtins(2, 25) + u"\r\n(500) Внутренняя ошибка сервера:\r\n"_s + gtins(26, 50) +
+                             u"\r\nНет в ответе каталога:\r\n"_s + gtins(51, 60, 55)});
         QCOMPARE(form->ModeNK, u"TK"_s);
         QCOMPARE(form->sgNK->ColCount(), 31);
         QCOMPARE(form->sgNK->Cells(14, 0), u"ГТИН"_s);

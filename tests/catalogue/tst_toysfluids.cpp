@@ -3538,7 +3538,8 @@ private slots:
                      u"если печатаете этикетки"_s});
     }
     // A portion the catalogue refuses leaves its rows as listed and writes no line for
-    // them; the refusal is told with the GTINs it concerned.
+    // them; the refusal is told once, with the catalogue's words and the GTINs it
+    // concerned.
     void ownCardExportFailedPortion()
     {
         testsupport::FakeHttpService http;
@@ -3555,7 +3556,8 @@ private slots:
                       u"501"_s});
         form->sbRekClick();
         QCOMPARE(prompt->texts(),
-                 QStringList{u"Не удалось получить реквизиты карточек с GTIN:\r\n(500) 04600000000017"_s});
+                 QStringList{u"Реквизиты получены не для всех карточек: 0 из 1\r\nНе получены:\r\n"
+                             u"(500) Внутренняя ошибка сервера:\r\n04600000000017"_s});
         QVERIFY(g.Cells(14, 1).isEmpty());
         QFile file(home->file(u"Gtin_toys_%1.txt"_s.arg(kInn)));
         QVERIFY(file.open(QIODevice::ReadOnly));

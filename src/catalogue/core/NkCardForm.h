@@ -10,6 +10,7 @@
 #include <QComboBox>
 #include <QHash>
 #include <QRect>
+#include <QSet>
 
 #include <array>
 #include <functional>
@@ -226,8 +227,16 @@ public:
     // The full attributes of the listed cards into a working table, appended to the
     // GTIN list file.
     void sbRekClick();
-    // The cards of an answer into their rows (found by the card id in column 6).
-    void ParseRekNK(const QString& answer);
+    // How an answer of the export read: empty, without cards to read, or read.
+    enum class RekAnswer
+    {
+        Empty,
+        Unreadable,
+        Read
+    };
+    // The cards of an answer into their rows (found by the card id in column 6). It
+    // tells nothing: the export tells every portion's fate in one message.
+    RekAnswer ParseRekNK(const QString& answer);
     // A test of the catalogue's permit-document lookup: a sample declaration posted,
     // the answer only written to the exchange log. Its button stays hidden.
     virtual void SpeedButton1Click();
@@ -658,6 +667,7 @@ private:
     NkProfile::Profile m_profile;
     std::array<std::array<StepHook, 3>, kSteps> m_stepHooks;
     QHash<QString, int> m_goodIdRows; // the export's rows by card id, while it runs
+    QSet<int> m_rekRead;              // the export's rows that took their card
     NkWorkbooks::Opened m_opened;     // the workbook last read, until its table is laid out
     // A technical card was just started (NewTechKart) and the form is about to be shown.
     bool m_keepStartedCard = false;

@@ -22,6 +22,11 @@
 
 using namespace Qt::StringLiterals;
 
+namespace {
+// How much of the catalogue's words on a failed portion the export's message shows.
+constexpr qsizetype kShownReason = 500;
+} // namespace
+
 void TNkCardForm::sbRekClick()
 {
     sgNK->setColCount(m_profile.rek.columns);
@@ -41,18 +46,33 @@ void TNkCardForm::sbRekClick()
     auto busy = std::make_unique<platform::ScopedHourglass>();
 
     m_goodIdRows.clear();
+    m_rekRead.clear();
     for (int r = rows - 1; r >= 1; --r)
         m_goodIdRows.insert(sgNK->Cells(6, r), r);
     const QString base = Hosts::NationalCatalogue();
     const QString token = host.token ? host.token() : QString();
-    QStringList failed;
+    // Why each GTIN of a portion that brought nothing did not go, by the GTIN.
+    QHash<QString, QString> why;
     const auto request = [&](const QStringList& portion) {
         const NK_ALL::Answer a = NkCardRek::RequestOwnCardsByGtins(base, portion.join(u';'), token);
         pb1->setValue(pb1->value() + 1);
         platform::pumpEvents();
-        if (a.code != 200)
-            failed << u"("_s + QString::number(a.code) + u") "_s + portion.join(u", "_s);
-        ParseRekNK(a.text);
+        const RekAnswer read = ParseRekNK(a.text);
+        // An answer of 200 without cards counts as failed in a group that tells it (its
+        // texts "rekEmpty" and "rekUnreadable"); elsewhere its cards are merely left out.
+        const QString told = read == RekAnswer::Empty ? u"rekEmpty"_s : u"rekUnreadable"_s;
+        if (a.code == 200 && (read == RekAnswer::Read || !m_profile.texts.contains(told)))
+            return;
+        // The catalogue's own words when it gave some, else those of the code or of
+        // the answer that could not be read; a long page of errors by its beginning.
+        QString words = NK_ALL::ResultErrorsText(a.text).trimmed().replace(u"\r\n"_s, u"; "_s);
+        if (words.isEmpty() && a.code != 200)
+            words = NkCardKit::HttpResultText(m_profile, a.code);
+        else if (words.isEmpty())
+            words = m_profile.text(told);
+        const QString reason = u"("_s + QString::number(a.code) + u") "_s + words.left(kShownReason);
+        for (const QString& gtin : portion)
+            why.insert(gtin, reason);
     };
     QStringList portion;
     for (int r = 1; r < rows; ++r) {
@@ -66,6 +86,25 @@ void TNkCardForm::sbRekClick()
         request(portion);
     m_goodIdRows.clear();
 
+    // A portion that brought nothing is told in one message for the whole export: how
+    // many cards came, and every GTIN that did not with the reason of its portion, in
+    // the table's order. Cards an answer merely leaves out stay as quiet as ever then.
+    QStringList missed;
+    QString lastReason;
+    for (int r = 1; r < rows && !why.isEmpty(); ++r) {
+        if (m_rekRead.contains(r))
+            continue;
+        const QString gtin = sgNK->Cells(1, r);
+        const QString reason = why.value(gtin, m_profile.text(u"rekNotInAnswer"_s));
+        if (missed.isEmpty() || reason != lastReason)
+            missed << reason + u":\r\n"_s + gtin;
+        else
+            missed.last() += u", "_s + gtin;
+        lastReason = reason;
+    }
+    const int read = int(m_rekRead.size());
+    m_rekRead.clear();
+
     busy.reset();
     pb1->reset();
     pb1->hide();
@@ -75,9 +114,10 @@ void TNkCardForm::sbRekClick()
     sgNK->viewport()->update();
     ModeNK = u"TK"_s;
     AutoSizeSgNK(0);
-    if (!failed.isEmpty())
-        platform::prompt().showMessage(u"Не удалось получить реквизиты карточек с GTIN:\r\n"_s +
-                                       failed.join(u"\r\n"_s));
+    if (!missed.isEmpty())
+        platform::prompt().showMessage(
+            m_profile.text(u"rekPartly"_s)
+                .arg(QString::number(read), QString::number(rows - 1), missed.join(u"\r\n"_s)));
     // A group whose list file names no fields keeps no list of its cards.
     if (!m_profile.rek.fields.isEmpty())
         SaveRekTxt();
@@ -96,23 +136,14 @@ void TNkCardForm::sbRekClick()
             w->hide();
 }
 
-void TNkCardForm::ParseRekNK(const QString& answer)
+TNkCardForm::RekAnswer TNkCardForm::ParseRekNK(const QString& answer)
 {
     QList<NkCardAnswers::Card> cards;
-    // A group may tell an empty answer and one without cards (its texts "rekEmpty" and
-    // "rekUnreadable"); the portion's rows stay as they were either way.
-    const auto tell = [this](const QString& name) {
-        if (m_profile.texts.contains(name))
-            platform::prompt().showMessage(m_profile.texts.value(name));
-    };
-    if (answer.isEmpty()) {
-        tell(u"rekEmpty"_s);
-        return;
-    }
-    if (!NkCardAnswers::ReadCards(answer, cards) || cards.isEmpty()) {
-        tell(u"rekUnreadable"_s);
-        return;
-    }
+    // The portion's rows stay as they were when the answer brought no cards.
+    if (answer.isEmpty())
+        return RekAnswer::Empty;
+    if (!NkCardAnswers::ReadCards(answer, cards) || cards.isEmpty())
+        return RekAnswer::Unreadable;
     if (m_goodIdRows.isEmpty())
         for (int r = sgNK->RowCount() - 1; r >= 1; --r)
             m_goodIdRows.insert(sgNK->Cells(6, r), r);
@@ -126,7 +157,9 @@ void TNkCardForm::ParseRekNK(const QString& answer)
         QStringList cells = sgNK->Rows(row);
         NkCardRek::ApplyCard(m_profile, card, CardStatusText(card.status), cells);
         sgNK->setRows(row, cells);
+        m_rekRead.insert(row);
     }
+    return RekAnswer::Read;
 }
 
 bool TNkCardForm::SaveRekTxt()
