@@ -4,10 +4,13 @@
 #include "documents/Introduction.h"
 #include "documents/IntroductionXml.h"
 #include "operator/DocSubmission.h"
+#include "platform/AtomicFile.h"
 #include "platform/CadesSigner.h"
 #include "platform/Memory.h"
 
 #include <QElapsedTimer>
+#include <QFileInfo>
+#include <QTemporaryDir>
 
 #include <algorithm>
 #include <cstdio>
@@ -19,6 +22,19 @@
 namespace bench {
 
 namespace {
+
+// The introduction file of the rows written to a file as the window saves it; its size
+// (0: not written).
+qint64 saveIntroductionFile(const Introduction::Fields& f, std::vector<Introduction::Row>& rows)
+{
+    const QTemporaryDir dir;
+    const QString name = dir.filePath(QStringLiteral("introduction.xml"));
+    if (!platform::writeUserFileWith(name, [&](QIODevice& to) {
+            return IntroductionXml::writeIntroductionFile(to, f, rows, QDate::currentDate());
+        }))
+        return 0;
+    return QFileInfo(name).size();
+}
 
 constexpr int kCodes = 150000;
 
@@ -116,10 +132,10 @@ void runIntroductionGrowthBench()
         if (out)
             out[4] = double(watch.nsecsElapsed()) / 1e3 / count;
         watch.restart();
-        const QByteArray file = IntroductionXml::introductionFile(f, rows, QDate::currentDate());
+        const qint64 file = saveIntroductionFile(f, rows);
         if (out)
             out[5] = double(watch.nsecsElapsed()) / 1e3 / count;
-        if (file.isEmpty())
+        if (file == 0)
             std::printf("  no file\n");
     };
     // A small document first, untimed: the certificate, the connection and the first
@@ -190,9 +206,9 @@ void runIntroductionBench()
     std::printf("  %-48s %8ld MB   (target < 400 MB)\n", "peak resident size", statusKb("VmHWM") / 1024);
 
     watch.restart();
-    const QByteArray file = IntroductionXml::introductionFile(f, rows, QDate::currentDate());
-    report("its introduction file", watch, "   (target < 1000 ms)");
-    if (file.isEmpty())
+    const qint64 file = saveIntroductionFile(f, rows);
+    report("its introduction file saved", watch, "   (target < 1000 ms)");
+    if (file == 0)
         std::printf("  no file\n");
 
     watch.restart();

@@ -172,7 +172,14 @@ QString innKeyPress(QLineEdit* field, QLineEdit* name, QChar& key,
 
 bool writeDocumentFile(const QString& name, const QByteArray& bytes, const QString& writeFailure)
 {
-    if (platform::writeUserFile(name, bytes))
+    return writeDocumentFile(
+        name, [&](QIODevice& to) { return to.write(bytes) == bytes.size(); }, writeFailure);
+}
+
+bool writeDocumentFile(const QString& name, const std::function<bool(QIODevice&)>& write,
+                       const QString& writeFailure)
+{
+    if (platform::writeUserFileWith(name, write))
         return true;
     const QFileInfo target(name);
     const QFileInfo folder(target.absolutePath());

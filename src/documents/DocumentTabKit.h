@@ -1,6 +1,8 @@
 #pragma once
 #include <QChar>
 #include <QString>
+
+class QIODevice;
 #include <QStringList>
 
 #include <functional>
@@ -82,6 +84,9 @@ void fitColumn(platform::StringGrid* grid, int col);
 // the user is told "Ошибка создания файла" when the file could not be made there (no
 // folder, no rights, the name a folder) and `writeFailure` when writing it failed.
 bool writeDocumentFile(const QString& name, const QByteArray& bytes, const QString& writeFailure);
+// The same, with the bytes put into the file by `write` as it makes them.
+bool writeDocumentFile(const QString& name, const std::function<bool(QIODevice&)>& write,
+                       const QString& writeFailure);
 
 // Looks a permit document of that kind (its caption), number and issue date up in
 // the operator's register: a blank number is marked and asked for; the register's

@@ -772,13 +772,17 @@ void TIntroductionTab::btnVvodOborotXMLClick()
         return;
     const QString name = platform::withExtension(chosen, u".xml"_s);
     std::vector<Row> rows = introductionRows();
-    const QByteArray text = IntroductionXml::introductionFile(*f, rows, QDate::currentDate());
+    // The file goes to the disk as it is made: 100,000 codes are never held whole.
+    const bool written = DocumentTabKit::writeDocumentFile(
+        name,
+        [&](QIODevice& to) { return IntroductionXml::writeIntroductionFile(to, *f, rows, QDate::currentDate()); },
+        u"Ошибка записи файла "_s + name);
     // An empty permit date became today's date in the file; the grid shows it too.
     if (sbSertGS->isChecked())
         for (size_t r = 0; r < rows.size(); ++r)
             if (sgKod->Cells(19, int(r)) != rows[r].sertDate)
                 sgKod->setCells(19, int(r), rows[r].sertDate);
-    if (!DocumentTabKit::writeDocumentFile(name, text, u"Ошибка записи файла "_s + name))
+    if (!written)
         return;
     platform::prompt().showMessage(u"Документ Ввод в оборот успешно записан в файл "_s + chosen);
     WriteVvodIni();

@@ -1,6 +1,8 @@
 #include "documents/IntroductionXml.h"
 #include "documents/XmlText.h"
 
+#include <QBuffer>
+
 #include <optional>
 
 using namespace Qt::StringLiterals;
@@ -12,11 +14,26 @@ namespace {
 
 const QString kShort = u"dd.MM.yyyy"_s;
 
-// The file as it is written: UTF-8 bytes, one element per line.
+// The file as it is written: UTF-8 bytes, one element per line, handed to the device
+// in pieces of about kPiece bytes. The piece's buffer is reused, so a file of any
+// number of codes is made in the same warm memory and never held whole.
+constexpr qsizetype kPiece = 256 * 1024;
+
 class Out
 {
 public:
-    explicit Out(qsizetype reserve) { m_bytes.reserve(reserve); }
+    explicit Out(QIODevice& to) : m_to(to) { m_bytes.reserve(kPiece + 4096); }
+
+    // Hands what was made so far to the device once it fills a piece (all of it with
+    // `all`); false when the device refused it.
+    bool spill(bool all = false)
+    {
+        if (!m_ok || (!all && m_bytes.size() < kPiece))
+            return m_ok;
+        m_ok = m_bytes.isEmpty() || m_to.write(m_bytes) == m_bytes.size();
+        m_bytes.resize(0);
+        return m_ok;
+    }
 
     // A line of its own: the indent, the text and CR LF.
     void tag(int indent, const char* text)
@@ -46,9 +63,6 @@ public:
             m_bytes.append(code.toUtf8());
         m_bytes.append("]]></").append(name).append(">\r\n");
     }
-    QByteArray take() { return std::move(m_bytes); }
-    qsizetype size() const { return m_bytes.size(); }
-    void reserveMore(qsizetype bytes) { m_bytes.reserve(m_bytes.size() + bytes); }
 
 private:
     void text(const QString& text)
@@ -62,7 +76,9 @@ private:
         m_bytes.append(value.toUtf8());
     }
 
+    QIODevice& m_to;
     QByteArray m_bytes;
+    bool m_ok = true;
 };
 
 struct Permit
@@ -94,10 +110,10 @@ std::optional<Permit> permitOf(const Fields& f, Row& r, const QDate& today)
 
 } // namespace
 
-QByteArray introductionFile(const Fields& f, std::vector<Row>& rows, const QDate& today)
+bool writeIntroductionFile(QIODevice& to, const Fields& f, std::vector<Row>& rows, const QDate& today)
 {
     if (!hasXmlLayout(f.kind))
-        return {};
+        return false;
     const bool rf = f.kind == kRF;
     const bool contract = f.kind == kContract;
     const bool indi = f.kind == kIndi;
@@ -107,7 +123,7 @@ QByteArray introductionFile(const Fields& f, std::vector<Row>& rows, const QDate
     const QString owner = f.hu == 0 ? f.huInn : f.inn;
     const QString tabTnved = f.tnved.trimmed();
 
-    Out out(1024);
+    Out out(to);
     out.tag(0, "<?xml version=\"1.0\" encoding=\"UTF-8\"?>");
     const char* root = nullptr;
     if (rf) {
@@ -139,9 +155,9 @@ QByteArray introductionFile(const Fields& f, std::vector<Row>& rows, const QDate
         out.line(2, "declaration_date", f.ftsDate.toString(Qt::ISODate));
     }
     out.tag(2, "<products_list>");
-    bool sized = false;
     for (Row& r : rows) {
-        const qsizetype before = out.size();
+        if (!out.spill())
+            return false;
         out.tag(4, "<product>");
         const qsizetype n = r.code.size();
         if (n == 18 || n == 20) {
@@ -167,15 +183,20 @@ QByteArray introductionFile(const Fields& f, std::vector<Row>& rows, const QDate
             }
         }
         out.tag(4, "</product>");
-        // The products are about the size of the first: room for all of them at once.
-        if (!sized) {
-            sized = true;
-            out.reserveMore(qsizetype(rows.size()) * (out.size() - before + 8) + 64);
-        }
     }
     out.tag(2, "</products_list>");
     out.tag(0, root);
-    return out.take();
+    return out.spill(true);
+}
+
+QByteArray introductionFile(const Fields& f, std::vector<Row>& rows, const QDate& today)
+{
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    if (!writeIntroductionFile(buffer, f, rows, today))
+        return {};
+    return bytes;
 }
 
 } // namespace IntroductionXml

@@ -4,6 +4,8 @@
 #include <QByteArray>
 #include <QDate>
 
+class QIODevice;
+
 #include <vector>
 
 // The introduction file for upload through the operator's own interface: the kinds
@@ -18,5 +20,9 @@ namespace IntroductionXml {
 // ("dd.mm.yyyy") in its sertDate first, as the grid does.
 QByteArray introductionFile(const Introduction::Fields& f, std::vector<Introduction::Row>& rows,
                             const QDate& today);
+// The same file written into `to` as it is made, never held whole; false for a kind
+// without a layout or when the device refused a write.
+bool writeIntroductionFile(QIODevice& to, const Introduction::Fields& f, std::vector<Introduction::Row>& rows,
+                           const QDate& today);
 
 } // namespace IntroductionXml

@@ -136,6 +136,49 @@ bool writeAll(int fd, const char* data, qint64 size)
     }
     return true;
 }
+
+// The temporary copy of a user file as the writer's device: every byte goes straight
+// to the file. The testing hooks' limit (-1: none) stops it after that many bytes,
+// as a full disk or a killed writer would.
+class PartDevice : public QIODevice
+{
+public:
+    PartDevice(int fd, qint64 limit) : m_fd(fd), m_limit(limit) {}
+
+    // The errno of a failed write (0 while none failed).
+    int systemError() const { return m_error; }
+    // The bytes the writer offered, those refused by a failure included.
+    qint64 offered() const { return m_offered; }
+
+protected:
+    qint64 readData(char*, qint64) override { return -1; }
+    qint64 writeData(const char* data, qint64 size) override
+    {
+        if (m_error)
+            return -1;
+        m_offered += size;
+        qint64 take = size;
+        if (m_limit >= 0 && m_written + take > m_limit)
+            take = m_limit - m_written;
+        if (!writeAll(m_fd, data, take)) {
+            m_error = errno ? errno : EIO;
+            return -1;
+        }
+        m_written += take;
+        if (take < size) {
+            m_error = g_failError.load();
+            return -1;
+        }
+        return size;
+    }
+
+private:
+    int m_fd;
+    qint64 m_limit;
+    qint64 m_written = 0;
+    qint64 m_offered = 0;
+    int m_error = 0;
+};
 } // namespace
 
 void removeUserWriteLeftovers(const QString& folder)
@@ -145,18 +188,17 @@ void removeUserWriteLeftovers(const QString& folder)
 
 bool writeUserFile(const QString& path, const QByteArray& bytes, QString* error)
 {
+    return writeUserFileWith(
+        path, [&](QIODevice& to) { return to.write(bytes) == bytes.size(); }, error);
+}
+
+bool writeUserFileWith(const QString& path, const std::function<bool(QIODevice&)>& write, QString* error)
+{
     const QDir dir = QFileInfo(path).dir();
     removeAbandonedParts(dir);
     QByteArray part;
     QString reason;
     const int fd = createPart(path, part, reason);
-    auto fail = [&](const QString& why) {
-        if (error)
-            *error = why;
-        ::unlink(part.constData());
-        ::close(fd);
-        return false;
-    };
     if (fd < 0) {
         if (error)
             *error = reason;
@@ -168,21 +210,29 @@ bool writeUserFile(const QString& path, const QByteArray& bytes, QString* error)
     const QByteArray target = QFile::encodeName(path);
     if (::stat(target.constData(), &existing) == 0)
         ::fchmod(fd, existing.st_mode & 07777);
-    if (const qint64 stop = g_abandonAfter.exchange(-1); stop >= 0) {
-        writeAll(fd, bytes.constData(), qMin<qint64>(stop, bytes.size()));
+    const qint64 abandonAt = g_abandonAfter.exchange(-1);
+    PartDevice device(fd, abandonAt >= 0 ? abandonAt : g_failAfter.load());
+    device.open(QIODevice::WriteOnly | QIODevice::Unbuffered);
+    const bool written = write(device);
+    if (abandonAt >= 0) {
         ::close(fd);
         if (error)
-            *error = QStringLiteral("Simulated kill after %1 bytes").arg(stop);
+            *error = QStringLiteral("Simulated kill after %1 bytes").arg(abandonAt);
         return false;
     }
-    if (const qint64 limit = g_failAfter.load(); limit >= 0) {
-        writeAll(fd, bytes.constData(), qMin<qint64>(limit, bytes.size()));
-        return fail(failureText(path, g_failError.load(), bytes.size()));
-    }
-    if (!writeAll(fd, bytes.constData(), bytes.size()) || ::fsync(fd) != 0)
-        return fail(failureText(path, errno, bytes.size()));
-    if (std::rename(part.constData(), target.constData()) != 0)
-        return fail(failureText(path, errno, bytes.size()));
+    auto fail = [&](const QString& why) {
+        if (error && !why.isEmpty())
+            *error = why;
+        ::unlink(part.constData());
+        ::close(fd);
+        return false;
+    };
+    if (device.systemError())
+        return fail(failureText(path, device.systemError(), device.offered()));
+    if (!written)
+        return fail(QString());
+    if (::fsync(fd) != 0 || std::rename(part.constData(), target.constData()) != 0)
+        return fail(failureText(path, errno, device.offered()));
     ::close(fd);
     return true;
 }

@@ -42,6 +42,11 @@ QString writeFailureText(const QString& path, int systemError);
 // by that name, and the next save into the folder removes every such copy that no
 // writer holds; a user's own files are never taken for one.
 bool writeUserFile(const QString& path, const QByteArray& bytes, QString* error = nullptr);
+// As writeUserFile, with the bytes from `write`, which puts them into the device it is
+// given as it makes them (a large file need not be held whole in memory); the file
+// replaces the target only when `write` returns true.
+bool writeUserFileWith(const QString& path, const std::function<bool(QIODevice&)>& write,
+                       QString* error = nullptr);
 
 namespace testing {
 // From now on every atomic write writes only the first `bytes` bytes and then fails

@@ -8,6 +8,7 @@
 #include <QFile>
 #include <QTimeZone>
 
+#include <algorithm>
 #include <functional>
 
 using namespace Qt::StringLiterals;
@@ -746,6 +747,48 @@ private slots:
         QVERIFY(text.contains(u"      <certificate_type>CONFORMITY_DECLARATION</certificate_type>\r\n      "
                               u"<certificate_number>Д-1</certificate_number>\r\n      "
                               u"<certificate_date>2026-12-14</certificate_date>\r\n"_s));
+    }
+
+    // A file of many codes goes to its device in pieces of a bounded size as it is
+    // made, never as one copy of the whole file; the pieces make the same file, and a
+    // device that refuses a piece stops the file.
+    void xmlWrittenInPieces()
+    {
+        Fields f = baseFields();
+        RowList rows;
+        for (int i = 0; i < 20000; ++i)
+            rows.push_back(code(u"0104601234567890215"_s + QString::number(1000000 + i) + u"abcdef"_s));
+        RowList copy = rows;
+        const QByteArray whole = IntroductionXml::introductionFile(f, copy, QDate(2026, 12, 14));
+        QVERIFY(whole.size() > 4 * 1024 * 1024);
+
+        struct Pieces : QIODevice
+        {
+            QByteArray bytes;
+            qint64 largest = 0;
+            int refuseAt = -1;
+            int writes = 0;
+            qint64 readData(char*, qint64) override { return -1; }
+            qint64 writeData(const char* data, qint64 size) override
+            {
+                if (++writes == refuseAt)
+                    return -1;
+                largest = std::max(largest, size);
+                bytes.append(data, size);
+                return size;
+            }
+        };
+        Pieces device;
+        device.open(QIODevice::WriteOnly | QIODevice::Unbuffered);
+        QVERIFY(IntroductionXml::writeIntroductionFile(device, f, rows, QDate(2026, 12, 14)));
+        QVERIFY2(device.largest <= 512 * 1024, qPrintable(QString::number(device.largest)));
+        QCOMPARE(device.bytes, whole);
+
+        Pieces refusing;
+        refusing.refuseAt = 3;
+        refusing.open(QIODevice::WriteOnly | QIODevice::Unbuffered);
+        QVERIFY(!IntroductionXml::writeIntroductionFile(refusing, f, rows, QDate(2026, 12, 14)));
+        QCOMPARE(refusing.writes, 3);
     }
 
     // Markup in codes and values stays text: Python's XML parser reads the file back.
