@@ -775,7 +775,9 @@ void TIntroductionTab::btnVvodOborotXMLClick()
     // The file goes to the disk as it is made: 100,000 codes are never held whole.
     const bool written = DocumentTabKit::writeDocumentFile(
         name,
-        [&](QIODevice& to) { return IntroductionXml::writeIntroductionFile(to, *f, rows, QDate::currentDate()); },
+        [&](QIODevice& to) {
+            return IntroductionXml::writeIntroductionFile(to, *f, rows, QDate::currentDate());
+        },
         u"Ошибка записи файла "_s + name);
     // An empty permit date became today's date in the file; the grid shows it too.
     if (sbSertGS->isChecked())
