@@ -666,6 +666,8 @@ private:
 
     NkProfile::Profile m_profile;
     std::array<std::array<StepHook, 3>, kSteps> m_stepHooks;
+    // The next card loaded first empties the editor (a card read from the list).
+    bool m_emptyBeforeLoad = false;
     QHash<QString, int> m_goodIdRows; // the export's rows by card id, while it runs
     QSet<int> m_rekRead;              // the export's rows that took their card
     NkWorkbooks::Opened m_opened;     // the workbook last read, until its table is laid out

@@ -19,11 +19,9 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
-#include <QScopeGuard>
 #include <QUrl>
 
 #include <algorithm>
-#include <utility>
 
 using namespace Qt::StringLiterals;
 
@@ -1124,21 +1122,11 @@ void TNkCardForm::sgNKDblClick()
         return;
     // The editor is emptied once the card came, before it loads: a read that fails
     // leaves the card being edited as it was, and says why.
-    StepHook& before = m_stepHooks[size_t(Step::LoadCard)][size_t(At::Before)];
-    const StepHook groupBefore = before;
-    bool emptied = false;
-    before = [&](StepRun& run) {
-        if (!std::exchange(emptied, true))
-            ClearKartNK();
-        if (groupBefore)
-            groupBefore(run);
-    };
-    {
-        const auto restore = qScopeGuard(
-            [this, &groupBefore] { m_stepHooks[size_t(Step::LoadCard)][size_t(At::Before)] = groupBefore; });
-        if (!GetOneTovarGS1(gtin, 1))
-            return;
-    }
+    m_emptyBeforeLoad = true;
+    const bool read = GetOneTovarGS1(gtin, 1);
+    m_emptyBeforeLoad = false;
+    if (!read)
+        return;
     lbGtin->setText(u"Код (GTIN):"_s);
     lbGtin->show();
     acGtinBox->show();

@@ -5,6 +5,8 @@
 
 #include <QComboBox>
 
+#include <utility>
+
 using namespace Qt::StringLiterals;
 
 void TNkCardForm::onStep(Step step, At at, StepHook hook)
@@ -56,6 +58,8 @@ bool TNkCardForm::CheckKartNK()
 
 void TNkCardForm::loadCard(const NkCardAnswers::Card& card)
 {
+    if (std::exchange(m_emptyBeforeLoad, false))
+        ClearKartNK();
     StepRun run{Step::LoadCard};
     run.card = &card;
     runStep(run, [this](StepRun& r) { kitLoadCard(*r.card); });
