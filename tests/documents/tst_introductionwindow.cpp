@@ -8,6 +8,7 @@
 #include "platform/Home.h"
 #include "platform/IniFile.h"
 #include "platform/StringGrid.h"
+#include "support/Bounded.h"
 #include "support/FakeCatalogue.h"
 #include "support/FakeHttpService.h"
 #include "support/FakeOperator.h"
@@ -405,6 +406,42 @@ private slots:
         QCOMPARE(prompt->texts(),
                  QStringList{u"Для вида документа \"Трансграничная торговля\" файл ввода в оборот не "
                              u"предусмотрен, отправьте документ в ГИС МТ"_s});
+    }
+
+    // Saving the file of many codes holds no copy of the whole file: it goes to the
+    // disk as it is made (held whole, a file of 300,000 codes cost more per code than
+    // one of 75,000).
+    void introductionFileOfManyCodes()
+    {
+        start();
+        QStringList codes;
+        for (int i = 0; i < 40000; ++i)
+            codes << u"0104601234567890215"_s + QString::number(1000000 + i) + u"abcdef"_s;
+        fillGrid(codes);
+        kind(u"Производство РФ"_s);
+        m->sbSertGS->setChecked(false);
+        m->cbTnvedGS->setChecked(false);
+        m->edTnVED->setText(u"6204439999"_s);
+        m->edSertSootv->setText(u"ЕАЭС N RU Д-RU.РА01.В.55555/23"_s);
+        const QString path = home->file(u"many.xml"_s);
+        prompt->expectAnswer(ModalResult::OK); // keep the code not in the directory
+        prompt->expectFile(path);
+
+        const qint64 before = testsupport::restartPeakResident();
+        if (before < 0)
+            QSKIP("this system cannot restart the peak of resident memory");
+        m->btnVvodOborotXMLClick();
+        const qint64 added = testsupport::peakResidentSinceRestart() - before;
+
+        QCOMPARE(prompt->lastText(), u"Документ Ввод в оборот успешно записан в файл "_s + path);
+        QFile f(path);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        const QByteArray text = f.readAll();
+        QCOMPARE(text.count("<ki><![CDATA["), 40000);
+        QVERIFY(text.endsWith("</introduce_rf>\r\n"));
+        QVERIFY2(added < text.size() / 2, qPrintable(u"the save took %1 MB more for a file of %2 MB"_s
+                                                         .arg(double(added) / (1 << 20), 0, 'f', 1)
+                                                         .arg(double(text.size()) / (1 << 20), 0, 'f', 1)));
     }
 
     // The layout of each kind, and a picture of it.

@@ -1,7 +1,9 @@
 #pragma once
 #include <QElapsedTimer>
+#include <QFile>
 #include <QtGlobal>
 
+#include <malloc.h>
 #include <sys/resource.h>
 
 namespace testsupport {
@@ -12,6 +14,40 @@ inline qint64 peakResidentBytes()
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);
     return qint64(usage.ru_maxrss) * 1024;
+}
+
+namespace detail {
+// A "VmXXX:  N kB" line of /proc/self/status, in bytes; -1 when it is not there.
+inline qint64 statusBytes(const char* name)
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray& line : status.readAll().split('\n'))
+        if (line.startsWith(name))
+            return line.mid(qsizetype(qstrlen(name))).trimmed().split(' ').value(0).toLongLong() * 1024;
+    return -1;
+}
+} // namespace detail
+
+// Starts a fresh peak of resident memory and returns the resident size now. Freed
+// heap pages are handed back first, so that memory taken after this raises the peak
+// even where the allocator reuses what it freed before. -1 where the system cannot
+// reset its peak.
+inline qint64 restartPeakResident()
+{
+    malloc_trim(0);
+    QFile clear(QStringLiteral("/proc/self/clear_refs"));
+    if (!clear.open(QIODevice::WriteOnly) || clear.write("5") != 1)
+        return -1;
+    clear.close();
+    return detail::statusBytes("VmRSS:");
+}
+
+// The peak resident memory since restartPeakResident().
+inline qint64 peakResidentSinceRestart()
+{
+    return detail::statusBytes("VmHWM:");
 }
 
 // Watches one call of a reader of hostile input: how long it took and how far it
