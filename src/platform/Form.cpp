@@ -3,7 +3,9 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QLayout>
+#include <QResizeEvent>
 #include <QScreen>
+#include <QTimer>
 
 #include <algorithm>
 
@@ -77,6 +79,25 @@ void TForm::changeEvent(QEvent* e)
         FormActivate();
         keepOnScreen();
     }
+}
+
+void TForm::resizeEvent(QResizeEvent* e)
+{
+    QDialog::resizeEvent(e);
+    // A window that grows while shown (a box opened by a click, a panel shown by a
+    // switch) grows from where it stands, downwards and to the right: it is placed
+    // anew once the window system has given it its new size, so that its foot and its
+    // buttons stay on the screen.
+    const bool grew = e->oldSize().isValid() && (e->size().height() > e->oldSize().height() ||
+                                                 e->size().width() > e->oldSize().width());
+    if (!grew || !isVisible() || m_placing)
+        return;
+    m_placing = true;
+    QTimer::singleShot(0, this, [this] {
+        m_placing = false;
+        if (isVisible())
+            keepOnScreen();
+    });
 }
 
 void TForm::closeEvent(QCloseEvent* e)

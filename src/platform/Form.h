@@ -61,11 +61,13 @@ public:
 protected:
     void showEvent(QShowEvent* e) override;
     void changeEvent(QEvent* e) override;
+    void resizeEvent(QResizeEvent* e) override;
     void closeEvent(QCloseEvent* e) override;
     void done(int r) override;
 
 private:
     bool m_closing = false;
+    bool m_placing = false;
     ActivationTracker m_activation;
 };
 

@@ -119,6 +119,31 @@ private slots:
                                                                   .arg(form.frameGeometry().width())
                                                                   .arg(form.frameGeometry().height())));
     }
+
+    // A window shown at the foot of the screen whose box grows as the user works in
+    // it (a box opened on a click, a panel shown by a switch) grows upwards, not off
+    // the screen.
+    void growingWhileShownStaysOnTheScreen()
+    {
+        const QRect a = area();
+        Placed form;
+        auto* column = new QVBoxLayout(&form);
+        column->addWidget(new QLabel(u"Карточка"_s, &form));
+        auto* box = new QLabel(u"Условия хранения"_s, &form);
+        box->setMinimumHeight(100);
+        column->addWidget(box);
+        form.wanted = QRect(a.left() + 20, a.bottom() + 1 - 300, 400, 300);
+        form.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&form));
+        QVERIFY(a.contains(form.frameGeometry()));
+        box->setMinimumHeight(400);
+        QTRY_VERIFY(form.height() >= 400);
+        QTRY_VERIFY2(a.contains(form.frameGeometry()),
+                     qPrintable(u"%1,%2 %3x%4"_s.arg(form.frameGeometry().x())
+                                    .arg(form.frameGeometry().y())
+                                    .arg(form.frameGeometry().width())
+                                    .arg(form.frameGeometry().height())));
+    }
 };
 
 TEXTORIAN_TEST_MAIN(TestForm)
