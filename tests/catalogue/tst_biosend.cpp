@@ -1,4 +1,5 @@
 #include "CardFormHost.h"
+#include "ListedCard.h"
 #include "catalogue/bio/NC_bio_frm.h"
 #include "common/GtinList.h"
 #include "common/Shoes.h"
@@ -167,6 +168,30 @@ private slots:
                                  attr(2504, u"Фирма \\\"Лён\\\""_s) + u","_s + common(QString(), u"60"_s) +
                                  u","_s + attr(23501, u"НЕТ"_s) + u"]}]"_s;
         QCOMPARE(QString::fromUtf8(lastFeed()), expected);
+    }
+
+    // A card saved as a draft from the editor, opened again from the card list and
+    // changed goes out as that card's edit: its good id, and none of a new card's head.
+    void aSentCardReadsBackAndIsChanged()
+    {
+        catalogue->keepFeeds();
+        fillCard();
+        form->sbSaveOneKard->click();
+        QCOMPARE(catalogue->feeds().size(), 1);
+
+        QVERIFY(openListedCard(*form, *prompt, u"4600000000017"_s));
+        const QString id = form->edGoodId->text();
+        QVERIFY(!id.isEmpty());
+        form->edKolUpak->setText(u"60"_s);
+        prompt->clearRecord();
+        prompt->expectAnswer(platform::ModalResult::OK); // change the existing card
+        form->sbSaveOneKard->click();
+        QCOMPARE(catalogue->feeds().size(), 2);
+        const json sent = json::parse(catalogue->feeds().last().toStdString());
+        QCOMPARE(QString::fromStdString(sent.at(0).value("good_id", json()).dump()), id);
+        QVERIFY(!sent.at(0).contains("gtin"));
+        QVERIFY2(prompt->texts().value(1).startsWith(u"Черновик карточки"_s),
+                 qPrintable(prompt->texts().join(u" | "_s)));
     }
 
     // A veterinary card from the editor: the share as the type of 23503; from the table:

@@ -387,10 +387,16 @@ private slots:
 
     // A card with every attribute: the first pass sets the code (and with it a fur kind
     // and "ШУБА"), which the card's own values then replace; the dates that do not
-    // convert fall back to 01.01.2000 (declaration) and 01.01.2020 (certificate).
+    // convert fall back to 01.01.2000 (declaration) and 01.01.2020 (certificate). The
+    // size type picked before leaves its box holding that one entry: the card's own is
+    // still found among every size type.
     void cardReadBack()
     {
         form->ApiKeyGS.clear();
+        const int picked = form->acCbSizeType->findText(u"РОССИЯ"_s);
+        form->acCbSizeType->setCurrentIndex(picked);
+        emit form->acCbSizeType->activated(picked);
+        QCOMPARE(form->acCbSizeType->count(), 1);
         json card{{"good_id", 2040511},
                   {"good_name", "Дубленка \"Зима\""},
                   {"brand_name", "Мехторг"},

@@ -1,4 +1,5 @@
 #include "CardFormHost.h"
+#include "ListedCard.h"
 #include "catalogue/autofluids/NC_autofluids_frm.h"
 #include "catalogue/core/NK_ALL.h"
 #include "catalogue/core/NkAttributeFetch.h"
@@ -1599,6 +1600,70 @@ private slots:
         QCOMPARE(catalogue.feeds().size(), 1);
         const json feed = json::parse(catalogue.feeds().first().toStdString());
         QCOMPARE(feed.at(0).at("good_id").get<int>(), 555);
+    }
+
+    // A fluid card saved as a draft, opened again from the card list and changed
+    // elsewhere goes out with the function it was saved with: picked from the box's
+    // list (and read back another day, in a form whose list has not dropped down yet),
+    // taken from its suggestions while typed, or typed as the user's own.
+    void fluidChangeKeepsItsFunction_data()
+    {
+        QTest::addColumn<QString>("how");
+        QTest::addColumn<QString>("function");
+        QTest::addColumn<bool>("anotherDay");
+        QTest::newRow("picked from the list") << u"list"_s << u"ОТ КОРРОЗИИ"_s << true;
+        QTest::newRow("a suggestion typed") << u"typed"_s << u"ОТ ИЗНОСА И КОРРОЗИИ"_s << false;
+        QTest::newRow("the user's own") << u"typed"_s << u"ДЛЯ ГИДРОУСИЛИТЕЛЯ"_s << false;
+    }
+    void fluidChangeKeepsItsFunction()
+    {
+        QFETCH(QString, how);
+        QFETCH(QString, function);
+        QFETCH(bool, anotherDay);
+        testsupport::FakeHttpService http;
+        FakeCatalogue catalogue(http);
+        home->pointHostAt(u"NationalCatalog"_s, http);
+        catalogue.keepFeeds();
+        auto form = fluidCard();
+        auto* fluids = static_cast<TNC_autofluids_frm*>(form.get());
+        const int code = fluids->edTNVED->findText(u"2710198200"_s, Qt::MatchStartsWith);
+        fluids->edTNVED->setCurrentIndex(code);
+        emit fluids->edTNVED->activated(code);
+        if (how == "list"_L1) {
+            fluids->acbFunction->showPopup();
+            const int at = fluids->acbFunction->findText(function);
+            QVERIFY(at >= 0);
+            fluids->acbFunction->hidePopup();
+            fluids->acbFunction->setCurrentIndex(at);
+            emit fluids->acbFunction->activated(at);
+        } else {
+            QLineEdit* line = fluids->acbFunction->lineEdit();
+            line->clear();
+            line->insert(function); // what the typed keys leave in the box
+        }
+        QCOMPARE(fluids->acbFunction->currentText(), function);
+        form->sbSaveOneKard->click();
+        QCOMPARE(catalogue.feeds().size(), 1);
+
+        if (anotherDay) {
+            form = fluidCard();
+            fluids = static_cast<TNC_autofluids_frm*>(form.get());
+        }
+        QVERIFY(openListedCard(*form, *prompt, u"4600000000017"_s));
+        QVERIFY(!form->edGoodId->text().isEmpty());
+        QCOMPARE(fluids->acbFunction->currentText(), function);
+        fluids->edVolume->setText(u"5"_s);
+        prompt->clearRecord();
+        prompt->expectAnswer(platform::ModalResult::OK); // change the existing card
+        form->sbSaveOneKard->click();
+        QCOMPARE(catalogue.feeds().size(), 2);
+        const json sent = json::parse(catalogue.feeds().last().toStdString());
+        QCOMPARE(QString::fromStdString(sent.at(0).at("good_id").dump()), form->edGoodId->text());
+        QString sentFunction = u"<none>"_s;
+        for (const json& a : sent.at(0).at("good_attrs"))
+            if (a.at("attr_id") == 2673)
+                sentFunction = QString::fromStdString(a.at("attr_value").get<std::string>());
+        QCOMPARE(sentFunction, function);
     }
 
     // A set saved from the editor: its members are the rows with a GTIN and a quantity

@@ -57,6 +57,12 @@ void NkDropDownBox::showPopup()
     QComboBox::showPopup();
 }
 
+void NkDropDownBox::FillDropDownList(QComboBox* box)
+{
+    if (auto* lazy = qobject_cast<NkDropDownBox*>(box); lazy && lazy->onDropDown)
+        lazy->onDropDown();
+}
+
 namespace {
 
 const QDate kFirstDay(2020, 1, 1);

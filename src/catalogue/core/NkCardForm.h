@@ -48,6 +48,10 @@ public:
     explicit NkDropDownBox(QWidget* parent = nullptr) : QComboBox(parent) {}
     std::function<void()> onDropDown;
     void showPopup() override;
+    // The list the box drops down, filled without showing it: a value read back into a
+    // box is looked for in the list the user is offered there, not in whatever the box
+    // holds until it first drops down. Any other box keeps its list.
+    static void FillDropDownList(QComboBox* box);
 };
 
 // The card form of the national catalogue that every product group's form is: the

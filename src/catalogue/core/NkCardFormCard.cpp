@@ -256,6 +256,9 @@ void TNkCardForm::loadCell(const NkProfile::LoadCell& cell, const QString& value
     QWidget* w = control(cell.editor);
     auto* box = qobject_cast<QComboBox*>(w);
     const QString& how = cell.how;
+    if (how == "group"_L1 || how == "tnved"_L1 || how == "prefix"_L1 || how == "prefixUpper"_L1 ||
+        how == "item"_L1 || how == "type"_L1)
+        NkDropDownBox::FillDropDownList(box);
     if (how == "group"_L1) {
         if (!box)
             return;

@@ -1003,6 +1003,11 @@ bool TNkCardForm::loadAttr(const NkProfile::AttrLoad& how, const NkCardAnswers::
     auto* box = qobject_cast<QComboBox*>(control(how.editor));
     auto* second = qobject_cast<QComboBox*>(control(how.editor2));
     const QString& value = a.value;
+    if (how.how == "kind"_L1 || how.how == "size"_L1 || how.how == "prefix"_L1 || how.how == "age"_L1 ||
+        how.how == "listEntry"_L1 || how.how == "equal"_L1) {
+        NkDropDownBox::FillDropDownList(box);
+        NkDropDownBox::FillDropDownList(second);
+    }
     if (how.how == "kind"_L1) {
         setTextOf(how.editor, value);
         if (box) {
@@ -1021,7 +1026,12 @@ bool TNkCardForm::loadAttr(const NkProfile::AttrLoad& how, const NkCardAnswers::
     } else if (how.how == "prefix"_L1 || how.how == "age"_L1) {
         if (box) {
             box->setCurrentIndex(-1);
-            box->setCurrentIndex(NkCardKit::FirstBeginning(box, value));
+            const int at = NkCardKit::FirstBeginning(box, value);
+            box->setCurrentIndex(at);
+            // A box that takes typed text shows a value its list lacks as it came: the
+            // card holds it, and a change sends it again rather than an empty one.
+            if (at < 0 && how.how == "prefix"_L1 && box->isEditable())
+                box->setEditText(value);
         }
         if (how.how == "age"_L1 && second && second->count() > 0) {
             second->setCurrentIndex(0);
