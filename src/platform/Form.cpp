@@ -8,8 +8,33 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <optional>
 
 namespace platform {
+
+namespace {
+
+// The screen's area where a window belongs: its owner's screen while the owner shows.
+std::optional<QRect> areaFor(const QWidget& w)
+{
+    const QWidget* anchor = w.parentWidget() && w.parentWidget()->isVisible() ? w.parentWidget() : &w;
+    if (QScreen* screen = anchor->screen())
+        return screen->availableGeometry();
+    return std::nullopt;
+}
+
+// Moves the window, frame included, inside `area` as far as its size lets it.
+void moveInside(QWidget& w, const QRect& area)
+{
+    const QRect frame = w.frameGeometry();
+    QPoint at = frame.topLeft();
+    at.setX(std::clamp(at.x(), area.left(), std::max(area.left(), area.right() + 1 - frame.width())));
+    at.setY(std::clamp(at.y(), area.top(), std::max(area.top(), area.bottom() + 1 - frame.height())));
+    if (at != frame.topLeft())
+        w.move(at);
+}
+
+} // namespace
 
 TForm::TForm(QWidget* parent) : QDialog(parent)
 {
@@ -38,11 +63,10 @@ void TForm::showEvent(QShowEvent* e)
 
 void TForm::keepOnScreen()
 {
-    QWidget* anchor = parentWidget() && parentWidget()->isVisible() ? parentWidget() : this;
-    QScreen* screen = anchor->screen();
-    if (!screen)
+    const std::optional<QRect> screenArea = areaFor(*this);
+    if (!screenArea)
         return;
-    const QRect area = screen->availableGeometry();
+    const QRect area = *screenArea;
     // The size the controls ask for now: what the show and activation handlers just
     // showed or filled would otherwise grow the window only after it was placed.
     if (layout())
@@ -63,12 +87,7 @@ void TForm::keepOnScreen()
         }
         resize(size().boundedTo(room));
     }
-    const QSize outer = size() + extra;
-    QPoint at = frameGeometry().topLeft();
-    at.setX(std::clamp(at.x(), area.left(), std::max(area.left(), area.right() + 1 - outer.width())));
-    at.setY(std::clamp(at.y(), area.top(), std::max(area.top(), area.bottom() + 1 - outer.height())));
-    if (at != frameGeometry().topLeft())
-        move(at);
+    moveInside(*this, area);
 }
 
 void TForm::changeEvent(QEvent* e)
@@ -87,7 +106,7 @@ void TForm::resizeEvent(QResizeEvent* e)
     // A window that grows while shown (a box opened by a click, a panel shown by a
     // switch) grows from where it stands, downwards and to the right: it is placed
     // anew once the window system has given it its new size, so that its foot and its
-    // buttons stay on the screen.
+    // buttons stay on the screen. Only moved: the size is the layout's or the user's.
     const bool grew = e->oldSize().isValid() && (e->size().height() > e->oldSize().height() ||
                                                  e->size().width() > e->oldSize().width());
     if (!grew || !isVisible() || m_placing)
@@ -95,8 +114,8 @@ void TForm::resizeEvent(QResizeEvent* e)
     m_placing = true;
     QTimer::singleShot(0, this, [this] {
         m_placing = false;
-        if (isVisible())
-            keepOnScreen();
+        if (const std::optional<QRect> area = areaFor(*this); area && isVisible())
+            moveInside(*this, *area);
     });
 }
 
