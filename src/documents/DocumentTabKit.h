@@ -1,8 +1,6 @@
 #pragma once
 #include <QChar>
 #include <QString>
-
-class QIODevice;
 #include <QStringList>
 
 #include <functional>
@@ -11,6 +9,7 @@ class QIODevice;
 class QComboBox;
 class QDate;
 class QDateEdit;
+class QIODevice;
 class QLineEdit;
 class QObject;
 class QPushButton;

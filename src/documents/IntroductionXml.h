@@ -4,9 +4,9 @@
 #include <QByteArray>
 #include <QDate>
 
-class QIODevice;
-
 #include <vector>
+
+class QIODevice;
 
 // The introduction file for upload through the operator's own interface: the kinds
 // "Производство РФ", "Контрактное производство РФ", "Получение от физических лиц" and
