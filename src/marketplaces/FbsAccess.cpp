@@ -79,7 +79,7 @@ bool TFbsForm::prepareMarketplace(bool ozon)
     if (QFile::exists(FbsUnit::MarketplaceBasePath(m)))
         return true;
     const platform::ModalResult answer = platform::prompt().messageBox(
-        u"На вашем компьютере отсутствует база данных\r\n\r\n                   Хотите скачать ее сейчас?"_s,
+        u"На вашем компьютере отсутствует база данных\r\n\r\n                   Создать ее сейчас?"_s,
         u"Предупреждение об отсутствии базы"_s, platform::Button::Yes | platform::Button::No,
         platform::MsgType::Warning);
     if (answer != platform::ModalResult::Yes) {

@@ -1,6 +1,7 @@
 #include "marketplaces/FbsErrors.h"
 
 #include "common/HttpErrors.h"
+#include "marketplaces/FbsText.h"
 #include "platform/JsonText.h"
 #include "platform/Prompt.h"
 
@@ -25,10 +26,44 @@ std::optional<nlohmann::json> errorObject(const QString& answer)
     return j;
 }
 
+// Whether the answer is text a message may show: no byte that was no UTF-8 and no
+// control character but the line breaks and tabs of a page.
+bool readable(const QString& answer)
+{
+    for (const QChar c : answer) {
+        if (c == QChar::ReplacementCharacter)
+            return false;
+        if (c.category() == QChar::Other_Control && c != u'\r' && c != u'\n' && c != u'\t')
+            return false;
+    }
+    return true;
+}
+
+// A text of the answer's members as a message shows it: other control characters
+// dropped.
+QString shown(QString text)
+{
+    text.removeIf([](QChar c) {
+        return c.category() == QChar::Other_Control && c != u'\r' && c != u'\n' && c != u'\t';
+    });
+    return text;
+}
+
+// The size of the answer as it came: each byte that was no UTF-8 stands as one
+// replacement character in the decoded text.
+qsizetype receivedBytes(const QString& answer)
+{
+    return answer.toUtf8().size() - 2 * answer.count(QChar::ReplacementCharacter);
+}
+
 // The head of an answer that is no JSON object (a gateway's HTML page, say), never
-// ending in half a character.
+// ending in half a character; an answer that is no text (binary sent with 200, say) is
+// told by its size, as its bytes would garble the message.
 QString head(const QString& answer)
 {
+    if (!readable(answer))
+        return u"ответ сервера не удалось прочитать ("_s +
+               PluralRu(receivedBytes(answer), u"байт"_s, u"байта"_s, u"байт"_s) + u")"_s;
     QString out = answer.left(kShownAnswerChars);
     if (!out.isEmpty() && out.back().isHighSurrogate())
         out.chop(1);
@@ -82,8 +117,8 @@ QString OzonErrorText(const QString& answer, int code)
         return u"ОШИБКА "_s + QString::number(code) + u": "_s + head(answer);
     // An answer without its own code or message (a 429 of a gateway, say) is told by
     // the HTTP status, never as a bare "ОШИБКА : ".
-    QString errorCode = jt::text(*j, "code");
-    QString message = ozonMessage(jt::text(*j, "message"));
+    QString errorCode = shown(jt::text(*j, "code"));
+    QString message = shown(ozonMessage(jt::text(*j, "message")));
     if (errorCode.isEmpty())
         errorCode = QString::number(code);
     if (message.isEmpty())
@@ -101,9 +136,14 @@ QString WbErrorText(const QString& answer, const QString& retryHint, int code)
     QString text;
     if (j && jt::text(*j, "detail") == u"scope is not allowed for this resource"_s)
         return u"Токен API не позволяет выполнить данный запрос"_s;
-    if (j)
-        text = u"ОШИБКА ("_s + QString::number(code) + u"): "_s + jt::text(*j, "title") + u"\r\n"_s +
-               jt::text(*j, "detail");
+    const QString title = j ? shown(jt::text(*j, "title")) : QString();
+    const QString detail = j ? shown(jt::text(*j, "detail")) : QString();
+    if (j && title.isEmpty() && detail.isEmpty())
+        // An answer without its own words ("{}" of a gateway's 429, say) is told by the
+        // HTTP status, never as a bare "ОШИБКА (429): ".
+        text = u"ОШИБКА ("_s + QString::number(code) + u"): "_s + SUZ_Unit::HttpErrorText(code);
+    else if (j)
+        text = u"ОШИБКА ("_s + QString::number(code) + u"): "_s + title + u"\r\n"_s + detail;
     else
         text = u"ОШИБКА ("_s + QString::number(code) + u"): "_s + head(answer);
     if (!retryHint.isEmpty())

@@ -18,12 +18,14 @@ inline constexpr qsizetype kShownAnswerChars = 300;
 // Code 0: the service cannot be reached; an empty answer: the code and "try later";
 // a JSON object: its "code" and "message" (three known messages in Russian), the HTTP
 // status standing for a missing code and the status's text for a missing message;
-// anything else: the code and the answer's first 300 characters.
+// anything else: the code and the answer's first 300 characters, or, for an answer that
+// is no text (NUL, control characters, bytes that are no UTF-8), that it could not be
+// read and its size. No message carries a control character but line breaks and tabs.
 QString OzonErrorText(const QString& answer, int code);
 // Code 0 and an empty answer as for OZON; a JSON object whose "detail" says the scope
-// is not allowed: the token's message; else the code, "title" and "detail", or the code
-// and the answer's first 300 characters for an answer that is no JSON object; a
-// non-empty retry hint adds the rate-limit line.
+// is not allowed: the token's message; else the code, "title" and "detail" (the
+// status's text when both are missing), or for an answer that is no JSON object its
+// head as for OZON; a non-empty retry hint adds the rate-limit line.
 QString WbErrorText(const QString& answer, const QString& retryHint, int code);
 
 // Why an OZON label file did not arrive, one Russian text per cause: no connection,

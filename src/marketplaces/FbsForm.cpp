@@ -209,10 +209,10 @@ void TFbsForm::build()
     auto* wbForm = new QFormLayout(gbApiWB);
     edApiKeyWB = edit(gbApiWB, "edApiKeyWB");
     edApiKeyWB->setEchoMode(QLineEdit::Password);
-    wbForm->addRow(u"Токен: :"_s, edApiKeyWB);
+    wbForm->addRow(u"Токен:"_s, edApiKeyWB);
     SpeedButton15 = button(gbApiWB, "SpeedButton15", u"Проверить доступ"_s);
     wbForm->addRow(SpeedButton15);
-    gbDate = group(tsSettings, "gbDate", u"Обшие параметры запросов"_s);
+    gbDate = group(tsSettings, "gbDate", u"Общие параметры запросов"_s);
     auto* dates = new QFormLayout(gbDate);
     dtOzon_N = platform::make<QDateEdit>(gbDate, "dtOzon_N");
     dtOzon_E = platform::make<QDateEdit>(gbDate, "dtOzon_E");
@@ -563,6 +563,7 @@ void TFbsForm::cbKabinetClick()
             sgOzon->hide();
             pKnopki->hide();
             pBottom->show();
+            returnTemplateBar();
             setTabShown(tsPostavka, true);
             lbShapka->clear();
             FbsUnit::Unit.GridMode = FbsUnit::Grid::FBS;
@@ -588,6 +589,7 @@ void TFbsForm::cbKabinetClick()
         sgOzon->hide();
         pKnopki->hide();
         pBottom->show();
+        returnTemplateBar();
         setTabShown(tsZakaz, true);
         lbShapka->clear();
         cbMagazin->hide();
@@ -599,9 +601,15 @@ void TFbsForm::readSeller(const QString& path)
     MyIniFiles::TIniFile ini(path);
     lbShapka->setText(AppSettings::read(ini, MS::Seller));
     INN_CZ->setText(AppSettings::read(ini, MS::Inn));
+    readPlace(path);
+}
+
+void TFbsForm::readPlace(const QString& path)
+{
     const QString inn = INN_CZ->text().trimmed();
     if (inn.isEmpty())
         return;
+    MyIniFiles::TIniFile ini(path);
     const QString fias = AppSettings::read(ini, inn, MS::ModFias);
     const QString adres = AppSettings::read(ini, inn, MS::ModAdres);
     const QString kpp = AppSettings::read(ini, inn, MS::ModKpp);
@@ -637,10 +645,19 @@ void TFbsForm::readOzonCabinet()
     const QString path = iniPath(true);
     keepToUser(path);
     MyIniFiles::TIniFile ini(path);
-    if (!ini.ValueExists(AppSettings::sectionOf(MS::ClientId), AppSettings::nameOf(MS::ClientId)))
+    const bool clientId =
+        ini.ValueExists(AppSettings::sectionOf(MS::ClientId), AppSettings::nameOf(MS::ClientId));
+    const bool apiKey = ini.ValueExists(AppSettings::sectionOf(MS::ApiKey), AppSettings::nameOf(MS::ApiKey));
+    if (!clientId && !apiKey) {
+        // The access check keeps a shop in the base's `market` when the base is open
+        // and writes nothing here then: the cabinet opens with the shop kept there.
+        readOzonShop(path);
+        return;
+    }
+    if (!clientId)
         return;
     edClientId->setText(AppSettings::read(ini, MS::ClientId));
-    if (!ini.ValueExists(AppSettings::sectionOf(MS::ApiKey), AppSettings::nameOf(MS::ApiKey)))
+    if (!apiKey)
         return;
     edApiKey->setText(AppSettings::read(ini, MS::ApiKey));
     readSeller(path);
@@ -648,6 +665,33 @@ void TFbsForm::readOzonCabinet()
     openCabinetBase(true);
     if (!FbsUnit::Unit.OzonBaseOpen)
         return;
+    chooseOzonShop();
+    cbMagazinSelect();
+}
+
+void TFbsForm::readOzonShop(const QString& path)
+{
+    if (!QFile::exists(FbsUnit::MarketplaceBasePath(FbsUnit::Marketplace::Ozon)))
+        return;
+    ConnectOzonBase();
+    if (!FbsUnit::Unit.OzonBaseOpen)
+        return;
+    const auto shops = ozonBase()->select(u"market"_s);
+    if (!shops || shops->isEmpty())
+        return;
+    chooseOzonShop();
+    LoadShop(cbMagazin->currentText());
+    if (edClientId->text().trimmed().isEmpty() || edApiKey->text().trimmed().isEmpty())
+        return;
+    // The shop names the seller; the place of activity is kept by the seller's INN in
+    // the cabinet's settings file.
+    readPlace(path);
+    showTab(tsZakaz);
+    cbMagazinSelect();
+}
+
+void TFbsForm::chooseOzonShop()
+{
     // The shop and warehouse chosen last time; the shop's choice lists its warehouses
     // and picks the remembered one.
     ListShops();
@@ -657,7 +701,6 @@ void TFbsForm::readOzonCabinet()
         if (remembered >= 0)
             cbMagazin->setCurrentIndex(remembered);
     }
-    cbMagazinSelect();
 }
 
 void TFbsForm::openCabinetBase(bool ozon)

@@ -4,6 +4,8 @@
 #include "platform/Form.h"
 
 #include <QDateTime>
+#include <QList>
+#include <QPalette>
 #include <QRect>
 #include <QString>
 #include <QVariantMap>
@@ -518,6 +520,13 @@ private:
     void readOzonCabinet();
     // The seller name, INN and place of activity of the cabinet's settings file.
     void readSeller(const QString& iniPath);
+    // The place of activity kept in the cabinet's settings file for the window's INN.
+    void readPlace(const QString& iniPath);
+    // The OZON cabinet from the shops of the base's `market` when its settings file
+    // holds no credentials.
+    void readOzonShop(const QString& iniPath);
+    // cbMagazin from `market`, shown, the shop chosen last time selected.
+    void chooseOzonShop();
     // Opens the database in the cabinet: a failure says so.
     void openCabinetBase(bool ozon);
     // Before an access check: the marketplace's folder and its database (offered when
@@ -593,6 +602,20 @@ private:
     bool wbTasksRead(const FbsUnit::WbTasksAnswer& read, const QString& answer, int code);
     bool saveRow(const QString& table, const QVariantMap& row, const QString& insertFailed,
                  const QString& updateFailed, const QString& name, bool known, FbsUnit::MarketBase* base);
+
+    // The template's bar below the grids, lent to a scan in the cabinet's list: what it
+    // showed before is kept and given back when the cabinet is switched off.
+    struct TemplateBar
+    {
+        bool lent = false;
+        QList<std::pair<QWidget*, bool>> hidden;
+        QString info;
+        QPalette scanner;
+        bool scanCode = false;
+    };
+    void lendTemplateBar();
+    void returnTemplateBar();
+    TemplateBar m_templateBar;
 
     std::unique_ptr<FbsUnit::MarketBase> m_ozonBase;
     std::unique_ptr<FbsUnit::MarketBase> m_wbBase;

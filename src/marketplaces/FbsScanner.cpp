@@ -748,6 +748,36 @@ void TFbsForm::sgOzonClick()
     nPrintSticker->setVisible(!isOzon() && row >= 1 && !sgOzon->Cells(1, row).isEmpty());
 }
 
+void TFbsForm::lendTemplateBar()
+{
+    if (m_templateBar.lent)
+        return;
+    m_templateBar.hidden.clear();
+    for (QWidget* w :
+         {static_cast<QWidget*>(sbOpenExcel), static_cast<QWidget*>(sbOpenPdf),
+          static_cast<QWidget*>(sbSaveShablon), static_cast<QWidget*>(pScaner), static_cast<QWidget*>(imgQr),
+          static_cast<QWidget*>(imgOZ), static_cast<QWidget*>(imgDm), static_cast<QWidget*>(cbKript)})
+        m_templateBar.hidden.append({w, w->isHidden()});
+    m_templateBar.info = lbInfo->text();
+    m_templateBar.scanner = edStringScaner->palette();
+    m_templateBar.scanCode = FbsUnit::Unit.ScanKind == Scan::DM;
+    m_templateBar.lent = true;
+}
+
+void TFbsForm::returnTemplateBar()
+{
+    FbsUnit::Unit.ScanRow = 0;
+    if (!m_templateBar.lent)
+        return;
+    for (const auto& [w, hidden] : m_templateBar.hidden)
+        w->setHidden(hidden);
+    lbInfo->setText(m_templateBar.info);
+    edStringScaner->setPalette(m_templateBar.scanner);
+    FbsUnit::Unit.ScanKind = m_templateBar.scanCode ? Scan::DM : Scan::QR;
+    edStringScaner->clear();
+    m_templateBar = TemplateBar();
+}
+
 void TFbsForm::nScanOzonClick()
 {
     FbsUnit::Unit.ScanRow = sgOzon->Row();
@@ -757,6 +787,7 @@ void TFbsForm::nScanOzonClick()
         FbsUnit::Unit.ScanRow = 0;
         return;
     }
+    lendTemplateBar();
     pBottom->show();
     pScaner->show();
     for (QWidget* w :

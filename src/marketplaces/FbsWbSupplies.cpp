@@ -2,6 +2,7 @@
 #include "marketplaces/FbsBases.h"
 #include "marketplaces/FbsErrors.h"
 #include "marketplaces/FbsForm.h"
+#include "marketplaces/FbsText.h"
 #include "marketplaces/FbsUnit.h"
 #include "marketplaces/FbsWbTasks.h"
 #include "platform/Guarded.h"
@@ -35,6 +36,14 @@ constexpr int kQrCol = 18;
 void say(const QString& text)
 {
     platform::prompt().showMessage(text);
+}
+
+// "добавлен 1 заказ", "добавлены 2 заказа", "добавлены 5 заказов".
+QString addedOrders(qsizetype count)
+{
+    const bool one = count % 10 == 1 && count % 100 != 11;
+    return (one ? u"добавлен "_s : u"добавлены "_s) +
+           FbsUnit::PluralRu(count, u"заказ"_s, u"заказа"_s, u"заказов"_s);
 }
 
 QString refusedSupply(const QString& id)
@@ -167,10 +176,15 @@ bool TFbsForm::wbTasksRead(const FbsUnit::WbTasksAnswer& read, const QString& an
 
 void TFbsForm::SpeedButton24Click()
 {
+    // The tasks, their statuses and the open supplies are one operation: a stop in any
+    // of its waits ends the rest, and the rows already listed stay.
+    platform::ScopedHourglass busy;
     sgFbs->hide();
     sgOzon->show();
     LoadNewWbOrders();
     platform::pumpEvents();
+    if (platform::operationStopped())
+        return;
     ListOpenWbSupplies();
 }
 
@@ -704,8 +718,7 @@ void TFbsForm::sbNewPostavkaWBClick()
     if (supply.isEmpty())
         return;
     if (AddOrdersToSupply(body, supply))
-        say(u"Создана поставка "_s + supply + u". В нее добавлены "_s + QString::number(ids.size()) +
-            u" заказов"_s);
+        say(u"Создана поставка "_s + supply + u". В нее "_s + addedOrders(ids.size()));
 }
 
 void TFbsForm::sbAddPostawkaWBClick()
@@ -726,7 +739,7 @@ void TFbsForm::sbAddPostawkaWBClick()
     if (!AddOrdersToSupply(body, supply.number))
         return;
     pause(2000);
-    say(u"В поставку "_s + supply.number + u" добавлены "_s + QString::number(ids.size()) + u" заказов"_s);
+    say(u"В поставку "_s + supply.number + u" "_s + addedOrders(ids.size()));
     platform::pumpEvents();
     OpenWbSupply(supply.number, supply.name);
 }

@@ -207,7 +207,7 @@ QString refusedRowsText(const ReportImport::WbReport& report)
 {
     QString text;
     if (!report.withoutPrice.isEmpty())
-        text += u"\r\n\r\nНе указана цена в строках отчета: "_s + rowList(report.withoutPrice) +
+        text += u"\r\n\r\nНе указана цена в строках таблицы: "_s + rowList(report.withoutPrice) +
                 u"\r\nБез цены коды не будут выведены из оборота: исправьте цены в отчете и загрузите его "
                 u"снова"_s;
     if (!report.unplacedCodes.isEmpty())

@@ -1,6 +1,7 @@
 #include "marketplaces/ReportControl.h"
 
 #include "common/MainHelpers.h"
+#include "marketplaces/FbsText.h"
 #include "platform/Cp1251.h"
 
 #include <algorithm>
@@ -48,6 +49,12 @@ QStringList stage(const QStringList& codes, const QString& found, const QString&
     return lines;
 }
 
+// "1 код", "2 кода", "5 кодов".
+QString codesText(qsizetype count)
+{
+    return FbsUnit::PluralRu(count, u"код"_s, u"кода"_s, u"кодов"_s);
+}
+
 void renumber(Table& rows)
 {
     for (int i = 0; i < rows.size(); ++i)
@@ -80,7 +87,9 @@ QStringList removeRepeats(Table& rows)
     renumber(rows);
     QStringList lines{u"Проверка дублей в таблице..."_s};
     lines << stage(codes,
-                   u"Обнаружено "_s + QString::number(codes.size()) + u" повторов. Все дубли были удалены"_s,
+                   u"Обнаружено "_s +
+                       FbsUnit::PluralRu(codes.size(), u"повтор"_s, u"повтора"_s, u"повторов"_s) +
+                       u". Все дубли были удалены"_s,
                    u"Повторов не обнаружено."_s);
     return lines;
 }
@@ -94,9 +103,8 @@ QStringList removeBadCharacters(Table& rows)
 {
     const QStringList codes = removeRows(rows, [](const QStringList& r) { return !gs1Code(cell(r, kCode)); });
     QStringList lines{u"Проверка кодов на наличие кириллицы..."_s};
-    lines << stage(
-        codes, u"Обнаружено  "_s + QString::number(codes.size()) + u" кодов с кириллицей. Они были удалены"_s,
-        u"Коды с кириллицей не найдены"_s);
+    lines << stage(codes, u"Обнаружено "_s + codesText(codes.size()) + u" с кириллицей. Они были удалены"_s,
+                   u"Коды с кириллицей не найдены"_s);
     return lines;
 }
 
@@ -115,10 +123,9 @@ QStringList removeWithoutReceipt(Table& rows)
     const QStringList codes =
         removeRows(rows, [](const QStringList& r) { return cell(r, kReceipt).trimmed().isEmpty(); });
     QStringList lines{u"Проверка заполнения номера кассового чека..."_s};
-    lines << stage(codes,
-                   u"Не заполнен номер кассового чека для "_s + QString::number(codes.size()) +
-                       u" кодов.Они были удалены"_s,
-                   u"Номер кассового чека заполнен для всех кодов"_s);
+    lines << stage(
+        codes, u"Не заполнен номер кассового чека: "_s + codesText(codes.size()) + u". Они были удалены"_s,
+        u"Номер кассового чека заполнен для всех кодов"_s);
     return lines;
 }
 
@@ -151,22 +158,21 @@ QStringList statusStages(Table& rows, const QString& inn)
     }
     rows = std::move(kept);
     renumber(rows);
-    const auto count = [&groups](Group g) { return QString::number(groups[g].size()); };
+    const auto count = [&groups](Group g) { return codesText(groups[g].size()); };
     QStringList lines{u"Проверка статуса кодов..."_s};
-    lines << stage(groups[NotFound],
-                   u"Не найдены в ГИС МТ "_s + count(NotFound) + u" кодов.Они были удалены"_s,
+    lines << stage(groups[NotFound], u"Не найдены в ГИС МТ: "_s + count(NotFound) + u". Они были удалены"_s,
                    u"Все коды найдены в ГИС МТ"_s);
     lines << u"Проверка владельца кодов..."_s;
     lines << stage(groups[OtherOwner],
-                   u"Не принадлежат владельцу "_s + count(OtherOwner) + u" кодов.Они были удалены"_s,
+                   u"Не принадлежат владельцу: "_s + count(OtherOwner) + u". Они были удалены"_s,
                    u"Все коды принадлежат владельцу"_s);
     lines << u"Проверка выбывших кодов..."_s;
     lines << stage(groups[Out],
-                   u"Уже выведены из оборота, списаны или с неверной операцией"_s + count(Out) +
-                       u" кодов.Они были удалены"_s,
+                   u"Уже выведены из оборота, списаны или с неверной операцией: "_s + count(Out) +
+                       u". Они были удалены"_s,
                    u"Выбывших кодов не обнаружено"_s);
     lines << u"Проверка кодов для вывода..."_s;
-    lines << stage(groups[Withdraw], u"Осталось вывести из оборота "_s + count(Withdraw) + u" кодов"_s,
+    lines << stage(groups[Withdraw], u"Осталось вывести из оборота: "_s + count(Withdraw),
                    u"Кодов для вывода не найдено"_s);
     return lines;
 }

@@ -308,8 +308,9 @@ WbReport wbReport(const Table& sheet, int columnCount, const QString& group)
         const CodeAndTail cut = cutCode(*placed, group);
         row[Code] = cut.code;
         row[Tail] = cut.tail;
+        // Named by the grid's row number, as the withdrawal names it.
         if (!ProductCost::kopecks(row[Price]))
-            out.withoutPrice << reportRow;
+            out.withoutPrice << int(out.rows.size()) + 1;
         row[Price] = wbPrice(row[Price]);
         row[Number] = QString::number(out.rows.size() + 1);
         out.rows.append(std::move(row));

@@ -70,15 +70,16 @@ enum Column
 // A Wildberries report's sheet (title row first, `columnCount` columns as the sheet
 // has them) as the grid's rows: 12 columns, the title row and the rows without a
 // code dropped, codes normalised and cut by the product group into code and tail,
-// prices with two decimals after a comma. Rows the grid cannot take as they are are
-// named by their row number in the report (the title row is 1).
+// prices with two decimals after a comma. Rows the grid cannot take are named by their
+// row number in the report (the title row is 1); rows it takes by their number in the
+// grid (column "№"), as the user sees them there.
 struct WbReport
 {
     Table rows;
     // Left out: the code has a written group separator ("?91", "-92" ...) but none
-    // where the group's code ends, so code and tail cannot be told apart.
+    // where the group's code ends, so code and tail cannot be told apart. Report rows.
     QList<int> unplacedCodes;
-    // Kept with the price as the report wrote it: empty or no number.
+    // Kept with the price as the report wrote it: empty or no number. Grid rows.
     QList<int> withoutPrice;
 };
 WbReport wbReport(const Table& sheet, int columnCount, const QString& group);

@@ -5,6 +5,7 @@
 #include "marketplaces/FbsForm.h"
 #include "marketplaces/FbsUnit.h"
 #include "platform/IniFile.h"
+#include "platform/StringGrid.h"
 #include "support/FakeMarketplaces.h"
 #include "support/Screenshots.h"
 #include "support/SessionFixture.h"
@@ -35,7 +36,7 @@ const QString kWbInn = u"500100732259"_s; // the Wildberries fake's seller
 const QString kInnWarning = u"ВНИМАНИЕ! ИНН владельца магазина не совпадает с ИНН владельца ЭЦП\r\n"
                             u"Вы не сможете создавать документы в \"Честном знаке\""_s;
 const QString kAskBase =
-    u"На вашем компьютере отсутствует база данных\r\n\r\n                   Хотите скачать ее сейчас?"_s;
+    u"На вашем компьютере отсутствует база данных\r\n\r\n                   Создать ее сейчас?"_s;
 const QString kNoBase = u"Без базы данных привязка КИЗ к заказам будет не возможна"_s;
 const QString kValid = u"API ключ валиден до 05.03.2027  10:20"_s;
 
@@ -253,6 +254,92 @@ private slots:
         const QByteArray logged = log.readAll();
         QCOMPARE(logged.contains("has_next"), kept == Kept::Market);
         QVERIFY(!logged.contains(key.toUtf8()));
+    }
+
+    // The credentials a check kept (in the base's shops when it is open, else in
+    // OZON.ini) open the cabinet again on "Заказы" with the shop, its place of activity
+    // and working requests: ticked again, and in a new window after a restart.
+    void ozonCabinetReopensWithItsShop_data()
+    {
+        QTest::addColumn<Base>("baseState");
+        QTest::addColumn<Kept>("kept");
+        QTest::newRow("kept in the base") << Base::Open << Kept::Market;
+        QTest::newRow("kept in OZON.ini") << Base::Declined << Kept::Ini;
+    }
+    void ozonCabinetReopensWithItsShop()
+    {
+        QFETCH(Base, baseState);
+        QFETCH(Kept, kept);
+        const QString id = FakeOzon::sampleClientId();
+        const QString key = FakeOzon::sampleApiKey();
+        const QString fias = u"5f9f4f6c-2c33-4f4e-9d3a-1b2c3d4e5f60"_s;
+        const QString adres = u"г Москва, ул Тверская, д 1"_s;
+        const QString kpp = u"770701001"_s;
+        Markirovka->INN_CZ->setText(kShopInn);
+        if (baseState == Base::Open)
+            QVERIFY(QDir().mkpath(FbsUnit::MarketplaceFolder(Marketplace::Ozon)));
+        else
+            prompt->expectAnswer(platform::ModalResult::No);
+        openCabinet(true);
+        f->edClientId->setText(id);
+        f->edApiKey->setText(key);
+        f->SpeedButton7->click();
+        QCOMPARE(f->pcOzon->currentWidget(), f->tsZakaz);
+        QCOMPARE(QFile::exists(ozonIni()), kept == Kept::Ini);
+        // The place of activity kept for the shop.
+        f->pcOzon->setCurrentWidget(f->tsSettings);
+        f->acbFias->setCurrentText(fias);
+        f->acbAdres->setCurrentText(adres);
+        f->acbKpp->setCurrentText(kpp);
+        f->sbSaveMod->click();
+        prompt->clearRecord();
+
+        const auto opensWithShop = [&](const char* when) {
+            const QByteArray what = when;
+            QVERIFY2(f->pcOzon->isTabVisible(f->pcOzon->indexOf(f->tsZakaz)), what);
+            QVERIFY2(f->pcOzon->currentWidget() == f->tsZakaz, what);
+            QCOMPARE(f->edClientId->text(), id);
+            QCOMPARE(f->edApiKey->text(), key);
+            QCOMPARE(f->edApiKey->echoMode(), QLineEdit::Password);
+            QCOMPARE(f->lbShapka->text(), u"ООО Ромашка"_s);
+            QCOMPARE(f->INN_CZ->text(), kShopInn);
+            QCOMPARE(f->acbFias->currentText(), fias);
+            QCOMPARE(f->acbAdres->currentText(), adres);
+            QCOMPARE(f->acbKpp->currentText(), kpp);
+            QCOMPARE(f->acbFias->toolTip(), u"КПП "_s + kpp + u"  "_s + adres);
+            if (kept == Kept::Market) {
+                QVERIFY2(f->cbMagazin->isVisible(), what);
+                QCOMPARE(f->cbMagazin->currentText(), u"Ромашка Маркет"_s);
+            }
+            // The orders are asked with the shop's credentials.
+            http->clearRequests();
+            f->sbNewZakaz->click();
+            QVERIFY2(!http->requests().isEmpty(), what);
+            for (const auto& r : http->requests()) {
+                QCOMPARE(r.header("Client-Id"), id.toUtf8());
+                QCOMPARE(r.header("Api-Key"), key.toUtf8());
+            }
+            QVERIFY2(f->sgOzon->RowCount() > 1, what);
+            QCOMPARE(prompt->texts(), QStringList{});
+        };
+        f->cbKabinet->click();
+        QVERIFY(!f->cbKabinet->isChecked());
+        f->cbKabinet->click();
+        opensWithShop("ticked again");
+        if (QTest::currentTestFailed())
+            return;
+        screenshot(f, u"fbs_ozon_cabinet_reopened.png"_s);
+
+        // A restart: the window closed, a new one made.
+        f->reject();
+        destroyForms();
+        createForms();
+        f = FbsForm;
+        Markirovka->INN_CZ->setText(kShopInn);
+        f->show();
+        QCOMPARE(f->cbViborMP->currentText(), u"OZON"_s);
+        f->cbKabinet->click();
+        opensWithShop("a new window");
     }
 
     // A second check updates the shop and its warehouses instead of adding rows; a

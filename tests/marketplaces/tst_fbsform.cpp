@@ -17,6 +17,7 @@
 #include <QComboBox>
 #include <QDateEdit>
 #include <QDir>
+#include <QFormLayout>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -250,6 +251,30 @@ private slots:
         QCOMPARE(kept->value(u"valuest"_s).toString(), u"Склад на Тверской"_s);
         QVERIFY(!f->ozonBase()->find(u"settings"_s, {{u"namest"_s, u"magazin_id"_s}}));
         QVERIFY(prompt->texts().isEmpty());
+    }
+
+    // The captions of the settings tab as the user reads them, on both marketplaces.
+    void settingsTabCaptions()
+    {
+        open();
+        const auto caption = [](QGroupBox* box, QWidget* field) {
+            auto* form = qobject_cast<QFormLayout*>(box->layout());
+            auto* label = form ? qobject_cast<QLabel*>(form->labelForField(field)) : nullptr;
+            return label ? label->text() : QString();
+        };
+        for (const int marketplace : {0, 1}) {
+            choose(marketplace);
+            cabinet(true);
+            f->pcOzon->setCurrentWidget(f->tsSettings);
+            QVERIFY(f->gbDate->isVisible());
+            QCOMPARE(f->gbDate->title(), u"Общие параметры запросов"_s);
+            if (marketplace == 0) {
+                QVERIFY(f->edApiKeyWB->isVisible());
+                QCOMPARE(caption(f->gbApiWB, f->edApiKeyWB), u"Токен:"_s);
+                screenshot(f, u"fbs_settings_captions.png"_s);
+            }
+            cabinet(false);
+        }
     }
 
     // A damaged base: nothing on selection, the Part's message in the cabinet, and the

@@ -489,6 +489,60 @@ private slots:
         QVERIFY(prompt->verifyDone());
     }
 
+    // A scan in the cabinet's task list borrows the bar below the grids; switching the
+    // cabinet off gives the template's bar back as it was, and a scan there goes to the
+    // template again.
+    void cabinetScanGivesTheTemplateBarBack_data()
+    {
+        QTest::addColumn<bool>("withTemplate");
+        QTest::newRow("no template") << false;
+        QTest::newRow("template with stickers") << true;
+    }
+    void cabinetScanGivesTheTemplateBarBack()
+    {
+        QFETCH(bool, withTemplate);
+        chooseWildberries();
+        QVERIFY(QDir().mkpath(FbsUnit::MarketplaceFolder(Marketplace::Wb)));
+        MyIniFiles::TIniFile ini(FbsUnit::MarketplaceFolder(Marketplace::Wb) + u"/WB.ini"_s);
+        QVERIFY(ini.WriteString(u"API"_s, u"ApiKey"_s, FakeWildberries::sampleToken()));
+        if (withTemplate)
+            loadTemplate({u"5632423"_s}, {u"*AbC1"_s});
+        const auto bar = [this] {
+            QStringList shown;
+            for (QWidget* w : f->pBottom->findChildren<QWidget*>())
+                if (w->isVisible())
+                    shown << w->objectName();
+            shown.sort();
+            return shown << f->lbInfo->text();
+        };
+        const QStringList before = bar();
+        QVERIFY(before.contains(u"sbOpenExcel"_s));
+
+        f->cbKabinet->click();
+        f->SpeedButton24->click();
+        clickRow(f->sgOzon, 1);
+        f->nScanOzon->trigger();
+        QVERIFY(f->edStringScaner->isVisible());
+        scan(withTail(3));
+        QCOMPARE(requestsTo(u"/wb-marketplace/v3/orders/13833711/meta/sgtin"_s).size(), 1);
+        f->cbKabinet->click();
+        QVERIFY(!f->cbKabinet->isChecked());
+        QCOMPARE(bar(), before);
+        QCOMPARE(FbsUnit::Unit.ScanRow, 0);
+        screenshot(f, withTemplate ? u"fbsscanner-template-bar-back.png"_s : u"fbsscanner-bar-back.png"_s);
+        if (!withTemplate)
+            return;
+
+        // The template's sticker and code, bound to its row and reported for its task.
+        http->clearRequests();
+        prompt->clearRecord();
+        scan(u"*AbC1"_s);
+        scan(withTail(4));
+        QCOMPARE(prompt->texts(), QStringList{});
+        QCOMPARE(f->sgFbs->Cells(3, 1), withTail(4));
+        QCOMPARE(requestsTo(u"/wb-marketplace/v3/orders/5632423/meta/sgtin"_s).size(), 1);
+    }
+
     // The scan ends when the seller leaves the input for another control as well as on
     // Enter: the sticker typed and left is taken; a code ended with Enter and then left
     // is bound and reported once.

@@ -157,6 +157,11 @@ private slots:
             u"<html><head><title>502 Bad Gateway</title></head><body>"_s + QString(400, u'x');
         QTest::newRow("html page") << page << 502 << u"ОШИБКА 502: "_s + page.left(300);
         QTest::newRow("array") << u"[1,2]"_s << 500 << u"ОШИБКА 500: [1,2]"_s;
+        // An answer that is no text is told by its size, never by its bytes.
+        QTest::newRow("binary") << QString::fromUtf8(QByteArray("\x89PNG\r\n\x1a\n\0\0\0\rIHDR", 16)) << 200
+                                << u"ОШИБКА 200: ответ сервера не удалось прочитать (16 байт)"_s;
+        QTest::newRow("control characters in the message")
+            << uR"({"code":3,"message":"bad\u0000\u0007 state"})"_s << 400 << u"ОШИБКА 3: bad state"_s;
     }
     void ozonErrors()
     {
@@ -189,6 +194,21 @@ private slots:
                u"Превышен лимит запросов. Следующий запрос можно выполнить через 12 ms"_s;
         const QString page = u"<html>"_s + QString(500, u'я');
         QTest::newRow("html page") << page << QString() << 502 << u"ОШИБКА (502): "_s + page.left(300);
+        // Without words of its own the answer is told by the HTTP status.
+        QTest::newRow("429 of {}") << u"{}"_s << QString() << 429
+                                   << u"ОШИБКА (429): Превышен лимит запросов к API"_s;
+        QTest::newRow("{} limited")
+            << u"{}"_s << u"3"_s << 429
+            << u"ОШИБКА (429): Превышен лимит запросов к API\r\nПревышен лимит запросов. "
+               u"Следующий запрос можно выполнить через 3 ms"_s;
+        QTest::newRow("binary") << QString::fromUtf8(QByteArray("\x1f\x8b\x08\0\0\0\0\0\0\x03", 10))
+                                << QString() << 200
+                                << u"ОШИБКА (200): ответ сервера не удалось прочитать (10 байт)"_s;
+        QTest::newRow("one byte") << QString::fromUtf8(QByteArray("\0", 1)) << QString() << 200
+                                  << u"ОШИБКА (200): ответ сервера не удалось прочитать (1 байт)"_s;
+        QTest::newRow("control characters in the title")
+            << uR"({"title":"bad\u0000\u001b state","detail":"x"})"_s << QString() << 400
+            << u"ОШИБКА (400): bad state\r\nx"_s;
         QTest::newRow("page limited")
             << u"rate limited"_s << u"0"_s << 429
             << u"ОШИБКА (429): rate limited\r\nПревышен лимит запросов. Следующий запрос "

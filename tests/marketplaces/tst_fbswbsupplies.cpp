@@ -8,16 +8,21 @@
 #include "platform/Home.h"
 #include "platform/IniFile.h"
 #include "platform/StringGrid.h"
+#include "platform/UserWait.h"
 #include "support/FakeMarketplaces.h"
 #include "support/Screenshots.h"
 #include "support/SessionFixture.h"
 #include "support/TestMain.h"
+#include "support/WaitPanel.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QGroupBox>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QSpinBox>
 #include <QTabWidget>
@@ -329,6 +334,78 @@ private slots:
             QVERIFY2(r.path == path || r.path == u"/wb-marketplace/v3/supplies"_s, qPrintable(r.path));
     }
 
+    // "Новые сборочные задания" is one operation: one stop, in the task list's wait or
+    // in the statuses', ends the whole click within seconds; nothing further is asked
+    // (the open supplies neither) and the rows already listed stay.
+    void oneStopEndsNewTasks_data()
+    {
+        QTest::addColumn<QString>("method");
+        QTest::addColumn<QString>("held");
+        QTest::addColumn<QStringList>("rows");
+        QTest::newRow("task list held") << u"GET"_s << u"/wb-marketplace/v3/orders/new"_s << QStringList{};
+        QTest::newRow("statuses held")
+            << u"POST"_s << u"/wb-marketplace/v3/orders/status"_s << QStringList{u"13833711"_s};
+    }
+    void oneStopEndsNewTasks()
+    {
+        QFETCH(QString, method);
+        QFETCH(QString, held);
+        QFETCH(QStringList, rows);
+        openWbCabinet();
+        platform::UserWait::setPanelDelay(0);
+        const auto restoreDelay = qScopeGuard([] { platform::UserWait::setPanelDelay(700); });
+        QPointer<QWidget> window = f;
+        // The held answer comes a byte at a time as the user sees it: not before the
+        // user gives up. The stop is pressed once, as soon as its panel shows.
+        http->on(method, held, [window](const testsupport::RecordedRequest&) {
+            testsupport::FakeResponse answer =
+                testsupport::FakeResponse::json({{"orders", nlohmann::json::array()}});
+            answer.delayMs = 60000;
+            QMetaObject::invokeMethod(window, &testsupport::pressStopWhenShown, Qt::QueuedConnection);
+            return answer;
+        });
+        http->clearRequests();
+        QElapsedTimer took;
+        took.start();
+        f->SpeedButton24->click();
+        QVERIFY2(took.elapsed() < 5000, qPrintable(u"took %1 ms"_s.arg(took.elapsed())));
+        QCOMPARE(http->requests().last().path, held);
+        QCOMPARE(requestsTo(held).size(), 1);
+        QVERIFY(requestsTo(u"/wb-marketplace/v3/supplies"_s).isEmpty());
+        QCOMPARE(prompt->texts().join(u"\r\n"_s),
+                 u"Запрос остановлен: ответ сервера не получен\r\n"_s +
+                     u"Сервер API Wildberries не доступен или отсутствует интернет"_s);
+        QCOMPARE(column(1), rows);
+        QVERIFY(!QApplication::overrideCursor());
+        QVERIFY(!f->findChild<QWidget*>(u"pStopWait"_s));
+    }
+
+    // An error answer that holds no words of its own, or no text at all, is told in
+    // words: the status's, or that the answer could not be read and its size; never
+    // an empty reason or the answer's raw bytes.
+    void errorAnswersTold_data()
+    {
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QByteArray>("answer");
+        QTest::addColumn<QString>("told");
+        QTest::newRow("429 of {}") << 429 << QByteArray("{}")
+                                   << u"ОШИБКА (429): Превышен лимит запросов к API"_s;
+        QTest::newRow("binary with 200") << 200 << QByteArray("\x89PNG\r\n\x1a\n\0\0\0\rIHDR\0\0\x01\0", 20)
+                                         << u"ОШИБКА (200): ответ сервера не удалось прочитать (20 байт)"_s;
+    }
+    void errorAnswersTold()
+    {
+        QFETCH(int, status);
+        QFETCH(QByteArray, answer);
+        QFETCH(QString, told);
+        openWbCabinet();
+        http->reply(u"GET"_s, u"/wb-marketplace/v3/orders/new"_s, status, answer);
+        f->SpeedButton24->click();
+        QCOMPARE(prompt->texts(), QStringList{told});
+        for (const QChar c : prompt->lastText())
+            QVERIFY2(c == u'\r' || c == u'\n' || c.category() != QChar::Other_Control, qPrintable(told));
+    }
+
     // A new supply from the selected tasks: created with the time in its name, the
     // selected tasks added, offered by its bare number, its print panel hidden.
     void supplyCreated()
@@ -346,7 +423,7 @@ private slots:
         QCOMPARE(added.size(), 1);
         QCOMPARE(added[0].method, u"PATCH"_s);
         QCOMPARE(added[0].body, QByteArray("{\"orders\":[101,103]}"));
-        QCOMPARE(prompt->lastText(), u"Создана поставка WB-GI-7654321. В нее добавлены 2 заказов"_s);
+        QCOMPARE(prompt->lastText(), u"Создана поставка WB-GI-7654321. В нее добавлены 2 заказа"_s);
         QCOMPARE(f->cbPostawkaWB->itemText(f->cbPostawkaWB->count() - 1), u"WB-GI-7654321"_s);
         QCOMPARE(f->gbPostavka->title(), u"Поставка WB-GI-7654321"_s);
         QVERIFY(!f->pQrPost->isVisible());
@@ -388,7 +465,7 @@ private slots:
         const auto opened = requestsTo(u"/wb-marketplace/marketplace/v3/supplies/WB-GI-1234567/order-ids"_s);
         if (status == 204) {
             QCOMPARE(pauses, QList<int>{2000});
-            QVERIFY(prompt->texts().contains(u"В поставку WB-GI-1234567 добавлены 1 заказов"_s));
+            QVERIFY(prompt->texts().contains(u"В поставку WB-GI-1234567 добавлен 1 заказ"_s));
             QCOMPARE(opened.size(), 1);
             QCOMPARE(f->gbPostavka->title(), u"Поставка 5 марта"_s);
         } else {

@@ -244,7 +244,8 @@ private slots:
         const WbReport read = wbReport(table, columns, u"lp"_s);
         QCOMPARE(columns, 13);
         QCOMPARE(read.unplacedCodes, (QList<int>{3, 5}));
-        QCOMPARE(read.withoutPrice, (QList<int>{2, 4}));
+        // Rows kept are named by their number in the grid; rows left out by the report's.
+        QCOMPARE(read.withoutPrice, (QList<int>{1, 2}));
         QCOMPARE(read.rows.size(), 3);
         QCOMPARE(read.rows[0][Price], QString());
         QCOMPARE(read.rows[1][Code], kSerial91);
