@@ -229,7 +229,8 @@ QList<Attr> attrsOf(const QByteArray& feed, QString* goodId = nullptr)
     if (!doc.is_array() || doc.empty() || !doc[0].is_object())
         return out;
     const auto textOf = [](const json& v) {
-        return v.is_string() ? QString::fromStdString(v.get<std::string>()) : QString::fromStdString(v.dump());
+        return v.is_string() ? QString::fromStdString(v.get<std::string>())
+                             : QString::fromStdString(v.dump());
     };
     if (goodId)
         *goodId = doc[0].contains("good_id") ? textOf(doc[0]["good_id"]) : QString();
@@ -317,7 +318,8 @@ class TestCardRoundTrip : public QObject, protected testsupport::BasicPromptFixt
         }
         // The editors the card is read back into (the profile's load rules).
         for (const NkProfile::AttrLoad& l : profile.cardLoad) {
-            if (alone.contains(l.editor) || setIds.contains(l.id) || l.how == "reason"_L1 || l.how == "level"_L1)
+            if (alone.contains(l.editor) || setIds.contains(l.id) || l.how == "reason"_L1 ||
+                l.how == "level"_L1)
                 continue;
             fill(l.editor2, {});
             fill(l.editor, {});
@@ -392,31 +394,33 @@ private slots:
     void aCardKeepsEveryValueAcrossARestartAndAChange_data()
     {
         QTest::addColumn<QString>("group");
-        // "control=value" before the composition's own values ("[x]" a tick, "#n" a
-        // list's item n): the card kind, the heading and the choices its lists follow.
+        // "control=value" put before the composition's own values ("[x]" a tick, "#n" a
+        // list's item n): what a group asks in a form of its own (a registration number).
         QTest::addColumn<QStringList>("values");
         QTest::addColumn<QString>("change"); // "control=value" after the read-back
         QTest::addColumn<QString>("send");   // the button that sends one card
         const QString draft = u"sbSaveOneKard"_s;
-        QTest::newRow("antiseptic") << u"antiseptic"_s << QStringList{} << u"edSGR=RU.77.01.34.001.Е.000999.01.23"_s
-                                    << draft;
+        QTest::newRow("antiseptic") << u"antiseptic"_s << QStringList{}
+                                    << u"edSGR=RU.77.01.34.001.Е.000999.01.23"_s << draft;
         QTest::newRow("autofluids") << u"autofluids"_s << QStringList{} << u"edKodProd=КП-8"_s << draft;
         QTest::newRow("bicycle") << u"bicycle"_s << QStringList{} << u"edKodProd=КП-8"_s << draft;
-        QTest::newRow("bio") << u"bio"_s << QStringList{} << u"edSGR=RU.77.01.34.001.Е.000999.01.23"_s << draft;
+        QTest::newRow("bio") << u"bio"_s << QStringList{} << u"edSGR=RU.77.01.34.001.Е.000999.01.23"_s
+                             << draft;
         QTest::newRow("chemistry") << u"chemistry"_s << QStringList{} << u"edKodProd=КП-8"_s << draft;
         QTest::newRow("furslp") << u"furslp"_s << QStringList{} << u"edKodProd=КП-8"_s << draft;
         QTest::newRow("gadgets") << u"gadgets"_s << QStringList{} << u"edKodProd=КП-8"_s << draft;
         QTest::newRow("lp") << u"lp"_s << QStringList{} << u"edKodProd=КП-8"_s << draft;
         QTest::newRow("lp3v") << u"lp3v"_s << QStringList{} << u"edKodProd=КП-8"_s << draft;
         QTest::newRow("lp4v") << u"lp4v"_s << QStringList{} << u"edKodProd=КП-8"_s << draft;
-        QTest::newRow("perfumery") << u"perfumery"_s << QStringList{} << u"edSGR=RU.77.01.34.001.Е.000999.01.23"_s
-                                   << draft;
+        QTest::newRow("perfumery") << u"perfumery"_s << QStringList{}
+                                   << u"edSGR=RU.77.01.34.001.Е.000999.01.23"_s << draft;
         QTest::newRow("radio") << u"radio"_s << QStringList{} << u"edKodProd=КП-8"_s << draft;
         QTest::newRow("shoes") << u"shoes"_s << QStringList{} << u"edKodProd=КП-8"_s << draft;
         QTest::newRow("softdrinks") << u"softdrinks"_s << QStringList{} << u"edUglevod=13"_s << draft;
-        QTest::newRow("tires") << u"tires"_s << QStringList{} << u"edKodProd=КП-8"_s << draft;
-        QTest::newRow("toys") << u"toys"_s << QStringList{} << u"edKodProd=КП-8"_s << draft;
-        QTest::newRow("wheelchairs") << u"wheelchairs"_s << QStringList{u"edRegMed=2019/8641:::Кресло-коляска SK-1"_s}
+        QTest::newRow("tires") << u"tires"_s << QStringList{} << u"acbArtikul=Primacy 5"_s << draft;
+        QTest::newRow("toys") << u"toys"_s << QStringList{} << u"edArtikul=A-13"_s << draft;
+        QTest::newRow("wheelchairs") << u"wheelchairs"_s
+                                     << QStringList{u"edRegMed=2019/8641:::Кресло-коляска SK-1"_s}
                                      << u"mmSostav=Сталь, пластик"_s << draft;
     }
     void aCardKeepsEveryValueAcrossARestartAndAChange()
@@ -453,12 +457,11 @@ private slots:
         for (auto it = readInto.cbegin(); it != readInto.cend(); ++it) {
             const QString value = composed.value(it.key());
             const bool head = it.key() == "ACcbBrand"_L1 || it.key() == "mmNK"_L1;
-            const bool sent = std::any_of(first.cbegin(), first.cend(), [&](const Attr& a) {
-                return it.value().contains(a.id);
-            });
+            const bool sent = std::any_of(first.cbegin(), first.cend(),
+                                          [&](const Attr& a) { return it.value().contains(a.id); });
             if (!head && !value.isEmpty() && value != "[ ]"_L1 && !sent)
-                problems << u"the card went without "_s + it.value().join(u'/') + u" ("_s + it.key() + u" \""_s +
-                                value + u"\")"_s;
+                problems << u"the card went without "_s + it.value().join(u'/') + u" ("_s + it.key() +
+                                u" \""_s + value + u"\")"_s;
         }
 
         // The program started again: a new form, and nothing kept of the run before.
@@ -472,8 +475,8 @@ private slots:
         const QMap<QString, QString> readBack = showing(*form, names);
         for (auto it = composed.cbegin(); it != composed.cend(); ++it)
             if (readBack.value(it.key()) != it.value())
-                problems << u"shows "_s + it.key() + u" \""_s + readBack.value(it.key()) + u"\", composed \""_s +
-                                it.value() + u'"';
+                problems << u"shows "_s + it.key() + u" \""_s + readBack.value(it.key()) +
+                                u"\", composed \""_s + it.value() + u'"';
 
         const QString changed = change.section(u'=', 0, 0);
         QWidget* changedControl = form->findChild<QWidget*>(changed);
