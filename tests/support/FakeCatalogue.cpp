@@ -388,6 +388,12 @@ void FakeCatalogue::keepFeed(const json& feed)
             m_free.removeAll(gtin.mid(1));
             m_free.removeAll(gtin);
         }
+        // An edit is the card as the catalogue keeps it from then on: its attributes are
+        // the edit's list and nothing else, so a value the edit leaves out is gone at the
+        // next read; what an edit never carries (the GTIN, the code, the brand and the
+        // categories) stays the card's.
+        if (item.contains("good_id"))
+            card["good_attrs"] = json::array();
         // The fields of the feed as the card answers them: the brand as brand_name, the
         // attribute ids as text, the rest as sent.
         for (auto it = item.begin(); it != item.end(); ++it) {

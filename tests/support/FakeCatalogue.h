@@ -109,7 +109,9 @@ public:
     QList<QByteArray> feeds() const;
     // The cards of every feed taken join the own cards and the participant's list, as
     // drafts (or waiting for moderation when the feed asks for it), so that a card sent
-    // reads back; a card named by its good_id takes the new name and attributes.
+    // reads back; a card named by its good_id (an edit) takes the new name, and its
+    // attributes become exactly the edit's list: a value the edit drops is gone at the
+    // next read, while its GTIN, code, brand and categories stay.
     void keepFeeds();
     // The status answer of a feed id: its "result" object.
     void setFeedStatus(const QString& feedId, const nlohmann::ordered_json& result);

@@ -1024,7 +1024,10 @@ bool TNkCardForm::loadAttr(const NkProfile::AttrLoad& how, const NkCardAnswers::
             second->setCurrentIndex(NkCardKit::FirstBeginning(second, a.type));
         }
     } else if (how.how == "prefix"_L1 || how.how == "age"_L1) {
-        if (box) {
+        // An age the gender box does not list (a garment's consumer age, read after its
+        // gender) leaves the gender the card holds; a box that lists ages takes it.
+        const bool keepGender = how.how == "age"_L1 && box && NkCardKit::FirstBeginning(box, value) < 0;
+        if (box && !keepGender) {
             box->setCurrentIndex(-1);
             const int at = NkCardKit::FirstBeginning(box, value);
             box->setCurrentIndex(at);

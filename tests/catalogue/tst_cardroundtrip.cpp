@@ -1,0 +1,511 @@
+#include "CardFormHost.h"
+#include "ListedCard.h"
+#include "catalogue/antiseptic/NC_antiseptic_frm.h"
+#include "catalogue/autofluids/NC_autofluids_frm.h"
+#include "catalogue/bicycle/NC_bicycle_frm.h"
+#include "catalogue/bio/NC_bio_frm.h"
+#include "catalogue/chemistry/NC_chemistry_frm.h"
+#include "catalogue/core/NK_ALL.h"
+#include "catalogue/core/NkCardForm.h"
+#include "catalogue/furslp/NC_furslp_frm.h"
+#include "catalogue/gadgets/NC_gadgets_frm.h"
+#include "catalogue/lp/NC_lp_frm.h"
+#include "catalogue/lp3v/NC_lp3v_frm.h"
+#include "catalogue/lp4v/NC_lp4v_frm.h"
+#include "catalogue/perfumery/NC_perfum_frm.h"
+#include "catalogue/radio/NC_radio_frm.h"
+#include "catalogue/shoes/NC_shoes_frm.h"
+#include "catalogue/softdrinks/NC_softdrinks_frm.h"
+#include "catalogue/tires/NC_tires_frm.h"
+#include "catalogue/toys/NC_toys_frm.h"
+#include "catalogue/wheelchairs/NC_wheelchairs_frm.h"
+#include "common/Hosts.h"
+#include "platform/ResetRegistry.h"
+#include "support/FakeCatalogue.h"
+#include "support/PromptFixture.h"
+#include "support/Screenshots.h"
+#include "support/TestMain.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTabWidget>
+
+#include <nlohmann/json.hpp>
+
+#include <memory>
+
+using namespace Qt::StringLiterals;
+using json = nlohmann::ordered_json;
+
+namespace {
+
+const QString kInn = u"7707083893"_s;
+const QString kGtin = u"4600000000017"_s;
+
+// The user who confirms every question a send asks ("change the existing card?",
+// "send without ...?"): the round trip is about what arrives, and each question is
+// still recorded.
+class AgreeingPrompt : public testsupport::ScriptedPrompt
+{
+public:
+    platform::PromptAnswer ask(const platform::PromptRequest& request) override
+    {
+        using Kind = platform::PromptRequest::Kind;
+        if (request.kind == Kind::Dialog && pendingAnswers() == 0 &&
+            request.buttons & (platform::Button::OK | platform::Button::Yes))
+            expectAnswer(request.buttons & platform::Button::OK ? platform::ModalResult::OK
+                                                                : platform::ModalResult::Yes);
+        return ScriptedPrompt::ask(request);
+    }
+};
+
+// A group's form as the program makes it, under the global name its own parts reach
+// it by.
+template <class Form> std::unique_ptr<TNkCardForm> made(Form*& global)
+{
+    auto form = std::make_unique<Form>();
+    global = form.get();
+    return form;
+}
+
+std::unique_ptr<TNkCardForm> newForm(const QString& group)
+{
+    if (group == "antiseptic"_L1)
+        return made(NC_antiseptic_frm);
+    if (group == "autofluids"_L1)
+        return made(NC_autofluids_frm);
+    if (group == "bicycle"_L1)
+        return made(NC_bicycle_frm);
+    if (group == "bio"_L1)
+        return made(NC_bio_frm);
+    if (group == "chemistry"_L1)
+        return made(NC_chemistry_frm);
+    if (group == "furslp"_L1)
+        return made(NC_furslp_frm);
+    if (group == "gadgets"_L1)
+        return made(NC_gadgets_frm);
+    if (group == "lp3v"_L1)
+        return made(NC_lp3v_frm);
+    if (group == "lp4v"_L1)
+        return made(NC_lp4v_frm);
+    if (group == "perfumery"_L1)
+        return made(NC_perfum_frm);
+    if (group == "radio"_L1)
+        return made(NC_radio_frm);
+    if (group == "shoes"_L1)
+        return made(NC_shoes_frm);
+    if (group == "softdrinks"_L1)
+        return made(NC_softdrinks_frm);
+    if (group == "tires"_L1)
+        return made(NC_tires_frm);
+    if (group == "toys"_L1)
+        return made(NC_toys_frm);
+    if (group == "wheelchairs"_L1)
+        return made(NC_wheelchairs_frm);
+    return made(NC_lp_frm);
+}
+
+void forgetForms()
+{
+    NC_antiseptic_frm = nullptr;
+    NC_autofluids_frm = nullptr;
+    NC_bicycle_frm = nullptr;
+    NC_bio_frm = nullptr;
+    NC_chemistry_frm = nullptr;
+    NC_furslp_frm = nullptr;
+    NC_gadgets_frm = nullptr;
+    NC_lp_frm = nullptr;
+    NC_lp3v_frm = nullptr;
+    NC_lp4v_frm = nullptr;
+    NC_perfum_frm = nullptr;
+    NC_radio_frm = nullptr;
+    NC_shoes_frm = nullptr;
+    NC_softdrinks_frm = nullptr;
+    NC_tires_frm = nullptr;
+    NC_toys_frm = nullptr;
+    NC_wheelchairs_frm = nullptr;
+}
+
+// Whether the form offers the control: it shows on the page now turned to.
+bool offered(const QWidget* w, const QWidget* form)
+{
+    return w && w->isVisibleTo(form);
+}
+
+// What a control shows: a list's or edit's text, a date, a tick.
+QString shown(const QWidget* w)
+{
+    if (auto* box = qobject_cast<const QComboBox*>(w))
+        return box->currentText();
+    if (auto* edit = qobject_cast<const QLineEdit*>(w))
+        return edit->text();
+    if (auto* memo = qobject_cast<const QPlainTextEdit*>(w))
+        return memo->toPlainText();
+    if (auto* date = qobject_cast<const QDateEdit*>(w))
+        return date->date().toString(u"dd.MM.yyyy"_s);
+    if (auto* tick = qobject_cast<const QCheckBox*>(w))
+        return tick->isChecked() ? u"[x]"_s : u"[ ]"_s;
+    return {};
+}
+
+// Puts a value into a control as the user would: "[x]" / "[ ]" ticks or unticks a box
+// by a click, "#n" chooses a list's item n, any other text is chosen from a list that
+// has it, else typed (an edit, a memo, a date as dd.mm.yyyy).
+void put(QWidget* w, const QString& value)
+{
+    if (auto* tick = qobject_cast<QCheckBox*>(w)) {
+        if (tick->isChecked() != (value == "[x]"_L1))
+            tick->click();
+    } else if (auto* box = qobject_cast<QComboBox*>(w)) {
+        NkDropDownBox::FillDropDownList(box);
+        const int at = value.startsWith(u'#') ? value.mid(1).toInt() : box->findText(value);
+        if (at >= 0 && at < box->count()) {
+            box->setCurrentIndex(at);
+            emit box->activated(at);
+        } else if (box->isEditable()) {
+            box->setEditText(value);
+        }
+    } else if (auto* edit = qobject_cast<QLineEdit*>(w)) {
+        edit->clear();
+        edit->insert(value); // what the typed keys leave in the edit
+    } else if (auto* memo = qobject_cast<QPlainTextEdit*>(w)) {
+        memo->setPlainText(value);
+    } else if (auto* date = qobject_cast<QDateEdit*>(w)) {
+        date->setDate(QDate::fromString(value, u"dd.MM.yyyy"_s));
+    }
+}
+
+// The value a composed card gives a control the group's row does not name: known
+// documents for the permit editors, the producer's details, a country; any item of a
+// list; "12" in an edit (a number where one is asked, a text anywhere else).
+QString valueFor(const QString& name, const QWidget* w)
+{
+    static const QHash<QString, QString> known{
+        {u"edDS"_s, u"ЕАЭС N RU Д-RU.РА01.В.12345/23"_s},
+        {u"edSS"_s, u"ЕАЭС RU С-RU.АБ12.В.00077/22"_s},
+        {u"edSGR"_s, u"RU.77.01.34.001.Е.000999.01.22"_s},
+        {u"tDS"_s, u"17.05.2023"_s},
+        {u"tSS"_s, u"01.02.2022"_s},
+        {u"edProduser"_s, u"ООО Завод"_s},
+        {u"edImporter"_s, u"ООО Импорт"_s},
+        {u"edKodProd"_s, u"КП-7"_s},
+        {u"ACcbBrand"_s, u"Альфа"_s},
+        {u"ACcbCountry"_s, u"156: КИТАЙ (CN|CHN)"_s},
+    };
+    if (known.contains(name))
+        return known.value(name);
+    if (qobject_cast<const QCheckBox*>(w))
+        return u"[x]"_s;
+    if (qobject_cast<const QDateEdit*>(w))
+        return u"05.06.2024"_s;
+    if (qobject_cast<const QPlainTextEdit*>(w))
+        return u"Состав 1"_s;
+    if (auto* box = qobject_cast<const QComboBox*>(w)) {
+        NkDropDownBox::FillDropDownList(const_cast<QComboBox*>(box));
+        if (box->count() > 1)
+            return u"#1"_s;
+        if (box->count() == 1)
+            return u"#0"_s;
+    }
+    return u"12"_s;
+}
+
+struct Attr
+{
+    QString id, value, type;
+    bool operator==(const Attr&) const = default;
+    QString text() const { return id + u'=' + value + (type.isEmpty() ? QString() : u" ("_s + type + u')'); }
+};
+
+// The attributes of the first card of a feed, and its good id.
+QList<Attr> attrsOf(const QByteArray& feed, QString* goodId = nullptr)
+{
+    QList<Attr> out;
+    const json doc = json::parse(feed.toStdString(), nullptr, false);
+    if (!doc.is_array() || doc.empty() || !doc[0].is_object())
+        return out;
+    const auto textOf = [](const json& v) {
+        return v.is_string() ? QString::fromStdString(v.get<std::string>())
+                             : QString::fromStdString(v.dump());
+    };
+    if (goodId)
+        *goodId = doc[0].contains("good_id") ? textOf(doc[0]["good_id"]) : QString();
+    for (const json& a : doc[0].value("good_attrs", json::array()))
+        out.append({textOf(a.value("attr_id", json())), textOf(a.value("attr_value", json())),
+                    a.contains("attr_value_type") ? textOf(a["attr_value_type"]) : QString()});
+    return out;
+}
+
+} // namespace
+
+// Every group's card goes the user's whole way: composed in the form with every value
+// the form offers (the optional panel and the permits among them), sent, read back from
+// the card list in a form of a new run, one value changed and the change sent. The
+// change carries every value of the card but the changed one, and the form of the new
+// run shows every value the card was composed with.
+class TestCardRoundTrip : public QObject, protected testsupport::BasicPromptFixture<AgreeingPrompt>
+{
+    Q_OBJECT
+
+    std::unique_ptr<TNkCardForm> open(const QString& group)
+    {
+        auto form = newForm(group);
+        wireCardHost(*form, [] { return kInn; });
+        form->FormShow();
+        form->show();
+        form->FormActivate();
+        return form;
+    }
+
+    // The controls the composition fills: the group's own values first, then every
+    // editor the profile's card document reads (its value, type and date editors, and
+    // the boxes its attributes ask to be ticked), in the document's order.
+    static QStringList compose(TNkCardForm& form, const QStringList& values)
+    {
+        QStringList names;
+        const auto control = [&form](const QString& name) {
+            return name.isEmpty() ? nullptr : form.findChild<QWidget*>(name);
+        };
+        auto* pages = form.findChild<QTabWidget*>(u"PageControl1"_s);
+        const auto fill = [&](const QString& name, const QString& value) {
+            QWidget* w = control(name);
+            if (!w || names.contains(name))
+                return;
+            // The user turns to the page the editor is on.
+            const int was = pages ? pages->currentIndex() : -1;
+            for (int page = 0; pages && !offered(w, &form) && page < pages->count(); ++page)
+                if (pages->isTabVisible(page))
+                    pages->setCurrentIndex(page);
+            if (!offered(w, &form)) {
+                if (pages)
+                    pages->setCurrentIndex(was);
+                return;
+            }
+            names << name;
+            put(w, value.isNull() ? valueFor(name, w) : value);
+        };
+        for (const QString& pair : values)
+            fill(pair.section(u'=', 0, 0), pair.section(u'=', 1));
+        const NkProfile::Profile& profile = form.profile();
+        fill(u"cbNotMandat"_s, u"[x]"_s); // the optional panel
+        for (const NkProfile::FeedAttr& a : profile.feed.card)
+            for (const NkProfile::FeedCondition& c : a.conditions)
+                if (c.kind == "ticked"_L1)
+                    fill(c.editor, u"[x]"_s);
+        // Left alone: the name the form composes, the code chosen with the heading, the
+        // other choices to what is filled (a reason for having no permit, an own kind
+        // beside a listed one) and a set's own fields.
+        QStringList alone{u"mmNK"_s, u"edTNVED"_s, u"edGoodId"_s, profile.feed.noPermitSwitch};
+        for (const NkProfile::FeedAttr& a : profile.feed.card) {
+            const bool other = std::any_of(a.conditions.cbegin(), a.conditions.cend(), [](const auto& c) {
+                return c.kind == "unticked"_L1 || c.kind == "blank"_L1;
+            });
+            if (a.when == "noPermit"_L1 || a.when == "notListed"_L1 || other)
+                alone << a.editor;
+        }
+        const QStringList setIds{QString::number(profile.feed.attrComposition),
+                                 QString::number(profile.feed.attrSetSum)};
+        for (const NkProfile::FeedAttr& a : profile.feed.card) {
+            if (alone.contains(a.editor))
+                continue;
+            fill(a.typeEditor, {});
+            fill(a.editor, {});
+            fill(a.dateEditor, {});
+        }
+        // The editors the card is read back into (the profile's load rules).
+        for (const NkProfile::AttrLoad& l : profile.cardLoad) {
+            if (alone.contains(l.editor) || setIds.contains(l.id) || l.how == "reason"_L1 ||
+                l.how == "level"_L1)
+                continue;
+            fill(l.editor2, {});
+            fill(l.editor, {});
+        }
+        fill(u"ACcbBrand"_s, {});
+        return names;
+    }
+
+    static QMap<QString, QString> showing(TNkCardForm& form, const QStringList& names)
+    {
+        QMap<QString, QString> out;
+        for (const QString& name : names)
+            if (QWidget* w = form.findChild<QWidget*>(name))
+                out.insert(name, shown(w));
+        out.insert(u"mmNK"_s, shown(form.findChild<QWidget*>(u"mmNK"_s)));
+        return out;
+    }
+
+    QPushButton* button(TNkCardForm& form, const QString& name)
+    {
+        auto* b = form.findChild<QPushButton*>(name);
+        return b && offered(b, &form) && b->isEnabled() ? b : nullptr;
+    }
+
+private slots:
+    void init() { startSession(); }
+    void cleanup()
+    {
+        forgetForms();
+        endSession();
+    }
+
+    // The fake catalogue keeps an edit as the card from then on: the next read answers
+    // the edit's attributes and no others (none when it carried none), and the card's
+    // GTIN, code, brand and categories, which an edit never carries, stay.
+    void anEditIsTheCardFromThenOn()
+    {
+        testsupport::FakeHttpService http;
+        testsupport::FakeCatalogue catalogue(http);
+        home->pointHostAt(u"NationalCatalog"_s, http);
+        catalogue.keepFeeds();
+        const auto read = [] {
+            NK_ALL::Request r;
+            r.url = Hosts::NationalCatalogue() + u"/v3/feed-product?gtin="_s + kGtin;
+            r.auth = NK_ALL::Auth::Bearer;
+            r.token = u"operator-token"_s;
+            const json doc = json::parse(NK_ALL::Send(r).text.toStdString(), nullptr, false);
+            return doc.contains("result") ? doc["result"][0] : json();
+        };
+        const QString sent =
+            uR"([{"gtin":"%1","tnved":"9503","brand":"Альфа","categories":[30933],"good_name":"Кукла",)"
+            uR"("good_attrs":[{"attr_id":13933,"attr_value":"9503004100"},{"attr_id":2630,"attr_value":"CN"}]}])"_s
+                .arg(kGtin);
+        QCOMPARE(NK_ALL::PostFeed(sent, u"operator-token"_s).code, 200);
+        const std::string goodId = read().at("good_id").dump();
+        const QString dropped =
+            uR"([{"good_id":%1,"good_name":"Кукла","good_attrs":[{"attr_id":13933,"attr_value":"9503004100"}]}])"_s
+                .arg(QString::fromStdString(goodId));
+        QCOMPARE(NK_ALL::PostFeed(dropped, u"operator-token"_s).code, 200);
+        json card = read();
+        QCOMPARE(card.at("good_attrs"), json::parse(R"([{"attr_id":"13933","attr_value":"9503004100"}])"));
+        const QString none = uR"([{"good_id":%1,"good_name":"Кукла"}])"_s.arg(QString::fromStdString(goodId));
+        QCOMPARE(NK_ALL::PostFeed(none, u"operator-token"_s).code, 200);
+        card = read();
+        QCOMPARE(card.at("good_attrs"), json::array());
+        QCOMPARE(card.at("good_id").dump(), goodId);
+        QCOMPARE(card.at("brand_name"), json("Альфа"));
+        QCOMPARE(card.at("tnved"), json("9503"));
+        QCOMPARE(card.at("categories"), json::parse("[30933]"));
+    }
+
+    void aCardKeepsEveryValueAcrossARestartAndAChange_data()
+    {
+        QTest::addColumn<QString>("group");
+        // "control=value" put before the composition's own values ("[x]" a tick, "#n" a
+        // list's item n): what a group asks in a form of its own (a registration number).
+        QTest::addColumn<QStringList>("values");
+        QTest::addColumn<QString>("change"); // "control=value" after the read-back
+        QTest::addColumn<QString>("send");   // the button that sends one card
+        const QString draft = u"sbSaveOneKard"_s;
+        QTest::newRow("antiseptic") << u"antiseptic"_s << QStringList{}
+                                    << u"edSGR=RU.77.01.34.001.Е.000999.01.23"_s << draft;
+        QTest::newRow("autofluids") << u"autofluids"_s << QStringList{} << u"edKodProd=КП-8"_s << draft;
+        QTest::newRow("bicycle") << u"bicycle"_s << QStringList{} << u"edKodProd=КП-8"_s << draft;
+        QTest::newRow("bio") << u"bio"_s << QStringList{} << u"edSGR=RU.77.01.34.001.Е.000999.01.23"_s
+                             << draft;
+        QTest::newRow("chemistry") << u"chemistry"_s << QStringList{} << u"edKodProd=КП-8"_s << draft;
+        QTest::newRow("furslp") << u"furslp"_s << QStringList{} << u"edKodProd=КП-8"_s << draft;
+        QTest::newRow("gadgets") << u"gadgets"_s << QStringList{} << u"edKodProd=КП-8"_s << draft;
+        QTest::newRow("lp") << u"lp"_s << QStringList{} << u"edKodProd=КП-8"_s << draft;
+        QTest::newRow("lp3v") << u"lp3v"_s << QStringList{} << u"edKodProd=КП-8"_s << draft;
+        QTest::newRow("lp4v") << u"lp4v"_s << QStringList{} << u"edKodProd=КП-8"_s << draft;
+        QTest::newRow("perfumery") << u"perfumery"_s << QStringList{}
+                                   << u"edSGR=RU.77.01.34.001.Е.000999.01.23"_s << draft;
+        QTest::newRow("radio") << u"radio"_s << QStringList{} << u"edKodProd=КП-8"_s << draft;
+        QTest::newRow("shoes") << u"shoes"_s << QStringList{} << u"edKodProd=КП-8"_s << draft;
+        QTest::newRow("softdrinks") << u"softdrinks"_s << QStringList{} << u"edUglevod=13"_s << draft;
+        QTest::newRow("tires") << u"tires"_s << QStringList{} << u"acbArtikul=Primacy 5"_s << draft;
+        QTest::newRow("toys") << u"toys"_s << QStringList{} << u"edArtikul=A-13"_s << draft;
+        QTest::newRow("wheelchairs") << u"wheelchairs"_s
+                                     << QStringList{u"edRegMed=2019/8641:::Кресло-коляска SK-1"_s}
+                                     << u"mmSostav=Сталь, пластик"_s << draft;
+    }
+    void aCardKeepsEveryValueAcrossARestartAndAChange()
+    {
+        QFETCH(QString, group);
+        QFETCH(QStringList, values);
+        QFETCH(QString, change);
+        QFETCH(QString, send);
+        testsupport::FakeHttpService http;
+        testsupport::FakeCatalogue catalogue(http);
+        home->pointHostAt(u"NationalCatalog"_s, http);
+        catalogue.keepFeeds();
+
+        auto form = open(group);
+        const QStringList names = compose(*form, values);
+        auto* gtin = form->findChild<QComboBox*>(u"acGtinBox"_s);
+        QVERIFY(gtin);
+        gtin->setEditText(kGtin);
+        QPushButton* sendButton = button(*form, send);
+        QVERIFY2(sendButton, qPrintable(send));
+        sendButton->click();
+        QVERIFY2(catalogue.feeds().size() == 1, qPrintable(prompt->texts().join(u" | "_s)));
+        const QMap<QString, QString> composed = showing(*form, names);
+        const QList<Attr> first = attrsOf(catalogue.feeds().first());
+        testsupport::screenshot(form.get(), u"roundtrip_"_s + group + u"_composed.png"_s);
+
+        // What the form shows goes out: every value of an editor the profile reads a card
+        // attribute back into (the head's brand and name aside, which the document's
+        // head carries).
+        QStringList problems;
+        QMap<QString, QStringList> readInto; // editor -> the attributes read back into it
+        for (const NkProfile::AttrLoad& l : form->profile().cardLoad)
+            readInto[l.editor.isEmpty() ? l.editor2 : l.editor] << l.id;
+        for (auto it = readInto.cbegin(); it != readInto.cend(); ++it) {
+            const QString value = composed.value(it.key());
+            const bool head = it.key() == "ACcbBrand"_L1 || it.key() == "mmNK"_L1;
+            const bool sent = std::any_of(first.cbegin(), first.cend(),
+                                          [&](const Attr& a) { return it.value().contains(a.id); });
+            if (!head && !value.isEmpty() && value != "[ ]"_L1 && !sent)
+                problems << u"the card went without "_s + it.value().join(u'/') + u" ("_s + it.key() +
+                                u" \""_s + value + u"\")"_s;
+        }
+
+        // The program started again: a new form, and nothing kept of the run before.
+        form.reset();
+        forgetForms();
+        platform::ResetRegistry::resetAll();
+        form = open(group);
+        prompt->clearRecord();
+        QVERIFY(openListedCard(*form, *prompt, kGtin));
+        testsupport::screenshot(form.get(), u"roundtrip_"_s + group + u"_read.png"_s);
+        const QMap<QString, QString> readBack = showing(*form, names);
+        for (auto it = composed.cbegin(); it != composed.cend(); ++it)
+            if (readBack.value(it.key()) != it.value())
+                problems << u"shows "_s + it.key() + u" \""_s + readBack.value(it.key()) +
+                                u"\", composed \""_s + it.value() + u'"';
+
+        const QString changed = change.section(u'=', 0, 0);
+        QWidget* changedControl = form->findChild<QWidget*>(changed);
+        QVERIFY2(changedControl, qPrintable(changed));
+        put(changedControl, change.section(u'=', 1));
+        QSet<QString> changedIds;
+        for (const NkProfile::FeedAttr& a : form->profile().feed.card)
+            if (a.editor == changed || a.typeEditor == changed || a.dateEditor == changed)
+                changedIds << QString::number(a.id);
+        sendButton = button(*form, send);
+        QVERIFY2(sendButton, qPrintable(send));
+        prompt->clearRecord();
+        sendButton->click();
+        QVERIFY2(catalogue.feeds().size() == 2, qPrintable(prompt->texts().join(u" | "_s)));
+        QString goodId;
+        const QList<Attr> edit = attrsOf(catalogue.feeds().last(), &goodId);
+        if (goodId.isEmpty())
+            problems << u"the change went as a new card"_s;
+        for (const Attr& a : first)
+            if (!changedIds.contains(a.id) && !edit.contains(a))
+                problems << u"the edit lacks "_s + a.text();
+        const bool changeSent = std::any_of(edit.cbegin(), edit.cend(), [&](const Attr& a) {
+            return changedIds.contains(a.id) && a.value == change.section(u'=', 1);
+        });
+        if (!changeSent)
+            problems << u"the edit lacks the change "_s + change;
+        QVERIFY2(problems.isEmpty(), qPrintable(problems.join(u"; "_s)));
+    }
+};
+
+TEXTORIAN_TEST_MAIN(TestCardRoundTrip)
+#include "tst_cardroundtrip.moc"
