@@ -373,7 +373,9 @@ private slots:
         QCOMPARE(form->edGost->text(), u"123-2020"_s);
         QVERIFY(!form->ckbVetis->isChecked());
         QVERIFY(!form->pVetDop->isVisible());
-        QVERIFY(form->cbNotMandat->isChecked());
+        // The country left in its box is the first card's: the second holds nothing under
+        // the switch, and its change carries none of it.
+        QVERIFY(!form->cbNotMandat->isChecked());
         QCOMPARE(form->ACcbCountry->currentText(), u"840: СОЕДИНЕННЫЕ ШТАТЫ (US|USA)"_s);
     }
 
