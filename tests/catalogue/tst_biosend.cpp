@@ -194,6 +194,53 @@ private slots:
                  qPrintable(prompt->texts().join(u" | "_s)));
     }
 
+    // A card saved as a draft with "Дополнительные реквизиты" described, read back from
+    // the card list in a fresh form (the program started again), shows its storage,
+    // sizes, weight and regulation under the ticked switch; its change saved as a draft
+    // keeps every one of them.
+    void aReadBackCardKeepsItsAdditionalDetails()
+    {
+        catalogue->keepFeeds();
+        fillCard();
+        form->cbNotMandat->click();
+        const QList<std::pair<QLineEdit*, QString>> typed{
+            {form->edMinT, u"+5"_s},   {form->edMaxT, u"+25"_s},   {form->edMinWet, u"10"_s},
+            {form->edMaxWet, u"75"_s}, {form->edWidth, u"10"_s},   {form->edHeigh, u"20"_s},
+            {form->edDepth, u"5"_s},   {form->edVolum, u"1000"_s}, {form->edBrutto, u"0.5"_s}};
+        for (const auto& [edit, text] : typed)
+            edit->setText(text);
+        form->cbStandart->setCurrentIndex(1);
+        const QString standard = form->cbStandart->currentText();
+        form->sbSaveOneKard->click();
+        QCOMPARE(catalogue->feeds().size(), 1);
+        const QMap<int, QString> first = feedAttrs(catalogue->feeds().first());
+
+        form = std::make_unique<TNC_bio_frm>();
+        wireCardHost(*form, [] { return kInn; });
+        form->FormActivate();
+        form->FormShow();
+        QVERIFY(openListedCard(*form, *prompt, u"4600000000017"_s));
+        QVERIFY(!form->edGoodId->text().isEmpty());
+        QVERIFY(form->cbNotMandat->isChecked());
+        QVERIFY(form->PageControl1->isTabVisible(form->PageControl1->indexOf(form->tsDop)));
+        QCOMPARE(form->edMinT->text(), u"+5"_s);
+        QCOMPARE(form->edMaxWet->text(), u"75"_s);
+        QCOMPARE(form->edBrutto->text(), u"0.5"_s);
+        QCOMPARE(form->cbStandart->currentText(), standard);
+
+        form->edKolUpak->setText(u"60"_s);
+        prompt->clearRecord();
+        prompt->expectAnswer(platform::ModalResult::OK); // change the existing card
+        form->sbSaveOneKard->click();
+        QCOMPARE(catalogue->feeds().size(), 2);
+        const QMap<int, QString> changed = feedAttrs(catalogue->feeds().last());
+        QCOMPARE(changed.value(25), u"60"_s);
+        for (int id : {790, 791, 820, 13863, 2437, 2438, 2439, 2440, 13756, 13836}) {
+            QVERIFY2(!first.value(id).isEmpty(), qPrintable(QString::number(id)));
+            QVERIFY2(changed.value(id) == first.value(id), qPrintable(QString::number(id)));
+        }
+    }
+
     // A veterinary card from the editor: the share as the type of 23503; from the table:
     // the share with "%", the code always, the quantity after the controlled part.
     void veterinaryCard()
@@ -373,7 +420,9 @@ private slots:
         QCOMPARE(form->edGost->text(), u"123-2020"_s);
         QVERIFY(!form->ckbVetis->isChecked());
         QVERIFY(!form->pVetDop->isVisible());
-        QVERIFY(form->cbNotMandat->isChecked());
+        // The country left in its box is the first card's: the second holds nothing under
+        // the switch, and its change carries none of it.
+        QVERIFY(!form->cbNotMandat->isChecked());
         QCOMPARE(form->ACcbCountry->currentText(), u"840: СОЕДИНЕННЫЕ ШТАТЫ (US|USA)"_s);
     }
 

@@ -1,4 +1,5 @@
 #include "CardFormHost.h"
+#include "ListedCard.h"
 #include "catalogue/core/NkCardForm.h"
 #include "catalogue/furslp/NC_furslp_frm.h"
 #include "platform/StringGrid.h"
@@ -444,6 +445,42 @@ private slots:
         QCOMPARE(form->cbKategoriya->currentText(), kCategory);
         QVERIFY(form->cbNotMandat->isChecked());
         QVERIFY(form->PageControl1->isTabVisible(form->PageControl1->indexOf(form->tsDop)));
+    }
+
+    // A card sent with "Автоприкрепление" ticked reads back in a fresh form (the program
+    // started again) with the box shown ticked; its change goes out with what the box
+    // shows: the permits flag beside the declaration.
+    void aReadBackCardSendsTheAttachFlagItShows()
+    {
+        catalogue->keepFeeds();
+        form->ApiKeyGS.clear();
+        editors();
+        optional();
+        form->cbAutoRD->setChecked(true);
+        form->sbModerationOne->click();
+        QCOMPARE(catalogue->feeds().size(), 1);
+        QCOMPARE(feedAttrs(catalogue->feeds().first()).value(23811), u"ДА"_s);
+
+        owner = std::make_unique<TNC_furslp_frm>();
+        form = owner.get();
+        NC_furslp_frm = form;
+        wireCardHost(*form, [] { return kInn; });
+        form->FormShow();
+        QVERIFY(openListedCard(*form, *prompt, kGtin1));
+        QVERIFY(!form->edGoodId->text().isEmpty());
+        QVERIFY(form->cbNotMandat->isChecked());
+        QVERIFY(form->cbAutoRD->isChecked());
+
+        form->edArtikul->setText(u"A-2"_s);
+        prompt->clearRecord();
+        prompt->expectAnswer(platform::ModalResult::OK); // change the existing card
+        form->sbModerationOne->click();
+        QCOMPARE(catalogue->feeds().size(), 2);
+        QVERIFY(catalogue->feeds().last().startsWith("[{\"good_id\":"));
+        const QMap<int, QString> attrs = feedAttrs(catalogue->feeds().last());
+        QCOMPARE(attrs.value(13914), u"A-2"_s);
+        QCOMPARE(attrs.value(23557), u"Д-1:::2024-05-31"_s);
+        QCOMPARE(attrs.value(23811), u"ДА"_s);
     }
 
     // A set card: its kind, members and the composition panel when it is described.

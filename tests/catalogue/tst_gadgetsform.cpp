@@ -1,4 +1,5 @@
 #include "CardFormHost.h"
+#include "ListedCard.h"
 #include "PickerTests.h"
 #include "catalogue/core/NkAttributeFetch.h"
 #include "catalogue/core/NkCardForm.h"
@@ -1299,6 +1300,52 @@ private slots:
     }
 
     // ---- one card from the catalogue, its packaging levels, the own-card fetch
+
+    // A laptop sent to moderation with its country and additional details, read back
+    // from the card list in a fresh form (the program started again), shows them under
+    // the ticked switch, and its changed article sent to moderation keeps the country,
+    // the declaration, the permits flag and the producer.
+    void aReadBackLaptopKeepsItsDetails()
+    {
+        catalogue->keepFeeds();
+        {
+            auto form = laptop();
+            form->ACcbCountry->setEditText(u"643: РОССИЯ (RU|RUS)"_s);
+            form->cbNotMandat->setChecked(true);
+            form->cbNotMandatClick();
+            form->edDS->setText(u"ЕАЭС N RU Д-RU.02"_s);
+            form->tDS->setDate(QDate(2024, 5, 6));
+            form->edProduser->setText(u"ООО Вектор"_s);
+            form->cbAutoRD->setChecked(true);
+            form->sbModerationOne->click();
+            QCOMPARE(catalogue->feeds().size(), 1);
+            QCOMPARE(feedAttrs(catalogue->feeds().first()).value(2630), u"RU"_s);
+        }
+
+        auto form = makeForm();
+        form->FormActivate();
+        form->FormShow();
+        QVERIFY(openListedCard(*form, *prompt, u"4600000000017"_s));
+        QVERIFY(!form->edGoodId->text().isEmpty());
+        QVERIFY(form->cbNotMandat->isChecked());
+        QVERIFY(form->PageControl1->isTabVisible(form->PageControl1->indexOf(form->tsDop)));
+        QCOMPARE(form->ACcbCountry->currentText(), u"643: РОССИЯ (RU|RUS)"_s);
+        QCOMPARE(form->edDS->text(), u"ЕАЭС N RU Д-RU.02"_s);
+        QCOMPARE(form->edProduser->text(), u"ООО Вектор"_s);
+
+        form->edArtikul->setText(u"V15"_s);
+        prompt->clearRecord();
+        prompt->expectAnswer(platform::ModalResult::OK); // change the existing card
+        form->sbModerationOne->click();
+        QCOMPARE(catalogue->feeds().size(), 2);
+        QVERIFY(catalogue->feeds().last().startsWith("[{\"good_id\":"));
+        const QMap<int, QString> attrs = feedAttrs(catalogue->feeds().last());
+        QCOMPARE(attrs.value(13914), u"V15"_s);
+        QCOMPARE(attrs.value(2630), u"RU"_s);
+        QCOMPARE(attrs.value(23557), u"ЕАЭС N RU Д-RU.02:::2024-05-06"_s);
+        QCOMPARE(attrs.value(23811), u"ДА"_s);
+        QCOMPARE(attrs.value(2503), u"ООО Вектор"_s);
+    }
 
     // A laptop read from the catalogue fills the editors with the group's attributes:
     // processor, memories with their units, screen, colour, documents; its levels the

@@ -1,4 +1,5 @@
 #include "CardFormHost.h"
+#include "ListedCard.h"
 #include "catalogue/core/NkCardForm.h"
 #include "catalogue/softdrinks/NC_softdrinks_frm.h"
 #include "catalogue/softdrinks/softdrinks_OpisanieFRM.h"
@@ -106,6 +107,16 @@ class TestSoftdrinksCard : public QObject, protected testsupport::PromptFixture
         form->edUglevod->setText(u"5"_s);
         form->cbNotMandat->setChecked(false);
     }
+    // A new form, as the program started again shows it.
+    void openForm()
+    {
+        form = std::make_unique<TNC_softdrinks_frm>();
+        wireCardHost(*form, [] { return kInn; });
+        form->host.tnvedNodes = [this] { return picker->nodeTexts(); };
+        form->pause = [this](int ms) { pauses << ms; };
+        form->FormActivate();
+        form->FormShow();
+    }
     QByteArray lastFeed() const
     {
         const QList<QByteArray> feeds = catalogue->feeds();
@@ -121,12 +132,7 @@ private slots:
         catalogue = std::make_unique<FakeCatalogue>(*http);
         home->pointHostAt(u"NationalCatalog"_s, *http);
         picker = std::make_unique<Tsoftdrinks_OpisanieFRM>();
-        form = std::make_unique<TNC_softdrinks_frm>();
-        wireCardHost(*form, [] { return kInn; });
-        form->host.tnvedNodes = [this] { return picker->nodeTexts(); };
-        form->pause = [this](int ms) { pauses << ms; };
-        form->FormActivate();
-        form->FormShow();
+        openForm();
     }
     void cleanup()
     {
@@ -281,6 +287,49 @@ private slots:
         QVERIFY(!doc.contains(u"\"attr_id\":13933"_s));
         QVERIFY(!doc.contains(u"\"attr_id\":3959"_s));
         QVERIFY(doc.contains(u"{\"attr_id\":822,\"attr_value\":\"НЕ ОПРЕДЕЛЕНО\"}"_s));
+    }
+
+    // A kvass card saved with its country and declaration under "Не обязательные
+    // реквизиты", read back from the card list in a fresh form (the program started
+    // again), shows them under the ticked switch; its carbohydrates changed and saved,
+    // then read back once more, it is still the kvass it was: its code, category and
+    // flavour, beside the change.
+    void aReadBackKvassStaysWhatItWas()
+    {
+        catalogue->keepFeeds();
+        kvass();
+        form->accbSyrie->setCurrentIndex(2);
+        const QString flavour = form->accbSyrie->currentText();
+        QVERIFY(flavour != u"ХЛЕБНЫЙ"_s);
+        form->cbNotMandat->setChecked(true);
+        form->ACcbCountry->setEditText(u"643: РОССИЯ (RU|RUS)"_s);
+        form->edDS->setText(u"ЕАЭС N RU Д-RU.05"_s);
+        form->tDS->setDate(QDate(2024, 5, 6));
+        form->sbSaveOneKard->click();
+        QCOMPARE(catalogue->feeds().size(), 1);
+
+        openForm();
+        QVERIFY(openListedCard(*form, *prompt, kGtin));
+        QVERIFY(!form->edGoodId->text().isEmpty());
+        QVERIFY(form->cbNotMandat->isChecked());
+        QVERIFY(form->PageControl1->isTabVisible(form->PageControl1->indexOf(form->tsDop)));
+        QVERIFY(form->ACcbCountry->currentText().contains(u"RU|"_s));
+        form->edUglevod->setText(u"6"_s);
+        prompt->clearRecord();
+        prompt->expectAnswer(platform::ModalResult::OK); // change the existing card
+        form->sbSaveOneKard->click();
+        QCOMPARE(catalogue->feeds().size(), 2);
+        QCOMPARE(feedAttrs(catalogue->feeds().last()).value(23807), u"6"_s);
+        QCOMPARE(feedAttrs(catalogue->feeds().last()).value(2630), u"RU"_s);
+
+        openForm();
+        QVERIFY(openListedCard(*form, *prompt, kGtin));
+        QVERIFY2(form->edTNVED->currentText().startsWith(u"2206005901"_s),
+                 qPrintable(form->edTNVED->currentText()));
+        QCOMPARE(form->cbKodKat->currentText(), u"Квас и ферментированные напитки"_s);
+        QCOMPARE(form->accbSyrie->currentText(), flavour);
+        QCOMPARE(form->edUglevod->text(), u"6"_s);
+        QVERIFY(form->cbNotMandat->isChecked());
     }
 
     // A set card read back: the set type, its members with their quantities.

@@ -488,6 +488,47 @@ private slots:
                  qPrintable(prompt->texts().join(u" | "_s)));
     }
 
+    // A tyre sent to moderation with its declaration and producer, read back from the
+    // card list in a fresh form (the program started again), shows them under the
+    // ticked switch, and its changed model sent to moderation keeps both.
+    void aReadBackTyreKeepsItsAdditionalDetails()
+    {
+        testsupport::FakeHttpService http;
+        FakeCatalogue catalogue(http);
+        home->pointHostAt(u"NationalCatalog"_s, http);
+        catalogue.keepFeeds();
+        open();
+        describeTheExample();
+        form->acGtinBox->setEditText(kGtin);
+        form->cbKategoriya->setCurrentIndex(5);
+        form->cbNotMandat->setChecked(true);
+        form->cbNotMandatClick();
+        form->edDS->setText(u"ЕАЭС N RU Д-FR.03"_s);
+        form->tDS->setDate(QDate(2024, 5, 6));
+        form->edProduser->setText(u"Мишлен"_s);
+        form->sbModerationOne->click();
+        QCOMPARE(catalogue.feeds().size(), 1);
+
+        open();
+        QVERIFY(openListedCard(*form, *prompt, kGtin));
+        QVERIFY(!form->edGoodId->text().isEmpty());
+        QVERIFY(form->cbNotMandat->isChecked());
+        QVERIFY(form->PageControl1->isTabVisible(form->PageControl1->indexOf(form->tsDop)));
+        QCOMPARE(form->edDS->text(), u"ЕАЭС N RU Д-FR.03"_s);
+        QCOMPARE(form->edProduser->text(), u"Мишлен"_s);
+
+        form->acbArtikul->setEditText(u"Primacy 5"_s);
+        prompt->clearRecord();
+        prompt->expectAnswer(platform::ModalResult::OK); // change the existing card
+        form->sbModerationOne->click();
+        QCOMPARE(catalogue.feeds().size(), 2);
+        QVERIFY(catalogue.feeds().last().startsWith("[{\"good_id\":"));
+        const QMap<int, QString> attrs = feedAttrs(catalogue.feeds().last());
+        QCOMPARE(attrs.value(13914), u"Primacy 5"_s);
+        QCOMPARE(attrs.value(23557), u"ЕАЭС N RU Д-FR.03:::2024-05-06"_s);
+        QCOMPARE(attrs.value(2503), u"Мишлен"_s);
+    }
+
     // The main window's code grid: the tyre titles with their label-field numbers in
     // parentheses, a hidden column and those beyond the 22nd untitled.
     void codeGridTitles()

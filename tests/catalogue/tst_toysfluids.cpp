@@ -1602,6 +1602,51 @@ private slots:
         QCOMPARE(feed.at(0).at("good_id").get<int>(), 555);
     }
 
+    // A toy card sent to moderation with its additional details, read back from the
+    // card list in a fresh form (the program started again), shows them under the
+    // ticked switch, and its changed article sent to moderation keeps the declaration,
+    // the permits flag, the producer and the country.
+    void aReadBackToyKeepsItsAdditionalDetails()
+    {
+        testsupport::FakeHttpService http;
+        FakeCatalogue catalogue(http);
+        home->pointHostAt(u"NationalCatalog"_s, http);
+        catalogue.keepFeeds();
+        {
+            auto toy = toyCard({u"ACcbCountry=156: КИТАЙ (CN|CHN)"_s, u"cbNotMandat=[x]"_s,
+                                u"edProduser=ООО Завод"_s, u"cbAutoRD=[x]"_s});
+            toy->cbTnved_G->setCurrentIndex(0);
+            toy->edTNVED->setEditText(u"9503004100"_s);
+            toy->tDS->setDate(QDate(2024, 5, 6));
+            toy->sbModerationOne->click();
+            QCOMPARE(catalogue.feeds().size(), 1);
+        }
+
+        auto form = makeForm(u"toys"_s);
+        form->FormShow();
+        QVERIFY(openListedCard(*form, *prompt, u"4600000000017"_s));
+        QVERIFY(!form->edGoodId->text().isEmpty());
+        QVERIFY(form->cbNotMandat->isChecked());
+        QVERIFY(form->PageControl1->isTabVisible(form->PageControl1->indexOf(form->tsDop)));
+        QCOMPARE(form->edDS->text(), u"ЕАЭС N RU Д-CN.01"_s);
+        QCOMPARE(form->edProduser->text(), u"ООО Завод"_s);
+        QVERIFY(qobject_cast<QCheckBox*>(form->control(u"cbAutoRD"_s))->isChecked());
+
+        fill(*form, {u"edArtikul=A-13"_s});
+        prompt->clearRecord();
+        prompt->expectAnswer(platform::ModalResult::OK); // change the existing card
+        form->sbModerationOne->click();
+        QCOMPARE(catalogue.feeds().size(), 2);
+        const json sent = json::parse(catalogue.feeds().last().toStdString());
+        QCOMPARE(QString::fromStdString(sent.at(0).at("good_id").dump()), form->edGoodId->text());
+        const QMap<int, QString> attrs = feedAttrs(catalogue.feeds().last());
+        QCOMPARE(attrs.value(13914), u"A-13"_s);
+        QCOMPARE(attrs.value(23557), u"ЕАЭС N RU Д-CN.01:::2024-05-06"_s);
+        QCOMPARE(attrs.value(23811), u"ДА"_s);
+        QCOMPARE(attrs.value(2503), u"ООО Завод"_s);
+        QCOMPARE(attrs.value(2630), u"CN"_s);
+    }
+
     // A fluid card saved as a draft, opened again from the card list and changed
     // elsewhere goes out with the function it was saved with: picked from the box's
     // list (and read back another day, in a form whose list has not dropped down yet),

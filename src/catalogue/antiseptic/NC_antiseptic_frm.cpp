@@ -44,20 +44,6 @@ const QString kSet = u"Набор"_s;
 const QString kTech = u"Техническая карточка"_s;
 const QString kYes = u"ДА"_s;
 
-// A permit's "number:::yyyy-mm-dd": the number, and the date a date box shows (the
-// first day of 2000 when the text after ":::" is no date); no ":::": the whole value.
-void putPermit(const QString& value, QLineEdit* number, QDateEdit* date)
-{
-    const qsizetype sep = value.indexOf(u":::"_s);
-    if (sep < 0) {
-        number->setText(value);
-        return;
-    }
-    number->setText(value.left(sep));
-    QDate d = QDate::fromString(value.mid(sep + 3).trimmed(), u"yyyy-MM-dd"_s);
-    date->setDate(d.isValid() ? d : QDate(2000, 1, 1));
-}
-
 } // namespace
 
 TNC_antiseptic_frm::TNC_antiseptic_frm(QWidget* parent) : TNkCardForm(AntisepticProfile::make(), parent)
@@ -141,7 +127,7 @@ TNC_antiseptic_frm::TNC_antiseptic_frm(QWidget* parent) : TNkCardForm(Antiseptic
     onStep(Step::LoadCard, At::Before, [this](StepRun&) { m_loading = true; });
     onStep(Step::LoadCard, At::After, [this](StepRun& run) {
         if (run.card)
-            loadCardAttrs(*run.card);
+            loadCardHead(*run.card);
         m_loading = false;
     });
     // Clearing the editor leaves the permit dates as they were.
@@ -522,7 +508,7 @@ void TNC_antiseptic_frm::loadRow(int row)
     N4->setVisible(false);
 }
 
-void TNC_antiseptic_frm::loadCardAttrs(const NkCardAnswers::Card& card)
+void TNC_antiseptic_frm::loadCardHead(const NkCardAnswers::Card& card)
 {
     // A kit is no kind of the editor's list: it is read as a unit, still the existing card.
     if (cbTovarGtin->currentIndex() < 0) {
@@ -548,47 +534,12 @@ void TNC_antiseptic_frm::loadCardAttrs(const NkCardAnswers::Card& card)
             if (at >= 0)
                 cbKategoriya->setCurrentIndex(at);
         }
-    // A set is its head and members only.
+    // A set is its head and members only. The code chosen refilled the lists the
+    // attributes choose from: they are read into them now, by the group's load rules.
     if (card.isSet)
         return;
-    const auto pick = [](QComboBox* box, const QString& text) {
-        const int at = box->findText(text);
-        if (at >= 0)
-            box->setCurrentIndex(at);
-    };
-    for (const NkCardAnswers::Attr& a : card.attrs) {
-        const QString& v = a.value;
-        if (a.id == "12"_L1) {
-            ACcbVid->setEditText(v);
-        } else if (a.id == "416"_L1) {
-            pick(cbFormat, v);
-        } else if (a.id == "22530"_L1) {
-            cbSpirt->setChecked(v == kYes);
-            cbSpirtClick();
-        } else if (a.id == "22539"_L1) {
-            edDV->setText(v);
-        } else if (a.id == "15448"_L1) {
-            edVolume->setText(v);
-            NkCardKit::ChooseEqual(cbArtikul, a.type);
-        } else if (a.id == "22533"_L1) {
-            pick(cbSpirtDolya, v);
-        } else if (a.id == "22536"_L1) {
-            edPercent->setText(v);
-            pick(cmbSpirt, a.type);
-        } else if (a.id == "4783"_L1) {
-            pick(cbPurpose, v);
-        } else if (a.id == "6001"_L1) {
-            edSGR->setText(v);
-        } else if (a.id == "23557"_L1) {
-            putPermit(v, edDS, tDS);
-        } else if (a.id == "23561"_L1) {
-            putPermit(v, edSS, tSS);
-        } else if (a.id == "2630"_L1) {
-            const QString entry = NkCardRek::CountryEntryOf(v);
-            if (!entry.isEmpty())
-                NkCardKit::ChooseEqual(ACcbCountry, entry);
-        }
-    }
+    loadAttrs(card);
+    cbSpirtClick();
 }
 
 void TNC_antiseptic_frm::clearCard()

@@ -77,7 +77,9 @@ private:
     bool checkCard();
     void writeRow(int row, bool correcting);
     void loadRow(int row);
-    void loadCardAttrs(const NkCardAnswers::Card& card);
+    // A catalogue card's kind, brand, code and category; then its attributes again by
+    // the load rules, into the lists the code refilled.
+    void loadCardHead(const NkCardAnswers::Card& card);
     void clearCard();
     void selectTnved(bool skin);
     QWidget* panel(const char* name) const;

@@ -346,6 +346,16 @@ TNC_bio_frm::TNC_bio_frm(QWidget* parent) : TNkCardForm(BioProfile::make(), pare
         loadRow(run.row);
         m_rowLoaded = !ckbMy->isChecked();
     });
+    // A card read brings its own optional values only: none of the card read before
+    // stays in the optional page's editors to go out with this card's change.
+    onStep(Step::LoadCard, At::Before, [this](StepRun&) {
+        for (QLineEdit* e :
+             {edMinT, edMaxT, edMinWet, edMaxWet, edWidth, edHeigh, edDepth, edVolum, edBrutto}) {
+            const QSignalBlocker quiet(e);
+            e->clear();
+        }
+        cbStandart->setCurrentIndex(0);
+    });
     onStep(Step::LoadCard, At::After, [this](StepRun& run) {
         if (run.card)
             loadCatalogueCard(*run.card);
@@ -1096,8 +1106,6 @@ void TNC_bio_frm::loadCatalogueCard(const NkCardAnswers::Card& card)
             if (entry.isEmpty())
                 break;
             ACcbCountry->setCurrentIndex(ACcbCountry->findText(entry));
-            const QSignalBlocker quiet(cbNotMandat);
-            cbNotMandat->setChecked(true);
             break;
         }
         default:

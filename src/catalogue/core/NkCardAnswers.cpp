@@ -52,6 +52,7 @@ bool ReadCards(const QString& answer, QList<Card>& cards)
         card.name = jt::text(c, "good_name");
         card.brand = jt::text(c, "brand_name");
         card.status = jt::text(c, "good_status");
+        card.tnved = jt::text(c, "tnved");
         const json& members = jt::member(c, "set_gtins");
         const json& categories = jt::member(c, "categories");
         const json& attrs = jt::member(c, "good_attrs");

@@ -32,6 +32,7 @@ struct Card
     QString name;
     QString brand;                          // brand_name
     QString status;                         // good_status
+    QString tnved;                          // the code the card was fed with ("tnved")
     QList<QPair<QString, QString>> members; // GTIN, quantity
     QStringList categories;                 // the category names
     QList<Attr> attrs;                      // in the card's order

@@ -608,6 +608,10 @@ protected:
     void onStep(Step step, At at, StepHook hook);
     // Runs a step with the kit's own work `kit`; the step's verdict.
     bool runStep(StepRun& run, const StepHook& kit);
+    // The card's attributes into their editors by the profile's load rules (the kit's
+    // reading of a card does it; a group whose own head work refills the lists they
+    // choose from reads them again after it).
+    void loadAttrs(const NkCardAnswers::Card& card);
 
 private:
     // The kit's own work of the steps.
@@ -667,6 +671,14 @@ private:
     void loadCard(const NkCardAnswers::Card& card);
     // False when the attribute found no entry to show (a country not in the list).
     bool loadAttr(const NkProfile::AttrLoad& how, const NkCardAnswers::Attr& attr);
+    // A card read back ticks the optional switch, and shows its page, whenever it holds
+    // a value the form keeps under that switch; the switch cleared and the page hidden
+    // otherwise.
+    void showOptionalRead(const NkCardAnswers::Card& card);
+    // Whether an attribute of the card lives under the optional switch: its load rule
+    // says so, its editor lies on the optional page, or the card feed sends it only
+    // while the switch is ticked.
+    bool underOptionalSwitch(const QString& attrId, const QString& editor) const;
 
     NkProfile::Profile m_profile;
     std::array<std::array<StepHook, 3>, kSteps> m_stepHooks;

@@ -113,6 +113,14 @@ QString categoryOfId(const NkProfile::Profile& profile, const QString& id)
     return {};
 }
 
+// Whether the one card sends the attribute only while the optional switch is ticked.
+bool sentUnderSwitch(const NkProfile::FeedAttr& a)
+{
+    return std::any_of(a.conditions.cbegin(), a.conditions.cend(), [](const NkProfile::FeedCondition& c) {
+        return c.kind == "ticked"_L1 && c.editor == "cbNotMandat"_L1;
+    });
+}
+
 } // namespace
 
 // ---------------------------------------------------------------- the working table's check
@@ -966,20 +974,7 @@ void TNkCardForm::kitLoadCard(const NkCardAnswers::Card& card)
         if (at >= 0)
             cbKategoriya->setCurrentIndex(at);
     }
-    bool optionalRead = false;
-    for (const NkCardAnswers::Attr& a : card.attrs) {
-        for (const NkProfile::AttrLoad& how : m_profile.cardLoad)
-            if (how.id == a.id) {
-                if (loadAttr(how, a) && how.optional)
-                    optionalRead = true;
-                break;
-            }
-        if (m_profile.switches.loadOptionalFlag) {
-            cbNotMandat->setChecked(optionalRead);
-            PageControl1->setTabVisible(PageControl1->indexOf(tsDop), optionalRead);
-            PageControl1->setCurrentIndex(0);
-        }
-    }
+    loadAttrs(card);
     if (!edKolNabor->text().isEmpty() || !mmSostavNabor->toPlainText().isEmpty())
         pSostavNabor->show();
     // The card documents send the brand in their head, and the catalogue answers it as
@@ -996,6 +991,21 @@ void TNkCardForm::kitLoadCard(const NkCardAnswers::Card& card)
     // A card the catalogue holds without a GTIN may be given one in the editor.
     acGtinBox->setEnabled(card.gtin.isEmpty() && m_profile.switches.cardWithoutGtin == "open"_L1);
     edGoodId->setText(card.goodId);
+}
+
+void TNkCardForm::loadAttrs(const NkCardAnswers::Card& card)
+{
+    // The map "lookup", "setAttrs" "none": a set is read as its head and members only.
+    if (card.isSet && m_profile.maps.value(u"lookup"_s).value(u"setAttrs"_s) == "none"_L1)
+        return;
+    for (const NkCardAnswers::Attr& a : card.attrs)
+        for (const NkProfile::AttrLoad& how : m_profile.cardLoad)
+            if (how.id == a.id) {
+                QWidget* editor = how.quiet ? control(how.editor) : nullptr;
+                const QSignalBlocker quiet(editor);
+                loadAttr(how, a);
+                break;
+            }
 }
 
 bool TNkCardForm::loadAttr(const NkProfile::AttrLoad& how, const NkCardAnswers::Attr& a)
@@ -1076,6 +1086,14 @@ bool TNkCardForm::loadAttr(const NkProfile::AttrLoad& how, const NkCardAnswers::
         setTextOf(how.editor, shown);
         if (how.how == "country"_L1)
             return !entry.isEmpty();
+    } else if (how.how == "countryEntry"_L1) {
+        const QString entry = NkCardRek::CountryEntryOf(value, m_profile.rek.countryAliases);
+        if (entry.isEmpty())
+            return false;
+        if (box)
+            box->setCurrentIndex(box->findText(entry));
+        else
+            setTextOf(how.editor, entry);
     } else if (how.how == "listPrefix"_L1) {
         const QStringList& list = unitList(how.editor2);
         const auto found =
@@ -1123,6 +1141,59 @@ bool TNkCardForm::loadAttr(const NkProfile::AttrLoad& how, const NkCardAnswers::
         setTextOf(how.editor, value);
     }
     return true;
+}
+
+bool TNkCardForm::underOptionalSwitch(const QString& attrId, const QString& editor) const
+{
+    QWidget* w = control(editor);
+    if (w && tsDop->isAncestorOf(w))
+        return true;
+    const NkProfile::Feed& f = m_profile.feed;
+    return std::any_of(f.card.cbegin(), f.card.cend(), [&](const NkProfile::FeedAttr& a) {
+        return QString::number(a.id) == attrId && sentUnderSwitch(a);
+    });
+}
+
+void TNkCardForm::showOptionalRead(const NkCardAnswers::Card& card)
+{
+    // Only a group whose editors keep values under the switch; a set has none.
+    const NkProfile::Feed& f = m_profile.feed;
+    const bool switched = m_profile.row.optionalSwitch == "cbNotMandat"_L1 ||
+                          std::any_of(f.card.cbegin(), f.card.cend(), sentUnderSwitch);
+    const NkProfile::CardKind* kind = m_profile.cardKind(cbTovarGtin->currentText());
+    if (!switched || card.isSet || (kind && kind->set))
+        return;
+    bool held = false;
+    for (const NkCardAnswers::Attr& a : card.attrs) {
+        if (held || a.value.trimmed().isEmpty())
+            continue;
+        // The editor the attribute fills: its load rule's, else the one it is sent from.
+        const NkProfile::AttrLoad* rule = nullptr;
+        for (const NkProfile::AttrLoad& how : m_profile.cardLoad)
+            if (how.id == a.id) {
+                rule = &how;
+                break;
+            }
+        QString editor = rule ? rule->editor : QString();
+        if (!rule)
+            for (const NkProfile::FeedAttr& sent : f.card)
+                if (QString::number(sent.id) == a.id && !sent.editor.isEmpty()) {
+                    editor = sent.editor;
+                    break;
+                }
+        if (editor.isEmpty() || !((rule && rule->optional) || underOptionalSwitch(a.id, editor)))
+            continue;
+        // What the editor now shows of it: a box ticked, a text, a country of the list.
+        if (auto* tick = qobject_cast<QCheckBox*>(control(editor)))
+            held = tick->isChecked();
+        else if (rule && rule->how == "country"_L1)
+            held = !NkCardRek::CountryEntryOf(a.value, m_profile.rek.countryAliases).isEmpty();
+        else
+            held = !textOf(editor).trimmed().isEmpty();
+    }
+    cbNotMandat->setChecked(held);
+    PageControl1->setTabVisible(PageControl1->indexOf(tsDop), held);
+    PageControl1->setCurrentIndex(0);
 }
 
 void TNkCardForm::sgNKDblClick()

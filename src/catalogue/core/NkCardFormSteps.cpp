@@ -63,6 +63,8 @@ void TNkCardForm::loadCard(const NkCardAnswers::Card& card)
     StepRun run{Step::LoadCard};
     run.card = &card;
     runStep(run, [this](StepRun& r) { kitLoadCard(*r.card); });
+    // After the group's own reading too: the switch follows what the editors now hold.
+    showOptionalRead(card);
 }
 
 void TNkCardForm::cbTovarGtinSelect()

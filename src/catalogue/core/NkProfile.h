@@ -405,7 +405,8 @@ struct AttrLoad
     // beginning with the value, else the value), "typed" (the value, and the item of
     // `editor2` by the value's type among `items`), "valueItem" (the item by the value
     // among `items`), "tick" (a check box ticked for "ДА"), "listEntry" (the box's first
-    // entry beginning with the value, else the value as typed)
+    // entry beginning with the value, else the value as typed), "countryEntry" (the
+    // country entry the value names, by code or name; none leaves the box as it was)
     QString how = QStringLiteral("text");
     QString editor2;
     QStringList items;
@@ -415,6 +416,9 @@ struct AttrLoad
     // The attribute tells that the card describes its optional attributes ("country":
     // only when an entry of the list matched).
     bool optional = false;
+    // The value is put with the editor's signals blocked: its change handler would
+    // overwrite another value of the card (a type that chooses the code).
+    bool quiet = false;
 };
 
 // The limits of the table checks.
@@ -819,9 +823,6 @@ struct Switches
     // The pages go back to their packaging rest width after the levels were sent
     // (unless no answer came).
     bool packRestAfterSend = false;
-    // A card read from the catalogue ticks the optional-attributes switch, and shows
-    // that page, only while one of its attributes marked optional was read.
-    bool loadOptionalFlag = false;
     // An analogue card (NewTechKart) becomes a technical card with its GTIN box shut;
     // false: it keeps the kind of the card read, its GTIN box open for a GTIN of its own.
     bool analogTechnical = true;

@@ -164,6 +164,8 @@ void readCardLoad(const json& v, Profile& p)
             a.otherwise = integer(o["otherwise"], "otherwise", -2, 100);
         if (has(o, "optional"))
             a.optional = boolean(o["optional"], "optional");
+        if (has(o, "quiet"))
+            a.quiet = boolean(o["quiet"], "quiet");
         p.cardLoad << a;
     }
 }

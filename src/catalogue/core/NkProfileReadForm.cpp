@@ -451,7 +451,6 @@ void readSwitches(const json& v, Profile& p)
     optional(o, "signedWords", w.signedWords);
     optional(o, "signOneAsReceived", w.signOneAsReceived);
     optional(o, "packRestAfterSend", w.packRestAfterSend);
-    optional(o, "loadOptionalFlag", w.loadOptionalFlag);
     optional(o, "analogTechnical", w.analogTechnical);
     optional(o, "refusedGtinTechnical", w.refusedGtinTechnical);
     optional(o, "freeGtinsBearer", w.freeGtinsBearer);

@@ -55,22 +55,6 @@ int standardOf(const QString& text)
     return -1;
 }
 
-// A permit's "number:::yyyy-mm-dd": the number, and the date that a date box shows (the
-// first day of 2000 when the text after ":::" is no date); no ":::": the whole value.
-void putPermit(const QString& value, QLineEdit* number, QDateEdit* date)
-{
-    const qsizetype sep = value.indexOf(u":::"_s);
-    if (sep < 0) {
-        number->setText(value);
-        return;
-    }
-    number->setText(value.left(sep));
-    QDate d = QDate::fromString(value.mid(sep + 3).trimmed(), u"yyyy-MM-dd"_s);
-    if (!d.isValid())
-        d = QDate(2000, 1, 1);
-    date->setDate(d);
-}
-
 // The box layout that holds the widget, searched from `top` down; null for none.
 QBoxLayout* layoutHolding(QLayout* top, QWidget* widget)
 {
@@ -161,9 +145,20 @@ TNC_perfum_frm::TNC_perfum_frm(QWidget* parent) : TNkCardForm(PerfumProfile::mak
         m_rowLoaded = true;
     });
     onStep(Step::LoadCard, At::Before, [this](StepRun&) { m_loading = true; });
+    // What the load rules cannot say: the type as the list writes it, chosen without
+    // its choice of the code (the card's own code stands), and the regulation known by
+    // its number anywhere in the card's text.
     onStep(Step::LoadCard, At::After, [this](StepRun& run) {
-        if (run.card)
-            loadCardAttrs(*run.card);
+        for (const NkCardAnswers::Attr& a : run.card ? run.card->attrs : QList<NkCardAnswers::Attr>{}) {
+            if (a.id == "1034"_L1) {
+                const int at = cbTipTNVed->findText(a.value.trimmed().toUpper());
+                const QSignalBlocker quiet(cbTipTNVed);
+                if (at >= 0)
+                    cbTipTNVed->setCurrentIndex(at);
+            } else if (a.id == "13836"_L1) {
+                ACcbStandart->setCurrentIndex(standardOf(a.value));
+            }
+        }
         m_loading = false;
     });
     onStep(Step::ClearCard, At::After, [this](StepRun&) { clearCard(); });
@@ -351,37 +346,6 @@ void TNC_perfum_frm::loadRow(int row)
         ACcbCountry->setEditText(QString());
     } else if (const QString entry = NkCardRek::CountryEntryOf(country); !entry.isEmpty()) {
         ACcbCountry->setCurrentIndex(ACcbCountry->findText(entry));
-    }
-}
-
-void TNC_perfum_frm::loadCardAttrs(const NkCardAnswers::Card& card)
-{
-    for (const NkCardAnswers::Attr& a : card.attrs) {
-        const QString value = a.value;
-        if (a.id == "13933"_L1) {
-            edTNVED->setCurrentIndex(edTNVED->findText(value == "3303001000"_L1 ? kPerfume : kToiletWater));
-        } else if (a.id == "23557"_L1) {
-            putPermit(value, edDS, tDS);
-        } else if (a.id == "23561"_L1) {
-            putPermit(value, edSS, tSS);
-        } else if (a.id == "1034"_L1) {
-            const int at = cbTipTNVed->findText(value.trimmed().toUpper());
-            if (at >= 0) {
-                const QSignalBlocker quiet(cbTipTNVed);
-                cbTipTNVed->setCurrentIndex(at);
-            }
-        } else if (a.id == "38"_L1) {
-            cbPol->setCurrentIndex(cbPol->findText(value));
-        } else if (a.id == "2716"_L1) {
-            edVolume->setText(value);
-            const int unit = cbArtikul->findText(a.type);
-            cbArtikul->setCurrentIndex(a.type == u"л"_s || a.type == u"мл"_s ? unit : 0);
-        } else if (a.id == "13836"_L1) {
-            ACcbStandart->setCurrentIndex(standardOf(value));
-        } else if (a.id == "2630"_L1) {
-            if (const QString entry = NkCardRek::CountryEntryOf(value); !entry.isEmpty())
-                ACcbCountry->setCurrentIndex(ACcbCountry->findText(entry));
-        }
     }
 }
 

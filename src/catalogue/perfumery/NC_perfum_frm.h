@@ -42,7 +42,6 @@ protected:
 
 private:
     void loadRow(int row);
-    void loadCardAttrs(const NkCardAnswers::Card& card);
     void clearCard();
 
     // A row or a card is being put into the editors: their changes compose no name.

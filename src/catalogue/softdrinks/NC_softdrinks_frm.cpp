@@ -811,13 +811,17 @@ void TNC_softdrinks_frm::loadCatalogueCard(const NkCardAnswers::Card& card)
     ckbMy->setChecked(true);
     mmNK->setPlainText(card.name);
     ACcbBrand->setEditText(card.brand);
-    for (const NkCardAnswers::Attr& a : card.attrs) {
-        if (a.id != "13933"_L1)
-            continue;
-        QString text = a.value;
+    // The code of the card's attribute; a card whose change carried none keeps the code
+    // it was fed with.
+    QString code = card.tnved.size() == 10 ? card.tnved : QString();
+    for (const NkCardAnswers::Attr& a : card.attrs)
+        if (a.id == "13933"_L1)
+            code = a.value;
+    if (!code.isEmpty()) {
+        QString text = code;
         const QStringList nodes = host.tnvedNodes ? host.tnvedNodes() : QStringList();
         for (const QString& node : nodes)
-            if (!a.value.isEmpty() && node.startsWith(a.value)) {
+            if (node.startsWith(code)) {
                 text = node;
                 break;
             }
@@ -834,14 +838,18 @@ void TNC_softdrinks_frm::loadCatalogueCard(const NkCardAnswers::Card& card)
             sgNabor->setCells(1, i + 1, card.members.at(i).second);
         }
     }
-    for (const QString& name : card.categories) {
-        const int at = cbKodKat->findText(name, Qt::MatchExactly);
+    // The category by its name, or by its id where the card names none (a card as it
+    // was fed holds the ids it was sent with).
+    for (const QString& entry : card.categories) {
+        int at = cbKodKat->findText(entry, Qt::MatchExactly);
+        for (int i = 0; at < 0 && i < cbKodKat->count(); ++i)
+            if (!entry.isEmpty() && KindToCategoryId(cbKodKat->itemText(i)) == entry)
+                at = i;
         if (at >= 0)
             cbKodKat->setCurrentIndex(at);
     }
     cbKodKatChange();
     // Then every attribute into its editor.
-    bool optional = false;
     for (const NkCardAnswers::Attr& a : card.attrs) {
         const int id = a.id.toInt();
         const QString& v = a.value;
@@ -929,11 +937,9 @@ void TNC_softdrinks_frm::loadCatalogueCard(const NkCardAnswers::Card& card)
         }
         case 24:
             cbKategor->setEditText(v);
-            optional = true;
             break;
         case 629:
             mmRek->setPlainText(v);
-            optional = true;
             break;
         case 822:
             cbGmo->setEditText(v == u"НЕ ОПРЕДЕЛЕНО"_s ? u"???"_s : v);
@@ -947,7 +953,6 @@ void TNC_softdrinks_frm::loadCatalogueCard(const NkCardAnswers::Card& card)
             break;
         case 13884:
             edSpetial->setText(v);
-            optional = true;
             break;
         default: {
             const std::pair<int, QLineEdit*> optionalEdits[] = {
@@ -956,14 +961,11 @@ void TNC_softdrinks_frm::loadCatalogueCard(const NkCardAnswers::Card& card)
             for (const auto& [attr, edit] : optionalEdits)
                 if (attr == id) {
                     edit->setText(v);
-                    optional = true;
                 }
         }
         }
     }
-    cbNotMandat->setChecked(optional);
-    PageControl1->setTabVisible(PageControl1->indexOf(tsDop), optional);
-    PageControl1->setCurrentIndex(0);
+    // The optional switch and its page follow what was read, by the kit's rule.
     // The editors' changes recompose nothing of a card read: it stays the catalogue's.
     acGtinBox->setEditText(card.gtin);
     acGtinBox->setEnabled(false);
