@@ -847,6 +847,29 @@ private slots:
         QCOMPARE(m->DocVivod->text(), u"CHK-777"_s);
     }
 
+    // An exporter INN still being typed stays when a box closes over the main window
+    // (whose activation applies the country again); another country, of another
+    // length, empties it.
+    void exporterInnOutlivesActivation()
+    {
+        start();
+        m->show();
+        m->activateWindow();
+        QVERIFY(QTest::qWaitFor([this] { return m->isActiveWindow(); }));
+        fillGrid({kCode1});
+        reason(u"Трансграничная продажа в страны ЕАЭС"_s);
+        choose(m->cbOKSM, u"Армения"_s);
+        m->cbOKSMChange();
+        m->edINNexp->clear();
+        QTest::keyClicks(m->edINNexp, u"1234"_s);
+        testsupport::reactivateMainWindow();
+        QCOMPARE(m->edINNexp->text(), u"1234"_s);
+        QVERIFY(m->edINNexp->property("required").toBool());
+        choose(m->cbOKSM, u"Казахстан"_s);
+        m->cbOKSMChange();
+        QCOMPARE(m->edINNexp->text(), QString());
+    }
+
     // A marketplace report's number and date are locked in the fields while the report
     // is in the grid, and go with it: codes opened from a file, the fields are the
     // user's again, empty and dated today, and what the user then types stays, through
