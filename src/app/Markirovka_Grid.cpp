@@ -269,6 +269,7 @@ TokenState::GridView TMarkirovka::tokenGridView() const
     g.kind = CodeGridKind::current();
     g.xmlGrupp = Shoes::XmlGrupp;
     g.returnTabActive = PageControl1->currentWidget() == tsReturn;
+    g.withdrawalFromReport = withdrawalFromReport();
     g.osuValue = volumeSortHasValue();
     g.actionSsccIndex = actionSsccPosition();
     g.actionSsccCaption = cbActionSSCC ? cbActionSSCC->currentText() : QString();

@@ -329,6 +329,8 @@ void TIntroductionTab::applyIntroductionGroup(const GroupTables::Layout& g)
 void TIntroductionTab::cbVvodVidChange()
 {
     const QString kind = cbVvodVid->currentText();
+    const bool kindChosen = kind != m_kindLaidOut;
+    m_kindLaidOut = kind;
     // The common state.
     pDopVvod->show();
     pSertVvod->show();
@@ -362,7 +364,8 @@ void TIntroductionTab::cbVvodVidChange()
         for (QWidget* w : {pTrans, pExport, pPD})
             w->show();
     } else if (kind == kFts) {
-        cbAddRD->setChecked(false);
+        if (kindChosen)
+            cbAddRD->setChecked(false);
         cbAddRD->setText(u"Закрытый сегмент"_s);
         cbAddRD->setToolTip(u"В декларации есть товары закрытого сегмента"_s);
         cbAddRD->show();
@@ -373,7 +376,8 @@ void TIntroductionTab::cbVvodVidChange()
         pDateVvod->hide();
     } else if (kind == kOst) {
         pDopVvod->hide();
-        cbAddRD->setChecked(false);
+        if (kindChosen)
+            cbAddRD->setChecked(false);
         cbAddRD->show();
         pCustomProd->show();
         pDateVvod->hide();
@@ -387,6 +391,9 @@ void TIntroductionTab::cbVvodVidChange()
         pReason->show();
         cbReasonEnt->setCurrentIndex(reasonIndexOf(Shoes::KodTG));
     }
+    // A switch kept ticked shows its fields again.
+    if ((kind == kFts || kind == kOst) && cbAddRD->isChecked())
+        cbAddRDClick();
     if (Shoes::KodTG == u"bio"_s) {
         pSertVvod->hide();
         sbSertGS->setChecked(false);

@@ -36,7 +36,9 @@ public:
     void buildIntroductionTab(QTabWidget* pages);
     // The group switch: the group's kinds of introduction and permit documents.
     void applyIntroductionGroup(const GroupTables::Layout& layout);
-    // The kind of introduction lays out the tab's fields.
+    // The kind of introduction lays out the tab's fields; a kind newly chosen starts
+    // with its switch unticked, while the main window's activation, which lays the
+    // same kind out again, keeps what the user ticked.
     void cbVvodVidChange();
     // Leaving a declaration number sets its date picker from the number.
     void edFTSExit();
@@ -158,6 +160,8 @@ public:
     QPushButton* btnGisSendVvod = nullptr;
 
 private:
+    QString m_kindLaidOut; // the kind of introduction the fields show
+
     // Puts what the check changed back into the controls and points at the field.
     void applyCheck(const Introduction::Fields& f, const Introduction::CheckResult& r);
     // The checks before the document is sent or written: the values that passed them,

@@ -433,12 +433,21 @@ void TWithdrawalTab::cbOKSMChange()
     const int length = DocumentFields::exporterInnLength(cbOKSM->currentIndex());
     if (length <= 0)
         return;
-    // Judged before the new limit applies, which would cut a longer INN to size.
+    // Judged before the new limit applies, which would cut a longer INN to size. The
+    // main window's activation applies the country again: an INN still being typed
+    // for it stays.
     if (edINNexp->text().size() != length) {
-        edINNexp->clear();
+        if (edINNexp->maxLength() != length)
+            edINNexp->clear();
         Shoes::PaintRequired(edINNexp, true);
     }
     edINNexp->setMaxLength(length);
+}
+
+bool TWithdrawalTab::withdrawalFromReport() const
+{
+    // Locked by the report itself, not merely disabled with the window around it.
+    return DocVivod && DocVivod->testAttribute(Qt::WA_ForceDisabled);
 }
 
 void TWithdrawalTab::edPriceWBExit()

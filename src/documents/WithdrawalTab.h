@@ -62,15 +62,19 @@ public:
     void ckbTabPriceClick();
     // The prices of a marketplace report (column 8) in rubles (0) or kopecks (1).
     void rgPriceClick(int unit);
-    // The importer country sets the exporter INN's length.
+    // The importer country sets the exporter INN's length; an INN of another length
+    // goes when the length changes, never when the same country is applied again.
     void cbOKSMChange();
     // The withdrawal price keeps two decimals.
     void edPriceWBExit();
     // The checks before the document is sent or written: the tab's values that passed
     // them, or nothing when it may not be. The document is built from these values,
-    // never from the fields again: closing a question re-activates the main window,
-    // and its activation empties the document number.
+    // never from the fields again, which stay the user's to change while a question is
+    // open.
     std::optional<Withdrawal::Fields> CheckVivod();
+    // The document number and date hold what a marketplace report put there: the
+    // report locks them, and they go when it leaves the grid.
+    bool withdrawalFromReport() const;
     // "Отправить в ГИС МТ": check, confirm, build and send, keep the settings.
     void sbVivodClick();
     // "Создать файл вывода из оборота": check, ask for the name, write, keep the settings.

@@ -6,6 +6,7 @@
 #include "edo/EdoSettings.h"
 #include "edo/EdoTables.h"
 #include "edo/MessageForm.h"
+#include "edo/PartyLabel.h"
 #include "edo/UpdLines.h"
 #include "edo/UpdReader.h"
 #include "edo/UpdRequests.h"
@@ -234,7 +235,8 @@ void TEDO_OutForm::buildWindow()
         auto* info = button(box, buyer ? "bbInfoClient" : "bbInfoSeller", u"..."_s);
         info->setToolTip(u"Заполнить информацию по ИНН"_s);
         info->setMaximumWidth(30);
-        auto* status = platform::make<QLabel>(box, buyer ? "lbStatusB" : "lbStatus");
+        auto* status = new TPartyLabel(TPartyLabel::Kind::State, box);
+        status->setObjectName(QLatin1String(buyer ? "lbStatusB" : "lbStatus"));
         auto* name = edit(box, buyer ? "edClient" : "edSeller");
         auto* adres = edit(box, buyer ? "edClientAdres" : "edSellerAdres");
         auto* asLine = check(box, buyer ? "KlientAdrStr" : "MyAdrStr", u"строкой"_s);
@@ -243,7 +245,8 @@ void TEDO_OutForm::buildWindow()
         idButton->setToolTip(buyer ? u"Запросить идентификатор ЭДО лайт покупателя"_s
                                    : u"Запросить идентификатор ЭДО лайт продавца"_s);
         auto* edo = edit(box, buyer ? "edEdoB" : "edEdo");
-        auto* geo = platform::make<QLabel>(box, buyer ? "lbGeoB" : "lbGeo");
+        auto* geo = new TPartyLabel(TPartyLabel::Kind::Place, box);
+        geo->setObjectName(QLatin1String(buyer ? "lbGeoB" : "lbGeo"));
         geo->setToolTip(u"Посмотреть расположение на карте"_s);
         g->addWidget(new QLabel(u"ИНН:"_s, box), 0, 0);
         auto* innRow = new QHBoxLayout;

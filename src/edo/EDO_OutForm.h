@@ -20,6 +20,7 @@ class QLineEdit;
 class QMenu;
 class QPushButton;
 class QWidget;
+class TPartyLabel;
 
 namespace platform {
 class StringGrid;
@@ -54,7 +55,7 @@ public:
     void edSellerAdresKeyUp();
     void edClientAdresKeyUp();
     // Opens the map service on the coordinates of the label clicked.
-    void lbGeoBClick(QLabel* label);
+    void lbGeoBClick(TPartyLabel* label);
     void sbIdEdoClick();
     void sbIdEdoBClick();
     void sbPriceClick();
@@ -159,8 +160,8 @@ public:
     QLineEdit* edEdo = nullptr;
     QPushButton* sbIdEdo = nullptr;
     QPushButton* bbInfoSeller = nullptr;
-    QLabel* lbStatus = nullptr;
-    QLabel* lbGeo = nullptr;
+    TPartyLabel* lbStatus = nullptr;
+    TPartyLabel* lbGeo = nullptr;
     // "Продавец" (hidden).
     QGroupBox* gbSeller = nullptr;
     QLineEdit *edSurname = nullptr, *edName = nullptr, *edPatronymic = nullptr, *edOGRN = nullptr,
@@ -180,8 +181,8 @@ public:
     QLineEdit* edEdoB = nullptr;
     QPushButton* sbIdEdoB = nullptr;
     QPushButton* bbInfoClient = nullptr;
-    QLabel* lbStatusB = nullptr;
-    QLabel* lbGeoB = nullptr;
+    TPartyLabel* lbStatusB = nullptr;
+    TPartyLabel* lbGeoB = nullptr;
     // "Контур (Диадок)" (0), "Тензор (СБИС)" (1), "Произвольно" (2).
     QGroupBox* rgW = nullptr;
     QButtonGroup* rgWItems = nullptr;

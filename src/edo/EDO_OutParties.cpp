@@ -8,6 +8,7 @@
 #include "edo/EdoParties.h"
 #include "edo/EdoSettings.h"
 #include "edo/EdoTables.h"
+#include "edo/PartyLabel.h"
 #include "edo/UpdDocument.h"
 #include "edo/ditTableEDOfrm.h"
 #include "platform/Desktop.h"
@@ -131,6 +132,8 @@ const CardField kCardFields[] = {
 
 QString textOf(QWidget* w)
 {
+    if (auto* l = qobject_cast<TPartyLabel*>(w))
+        return l->value();
     if (auto* e = qobject_cast<QLineEdit*>(w))
         return e->text();
     if (auto* l = qobject_cast<QLabel*>(w))
@@ -142,7 +145,9 @@ QString textOf(QWidget* w)
 
 void setTextOf(QWidget* w, const QString& text)
 {
-    if (auto* e = qobject_cast<QLineEdit*>(w))
+    if (auto* l = qobject_cast<TPartyLabel*>(w))
+        l->setValue(text);
+    else if (auto* e = qobject_cast<QLineEdit*>(w))
         e->setText(text);
     else if (auto* l = qobject_cast<QLabel*>(w))
         l->setText(text);
@@ -159,14 +164,14 @@ void applyFills(TEDO_OutForm& form, const QList<EDO_OUT::Fill>& fills)
         setTextOf(form.partyControl(name), value);
 }
 
-// A state label: red for "LIQUIDATED", green for any other word.
-void colourState(QLabel* label)
+// A state label: red for "LIQUIDATED", green for any other state.
+void colourState(TPartyLabel* label)
 {
     if (!label)
         return;
     QPalette p = label->palette();
     p.setColor(QPalette::WindowText,
-               EDO_OUT::StateIsLiquidated(label->text()) ? QColor(Qt::red) : QColor(Qt::darkGreen));
+               EDO_OUT::StateIsLiquidated(label->value()) ? QColor(Qt::red) : QColor(Qt::darkGreen));
     label->setPalette(p);
 }
 
@@ -189,7 +194,7 @@ Suggestions::Outcome DaDataParty(TEDO_OutForm& form, const QString& inn, bool bu
     const Suggestions::Answer a = Suggestions::Request(Suggestions::Service::Party, inn);
     if (a.outcome == Suggestions::Outcome::Hit) {
         applyFills(form, PartyFills(a, inn, buyer));
-        colourState(qobject_cast<QLabel*>(form.partyControl(buyer ? u"lbStatusB"_s : u"lbStatus"_s)));
+        colourState(buyer ? form.lbStatusB : form.lbStatus);
     }
     return tell(a.outcome);
 }
@@ -602,10 +607,10 @@ void TEDO_OutForm::edClientAdresKeyUp()
     KlientAdrStr->setChecked(true);
 }
 
-void TEDO_OutForm::lbGeoBClick(QLabel* label)
+void TEDO_OutForm::lbGeoBClick(TPartyLabel* label)
 {
     platform::openUrl(Hosts::Maps() + u"/maps/?text="_s +
-                      QString::fromLatin1(QUrl::toPercentEncoding(label->text())));
+                      QString::fromLatin1(QUrl::toPercentEncoding(label->value())));
 }
 
 void TEDO_OutForm::sbIdEdoClick()
@@ -669,16 +674,16 @@ bool TEDO_OutForm::CheckParties()
         edEdo->setText(EDO_OUT::GetEdoIdTrueApi(edSellerINN->text(), Shoes::TokenCRPT));
     }
     const auto refuse = [](QLineEdit* edit, const QString& text) {
-        EDO_OUT::MessageDlgCenter(text, platform::MsgType::Error,
-                                  platform::Button::OK | platform::Button::Cancel);
+        // A refusal: nothing to choose, so OK alone.
+        EDO_OUT::MessageDlgCenter(text, platform::MsgType::Error, platform::Button::OK);
         edit->clear();
         edit->setFocus();
         return false;
     };
     if (EDO_OUT::EdoIdAbsent(edEdo->text(), false))
-        return refuse(edEdo, u"Не заполнен идентификатор ЭДО продавца. Создание УПД не возможно!"_s);
+        return refuse(edEdo, u"Не заполнен идентификатор ЭДО продавца. Создание УПД невозможно!"_s);
     if (EDO_OUT::EdoIdAbsent(edEdoB->text(), true))
-        return refuse(edEdoB, u"Не заполнен идентификатор ЭДО покупателя. Создание УПД не возможно!"_s);
+        return refuse(edEdoB, u"Не заполнен идентификатор ЭДО покупателя. Создание УПД невозможно!"_s);
 
     if (!marketKey({u"xmlWB", u"xmlOZ"})) {
         struct Party
@@ -754,7 +759,7 @@ void TEDO_OutForm::connectPartyHandlers()
             guarded([this](const QString&) { edSellerAdresKeyUp(); }));
     connect(edClientAdres, &QLineEdit::textEdited, this,
             guarded([this](const QString&) { edClientAdresKeyUp(); }));
-    for (QLabel* geo : {lbGeo, lbGeoB}) {
+    for (TPartyLabel* geo : {lbGeo, lbGeoB}) {
         geo->setCursor(Qt::PointingHandCursor);
         new LabelMouse(geo, QEvent::MouseButtonRelease, guarded([this, geo] { lbGeoBClick(geo); }));
     }

@@ -129,6 +129,27 @@ bool StateIsLiquidated(const QString& status)
     return status == u"LIQUIDATED";
 }
 
+QString StateWord(const QString& status)
+{
+    static const std::pair<const char16_t*, const char16_t*> kWords[] = {
+        {u"ACTIVE", u"Действующая"},
+        {u"LIQUIDATING", u"Ликвидируется"},
+        {u"LIQUIDATED", u"Ликвидирована"},
+        {u"BANKRUPT", u"Банкротство"},
+        {u"REORGANIZING", u"В процессе присоединения к другому юрлицу"},
+    };
+    const QString code = status.trimmed();
+    for (const auto& [c, word] : kWords)
+        if (code == QStringView(c))
+            return QString::fromUtf16(word);
+    return {};
+}
+
+QString PlaceWord(const QString& coordinates)
+{
+    return coordinates.trimmed().isEmpty() ? QString() : u"На карте"_s;
+}
+
 EdoIdAnswer EdoIdTrueApi(const QString& inn, const QString& token)
 {
     platform::HttpRequest http;

@@ -34,6 +34,11 @@ std::array<QString, 3> SplitDirector(const QString& name);
 
 // A state word is shown in red when it is "LIQUIDATED", in green otherwise.
 bool StateIsLiquidated(const QString& status);
+// What the user reads for the suggestion service's state of a party; nothing for a
+// state it does not name.
+QString StateWord(const QString& status);
+// What the user reads for a party's coordinates: a link to the map, nothing without them.
+QString PlaceWord(const QString& coordinates);
 
 // The EDO participant id of an INN from the True API, logged while the exchange log is
 // on. On 200 the answer's "id", written as EDO_ID into the INN's section of the

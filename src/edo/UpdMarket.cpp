@@ -180,7 +180,7 @@ UpdResult TextXmlEdoOZ(UpdDocument& doc, const QString& source)
                        u'_' + doc.edUidEdoFile + u'_' + doc.edPriznakEdoFile;
     if (!replaceAttr(text, u"ИдФайл", updxml::value(id))) {
         result.error = u"В загруженном файле отсутствует обязательный реквизит \"ИдФайл\"\r\n"
-                       u"Подписать его не возможно"_s;
+                       u"Подписать его невозможно"_s;
         return result;
     }
     if (!sameSigner(doc))

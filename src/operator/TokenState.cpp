@@ -260,9 +260,13 @@ Commands enableButton(const GridView& g)
     const bool marketplace = g.kind.marketplaceReport;
     if (!marketplace) {
         ControlState doc = enable(QStringLiteral("DocVivod"), true);
-        doc.text = QString();
+        // The number and date of a report go with it; what the user typed stays, for
+        // this runs at every activation and after every change of the grid.
+        if (g.withdrawalFromReport) {
+            doc.text = QString();
+            c.withdrawalDateNow = true;
+        }
         s << show(QStringLiteral("pWB"), false) << doc << enable(QStringLiteral("DateSpisan"), true);
-        c.withdrawalDateNow = true;
         // sbVivodXml follows sbRemarkXML, which the grid's content set above.
         ControlState vivodXml = enable(QStringLiteral("sbVivodXml"), codes);
         ControlState vivod{QStringLiteral("sbVivod")};

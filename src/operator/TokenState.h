@@ -99,6 +99,9 @@ struct GridView
     int actionSsccIndex = 0; // cbActionSSCC's position
     QString actionSsccCaption;
     bool returnTabActive = false; // the active tab is "Возврат в оборот"
+    // The withdrawal's document number and date are locked, holding what a marketplace
+    // report put there.
+    bool withdrawalFromReport = false;
 };
 
 struct Commands

@@ -8,16 +8,38 @@
 #include "support/SignedSessionFixture.h"
 
 #include <QComboBox>
+#include <QDialog>
 #include <QLineEdit>
 #include <QRegularExpression>
 #include <QTest>
 
 namespace testsupport {
 
-// Hands every dialog on to the test's prompt and then runs the main window's
-// activation, as the close of a real dialog does: the focus comes back to the main
-// window, whose activation handler resets fields of the document tabs. Installed
-// while it lives.
+// What the close of a box over the main window does: with the main window shown, a
+// window of its own takes the activation and closes, so the window system activates
+// the main window again and its activation handler runs as it would; with the main
+// window hidden the handler is run directly.
+inline void reactivateMainWindow()
+{
+    if (!Markirovka)
+        return;
+    if (!Markirovka->isVisible()) {
+        Markirovka->FormActivate();
+        return;
+    }
+    QDialog box(Markirovka);
+    box.show();
+    box.activateWindow();
+    if (!QTest::qWaitFor([&box] { return box.isActiveWindow(); }))
+        qWarning("the box was not activated");
+    box.close();
+    Markirovka->activateWindow();
+    if (!QTest::qWaitFor([] { return Markirovka->isActiveWindow(); }))
+        qWarning("the main window was not activated again");
+}
+
+// Hands every dialog on to the test's prompt and then gives the activation back to
+// the main window, as the close of a real dialog does. Installed while it lives.
 class ActivatingPrompt : public platform::Prompt
 {
 public:
@@ -29,8 +51,7 @@ public:
     platform::PromptAnswer ask(const platform::PromptRequest& request) override
     {
         const platform::PromptAnswer answer = m_inner.ask(request);
-        if (Markirovka)
-            Markirovka->FormActivate();
+        reactivateMainWindow();
         return answer;
     }
 

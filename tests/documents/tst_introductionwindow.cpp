@@ -444,6 +444,39 @@ private slots:
                                                          .arg(double(text.size()) / (1 << 20), 0, 'f', 1)));
     }
 
+    // The switch of the declaration and of the remains stays as the user ticked it
+    // when a box closes over the main window and activates it again; a kind chosen
+    // anew starts unticked.
+    void tickOutlivesActivation_data()
+    {
+        QTest::addColumn<QString>("kindName");
+        QTest::newRow("closed segment") << u"Импорт с ФТС"_s;
+        QTest::newRow("permits of the remains") << u"Маркировка остатков"_s;
+    }
+    void tickOutlivesActivation()
+    {
+        QFETCH(QString, kindName);
+        start(u"ИГРЫ И ИГРУШКИ ДЛЯ ДЕТЕЙ"_s);
+        fillGrid({kDress});
+        m->show();
+        m->activateWindow();
+        QVERIFY(QTest::qWaitFor([this] { return m->isActiveWindow(); }));
+        kind(kindName);
+        QVERIFY(!m->cbAddRD->isChecked());
+        QTest::mouseClick(m->cbAddRD, Qt::LeftButton, {}, QPoint(4, m->cbAddRD->height() / 2));
+        QVERIFY(m->cbAddRD->isChecked());
+        QVERIFY(!m->pDopVvod->isHidden());
+        Shoes::SearchRow = 5;
+        testsupport::reactivateMainWindow();
+        QCOMPARE(Shoes::SearchRow, 0); // the activation did run
+        QVERIFY(m->cbAddRD->isChecked());
+        QVERIFY(!m->pDopVvod->isHidden());
+        kind(u"Производство РФ"_s);
+        kind(kindName);
+        QVERIFY(!m->cbAddRD->isChecked());
+        QVERIFY(m->pDopVvod->isHidden());
+    }
+
     // The layout of each kind, and a picture of it.
     void layoutPerKind()
     {

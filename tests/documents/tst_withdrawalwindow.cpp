@@ -28,6 +28,7 @@
 #include <QJsonObject>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QRegularExpression>
 #include <QTabWidget>
 #include <QTest>
@@ -773,6 +774,145 @@ private slots:
         }
     }
 
+    // What the user typed outlives the boxes of a send: each box closed re-activates
+    // the main window through the window system, and the activation leaves the number,
+    // the price and the date as they were typed. The place is fetched into its fields,
+    // or the send is cancelled; the next press sends the typed number.
+    void typedValuesOutliveTheBoxes_data()
+    {
+        QTest::addColumn<bool>("placeTyped");
+        QTest::addColumn<QList<int>>("answers");
+        QTest::addColumn<QString>("firstBox");
+        QTest::addColumn<QString>("lastBox");
+        const int OK = int(ModalResult::OK), Cancel = int(ModalResult::Cancel);
+        QTest::newRow("place fetched after the question")
+            << false << QList<int>{OK}
+            << u"Вы не указали КПП места осуществления деятельности \r\n\r\nЗапросить существующие МОД "_s
+               u"из профиля честного знака?"_s
+            << u"Место осуществления деятельности (МОД) получено\r\nПроверьте адрес выбытия и повторите "_s
+               u"вывод"_s;
+        QTest::newRow("send confirmation cancelled")
+            << true << QList<int>{Cancel} << kSendQuestion << kSendQuestion;
+    }
+    void typedValuesOutliveTheBoxes()
+    {
+        QFETCH(bool, placeTyped);
+        QFETCH(QList<int>, answers);
+        QFETCH(QString, firstBox);
+        QFETCH(QString, lastBox);
+        places->setPlaces(u"lp"_s, json::array({json{{"fiasId", kFias.toStdString()},
+                                                     {"address", "Москва"},
+                                                     {"kpp", kKpp.toStdString()}}}));
+        start();
+        fillGrid({kCode1});
+        reason(kRetail);
+        kind(u"Товарный чек"_s);
+        m->show();
+        m->activateWindow();
+        QVERIFY(QTest::qWaitFor([this] { return m->isActiveWindow(); }));
+        place(placeTyped ? kFias : QString(), placeTyped ? kKpp : QString());
+        QTest::keyClicks(m->DocVivod, u"CHK-777"_s);
+        m->edPriceWB->clear();
+        QTest::keyClicks(m->edPriceWB, u"150"_s);
+        testsupport::ActivatingPrompt activating(*prompt);
+        for (int a : answers)
+            prompt->expectAnswer(ModalResult(a));
+        Shoes::SearchRow = 5;
+        QTest::mouseClick(m->sbVivod, Qt::LeftButton);
+        QCOMPARE(Shoes::SearchRow, 0); // the activation did run
+        QCOMPARE(prompt->texts().first(), firstBox);
+        QCOMPARE(prompt->lastText(), lastBox);
+        QVERIFY(op->takenDocuments().isEmpty());
+        QCOMPARE(m->acbFiasReceipt->currentText(), kFias);
+        QCOMPARE(m->acbKppReceipt->currentText(), kKpp);
+        QCOMPARE(m->DocVivod->text(), u"CHK-777"_s);
+        QCOMPARE(m->edPriceWB->text(), u"150,00"_s); // as leaving the field wrote it
+        QCOMPARE(m->DateSpisan->date(), kDocDate);
+
+        prompt->clearRecord();
+        prompt->expectAnswer(ModalResult::OK);     // send?
+        prompt->expectAnswer(ModalResult::Cancel); // processing result?
+        QTest::mouseClick(m->sbVivod, Qt::LeftButton);
+        QCOMPARE(prompt->texts().first(), kSendQuestion);
+        const auto documents = taken();
+        QCOMPARE(documents.size(), 1);
+        const QString sent = QString::fromUtf8(documents[0].document);
+        QVERIFY2(
+            sent.contains(
+                kDoc +
+                u",\"document_number\":\"CHK-777\",\"document_type\":\"SALES_RECEIPT\",\"fias_id\":\""_s +
+                kFias + u"\",\"kpp\":\""_s + kKpp + u"\""_s),
+            qPrintable(sent));
+        QVERIFY2(sent.contains(u"\"product_cost\":\"15000\""_s), qPrintable(sent));
+        QCOMPARE(m->DocVivod->text(), u"CHK-777"_s);
+    }
+
+    // An exporter INN still being typed stays when a box closes over the main window
+    // (whose activation applies the country again); another country, of another
+    // length, empties it.
+    void exporterInnOutlivesActivation()
+    {
+        start();
+        m->show();
+        m->activateWindow();
+        QVERIFY(QTest::qWaitFor([this] { return m->isActiveWindow(); }));
+        fillGrid({kCode1});
+        reason(u"Трансграничная продажа в страны ЕАЭС"_s);
+        choose(m->cbOKSM, u"Армения"_s);
+        m->cbOKSMChange();
+        m->edINNexp->clear();
+        QTest::keyClicks(m->edINNexp, u"1234"_s);
+        testsupport::reactivateMainWindow();
+        QCOMPARE(m->edINNexp->text(), u"1234"_s);
+        QVERIFY(m->edINNexp->property("required").toBool());
+        choose(m->cbOKSM, u"Казахстан"_s);
+        m->cbOKSMChange();
+        QCOMPARE(m->edINNexp->text(), QString());
+    }
+
+    // A marketplace report's number and date are locked in the fields while the report
+    // is in the grid, and go with it: codes opened from a file, the fields are the
+    // user's again, empty and dated today, and what the user then types stays, through
+    // the boxes and the next file.
+    void reportNumberGoesWithTheReport()
+    {
+        start();
+        m->show();
+        m->activateWindow();
+        QVERIFY(QTest::qWaitFor([this] { return m->isActiveWindow(); }));
+        fillGrid({kCode1});
+        m->sgKod->setColCount(10);
+        m->sgKod->setRows(0, {u"1"_s, kCode1, QString(), QString(), QString(), u"ЧЕК-77"_s, u"2024-03-05"_s,
+                              u"KKT1"_s, u"12,50"_s, u"Продажа"_s});
+        m->ozonReportToWithdrawal();
+        QCOMPARE(m->DocVivod->text(), u"ЧЕК-77"_s);
+        QVERIFY(!m->DocVivod->isEnabled());
+        testsupport::reactivateMainWindow();
+        QCOMPARE(m->DocVivod->text(), u"ЧЕК-77"_s);
+        QCOMPARE(m->DateSpisan->date(), QDate(2024, 3, 5));
+
+        const QString codes = home->file(u"codes.txt"_s);
+        QFile file(codes);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write((kCode1 + u"\r\n0104601234567890215abc02\r\n"_s).toUtf8());
+        file.close();
+        const auto open = [&] {
+            prompt->expectFiles({codes});
+            m->OpenFileExecute();
+            QCOMPARE(m->sgKod->Cells(1, 1), u"0104601234567890215abc02"_s);
+        };
+        open();
+        QVERIFY(m->DocVivod->isEnabled());
+        QCOMPARE(m->DocVivod->text(), QString());
+        QCOMPARE(m->DateSpisan->date(), QDate::currentDate());
+        QTest::keyClicks(m->DocVivod, u"CHK-1"_s);
+        m->DateSpisan->setDate(kDocDate);
+        testsupport::reactivateMainWindow();
+        open();
+        QCOMPARE(m->DocVivod->text(), u"CHK-1"_s);
+        QCOMPARE(m->DateSpisan->date(), kDocDate);
+    }
+
     // The check does not ask for the place in chemistry, where the panel still shows.
     void chemistryIsNotChecked()
     {
@@ -914,7 +1054,7 @@ private slots:
         testsupport::ActivatingPrompt activating(*prompt);
         m->DocVivod->setText(u"12"_s);
         send();
-        QVERIFY(m->DocVivod->text().isEmpty()); // the activation did run
+        QCOMPARE(m->DocVivod->text(), u"12"_s); // the activation keeps what was typed
         const auto documents = taken();
         QCOMPARE(documents.size(), 1);
         const QString sent = QString::fromUtf8(documents[0].document);

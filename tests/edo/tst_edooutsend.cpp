@@ -623,10 +623,9 @@ private slots:
         QTest::keyClicks(f->edClientINN, u"7704217371"_s);
         QCOMPARE(f->edClient->text(), QString());
         QCOMPARE(f->edEdoB->text(), QString());
-        prompt->expectAnswer(platform::ModalResult::OK);
         f->sbSaveDocClick();
         QCOMPARE(prompt->texts(),
-                 QStringList{u"Не заполнен идентификатор ЭДО покупателя. Создание УПД не возможно!"_s});
+                 QStringList{u"Не заполнен идентификатор ЭДО покупателя. Создание УПД невозможно!"_s});
         QCOMPARE(QDir(home->path()).entryList({u"*.xml"_s}), QStringList());
     }
 

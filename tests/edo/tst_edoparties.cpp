@@ -5,6 +5,7 @@
 #include "common/Shoes.h"
 #include "edo/EDO_OutForm.h"
 #include "edo/EdoParties.h"
+#include "edo/PartyLabel.h"
 #include "platform/Cp1251.h"
 #include "platform/Desktop.h"
 #include "platform/IniFile.h"
@@ -27,6 +28,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QRegularExpression>
 #include <QtTest>
 
 using namespace Qt::StringLiterals;
@@ -76,6 +78,18 @@ class TestEdoParties : public QObject, protected testsupport::SessionFixture
         if (auto* l = qobject_cast<QLabel*>(w))
             return l->text();
         return u"<no control>"_s;
+    }
+    // The labels of the window that show what the suggestion service said in its own
+    // terms: a state code or coordinates.
+    QStringList rawLabels() const
+    {
+        static const QRegularExpression raw(
+            u"ACTIVE|LIQUIDAT|BANKRUPT|REORGANIZING|\\d+\\.\\d+\\s*,\\s*\\d+\\.\\d+"_s);
+        QStringList out;
+        for (const QLabel* l : f->findChildren<QLabel*>())
+            if (l->text().contains(raw))
+                out << l->objectName() + u": "_s + l->text();
+        return out;
     }
     int suggestionRequests() const
     {
@@ -154,17 +168,11 @@ private slots:
             return FakeSuggestions::answerOf(
                 FakeSuggestions::organisation(u"ООО \"Ромашка\""_s, director, status));
         };
-        const Texts address{{u"edCountry"_s, u"Россия"_s},
-                            {u"edIndex"_s, u"101000"_s},
-                            {u"edRegionKod"_s, u"77"_s},
-                            {u"edRegion"_s, u"г Москва"_s},
-                            {u"edRayon"_s, QString()},
-                            {u"edGorod"_s, u"Москва"_s},
-                            {u"edUlica"_s, u"Тверская"_s},
-                            {u"edDom"_s, u"1"_s},
-                            {u"edKorp"_s, u"2"_s},
-                            {u"edKvart"_s, u"5"_s},
-                            {u"lbGeo"_s, u"55.7575,37.6135"_s}};
+        const Texts address{
+            {u"edCountry"_s, u"Россия"_s},  {u"edIndex"_s, u"101000"_s}, {u"edRegionKod"_s, u"77"_s},
+            {u"edRegion"_s, u"г Москва"_s}, {u"edRayon"_s, QString()},   {u"edGorod"_s, u"Москва"_s},
+            {u"edUlica"_s, u"Тверская"_s},  {u"edDom"_s, u"1"_s},        {u"edKorp"_s, u"2"_s},
+            {u"edKvart"_s, u"5"_s},         {u"lbGeo"_s, u"На карте"_s}};
         Texts buyerAddress;
         for (const auto& [c, v] : address)
             buyerAddress.append({c + u"B"_s, v});
@@ -178,7 +186,7 @@ private slots:
                      {u"edSellerKPP"_s, QString()},
                      {u"edSeller"_s, u"Индивидуальный предприниматель Иванов Иван Иванович"_s},
                      {u"edSellerAdres"_s, u"101000, г Москва, ул Тверская, д 1, кв 5"_s},
-                     {u"lbStatus"_s, u"ACTIVE"_s}} +
+                     {u"lbStatus"_s, u"Действующая"_s}} +
                    address;
         QTest::newRow("entrepreneur buyer: fio")
             << kEntrepreneur << true
@@ -188,7 +196,7 @@ private slots:
                      {u"edPatronymicB"_s, u"Иванович"_s},
                      {u"edOGRN"_s, u"keep"_s},
                      {u"edClient"_s, u"Индивидуальный предприниматель Иванов Иван Иванович"_s},
-                     {u"lbStatusB"_s, u"ACTIVE"_s}} +
+                     {u"lbStatusB"_s, u"Действующая"_s}} +
                    buyerAddress;
         QTest::newRow("director of three words")
             << kSeller << false << org(u"Греф Герман Оскарович"_s, u"ACTIVE"_s)
@@ -207,12 +215,12 @@ private slots:
             << Texts{{u"edSurnameB"_s, u"keep"_s},
                      {u"edOGRN"_s, u"keep"_s},
                      {u"edClientKPP"_s, u"770701001"_s},
-                     {u"lbStatusB"_s, u"LIQUIDATED"_s}} +
+                     {u"lbStatusB"_s, u"Ликвидирована"_s}} +
                    buyerAddress;
         FakeSuggestions::Fields noGeo = FakeSuggestions::organisation(u"ООО"_s, u"А Б В"_s, u"ACTIVE"_s);
         noGeo.removeIf([](const auto& f) { return f.first.contains(u"geo_"_s); });
-        QTest::newRow("no coordinates: the label keeps its text")
-            << kSeller << false << FakeSuggestions::answerOf(noGeo) << Texts{{u"lbGeo"_s, u"keep"_s}};
+        QTest::newRow("no coordinates: the label keeps its place")
+            << kSeller << false << FakeSuggestions::answerOf(noGeo) << Texts{{u"lbGeo"_s, u"На карте"_s}};
     }
     void partyLookup()
     {
@@ -220,11 +228,9 @@ private slots:
         QFETCH(bool, buyer);
         QFETCH(QByteArray, answer);
         QFETCH(Texts, expected);
-        for (const char* name : {"edSurnameB", "edOGRN", "lbGeo"})
-            if (auto* e = qobject_cast<QLineEdit*>(f->partyControl(QString::fromLatin1(name))))
-                e->setText(u"keep"_s);
-            else if (auto* l = qobject_cast<QLabel*>(f->partyControl(QString::fromLatin1(name))))
-                l->setText(u"keep"_s);
+        for (const char* name : {"edSurnameB", "edOGRN"})
+            qobject_cast<QLineEdit*>(f->partyControl(QString::fromLatin1(name)))->setText(u"keep"_s);
+        f->lbGeo->setValue(u"1,2"_s);
         dadata->setParty(inn, answer);
 
         QCOMPARE(EDO_OUT::DaDataParty(*f, inn, buyer), Suggestions::Outcome::Hit);
@@ -237,9 +243,15 @@ private slots:
         QCOMPARE(r.header("Accept"), QByteArray("application/xml"));
         QCOMPARE(r.header("Content-Type"), QByteArray("application/xml"));
         QCOMPARE(r.header("Authorization"), ("Token " + kToken).toUtf8());
-        QLabel* state = buyer ? f->lbStatusB : f->lbStatus;
+        TPartyLabel* state = buyer ? f->lbStatusB : f->lbStatus;
         QCOMPARE(state->palette().color(QPalette::WindowText),
-                 state->text() == u"LIQUIDATED" ? QColor(Qt::red) : QColor(Qt::darkGreen));
+                 state->value() == u"LIQUIDATED" ? QColor(Qt::red) : QColor(Qt::darkGreen));
+        // The map opens on the coordinates behind the label; a party without them
+        // leaves the seller's place as it was.
+        const bool placed = answer.contains("<geo_lat>");
+        QCOMPARE((buyer ? f->lbGeoB : f->lbGeo)->value(),
+                 placed ? u"55.7575,37.6135"_s : (buyer ? QString() : u"1,2"_s));
+        QCOMPARE(rawLabels(), QStringList());
     }
 
     // An address with a quote and "<" goes escaped; its parts replace the old ones and a
@@ -254,7 +266,7 @@ private slots:
                                       {u"data/house"_s, u"2"_s}};
         dadata->setAddress(address, FakeSuggestions::answerOf(parts));
         f->edKvartB->setText(u"старая"_s);
-        f->lbGeoB->setText(u"1,2"_s);
+        f->lbGeoB->setValue(u"1,2"_s);
         f->edCountryB->setText(u"РОССИЯ"_s);
 
         QCOMPARE(EDO_OUT::DaDataAdres(*f, address, true), Suggestions::Outcome::Hit);
@@ -371,8 +383,8 @@ private slots:
         QTest::addColumn<QString>("edoAfter");
 
         const QStringList named{u"Платье"_s, u"Юбка"_s, u"Блуза"_s};
-        const QString sellerRefused = u"Не заполнен идентификатор ЭДО продавца. Создание УПД не возможно!"_s;
-        const QString buyerRefused = u"Не заполнен идентификатор ЭДО покупателя. Создание УПД не возможно!"_s;
+        const QString sellerRefused = u"Не заполнен идентификатор ЭДО продавца. Создание УПД невозможно!"_s;
+        const QString buyerRefused = u"Не заполнен идентификатор ЭДО покупателя. Создание УПД невозможно!"_s;
         const QString ozonError =
             u"ОШИБКА!\r\nВы отгружаете УПД на OZON и для каждого товара необходимо указать "
             u"ID\r\nЗаполнить эти данные можно выгрузив xml из личного кабинета OZON"_s;
@@ -389,26 +401,26 @@ private slots:
             << QStringList() << QList<int>() << true << QStringList() << u"2LT-7707083893"_s;
         QTest::newRow("seller id not found")
             << u"7736207543"_s << QString() << QString() << u"2BM-2"_s << QString() << kBuyer << true << named
-            << QStringList() << QList<int>{OK} << false
+            << QStringList() << QList<int>() << false
             << QStringList{u"Не удалось получить идентификатор ЭДО для ИНН 7736207543\r\nУчастник не "
                            u"найден\r\nВведите его самостоятельно"_s,
                            sellerRefused}
             << QString();
         QTest::newRow("seller of another operator")
             << kSeller << QString() << u"УОТ использует другого оператора ЭДО"_s << u"2BM-2"_s << QString()
-            << kBuyer << true << named << QStringList() << QList<int>{Cancel} << false
-            << QStringList{sellerRefused} << QString();
+            << kBuyer << true << named << QStringList() << QList<int>() << false << QStringList{sellerRefused}
+            << QString();
         QTest::newRow("seller's other-operator text with a blank is an id")
             << kSeller << QString() << u" УОТ использует другого оператора ЭДО"_s << u"2BM-2"_s << QString()
             << kBuyer << true << named << QStringList() << QList<int>() << true << QStringList()
             << u" УОТ использует другого оператора ЭДО"_s;
         QTest::newRow("blank buyer id refused, not looked up")
             << kSeller << QString() << u"2LT-1"_s << QString() << QString() << kBuyer << true << named
-            << QStringList() << QList<int>{OK} << false << QStringList{buyerRefused} << u"2LT-1"_s;
+            << QStringList() << QList<int>() << false << QStringList{buyerRefused} << u"2LT-1"_s;
         QTest::newRow("buyer not registered, with blanks")
             << kSeller << QString() << u"2LT-1"_s << u"  Организация не зарегистрирована "_s << QString()
-            << kBuyer << true << named << QStringList() << QList<int>{OK} << false
-            << QStringList{buyerRefused} << u"2LT-1"_s;
+            << kBuyer << true << named << QStringList() << QList<int>() << false << QStringList{buyerRefused}
+            << u"2LT-1"_s;
         QTest::newRow("xmlWB: no address questions")
             << kSeller << QString() << u"2LT-1"_s << u"2BM-2"_s << u"xmlWB"_s << kBuyer << false << named
             << QStringList() << QList<int>() << true << QStringList() << u"2LT-1"_s;
@@ -470,8 +482,12 @@ private slots:
         QCOMPARE(f->CheckParties(), ok);
         QCOMPARE(prompt->texts(), messages);
         QCOMPARE(f->edEdo->text(), edoAfter);
-        if (!ok && messages.last().startsWith(u"Не заполнен"_s))
+        if (!ok && messages.last().startsWith(u"Не заполнен"_s)) {
             QCOMPARE(f->focusWidget(), messages.last().contains(u"продавца"_s) ? f->edEdo : f->edEdoB);
+            // A refusal has nothing to choose: an error with OK alone.
+            QCOMPARE(prompt->requests().last().type, platform::MsgType::Error);
+            QCOMPARE(prompt->requests().last().buttons, platform::Buttons(platform::Button::OK));
+        }
         if (edoB.trimmed().isEmpty())
             QCOMPARE(edoIdRequests(), edo.trimmed().isEmpty() ? 1 : 0);
         if (key == u"xmlWB")
@@ -492,8 +508,8 @@ private slots:
         f->edUlica->setText(u"Тверская"_s);
         f->edUlicaB->setText(u"Мира"_s);
         f->KlientAdrStr->setChecked(true);
-        f->lbGeoB->setText(u"55.1,37.2"_s);
-        f->lbStatus->setText(u"ACTIVE"_s);
+        f->lbGeoB->setValue(u"55.1,37.2"_s);
+        f->lbStatus->setValue(u"ACTIVE"_s);
         f->edOGRN->setText(u"1027700132195"_s);
         setNames({u"Платье"_s});
         QVERIFY(f->CheckParties());
@@ -519,9 +535,15 @@ private slots:
         // The next activation reads them back.
         f->edSeller->clear();
         f->edUlicaB->clear();
+        f->lbStatus->setValue(QString());
+        f->lbGeoB->setValue(QString());
         f->ReadPartyCard(true);
         f->ReadPartyCard(false);
         QCOMPARE(f->edUlicaB->text(), u"Мира"_s);
+        // The card keeps the service's words; the labels read them in Russian.
+        QCOMPARE(f->lbStatus->text(), u"Действующая"_s);
+        QCOMPARE(f->lbGeoB->text(), u"На карте"_s);
+        QCOMPARE(f->lbGeoB->value(), u"55.1,37.2"_s);
         QVERIFY(f->KlientAdrStr->isChecked());
         QCOMPARE(f->edCountryB->text(), QString()); // written empty: stays empty
     }
@@ -662,6 +684,50 @@ private slots:
         QCOMPARE(f->edEdo->text(), u"2LT-7707083893"_s);
         QCOMPARE(dadata->queries(), (QStringList{kBuyer, kSeller}));
         QCOMPARE(f->lbStatusB->palette().color(QPalette::WindowText), QColor(Qt::red));
+        // The states and places read in Russian on both parties.
+        QCOMPARE(f->lbStatusB->text(), u"Ликвидирована"_s);
+        QCOMPARE(f->lbStatus->text(), u"Действующая"_s);
+        QCOMPARE(f->lbGeo->text(), u"На карте"_s);
+        QCOMPARE(f->lbGeoB->text(), u"На карте"_s);
+        QCOMPARE(rawLabels(), QStringList());
+        screenshot(f, u"edo_out_parties_found.png"_s);
+    }
+
+    // The buyer's INN looked up with "...": each state of the suggestion service reads
+    // in Russian, a state it does not name reads nothing; only the liquidated is red.
+    void stateInWords_data()
+    {
+        QTest::addColumn<QString>("status");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("active") << u"ACTIVE"_s << u"Действующая"_s;
+        QTest::newRow("liquidating") << u"LIQUIDATING"_s << u"Ликвидируется"_s;
+        QTest::newRow("liquidated") << u"LIQUIDATED"_s << u"Ликвидирована"_s;
+        QTest::newRow("bankrupt") << u"BANKRUPT"_s << u"Банкротство"_s;
+        QTest::newRow("reorganizing") << u"REORGANIZING"_s << u"В процессе присоединения к другому юрлицу"_s;
+        QTest::newRow("unknown") << u"SUSPENDED"_s << QString();
+    }
+    void stateInWords()
+    {
+        QFETCH(QString, status);
+        QFETCH(QString, shown);
+        card(kSeller, u"2LT-1"_s);
+        card(kBuyer, u"2BM-2"_s);
+        dadata->setParty(kBuyer, FakeSuggestions::answerOf(FakeSuggestions::organisation(
+                                     u"ООО \"Покупатель\""_s, u"А Б В"_s, status)));
+        f->show();
+        QVERIFY(QTest::qWaitForWindowExposed(f));
+        QTest::mouseClick(f->bbInfoClient, Qt::LeftButton);
+        QCOMPARE(f->edClient->text(), u"ООО \"Покупатель\""_s);
+        QCOMPARE(f->lbStatusB->text(), shown);
+        QCOMPARE(f->lbGeoB->text(), u"На карте"_s);
+        QCOMPARE(rawLabels(), QStringList());
+        QCOMPARE(f->lbStatusB->palette().color(QPalette::WindowText),
+                 status == u"LIQUIDATED" ? QColor(Qt::red) : QColor(Qt::darkGreen));
+        // What the service said is kept for the card and the map.
+        f->WritePartyCards();
+        QCOMPARE(MyIniFiles::TIniFile(settings()).ReadString(kBuyer, u"Status"_s, QString()), status);
+        QCOMPARE(MyIniFiles::TIniFile(settings()).ReadString(kBuyer, u"geo"_s, QString()),
+                 u"55.7575,37.6135"_s);
     }
 
     // The buyer's EDO id cannot be had ("Участник не найден"): one box, and the
@@ -779,7 +845,7 @@ private slots:
             return true;
         });
         writeSetting(u"Hosts"_s, u"Maps"_s, u"https://maps.example"_s);
-        f->lbGeoB->setText(u"55.7575,37.6135"_s);
+        f->lbGeoB->setValue(u"55.7575,37.6135"_s);
         f->lbGeoBClick(f->lbGeoB);
         QCOMPARE(opened, QStringList{u"https://maps.example/maps/?text=55.7575%2C37.6135"_s});
 

@@ -110,7 +110,7 @@ private slots:
         QCOMPARE(r.text, QString());
         QCOMPARE(r.fileName, QString());
         QCOMPARE(r.error, u"В загруженном файле отсутствует обязательный реквизит \"ИдФайл\"\r\n"
-                          u"Подписать его не возможно"_s);
+                          u"Подписать его невозможно"_s);
     }
 
     // OZON 5.01: a new head with the exchange block, and the seller's signer in place
