@@ -907,14 +907,19 @@ void TNC_softdrinks_frm::loadCatalogueCard(const NkCardAnswers::Card& card)
                 accbSyrie->setEditText(QString());
             break;
         }
+        // The documents and the country live on the optional page: a card holding one
+        // shows that page ticked, so a change sends them again.
         case 23765:
             edSGR->setText(v);
+            optional = true;
             break;
         case 23557:
             loadPermit(v, edDS, tDS);
+            optional = true;
             break;
         case 23561:
             loadPermit(v, edSS, tSS);
+            optional = true;
             break;
         case 2630: {
             // The entry of those two letters ("RU|"), not the first that holds them
@@ -923,6 +928,7 @@ void TNC_softdrinks_frm::loadCatalogueCard(const NkCardAnswers::Card& card)
             for (int i = 0; i < ACcbCountry->count(); ++i)
                 if (letters.size() > 1 && ACcbCountry->itemText(i).contains(letters)) {
                     ACcbCountry->setCurrentIndex(i);
+                    optional = true;
                     break;
                 }
             break;
