@@ -150,8 +150,9 @@ private slots:
         QCOMPARE(pauses, QList<int>{5000});
     }
 
-    // A catalogue card changed in the editor goes without its code, GTIN, brand head
-    // and categories; a brand with a double quote is escaped.
+    // A catalogue card changed in the editor goes without its GTIN, brand head and
+    // categories, its code kept among the attributes; a brand with a double quote is
+    // escaped.
     void existingCardFromEditor()
     {
         fillCard();
@@ -165,8 +166,8 @@ private slots:
             u"Биологически активная добавка, семена льна Фирма \\\"Лён\\\", 500 мг, капсулы"_s;
         const QString expected = u"[{\"good_id\":777,\"moderation\":0,\"good_name\":\""_s + name +
                                  u"\",\"good_attrs\":["_s + attr(2478, name) + u","_s +
-                                 attr(2504, u"Фирма \\\"Лён\\\""_s) + u","_s + common(QString(), u"60"_s) +
-                                 u","_s + attr(23501, u"НЕТ"_s) + u"]}]"_s;
+                                 attr(2504, u"Фирма \\\"Лён\\\""_s) + u","_s +
+                                 common(u"1204009000"_s, u"60"_s) + u","_s + attr(23501, u"НЕТ"_s) + u"]}]"_s;
         QCOMPARE(QString::fromUtf8(lastFeed()), expected);
     }
 
@@ -239,6 +240,46 @@ private slots:
             QVERIFY2(!first.value(id).isEmpty(), qPrintable(QString::number(id)));
             QVERIFY2(changed.value(id) == first.value(id), qPrintable(QString::number(id)));
         }
+    }
+
+    // A card saved as a draft, read back another day in a fresh form from the list,
+    // changed and sent by "Отправить одну карточку на модерацию" goes as that card's edit
+    // with the change and its code, never as a bare move of the catalogue's version.
+    void aChangedCardGoesToModerationAsItsEdit()
+    {
+        catalogue->keepFeeds();
+        fillCard();
+        form->sbSaveOneKard->click();
+        QCOMPARE(catalogue->feeds().size(), 1);
+
+        form = std::make_unique<TNC_bio_frm>();
+        wireCardHost(*form, [] { return kInn; });
+        form->pause = [this](int ms) { pauses << ms; };
+        form->FormActivate();
+        form->FormShow();
+        QVERIFY(openListedCard(*form, *prompt, u"4600000000017"_s));
+        const QString id = form->edGoodId->text();
+        QVERIFY(!id.isEmpty());
+        form->edKolUpak->setText(u"60"_s);
+        prompt->clearRecord();
+        prompt->expectAnswer(platform::ModalResult::OK); // change the existing card
+        form->sbModerationOne->click();
+        QCOMPARE(catalogue->feeds().size(), 2);
+        const json sent = json::parse(catalogue->feeds().last().toStdString()).at(0);
+        QCOMPARE(QString::fromStdString(sent.value("good_id", json()).dump()), id);
+        QCOMPARE(sent.value("moderation", -1), 1);
+        QVERIFY(!sent.contains("gtin"));
+        QMap<int, std::string> attrs;
+        for (const json& a : sent.at("good_attrs"))
+            attrs.insert(a.at("attr_id").get<int>(), a.at("attr_value").get<std::string>());
+        QCOMPARE(attrs.value(25), std::string("60"));
+        QCOMPARE(attrs.value(13933), std::string("1204009000"));
+        for (const testsupport::RecordedRequest& r : http->requests())
+            QVERIFY(r.path != "/v3/feed-moderation"_L1);
+        QCOMPARE(prompt->texts().mid(0, 2),
+                 (QStringList{u"Вы действительно хотите внести изменения в существующую карточку?"_s,
+                              u"Карточка товара успешно создана и отправлена на модерацию. Присвоен feed_id "
+                              u"feed-2"_s}));
     }
 
     // A veterinary card from the editor: the share as the type of 23503; from the table:

@@ -1,4 +1,5 @@
 #include "CardFormHost.h"
+#include "ListedCard.h"
 #include "catalogue/core/NkAttributeFetch.h"
 #include "catalogue/core/NkCardForm.h"
 #include "catalogue/core/NkViews.h"
@@ -1382,10 +1383,12 @@ private slots:
             u"{\"attr_id\":13933,\"attr_value\":\"9405110001\"},"
             u"{\"attr_id\":24003,\"attr_value\":\"ДЛИНА\"},"
             u"{\"attr_id\":24005,\"attr_value\":\"120\",\"attr_value_type\":\"мм\"}"_s;
+        // The country is chosen on the first page: it goes whether or not the second is ticked.
+        const QString country = u",{\"attr_id\":2630,\"attr_value\":\"RU\"}"_s;
         QTest::newRow("unit") << u"Единица товара"_s << 0
-                              << u"[{\"gtin\":\"4600000000017\","_s + head + attrs + u"]}]"_s;
+                              << u"[{\"gtin\":\"4600000000017\","_s + head + attrs + country + u"]}]"_s;
         QTest::newRow("industrial-marking card")
-            << u"Карточка ИМ"_s << 0 << u"[{\"is_sim\":1,"_s + head + attrs + u"]}]"_s;
+            << u"Карточка ИМ"_s << 0 << u"[{\"is_sim\":1,"_s + head + attrs + country + u"]}]"_s;
         QTest::newRow("documents, country, producer")
             << u"Единица товара"_s << 1
             << u"[{\"gtin\":\"4600000000017\","_s + head + attrs +
@@ -1420,7 +1423,8 @@ private slots:
         form->acOKPD->setEditText(u"27.40.39.113 Светильники с светодиодными лампами"_s);
         form->ckbMy->setChecked(true);
         form->mmNK->setPlainText(u"Лампа светодиодная трубчатая Север, артикул T8"_s);
-        // Typed on the second page; taken only while it is ticked.
+        // The documents and the producer are typed on the second page, taken only while it
+        // is ticked.
         form->edDS->setText(u"Д-1"_s);
         form->tDS->setDate(QDate(2023, 5, 17));
         form->ACcbCountry->setEditText(u"643: РОССИЯ (RU|RUS)"_s);
@@ -1483,6 +1487,31 @@ private slots:
     }
 
     // ---- one card from the catalogue, its packaging levels
+
+    // A country chosen on the first page with "Описывать не обязательные реквизиты"
+    // unticked is the card's: the row added keeps it, the one card sent carries it, and a
+    // fresh form reading the card back from the list shows it.
+    void aCountryGoesWithTheOptionalBoxUnticked()
+    {
+        catalogue->keepFeeds();
+        auto form = cardForm();
+        form->ACcbCountry->setEditText(u"643: РОССИЯ (RU|RUS)"_s);
+        form->cbNotMandat->setChecked(false);
+        form->sbSaveGtinClick();
+        QCOMPARE(form->sgNK->RowCount(), 2);
+        QCOMPARE(form->sgNK->Cells(13, 1), u"RU"_s);
+        prompt->clearRecord();
+        form->sbSaveOneKard->click();
+        QCOMPARE(catalogue->feeds().size(), 1);
+        QVERIFY2(catalogue->feeds().first().contains("{\"attr_id\":2630,\"attr_value\":\"RU\"}"),
+                 catalogue->feeds().first().constData());
+
+        form = makeForm();
+        form->FormActivate();
+        form->FormShow();
+        QVERIFY(openListedCard(*form, *prompt, u"4600000000017"_s));
+        QCOMPARE(form->ACcbCountry->currentText(), u"643: РОССИЯ (RU|RUS)"_s);
+    }
 
     // A card read from the catalogue fills the editors: its kind by its flags, the
     // group, category, code and OKPD2 entries of the vocabulary, the variable

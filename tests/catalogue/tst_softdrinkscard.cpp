@@ -1,5 +1,6 @@
 #include "CardFormHost.h"
 #include "ListedCard.h"
+#include "catalogue/core/NK_ALL.h"
 #include "catalogue/core/NkCardForm.h"
 #include "catalogue/softdrinks/NC_softdrinks_frm.h"
 #include "catalogue/softdrinks/softdrinks_OpisanieFRM.h"
@@ -284,8 +285,9 @@ private slots:
         const QString doc = QString::fromUtf8(lastFeed());
         QVERIFY(doc.startsWith(u"[{\"good_id\":2050001,\"moderation\":0,\"good_name\":\"Напиток спортивный "
                                u"\\\"Старт\\\"\",\"good_attrs\":[{\"attr_id\":2478,"_s));
-        QVERIFY(!doc.contains(u"\"attr_id\":13933"_s));
-        QVERIFY(!doc.contains(u"\"attr_id\":3959"_s));
+        // A change keeps the card's code: the catalogue stores what the edit carries.
+        QVERIFY(doc.contains(u"{\"attr_id\":13933,\"attr_value\":\"2202991100\"}"_s));
+        QVERIFY(doc.contains(u"{\"attr_id\":3959,\"attr_value\":\"2202991100\"}"_s));
         QVERIFY(doc.contains(u"{\"attr_id\":822,\"attr_value\":\"НЕ ОПРЕДЕЛЕНО\"}"_s));
     }
 
@@ -388,22 +390,93 @@ private slots:
         QCOMPARE(form->cbKodKat->currentText(), u"Напитки спортивные"_s);
     }
 
-    // To moderation, a card read from the catalogue goes as the catalogue holds it.
-    void aReadCardToModerationAsHeld()
+    // To moderation, a card read from the catalogue goes as the editors hold it: its
+    // edit, known by its id, never a bare move of the catalogue's own version.
+    void aReadCardToModerationAsItsEdit()
     {
         catalogue->store().add(sportsDrink());
         QVERIFY(form->GetOneTovarGS1(u"04600000000024"_s, 1));
         prompt->expectAnswer(platform::ModalResult::OK);
         form->sbModerationOneClick();
-        QVERIFY(catalogue->feeds().isEmpty());
-        bool moderated = false;
+        QCOMPARE(catalogue->feeds().size(), 1);
+        QVERIFY(lastFeed().startsWith("[{\"good_id\":2050001,\"moderation\":1,"));
         for (const testsupport::RecordedRequest& r : http->requests())
-            moderated =
-                moderated || (r.path == "/v3/feed-moderation"_L1 && r.param(u"good_id"_s) == "2050001"_L1);
-        QVERIFY(moderated);
+            QVERIFY(r.path != "/v3/feed-moderation"_L1);
         QCOMPARE(prompt->texts(),
                  (QStringList{u"Вы действительно хотите отправить на модерацию существующую карточку?"_s,
-                              u"Карточка c ID 2050001 успешно отправлена на модерацию"_s}));
+                              u"Карточка товара успешно создана и отправлена на модерацию. Присвоен feed_id "
+                              u"feed-1"_s,
+                              NK_ALL::FeedStatusText(u"feed-1"_s, u"operator-token"_s)}));
+    }
+
+    // A kvass card composed with its country and declaration is sent with both; read
+    // back another day in a fresh form from the list, its carbohydrates changed and sent
+    // by either one-card button, it goes as that card's edit: its id, the change, and
+    // every value the user left as it was (the country, the declaration, both codes).
+    void aChangedCardGoesAsItsEdit_data()
+    {
+        QTest::addColumn<int>("moderation");
+        QTest::addColumn<QString>("question");
+        QTest::addColumn<QString>("told");
+        QTest::newRow("draft") << 0 << u"Вы действительно хотите внести изменения в существующую карточку?"_s
+                               << u"Черновик карточки товара создан успешно. Присвоен feed_id feed-2"_s;
+        QTest::newRow("moderation")
+            << 1 << u"Вы действительно хотите отправить на модерацию существующую карточку?"_s
+            << u"Карточка товара успешно создана и отправлена на модерацию. Присвоен feed_id feed-2"_s;
+    }
+    void aChangedCardGoesAsItsEdit()
+    {
+        QFETCH(int, moderation);
+        QFETCH(QString, question);
+        QFETCH(QString, told);
+        catalogue->keepFeeds();
+        kvass();
+        form->cbNotMandat->setChecked(true);
+        form->ACcbCountry->setEditText(u"643: РОССИЯ (RU|RUS)"_s);
+        form->edDS->setText(u"ЕАЭС N RU Д-RU.001"_s);
+        form->tDS->setDate(QDate(2024, 3, 5));
+        form->sbSaveOneKard->click();
+        QCOMPARE(catalogue->feeds().size(), 1);
+        const auto attrsOf = [](const QByteArray& feed) {
+            QMap<int, QString> out;
+            const json doc = json::parse(feed.toStdString());
+            for (const json& a : doc.at(0).at("good_attrs"))
+                out.insert(a.at("attr_id").get<int>(), QString::fromStdString(a.at("attr_value").dump()));
+            return out;
+        };
+        const QString declaration = u"\"ЕАЭС N RU Д-RU.001:::2024-03-05\""_s;
+        QCOMPARE(attrsOf(lastFeed()).value(23557), declaration);
+        QCOMPARE(attrsOf(lastFeed()).value(2630), u"\"RU\""_s);
+
+        // Another day: a new form, the card from the list.
+        form = std::make_unique<TNC_softdrinks_frm>();
+        wireCardHost(*form, [] { return kInn; });
+        form->host.tnvedNodes = [this] { return picker->nodeTexts(); };
+        form->pause = [this](int ms) { pauses << ms; };
+        form->FormActivate();
+        form->FormShow();
+        QVERIFY(openListedCard(*form, *prompt, kGtin));
+        const QString id = form->edGoodId->text();
+        QVERIFY(!id.isEmpty());
+        form->edUglevod->setText(u"7"_s);
+        prompt->clearRecord();
+        prompt->expectAnswer(platform::ModalResult::OK); // the existing card changes
+        (moderation ? form->sbModerationOne : form->sbSaveOneKard)->click();
+        QCOMPARE(catalogue->feeds().size(), 2);
+        const json edit = json::parse(lastFeed().toStdString()).at(0);
+        QCOMPARE(QString::fromStdString(edit.value("good_id", json()).dump()), id);
+        QCOMPARE(edit.value("moderation", -1), moderation);
+        QVERIFY(!edit.contains("gtin"));
+        const QMap<int, QString> sent = attrsOf(lastFeed());
+        QCOMPARE(sent.value(23807), u"\"7\""_s);
+        QCOMPARE(sent.value(2630), u"\"RU\""_s);
+        QCOMPARE(sent.value(23557), declaration);
+        QCOMPARE(sent.value(13933), u"\"2206005901\""_s);
+        QCOMPARE(sent.value(3959), u"\"2206005901\""_s);
+        for (const testsupport::RecordedRequest& r : http->requests())
+            QVERIFY(r.path != "/v3/feed-moderation"_L1);
+        QCOMPARE(prompt->texts(),
+                 (QStringList{question, told, NK_ALL::FeedStatusText(u"feed-2"_s, u"operator-token"_s)}));
     }
 
     // A new GTIN for a unit card; a participant outside GS1 RUS is told so and both

@@ -1794,31 +1794,91 @@ private slots:
         QCOMPARE(sent, form->mmNK->toPlainText());
     }
 
-    // A fluid card of the catalogue (its good id in the editor) goes to moderation by its
-    // id, not as a new feed; the feed the catalogue opens for it is kept and its status
-    // told after the pause. An error of the answer is told instead.
+    // A fluid card of the catalogue (its good id in the editor) goes to moderation as
+    // its edit, as the editors hold it: the catalogue's older version is never what is
+    // moved, and no success is told of a change that was not sent.
     void fluidCatalogueCardToModeration()
     {
         testsupport::FakeHttpService http;
         FakeCatalogue catalogue(http);
-        http.replySequence(
-            u"GET"_s, u"/v3/feed-moderation"_s,
-            {testsupport::FakeResponse::json(json{{"result", {{"good_id", 777}, {"feed_id", "feed-9"}}}}),
-             testsupport::FakeResponse::json(
-                 json{{"result", {{"good_id", 777}, {"error", "Карточка в архиве"}}}})});
-        catalogue.setFeedStatus(u"feed-9"_s, json{{"status", "Processed"}});
         home->pointHostAt(u"NationalCatalog"_s, http);
         auto form = fluidCard({u"edGoodId=777"_s});
         form->sbModerationOneClick();
-        QVERIFY(catalogue.feeds().isEmpty());
-        QCOMPARE(form->edFeed->text(), u"feed-9"_s);
-        QCOMPARE(prompt->texts().size(), 2);
-        QCOMPARE(prompt->texts().first(), u"Карточка c ID 777 успешно отправлена на модерацию"_s);
-        QCOMPARE(prompt->texts().last(), NK_ALL::FeedStatusText(u"feed-9"_s, u"operator-token"_s));
+        QCOMPARE(catalogue.feeds().size(), 1);
+        const json sent = json::parse(catalogue.feeds().first().toStdString()).at(0);
+        QCOMPARE(sent.value("good_id", 0), 777);
+        QCOMPARE(sent.value("moderation", -1), 1);
+        for (const testsupport::RecordedRequest& r : http.requests())
+            QVERIFY(r.path != "/v3/feed-moderation"_L1);
+        QCOMPARE(form->edFeed->text(), u"feed-1"_s);
+        QCOMPARE(prompt->texts(),
+                 (QStringList{u"Карточка товара успешно создана и отправлена на модерацию. Присвоен feed_id "
+                              u"feed-1"_s,
+                              NK_ALL::FeedStatusText(u"feed-1"_s, u"operator-token"_s)}));
+    }
+
+    // A fluid card composed with its country and declaration and saved as a draft, read
+    // back another day in a fresh form from the list and changed, goes from either
+    // one-card button as that card's edit: its id, the change, and what the user left as
+    // it was (the code, the country, the declaration).
+    void fluidChangedCardGoesAsItsEdit_data()
+    {
+        QTest::addColumn<int>("moderation");
+        QTest::addColumn<QString>("told");
+        QTest::newRow("draft") << 0 << u"Черновик карточки товара создан успешно. Присвоен feed_id feed-2"_s;
+        QTest::newRow("moderation")
+            << 1 << u"Карточка товара успешно создана и отправлена на модерацию. Присвоен feed_id feed-2"_s;
+    }
+    void fluidChangedCardGoesAsItsEdit()
+    {
+        QFETCH(int, moderation);
+        QFETCH(QString, told);
+        testsupport::FakeHttpService http;
+        FakeCatalogue catalogue(http);
+        home->pointHostAt(u"NationalCatalog"_s, http);
+        catalogue.keepFeeds();
+        auto form = fluidCard({u"cbTipTNVed=МАСЛО МОТОРНОЕ"_s, u"ACcbVid=КАНИСТРА"_s, u"AcCbBox=ПОЛИЭТИЛЕН"_s,
+                               u"acbFunction=ДЛЯ ДВИГАТЕЛЕЙ"_s, u"cbNotMandat=[x]"_s,
+                               u"ACcbCountry=156: КИТАЙ (CN|CHN)"_s, u"edDS=ЕАЭС N RU Д-CN.01"_s});
+        auto* fluids = static_cast<TNC_autofluids_frm*>(form.get());
+        const int code = fluids->edTNVED->findText(u"2710198200"_s, Qt::MatchStartsWith);
+        fluids->edTNVED->setCurrentIndex(code);
+        emit fluids->edTNVED->activated(code);
+        form->tDS->setDate(QDate(2024, 5, 6));
+        form->sbSaveOneKard->click();
+        QCOMPARE(catalogue.feeds().size(), 1);
+        const auto attrsOf = [](const QByteArray& feed) {
+            QMap<int, QString> out;
+            const json doc = json::parse(feed.toStdString());
+            for (const json& a : doc.at(0).at("good_attrs"))
+                out.insert(a.at("attr_id").get<int>(), QString::fromStdString(a.at("attr_value").dump()));
+            return out;
+        };
+        const QString declaration = u"\"ЕАЭС N RU Д-CN.01:::2024-05-06\""_s;
+        QCOMPARE(attrsOf(catalogue.feeds().first()).value(23557), declaration);
+
+        form = fluidCard();
+        QVERIFY(openListedCard(*form, *prompt, u"4600000000017"_s));
+        const QString id = form->edGoodId->text();
+        QVERIFY(!id.isEmpty());
+        form->setTextOf(u"edVolume"_s, u"5"_s);
         prompt->clearRecord();
-        form->edFeed->clear();
-        form->sbModerationOneClick();
-        QCOMPARE(prompt->texts(), QStringList{u"Карточка в архиве"_s});
+        prompt->expectAnswer(platform::ModalResult::OK); // change the existing card
+        (moderation ? form->sbModerationOne : form->sbSaveOneKard)->click();
+        QCOMPARE(catalogue.feeds().size(), 2);
+        const json edit = json::parse(catalogue.feeds().last().toStdString()).at(0);
+        QCOMPARE(QString::fromStdString(edit.value("good_id", json()).dump()), id);
+        QCOMPARE(edit.value("moderation", -1), moderation);
+        const QMap<int, QString> sent = attrsOf(catalogue.feeds().last());
+        QCOMPARE(sent.value(15448), u"\"5\""_s);
+        QCOMPARE(sent.value(13933), u"\"2710198200\""_s);
+        QCOMPARE(sent.value(2630), u"\"CN\""_s);
+        QCOMPARE(sent.value(23557), declaration);
+        for (const testsupport::RecordedRequest& r : http.requests())
+            QVERIFY(r.path != "/v3/feed-moderation"_L1);
+        QCOMPARE(prompt->texts(),
+                 (QStringList{u"Вы действительно хотите внести изменения в существующую карточку?"_s, told,
+                              NK_ALL::FeedStatusText(u"feed-2"_s, u"operator-token"_s)}));
     }
 
     // A bulk sending takes 500 cards at most: 501 data rows are refused before any

@@ -821,11 +821,9 @@ void TNkCardForm::sbModerationOneClick()
     m_moderationCheck = false;
     if (!checked)
         return;
-    const QString goodId = edGoodId->text().trimmed();
-    if (m_profile.switches.moderateKnownById && !goodId.isEmpty())
-        box(SaveModerationOneDraft(goodId));
-    else
-        box(SaveModerationOne(1));
+    // A card read from the catalogue goes as the editors hold it, its id in the head: the
+    // change the user made is the moderation's subject, never the catalogue's older version.
+    box(SaveModerationOne(1));
     waitThenFeedStatus(m_profile.switches.statusWait(u"oneCard"_s, 3000));
 }
 

@@ -881,9 +881,6 @@ struct Switches
     QList<int> searchGtinLengths{13};
     int searchGtinKind = 2;
     bool searchGtinClears = true;
-    // The one card's moderation sends a card read from the catalogue by its id, as the
-    // catalogue holds it; false: as the editors compose it.
-    bool moderateKnownById = false;
     // "Обновить" (sbCorrect) writes the row's heading column from the first four
     // characters of the trimmed TN VED code rather than from the group box, whose items
     // need not begin with a heading.

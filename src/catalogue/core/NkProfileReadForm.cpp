@@ -479,7 +479,6 @@ void readSwitches(const json& v, Profile& p)
     }
     optional(o, "searchGtinKind", w.searchGtinKind, 0, 2);
     optional(o, "searchGtinClears", w.searchGtinClears);
-    optional(o, "moderateKnownById", w.moderateKnownById);
     optional(o, "correctionHeadingFromCode", w.correctionHeadingFromCode);
     if (w.signedWords != "published"_L1 && w.signedWords != "signed"_L1)
         refuse(u"signedWords: неизвестный способ"_s);
