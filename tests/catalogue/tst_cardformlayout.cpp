@@ -2,6 +2,7 @@
 #include "app/Markirovka.h"
 #include "catalogue/core/NkCardForm.h"
 #include "common/GroupForms.h"
+#include "documents/GroupTables.h"
 #include "support/Screenshots.h"
 #include "support/SessionFixture.h"
 #include "support/TestMain.h"
@@ -12,6 +13,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDialog>
 #include <QDir>
 #include <QLabel>
 #include <QLayout>
@@ -123,6 +125,63 @@ QStringList wholeGtin(QWidget* form, const QString& path)
     return {};
 }
 
+// Lets the posted layout requests and the window's own placing run.
+void settle()
+{
+    for (int i = 0; i < 3; ++i) {
+        QCoreApplication::sendPostedEvents();
+        QCoreApplication::processEvents();
+    }
+}
+
+// A message box over the form, closed: the form is activated again, as after every
+// box the user answers.
+void boxClosedOver(QWidget* form)
+{
+    QDialog box(form);
+    box.show();
+    QApplication::setActiveWindow(&box);
+    box.hide();
+    QApplication::setActiveWindow(form);
+    settle();
+}
+
+// Where the editor and the card table stand in the form.
+struct Placement
+{
+    QRect editor;
+    QRect table;
+    QSize window;
+};
+
+Placement placementOf(const QWidget* form)
+{
+    const auto* editor = form->findChild<const QWidget*>(u"PageControl1"_s);
+    const auto* table = form->findChild<const QWidget*>(u"sgNK"_s);
+    return {QRect(editor->mapTo(form, QPoint(0, 0)), editor->size()),
+            QRect(table->mapTo(form, QPoint(0, 0)), table->size()), form->size()};
+}
+
+QString text(const QRect& r)
+{
+    return u"%1,%2 %3×%4"_s.arg(r.x()).arg(r.y()).arg(r.width()).arg(r.height());
+}
+
+// The editor and the table side by side, each whole inside the window.
+QStringList sideBySide(const Placement& p, const QString& when)
+{
+    QStringList faults;
+    if (p.editor.intersects(p.table))
+        faults << u"%1: the table (%2) lies over the editor (%3)"_s.arg(when, text(p.table), text(p.editor));
+    const QRect window(QPoint(0, 0), p.window);
+    if (!window.contains(p.editor) || !window.contains(p.table))
+        faults << u"%1: the editor (%2) or the table (%3) reaches beyond the window (%4×%5)"_s
+                      .arg(when, text(p.editor), text(p.table))
+                      .arg(p.window.width())
+                      .arg(p.window.height());
+    return faults;
+}
+
 } // namespace
 
 // Every group's card form as the main window opens it on a 1280×1024 screen: the
@@ -135,6 +194,75 @@ class TestCardFormLayout : public QObject, protected testsupport::SessionFixture
 private slots:
     void init() { startSession(); }
     void cleanup() { endSession(); }
+
+    // The editor stays where it opened while the user works: "Добавить в таблицу"
+    // pressed four times on the empty form, each box answered and the form activated
+    // again after it, then the window maximised and set back: the editor keeps its
+    // place and size, the table beside it, never over it; the form's controls fit
+    // the screen without being squeezed below what they need.
+    void editorKeepsItsPlace_data()
+    {
+        QTest::addColumn<QString>("caption");
+        QSet<QString> forms;
+        for (const GroupTables::Caption& c : GroupTables::captions())
+            if (!c.kodTG.isEmpty() && !c.cardForm.isEmpty() && !forms.contains(c.cardForm)) {
+                forms.insert(c.cardForm);
+                QTest::newRow(qPrintable(c.cardForm)) << c.caption;
+            }
+    }
+    void editorKeepsItsPlace()
+    {
+        QFETCH(QString, caption);
+        createFormsOnceShown();
+        TMarkirovka* m = Markirovka;
+        QTRY_VERIFY(!m->startPending());
+        QVERIFY(QTest::qWaitForWindowExposed(m));
+        const int at = m->cbGrupp->findText(caption);
+        QVERIFY(at >= 0);
+        m->cbGrupp->setCurrentIndex(at);
+        emit m->cbGrupp->activated(at);
+        QStringList faults;
+        bool opened = false;
+        testsupport::whenModal<TNkCardForm>([&](TNkCardForm* form) {
+            opened = true;
+            settle();
+            const QRect area = form->screen()->availableGeometry();
+            const QSize least = form->minimumSizeHint();
+            if (least.width() > area.width() || least.height() > area.height())
+                faults << u"the controls need %1×%2 on a %3×%4 screen"_s.arg(least.width())
+                              .arg(least.height())
+                              .arg(area.width())
+                              .arg(area.height());
+            const Placement opening = placementOf(form);
+            faults << sideBySide(opening, u"opened"_s);
+            const auto unmoved = [&](const QString& when) {
+                const Placement now = placementOf(form);
+                faults << sideBySide(now, when);
+                if (now.editor.left() != opening.editor.left() ||
+                    now.editor.width() != opening.editor.width() || now.table.left() != opening.table.left())
+                    faults << u"%1: the editor %2 and the table's left edge %3, opened at %4 and %5"_s.arg(
+                        when, text(now.editor), QString::number(now.table.left()), text(opening.editor),
+                        QString::number(opening.table.left()));
+            };
+            for (int press = 1; press <= 4; ++press) {
+                form->findChild<QPushButton*>(u"sbSaveGtin"_s)->click();
+                boxClosedOver(form);
+                unmoved(u"after press %1"_s.arg(press));
+            }
+            form->setWindowState(Qt::WindowMaximized);
+            settle();
+            faults << sideBySide(placementOf(form), u"maximised"_s);
+            form->setWindowState(Qt::WindowNoState);
+            boxClosedOver(form);
+            unmoved(u"set back"_s);
+            form->reject();
+        });
+        m->nNKClick();
+        QVERIFY2(opened, qPrintable(caption));
+        // The questions were answered with Cancel, the messages with OK.
+        prompt->clearRecord();
+        QVERIFY2(faults.isEmpty(), qPrintable(faults.join(u"\n"_s)));
+    }
 
     void everyGroupsFormOnTheScreen()
     {
@@ -162,6 +290,11 @@ private slots:
                                       .arg(frame.y())
                                       .arg(frame.width())
                                       .arg(frame.height());
+                    // The optional details shown too: their page is looked at as well.
+                    if (auto* optional = form->findChild<QCheckBox*>(u"cbNotMandat"_s);
+                        optional && optional->isVisible() && !optional->isChecked())
+                        optional->click();
+                    QCoreApplication::processEvents();
                     auto* pages = form->findChild<QTabWidget*>(u"PageControl1"_s);
                     for (int p = 0; p < pages->count(); ++p) {
                         if (!pages->isTabVisible(p))

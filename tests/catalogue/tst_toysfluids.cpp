@@ -1524,6 +1524,41 @@ private slots:
         QCOMPARE(http.last().header("Authorization"), QByteArray("Bearer operator-token"));
     }
 
+    // A toy card read back in a fresh form shows its use of the service life as the
+    // user's own choice of that use showed it: the note "МОЖНО НЕ УКАЗЫВАТЬ" beside the
+    // service life only where the service life is not what the card uses.
+    void toyUsageNoteAfterReadBack_data()
+    {
+        QTest::addColumn<QString>("usage");
+        QTest::newRow("service life") << u"СРОК СЛУЖБЫ"_s;
+        QTest::newRow("shelf life") << u"СРОК ГОДНОСТИ"_s;
+        QTest::newRow("none set") << u"СРОК ИСПОЛЬЗОВАНИЯ НЕ УСТАНАВЛИВАЕТСЯ"_s;
+    }
+    void toyUsageNoteAfterReadBack()
+    {
+        QFETCH(QString, usage);
+        testsupport::FakeHttpService http;
+        FakeCatalogue catalogue(http);
+        catalogue.keepFeeds();
+        home->pointHostAt(u"NationalCatalog"_s, http);
+        bool noteByHand = false;
+        {
+            auto composed = toyCard();
+            composed->cbTnved_G->setCurrentIndex(0);
+            composed->edTNVED->setEditText(u"9503004100"_s);
+            auto* usages = composed->findChild<QComboBox*>(u"cbCharakter"_s);
+            usages->setCurrentIndex(usages->findText(usage));
+            noteByHand = !composed->findChild<QLabel*>(u"lbSs"_s)->isHidden();
+            QVERIFY(composed->SaveModerationOne(1).contains(u"feed-1"_s));
+        }
+        QCOMPARE(noteByHand, usage != u"СРОК СЛУЖБЫ"_s);
+        auto form = makeForm(u"toys"_s);
+        form->FormShow();
+        QVERIFY(openListedCard(*form, *prompt, u"4600000000017"_s));
+        QCOMPARE(form->textOf(u"cbCharakter"_s), usage);
+        QCOMPARE(!form->findChild<QLabel*>(u"lbSs"_s)->isHidden(), noteByHand);
+    }
+
     // A GTIN pasted into the box (the key filter never sees it) reaches the catalogue
     // trimmed, or not at all with a message when it holds anything but digits.
     void pastedGtin_data()
@@ -2393,25 +2428,14 @@ private slots:
         QCOMPARE(form->edGoodId->text(), u"555"_s);
         QVERIFY(form->cbTnved_G->currentText().startsWith(u"9503"_s));
         QVERIFY(form->edTNVED->currentText().startsWith(u"9503004100"_s));
-        const QStringList expected{u"ACcbVid=КОЛЯСКА ДЛЯ КУКОЛ"_s,
-                                   u"acbMaterial=КОМБИНИРОВАННЫЙ"_s,
-                                   u"mmSostav=дерево, краска"_s,
-                                   u"cbAge=ОТ 3 ЛЕТ"_s,
-                                   u"acPrivod=ЗАВОДНОЙ"_s,
-                                   u"edSrokSlug=18"_s,
-                                   u"cbSrokSlug=мес"_s,
-                                   u"cbCharakter=СРОК СЛУЖБЫ"_s,
-                                   u"acOKPD=32.40.31.110: Коляски для кукол"_s,
-                                   u"ACcbBrand=Альфа"_s,
-                                   u"edArtikul=M-1"_s,
-                                   u"cbArtikul=Модель"_s,
-                                   u"ACcbCountry=156: КИТАЙ (CN|CHN)"_s,
-                                   u"edDS=Д-17"_s,
-                                   u"tDS=31.05.2024"_s,
-                                   u"edSS=С-5"_s,
-                                   u"tSS=01.01.2020"_s,
-                                   u"edProduser=ООО Завод"_s,
-                                   u"mmNK=Карточка из каталога"_s};
+        const QStringList expected{
+            u"ACcbVid=КОЛЯСКА ДЛЯ КУКОЛ"_s, u"acbMaterial=КОМБИНИРОВАННЫЙ"_s, u"mmSostav=дерево, краска"_s,
+            u"cbAge=ОТ 3 ЛЕТ"_s, u"acPrivod=ЗАВОДНОЙ"_s, u"edSrokSlug=18"_s, u"cbSrokSlug=мес"_s,
+            // The card's own use, not another one the list holds.
+            u"cbCharakter=СРОК ИСПОЛЬЗОВАНИЯ НЕ УСТАНАВЛИВАЕТСЯ"_s,
+            u"acOKPD=32.40.31.110: Коляски для кукол"_s, u"ACcbBrand=Альфа"_s, u"edArtikul=M-1"_s,
+            u"cbArtikul=Модель"_s, u"ACcbCountry=156: КИТАЙ (CN|CHN)"_s, u"edDS=Д-17"_s, u"tDS=31.05.2024"_s,
+            u"edSS=С-5"_s, u"tSS=01.01.2020"_s, u"edProduser=ООО Завод"_s, u"mmNK=Карточка из каталога"_s};
         for (const QString& pair : expected) {
             const qsizetype at = pair.indexOf(u'=');
             QCOMPARE(pair.left(at) + u'=' + form->textOf(pair.left(at)), pair);

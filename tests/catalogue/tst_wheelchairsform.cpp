@@ -355,6 +355,9 @@ private slots:
         QFETCH(QString, name);
         auto form = makeForm();
         onlySwitches(*form, on);
+        // The gender list and the article as a category that offered them would show them.
+        form->control(u"pPol"_s)->show();
+        form->control(u"pArtikul"_s)->show();
         form->cbPol->setCurrentIndex(gender);
         form->ACcbBrand->setEditText(brand);
         form->edArtikul->setText(u"A-1"_s);
@@ -377,6 +380,48 @@ private slots:
         for (const QString& empty : {u", цвет"_s, u", состав:"_s, u", артикул"_s, u" ,"_s})
             QVERIFY2(!name.contains(empty), qPrintable(name));
         QCOMPARE(name, name.trimmed());
+    }
+
+    // No category shows the gender list, and the name switches start with "Пол" on: a
+    // card added with the switches the form starts with carries no gender in its name,
+    // as the user, who sees no gender, composed it; nor does a name part whose list the
+    // category hides (the colour, the article) bring a value typed under another one.
+    void nameHoldsOnlyWhatTheUserSees_data()
+    {
+        QTest::addColumn<QString>("group");
+        QTest::addColumn<QString>("category");
+        QTest::addColumn<QString>("kind");
+        QTest::newRow("surgical gloves") << u"4015"_s << u"Перчатки хирургические"_s << u"ПЕРЧАТКИ"_s;
+        QTest::newRow("masks") << u"3926"_s << u"Маски лицевые для защиты дыхательных путей"_s
+                               << u"МАСКА ЛИЦЕВАЯ"_s;
+        QTest::newRow("walkers") << u"9021"_s << u"Ходунки"_s << u"ХОДУНКИ"_s;
+    }
+    void nameHoldsOnlyWhatTheUserSees()
+    {
+        QFETCH(QString, group);
+        QFETCH(QString, category);
+        QFETCH(QString, kind);
+        auto form = makeForm();
+        QVERIFY(form->switches.value(u"cbZPol"_s)->isChecked());
+        // Typed while another category showed the colour and the article.
+        form->control(u"pColor"_s)->show();
+        form->control(u"pArtikul"_s)->show();
+        form->ACcbColor->setEditText(u"СИНИЙ"_s);
+        form->edArtikul->setText(u"A-7"_s);
+        describe(*form, group, category);
+        form->ACcbBrand->setEditText(u"МедЗащита"_s);
+        form->ACcbVid->setEditText(kind);
+        QVERIFY(!form->cbPol->isVisibleTo(form.get()));
+        form->sbSaveGtinClick();
+        QCOMPARE(form->sgNK->RowCount(), 2);
+        const QString name = form->sgNK->Cells(0, 1);
+        QCOMPARE(name, NkCardKit::FirstUpper(kind) + u" МедЗащита"_s);
+        // Shown again, the colour and the gender are the user's to see and choose.
+        form->control(u"pColor"_s)->show();
+        form->control(u"pPol"_s)->show();
+        form->cbPol->setCurrentIndex(form->cbPol->findText(u"БЕЗ УКАЗАНИЯ ПОЛА"_s));
+        form->UpdateMemo();
+        QCOMPARE(form->mmNK->toPlainText(), NkCardKit::FirstUpper(kind) + u" МедЗащита, цвет синий"_s);
     }
 
     // The card check in its order: each row leaves out one value the check asks for.

@@ -38,6 +38,7 @@
 #include <QPushButton>
 #include <QSpinBox>
 #include <QSplitter>
+#include <QStackedWidget>
 #include <QStyle>
 #include <QTabWidget>
 #include <QTimeEdit>
@@ -861,6 +862,17 @@ QWidget* TNkCardForm::control(const QString& name) const
     return findChild<QWidget*>(name);
 }
 
+bool TNkCardForm::reachable(const QWidget* w) const
+{
+    for (const QWidget* at = w; at && at != this; at = at->parentWidget()) {
+        if (at->maximumHeight() == 0)
+            return false;
+        if (!qobject_cast<const QStackedWidget*>(at->parentWidget()) && at->isHidden())
+            return false;
+    }
+    return true;
+}
+
 QString TNkCardForm::textOf(const QString& name) const
 {
     QWidget* w = control(name);
@@ -929,12 +941,14 @@ void TNkCardForm::fitPagesToEditors()
 {
     // The profile's width was measured with narrower captions than this platform's
     // fonts draw: the pages take what the editors they show need, up to a tenth more
-    // (a list sized by its longest item would take the table's room).
-    const int need = std::min(PageControl1->minimumSizeHint().width(),
-                              m_profile.sizes.pageWidth + m_profile.sizes.pageWidth / 10);
-    if (need <= m_profile.sizes.pageWidth)
+    // (a list sized by its longest item would take the table's room). The tenth is
+    // of the profile's own width, which stays as it is: each activation fits the pages
+    // again, and a width grown by one fitting must not raise the cap of the next.
+    const int profileWidth = m_profile.sizes.pageWidth;
+    const int need = std::min(PageControl1->minimumSizeHint().width(), profileWidth + profileWidth / 10);
+    if (need <= pagesLeast())
         return;
-    m_profile.sizes.pageWidth = need;
+    m_fittedPageWidth = need;
     if (Splitter1) {
         PageControl1->setMinimumWidth(need);
         QList<int> sizes = Splitter1->sizes();
@@ -946,6 +960,11 @@ void TNkCardForm::fitPagesToEditors()
     } else if (PageControl1->width() < need) {
         PageControl1->setFixedWidth(need);
     }
+}
+
+int TNkCardForm::pagesLeast() const
+{
+    return std::max(m_fittedPageWidth, m_profile.sizes.pageWidth);
 }
 
 void TNkCardForm::FormDestroy()

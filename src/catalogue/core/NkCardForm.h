@@ -490,6 +490,10 @@ protected:
     // The text a control shows: a list's current text, an edit's or memo's text, a
     // date as dd.mm.yyyy.
     QString textOf(const QString& name) const;
+    // Whether the user can see the control where it stands: neither it nor a panel
+    // around it is hidden or folded to no height. A page the tabs merely cover counts
+    // as seen: the user reaches it by its tab.
+    bool reachable(const QWidget* w) const;
     // Puts a value into a control: a fixed list chooses the item of that text (none
     // when it has none), an open list, edit or memo takes the text.
     void setTextOf(const QString& name, const QString& value);
@@ -627,8 +631,10 @@ private:
     // The buttons under the editors (pKnopki) moved to the foot of the page.
     void putButtonsAtFoot(QWidget* page);
     // The editor pages widened to what their editors need, when the profile's width
-    // is less.
+    // is less; at most a tenth more than the profile's width, however often it runs.
     void fitPagesToEditors();
+    // The least width of the editor pages: the profile's, or what fitting them gave.
+    int pagesLeast() const;
     // The group's controls that show only under some TN VED headings.
     void applyHeadingPanels();
     void kitClearTable();
@@ -690,6 +696,8 @@ private:
     // A technical card was just started (NewTechKart) and the form is about to be shown.
     bool m_keepStartedCard = false;
     bool m_moderationCheck = false;
+    int m_fittedPageWidth = 0; // 0: the pages were never fitted
+
     // The form as the packaging dialog's opener (a group with the packaging table).
     std::unique_ptr<UpakUnit::PackagingTable> m_packTable;
 };

@@ -66,6 +66,10 @@ void TNkCardForm::kitComposeName()
     source.gender = [this](const QString& kind, int item) {
         return editorListsGenders() ? genderWord(kind, item) : QString();
     };
+    source.shown = [this](const QString& name) {
+        const QWidget* w = control(name);
+        return !w || reachable(w);
+    };
     mmNK->setPlainText(NkCardKit::ComposeName(m_profile.nameParts, source));
 }
 

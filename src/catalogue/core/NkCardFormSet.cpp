@@ -51,7 +51,7 @@ void TNkCardForm::setPageWidth(int width)
     // the editor's neighbours; the member grid scrolls instead.
     constexpr int kScreenWidth = 1280;
     const int neighbours = std::max(0, minimumSizeHint().width() - PageControl1->minimumWidth());
-    const int least = std::max(std::min(width, kScreenWidth - neighbours), m_profile.sizes.pageWidth);
+    const int least = std::max(std::min(width, kScreenWidth - neighbours), pagesLeast());
     // Beside a splitter the editor only keeps its least width: the user may widen it.
     if (Splitter1)
         PageControl1->setMinimumWidth(least);

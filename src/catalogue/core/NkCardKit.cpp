@@ -343,6 +343,8 @@ QString ComposeName(const QList<NkProfile::NamePart>& parts, const NameSource& s
         }
         if (!on || !started)
             continue;
+        if (source.shown && !source.shown(p.editor))
+            continue;
         if (p.part == "gender"_L1) {
             if (source.gender)
                 name += source.gender(kind, source.item ? source.item(p.editor) : -1);

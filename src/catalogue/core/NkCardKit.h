@@ -95,6 +95,9 @@ struct NameSource
     // The gender word for the kind as composed and the chosen item of the gender list
     // (a blank and the word, or empty); null: no gender part.
     std::function<QString(const QString& kind, int item)> gender;
+    // Whether the user sees the control; null: every control. A part whose control
+    // the user cannot see adds nothing: the name holds only what the user can see.
+    std::function<bool(const QString& control)> shown;
 };
 // The card name by the profile's name parts; empty when the kind is empty, unless
 // the kind part may be blank.

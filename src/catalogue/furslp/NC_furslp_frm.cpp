@@ -76,6 +76,9 @@ TNC_furslp_frm::TNC_furslp_frm(QWidget* parent) : TNkCardForm(FurslpProfile::mak
     cbAge->setCurrentIndex(0);
     sbSearchGTIN = NkCardKit::GtinSearchButton(TabSheet1);
     finishBuild();
+    // The kit's permit editors this group's pages leave out (the state registration)
+    // would otherwise be shown over the permit box by the no-permit switch.
+    hideEditorsNotLaidOut();
 
     gbPermit->setTitle(u"Разрешительная документация"_s);
     cbStandart->hide();

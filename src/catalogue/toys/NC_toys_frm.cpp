@@ -116,7 +116,12 @@ TNC_toys_frm::TNC_toys_frm(QWidget* parent) : TNkCardForm(ToysProfile::make(), p
     onStep(Step::CheckCard, At::Before, [this](StepRun& run) { checkMaterial(run); });
     onStep(Step::CheckCard, At::After, [this](StepRun& run) { checkUnitCard(run); });
     onStep(Step::WriteRow, At::After, [this](StepRun& run) { writeOwnColumns(run.row); });
-    onStep(Step::LoadRow, At::After, [this](StepRun& run) { loadOwnColumns(run.row); });
+    onStep(Step::LoadRow, At::After, [this](StepRun& run) {
+        loadOwnColumns(run.row);
+        cbCharakterChange();
+    });
+    // A card read back shows what the user's own choice of its use would show.
+    onStep(Step::LoadCard, At::After, [this](StepRun&) { cbCharakterChange(); });
     onStep(Step::ClearCard, At::Before, [this](StepRun&) {
         m_keptOnClear = {mmNK->toPlainText(), ACcbBrand->currentText(), acGtinBox->currentText(),
                          mmSostav->toPlainText()};
@@ -312,7 +317,7 @@ void TNC_toys_frm::cbTnved_GChange()
 {
     NkCardKit::ChangeTnvedGroup(cbTnved_G, edTNVED, cbKategoriya, ModeNK == "TK"_L1,
                                 [this](int group) { FillTnvedGroup(group); });
-    if (cbTovarGtin->currentText() == "Набор"_L1)
+    if (cbTovarGtin->currentText() == u"Набор"_s)
         return;
     const QStringList& kinds = unitList(u"ListVid"_s);
     setItems(ACcbVid, kinds, kinds.value(0));
@@ -375,5 +380,5 @@ void TNC_toys_frm::acbMaterialChange()
 
 void TNC_toys_frm::cbCharakterChange()
 {
-    lbSs->setVisible(cbCharakter->currentText() != "СРОК СЛУЖБЫ"_L1);
+    lbSs->setVisible(cbCharakter->currentText() != u"СРОК СЛУЖБЫ"_s);
 }
