@@ -142,13 +142,19 @@ TNC_tires_frm::TNC_tires_frm(QWidget* parent) : TNkCardForm(TiresProfile::make()
         ACcbVid->setCurrentIndex(2);
     }
 
-    // The speed category is upper case as it is typed.
+    // The speed category is upper case as it is typed and as it is chosen from the
+    // list, so a choice reads the same as the card read back with it.
     connect(acbSpeed->lineEdit(), &QLineEdit::textEdited, this, guarded([this](const QString& text) {
                 if (text != text.toUpper()) {
                     const int at = acbSpeed->lineEdit()->cursorPosition();
                     acbSpeed->lineEdit()->setText(text.toUpper());
                     acbSpeed->lineEdit()->setCursorPosition(at);
                 }
+            }));
+    connect(acbSpeed, &QComboBox::currentIndexChanged, this, guarded([this](int) {
+                const QString text = acbSpeed->currentText();
+                if (text != text.toUpper())
+                    acbSpeed->setEditText(text.toUpper());
             }));
     acbIndex->onDropDown = [this] {
         QStringList list;
