@@ -70,6 +70,8 @@ QWidget* TMarketplacesPart::buildMarketplacePanel(QWidget* page)
     sbCheckWB->setText(u"Контроль"_s);
     sbVivodWB = platform::make<QPushButton>(pWB, "sbVivodWB");
     sbVivodWB->setText(u"Вывод"_s);
+    // Nothing is withdrawn before a control has left the codes that may go.
+    sbVivodWB->setEnabled(false);
     top->addWidget(imgWB);
     top->addWidget(imgOZ);
     // The sheets of the loaded workbook; choosing one reads it.
@@ -251,6 +253,9 @@ void TMarketplacesPart::readWbReport(const platform::XlsxSheet& sheet)
     DocVivod->setEnabled(false);
     DateSpisan->setEnabled(false);
     rowToFields(0);
+    // A new report waits for its own control: what an earlier one let go says nothing
+    // of these codes.
+    sbVivodWB->setEnabled(false);
 
     cbNameWB->show();
     cbNameWB->setChecked(false);

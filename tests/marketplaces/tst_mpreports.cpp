@@ -544,6 +544,73 @@ private slots:
             docs[0].document.contains("{\"cis\":\"" + serial91.toUtf8() + "\",\"product_cost\":\"1000\"}"));
     }
 
+    // "Вывод" waits for a control: right after a report is opened it is disabled and a
+    // press sends nothing to the operator, so a code the control would remove (a wrong
+    // operation, one already retired) cannot go; once the control leaves codes it is
+    // enabled.
+    void withdrawalWaitsForControl_data()
+    {
+        QTest::addColumn<bool>("ozon");
+        QTest::newRow("Wildberries") << false;
+        QTest::newRow("OZON") << true;
+    }
+
+    void withdrawalWaitsForControl()
+    {
+        QFETCH(bool, ozon);
+        signIn();
+        testsupport::FakePlaces places(op->http(), [](const QString&) { return true; });
+        places.setPlaces(u"lp"_s, json::array({{{"fiasId", kFias.toStdString()},
+                                                {"address", "Москва"},
+                                                {"kpp", kKpp.toStdString()}}}));
+        for (int i : {1, 2, 3})
+            statuses[code(i)] = {u"INTRODUCED"_s, kOrg};
+        statuses[code(2)].first = u"RETIRED"_s;
+        if (ozon) {
+            // The 9-column layout: date 0, cash register 1, receipt 2, code 6.
+            QStringList title;
+            QList<QStringList> rows;
+            for (int i = 0; i < 9; ++i)
+                title << u"Колонка "_s + QString::number(i);
+            rows << title;
+            for (int i : {1, 2}) {
+                QStringList row(9);
+                row[0] = u"2024-05-12"_s;
+                row[1] = u"K1"_s;
+                row[2] = u"R"_s + QString::number(i);
+                row[6] = code(i);
+                rows << row;
+            }
+            prompt->expectFile(workbook({{u"Отчет"_s, rows}}, u"ozon.xlsx"_s));
+            m->OZON1Click();
+        } else {
+            openReport(
+                workbook({{u"КИЗ"_s,
+                           {wbTitleRow(), sale(code(1), u"R1"_s, u"12.05.2024"_s, u"10"_s),
+                            sale(code(2), u"R2"_s, u"12.05.2024"_s, u"10"_s),
+                            sale(code(3), u"R3"_s, u"12.05.2024"_s, u"10"_s, u"Возврат в оборот"_s)}}}));
+        }
+        m->show();
+        QVERIFY(m->sbCheckWB->isEnabled());
+        QVERIFY(!m->sbVivodWB->isEnabled());
+        prompt->clearRecord();
+        QTest::mouseClick(m->sbVivodWB, Qt::LeftButton);
+        platform::pumpEvents();
+        QVERIFY(prompt->texts().isEmpty());
+        QVERIFY(op->takenDocuments().isEmpty());
+
+        m->sbCheckWBClick();
+        QCOMPARE(column(1), QStringList{code(1)});
+        QVERIFY(m->sbVivodWB->isEnabled());
+        prompt->expectAnswer(ModalResult::OK);
+        prompt->expectAnswer(ModalResult::Cancel);
+        QTest::mouseClick(m->sbVivodWB, Qt::LeftButton);
+        const auto docs = op->takenDocuments();
+        QCOMPARE(docs.size(), 1);
+        QVERIFY(docs[0].document.contains("{\"cis\":\"" + code(1).toUtf8() + "\""));
+        QVERIFY(!docs[0].document.contains(code(2).toUtf8()));
+    }
+
     // An OZON report's control whose request for the places of activity the operator
     // refuses (the token): the user is told what failed, and nothing more.
     void ozonControlWithRefusedToken()
