@@ -1,8 +1,12 @@
 #include "app/Forms.h"
 #include "app/Markirovka.h"
 #include "catalogue/core/NkCardForm.h"
+#include "catalogue/softdrinks/NC_softdrinks_frm.h"
 #include "common/GroupForms.h"
+#include "common/Shoes.h"
 #include "documents/GroupTables.h"
+#include "support/FakeCatalogue.h"
+#include "support/FakeHttpService.h"
 #include "support/Screenshots.h"
 #include "support/SessionFixture.h"
 #include "support/TestMain.h"
@@ -18,6 +22,7 @@
 #include <QLabel>
 #include <QLayout>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScreen>
 #include <QSet>
@@ -29,6 +34,7 @@ using namespace Qt::StringLiterals;
 namespace {
 
 const QSize kScreen(1280, 1024);
+const QString kInn = u"7707083893"_s; // passes the INN check
 
 QString nameOf(const QWidget* w)
 {
@@ -191,6 +197,32 @@ class TestCardFormLayout : public QObject, protected testsupport::SessionFixture
 {
     Q_OBJECT
 
+    // A new kvass card in the soft-drinks editors that passes the check.
+    static void kvass(TNC_softdrinks_frm& form)
+    {
+        const auto box = [&](const char* name) {
+            return form.findChild<QComboBox*>(QLatin1StringView(name));
+        };
+        QComboBox* codes = box("edTNVED");
+        codes->setCurrentIndex(codes->findText(u"2206005901"_s, Qt::MatchStartsWith));
+        box("acGtinBox")->setEditText(u"4600000000017"_s);
+        form.findChild<QCheckBox*>(u"ckbMy"_s)->setChecked(true);
+        form.findChild<QPlainTextEdit*>(u"mmNK"_s)->setPlainText(u"Квас \"Хлебный\""_s);
+        box("ACcbBrand")->setEditText(u"Без товарного знака"_s);
+        form.cbTipTNVed->setEditText(u"КВАС"_s);
+        box("ACcbVid")->setEditText(u"БУТЫЛКА"_s);
+        form.AcCbBox->setEditText(u"СТЕКЛО"_s);
+        form.accbCharack->setCurrentIndex(0);
+        form.edVolume->setText(u"1"_s);
+        form.cbEi->setCurrentIndex(1);
+        form.accbSyrie->setEditText(u"ХЛЕБНЫЙ"_s);
+        form.mSostav->setPlainText(u"вода, солод"_s);
+        for (QCheckBox* tick :
+             {form.ckbChild, form.cbCO2, form.cbSpec, form.cbTonic, form.cvSladko, form.ckbAkcz})
+            tick->setChecked(false);
+        form.edUglevod->setText(u"5"_s);
+    }
+
 private slots:
     void init() { startSession(); }
     void cleanup() { endSession(); }
@@ -199,24 +231,33 @@ private slots:
     // pressed four times on the empty form, each box answered and the form activated
     // again after it, then the window maximised and set back: the editor keeps its
     // place and size, the table beside it, never over it; the form's controls fit
-    // the screen without being squeezed below what they need.
+    // the screen without being squeezed below what they need. Where a card is sent
+    // ("Отправить одну карточку на модерацию", then the draft), the answer and the feed
+    // status box closed over the form, the editor keeps its whole place, its rows apart.
     void editorKeepsItsPlace_data()
     {
         QTest::addColumn<QString>("caption");
+        QTest::addColumn<bool>("send");
         QSet<QString> forms;
         for (const GroupTables::Caption& c : GroupTables::captions())
             if (!c.kodTG.isEmpty() && !c.cardForm.isEmpty() && !forms.contains(c.cardForm)) {
                 forms.insert(c.cardForm);
-                QTest::newRow(qPrintable(c.cardForm)) << c.caption;
+                QTest::newRow(qPrintable(c.cardForm)) << c.caption << (c.cardForm == "NC_softdrinks_frm"_L1);
             }
     }
     void editorKeepsItsPlace()
     {
         QFETCH(QString, caption);
+        QFETCH(bool, send);
+        testsupport::FakeHttpService http;
+        testsupport::FakeCatalogue catalogue(http);
+        home->pointHostAt(u"NationalCatalog"_s, http);
         createFormsOnceShown();
         TMarkirovka* m = Markirovka;
         QTRY_VERIFY(!m->startPending());
         QVERIFY(QTest::qWaitForWindowExposed(m));
+        Shoes::TokenCRPT = u"operator-token"_s;
+        m->INN_CZ->setText(kInn);
         const int at = m->cbGrupp->findText(caption);
         QVERIFY(at >= 0);
         m->cbGrupp->setCurrentIndex(at);
@@ -248,6 +289,28 @@ private slots:
                 form->findChild<QPushButton*>(u"sbSaveGtin"_s)->click();
                 boxClosedOver(form);
                 unmoved(u"after press %1"_s.arg(press));
+            }
+            if (auto* drinks = qobject_cast<TNC_softdrinks_frm*>(form); send && drinks) {
+                kvass(*drinks);
+                settle();
+                const QRect editor = placementOf(form).editor;
+                for (QPushButton* button : {form->findChild<QPushButton*>(u"sbModerationOne"_s),
+                                            form->findChild<QPushButton*>(u"sbSaveOneKard"_s)}) {
+                    const QString when = u"after \"%1\""_s.arg(button->text());
+                    const qsizetype sent = catalogue.feeds().size();
+                    button->click();
+                    if (catalogue.feeds().size() != sent + 1)
+                        faults << when + u": no card reached the catalogue"_s;
+                    boxClosedOver(form); // the answer
+                    boxClosedOver(form); // the feed status
+                    const Placement now = placementOf(form);
+                    faults << sideBySide(now, when);
+                    if (now.editor != editor)
+                        faults << u"%1: the editor %2, before the send %3"_s.arg(when, text(now.editor),
+                                                                                 text(editor));
+                    collectFaults(form->findChild<QTabWidget*>(u"PageControl1"_s)->currentWidget(), when,
+                                  faults);
+                }
             }
             form->setWindowState(Qt::WindowMaximized);
             settle();

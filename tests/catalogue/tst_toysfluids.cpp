@@ -1682,6 +1682,45 @@ private slots:
         QCOMPARE(attrs.value(2630), u"CN"_s);
     }
 
+    // A country chosen on the first page with "Описывать не обязательные реквизиты"
+    // unticked is the card's: the row added and the row corrected keep it, the one card
+    // sent carries it, and a fresh form reading the card back from the list shows it.
+    void fluidCountryGoesWithTheOptionalBoxUnticked()
+    {
+        testsupport::FakeHttpService http;
+        FakeCatalogue catalogue(http);
+        home->pointHostAt(u"NationalCatalog"_s, http);
+        catalogue.keepFeeds();
+        {
+            auto form = fluidCard({u"cbNotMandat=[ ]"_s, u"ACcbCountry=156: КИТАЙ (CN|CHN)"_s});
+            auto* fluids = static_cast<TNC_autofluids_frm*>(form.get());
+            const int code = fluids->edTNVED->findText(u"2710198200"_s, Qt::MatchStartsWith);
+            fluids->edTNVED->setCurrentIndex(code);
+            emit fluids->edTNVED->activated(code);
+            fill(*form, {u"cbTipTNVed=МАСЛО МОТОРНОЕ"_s, u"ACcbVid=КАНИСТРА"_s, u"AcCbBox=ПОЛИЭТИЛЕН"_s,
+                         u"acbFunction=ДЛЯ ДВИГАТЕЛЕЙ"_s});
+            fluids->accbSyrie->setCurrentIndex(0);
+            fluids->acOKPD->setCurrentIndex(0);
+            QVERIFY(!form->cbNotMandat->isChecked());
+            form->sbSaveGtinClick();
+            QCOMPARE(prompt->texts(), QStringList{});
+            QCOMPARE(form->sgNK->RowCount(), 2);
+            QCOMPARE(form->sgNK->Cells(16, 1), u"CN"_s);
+            form->ACcbCountry->setEditText(u"643: РОССИЯ (RU|RUS)"_s);
+            form->sgNK->setRow(1);
+            form->sbCorrectClick();
+            QCOMPARE(form->sgNK->Cells(16, 1), u"RU"_s);
+            form->sbSaveOneKard->click();
+            QCOMPARE(catalogue.feeds().size(), 1);
+            QCOMPARE(feedAttrs(catalogue.feeds().first()).value(2630), u"RU"_s);
+        }
+
+        auto form = makeForm(u"autofluids"_s);
+        form->FormShow();
+        QVERIFY(openListedCard(*form, *prompt, u"4600000000017"_s));
+        QCOMPARE(form->ACcbCountry->currentText(), u"643: РОССИЯ (RU|RUS)"_s);
+    }
+
     // A fluid card saved as a draft, opened again from the card list and changed
     // elsewhere goes out with the function it was saved with: picked from the box's
     // list (and read back another day, in a form whose list has not dropped down yet),
@@ -4032,7 +4071,8 @@ private slots:
     // changed, the row corrected. Toys: the drive only for its six codes, the documents
     // only with the additional requisites ticked, a country typed by hand refused with
     // its cell kept; fluids: the antifreeze box's grade for 3820, the oil grade else,
-    // the optional requisites only where the editors give them.
+    // the country of the first page whether or not the optional requisites are ticked,
+    // those only where the editors give them.
     void correctRow_data()
     {
         QTest::addColumn<QString>("group");
@@ -4072,7 +4112,7 @@ private slots:
             << u"autofluids"_s
             << QStringList{u"cbNotMandat=[ ]"_s, u"ACcbCountry=156: КИТАЙ (CN|CHN)"_s,
                            u"edProduser=ООО Новый"_s}
-            << QStringList{u"16=RU"_s, u"25=ООО Было"_s} << QStringList{};
+            << QStringList{u"16=CN"_s, u"25=ООО Было"_s} << QStringList{};
     }
     void correctRow()
     {

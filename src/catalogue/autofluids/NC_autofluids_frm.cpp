@@ -223,14 +223,18 @@ void TNC_autofluids_frm::sbCorrectClick()
     TNkCardForm::sbCorrectClick();
     if (cbNotMandat->isChecked()) {
         // An optional requisite the editors leave blank keeps the row's value.
-        for (int col : {16, 18, 19, 20, 21, 22, 23, 24, 25, 26, 27})
+        for (int col : {18, 19, 20, 21, 22, 23, 24, 25, 26, 27})
             if (col < sgNK->ColCount() && sgNK->Cells(col, row).isEmpty())
                 sgNK->setCells(col, row, kept.value(col));
-        if (!country.isEmpty() && !country.contains(u'|')) {
-            platform::prompt().showMessage(
-                u"ВНИМАНИЕ! Страна в карточке не будет указана, так как ее нужно выбирать из списка."_s);
-            sgNK->setCells(16, row, kept.value(16));
-        }
+    }
+    // The country sits on the first page: it is the card's whether or not the optional
+    // requisites are described.
+    if (sgNK->Cells(16, row).isEmpty())
+        sgNK->setCells(16, row, kept.value(16));
+    if (!country.isEmpty() && !country.contains(u'|')) {
+        platform::prompt().showMessage(
+            u"ВНИМАНИЕ! Страна в карточке не будет указана, так как ее нужно выбирать из списка."_s);
+        sgNK->setCells(16, row, kept.value(16));
     }
     writeOwnColumns(row);
     sgNK->setCells(12, row, acOKPD->currentText().trimmed().left(12));
