@@ -34,8 +34,13 @@ QSystemTrayIcon* QtTrayNotifier::icon()
 {
     if (!QSystemTrayIcon::isSystemTrayAvailable())
         return nullptr;
-    if (!m_icon)
+    if (!m_icon) {
         m_icon = new QSystemTrayIcon(QCoreApplication::instance());
+        // Gone before the application object tears the window system down: as its
+        // child alone the icon would be deleted after that, and crash the exit.
+        QObject::connect(QCoreApplication::instance(), &QCoreApplication::aboutToQuit, m_icon,
+                         &QObject::deleteLater);
+    }
     return m_icon.data();
 }
 

@@ -54,7 +54,8 @@ public:
 private:
     QSystemTrayIcon* icon();
 
-    // Owned by the application object, so that it never outlives it.
+    // Owned by the application object and deleted when it quits, so that it never
+    // outlives the window system.
     QPointer<QSystemTrayIcon> m_icon;
     bool m_visible = false;
 };

@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QSize>
 #include <QTemporaryFile>
+#include <QTimer>
 #include <cstring>
 #include <map>
 #include <string>
@@ -74,15 +75,17 @@ int main(int argc, char** argv)
 
     auto& tests = testsupport::registry();
     std::vector<char*> args(argv, argv + argc);
-    if (argc > 1) {
-        auto it = tests.find(argv[1]);
-        if (it != tests.end()) {
-            args.erase(args.begin() + 1);
-            return it->second(int(args.size()), args.data());
-        }
-    }
     int failed = 0;
-    for (auto& [name, run] : tests)
-        failed += run(argc, argv) != 0 ? 1 : 0;
+    if (auto it = argc > 1 ? tests.find(argv[1]) : tests.end(); it != tests.end()) {
+        args.erase(args.begin() + 1);
+        failed = it->second(int(args.size()), args.data());
+    } else {
+        for (auto& [name, run] : tests)
+            failed += run(argc, argv) != 0 ? 1 : 0;
+    }
+    // The run ends as the program does: the application quits, so what goes when it
+    // quits (the notification-area icon) goes before the window system does.
+    QTimer::singleShot(0, &app, [] { QCoreApplication::exit(); });
+    QApplication::exec();
     return failed;
 }
