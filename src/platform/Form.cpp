@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QLayout>
+#include <QMoveEvent>
 #include <QResizeEvent>
 #include <QScreen>
 #include <QTimer>
@@ -75,6 +76,7 @@ void TForm::keepOnScreen()
     // window was first shown).
     const QRect frame = frameGeometry();
     const QSize extra(frame.width() - width(), frame.height() - height());
+    m_placedFrame = extra;
     const QSize room = (area.size() - extra).expandedTo(QSize(1, 1));
     if (width() > room.width() || height() > room.height()) {
         // Controls that together want more than the screen holds are squeezed
@@ -107,6 +109,7 @@ void TForm::resizeEvent(QResizeEvent* e)
     // switch) grows from where it stands, downwards and to the right: it is placed
     // anew once the window system has given it its new size, so that its foot and its
     // buttons stay on the screen. Only moved: the size is the layout's or the user's.
+    placeWhenFramed();
     const bool grew = e->oldSize().isValid() && (e->size().height() > e->oldSize().height() ||
                                                  e->size().width() > e->oldSize().width());
     if (!grew || !isVisible() || m_placing)
@@ -116,6 +119,24 @@ void TForm::resizeEvent(QResizeEvent* e)
         m_placing = false;
         if (const std::optional<QRect> area = areaFor(*this); area && isVisible())
             moveInside(*this, *area);
+    });
+}
+
+void TForm::moveEvent(QMoveEvent* e)
+{
+    QDialog::moveEvent(e);
+    placeWhenFramed();
+}
+
+void TForm::placeWhenFramed()
+{
+    if (!isVisible() || frameGeometry().size() - size() == m_placedFrame)
+        return;
+    // Only a frame that changed places the window again: where the user moved it stays.
+    m_placedFrame = frameGeometry().size() - size();
+    QTimer::singleShot(0, this, [this] {
+        if (isVisible())
+            keepOnScreen();
     });
 }
 

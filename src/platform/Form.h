@@ -62,12 +62,19 @@ protected:
     void showEvent(QShowEvent* e) override;
     void changeEvent(QEvent* e) override;
     void resizeEvent(QResizeEvent* e) override;
+    void moveEvent(QMoveEvent* e) override;
     void closeEvent(QCloseEvent* e) override;
     void done(int r) override;
 
 private:
+    // Places the window again once the window system has framed it: a title bar and
+    // borders known only after the show would otherwise push its foot off the screen.
+    void placeWhenFramed();
+
     bool m_closing = false;
     bool m_placing = false;
+    // The frame's extent (title bar and borders) when the window was last placed.
+    QSize m_placedFrame;
     ActivationTracker m_activation;
 };
 

@@ -329,7 +329,8 @@ private slots:
 
     void everyGroupsFormOnTheScreen()
     {
-        QCOMPARE(QGuiApplication::primaryScreen()->availableGeometry().size(), kScreen);
+        if (QGuiApplication::platformName() == "offscreen"_L1)
+            QCOMPARE(QGuiApplication::primaryScreen()->availableGeometry().size(), kScreen);
         createFormsOnceShown();
         TMarkirovka* m = Markirovka;
         QTRY_VERIFY(!m->startPending());
@@ -346,8 +347,14 @@ private slots:
                 QCoreApplication::processEvents();
                 opened = form->objectName();
                 if (!seen.contains(opened)) {
+                    // Under a window manager the frame comes after the show: the form
+                    // has a moment to take its place inside it.
+                    const auto inside = [form] {
+                        return form->screen()->availableGeometry().contains(form->frameGeometry());
+                    };
+                    const bool placed = QTest::qWaitFor(inside, 2000);
                     const QRect frame = form->frameGeometry();
-                    if (!form->screen()->availableGeometry().contains(frame))
+                    if (!placed)
                         faults << u"%1: %2,%3 %4×%5 off the screen"_s.arg(opened)
                                       .arg(frame.x())
                                       .arg(frame.y())

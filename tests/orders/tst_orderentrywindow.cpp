@@ -757,5 +757,5 @@ private slots:
     }
 };
 
-TEXTORIAN_TEST_MAIN(TestOrderEntryWindow)
+TEXTORIAN_TEST_MAIN_ON_SCREEN(TestOrderEntryWindow, 1280, 1024)
 #include "tst_orderentrywindow.moc"
