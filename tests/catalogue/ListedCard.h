@@ -1,14 +1,18 @@
 #pragma once
 #include "catalogue/core/NkCardForm.h"
 #include "platform/StringGrid.h"
+#include "support/FakeCatalogue.h"
 #include "support/ScriptedPrompt.h"
 
 #include <QByteArray>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QLatin1String>
+#include <QList>
 #include <QMap>
 #include <QPushButton>
 #include <QString>
+#include <QTabWidget>
 
 #include <nlohmann/json.hpp>
 
@@ -36,6 +40,16 @@ inline bool openListedCard(TNkCardForm& form, testsupport::ScriptedPrompt& promp
     return false;
 }
 
+// A card read back with its additional details shows them as the user left them: the
+// switch "Описывать не обязательные реквизиты" ticked and its page in the tab bar.
+inline bool showsOptionalDetails(const TNkCardForm& form)
+{
+    const auto* box = form.findChild<QCheckBox*>(QStringLiteral("cbNotMandat"));
+    const auto* pages = form.findChild<QTabWidget*>(QStringLiteral("PageControl1"));
+    const auto* page = form.findChild<QWidget*>(QStringLiteral("tsDop"));
+    return box && pages && page && box->isChecked() && pages->isTabVisible(pages->indexOf(page));
+}
+
 // The attributes of a feed body's first card by their ids, each value as its text (a
 // number as written); empty when the body holds no card.
 inline QMap<int, QString> feedAttrs(const QByteArray& feed)
@@ -50,4 +64,18 @@ inline QMap<int, QString> feedAttrs(const QByteArray& feed)
                    QString::fromStdString(v.is_string() ? v.get<std::string>() : v.dump()));
     }
     return out;
+}
+
+// A read-back card's change sent by this button, the question about changing the
+// existing card answered OK; the prompts before it are forgotten, so the texts recorded
+// are this sending's. The attributes of the last feed the catalogue took (empty when it
+// took none), for the caller to check beside the feed count.
+inline QMap<int, QString> sendChange(testsupport::ScriptedPrompt& prompt, QPushButton& button,
+                                     const testsupport::FakeCatalogue& catalogue)
+{
+    prompt.clearRecord();
+    prompt.expectAnswer(platform::ModalResult::OK);
+    button.click();
+    const QList<QByteArray> feeds = catalogue.feeds();
+    return feeds.isEmpty() ? QMap<int, QString>() : feedAttrs(feeds.last());
 }

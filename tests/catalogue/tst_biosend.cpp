@@ -222,19 +222,15 @@ private slots:
         form->FormShow();
         QVERIFY(openListedCard(*form, *prompt, u"4600000000017"_s));
         QVERIFY(!form->edGoodId->text().isEmpty());
-        QVERIFY(form->cbNotMandat->isChecked());
-        QVERIFY(form->PageControl1->isTabVisible(form->PageControl1->indexOf(form->tsDop)));
+        QVERIFY(showsOptionalDetails(*form));
         QCOMPARE(form->edMinT->text(), u"+5"_s);
         QCOMPARE(form->edMaxWet->text(), u"75"_s);
         QCOMPARE(form->edBrutto->text(), u"0.5"_s);
         QCOMPARE(form->cbStandart->currentText(), standard);
 
         form->edKolUpak->setText(u"60"_s);
-        prompt->clearRecord();
-        prompt->expectAnswer(platform::ModalResult::OK); // change the existing card
-        form->sbSaveOneKard->click();
+        const QMap<int, QString> changed = sendChange(*prompt, *form->sbSaveOneKard, *catalogue);
         QCOMPARE(catalogue->feeds().size(), 2);
-        const QMap<int, QString> changed = feedAttrs(catalogue->feeds().last());
         QCOMPARE(changed.value(25), u"60"_s);
         for (int id : {790, 791, 820, 13863, 2437, 2438, 2439, 2440, 13756, 13836}) {
             QVERIFY2(!first.value(id).isEmpty(), qPrintable(QString::number(id)));

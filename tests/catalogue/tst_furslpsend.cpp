@@ -472,12 +472,9 @@ private slots:
         QVERIFY(form->cbAutoRD->isChecked());
 
         form->edArtikul->setText(u"A-2"_s);
-        prompt->clearRecord();
-        prompt->expectAnswer(platform::ModalResult::OK); // change the existing card
-        form->sbModerationOne->click();
+        const QMap<int, QString> attrs = sendChange(*prompt, *form->sbModerationOne, *catalogue);
         QCOMPARE(catalogue->feeds().size(), 2);
         QVERIFY(catalogue->feeds().last().startsWith("[{\"good_id\":"));
-        const QMap<int, QString> attrs = feedAttrs(catalogue->feeds().last());
         QCOMPARE(attrs.value(13914), u"A-2"_s);
         QCOMPARE(attrs.value(23557), u"Д-1:::2024-05-31"_s);
         QCOMPARE(attrs.value(23811), u"ДА"_s);

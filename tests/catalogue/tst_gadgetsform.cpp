@@ -1327,19 +1327,15 @@ private slots:
         form->FormShow();
         QVERIFY(openListedCard(*form, *prompt, u"4600000000017"_s));
         QVERIFY(!form->edGoodId->text().isEmpty());
-        QVERIFY(form->cbNotMandat->isChecked());
-        QVERIFY(form->PageControl1->isTabVisible(form->PageControl1->indexOf(form->tsDop)));
+        QVERIFY(showsOptionalDetails(*form));
         QCOMPARE(form->ACcbCountry->currentText(), u"643: РОССИЯ (RU|RUS)"_s);
         QCOMPARE(form->edDS->text(), u"ЕАЭС N RU Д-RU.02"_s);
         QCOMPARE(form->edProduser->text(), u"ООО Вектор"_s);
 
         form->edArtikul->setText(u"V15"_s);
-        prompt->clearRecord();
-        prompt->expectAnswer(platform::ModalResult::OK); // change the existing card
-        form->sbModerationOne->click();
+        const QMap<int, QString> attrs = sendChange(*prompt, *form->sbModerationOne, *catalogue);
         QCOMPARE(catalogue->feeds().size(), 2);
         QVERIFY(catalogue->feeds().last().startsWith("[{\"good_id\":"));
-        const QMap<int, QString> attrs = feedAttrs(catalogue->feeds().last());
         QCOMPARE(attrs.value(13914), u"V15"_s);
         QCOMPARE(attrs.value(2630), u"RU"_s);
         QCOMPARE(attrs.value(23557), u"ЕАЭС N RU Д-RU.02:::2024-05-06"_s);

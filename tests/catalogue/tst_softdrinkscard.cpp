@@ -313,16 +313,13 @@ private slots:
         openForm();
         QVERIFY(openListedCard(*form, *prompt, kGtin));
         QVERIFY(!form->edGoodId->text().isEmpty());
-        QVERIFY(form->cbNotMandat->isChecked());
-        QVERIFY(form->PageControl1->isTabVisible(form->PageControl1->indexOf(form->tsDop)));
+        QVERIFY(showsOptionalDetails(*form));
         QVERIFY(form->ACcbCountry->currentText().contains(u"RU|"_s));
         form->edUglevod->setText(u"6"_s);
-        prompt->clearRecord();
-        prompt->expectAnswer(platform::ModalResult::OK); // change the existing card
-        form->sbSaveOneKard->click();
+        const QMap<int, QString> changed = sendChange(*prompt, *form->sbSaveOneKard, *catalogue);
         QCOMPARE(catalogue->feeds().size(), 2);
-        QCOMPARE(feedAttrs(catalogue->feeds().last()).value(23807), u"6"_s);
-        QCOMPARE(feedAttrs(catalogue->feeds().last()).value(2630), u"RU"_s);
+        QCOMPARE(changed.value(23807), u"6"_s);
+        QCOMPARE(changed.value(2630), u"RU"_s);
 
         openForm();
         QVERIFY(openListedCard(*form, *prompt, kGtin));

@@ -512,18 +512,14 @@ private slots:
         open();
         QVERIFY(openListedCard(*form, *prompt, kGtin));
         QVERIFY(!form->edGoodId->text().isEmpty());
-        QVERIFY(form->cbNotMandat->isChecked());
-        QVERIFY(form->PageControl1->isTabVisible(form->PageControl1->indexOf(form->tsDop)));
+        QVERIFY(showsOptionalDetails(*form));
         QCOMPARE(form->edDS->text(), u"ЕАЭС N RU Д-FR.03"_s);
         QCOMPARE(form->edProduser->text(), u"Мишлен"_s);
 
         form->acbArtikul->setEditText(u"Primacy 5"_s);
-        prompt->clearRecord();
-        prompt->expectAnswer(platform::ModalResult::OK); // change the existing card
-        form->sbModerationOne->click();
+        const QMap<int, QString> attrs = sendChange(*prompt, *form->sbModerationOne, catalogue);
         QCOMPARE(catalogue.feeds().size(), 2);
         QVERIFY(catalogue.feeds().last().startsWith("[{\"good_id\":"));
-        const QMap<int, QString> attrs = feedAttrs(catalogue.feeds().last());
         QCOMPARE(attrs.value(13914), u"Primacy 5"_s);
         QCOMPARE(attrs.value(23557), u"ЕАЭС N RU Д-FR.03:::2024-05-06"_s);
         QCOMPARE(attrs.value(2503), u"Мишлен"_s);

@@ -1661,20 +1661,16 @@ private slots:
         form->FormShow();
         QVERIFY(openListedCard(*form, *prompt, u"4600000000017"_s));
         QVERIFY(!form->edGoodId->text().isEmpty());
-        QVERIFY(form->cbNotMandat->isChecked());
-        QVERIFY(form->PageControl1->isTabVisible(form->PageControl1->indexOf(form->tsDop)));
+        QVERIFY(showsOptionalDetails(*form));
         QCOMPARE(form->edDS->text(), u"ЕАЭС N RU Д-CN.01"_s);
         QCOMPARE(form->edProduser->text(), u"ООО Завод"_s);
         QVERIFY(qobject_cast<QCheckBox*>(form->control(u"cbAutoRD"_s))->isChecked());
 
         fill(*form, {u"edArtikul=A-13"_s});
-        prompt->clearRecord();
-        prompt->expectAnswer(platform::ModalResult::OK); // change the existing card
-        form->sbModerationOne->click();
+        const QMap<int, QString> attrs = sendChange(*prompt, *form->sbModerationOne, catalogue);
         QCOMPARE(catalogue.feeds().size(), 2);
         const json sent = json::parse(catalogue.feeds().last().toStdString());
         QCOMPARE(QString::fromStdString(sent.at(0).at("good_id").dump()), form->edGoodId->text());
-        const QMap<int, QString> attrs = feedAttrs(catalogue.feeds().last());
         QCOMPARE(attrs.value(13914), u"A-13"_s);
         QCOMPARE(attrs.value(23557), u"ЕАЭС N RU Д-CN.01:::2024-05-06"_s);
         QCOMPARE(attrs.value(23811), u"ДА"_s);
