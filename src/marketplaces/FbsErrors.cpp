@@ -5,6 +5,7 @@
 #include "platform/JsonText.h"
 #include "platform/Prompt.h"
 
+#include <algorithm>
 #include <optional>
 
 using namespace Qt::StringLiterals;
@@ -26,26 +27,24 @@ std::optional<nlohmann::json> errorObject(const QString& answer)
     return j;
 }
 
-// Whether the answer is text a message may show: no byte that was no UTF-8 and no
-// control character but the line breaks and tabs of a page.
-bool readable(const QString& answer)
+// A control character a message may not carry: any but the line breaks and tabs of a page.
+bool strayControl(QChar c)
 {
-    for (const QChar c : answer) {
-        if (c == QChar::ReplacementCharacter)
-            return false;
-        if (c.category() == QChar::Other_Control && c != u'\r' && c != u'\n' && c != u'\t')
-            return false;
-    }
-    return true;
+    return c.category() == QChar::Other_Control && c != u'\r' && c != u'\n' && c != u'\t';
 }
 
-// A text of the answer's members as a message shows it: other control characters
-// dropped.
+// Whether the answer is text a message may show: no byte that was no UTF-8 and no
+// stray control character.
+bool readable(const QString& answer)
+{
+    return std::none_of(answer.cbegin(), answer.cend(),
+                        [](QChar c) { return c == QChar::ReplacementCharacter || strayControl(c); });
+}
+
+// A text of the answer's members as a message shows it: stray control characters dropped.
 QString shown(QString text)
 {
-    text.removeIf([](QChar c) {
-        return c.category() == QChar::Other_Control && c != u'\r' && c != u'\n' && c != u'\t';
-    });
+    text.removeIf(strayControl);
     return text;
 }
 

@@ -130,10 +130,11 @@ void TForm::moveEvent(QMoveEvent* e)
 
 void TForm::placeWhenFramed()
 {
-    if (!isVisible() || frameGeometry().size() - size() == m_placedFrame)
+    const QSize frame = frameGeometry().size() - size();
+    if (!isVisible() || frame == m_placedFrame)
         return;
     // Only a frame that changed places the window again: where the user moved it stays.
-    m_placedFrame = frameGeometry().size() - size();
+    m_placedFrame = frame;
     QTimer::singleShot(0, this, [this] {
         if (isVisible())
             keepOnScreen();

@@ -446,12 +446,7 @@ private slots:
         QCOMPARE(attrsOf(lastFeed()).value(2630), u"\"RU\""_s);
 
         // Another day: a new form, the card from the list.
-        form = std::make_unique<TNC_softdrinks_frm>();
-        wireCardHost(*form, [] { return kInn; });
-        form->host.tnvedNodes = [this] { return picker->nodeTexts(); };
-        form->pause = [this](int ms) { pauses << ms; };
-        form->FormActivate();
-        form->FormShow();
+        openForm();
         QVERIFY(openListedCard(*form, *prompt, kGtin));
         const QString id = form->edGoodId->text();
         QVERIFY(!id.isEmpty());

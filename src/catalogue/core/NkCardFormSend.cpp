@@ -997,13 +997,11 @@ void TNkCardForm::loadAttrs(const NkCardAnswers::Card& card)
     if (card.isSet && m_profile.maps.value(u"lookup"_s).value(u"setAttrs"_s) == "none"_L1)
         return;
     for (const NkCardAnswers::Attr& a : card.attrs)
-        for (const NkProfile::AttrLoad& how : m_profile.cardLoad)
-            if (how.id == a.id) {
-                QWidget* editor = how.quiet ? control(how.editor) : nullptr;
-                const QSignalBlocker quiet(editor);
-                loadAttr(how, a);
-                break;
-            }
+        if (const NkProfile::AttrLoad* how = m_profile.loadRule(a.id)) {
+            QWidget* editor = how->quiet ? control(how->editor) : nullptr;
+            const QSignalBlocker quiet(editor);
+            loadAttr(*how, a);
+        }
 }
 
 bool TNkCardForm::loadAttr(const NkProfile::AttrLoad& how, const NkCardAnswers::Attr& a)
@@ -1166,12 +1164,7 @@ void TNkCardForm::showOptionalRead(const NkCardAnswers::Card& card)
         if (held || a.value.trimmed().isEmpty())
             continue;
         // The editor the attribute fills: its load rule's, else the one it is sent from.
-        const NkProfile::AttrLoad* rule = nullptr;
-        for (const NkProfile::AttrLoad& how : m_profile.cardLoad)
-            if (how.id == a.id) {
-                rule = &how;
-                break;
-            }
+        const NkProfile::AttrLoad* rule = m_profile.loadRule(a.id);
         QString editor = rule ? rule->editor : QString();
         if (!rule)
             for (const NkProfile::FeedAttr& sent : f.card)

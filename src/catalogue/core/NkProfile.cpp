@@ -55,6 +55,14 @@ const CardKind* Profile::cardKind(const QString& name) const
     return nullptr;
 }
 
+const AttrLoad* Profile::loadRule(const QString& attrId) const
+{
+    for (const AttrLoad& how : cardLoad)
+        if (how.id == attrId)
+            return &how;
+    return nullptr;
+}
+
 QString Profile::text(const QString& name) const
 {
     const auto own = texts.constFind(name);

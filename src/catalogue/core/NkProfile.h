@@ -1027,6 +1027,8 @@ struct Profile
     Request request(const QString& name) const;
     // The kind of that list item; null for none of the profile's.
     const CardKind* cardKind(const QString& name) const;
+    // The load rule of a card attribute by its id; null when the profile reads none.
+    const AttrLoad* loadRule(const QString& attrId) const;
     // A message by name: the profile's own, else the kit's; never the name itself.
     QString text(const QString& name) const;
 };

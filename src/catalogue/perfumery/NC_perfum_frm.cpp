@@ -149,16 +149,17 @@ TNC_perfum_frm::TNC_perfum_frm(QWidget* parent) : TNkCardForm(PerfumProfile::mak
     // its choice of the code (the card's own code stands), and the regulation known by
     // its number anywhere in the card's text.
     onStep(Step::LoadCard, At::After, [this](StepRun& run) {
-        for (const NkCardAnswers::Attr& a : run.card ? run.card->attrs : QList<NkCardAnswers::Attr>{}) {
-            if (a.id == "1034"_L1) {
-                const int at = cbTipTNVed->findText(a.value.trimmed().toUpper());
-                const QSignalBlocker quiet(cbTipTNVed);
-                if (at >= 0)
-                    cbTipTNVed->setCurrentIndex(at);
-            } else if (a.id == "13836"_L1) {
-                ACcbStandart->setCurrentIndex(standardOf(a.value));
+        if (run.card)
+            for (const NkCardAnswers::Attr& a : run.card->attrs) {
+                if (a.id == "1034"_L1) {
+                    const int at = cbTipTNVed->findText(a.value.trimmed().toUpper());
+                    const QSignalBlocker quiet(cbTipTNVed);
+                    if (at >= 0)
+                        cbTipTNVed->setCurrentIndex(at);
+                } else if (a.id == "13836"_L1) {
+                    ACcbStandart->setCurrentIndex(standardOf(a.value));
+                }
             }
-        }
         m_loading = false;
     });
     onStep(Step::ClearCard, At::After, [this](StepRun&) { clearCard(); });
