@@ -2,8 +2,8 @@
 // arbitrary answers: the card report, the card data of a code-grid row, the permit
 // fill and report, the feed status and the error lines, and the card-list lines of the
 // operator's product answers. None may write beyond the grid it is handed, a card
-// lookup is read within its bounds, and every card line splits into the fields of its
-// list.
+// lookup is read within its bounds (its texts cut and free of control characters),
+// and every card line splits into the fields of its list.
 #include "catalogue/core/CardLists.h"
 #include "catalogue/core/CardReport.h"
 #include "catalogue/core/NK_ALL.h"
@@ -15,6 +15,8 @@
 #include "platform/StringGrid.h"
 
 #include <QApplication>
+
+#include <algorithm>
 
 #include <cstddef>
 #include <cstdint>
@@ -48,6 +50,21 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (NkCardAnswers::ReadCards(answer, cards) &&
         (cards.isEmpty() || cards.size() > NkCardAnswers::kMaxCards))
         __builtin_trap();
+    // Every text a card holds is within its bound and free of control characters.
+    const auto heldText = [](const QString& text) {
+        return text.size() <= NkCardAnswers::kMaxValueChars &&
+               std::none_of(text.cbegin(), text.cend(), [](QChar c) {
+                   return c.category() == QChar::Other_Control && c != u'\n' && c != u'\r' && c != u'\t';
+               });
+    };
+    for (const NkCardAnswers::Card& card : cards) {
+        if (!heldText(card.name) || !heldText(card.brand) || !heldText(card.gtin))
+            __builtin_trap();
+        for (const NkCardAnswers::Attr& a : card.attrs)
+            if (!heldText(a.value) || !heldText(a.type) || !heldText(a.name) ||
+                (a.cutFrom != 0 && a.cutFrom <= NkCardAnswers::kMaxValueChars))
+                __builtin_trap();
+    }
     (void)NkCardAnswers::FeedIdOf(answer);
     (void)NkCardAnswers::ModeratedOf(answer);
     (void)NkCardAnswers::DraftGtins(answer);

@@ -2,6 +2,8 @@
 
 #include "platform/JsonText.h"
 
+#include <algorithm>
+
 using namespace Qt::StringLiterals;
 namespace jt = platform::jsontext;
 using json = nlohmann::json;
@@ -24,11 +26,55 @@ const json& result(const std::optional<json>& doc)
     return doc ? jt::member(*doc, "result") : none;
 }
 
+bool droppable(char16_t c)
+{
+    return (c < 0x20 && c != u'\n' && c != u'\r' && c != u'\t') || (c >= 0x7f && c <= 0x9f);
+}
+
+// A member of the card as the card holds it (CardText), the length it came with
+// recorded in `cuts` under its name when it was cut.
+QString headText(const json& object, const char* key, QList<Cut>* cuts = nullptr)
+{
+    qsizetype length = 0;
+    QString out = CardText(jt::text(object, key), &length);
+    if (length > 0 && cuts)
+        cuts->append({QString::fromLatin1(key), length});
+    return out;
+}
+
+QString plainText(const json& value)
+{
+    return CardText(jt::text(value));
+}
+
+QString plainText(const json& object, const char* key)
+{
+    return CardText(jt::text(object, key));
+}
+
 } // namespace
+
+QString CardText(const QString& text, qsizetype* length)
+{
+    if (length)
+        *length = 0;
+    QString out = text;
+    if (std::any_of(text.cbegin(), text.cend(), [](QChar c) { return droppable(c.unicode()); }))
+        out.removeIf([](QChar c) { return droppable(c.unicode()); });
+    if (out.size() > kMaxValueChars) {
+        if (length)
+            *length = out.size();
+        // A pair of surrogates is kept whole or not at all.
+        out.truncate(out.at(kMaxValueChars - 1).isHighSurrogate() ? kMaxValueChars - 1 : kMaxValueChars);
+    }
+    return out;
+}
 
 bool ReadCards(const QString& answer, QList<Card>& cards)
 {
     cards.clear();
+    if (answer.size() > kMaxAnswerBytes)
+        return false;
     const std::optional<json> doc = jt::parse(answer);
     const json& list = result(doc);
     if (!list.is_array() || list.empty() || list.size() > size_t(kMaxCards))
@@ -41,18 +87,18 @@ bool ReadCards(const QString& answer, QList<Card>& cards)
         card.isSim = flag(c, "is_sim");
         const json& ids = jt::member(c, "identified_by");
         if (ids.is_array() && !ids.empty())
-            card.gtin = jt::text(ids.front(), "value");
+            card.gtin = plainText(ids.front(), "value");
         if (ids.is_array() && ids.size() > size_t(kMaxItems))
             return false;
         if (ids.is_array())
             for (const json& id : ids)
                 card.levels.append(
-                    {jt::text(id, "value"), jt::text(id, "multiplier"), jt::text(id, "level")});
-        card.goodId = jt::text(c, "good_id");
-        card.name = jt::text(c, "good_name");
-        card.brand = jt::text(c, "brand_name");
-        card.status = jt::text(c, "good_status");
-        card.tnved = jt::text(c, "tnved");
+                    {plainText(id, "value"), plainText(id, "multiplier"), plainText(id, "level")});
+        card.goodId = plainText(c, "good_id");
+        card.name = headText(c, "good_name", &card.cuts);
+        card.brand = headText(c, "brand_name", &card.cuts);
+        card.status = plainText(c, "good_status");
+        card.tnved = plainText(c, "tnved");
         const json& members = jt::member(c, "set_gtins");
         const json& categories = jt::member(c, "categories");
         const json& attrs = jt::member(c, "good_attrs");
@@ -61,20 +107,28 @@ bool ReadCards(const QString& answer, QList<Card>& cards)
                 return false;
         if (members.is_array())
             for (const json& m : members)
-                card.members.append({jt::text(m, "gtin"), jt::text(m, "quantity")});
+                card.members.append({plainText(m, "gtin"), plainText(m, "quantity")});
         // A category comes as {"cat_id", "cat_name"}; a card answered as it was fed
         // holds the bare ids it was sent with. Without a name the id stands for it.
         if (categories.is_array())
             for (const json& k : categories) {
-                const QString name = jt::text(k, "cat_name");
+                const QString name = plainText(k, "cat_name");
                 card.categories << (!name.isEmpty() ? name
-                                    : k.is_object() ? jt::text(k, "cat_id")
-                                                    : jt::text(k));
+                                    : k.is_object() ? plainText(k, "cat_id")
+                                                    : plainText(k));
             }
         if (attrs.is_array())
-            for (const json& a : attrs)
-                card.attrs.append({jt::text(a, "attr_id"), jt::text(a, "attr_value"),
-                                   jt::text(a, "attr_value_type"), jt::text(a, "gtin")});
+            for (const json& a : attrs) {
+                const json& value = jt::member(a, "attr_value");
+                Attr attr;
+                attr.id = plainText(a, "attr_id");
+                attr.value = CardText(jt::text(value), &attr.cutFrom);
+                attr.type = plainText(a, "attr_value_type");
+                attr.gtin = plainText(a, "gtin");
+                attr.name = plainText(a, "attr_name");
+                attr.structured = value.is_structured();
+                card.attrs.append(attr);
+            }
         cards << card;
     }
     return true;

@@ -11,11 +11,32 @@ namespace NkCardAnswers {
 // make the answer one of a wrong structure.
 inline constexpr int kMaxCards = 100;
 inline constexpr int kMaxItems = 2000;
+// The largest lookup answer read: a hundred cards of every attribute at its longest
+// fit many times over.
+inline constexpr qint64 kMaxAnswerBytes = qint64(64) << 20;
+// No attribute of the catalogue takes a value longer than this (its longest texts,
+// compositions and descriptions, stay well within). A longer text of an answer is
+// cut here, and the card tells how long it came: put whole into an editor, a value
+// of megabytes froze the form for minutes.
+inline constexpr int kMaxValueChars = 4000;
 
 struct Attr
 {
     QString id, value, type;
     QString gtin; // the packaging level the attribute belongs to, if any
+    QString name; // the catalogue's name of the attribute ("attr_name"), if given
+    // The catalogue answered an object or a list where a value belongs; `value` holds
+    // its JSON text.
+    bool structured = false;
+    // The value's length as answered when it was cut to kMaxValueChars; 0: it is whole.
+    qsizetype cutFrom = 0;
+};
+
+// A text of the card's head cut to kMaxValueChars: its member and its length as answered.
+struct Cut
+{
+    QString member;
+    qsizetype length = 0;
 };
 
 // A packaging level of the card ("identified_by"): its GTIN, multiplier and level code.
@@ -37,10 +58,17 @@ struct Card
     QStringList categories;                 // the category names
     QList<Attr> attrs;                      // in the card's order
     QList<Level> levels;                    // "identified_by" in the card's order
+    QList<Cut> cuts;                        // the head's texts that were cut
 };
 
+// A text of an answer as a card holds it: control characters dropped (line breaks
+// and tabs stay), cut to kMaxValueChars. `length` gets the length as answered when
+// it was cut, else 0.
+QString CardText(const QString& text, qsizetype* length = nullptr);
+
 // The cards of a lookup answer ({"result":[cards]}); false for an answer that does
-// not parse, has no non-empty "result" array or goes beyond the bounds.
+// not parse, has no non-empty "result" array or goes beyond the bounds (its size, its
+// nesting, the counts above). Every text is read through CardText.
 bool ReadCards(const QString& answer, QList<Card>& cards);
 // The "result"."feed_id" of a feed answer; empty when there is none.
 QString FeedIdOf(const QString& answer);

@@ -685,6 +685,19 @@ private:
     // says so, its editor lies on the optional page, or the card feed sends it only
     // while the switch is ticked.
     bool underOptionalSwitch(const QString& attrId, const QString& editor) const;
+    // The values of a card just read that are no values of their kind (a code that is
+    // no code, an object where a value belongs, a value its closed list lacks, a text
+    // cut to its bound) told to the user and kept for the check before a send.
+    void noteReadFaults(const NkCardAnswers::Card& card);
+    // False, with the first refusal told, while the editor of such a value still shows
+    // what the read put there.
+    bool readFaultsCorrected();
+    // The editor a card attribute is read into; empty: none.
+    QString editorOfAttr(const QString& id) const;
+    // The attribute's name for the user: the catalogue's, else its table column's title.
+    QString captionOfAttr(const NkCardAnswers::Attr& attr) const;
+    // Whether the attribute's value belongs to a closed list that lacks it.
+    bool listLacks(const NkCardAnswers::Attr& attr) const;
 
     NkProfile::Profile m_profile;
     std::array<std::array<StepHook, 3>, kSteps> m_stepHooks;
@@ -696,7 +709,12 @@ private:
     // A technical card was just started (NewTechKart) and the form is about to be shown.
     bool m_keepStartedCard = false;
     bool m_moderationCheck = false;
-    int m_fittedPageWidth = 0; // 0: the pages were never fitted
+    struct ReadFault
+    {
+        QString editor, shown, refusal;
+    };
+    QList<ReadFault> m_readFaults; // of the card read into the editors, until corrected
+    int m_fittedPageWidth = 0;     // 0: the pages were never fitted
 
     // The form as the packaging dialog's opener (a group with the packaging table).
     std::unique_ptr<UpakUnit::PackagingTable> m_packTable;

@@ -341,6 +341,8 @@ void TNkCardForm::sgNKClick()
         N4->setVisible(status.contains(u"Ожидает подписания"_s));
         return;
     }
+    // A row of the table passed the checks when it was added.
+    m_readFaults.clear();
     StepRun run{Step::LoadRow};
     run.row = row;
     runStep(run, [this](StepRun& r) { kitLoadRow(r.row); });

@@ -858,6 +858,7 @@ bool TNkCardForm::GetOneTovarGS1(const QString& gtin, int source)
     }
     r.token = host.token ? host.token() : QString();
     r.keepAliveTimeout = 120;
+    r.maxAnswerBytes = NkCardAnswers::kMaxAnswerBytes;
     r.log = NkCardKit::RequestLog(m_profile, u"lookup"_s, NK_ALL::LogRecord::CardRequest);
     const NK_ALL::Answer a = NK_ALL::Send(r);
     if (a.code == 0) {

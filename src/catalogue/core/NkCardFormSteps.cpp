@@ -52,6 +52,10 @@ bool TNkCardForm::CheckKartNK()
             return false;
         }
     }
+    // A value read from the catalogue that is no value of its kind goes nowhere, on
+    // any road, until the user has corrected it.
+    if (!readFaultsCorrected())
+        return false;
     StepRun run{Step::CheckCard};
     return runStep(run, [this](StepRun& r) { r.ok = kitCheckCard(); });
 }
@@ -65,6 +69,7 @@ void TNkCardForm::loadCard(const NkCardAnswers::Card& card)
     runStep(run, [this](StepRun& r) { kitLoadCard(*r.card); });
     // After the group's own reading too: the switch follows what the editors now hold.
     showOptionalRead(card);
+    noteReadFaults(card);
 }
 
 void TNkCardForm::cbTovarGtinSelect()
@@ -83,6 +88,7 @@ void TNkCardForm::ClearKartNK()
 {
     StepRun run{Step::ClearCard};
     runStep(run, [this](StepRun&) { kitClearCard(); });
+    m_readFaults.clear();
     // The packaging levels belong to the card that was in the editor, whoever empties it.
     ClearSgUpak();
 }

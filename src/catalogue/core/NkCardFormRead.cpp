@@ -1,0 +1,172 @@
+// What a card read from the catalogue brought that is no value of its kind: a code
+// that is no code, an object or a list where a value belongs, a value its list lacks,
+// a text cut to the longest the catalogue takes. The user is told when the card is
+// read, and the card is not sent, to the table or to the catalogue, until each such
+// value has been corrected in its editor.
+#include "catalogue/core/NkCardForm.h"
+#include "catalogue/core/NkCardKit.h"
+#include "catalogue/core/NkEditorTools.h"
+
+#include <QComboBox>
+#include <QRegularExpression>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+const QString kTnvedAttr = u"13933"_s;
+
+bool tenDigits(const QString& code)
+{
+    static const QRegularExpression digits(u"^\\d{10}$"_s);
+    return digits.match(code.trimmed()).hasMatch();
+}
+
+// A value as a message shows it: a long one by its beginning.
+QString quoted(const QString& value)
+{
+    constexpr qsizetype kShown = 60;
+    return u'«' + (value.size() > kShown ? value.left(kShown) + u'…' : value) + u'»';
+}
+
+} // namespace
+
+QString TNkCardForm::editorOfAttr(const QString& id) const
+{
+    if (id == kTnvedAttr && edTNVED)
+        return edTNVED->objectName();
+    if (const NkProfile::AttrLoad* rule = m_profile.loadRule(id))
+        return rule->editor.isEmpty() ? rule->editor2 : rule->editor;
+    for (const NkProfile::FeedAttr& a : m_profile.feed.card)
+        if (QString::number(a.id) == id && !a.editor.isEmpty())
+            return a.editor;
+    return {};
+}
+
+QString TNkCardForm::captionOfAttr(const NkCardAnswers::Attr& attr) const
+{
+    if (!attr.name.trimmed().isEmpty())
+        return attr.name.trimmed();
+    // The working table's title of the attribute's column.
+    const QStringList titles = m_profile.layouts.value(u"TK"_s).titles;
+    for (const NkProfile::FeedAttr& a : m_profile.feed.table)
+        if (QString::number(a.id) == attr.id && a.col >= 0 && a.col < titles.size() &&
+            !titles.at(a.col).trimmed().isEmpty())
+            return titles.at(a.col).trimmed();
+    return u"Реквизит "_s + attr.id;
+}
+
+bool TNkCardForm::listLacks(const NkCardAnswers::Attr& attr) const
+{
+    const QString value = attr.value.trimmed();
+    if (value.isEmpty())
+        return false;
+    // The closed lists the value is chosen from: its rule's box (an age also the
+    // second box, which lists the ages a gender box does not), else the box the
+    // card document takes it from. A box that takes typed text holds any value.
+    QStringList boxes;
+    if (const NkProfile::AttrLoad* rule = m_profile.loadRule(attr.id)) {
+        static const QStringList chosen{u"text"_s,  u"kind"_s,      u"prefix"_s,    u"age"_s,
+                                        u"equal"_s, u"valueItem"_s, u"listEntry"_s, u"listPrefix"_s,
+                                        u"typed"_s, u"size"_s,      u"article"_s};
+        if (!chosen.contains(rule->how))
+            return false;
+        boxes << rule->editor;
+        if (rule->how == "age"_L1)
+            boxes << rule->editor2;
+    } else {
+        // Taken as shown: a box whose entry the document sends otherwise (a country's
+        // code, a mapped entry, a code's first digits) shows the value otherwise too.
+        for (const NkProfile::FeedAttr& a : m_profile.feed.card)
+            if (QString::number(a.id) == attr.id && !a.editor.isEmpty() && a.form.isEmpty() &&
+                (a.take == "trim"_L1 || a.take == "asShown"_L1))
+                boxes << a.editor;
+    }
+    bool closed = false;
+    for (const QString& name : boxes) {
+        auto* box = qobject_cast<QComboBox*>(control(name));
+        if (!box || box->isEditable())
+            continue;
+        closed = true;
+        NkDropDownBox::FillDropDownList(box);
+        if (NkCardKit::FirstBeginning(box, value) >= 0)
+            return false;
+    }
+    return closed;
+}
+
+void TNkCardForm::noteReadFaults(const NkCardAnswers::Card& card)
+{
+    m_readFaults.clear();
+    QStringList told;
+    const auto note = [&](const QString& editor, const QString& caption, const QString& why,
+                          const QString& refusal) {
+        told << u"- "_s + caption + u": "_s + why;
+        QWidget* w = control(editor);
+        if (!w)
+            return;
+        m_readFaults.append({editor, textOf(editor), refusal});
+        // A choice in a list is the user's even where it is the entry the read left
+        // shown (a list that lacked the value shows another entry).
+        if (auto* box = qobject_cast<QComboBox*>(w))
+            connect(
+                box, &QComboBox::activated, this,
+                [this, editor](int) {
+                    m_readFaults.removeIf([&](const ReadFault& f) { return f.editor == editor; });
+                },
+                Qt::SingleShotConnection);
+    };
+    for (const NkCardAnswers::Cut& cut : card.cuts) {
+        const bool name = cut.member == "good_name"_L1;
+        const QString caption = name ? u"Наименование товара"_s : u"Товарный знак"_s;
+        note(name ? u"mmNK"_s : u"ACcbBrand"_s, caption,
+             u"значение длиной %1 символов обрезано до %2"_s.arg(cut.length)
+                 .arg(NkCardAnswers::kMaxValueChars),
+             u"Значение «%1» длиннее допустимого (%2 символов). Исправьте его"_s.arg(caption).arg(
+                 NkCardAnswers::kMaxValueChars));
+    }
+    for (const NkCardAnswers::Attr& a : card.attrs) {
+        const QString caption = captionOfAttr(a) + u" ("_s + a.id + u')';
+        const QString editor = editorOfAttr(a.id);
+        if (a.cutFrom > 0)
+            note(editor, caption,
+                 u"значение длиной %1 символов обрезано до %2"_s.arg(a.cutFrom).arg(
+                     NkCardAnswers::kMaxValueChars),
+                 u"Значение «%1» длиннее допустимого (%2 символов). Исправьте его"_s.arg(caption).arg(
+                     NkCardAnswers::kMaxValueChars));
+        else if (a.structured)
+            note(editor, caption, quoted(a.value) + u" не является значением"_s,
+                 u"Значение «%1» (%2) не является значением. Исправьте его"_s.arg(caption, quoted(a.value)));
+        else if (a.id == kTnvedAttr && !tenDigits(a.value))
+            note(editor, caption, quoted(a.value) + u" не является кодом ТН ВЭД"_s,
+                 u"Код ТН ВЭД должен быть десятизначным"_s);
+        else if (listLacks(a))
+            note(editor, caption, quoted(a.value) + u" нет в списке"_s,
+                 u"Значение «%1» (%2) необходимо выбрать из списка"_s.arg(caption, quoted(a.value)));
+    }
+    if (!told.isEmpty())
+        MessageDlgCenter(u"Карточка прочитана из каталога с недопустимыми значениями:\r\n"_s +
+                             told.join(u"\r\n"_s) +
+                             u"\r\nИсправьте их: до тех пор карточка не будет отправлена."_s,
+                         platform::MsgType::Warning, platform::Button::OK);
+}
+
+bool TNkCardForm::readFaultsCorrected()
+{
+    // A value the user has changed since the read is the user's, and passes the
+    // checks every value does.
+    m_readFaults.removeIf(
+        [this](const ReadFault& f) { return !control(f.editor) || textOf(f.editor) != f.shown; });
+    if (m_readFaults.isEmpty())
+        return true;
+    const ReadFault& f = m_readFaults.constFirst();
+    MessageDlgCenter(f.refusal, platform::MsgType::Error, platform::Button::OK);
+    if (QWidget* w = control(f.editor)) {
+        // The user turns to the page the editor is on.
+        for (int page = 0; page < PageControl1->count(); ++page)
+            if (PageControl1->widget(page)->isAncestorOf(w) && PageControl1->isTabVisible(page))
+                PageControl1->setCurrentIndex(page);
+        w->setFocus();
+    }
+    return false;
+}

@@ -1,0 +1,327 @@
+#include "CardFormHost.h"
+#include "ListedCard.h"
+#include "catalogue/core/NkCardForm.h"
+#include "catalogue/lp/NC_lp_frm.h"
+#include "catalogue/shoes/NC_shoes_frm.h"
+#include "catalogue/softdrinks/NC_softdrinks_frm.h"
+#include "catalogue/toys/NC_toys_frm.h"
+#include "platform/StringGrid.h"
+#include "support/FakeCatalogue.h"
+#include "support/PromptFixture.h"
+#include "support/Screenshots.h"
+#include "support/TestMain.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QElapsedTimer>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+
+#include <nlohmann/json.hpp>
+
+#include <memory>
+
+using namespace Qt::StringLiterals;
+using json = nlohmann::ordered_json;
+using testsupport::FakeCatalogue;
+
+namespace {
+
+const QString kInn = u"7707083893"_s;
+const QString kGtin = u"04600000000017"_s;
+
+// The user who confirms every question a send asks ("change the existing card?"): what
+// matters here is whether the send goes, and each question is still recorded.
+class AgreeingPrompt : public testsupport::ScriptedPrompt
+{
+public:
+    platform::PromptAnswer ask(const platform::PromptRequest& request) override
+    {
+        using Kind = platform::PromptRequest::Kind;
+        if (request.kind == Kind::Dialog && pendingAnswers() == 0 &&
+            request.buttons != platform::Buttons(platform::Button::OK) &&
+            request.buttons & (platform::Button::OK | platform::Button::Yes))
+            expectAnswer(request.buttons & platform::Button::OK ? platform::ModalResult::OK
+                                                                : platform::ModalResult::Yes);
+        return ScriptedPrompt::ask(request);
+    }
+};
+
+template <class Form> std::unique_ptr<TNkCardForm> made(Form*& global)
+{
+    auto form = std::make_unique<Form>();
+    global = form.get();
+    return form;
+}
+
+std::unique_ptr<TNkCardForm> newForm(const QString& group)
+{
+    if (group == "shoes"_L1)
+        return made(NC_shoes_frm);
+    if (group == "softdrinks"_L1)
+        return made(NC_softdrinks_frm);
+    if (group == "toys"_L1)
+        return made(NC_toys_frm);
+    return made(NC_lp_frm);
+}
+
+void forgetForms()
+{
+    NC_lp_frm = nullptr;
+    NC_shoes_frm = nullptr;
+    NC_softdrinks_frm = nullptr;
+    NC_toys_frm = nullptr;
+}
+
+// A code of each group's own headings, which its card list shows.
+QString codeOf(const QString& group)
+{
+    if (group == "shoes"_L1)
+        return u"6403911800"_s;
+    if (group == "softdrinks"_L1)
+        return u"2202991100"_s;
+    if (group == "toys"_L1)
+        return u"9503004100"_s;
+    return u"6204430000"_s;
+}
+
+json attr(const QString& id, const json& value)
+{
+    return json{{"attr_id", id.toStdString()}, {"attr_value", value}};
+}
+
+// An own card of the group, listed and held by the catalogue, with its code, a name,
+// a brand and the attributes given (an attribute given replaces the card's own of
+// that id).
+void offerCard(FakeCatalogue& catalogue, const QString& group, const QList<json>& attrs,
+               const QString& name = u"Изделие"_s)
+{
+    json goodAttrs = json::array();
+    const bool ownCode =
+        std::any_of(attrs.cbegin(), attrs.cend(), [](const json& a) { return a.at("attr_id") == "13933"; });
+    if (!ownCode)
+        goodAttrs.push_back(attr(u"13933"_s, codeOf(group).toStdString()));
+    for (const json& a : attrs)
+        goodAttrs.push_back(a);
+    const json card{{"good_id", 2050001},
+                    {"good_name", name.toStdString()},
+                    {"brand_name", "Альфа"},
+                    {"good_status", "draft"},
+                    {"is_set", false},
+                    {"identified_by", json::array({json{{"type", "gtin"}, {"value", kGtin.toStdString()}}})},
+                    {"good_attrs", goodAttrs}};
+    catalogue.store().add(card);
+    catalogue.setListed(
+        {FakeCatalogue::listedGood(kGtin, u"Изделие"_s, u"draft"_s, {u"draft"_s}, 2050001, codeOf(group))});
+}
+
+// What a control shows.
+QString shown(const QWidget* w)
+{
+    if (auto* box = qobject_cast<const QComboBox*>(w))
+        return box->currentText();
+    if (auto* edit = qobject_cast<const QLineEdit*>(w))
+        return edit->text();
+    if (auto* memo = qobject_cast<const QPlainTextEdit*>(w))
+        return memo->toPlainText();
+    return {};
+}
+
+// A value put into a control as the user does: "#n" chooses a list's item n, any other
+// text is typed (into a list that takes typed text, an edit, a memo).
+void put(QWidget* w, const QString& value)
+{
+    if (auto* box = qobject_cast<QComboBox*>(w)) {
+        NkDropDownBox::FillDropDownList(box);
+        if (value.startsWith(u'#')) {
+            const int at = value.mid(1).toInt();
+            box->setCurrentIndex(at);
+            emit box->activated(at);
+        } else {
+            box->setEditText(value);
+        }
+    } else if (auto* edit = qobject_cast<QLineEdit*>(w)) {
+        edit->clear();
+        edit->insert(value);
+    } else if (auto* memo = qobject_cast<QPlainTextEdit*>(w)) {
+        memo->setPlainText(value);
+    }
+}
+
+} // namespace
+
+// What a card read from the catalogue brings is bounded and checked: a card of
+// megabyte values reads at once and tells what it cut; a value that is no value of its
+// kind (a code that is no code, an object where a value belongs, a value the list
+// lacks) is told at the read, and neither send nor the table takes the card until the
+// user has corrected it; control characters never reach the editors.
+class TestCardReadChecks : public QObject, protected testsupport::BasicPromptFixture<AgreeingPrompt>
+{
+    Q_OBJECT
+
+    std::unique_ptr<testsupport::FakeHttpService> http;
+    std::unique_ptr<FakeCatalogue> catalogue;
+
+    std::unique_ptr<TNkCardForm> open(const QString& group)
+    {
+        auto form = newForm(group);
+        wireCardHost(*form, [] { return kInn; });
+        form->FormShow();
+        form->show();
+        form->FormActivate();
+        return form;
+    }
+
+    QPushButton* button(TNkCardForm& form, const QString& name)
+    {
+        auto* b = form.findChild<QPushButton*>(name);
+        return b && b->isVisibleTo(&form) && b->isEnabled() ? b : nullptr;
+    }
+
+private slots:
+    void init()
+    {
+        startSession();
+        http = std::make_unique<testsupport::FakeHttpService>();
+        catalogue = std::make_unique<FakeCatalogue>(*http);
+        home->pointHostAt(u"NationalCatalog"_s, *http);
+    }
+    void cleanup()
+    {
+        forgetForms();
+        catalogue.reset();
+        http.reset();
+        endSession();
+    }
+
+    // A card whose values are a megabyte long reads within a second, through the list
+    // as the user reads it; each value cut is named with the length it came with.
+    void aCardOfMegabyteValuesReadsAtOnce_data()
+    {
+        QTest::addColumn<QString>("group");
+        QTest::addColumn<QString>("editor"); // an editor one of the long values goes to
+        QTest::newRow("lp") << u"lp"_s << u"mmSostav"_s;
+        QTest::newRow("softdrinks") << u"softdrinks"_s << u"mSostav"_s;
+        QTest::newRow("toys") << u"toys"_s << u"mmSostav"_s;
+    }
+    void aCardOfMegabyteValuesReadsAtOnce()
+    {
+        QFETCH(QString, group);
+        QFETCH(QString, editor);
+        const std::string huge(1 << 20, 'a');
+        const QString length = QString::number(1 << 20);
+        offerCard(*catalogue, group,
+                  {attr(u"2483"_s, huge), attr(u"36"_s, huge), attr(u"13914"_s, huge), attr(u"2503"_s, huge),
+                   attr(u"15281"_s, huge), attr(u"23807"_s, huge)},
+                  QString::fromStdString(huge));
+        auto form = open(group);
+        prompt->clearRecord();
+        QElapsedTimer timer;
+        timer.start();
+        QVERIFY(openListedCard(*form, *prompt, kGtin.mid(1)));
+        const qint64 elapsed = timer.elapsed();
+        QVERIFY2(elapsed < 1000, qPrintable(u"the read took %1 ms"_s.arg(elapsed)));
+        const QString told = prompt->texts().join(u'\n');
+        QVERIFY2(told.contains(u"(2483)"_s) && told.contains(length), qPrintable(told));
+        QVERIFY2(told.contains(u"Наименование товара"_s), qPrintable(told));
+        const QString composition = shown(form->findChild<QWidget*>(editor));
+        QVERIFY2(!composition.isEmpty() && composition.size() < 10000, qPrintable(group));
+        testsupport::screenshot(form.get(), u"readchecks_"_s + group + u"_long.png"_s);
+    }
+
+    // A value read back that is no value of its kind is named when the card is read;
+    // "Отправить одну карточку на модерацию", the draft and "Добавить в таблицу" refuse
+    // the card, naming the field, until the user has corrected the value there.
+    void aValueThatIsNoValueIsRefusedUntilCorrected_data()
+    {
+        QTest::addColumn<QString>("group");
+        QTest::addColumn<QString>("id");
+        QTest::addColumn<QString>("value"); // the attribute's value as JSON
+        QTest::addColumn<QString>("editor");
+        QTest::addColumn<QString>("correction");
+        QTest::addColumn<QString>("refusal"); // a part of the refusal's text
+        const QString code = u"Код ТН ВЭД должен быть десятизначным"_s;
+        const QString notListed = u"необходимо выбрать из списка"_s;
+        const QString object = u"не является значением"_s;
+        QTest::newRow("lp code") << u"lp"_s << u"13933"_s << uR"("DUP-610120")"_s << u"edTNVED"_s
+                                 << u"6204430000"_s << code;
+        QTest::newRow("lp object") << u"lp"_s << u"2483"_s << uR"({"x":1})"_s << u"mmSostav"_s
+                                   << u"хлопок 100%"_s << object;
+        QTest::newRow("lp list") << u"lp"_s << u"14013"_s << uR"("ИНОПЛАНЕТНЫЙ")"_s << u"cbPol"_s << u"#1"_s
+                                 << notListed;
+        QTest::newRow("softdrinks code") << u"softdrinks"_s << u"13933"_s << uR"("DUP-610120")"_s
+                                         << u"edTNVED"_s << u"2202991100"_s << code;
+        QTest::newRow("softdrinks object")
+            << u"softdrinks"_s << u"15448"_s << uR"({"x":1})"_s << u"edVolume"_s << u"0.5"_s << object;
+        QTest::newRow("softdrinks list") << u"softdrinks"_s << u"22999"_s << uR"("ЦИСТЕРНА")"_s
+                                         << u"accbCharack"_s << u"#0"_s << notListed;
+        QTest::newRow("toys code") << u"toys"_s << u"13933"_s << uR"("DUP-610120")"_s << u"edTNVED"_s
+                                   << u"9503004100"_s << code;
+        QTest::newRow("toys object") << u"toys"_s << u"13914"_s << uR"({"x":1})"_s << u"edArtikul"_s
+                                     << u"A-12"_s << object;
+        QTest::newRow("toys list") << u"toys"_s << u"23513"_s << uR"("ВЕЧНО")"_s << u"cbCharakter"_s
+                                   << u"#1"_s << notListed;
+        QTest::newRow("shoes code") << u"shoes"_s << u"13933"_s << uR"("DUP-640391")"_s << u"edTNVED"_s
+                                    << u"6403911800"_s << code;
+    }
+    void aValueThatIsNoValueIsRefusedUntilCorrected()
+    {
+        QFETCH(QString, group);
+        QFETCH(QString, id);
+        QFETCH(QString, value);
+        QFETCH(QString, editor);
+        QFETCH(QString, correction);
+        QFETCH(QString, refusal);
+        offerCard(*catalogue, group, {attr(id, json::parse(value.toStdString()))});
+        auto form = open(group);
+        prompt->clearRecord();
+        QVERIFY(openListedCard(*form, *prompt, kGtin.mid(1)));
+        const QString told = prompt->texts().join(u'\n');
+        QVERIFY2(told.contains(u'(' + id + u')'), qPrintable(u"the read told: "_s + told));
+        testsupport::screenshot(form.get(), u"readchecks_"_s + group + u'_' + id + u".png"_s);
+
+        auto* grid = form->findChild<platform::StringGrid*>(u"sgNK"_s);
+        QVERIFY(grid);
+        const int rows = grid->RowCount();
+        for (const QString& name : {u"sbModerationOne"_s, u"sbSaveOneKard"_s, u"sbSaveGtin"_s}) {
+            QPushButton* send = button(*form, name);
+            QVERIFY2(send, qPrintable(name));
+            prompt->clearRecord();
+            send->click();
+            const QStringList texts = prompt->texts();
+            QVERIFY2(catalogue->feeds().isEmpty(), qPrintable(name + u": "_s + texts.join(u" | "_s)));
+            QVERIFY2(grid->RowCount() == rows, qPrintable(name + u": "_s + texts.join(u" | "_s)));
+            QVERIFY2(texts.size() == 1 && texts.first().contains(refusal),
+                     qPrintable(name + u": "_s + texts.join(u" | "_s)));
+        }
+
+        QWidget* corrected = form->findChild<QWidget*>(editor);
+        QVERIFY2(corrected, qPrintable(editor));
+        put(corrected, correction);
+        prompt->clearRecord();
+        button(*form, u"sbModerationOne"_s)->click();
+        const QString after = prompt->texts().join(u" | "_s);
+        QVERIFY2(!after.contains(refusal), qPrintable(after));
+    }
+
+    // Control characters of a card's values never reach the editors; the line breaks
+    // of a multi-line box stay.
+    void controlCharactersAreDroppedByTheRead()
+    {
+        const auto bytes = [](const QString& text) { return text.toUtf8().toStdString(); };
+        offerCard(*catalogue, u"lp"_s,
+                  {attr(u"2483"_s, bytes(u"хлопок\u0007\nлён\u001b[31m"_s)),
+                   attr(u"13914"_s, bytes(u"A-1"_s + QChar(0) + u"2"_s))},
+                  u"Платье\u0007\u001b"_s);
+        auto form = open(u"lp"_s);
+        prompt->clearRecord();
+        QVERIFY(openListedCard(*form, *prompt, kGtin.mid(1)));
+        QCOMPARE(shown(form->findChild<QWidget*>(u"mmSostav"_s)), u"хлопок\nлён[31m"_s);
+        QCOMPARE(shown(form->findChild<QWidget*>(u"edArtikul"_s)), u"A-12"_s);
+        QCOMPARE(shown(form->findChild<QWidget*>(u"mmNK"_s)), u"Платье"_s);
+    }
+};
+
+TEXTORIAN_TEST_MAIN(TestCardReadChecks)
+#include "tst_cardreadchecks.moc"
