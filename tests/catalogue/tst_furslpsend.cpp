@@ -539,7 +539,7 @@ private slots:
 
     // The kind of product read back takes the list's equal entry; a kind the list lacks
     // (or writes otherwise) leaves what stood there: the code's "ШУБА", or the kind the
-    // editor held when the card has no code.
+    // editor held when the card has no code, and is named to the user.
     void kindOfProductReadBack_data()
     {
         QTest::addColumn<QString>("value");
@@ -568,7 +568,12 @@ private slots:
         QVERIFY(form->GetOneTovarGS1(kGtin1, 1));
         QCOMPARE(form->cbVidTovar->currentText(), kind);
         QCOMPARE(form->ACcbColor->currentText(), u"БЕЖЕВЫЙ"_s);
-        QVERIFY(prompt->texts().isEmpty());
+        // A kind the list lacks is no kind of the list: the read names it.
+        const QString told = prompt->texts().join(u'\n');
+        if (kind == value)
+            QVERIFY2(told.isEmpty(), qPrintable(told));
+        else
+            QVERIFY2(told.contains(u"(12)"_s) && told.contains(value), qPrintable(told));
     }
 
     void lookupRefusals_data()

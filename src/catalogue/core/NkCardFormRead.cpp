@@ -65,7 +65,8 @@ bool TNkCardForm::listLacks(const NkCardAnswers::Attr& attr) const
     // second box, which lists the ages a gender box does not), else the box the
     // card document takes it from. A box that takes typed text holds any value.
     QStringList boxes;
-    if (const NkProfile::AttrLoad* rule = m_profile.loadRule(attr.id)) {
+    const NkProfile::AttrLoad* rule = m_profile.loadRule(attr.id);
+    if (rule) {
         static const QStringList chosen{u"text"_s,  u"kind"_s,      u"prefix"_s,    u"age"_s,
                                         u"equal"_s, u"valueItem"_s, u"listEntry"_s, u"listPrefix"_s,
                                         u"typed"_s, u"size"_s,      u"article"_s};
@@ -89,7 +90,13 @@ bool TNkCardForm::listLacks(const NkCardAnswers::Attr& attr) const
             continue;
         closed = true;
         NkDropDownBox::FillDropDownList(box);
-        if (NkCardKit::FirstBeginning(box, value) >= 0)
+        // The kit's rules find the entry as they read it: "equal" the entry equal to
+        // the value, the others the first beginning with it. A group that reads the
+        // attribute itself matches in its own way: the list lacks the value when no
+        // entry begins with it in any case and the group chose none.
+        if (rule ? (rule->how == "equal"_L1 ? box->findText(value, Qt::MatchExactly) >= 0
+                                            : NkCardKit::FirstBeginning(box, value) >= 0)
+                 : box->currentIndex() >= 0 || box->findText(value, Qt::MatchStartsWith) >= 0)
             return false;
     }
     return closed;
