@@ -243,7 +243,8 @@ class TestAntiseptic : public QObject, protected testsupport::PromptFixture
         form->edDV->setText(u"ХЛОРГЕКСИДИН"_s);
         form->UpdateMemo();
     }
-    QStringList row(int r) const { return form->sgNK->Rows(r); }
+    // A row of the table as the user sees it (what it carries out of sight left aside).
+    QStringList row(int r) const { return form->sgNK->Rows(r).mid(0, NkCardKit::CarriedColumn(*form->sgNK)); }
 
 private slots:
     void init()
@@ -691,7 +692,8 @@ private slots:
         form->sbSaveGtinClick();
         QCOMPARE(form->ModeNK, u"TK"_s);
         QCOMPARE(form->sgNK->RowCount(), 2);
-        QCOMPARE(form->sgNK->ColCount(), 25);
+        // The table's own columns; the row carries its card out of sight past them.
+        QCOMPARE(NkCardKit::CarriedColumn(*form->sgNK), 25);
         QCOMPARE(row(1), (QStringList{u"3304"_s,
                                       u"Гель Dettol, объем 250 мл"_s,
                                       u"Dettol"_s,

@@ -3,6 +3,7 @@
 #include "catalogue/bicycle/NC_bicycle_frm.h"
 #include "catalogue/bicycle/bicycle_OpisanieFRM.h"
 #include "catalogue/core/NkCardForm.h"
+#include "catalogue/core/NkCardKit.h"
 #include "catalogue/core/NkTnVedTree.h"
 #include "platform/StringGrid.h"
 #include "support/PromptFixture.h"
@@ -88,7 +89,7 @@ class TestBicycleForm : public QObject, protected testsupport::PromptFixture
     QStringList filledColumns(int row) const
     {
         QStringList out;
-        for (int c = 0; c < form->sgNK->ColCount(); ++c)
+        for (int c = 0; c < NkCardKit::CarriedColumn(*form->sgNK); ++c)
             if (!form->sgNK->Cells(c, row).isEmpty())
                 out << QString::number(c);
         return out;
@@ -408,7 +409,8 @@ private slots:
         form->sbSaveGtinClick();
         QCOMPARE(prompt->texts(), QStringList());
         QCOMPARE(form->ModeNK, u"TK"_s);
-        QCOMPARE(form->sgNK->ColCount(), 40);
+        // The table's own columns; the row carries its card out of sight past them.
+        QCOMPARE(NkCardKit::CarriedColumn(*form->sgNK), 40);
         QCOMPARE(form->sgNK->RowCount(), 2);
         QCOMPARE(filledColumns(1), filled);
         QCOMPARE(form->sgNK->Cells(0, 1), group);

@@ -1,5 +1,6 @@
 #include "CardFormHost.h"
 #include "catalogue/core/NkCardForm.h"
+#include "catalogue/core/NkCardKit.h"
 #include "catalogue/core/NkEditorTools.h"
 #include "catalogue/core/NkTnVedTree.h"
 #include "catalogue/core/NkWorkbooks.h"
@@ -370,7 +371,8 @@ private slots:
         form->sbSaveGtinClick();
         QCOMPARE(form->ModeNK, u"TK"_s);
         QCOMPARE(form->sgNK->RowCount(), 2);
-        QCOMPARE(form->sgNK->ColCount(), 31);
+        // The table's own columns; the row carries its card out of sight past them.
+        QCOMPARE(NkCardKit::CarriedColumn(*form->sgNK), 31);
         QCOMPARE(form->sgNK->Cells(0, 1), u"6302"_s);
         QVERIFY(form->nDelKart->isVisible());
         QVERIFY(!form->N1->isVisible());

@@ -29,6 +29,8 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
+#include <QDir>
+#include <QFile>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -344,6 +346,45 @@ class TestCardRoundTrip : public QObject, protected testsupport::BasicPromptFixt
         return b && offered(b, &form) && b->isEnabled() ? b : nullptr;
     }
 
+    // "Добавить в таблицу", then "Отправить все на модерацию"; `told` gets what the
+    // prompts said (for a failure's message). False when a button was not offered.
+    bool sendTheTable(TNkCardForm& form, QStringList& told)
+    {
+        prompt->clearRecord();
+        QPushButton* add = button(form, u"sbSaveGtin"_s);
+        if (!add)
+            return false;
+        add->click();
+        QPushButton* send = form.findChild<QPushButton*>(u"sbModeratAll"_s);
+        if (!send || !offered(send, &form)) {
+            told = prompt->texts();
+            return false;
+        }
+        send->click();
+        told = prompt->texts();
+        return true;
+    }
+
+    // The values of editors a card is read back into that the feed's card lacks.
+    static QStringList unsent(TNkCardForm& form, const QMap<QString, QString>& composed,
+                              const QList<Attr>& sent)
+    {
+        QStringList problems;
+        QMap<QString, QStringList> readInto;
+        for (const NkProfile::AttrLoad& l : form.profile().cardLoad)
+            readInto[l.editor.isEmpty() ? l.editor2 : l.editor] << l.id;
+        for (auto it = readInto.cbegin(); it != readInto.cend(); ++it) {
+            const QString value = composed.value(it.key());
+            const bool head = it.key() == "ACcbBrand"_L1 || it.key() == "mmNK"_L1;
+            const bool went = std::any_of(sent.cbegin(), sent.cend(),
+                                          [&](const Attr& a) { return it.value().contains(a.id); });
+            if (!head && !value.isEmpty() && value != "[ ]"_L1 && !went)
+                problems << u"the table sent no "_s + it.value().join(u'/') + u" ("_s + it.key() + u" \""_s +
+                                value + u"\")"_s;
+        }
+        return problems;
+    }
+
 private slots:
     void init() { startSession(); }
     void cleanup()
@@ -503,6 +544,127 @@ private slots:
         });
         if (!changeSent)
             problems << u"the edit lacks the change "_s + change;
+        QVERIFY2(problems.isEmpty(), qPrintable(problems.join(u"; "_s)));
+    }
+
+    // Soft drinks' state registration certificate (6001) on the user's whole way: the one
+    // card sends it, a form of a new run reads it back into its box, and a change sent
+    // the same way keeps it; the table's way sends it too.
+    void softDrinksKeepTheirStateRegistration_data()
+    {
+        QTest::addColumn<QString>("first"); // the button of the first send
+        QTest::newRow("one card") << u"sbModerationOne"_s;
+        QTest::newRow("table") << u"sbSaveGtin"_s;
+    }
+    void softDrinksKeepTheirStateRegistration()
+    {
+        QFETCH(QString, first);
+        testsupport::FakeHttpService http;
+        testsupport::FakeCatalogue catalogue(http);
+        home->pointHostAt(u"NationalCatalog"_s, http);
+        catalogue.keepFeeds();
+        const QString sgr = u"RU.77.01.34.001.Е.000999.01.22"_s;
+
+        auto form = open(u"softdrinks"_s);
+        compose(*form, {u"cbNotMandat=[x]"_s, u"edSGR="_s + sgr});
+        form->findChild<QComboBox*>(u"acGtinBox"_s)->setEditText(kGtin);
+        QStringList told;
+        if (first == "sbSaveGtin"_L1) {
+            QVERIFY2(sendTheTable(*form, told), qPrintable(told.join(u" | "_s)));
+        } else {
+            QPushButton* send = button(*form, first);
+            QVERIFY(send);
+            send->click();
+        }
+        QCOMPARE(catalogue.feeds().size(), 1);
+        QCOMPARE(feedAttrs(catalogue.feeds().first()).value(6001), sgr);
+
+        form.reset();
+        forgetForms();
+        platform::ResetRegistry::resetAll();
+        form = open(u"softdrinks"_s);
+        QVERIFY(openListedCard(*form, *prompt, kGtin));
+        QCOMPARE(form->findChild<QLineEdit*>(u"edSGR"_s)->text(), sgr);
+        put(form->findChild<QWidget*>(u"edUglevod"_s), u"13"_s);
+        QPushButton* one = button(*form, u"sbModerationOne"_s);
+        QVERIFY(one);
+        one->click();
+        QCOMPARE(catalogue.feeds().size(), 2);
+        const QMap<int, QString> edit = feedAttrs(catalogue.feeds().last());
+        QCOMPARE(edit.value(23807), u"13"_s);
+        QCOMPARE(edit.value(6001), sgr);
+    }
+
+    // The same card the table's way: composed, "Добавить в таблицу", "Отправить все на
+    // модерацию", read back in a form of a new run, changed and sent the table's way
+    // again. Every value the editor showed goes out, the read-back shows it, the change
+    // keeps it, and the change goes as the card's change (its good id in the head).
+    void aCardKeepsEveryValueOnTheTableRoad_data() { aCardKeepsEveryValueAcrossARestartAndAChange_data(); }
+    void aCardKeepsEveryValueOnTheTableRoad()
+    {
+        QFETCH(QString, group);
+        QFETCH(QStringList, values);
+        QFETCH(QString, change);
+        testsupport::FakeHttpService http;
+        testsupport::FakeCatalogue catalogue(http);
+        home->pointHostAt(u"NationalCatalog"_s, http);
+        catalogue.keepFeeds();
+
+        auto form = open(group);
+        const QStringList names = compose(*form, values);
+        auto* gtin = form->findChild<QComboBox*>(u"acGtinBox"_s);
+        QVERIFY(gtin);
+        gtin->setEditText(kGtin);
+        const QMap<QString, QString> composed = showing(*form, names);
+        QStringList told; // what the prompts said before a send
+        QVERIFY2(sendTheTable(*form, told), qPrintable(told.join(u" | "_s)));
+        QVERIFY2(catalogue.feeds().size() == 1, qPrintable(told.join(u" | "_s)));
+        const QList<Attr> first = attrsOf(catalogue.feeds().first());
+        testsupport::screenshot(form.get(), u"tableroad_"_s + group + u"_sent.png"_s);
+        QStringList problems = unsent(*form, composed, first);
+
+        form.reset();
+        forgetForms();
+        platform::ResetRegistry::resetAll();
+        form = open(group);
+        prompt->clearRecord();
+        QVERIFY(openListedCard(*form, *prompt, kGtin));
+        testsupport::screenshot(form.get(), u"tableroad_"_s + group + u"_read.png"_s);
+        const QMap<QString, QString> readBack = showing(*form, names);
+        for (auto it = composed.cbegin(); it != composed.cend(); ++it)
+            if (readBack.value(it.key()) != it.value())
+                problems << u"shows "_s + it.key() + u" \""_s + readBack.value(it.key()) +
+                                u"\", composed \""_s + it.value() + u'"';
+
+        const QString changed = change.section(u'=', 0, 0);
+        QWidget* changedControl = form->findChild<QWidget*>(changed);
+        QVERIFY2(changedControl, qPrintable(changed));
+        put(changedControl, change.section(u'=', 1));
+        QSet<QString> changedIds;
+        for (const NkProfile::FeedAttr& a : form->profile().feed.card)
+            if (a.editor == changed || a.typeEditor == changed || a.dateEditor == changed)
+                changedIds << QString::number(a.id);
+        told.clear();
+        QVERIFY2(sendTheTable(*form, told), qPrintable(told.join(u" | "_s)));
+        QVERIFY2(catalogue.feeds().size() == 2, qPrintable(told.join(u" | "_s)));
+        QString goodId;
+        const QList<Attr> edit = attrsOf(catalogue.feeds().last(), &goodId);
+        if (goodId.isEmpty())
+            problems << u"the change went as a new card"_s;
+        for (const Attr& a : first)
+            if (!changedIds.contains(a.id) && !edit.contains(a))
+                problems << u"the edit lacks "_s + a.text();
+        const bool changeSent = std::any_of(edit.cbegin(), edit.cend(), [&](const Attr& a) {
+            return changedIds.contains(a.id) && a.value == change.section(u'=', 1);
+        });
+        if (!changeSent)
+            problems << u"the edit lacks the change "_s + change;
+        // Beside the pictures, when they are asked for: the bodies the catalogue took.
+        if (const QString dir = qEnvironmentVariable("TEXTORIAN_SCREENSHOTS"); !dir.isEmpty()) {
+            QFile bodies(QDir(dir).filePath(u"tableroad_"_s + group + u"_feeds.txt"_s));
+            if (bodies.open(QIODevice::WriteOnly))
+                bodies.write(catalogue.feeds().join("\n\n"));
+        }
         QVERIFY2(problems.isEmpty(), qPrintable(problems.join(u"; "_s)));
     }
 };

@@ -3,6 +3,7 @@
 #include "catalogue/chemistry/NC_chemistry_frm.h"
 #include "catalogue/core/NK_ALL.h"
 #include "catalogue/core/NkCardForm.h"
+#include "catalogue/core/NkCardKit.h"
 #include "common/GtinList.h"
 #include "platform/StringGrid.h"
 #include "support/FakeCatalogue.h"
@@ -587,9 +588,10 @@ private slots:
         form->sbSaveGtinClick();
         QCOMPARE(prompt->texts(), QStringList{});
         QCOMPARE(form->sgNK->RowCount(), 2);
-        QCOMPARE(form->sgNK->ColCount(), 31);
+        // The table's own columns; the row carries its card out of sight past them.
+        QCOMPARE(NkCardKit::CarriedColumn(*form->sgNK), 31);
         QCOMPARE(
-            form->sgNK->Rows(1),
+            form->sgNK->Rows(1).mid(0, 31),
             tableRow({u"0=3305"_s, u"1=Шампунь Альфа, 250 мл"_s, u"2=Альфа"_s, u"3=ШАМПУНЬ"_s, u"4=250"_s,
                       u"5=мл"_s, u"6=ДА"_s, u"8=СРОК ГОДНОСТИ"_s, u"9=1"_s, u"10=Вода, ПАВ"_s,
                       u"11=3305100000"_s, u"14=4600000000017"_s, u"15=Единица товара"_s, u"16=RU"_s,
@@ -601,7 +603,7 @@ private slots:
         razor->sbSaveGtinClick();
         QCOMPARE(prompt->texts(), QStringList{});
         QCOMPARE(
-            razor->sgNK->Rows(1),
+            razor->sgNK->Rows(1).mid(0, NkCardKit::CarriedColumn(*razor->sgNK)),
             tableRow({u"0=8212"_s, u"1=Бритва Бета, 5 шт."_s, u"2=Бета"_s, u"3=БРИТВА"_s, u"4=5"_s,
                       u"5=шт."_s, u"7=3"_s, u"8=СРОК СЛУЖБЫ"_s, u"10=ручка, 2 кассеты"_s, u"11=8212109000"_s,
                       u"12=3"_s, u"13=г; лет"_s, u"14=4600000000024"_s, u"15=Единица товара"_s, u"16=CN"_s,

@@ -1,6 +1,7 @@
 #include "CardFormHost.h"
 #include "ListedCard.h"
 #include "catalogue/core/NkCardForm.h"
+#include "catalogue/core/NkCardKit.h"
 #include "catalogue/furslp/NC_furslp_frm.h"
 #include "platform/StringGrid.h"
 #include "support/FakeCatalogue.h"
@@ -250,7 +251,8 @@ private slots:
         QCOMPARE(form->cbVidTovar->currentText(), u"ШУБА"_s);
         form->sbSaveGtinClick();
         QCOMPARE(form->ModeNK, u"TK"_s);
-        QCOMPARE(form->sgNK->ColCount(), 31);
+        // The table's own columns; the row carries its card out of sight past them.
+        QCOMPARE(NkCardKit::CarriedColumn(*form->sgNK), 31);
         const Cells expected =
             with(unitRow(), {{1, u"Шуба женская Мехторг, цвет черный, размер 48, артикул A-1"_s}});
         for (auto it = expected.cbegin(); it != expected.cend(); ++it)

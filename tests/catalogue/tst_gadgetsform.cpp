@@ -3,6 +3,7 @@
 #include "PickerTests.h"
 #include "catalogue/core/NkAttributeFetch.h"
 #include "catalogue/core/NkCardForm.h"
+#include "catalogue/core/NkCardKit.h"
 #include "catalogue/core/NkViews.h"
 #include "catalogue/core/PermitDocuments.h"
 #include "catalogue/core/UpakForm.h"
@@ -497,9 +498,11 @@ private slots:
         form->edImporter->setText(u"ООО Ввоз"_s);
         form->sbSaveGtinClick();
         QCOMPARE(form->ModeNK, u"TK"_s);
-        QCOMPARE(form->sgNK->ColCount(), 34);
-        QCOMPARE(form->sgNK->Rows(0), form->profile().layouts.value(u"TK"_s).titles);
-        const QStringList r = form->sgNK->Rows(1);
+        // The table's own columns; the row carries its card out of sight past them.
+        const int columns = NkCardKit::CarriedColumn(*form->sgNK);
+        QCOMPARE(columns, 34);
+        QCOMPARE(form->sgNK->Rows(0).mid(0, columns), form->profile().layouts.value(u"TK"_s).titles);
+        const QStringList r = form->sgNK->Rows(1).mid(0, columns);
         QCOMPARE(r.mid(0, 7),
                  (QStringList{u"8471"_s, u"Ультрабук Вектор, V14, BE-M1000, 512 Гбайт, 16 Гбайт, 14\""_s,
                               u"Вектор"_s, u"УЛЬТРАБУК"_s, u"СЕРЕБРЯНЫЙ"_s, u"V14"_s, u"Модель"_s}));
@@ -845,7 +848,8 @@ private slots:
         form->sbSaveGtinClick();
         form->sgNK->setCells(32, 1, u"777"_s);
         form->sgNK->setCells(33, 1, u"Черновик"_s);
-        const QStringList written = form->sgNK->Rows(1);
+        // What the row carries out of sight is no column of the workbook.
+        const QStringList written = form->sgNK->Rows(1).mid(0, NkCardKit::CarriedColumn(*form->sgNK));
         const QString file = home->file(u"gadgets.xlsx"_s);
         prompt->expectFile(file);
         form->sbSaveXlsxClick();

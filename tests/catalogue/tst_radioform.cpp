@@ -2,6 +2,7 @@
 #include "ListedCard.h"
 #include "catalogue/core/NkAttributeFetch.h"
 #include "catalogue/core/NkCardForm.h"
+#include "catalogue/core/NkCardKit.h"
 #include "catalogue/core/NkViews.h"
 #include "catalogue/core/UpakForm.h"
 #include "catalogue/radio/NC_radio_frm.h"
@@ -820,8 +821,9 @@ private slots:
         form->sbSaveGtinClick();
         QCOMPARE(form->ModeNK, u"TK"_s);
         QCOMPARE(form->sgNK->RowCount(), 2);
-        QCOMPARE(form->sgNK->ColCount(), 32);
-        QCOMPARE(form->sgNK->Rows(0), form->profile().layouts.value(u"TK"_s).titles);
+        // The table's own columns; the row carries its card out of sight past them.
+        QCOMPARE(NkCardKit::CarriedColumn(*form->sgNK), 32);
+        QCOMPARE(form->sgNK->Rows(0).mid(0, 32), form->profile().layouts.value(u"TK"_s).titles);
         const QStringList r = row(*form, 1);
         QCOMPARE(r.at(1), u"Лампа светодиодная трубчатая Север, артикул T8"_s);
         QCOMPARE(r.at(2), u"Север"_s);

@@ -1,5 +1,6 @@
 #include "CardFormHost.h"
 #include "catalogue/core/NkCardForm.h"
+#include "catalogue/core/NkCardKit.h"
 #include "catalogue/shoes/NC_shoes_frm.h"
 #include "catalogue/shoes/ShoesMatter.h"
 #include "catalogue/shoes/shoes_OpisanieFRM.h"
@@ -76,7 +77,8 @@ class TestShoesForm : public QObject, protected testsupport::PromptFixture
     QStringList rowCells(int row) const
     {
         QStringList out;
-        for (int c = 0; c < form->sgNK->ColCount(); ++c)
+        // The table as the user sees it: what the row carries out of sight left aside.
+        for (int c = 0; c < NkCardKit::CarriedColumn(*form->sgNK); ++c)
             out << form->sgNK->Cells(c, row);
         return out;
     }
@@ -281,7 +283,7 @@ private slots:
         form->sbSaveGtinClick();
         QCOMPARE(prompt->texts(), QStringList());
         QCOMPARE(form->ModeNK, u"TK"_s);
-        QCOMPARE(form->sgNK->ColCount(), 28);
+        QCOMPARE(NkCardKit::CarriedColumn(*form->sgNK), 28);
         QCOMPARE(form->sgNK->RowCount(), 2);
         const QString name = form->mmNK->toPlainText();
         QCOMPARE(name, u"Кроссовки Ботекс, текстиль, цвет черный, размер 41,5, Артикул A-17"_s);

@@ -1,5 +1,6 @@
 #include "CardFormHost.h"
 #include "catalogue/core/NkCardForm.h"
+#include "catalogue/core/NkCardKit.h"
 #include "catalogue/core/NkViews.h"
 #include "catalogue/core/NkWorkbooks.h"
 #include "catalogue/softdrinks/NC_softdrinks_frm.h"
@@ -287,7 +288,8 @@ private slots:
         form->acGtinBox->setEditText(u"4600000000024"_s);
         form->edVolume->setText(u"2"_s);
         form->sbSaveGtinClick();
-        const QStringList first = form->sgNK->Rows(1);
+        // The row as the table shows it (and the workbook gets it).
+        const QStringList first = form->sgNK->Rows(1).mid(0, NkCardKit::CarriedColumn(*form->sgNK));
         const QString file = home->file(u"table.xlsx"_s);
         prompt->expectFile(file);
         form->sbSaveXlsxClick();
@@ -627,7 +629,8 @@ private slots:
         form->sbSaveGtinClick();
         QCOMPARE(form->ModeNK, u"TK"_s);
         QCOMPARE(form->sgNK->RowCount(), 2);
-        QCOMPARE(form->sgNK->ColCount(), 38);
+        // The table's own columns; the row carries its card out of sight past them.
+        QCOMPARE(NkCardKit::CarriedColumn(*form->sgNK), 38);
         const QStringList row = form->sgNK->Rows(1);
         QCOMPARE(row.mid(0, 4),
                  (QStringList{u"4600000000017"_s, u"2009712001"_s, u"Соки и сокосодержащие напитки"_s,

@@ -1070,9 +1070,10 @@ private slots:
         form->sbSaveGtinClick();
         QCOMPARE(prompt->texts(), QStringList{});
         QCOMPARE(form->ModeNK, u"TK"_s);
-        QCOMPARE(form->sgNK->ColCount(), 32);
+        // The table's own columns; the row carries its card out of sight past them.
+        QCOMPARE(NkCardKit::CarriedColumn(*form->sgNK), 32);
         QCOMPARE(form->sgNK->RowCount(), 2);
-        const QStringList row = form->sgNK->Rows(1);
+        const QStringList row = form->sgNK->Rows(1).mid(0, 32);
         QStringList expected(32);
         expected[0] = u"9503"_s;
         expected[1] = form->mmNK->toPlainText();
@@ -1120,7 +1121,7 @@ private slots:
         form->acGtinBox->setEditText(u"4600000000024"_s);
         form->sbSaveGtinClick();
         QCOMPARE(form->sgNK->RowCount(), 3);
-        QStringList again = form->sgNK->Rows(2);
+        QStringList again = form->sgNK->Rows(2).mid(0, NkCardKit::CarriedColumn(*form->sgNK));
         again[14] = expected[14];
         QCOMPARE(again, expected);
     }
@@ -1151,7 +1152,8 @@ private slots:
         fill(*form, {u"cbAutoRD=[ ]"_s});
         form->sbSaveGtinClick();
         QCOMPARE(prompt->texts(), QStringList{});
-        QCOMPARE(form->sgNK->ColCount(), 38);
+        // The table's own columns; the row carries its card out of sight past them.
+        QCOMPARE(NkCardKit::CarriedColumn(*form->sgNK), 38);
         QStringList expected(38);
         expected[0] = code.left(4);
         expected[1] = form->mmNK->toPlainText();
@@ -1174,7 +1176,7 @@ private slots:
         expected[22] = u"ЕАЭС RU С-CN.02"_s;
         expected[23] = u"02.01.2025"_s;
         expected[24] = u"НЕТ"_s;
-        QCOMPARE(form->sgNK->Rows(1), expected);
+        QCOMPARE(form->sgNK->Rows(1).mid(0, 38), expected);
         QCOMPARE(expected[12].size(), 12);
         if (code.startsWith(u"2710"_s)) {
             form->resize(1280, 800);
@@ -1192,7 +1194,7 @@ private slots:
         form->acGtinBox->setEditText(u"4600000000024"_s);
         form->sbSaveGtinClick();
         QCOMPARE(form->sgNK->RowCount(), 3);
-        QStringList again = form->sgNK->Rows(2);
+        QStringList again = form->sgNK->Rows(2).mid(0, NkCardKit::CarriedColumn(*form->sgNK));
         again[14] = expected[14];
         QCOMPARE(again, expected);
     }

@@ -502,7 +502,8 @@ private slots:
         form->sbSaveGtinClick();
         QCOMPARE(form->ModeNK, u"TK"_s);
         QCOMPARE(form->sgNK->RowCount(), 2);
-        QCOMPARE(form->sgNK->ColCount(), 28);
+        // The table's own columns; the row carries its card out of sight past them.
+        QCOMPARE(NkCardKit::CarriedColumn(*form->sgNK), 28);
         QCOMPARE(form->sgNK->Cells(6, 1), category);
         QCOMPARE(form->sgNK->Cells(4, 1), u"4600000000017"_s);
         QCOMPARE(form->sgNK->Rows(1).mid(11, 8), cells);

@@ -466,8 +466,10 @@ void TNC_chemistry_frm::writeOwnColumns(int row, bool correcting)
         put(9, QString());
         put(10, code == kRazorRefills ? mmKomplekt->toPlainText().trimmed() : QString());
     }
-    // A correction takes a razor's service life whatever its usage.
-    const bool life = razorRow && (correcting || cbCharakter->currentText().trimmed() == kServiceLife);
+    // A correction takes a razor's service life whatever its usage. A service life the
+    // editor shows goes into the row on every card: the table's check asks for it
+    // under that usage, and the send carries it.
+    const bool life = cbCharakter->currentText().trimmed() == kServiceLife || (razorRow && correcting);
     put(12, life ? edSrokSlug->text().trimmed() : QString());
     put(13, life ? cbSrokSlug->currentText().trimmed() : QString());
     const bool anyNumber = !edSGR->text().trimmed().isEmpty() || !edDS->text().trimmed().isEmpty() ||

@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <optional>
 #include <string_view>
+#include <vector>
 
 using namespace Qt::StringLiterals;
 using ojson = nlohmann::ordered_json;
@@ -324,6 +325,42 @@ QString tableCode(const NkProfile::Feed& feed, const QString& group, const QStri
     return group;
 }
 
+// The card object of a row with what the editors' document carried for it added: the
+// attributes the row's cells do not give, and the change's head of a card that the
+// catalogue holds.
+void addCarried(ojson& card, const QString& carried)
+{
+    if (carried.isEmpty())
+        return;
+    const ojson doc = ojson::parse(carried.toStdString(), nullptr, false);
+    if (!doc.is_array() || doc.empty() || !doc[0].is_object())
+        return;
+    const ojson& from = doc[0];
+    if (from.contains("good_id") && !card.contains("good_id")) {
+        ojson change;
+        change["good_id"] = from["good_id"];
+        change["moderation"] = card.value("moderation", ojson(0));
+        change["good_name"] =
+            card.contains("good_name") ? card["good_name"] : from.value("good_name", ojson(""));
+        change["good_attrs"] = card.value("good_attrs", ojson::array());
+        card = change;
+    }
+    const auto it = from.find("good_attrs");
+    if (it == from.end() || !it->is_array())
+        return;
+    ojson& attrs = card["good_attrs"];
+    if (!attrs.is_array())
+        attrs = ojson::array();
+    std::vector<std::string> given;
+    for (const ojson& a : attrs)
+        if (a.is_object())
+            given.push_back(a.value("attr_id", ojson()).dump());
+    for (const ojson& a : *it)
+        if (a.is_object() &&
+            std::find(given.cbegin(), given.cend(), a.value("attr_id", ojson()).dump()) == given.cend())
+            attrs.push_back(a);
+}
+
 } // namespace
 
 void FillDraftGtins(const NkProfile::Profile& profile, platform::StringGrid& grid, const QString& answer)
@@ -527,7 +564,8 @@ std::optional<ojson> cardObject(const NkProfile::Profile& profile, const Editors
 } // namespace
 
 Built tableFeed(const NkProfile::Profile& profile, platform::StringGrid& grid, int moderation,
-                const std::function<bool(int row)>& inTableLayout)
+                const std::function<bool(int row)>& inTableLayout,
+                const std::function<QString(int row)>& carried)
 {
     const NkProfile::Feed& f = profile.feed;
     ojson doc = ojson::array();
@@ -539,7 +577,10 @@ Built tableFeed(const NkProfile::Profile& profile, platform::StringGrid& grid, i
                 cardObject(profile, rowEditors(profile, grid, row), moderation, refusal);
             if (!card)
                 return {{}, u"В строке "_s + QString::number(row) + u": "_s + refusal};
-            doc.push_back(*card);
+            ojson object = *card;
+            if (carried)
+                addCarried(object, carried(row));
+            doc.push_back(object);
             continue;
         }
         const auto cell = [&](int col) { return col < 0 ? QString() : grid.Cells(col, row); };
@@ -631,6 +672,8 @@ Built tableFeed(const NkProfile::Profile& profile, platform::StringGrid& grid, i
                 return {{}, a.refuse.arg(value.trimmed())};
         }
         card["good_attrs"] = attrs;
+        if (carried)
+            addCarried(card, carried(row));
         doc.push_back(card);
     }
     return {arranged(f, u"table"_s, std::move(doc)) + f.tableEnd, {}};

@@ -27,8 +27,14 @@ struct Built
 // of a row whose attribute asks for it becomes "---" in the table too. A row that
 // `inTableLayout` says is not laid out as the table was added by the card editor: it
 // goes as the one-card document of the editors it was taken from (`rowEditors`).
+//
+// A row may carry the document of the card the editors held when it was added or
+// corrected (`carried`: the row's one-card document, empty for none): the row's object
+// then also gets every attribute of that card its own cells do not give, and a row of a
+// card read from the catalogue goes as that card's change (its good id in the head).
 Built tableFeed(const NkProfile::Profile& profile, platform::StringGrid& grid, int moderation,
-                const std::function<bool(int row)>& inTableLayout = {});
+                const std::function<bool(int row)>& inTableLayout = {},
+                const std::function<QString(int row)>& carried = {});
 // The set table: one set object per row with a set GTIN, its members the row and the
 // following rows without one. Empty without any set row.
 Built setFeed(const NkProfile::Profile& profile, const platform::StringGrid& grid, int moderation);

@@ -36,6 +36,7 @@
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QSpinBox>
 #include <QSplitter>
 #include <QStackedWidget>
@@ -65,6 +66,23 @@ void NkDropDownBox::FillDropDownList(QComboBox* box)
 }
 
 namespace {
+
+// The prompt as it is, counting what it is asked: a step that told the user something
+// may have refused what it was asked to do.
+class CountingPrompt : public platform::Prompt
+{
+public:
+    explicit CountingPrompt(platform::Prompt& to) : m_to(to) {}
+    platform::PromptAnswer ask(const platform::PromptRequest& request) override
+    {
+        ++asked;
+        return m_to.ask(request);
+    }
+    int asked = 0;
+
+private:
+    platform::Prompt& m_to;
+};
 
 const QDate kFirstDay(2020, 1, 1);
 constexpr int kGtinDigits = 14;
@@ -766,7 +784,24 @@ void TNkCardForm::connectHandlers()
     connect(cbStatOtbor, &QComboBox::activated, this, guarded([this](int) { cbStatOtborSelect(); }));
     connect(sbSearch, &QPushButton::clicked, this, guarded([this] { sbSearchClick(); }));
     connect(cbContry, &QPushButton::clicked, this, guarded([this] { cbContryClick(); }));
-    connect(sbCorrect, &QPushButton::clicked, this, guarded([this] { sbCorrectClick(); }));
+    connect(sbCorrect, &QPushButton::clicked, this, guarded([this] {
+                const int row = sgNK->Row();
+                const bool onRow = row >= 1 && row < sgNK->RowCount();
+                const QStringList was = onRow ? sgNK->Rows(row) : QStringList();
+                platform::Prompt& before = platform::prompt();
+                CountingPrompt counting(before);
+                platform::setPrompt(&counting);
+                {
+                    const auto restore = qScopeGuard([&before] { platform::setPrompt(&before); });
+                    sbCorrectClick();
+                }
+                // A row the editors corrected carries their card from then on; one the
+                // correction refused (its cells as they were, the user told why) keeps
+                // what it carried.
+                if (ModeNK == "TK"_L1 && onRow && row < sgNK->RowCount() &&
+                    (sgNK->Rows(row) != was || counting.asked == 0))
+                    carryEditors(row);
+            }));
     connect(cbTnved_G, &QComboBox::currentIndexChanged, this, guarded([this](int) { cbTnved_GChange(); }));
     connect(ACcbVid, &QComboBox::activated, this, guarded([this](int) { ACcbVidSelect(); }));
     connect(cbNotMandat, &QCheckBox::clicked, this, guarded([this] { cbNotMandatClick(); }));

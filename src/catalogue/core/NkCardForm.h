@@ -212,6 +212,15 @@ public:
     QString SaveModerationOneDraft(const QString& goodId);
     QString SaveModerationDraft();
     QString SaveModerationOne(int moderation);
+    // The one-card document of the card in the editors (the card-feed step); empty with
+    // `refusal` saying why when it may not be built.
+    QString editorsDocument(int moderation, QString& refusal);
+    // The working table's column that carries each row's card document out of sight,
+    // past every column a layout of the group names.
+    int carriedColumn() const;
+    // The card in the editors carried by the working-table row it was added to or
+    // corrected from, so that the table's send loses nothing the editors held.
+    void carryEditors(int row);
     void sbAllModerationClick();
     // "Сохранить все в черновиках"; a group whose drafts go unchecked says so.
     virtual void sbDraftAllClick();

@@ -191,7 +191,8 @@ void TNkCardForm::sbSaveGtinClick()
     pSearsh->show();
     const int columns = int(m_profile.layouts.value(u"TK"_s).titles.size());
     sgNK->beginUpdate();
-    sgNK->setColCount(columns);
+    // The rows already there keep what they carry past the layout's columns.
+    sgNK->setColCount(std::max(columns, std::min(sgNK->ColCount(), carriedColumn() + 1)));
     sgNK->setShowGrid(true);
     const int row = sgNK->RowCount();
     sgNK->setRowCount(row + 1);
@@ -210,6 +211,7 @@ void TNkCardForm::sbSaveGtinClick()
     StepRun run{Step::WriteRow};
     run.row = row;
     runStep(run, [&](StepRun& r) { kitWriteRow(r.row, cells); });
+    carryEditors(row);
     sgNK->setFixedRows(1);
     AutoSizeSgNK(1);
     TitleSgNK();

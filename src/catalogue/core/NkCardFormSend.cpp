@@ -579,8 +579,15 @@ QString TNkCardForm::SaveModerationAll(int moderation)
     StepRun built{Step::TableFeed};
     built.moderation = moderation;
     runStep(built, [this](StepRun& r) {
-        r.take(NkCardFeed::tableFeed(m_profile, *sgNK, r.moderation,
-                                     [this](int row) { return rowInTableLayout(row); }));
+        const int col = NkCardKit::CarriedColumn(*sgNK);
+        r.take(NkCardFeed::tableFeed(
+            m_profile, *sgNK, r.moderation, [this](int row) { return rowInTableLayout(row); },
+            [this, col](int row) {
+                if (col >= sgNK->ColCount())
+                    return QString();
+                return QString::fromUtf8(
+                    QByteArray::fromBase64(sgNK->Cells(col, row).toLatin1(), QByteArray::Base64UrlEncoding));
+            }));
     });
     if (!built.refusal.isEmpty())
         return built.refusal;
@@ -758,7 +765,7 @@ void TNkCardForm::sbDraftAllClick()
 
 // ---------------------------------------------------------------- the one card
 
-QString TNkCardForm::SaveModerationOne(int moderation)
+QString TNkCardForm::editorsDocument(int moderation, QString& refusal)
 {
     NkCardFeed::Editors e;
     e.text = [this](const QString& name) { return textOf(name); };
@@ -781,13 +788,67 @@ QString TNkCardForm::SaveModerationOne(int moderation)
     for (int r = 1; r < sgNabor->RowCount(); ++r)
         if (!sgNabor->Cells(0, r).trimmed().isEmpty())
             e.members.append({sgNabor->Cells(0, r), sgNabor->Cells(1, r)});
-    // A refused or failed sending leaves no feed whose status could be asked.
-    edFeed->clear();
     StepRun built{Step::CardFeed};
     built.moderation = moderation;
     runStep(built, [&](StepRun& r) { r.take(NkCardFeed::cardFeed(m_profile, e, r.moderation)); });
-    if (!built.refusal.isEmpty())
-        return built.refusal;
+    refusal = built.refusal;
+    return refusal.isEmpty() ? built.document : QString();
+}
+
+int TNkCardForm::carriedColumn() const
+{
+    int col = 0;
+    for (const NkProfile::Layout& layout : m_profile.layouts)
+        col = std::max(col, int(layout.titles.size()));
+    const auto past = [&col](const QList<NkProfile::Cell>& cells) {
+        for (const NkProfile::Cell& c : cells)
+            col = std::max(col, c.col + 1);
+    };
+    past(m_profile.row.cells);
+    past(m_profile.row.tableCells);
+    past(m_profile.row.optional);
+    for (const QList<NkProfile::Cell>& cells : m_profile.row.variants)
+        past(cells);
+    const NkProfile::Feed& f = m_profile.feed;
+    for (const NkProfile::FeedAttr& a : f.table)
+        col = std::max({col, a.col + 1, a.typeCol + 1, a.dateCol + 1});
+    for (int c : {f.colGroup, f.colName, f.colBrand, f.colCode, f.colGtin, f.colKind, f.colCategory,
+                  f.colGoodId, f.colKindOfCard})
+        col = std::max(col, c + 1);
+    return col;
+}
+
+void TNkCardForm::carryEditors(int row)
+{
+    if (row < 1 || row >= sgNK->RowCount())
+        return;
+    // A set goes by the set table, never as a row of cards.
+    if (const NkProfile::CardKind* kind = m_profile.cardKind(cbTovarGtin->currentText()); kind && kind->set)
+        return;
+    const int col = carriedColumn();
+    if (sgNK->ColCount() <= col)
+        sgNK->setColCount(col + 1);
+    NkCardKit::SetCarriedColumn(*sgNK, col);
+    QString refusal;
+    // A card the editors cannot yet build a document of carries nothing: the table's
+    // send reads the row alone (and its own check refuses what it must).
+    const QString document = editorsDocument(1, refusal);
+    // Kept in a form no cleaning of the table's cells touches (their backslashes, line
+    // breaks, blanks and letter case).
+    sgNK->setCells(col, row,
+                   QString::fromLatin1(document.trimmed().toUtf8().toBase64(QByteArray::Base64UrlEncoding |
+                                                                            QByteArray::OmitTrailingEquals)));
+    sgNK->setColWidths(col, -1);
+}
+
+QString TNkCardForm::SaveModerationOne(int moderation)
+{
+    // A refused or failed sending leaves no feed whose status could be asked.
+    edFeed->clear();
+    QString refusal;
+    const QString document = editorsDocument(moderation, refusal);
+    if (!refusal.isEmpty())
+        return refusal;
     // The map "oneCard", "errors" "bare": a refusal is told by its code and the code's text alone.
     const bool bare = m_profile.maps.value(u"oneCard"_s).value(u"errors"_s) == "bare"_L1;
     const FeedTexts texts{m_profile.text(u"oneCardNoAnswer"_s),
@@ -797,9 +858,8 @@ QString TNkCardForm::SaveModerationOne(int moderation)
                           u"Черновик карточки товара создан успешно. Присвоен feed_id "_s,
                           u"Карточка товара успешно создана и отправлена на модерацию. Присвоен feed_id "_s};
     // The one card goes with the operator's token whatever the table's feeds take.
-    return sendFeed(m_profile, built.document,
-                    {host.token ? host.token() : QString(), NK_ALL::Auth::Bearer, {}}, 120, moderation, texts,
-                    *edFeed);
+    return sendFeed(m_profile, document, {host.token ? host.token() : QString(), NK_ALL::Auth::Bearer, {}},
+                    120, moderation, texts, *edFeed);
 }
 
 void TNkCardForm::sbSaveOneKardClick()

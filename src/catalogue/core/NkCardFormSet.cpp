@@ -376,8 +376,10 @@ void TNkCardForm::sbSaveXlsxClick()
         return;
     NkWorkbooks::Sheet sheet;
     QList<QStringList> grid;
+    // What the rows carry out of sight is no column of the table.
+    const int columns = NkCardKit::CarriedColumn(*sgNK);
     for (int r = 0; r < sgNK->RowCount(); ++r)
-        grid.append(sgNK->Rows(r));
+        grid.append(sgNK->Rows(r).mid(0, columns));
     if (cards) {
         // The map "workbookGrades": grades the table's single-byte text keeps as "?" for
         // their subscript digits go into the workbook with the digits, in the column the
@@ -395,7 +397,7 @@ void TNkCardForm::sbSaveXlsxClick()
         sheet.rows = NkWorkbooks::orderList(grid);
         sheet.firstColumnWidth = 40;
     }
-    for (int c = 0; c < sgNK->ColCount(); ++c)
+    for (int c = 0; c < columns; ++c)
         sheet.widths.append(sgNK->ColWidths(c));
     QString error;
     platform::ScopedHourglass busy;

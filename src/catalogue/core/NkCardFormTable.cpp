@@ -47,6 +47,7 @@ void TNkCardForm::kitClearTable()
     sgNK->setRowCount(1);
     sgNK->setColCount(1);
     sgNK->endUpdate();
+    NkCardKit::SetCarriedColumn(*sgNK, -1);
     sgNK->setShowGrid(false);
     for (QWidget* w :
          {static_cast<QWidget*>(pSignAll), static_cast<QWidget*>(pModerat), static_cast<QWidget*>(pDraft),
@@ -172,8 +173,9 @@ void TNkCardForm::sbSearchClick()
     const int rows = sgNK->RowCount();
     int start = SearchRow >= rows ? 0 : SearchRow;
     start = std::max(start, sgNK->FixedRows());
+    const int columns = NkCardKit::CarriedColumn(*sgNK);
     for (int r = start; r < rows; ++r)
-        for (int c = 1; c < sgNK->ColCount(); ++c)
+        for (int c = 1; c < columns; ++c)
             if (sgNK->Cells(c, r).contains(wanted, cs)) {
                 sgNK->setRow(r);
                 SearchRow = r + 1 >= rows ? 0 : r + 1;

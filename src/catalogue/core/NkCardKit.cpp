@@ -291,10 +291,25 @@ void SortGridByJoinedKey(platform::StringGrid& grid, int col)
     grid.endUpdate();
 }
 
+int CarriedColumn(const platform::StringGrid& grid)
+{
+    bool ok = false;
+    const int col = grid.property("carriedColumn").toInt(&ok);
+    return ok && col >= 0 ? std::min(col, grid.ColCount()) : grid.ColCount();
+}
+
+void SetCarriedColumn(platform::StringGrid& grid, int col)
+{
+    grid.setProperty("carriedColumn", col);
+}
+
 void FitColumns(platform::StringGrid& grid, int first, int hideBelow)
 {
     const int line = grid.showGrid() ? 1 : 0;
-    for (int c = std::max(0, first); c < grid.ColCount(); ++c) {
+    const int carried = CarriedColumn(grid);
+    for (int c = carried; c < grid.ColCount(); ++c)
+        grid.setColWidths(c, -1);
+    for (int c = std::max(0, first); c < carried; ++c) {
         const int widest = platform::widestAdvance(grid.Cols(c), grid.font());
         const int w = widest <= 0 ? -1 : widest + line + 10;
         grid.setColWidths(c, w < hideBelow ? -1 : w);

@@ -83,8 +83,14 @@ void SortGridByColumn(platform::StringGrid& grid, int col, bool joinedKey = fals
 // ("567" before "56"). Row 0 stays.
 void SortGridByJoinedKey(platform::StringGrid& grid, int col);
 // Fits each column from `first` on to its widest text (+ the grid line + 10 pixels),
-// hides the empty ones, then hides those narrower than `hideBelow`.
+// hides the empty ones, then hides those narrower than `hideBelow`. The columns a
+// working table carries out of sight (`CarriedColumn` on) stay hidden.
 void FitColumns(platform::StringGrid& grid, int first, int hideBelow);
+// The column of the working table from which on its cells carry what no layout shows
+// (the card document of the editors a row was added from); the column count when the
+// grid has none. Such cells are not shown, searched or written to a workbook.
+int CarriedColumn(const platform::StringGrid& grid);
+void SetCarriedColumn(platform::StringGrid& grid, int col);
 
 // What the name composition reads of the form.
 struct NameSource

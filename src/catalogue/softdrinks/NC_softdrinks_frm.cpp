@@ -915,6 +915,9 @@ void TNC_softdrinks_frm::loadCatalogueCard(const NkCardAnswers::Card& card)
                 accbSyrie->setEditText(QString());
             break;
         }
+        // The table's and the one card's state registration certificate (6001), and the
+        // catalogue's other attribute for it.
+        case 6001:
         case 23765:
             edSGR->setText(v);
             break;
