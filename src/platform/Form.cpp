@@ -57,6 +57,7 @@ public:
     {
         framed = settled = moved = false;
         placedFrame = QSize();
+        shownAt = QRect();
     }
 
     // The show handler and the activation after it run.
@@ -72,6 +73,8 @@ public:
     // was last placed.
     QSize placedFrame;
     QPoint placedAt;
+    // Where the show put the window's client area.
+    QRect shownAt;
 };
 
 // Widens a box's drop-down list as it opens, before the window system shows it, to
@@ -170,6 +173,7 @@ void TForm::showEvent(QShowEvent* e)
     FormActivate();
     placement.showing = false;
     keepOnScreen();
+    placement.shownAt = geometry();
     for (QComboBox* box : findChildren<QComboBox*>())
         WholeEntries::watch(box);
 }
@@ -274,8 +278,15 @@ void TForm::placeWhenFramed()
         return;
     placement.framed = true;
     QTimer::singleShot(0, this, [this] {
-        if (isVisible())
-            keepOnScreen();
+        if (!isVisible())
+            return;
+        // A window manager that puts a new window where it places windows of its own
+        // accord (openbox, at the corner) or lets the frame push the window down (icewm)
+        // has it back where the show put it, the frame now counted.
+        const QRect shownAt = Placement::of(*this).shownAt;
+        if (mayPlace(*this) && shownAt.isValid() && geometry().topLeft() != shownAt.topLeft())
+            move(shownAt.topLeft() - (geometry().topLeft() - frameGeometry().topLeft()));
+        keepOnScreen();
     });
 }
 

@@ -98,9 +98,13 @@ public:
         const QSize hint = pages->minimumSizeHint();
         const int w = pages->minimumWidth() > 0 ? pages->minimumWidth() : hint.width();
         const int h = pages->minimumHeight() > 0 ? pages->minimumHeight() : hint.height();
-        return {w + verticalScrollBar()->sizeHint().width() + 2 * frameWidth(), h + 2 * frameWidth()};
+        return {w + (m_barRoom ? verticalScrollBar()->sizeHint().width() : 0) + 2 * frameWidth(),
+                h + 2 * frameWidth()};
     }
     QSize sizeHint() const override { return minimumSizeHint(); }
+
+    // Beside a splitter the user gives the pages their width: no room is kept for the bar.
+    void keepNoBarRoom() { m_barRoom = false; }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override
@@ -127,6 +131,9 @@ protected:
             updateGeometry();
         return QScrollArea::eventFilter(watched, event);
     }
+
+private:
+    bool m_barRoom = true;
 };
 
 void NkDropDownBox::FillDropDownList(QComboBox* box)
@@ -489,6 +496,7 @@ void TNkCardForm::buildFrame()
         Splitter1 = platform::make<QSplitter>(this, "Splitter1");
         Splitter1->setHandleWidth(8);
         pages->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Expanding);
+        pages->keepNoBarRoom();
         Splitter1->addWidget(pages);
         Splitter1->addWidget(tablePanel);
         Splitter1->setStretchFactor(0, 0);
