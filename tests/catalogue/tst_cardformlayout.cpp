@@ -162,7 +162,7 @@ void boxClosedOver(QWidget* form)
 // Under a window manager the frame moves and changes after the program's requests,
 // each in its own round trip: the frame once it has stood still for a while (at
 // once on the offscreen platform, where the program alone places its windows).
-QRect steadyFrame(const QWidget* w)
+QRect steadyFrame(const QWidget* w, int stillMs = 250)
 {
     settle();
     if (QGuiApplication::platformName() == "offscreen"_L1)
@@ -172,7 +172,7 @@ QRect steadyFrame(const QWidget* w)
     still.start();
     QElapsedTimer all;
     all.start();
-    while (still.elapsed() < 250 && all.elapsed() < 3000) {
+    while (still.elapsed() < stillMs && all.elapsed() < 3000) {
         QTest::qWait(25);
         if (w->frameGeometry() != last) {
             last = w->frameGeometry();
@@ -453,7 +453,9 @@ private slots:
             const QRect area = form->screen()->availableGeometry();
             // Under a window manager the form has a moment to take its place in its frame.
             (void)QTest::qWaitFor([&] { return area.contains(form->frameGeometry()); }, 2000);
-            const QRect opening = steadyFrame(form);
+            // The window manager frames it and the form takes its place once framed: on
+            // a loaded machine that comes a while after the show.
+            const QRect opening = steadyFrame(form, 800);
             faults << entriesCut(form, name);
             const auto unchanged = [&](const QString& when) {
                 const QRect now = steadyFrame(form);
