@@ -23,9 +23,12 @@ PACKAGES=(
   ghostscript poppler-utils socat python3 python3-openpyxl python3-lxml libxml2-utils
   # headless display for `make run` without a desktop and for screenshots
   xvfb xauth
-  # a window manager with a panel, and its readiness read off the root window, for the
-  # window tests that need frames as a desktop draws them
-  icewm x11-utils
+  # window managers (one with a panel, one that drops a maximised window's borders), and
+  # their readiness read off the root window, for the window tests that need frames as a
+  # desktop draws them
+  icewm openbox x11-utils
+  # trying the program by hand on such a display: clicks and keys, and screenshots
+  xdotool x11-apps
   # keyboard input to the focused window of an X11 session (phone scanner keyboard mode)
   libxtst-dev
   # metric-compatible stand-ins of the Windows fonts the labels name

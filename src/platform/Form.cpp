@@ -1,11 +1,17 @@
 #include "platform/Form.h"
 
+#include "platform/FormPlacement.h"
+
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QCloseEvent>
+#include <QComboBox>
+#include <QFrame>
 #include <QLayout>
 #include <QMoveEvent>
 #include <QResizeEvent>
 #include <QScreen>
+#include <QScrollBar>
 #include <QTimer>
 
 #include <algorithm>
@@ -35,7 +41,110 @@ void moveInside(QWidget& w, const QRect& area)
         w.move(at);
 }
 
+// How a window was placed since it was last shown, kept beside the window.
+class Placement : public QObject
+{
+public:
+    explicit Placement(TForm* form) : QObject(form) { setObjectName(QStringLiteral("placement")); }
+
+    static Placement& of(const TForm& form)
+    {
+        auto* p = form.findChild<Placement*>(QStringLiteral("placement"), Qt::FindDirectChildrenOnly);
+        return p ? *p : *new Placement(const_cast<TForm*>(&form));
+    }
+
+    void shown()
+    {
+        framed = settled = moved = false;
+        placedFrame = QSize();
+        shownAt = QRect();
+    }
+
+    // The show handler and the activation after it run.
+    bool showing = false;
+    // The window was placed with the frame the window manager gave it: a later change of
+    // the frame (a maximise, a restore) is the window manager's, and places nothing.
+    bool framed = false;
+    // Placed with its frame: a move from here on is someone's.
+    bool settled = false;
+    // The user moved the window since it was shown: it stays where it was put.
+    bool moved = false;
+    // The frame's extent (title bar and borders) and its top left corner when the window
+    // was last placed.
+    QSize placedFrame;
+    QPoint placedAt;
+    // Where the show put the window's client area.
+    QRect shownAt;
+};
+
+// Widens a box's drop-down list as it opens, before the window system shows it, to
+// its longest entry (as far as the screen lets it): entries that differ only at their
+// ends are told apart, however narrow the box.
+class WholeEntries : public QObject
+{
+public:
+    explicit WholeEntries(QComboBox* box) : QObject(box), m_box(box)
+    {
+        setObjectName(QStringLiteral("wholeEntries"));
+    }
+
+    static void watch(QComboBox* box)
+    {
+        if (!box->findChild<QObject*>(QStringLiteral("wholeEntries"), Qt::FindDirectChildrenOnly))
+            box->view()->window()->installEventFilter(new WholeEntries(box));
+    }
+
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Show && watched->isWidgetType())
+            widen(static_cast<QWidget*>(watched));
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    void widen(QWidget* popup) const
+    {
+        const QAbstractItemView* view = m_box->view();
+        int widest = 0;
+        for (int r = 0; r < m_box->count(); ++r)
+            widest = std::max(widest, view->sizeHintForIndex(m_box->model()->index(r, m_box->modelColumn(),
+                                                                                   m_box->rootModelIndex()))
+                                          .width());
+        int need = widest + 2 * view->frameWidth();
+        if (m_box->count() > m_box->maxVisibleItems())
+            need += view->verticalScrollBar()->sizeHint().width();
+        if (const QLayout* l = popup->layout())
+            need += l->contentsMargins().left() + l->contentsMargins().right();
+        if (const auto* frame = qobject_cast<const QFrame*>(popup))
+            need += 2 * frame->frameWidth();
+        if (popup->width() >= need)
+            return;
+        QRect at = popup->geometry();
+        at.setWidth(need);
+        if (const QScreen* screen = m_box->screen()) {
+            const QRect area = screen->availableGeometry();
+            at.setWidth(std::min(at.width(), area.width()));
+            if (at.right() > area.right())
+                at.moveRight(area.right());
+        }
+        popup->setGeometry(at);
+    }
+
+    QComboBox* m_box;
+};
+
 } // namespace
+
+bool mayPlace(const TForm& form)
+{
+    return !Placement::of(form).moved &&
+           !(form.windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen | Qt::WindowMinimized));
+}
+
+bool placingAtShow(const TForm& form)
+{
+    return Placement::of(form).showing;
+}
 
 TForm::TForm(QWidget* parent) : QDialog(parent)
 {
@@ -53,20 +162,28 @@ void TForm::showEvent(QShowEvent* e)
     QDialog::showEvent(e);
     if (e->spontaneous())
         return;
+    Placement& placement = Placement::of(*this);
+    placement.shown();
     // The show handler, then the activation handler, in that order, because the
     // windows' start-up reads rely on it; the window system's own activation that
     // follows is not reported twice.
+    placement.showing = true;
     FormShow();
     m_activation.shown();
     FormActivate();
+    placement.showing = false;
     keepOnScreen();
+    placement.shownAt = geometry();
+    for (QComboBox* box : findChildren<QComboBox*>())
+        WholeEntries::watch(box);
 }
 
 void TForm::keepOnScreen()
 {
     const std::optional<QRect> screenArea = areaFor(*this);
-    if (!screenArea)
+    if (!screenArea || !mayPlace(*this))
         return;
+    Placement& placement = Placement::of(*this);
     const QRect area = *screenArea;
     // The size the controls ask for now: what the show and activation handlers just
     // showed or filled would otherwise grow the window only after it was placed.
@@ -76,7 +193,11 @@ void TForm::keepOnScreen()
     // window was first shown).
     const QRect frame = frameGeometry();
     const QSize extra(frame.width() - width(), frame.height() - height());
-    m_placedFrame = extra;
+    m_placedFrame = placement.placedFrame = extra;
+    // A frame known already (a window shown again) is the window manager's own: the
+    // window is placed with it, and no later change of it places the window again.
+    if (!extra.isNull())
+        placement.framed = placement.settled = true;
     const QSize room = (area.size() - extra).expandedTo(QSize(1, 1));
     if (width() > room.width() || height() > room.height()) {
         // Controls that together want more than the screen holds are squeezed
@@ -90,6 +211,7 @@ void TForm::keepOnScreen()
         resize(size().boundedTo(room));
     }
     moveInside(*this, area);
+    placement.placedAt = frameGeometry().topLeft();
 }
 
 void TForm::changeEvent(QEvent* e)
@@ -97,28 +219,35 @@ void TForm::changeEvent(QEvent* e)
     QDialog::changeEvent(e);
     if (e->type() == QEvent::ActivationChange &&
         m_activation.changed(isActiveWindow(), isVisible(), QApplication::activeWindow() != nullptr)) {
+        // Activated again (a box the user answered closed over it): the window stays
+        // where it stands, unless it would leave the screen.
         FormActivate();
-        keepOnScreen();
+        if (const std::optional<QRect> area = areaFor(*this);
+            area && isVisible() && !area->contains(frameGeometry()))
+            keepOnScreen();
     }
 }
 
 void TForm::resizeEvent(QResizeEvent* e)
 {
     QDialog::resizeEvent(e);
-    // A window that grows while shown (a box opened by a click, a panel shown by a
-    // switch) grows from where it stands, downwards and to the right: it is placed
-    // anew once the window system has given it its new size, so that its foot and its
-    // buttons stay on the screen. Only moved: the size is the layout's or the user's.
+    // A window that grows while shown grows from where it stands, downwards and to the
+    // right: it is moved back inside the screen once the window system has given it its
+    // new size, when its foot would leave the screen. Only moved: the size is the
+    // layout's or the user's.
     placeWhenFramed();
     const bool grew = e->oldSize().isValid() && (e->size().height() > e->oldSize().height() ||
                                                  e->size().width() > e->oldSize().width());
-    if (!grew || !isVisible() || m_placing)
+    if (!grew || !isVisible() || m_placing || !mayPlace(*this))
         return;
     m_placing = true;
     QTimer::singleShot(0, this, [this] {
         m_placing = false;
-        if (const std::optional<QRect> area = areaFor(*this); area && isVisible())
+        if (const std::optional<QRect> area = areaFor(*this);
+            area && isVisible() && mayPlace(*this) && !area->contains(frameGeometry())) {
             moveInside(*this, *area);
+            Placement::of(*this).placedAt = frameGeometry().topLeft();
+        }
     });
 }
 
@@ -126,18 +255,38 @@ void TForm::moveEvent(QMoveEvent* e)
 {
     QDialog::moveEvent(e);
     placeWhenFramed();
+    // A move the window system reports with the frame the window was placed with, to
+    // where the program did not put it, is the user's (a drag by the title bar): the
+    // window stays there from now on.
+    Placement& placement = Placement::of(*this);
+    if (placement.settled && e->spontaneous() && isVisible() && mayPlace(*this) &&
+        frameGeometry().size() - size() == placement.placedFrame &&
+        frameGeometry().topLeft() != placement.placedAt)
+        placement.moved = true;
 }
 
 void TForm::placeWhenFramed()
 {
     const QSize frame = frameGeometry().size() - size();
-    if (!isVisible() || frame == m_placedFrame)
+    Placement& placement = Placement::of(*this);
+    if (!isVisible() || frame == placement.placedFrame)
         return;
-    // Only a frame that changed places the window again: where the user moved it stays.
-    m_placedFrame = frame;
+    placement.placedFrame = frame;
+    // Only the first frame places the window again: the frame a maximise or a restore
+    // changes is the window manager's, and where the user moved the window stays.
+    if (placement.framed || frame.isNull())
+        return;
+    placement.framed = true;
     QTimer::singleShot(0, this, [this] {
-        if (isVisible())
-            keepOnScreen();
+        if (!isVisible())
+            return;
+        // A window manager that puts a new window where it places windows of its own
+        // accord (openbox, at the corner) or lets the frame push the window down (icewm)
+        // has it back where the show put it, the frame now counted.
+        const QRect shownAt = Placement::of(*this).shownAt;
+        if (mayPlace(*this) && shownAt.isValid() && geometry().topLeft() != shownAt.topLeft())
+            move(shownAt.topLeft() - (geometry().topLeft() - frameGeometry().topLeft()));
+        keepOnScreen();
     });
 }
 

@@ -12,6 +12,7 @@
 #include "support/TestMain.h"
 
 #include <QAbstractButton>
+#include <QAbstractItemView>
 #include <QAbstractScrollArea>
 #include <QAbstractSpinBox>
 #include <QApplication>
@@ -19,12 +20,15 @@
 #include <QComboBox>
 #include <QDialog>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QLabel>
 #include <QLayout>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QProcess>
 #include <QPushButton>
 #include <QScreen>
+#include <QScrollArea>
 #include <QSet>
 #include <QTabBar>
 #include <QTabWidget>
@@ -94,6 +98,9 @@ void collectFaults(const QWidget* parent, const QString& path, QStringList& faul
                                  w->fontMetrics().horizontalAdvance(text));
         if (!composite(w))
             collectFaults(w, here, faults);
+        else if (const auto* area = qobject_cast<const QScrollArea*>(w); area && area->widget())
+            collectFaults(area->widget(), here + u" / "_s + nameOf(area->widget()),
+                          faults); // the pages it holds
     }
 }
 
@@ -150,6 +157,84 @@ void boxClosedOver(QWidget* form)
     box.hide();
     QApplication::setActiveWindow(form);
     settle();
+}
+
+// Under a window manager the frame moves and changes after the program's requests,
+// each in its own round trip: the frame once it has stood still for a while (at
+// once on the offscreen platform, where the program alone places its windows).
+QRect steadyFrame(const QWidget* w, int stillMs = 250)
+{
+    settle();
+    if (QGuiApplication::platformName() == "offscreen"_L1)
+        return w->frameGeometry();
+    QRect last = w->frameGeometry();
+    QElapsedTimer still;
+    still.start();
+    QElapsedTimer all;
+    all.start();
+    while (still.elapsed() < stillMs && all.elapsed() < 3000) {
+        QTest::qWait(25);
+        if (w->frameGeometry() != last) {
+            last = w->frameGeometry();
+            still.restart();
+        }
+    }
+    return last;
+}
+
+// The work area, as a maximised frame fills it (a window manager may leave a few
+// pixels of border).
+bool fills(const QRect& frame, const QRect& area)
+{
+    return std::abs(frame.width() - area.width()) <= 4 && std::abs(frame.height() - area.height()) <= 4 &&
+           area.adjusted(-4, -4, 4, 4).contains(frame);
+}
+
+// Whether the window manager offers to maximise the window (a manager may offer no
+// maximise for a dialog, as icewm does): read off the window's allowed actions.
+bool maximisable(const QWidget* w)
+{
+    if (QGuiApplication::platformName() == "offscreen"_L1)
+        return true;
+    QProcess xprop;
+    xprop.start(u"xprop"_s, {u"-id"_s, QString::number(w->winId()), u"_NET_WM_ALLOWED_ACTIONS"_s});
+    if (!xprop.waitForFinished(5000))
+        return true;
+    return QString::fromLatin1(xprop.readAllStandardOutput()).contains(u"_NET_WM_ACTION_MAXIMIZE_HORZ"_s);
+}
+
+// Every list of the form that shows, opened as the user opens it: the list it drops
+// down holds its longest entry whole.
+QStringList entriesCut(QWidget* form, const QString& path)
+{
+    QStringList faults;
+    for (QComboBox* box : form->findChildren<QComboBox*>()) {
+        if (!box->isVisible() || !box->isEnabled() || box->count() == 0)
+            continue;
+        box->showPopup();
+        QCoreApplication::processEvents();
+        QAbstractItemView* view = box->view();
+        int widest = 0;
+        QString longest;
+        for (int r = 0; r < box->count(); ++r) {
+            const int w =
+                view->sizeHintForIndex(box->model()->index(r, box->modelColumn(), box->rootModelIndex()))
+                    .width();
+            if (w > widest) {
+                widest = w;
+                longest = box->itemText(r);
+            }
+        }
+        // An entry wider than the screen shows as much as the screen holds.
+        const int chrome = view->window()->width() - view->viewport()->width();
+        if (view->viewport()->width() < std::min(widest, box->screen()->availableGeometry().width() - chrome))
+            faults << u"%1 / %2: the open list is %3 px wide, \"%4\" needs %5"_s.arg(
+                path, nameOf(box), QString::number(view->viewport()->width()), longest,
+                QString::number(widest));
+        box->hidePopup();
+        QCoreApplication::processEvents();
+    }
+    return faults;
 }
 
 // Where the editor and the card table stand in the form.
@@ -324,6 +409,123 @@ private slots:
         QVERIFY2(opened, qPrintable(caption));
         // The questions were answered with Cancel, the messages with OK.
         prompt->clearRecord();
+        QVERIFY2(faults.isEmpty(), qPrintable(faults.join(u"\n"_s)));
+    }
+
+    // The form stays where it opened while the user works: its frame is the same after
+    // the card list, the choice of a service life, a click into each memo, "Добавить в
+    // таблицу" and a send with its boxes. A maximise holds until the form is restored,
+    // and the restore brings back the frame it had. The lists it drops down hold their
+    // entries whole. Run under a window manager too, where frames come and change
+    // after the program's own requests.
+    void formKeepsItsFrame_data()
+    {
+        QTest::addColumn<QString>("caption");
+        QSet<QString> forms;
+        for (const GroupTables::Caption& c : GroupTables::captions())
+            if (!c.kodTG.isEmpty() && !c.cardForm.isEmpty() && !forms.contains(c.cardForm)) {
+                forms.insert(c.cardForm);
+                QTest::newRow(qPrintable(c.cardForm)) << c.caption;
+            }
+    }
+    void formKeepsItsFrame()
+    {
+        QFETCH(QString, caption);
+        testsupport::FakeHttpService http;
+        testsupport::FakeCatalogue catalogue(http);
+        home->pointHostAt(u"NationalCatalog"_s, http);
+        createFormsOnceShown();
+        TMarkirovka* m = Markirovka;
+        QTRY_VERIFY(!m->startPending());
+        QVERIFY(QTest::qWaitForWindowExposed(m));
+        Shoes::TokenCRPT = u"operator-token"_s;
+        m->INN_CZ->setText(kInn);
+        const int at = m->cbGrupp->findText(caption);
+        QVERIFY(at >= 0);
+        m->cbGrupp->setCurrentIndex(at);
+        emit m->cbGrupp->activated(at);
+        QStringList faults;
+        bool opened = false;
+        testsupport::whenModal<TNkCardForm>([&](TNkCardForm* form) {
+            opened = true;
+            const QString name = form->objectName();
+            form->pause = [](int) {};
+            const QRect area = form->screen()->availableGeometry();
+            // Under a window manager the form has a moment to take its place in its frame.
+            (void)QTest::qWaitFor([&] { return area.contains(form->frameGeometry()); }, 2000);
+            // The window manager frames it and the form takes its place once framed: on
+            // a loaded machine that comes a while after the show.
+            const QRect opening = steadyFrame(form, 800);
+            faults << entriesCut(form, name);
+            const auto unchanged = [&](const QString& when) {
+                const QRect now = steadyFrame(form);
+                if (now != opening)
+                    faults << u"%1 after %2: the frame %3, opened at %4"_s.arg(name, when, text(now),
+                                                                               text(opening));
+            };
+            // A card list of the group's own kind of goods.
+            QString code;
+            for (const NkProfile::Heading& h : form->profile().headings)
+                if (code.isEmpty() && !h.code.isEmpty())
+                    code = (h.code + u"000000"_s).left(10);
+            std::vector<nlohmann::ordered_json> goods;
+            for (int i = 0; i < 3; ++i)
+                goods.push_back(testsupport::FakeCatalogue::listedGood(
+                    u"046000000%1"_s.arg(10000 + i), u"Товар №%1"_s.arg(i + 1), u"draft"_s, {u"draft"_s},
+                    100 + i, code.isEmpty() ? u"6204420000"_s : code));
+            catalogue.setListed(std::move(goods));
+            form->findChild<QPushButton*>(u"sbGetAll"_s)->click();
+            boxClosedOver(form);
+            unchanged(u"the card list"_s);
+            for (QComboBox* box : form->findChildren<QComboBox*>()) {
+                const int life = box->findText(u"СРОК СЛУЖБЫ"_s);
+                if (life < 0 || !box->isVisible() || !box->isEnabled())
+                    continue;
+                box->setCurrentIndex(life);
+                emit box->activated(life);
+                unchanged(u"\"СРОК СЛУЖБЫ\" in "_s + nameOf(box));
+            }
+            for (QPlainTextEdit* memo : form->findChildren<QPlainTextEdit*>()) {
+                if (!memo->isVisible() || memo->isReadOnly() || !memo->isEnabled())
+                    continue;
+                QTest::mouseClick(memo->viewport(), Qt::LeftButton, {}, QPoint(5, 5));
+                unchanged(u"a click into "_s + nameOf(memo));
+            }
+            form->findChild<QPushButton*>(u"sbSaveGtin"_s)->click();
+            boxClosedOver(form);
+            unchanged(u"\"Добавить в таблицу\""_s);
+            form->findChild<QPushButton*>(u"sbModerationOne"_s)->click();
+            boxClosedOver(form); // the answer
+            boxClosedOver(form); // the feed status
+            unchanged(u"\"Отправить одну карточку на модерацию\""_s);
+
+            const QRect normal = steadyFrame(form);
+            if (!maximisable(form)) {
+                qInfo("%s: the window manager offers no maximise", qPrintable(name));
+                form->reject();
+                return;
+            }
+            form->setWindowState(form->windowState() | Qt::WindowMaximized);
+            if (!QTest::qWaitFor([&] { return fills(form->frameGeometry(), area); }, 2000))
+                faults << u"%1: maximised to %2 on a work area %3"_s.arg(name, text(form->frameGeometry()),
+                                                                         text(area));
+            QTest::qWait(QGuiApplication::platformName() == "offscreen"_L1 ? 0 : 700);
+            boxClosedOver(form);
+            if (!form->isMaximized() || !fills(steadyFrame(form), area))
+                faults << u"%1: no longer maximised (%2, the state %3)"_s
+                              .arg(name, text(form->frameGeometry()))
+                              .arg(int(form->windowState()));
+            form->setWindowState(form->windowState() & ~Qt::WindowMaximized);
+            (void)QTest::qWaitFor([&] { return form->frameGeometry() == normal; }, 2000);
+            if (const QRect back = steadyFrame(form); back != normal)
+                faults << u"%1: restored to %2, before the maximise %3"_s.arg(name, text(back), text(normal));
+            form->reject();
+        });
+        m->nNKClick();
+        QVERIFY2(opened, qPrintable(caption));
+        prompt->clearRecord();
+        for (const QString& fault : faults)
+            qWarning("%s", qPrintable(fault));
         QVERIFY2(faults.isEmpty(), qPrintable(faults.join(u"\n"_s)));
     }
 

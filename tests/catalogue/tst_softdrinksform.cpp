@@ -513,12 +513,12 @@ private slots:
         QTest::addColumn<QString>("name");
         QTest::newRow("no brand") << QStringList{u"СОК"_s, u"ЯБЛОКО"_s, u"Без товарного знака"_s, u"1"_s,
                                                  u"л"_s}
-                                  << u"Сок яблоко,  объем 1 л"_s;
+                                  << u"Сок яблоко, объем 1 л"_s;
         QTest::newRow("nectar") << QStringList{u"НЕКТАР"_s, u"АБРИКОС"_s, u"Без товарного знака"_s, u"0.2"_s,
                                                u"л"_s}
-                                << u"Нектар абрикос,  объем 0.2 л"_s;
+                                << u"Нектар абрикос, объем 0.2 л"_s;
         QTest::newRow("brand") << QStringList{u"КВАС"_s, u"ХЛЕБНЫЙ"_s, u"Очаковский"_s, u"500"_s, u"мл"_s}
-                               << u"Квас хлебный, Очаковский,  объем 500 мл"_s;
+                               << u"Квас хлебный, Очаковский, объем 500 мл"_s;
     }
     void name()
     {
@@ -634,7 +634,7 @@ private slots:
         const QStringList row = form->sgNK->Rows(1);
         QCOMPARE(row.mid(0, 4),
                  (QStringList{u"4600000000017"_s, u"2009712001"_s, u"Соки и сокосодержащие напитки"_s,
-                              u"Сок яблоко,  объем 1 л"_s}));
+                              u"Сок яблоко, объем 1 л"_s}));
         QCOMPARE(row.at(11), u"ЯБЛОКО"_s);
         QCOMPARE(row.mid(12, 5), (QStringList{u"НЕТ"_s, u"НЕТ"_s, u"НЕТ"_s, u"НЕТ"_s, u"НЕТ"_s}));
         QCOMPARE(row.at(22), u"2009712001"_s);

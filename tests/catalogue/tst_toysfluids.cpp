@@ -2061,7 +2061,9 @@ private slots:
         auto toys = makeForm(u"toys"_s);
         QVERIFY(toys->Splitter1);
         QCOMPARE(toys->Splitter1->objectName(), u"Splitter1"_s);
-        toys->resize(1260, 900);
+        // As wide as the screen: the table beside keeps room for the tools a card list
+        // brings, and the editor may take the rest.
+        toys->resize(1280, 900);
         toys->show();
         QVERIFY(QTest::qWaitForWindowExposed(toys.get()));
         QCOMPARE(toys->PageControl1->width(), 468); // as it opens
@@ -4416,5 +4418,7 @@ private slots:
     }
 };
 
-TEXTORIAN_TEST_MAIN(TestToysFluids)
+// The forms on the screen they are made for: their least width counts the tools a card
+// list brings, more than the platform's usual 800 pixels hold.
+TEXTORIAN_TEST_MAIN_ON_SCREEN(TestToysFluids, 1280, 1024)
 #include "tst_toysfluids.moc"

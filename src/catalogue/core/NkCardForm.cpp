@@ -13,6 +13,7 @@
 #include "common/Shoes.h"
 #include "operator/SUZ_Form.h"
 #include "platform/CertificateStore.h"
+#include "platform/FormPlacement.h"
 #include "platform/Guarded.h"
 #include "platform/Home.h"
 #include "platform/IniFile.h"
@@ -37,6 +38,8 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QScopeGuard>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QSpinBox>
 #include <QSplitter>
 #include <QStackedWidget>
@@ -58,6 +61,81 @@ void NkDropDownBox::showPopup()
         onDropDown();
     QComboBox::showPopup();
 }
+
+// The editor pages' room: as high and as wide as the pages need, and a vertical
+// scroll bar's width more, so that the bar a page squeezed by the window brings takes
+// no width from the pages and gives none to the window.
+//
+// It also keeps the form's size while the user works: shown, the form takes the room
+// its controls need (as far as the screen lets it); from then on what a choice shows
+// or a memo grows takes the room of the card table or scrolls the pages, and never
+// grows the window under the pointer.
+class NkPageArea : public QScrollArea
+{
+public:
+    explicit NkPageArea(QWidget* form) : QScrollArea(form)
+    {
+        setObjectName(u"pPages"_s);
+        setFrameShape(QFrame::NoFrame);
+        setWidgetResizable(true);
+        setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+        setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Expanding);
+        viewport()->installEventFilter(this);
+        form->installEventFilter(this);
+    }
+
+    void setPages(QWidget* pages)
+    {
+        setWidget(pages);
+        pages->installEventFilter(this);
+    }
+
+    QSize minimumSizeHint() const override
+    {
+        const QWidget* pages = widget();
+        if (!pages)
+            return QScrollArea::minimumSizeHint();
+        const QSize hint = pages->minimumSizeHint();
+        const int w = pages->minimumWidth() > 0 ? pages->minimumWidth() : hint.width();
+        const int h = pages->minimumHeight() > 0 ? pages->minimumHeight() : hint.height();
+        return {w + (m_barRoom ? verticalScrollBar()->sizeHint().width() : 0) + 2 * frameWidth(),
+                h + 2 * frameWidth()};
+    }
+    QSize sizeHint() const override { return minimumSizeHint(); }
+
+    // Beside a splitter the user gives the pages their width: no room is kept for the bar.
+    void keepNoBarRoom() { m_barRoom = false; }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        QWidget* form = window();
+        if (watched == form) {
+            // Before the show the layout sizes the form again; once it is shown (its
+            // show handlers have run and placed it) the least size it has stays.
+            if (QLayout* laid = form->layout(); laid && !event->spontaneous()) {
+                if (event->type() == QEvent::Show) {
+                    laid->setSizeConstraint(QLayout::SetDefaultConstraint);
+                } else if (event->type() == QEvent::ShowToParent &&
+                           laid->sizeConstraint() == QLayout::SetDefaultConstraint) {
+                    laid->activate();
+                    const QSize least = form->minimumSize();
+                    laid->setSizeConstraint(QLayout::SetNoConstraint);
+                    form->setMinimumSize(least);
+                }
+            }
+            return false;
+        }
+        // The pages ask for another size: the window's layout reads it again.
+        if (event->type() == QEvent::LayoutRequest && (watched == widget() || watched == viewport()))
+            updateGeometry();
+        return QScrollArea::eventFilter(watched, event);
+    }
+
+private:
+    bool m_barRoom = true;
+};
 
 void NkDropDownBox::FillDropDownList(QComboBox* box)
 {
@@ -329,7 +407,9 @@ void TNkCardForm::buildFrame()
     PageControl1->addTab(tsSettings, u"Настройки"_s);
     PageControl1->setTabVisible(1, false);
     PageControl1->setTabVisible(2, false);
-    body->addWidget(PageControl1);
+    auto* pages = new NkPageArea(this);
+    pages->setPages(PageControl1);
+    body->addWidget(pages);
 
     auto* table = new QVBoxLayout;
     auto* tools = new QHBoxLayout;
@@ -430,10 +510,12 @@ void TNkCardForm::buildFrame()
         auto* tablePanel = platform::make<QWidget>(this, "pTable");
         table->setContentsMargins(0, 0, 0, 0);
         tablePanel->setLayout(table);
-        body->removeWidget(PageControl1);
+        body->removeWidget(pages);
         Splitter1 = platform::make<QSplitter>(this, "Splitter1");
         Splitter1->setHandleWidth(8);
-        Splitter1->addWidget(PageControl1);
+        pages->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Expanding);
+        pages->keepNoBarRoom();
+        Splitter1->addWidget(pages);
         Splitter1->addWidget(tablePanel);
         Splitter1->setStretchFactor(0, 0);
         Splitter1->setStretchFactor(1, 1);
@@ -442,7 +524,7 @@ void TNkCardForm::buildFrame()
         PageControl1->setMinimumWidth(m_profile.sizes.pageWidth);
         PageControl1->setMaximumWidth(QWIDGETSIZE_MAX);
         // It opens as the other groups' editors stand: the table takes the rest.
-        Splitter1->setSizes({m_profile.sizes.pageWidth, 100000});
+        Splitter1->setSizes({pages->minimumSizeHint().width(), 100000});
         body->addWidget(Splitter1, 1);
         connect(Splitter1, &QSplitter::splitterMoved, this,
                 platform::guarded([this](int, int) { Splitter1Moved(); }));
@@ -501,6 +583,17 @@ void TNkCardForm::buildFrame()
     for (QComboBox* box : {cbStatOtbor, cbStatusNK}) {
         box->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
         box->setMinimumContentsLength(12);
+    }
+    // The tools and panels that come with a card list or a working table keep their
+    // room while hidden: the window is as wide when it opens as the list will need, and
+    // a list that loads neither widens it nor squeezes the search box.
+    for (QWidget* w : std::initializer_list<QWidget*>{cbClearNK, sbDelOne, sbSaveXlsx, pSearsh, pStatNK,
+                                                      pDraft, pModerat, pSignAll, sbRek}) {
+        if (w == sbRek && !m_profile.flags.rekvizity)
+            continue;
+        QSizePolicy kept = w->sizePolicy();
+        kept.setRetainSizeWhenHidden(true);
+        w->setSizePolicy(kept);
     }
     pb1 = platform::make<QProgressBar>(this, "pb1");
     pb1->hide();
@@ -953,13 +1046,19 @@ void TNkCardForm::FormCreate()
 
 void TNkCardForm::FormActivate()
 {
-    if (host.mainGeometry) {
+    // The form covers the main window when it is shown; an activation after a box the
+    // user answered leaves it where it stands, as the user may have moved, sized or
+    // maximised it (a form put back over the main window under the pointer would take
+    // the click meant for the control that stood there).
+    if (host.mainGeometry && platform::placingAtShow(*this) && platform::mayPlace(*this)) {
         const QRect main = host.mainGeometry();
         if (main.isValid()) {
             // The least size of the rows and panels the show handler left, not of those
             // it has just hidden: the form would otherwise keep their height, empty.
             QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
             fitPagesToEditors();
+            if (auto* pages = findChild<QScrollArea*>(u"pPages"_s))
+                pages->updateGeometry();
             if (layout())
                 layout()->activate();
             setGeometry(main);

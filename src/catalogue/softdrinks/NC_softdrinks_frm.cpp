@@ -382,7 +382,8 @@ QString TNC_softdrinks_frm::ComposeName(const QString& type, const QString& tast
     QString name = NkCardKit::FirstUpper(type) + u' ' + taste.toLower() + u", "_s;
     if (brand != kNoBrand)
         name += brand + u", "_s;
-    return name + u" объем "_s + volume + u' ' + unit;
+    // The comma before carries its own blank.
+    return name + u"объем "_s + volume + u' ' + unit;
 }
 
 void TNC_softdrinks_frm::composeName()

@@ -1,0 +1,20 @@
+#pragma once
+
+namespace platform {
+
+class TForm;
+
+// Where a window stands is the user's once it is on the screen: a window is placed
+// when it is shown, when the window manager first frames it, or when it would leave
+// the screen; never while the window manager holds it maximised, full-screen or
+// minimised, and never once the user has moved it.
+
+// Whether `form` may be placed now.
+bool mayPlace(const TForm& form);
+
+// True while the show handler and the activation that follows it run: the one
+// activation at which a window places itself (a later one, after a box the user
+// answered, leaves the window where it stands).
+bool placingAtShow(const TForm& form);
+
+} // namespace platform
