@@ -23,7 +23,7 @@ bool c1StringIntroducer(char16_t c)
 
 } // namespace
 
-QString withoutEscapes(const QString& text)
+QString withoutEscapes(const QString& text, bool keepBell)
 {
     const qsizetype n = text.size();
     const auto at = [&](qsizetype i) -> char16_t { return i < n ? text[i].unicode() : 0; };
@@ -82,7 +82,8 @@ QString withoutEscapes(const QString& text)
             continue;
         }
         ++i;
-        if (QChar::category(c) == QChar::Other_Control && c != u'\r' && c != u'\n' && c != u'\t')
+        if (QChar::category(c) == QChar::Other_Control && c != u'\r' && c != u'\n' && c != u'\t' &&
+            !(keepBell && c == 0x07))
             continue;
         out += QChar(c);
     }

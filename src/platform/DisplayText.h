@@ -11,8 +11,9 @@ namespace platform {
 // the one character U+009B), ESC "]", "P", "X", "^" or "_" with its string up to BEL,
 // ESC "\" or the end of the line (also as U+009D, U+0090, U+0098, U+009E, U+009F), ESC
 // with intermediate characters ("!" to "/") and a final one, and ESC with one
-// character from "0" to "~". An ESC before anything else goes alone.
-QString withoutEscapes(const QString& text);
+// character from "0" to "~". An ESC before anything else goes alone. With `keepBell`
+// a BEL that ends no string stays: the system's own messages use it as a list bullet.
+QString withoutEscapes(const QString& text, bool keepBell = false);
 
 // Whether the text is markup (an HTML or XML page): its first character that is no
 // blank is "<".

@@ -35,8 +35,9 @@ PromptRequest& withPendingNote(PromptRequest& request)
     if (request.kind != PromptRequest::Kind::Message && request.kind != PromptRequest::Kind::Dialog)
         return request;
     // A box may carry text from outside (a server's answer): nothing in it reaches the
-    // screen as a terminal command or a control character.
-    request.text = withoutEscapes(request.text);
+    // screen as a terminal command or a control character, but the BEL the system's
+    // own lists use as their bullet.
+    request.text = withoutEscapes(request.text, true);
     if (g_note.isEmpty())
         return request;
     request.text = request.text.isEmpty() ? g_note : g_note + QStringLiteral("\r\n") + request.text;

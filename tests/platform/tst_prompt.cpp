@@ -124,6 +124,8 @@ private slots:
         QTest::newRow("lone ESC before a blank") << u"bad\u0000"_s + esc + u" state"_s << u"bad state"_s;
         QTest::newRow("ESC at the end") << u"end"_s + esc << u"end"_s;
         QTest::newRow("breaks and tabs stay") << u"a\tb\r\nc"_s << u"a\tb\r\nc"_s;
+        // The system's own lists mark their lines with BEL.
+        QTest::newRow("a list's bullet stays") << u"причины:\r\n\a one"_s << u"причины:\r\n\a one"_s;
         QTest::newRow("words") << u"Ошибка <b>502</b> &amp;"_s << u"Ошибка <b>502</b> &amp;"_s;
     }
     void boxText()
