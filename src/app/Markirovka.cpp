@@ -716,8 +716,8 @@ void TMarkirovka::applyTokenCommands(const TokenState::Commands& commands)
         if (i >= 0)
             cbPrichina->setCurrentIndex(i);
     }
-    if (commands.withdrawalDateNow)
-        DateSpisan->setDate(QDate::currentDate());
+    if (commands.withdrawalReportLeft)
+        withdrawalReportLeft();
     if (commands.edoShipmentSwitch)
         cbEDOClick();
 }

@@ -418,6 +418,7 @@ void TMarkirovka::btnClearClick()
     edPriceWB->setText(DocumentsSettings::defaultPrice());
     edNameDoc->clear();
     resetPriceUnit();
+    CodeGridKind::cleared();
     refreshCommandState();
 }
 

@@ -22,4 +22,10 @@ void hold(Kind kind)
     Shoes::TipGrid = kind;
 }
 
+void cleared()
+{
+    if (current().marketplaceReport)
+        hold(Kind::CZ);
+}
+
 } // namespace CodeGridKind

@@ -65,6 +65,10 @@ Kind held();
 const Slot& current();
 // The grid now holds codes of `kind`: the fill that loaded them says so.
 void hold(Kind kind);
+// The grid was emptied: a marketplace report goes with its rows (what the report set
+// on the withdrawal tab goes with it), while a kind whose job clears the grid before
+// filling it (sets, packages) stays.
+void cleared();
 
 } // namespace CodeGridKind
 

@@ -422,7 +422,8 @@ void TIntroductionTab::cbTnvedGSClick()
     edTnVED->setVisible(!cards);
     btnTNVED->setVisible(!cards);
     cbTnvedGS->setText(cards ? u"Заполнять из карточек"_s : QString());
-    cbTnvedGS->setFixedWidth(cards ? 144 : 18);
+    // 144 pixels at the least, and room for the whole caption in the font it is drawn in.
+    cbTnvedGS->setFixedWidth(cards ? std::max(144, cbTnvedGS->sizeHint().width()) : 18);
 }
 
 void TIntroductionTab::cbAddRDClick()

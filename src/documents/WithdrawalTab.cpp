@@ -450,6 +450,13 @@ bool TWithdrawalTab::withdrawalFromReport() const
     return DocVivod && DocVivod->testAttribute(Qt::WA_ForceDisabled);
 }
 
+void TWithdrawalTab::withdrawalReportLeft()
+{
+    DateSpisan->setDate(QDate::currentDate());
+    cbPrichina->setEnabled(true);
+    cbPrichinaChange();
+}
+
 void TWithdrawalTab::edPriceWBExit()
 {
     // Read and written by the same whole-number rule as the prices of the grid.

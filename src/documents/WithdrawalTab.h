@@ -75,6 +75,11 @@ public:
     // The document number and date hold what a marketplace report put there: the
     // report locks them, and they go when it leaves the grid.
     bool withdrawalFromReport() const;
+    // The report has left the grid (cleared, or codes that are no report loaded): the
+    // date goes back to today and the tab takes its reason's own layout, as when the
+    // user picks the reason: the kinds, the price, the place of activity. Nothing the
+    // report put into fields the user could not see stays to be sent.
+    void withdrawalReportLeft();
     // "Отправить в ГИС МТ": check, confirm, build and send, keep the settings.
     void sbVivodClick();
     // "Создать файл вывода из оборота": check, ask for the name, write, keep the settings.

@@ -1131,11 +1131,14 @@ void TEDO_OutForm::sgEDOSetEditText(int col, int row, const QString& value)
     if (marketKey({u"xmlWB", u"xmlOZ", u"xmlDM"}))
         return;
     if (value == EDO_OUT::LastEditText && row >= 1) {
+        // The totals follow each change of a line, not the next click or save.
         if (col == colPrice) {
             PereshetNDS(row);
+            CalkSumm();
         } else if (col == colCost || col == colVat || col == colTotal) {
             if (const auto n = UpdLines::number(value, sep()))
                 sgEDO->setCells(col, row, UpdLines::money(*n, sep()));
+            CalkSumm();
         } else if (col == colName) {
             for (int c = 0; c < sgEDO->ColCount(); ++c)
                 AutoSizeEDOGridColumn(sgEDO, c);

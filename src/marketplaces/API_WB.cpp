@@ -1,6 +1,7 @@
 #include "marketplaces/API_WB.h"
 
 #include "common/ExchangeLog.h"
+#include "marketplaces/FbsErrors.h"
 #include "platform/AnswerLogText.h"
 #include "platform/Cp1251.h"
 #include "platform/Home.h"
@@ -64,7 +65,9 @@ QString WbApiRequest(const QString& method, const QString& baseAddress, const QS
         WriteMarketplaceLog(QString::fromUtf8(http.Document), u"WB"_s, true);
     }
     code = 0;
-    if (!http.HTTPMethod(method, url))
+    const bool answered = http.HTTPMethod(method, url);
+    FbsUnit::NoteNoAnswer(http);
+    if (!answered)
         return {};
     code = http.ResultCode;
     const QString answer = http.ResponseText();

@@ -2,6 +2,7 @@
 
 #include "common/HttpErrors.h"
 #include "marketplaces/FbsText.h"
+#include "platform/DisplayText.h"
 #include "platform/JsonText.h"
 #include "platform/Prompt.h"
 
@@ -41,11 +42,11 @@ bool readable(const QString& answer)
                         [](QChar c) { return c == QChar::ReplacementCharacter || strayControl(c); });
 }
 
-// A text of the answer's members as a message shows it: stray control characters dropped.
-QString shown(QString text)
+// A text of the answer's members as a message shows it: escape sequences and stray
+// control characters dropped whole.
+QString shown(const QString& text)
 {
-    text.removeIf(strayControl);
-    return text;
+    return platform::withoutEscapes(text);
 }
 
 // The size of the answer as it came: each byte that was no UTF-8 stands as one
@@ -55,18 +56,52 @@ qsizetype receivedBytes(const QString& answer)
     return answer.toUtf8().size() - 2 * answer.count(QChar::ReplacementCharacter);
 }
 
-// The head of an answer that is no JSON object (a gateway's HTML page, say), never
-// ending in half a character; an answer that is no text (binary sent with 200, say) is
-// told by its size, as its bytes would garble the message.
+// The head of an answer that is no JSON object, never ending in half a character: a
+// gateway's HTML page by its words, not its markup; an answer that is no text (binary
+// sent with 200, say) is told by its size, as its bytes would garble the message.
 QString head(const QString& answer)
 {
     if (!readable(answer))
         return u"ответ сервера не удалось прочитать ("_s +
                PluralRu(receivedBytes(answer), u"байт"_s, u"байта"_s, u"байт"_s) + u")"_s;
-    QString out = answer.left(kShownAnswerChars);
+    QString out = platform::looksLikeMarkup(answer) ? platform::pageText(answer) : answer;
+    out.truncate(kShownAnswerChars);
     if (!out.isEmpty() && out.back().isHighSurrogate())
         out.chop(1);
     return out;
+}
+
+thread_local NoAnswer t_noAnswer;
+
+// The words for a request that brought no answer, by its cause.
+QString noAnswerText(const QString& service, const NoAnswer& cause, const QString& unreachable)
+{
+    const auto seconds = [](qint64 ms) { return QString::number(ms / 1000.0).replace(u'.', u','); };
+    const auto size = [](qint64 bytes) {
+        constexpr qint64 mb = 1024 * 1024;
+        return bytes >= mb && bytes % mb == 0 ? QString::number(bytes / mb) + u" МБ"_s
+                                              : PluralRu(bytes, u"байт"_s, u"байта"_s, u"байт"_s);
+    };
+    switch (cause.failure) {
+    case platform::HttpFailure::Timeout:
+        return u"Сервер "_s + service + u" не отвечает дольше "_s + seconds(cause.limit) +
+               u" с. Повторите запрос позднее"_s;
+    case platform::HttpFailure::Deadline:
+        return u"Сервер "_s + service + u" не передал ответ за отведенные "_s + seconds(cause.limit) +
+               u" с. Повторите запрос позднее"_s;
+    case platform::HttpFailure::TooLarge:
+        return u"Ответ сервера "_s + service + u" больше допустимых "_s + size(cause.limit) +
+               u" и не принят"_s;
+    case platform::HttpFailure::Broken:
+        return u"Ответ сервера "_s + service +
+               u" оборван или не по протоколу HTTP. Повторите запрос позднее"_s;
+    case platform::HttpFailure::Stopped:
+        return u"Запрос к серверу "_s + service + u" не выполнен"_s;
+    case platform::HttpFailure::None:
+    case platform::HttpFailure::Connection:
+        break;
+    }
+    return unreachable;
 }
 
 QString ozonMessage(const QString& message)
@@ -95,7 +130,10 @@ QString LabelDownloadError(int resultCode, platform::HttpFailure failure)
     case platform::HttpFailure::Connection:
         return u"Нет связи с сервером OZON: он не доступен или отказал в подключении"_s;
     case platform::HttpFailure::Timeout:
+    case platform::HttpFailure::Deadline:
         return u"Сервер OZON не ответил вовремя"_s;
+    case platform::HttpFailure::TooLarge:
+        return u"Файл с сервера OZON больше допустимого размера и не принят"_s;
     case platform::HttpFailure::Stopped:
         return u"Загрузка файла остановлена"_s;
     case platform::HttpFailure::None:
@@ -105,10 +143,21 @@ QString LabelDownloadError(int resultCode, platform::HttpFailure failure)
     return kLabelNotPdf;
 }
 
-QString OzonErrorText(const QString& answer, int code)
+void NoteNoAnswer(const platform::HttpRequest& http)
+{
+    t_noAnswer = http.ResultCode != 0 ? NoAnswer{} : NoAnswer{http.Failure, http.FailureLimit};
+}
+
+NoAnswer LastNoAnswer()
+{
+    return t_noAnswer;
+}
+
+QString OzonErrorText(const QString& answer, int code, const NoAnswer& cause)
 {
     if (code == 0)
-        return u"Сервер API Озона не доступен или отсутствует интернет"_s;
+        return noAnswerText(u"API Озона"_s, cause,
+                            u"Сервер API Озона не доступен или отсутствует интернет"_s);
     if (answer.isEmpty())
         return tryLater(code);
     const auto j = errorObject(answer);
@@ -125,10 +174,11 @@ QString OzonErrorText(const QString& answer, int code)
     return u"ОШИБКА "_s + errorCode + u": "_s + message;
 }
 
-QString WbErrorText(const QString& answer, const QString& retryHint, int code)
+QString WbErrorText(const QString& answer, const QString& retryHint, int code, const NoAnswer& cause)
 {
     if (code == 0)
-        return u"Сервер API Wildberries не доступен или отсутствует интернет"_s;
+        return noAnswerText(u"API Wildberries"_s, cause,
+                            u"Сервер API Wildberries не доступен или отсутствует интернет"_s);
     if (answer.isEmpty())
         return tryLater(code);
     const auto j = errorObject(answer);

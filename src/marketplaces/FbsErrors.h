@@ -18,15 +18,29 @@ inline constexpr qsizetype kShownAnswerChars = 300;
 // Code 0: the service cannot be reached; an empty answer: the code and "try later";
 // a JSON object: its "code" and "message" (three known messages in Russian), the HTTP
 // status standing for a missing code and the status's text for a missing message;
-// anything else: the code and the answer's first 300 characters, or, for an answer that
-// is no text (NUL, control characters, bytes that are no UTF-8), that it could not be
-// read and its size. No message carries a control character but line breaks and tabs.
-QString OzonErrorText(const QString& answer, int code);
+// anything else: the code and the answer's first 300 characters (a page's words, not
+// its markup), or, for an answer that is no text (NUL, control characters, bytes that
+// are no UTF-8), that it could not be read and its size. No message carries an escape
+// sequence or a control character but line breaks and tabs.
+// Why the last marketplace request of this thread brought no answer (its code 0): the
+// request routines note it after each exchange, the error displays tell it.
+struct NoAnswer
+{
+    platform::HttpFailure failure = platform::HttpFailure::None;
+    qint64 limit = 0; // the limit it ran into: ms, or bytes for an answer too large
+};
+void NoteNoAnswer(const platform::HttpRequest& http);
+NoAnswer LastNoAnswer();
+
+// Code 0 is told by its cause: no connection as the Part has it, an answer too large,
+// a server silent too long or not done within the deadline, an answer broken off.
+QString OzonErrorText(const QString& answer, int code, const NoAnswer& cause = LastNoAnswer());
 // Code 0 and an empty answer as for OZON; a JSON object whose "detail" says the scope
 // is not allowed: the token's message; else the code, "title" and "detail" (the
 // status's text when both are missing), or for an answer that is no JSON object its
 // head as for OZON; a non-empty retry hint adds the rate-limit line.
-QString WbErrorText(const QString& answer, const QString& retryHint, int code);
+QString WbErrorText(const QString& answer, const QString& retryHint, int code,
+                    const NoAnswer& cause = LastNoAnswer());
 
 // Why an OZON label file did not arrive, one Russian text per cause: no connection,
 // no answer in time, an error status, an answer that broke off or is no PDF, a file

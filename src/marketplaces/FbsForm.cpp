@@ -503,6 +503,10 @@ void TFbsForm::cbViborMPSelect()
     }
     lbShapka->clear();
     INN_CZ->clear();
+    // The warehouses are the OZON cabinet's: another marketplace shows none of them,
+    // and OZON's cabinet lists its own again when it opens.
+    cbWarehouse->clear();
+    edWarehouseId->clear();
     ClearSgOzon();
     FbsUnit::Unit.GridMode = FbsUnit::Grid::FBS;
     applyColour();

@@ -308,7 +308,8 @@ public:
     void sbAllZakazClick();
     // "Поставки": the supplies, newest first.
     void sbPostClick();
-    void LoadNewWbOrders();
+    // The new tasks and their statuses; false when they could not be read (told).
+    bool LoadNewWbOrders();
     void LoadAllWbOrders();
     // The status columns of the listed tasks; false after the message.
     bool LoadWbOrderStatuses();

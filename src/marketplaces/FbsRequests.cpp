@@ -4,6 +4,7 @@
 #include "common/Shoes.h"
 #include "documents/PlacesOfActivity.h"
 #include "marketplaces/API_WB.h"
+#include "marketplaces/FbsErrors.h"
 #include "platform/AnswerLogText.h"
 #include "platform/HttpRequest.h"
 
@@ -30,7 +31,9 @@ QString OzonApiRequest(const QString& path, const QString& body, const QString& 
         API_WB::WriteMarketplaceLog(QString::fromUtf8(http.Document), u"OZON"_s, true);
     }
     code = 0;
-    if (!http.HTTPMethod(u"POST"_s, url))
+    const bool answered = http.HTTPMethod(u"POST"_s, url);
+    NoteNoAnswer(http);
+    if (!answered)
         return {};
     code = http.ResultCode;
     const QString answer = http.ResponseText();
@@ -49,7 +52,9 @@ QString CisesInfoRequest(const QString& body, const QString& token, int& code)
     http.Headers << u"Authorization: Bearer "_s + token;
     http.Document = body.toUtf8();
     code = 0;
-    if (!http.HTTPMethod(u"POST"_s, Hosts::TrueApi() + u"/api/v3/true-api/cises/info"_s))
+    const bool answered = http.HTTPMethod(u"POST"_s, Hosts::TrueApi() + u"/api/v3/true-api/cises/info"_s);
+    NoteNoAnswer(http);
+    if (!answered)
         return {};
     code = http.ResultCode;
     if (API_WB::MarketplaceLogExists(u"OZON"_s))

@@ -181,7 +181,10 @@ void TFbsForm::SpeedButton24Click()
     platform::ScopedHourglass busy;
     sgFbs->hide();
     sgOzon->show();
-    LoadNewWbOrders();
+    // A list that failed (a 429 among them) ends the click: the next request would
+    // spend the limit the answer asked to spare.
+    if (!LoadNewWbOrders())
+        return;
     platform::pumpEvents();
     if (platform::operationStopped())
         return;
@@ -221,19 +224,19 @@ void TFbsForm::finishWbTaskList(const QStringList& titles)
     FbsUnit::Unit.GridMode = Grid::ZakazNew;
 }
 
-void TFbsForm::LoadNewWbOrders()
+bool TFbsForm::LoadNewWbOrders()
 {
     int code = 0;
     const QString answer = WbRequest(u"GET"_s, Hosts::WbMarketplace(), u"v3/orders/new"_s, {}, code, true);
     if (!wbOk(answer, code, 200))
-        return;
+        return false;
     const FbsUnit::WbTasksAnswer read = FbsUnit::ReadWbTasks(answer);
     if (!wbTasksRead(read, answer, code))
-        return;
+        return false;
     if (read.tasks.isEmpty()) {
         say(u"Новых сборочных заданий не найдено"_s);
         ClearSgOzon();
-        return;
+        return true;
     }
     ClearSgOzon();
     InitSgOzon();
@@ -253,8 +256,9 @@ void TFbsForm::LoadNewWbOrders()
     platform::pumpEvents();
     if (FbsUnit::Unit.WbBaseOpen)
         FillTovarTitles();
-    LoadWbOrderStatuses();
+    const bool statuses = LoadWbOrderStatuses();
     AutoSizeColumn(1);
+    return statuses;
 }
 
 void TFbsForm::ListOpenWbSupplies()

@@ -254,8 +254,9 @@ void TMarketplacesPart::readWbReport(const platform::XlsxSheet& sheet)
     DateSpisan->setEnabled(false);
     rowToFields(0);
     // A new report waits for its own control: what an earlier one let go says nothing
-    // of these codes.
+    // of these codes. A sheet chosen later is a new report too.
     sbVivodWB->setEnabled(false);
+    sbCheckWB->setEnabled(!rows.isEmpty());
 
     cbNameWB->show();
     cbNameWB->setChecked(false);

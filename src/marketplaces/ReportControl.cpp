@@ -55,6 +55,15 @@ QString codesText(qsizetype count)
     return FbsUnit::PluralRu(count, u"код"_s, u"кода"_s, u"кодов"_s);
 }
 
+// The sentence after a count of removed codes: its pronoun agrees with the count as
+// the noun does ("1 код. Он был удален", "21 код. Он был удален", "2 кода. Они были
+// удалены", "11 кодов. Они были удалены").
+QString removedSentence(qsizetype count)
+{
+    const qsizetype n = count % 100;
+    return n % 10 == 1 && n != 11 ? u". Он был удален"_s : u". Они были удалены"_s;
+}
+
 void renumber(Table& rows)
 {
     for (int i = 0; i < rows.size(); ++i)
@@ -103,7 +112,9 @@ QStringList removeBadCharacters(Table& rows)
 {
     const QStringList codes = removeRows(rows, [](const QStringList& r) { return !gs1Code(cell(r, kCode)); });
     QStringList lines{u"Проверка кодов на наличие кириллицы..."_s};
-    lines << stage(codes, u"Обнаружено "_s + codesText(codes.size()) + u" с кириллицей. Они были удалены"_s,
+    lines << stage(codes,
+                   u"Обнаружено "_s + codesText(codes.size()) + u" с кириллицей"_s +
+                       removedSentence(codes.size()),
                    u"Коды с кириллицей не найдены"_s);
     return lines;
 }
@@ -123,9 +134,10 @@ QStringList removeWithoutReceipt(Table& rows)
     const QStringList codes =
         removeRows(rows, [](const QStringList& r) { return cell(r, kReceipt).trimmed().isEmpty(); });
     QStringList lines{u"Проверка заполнения номера кассового чека..."_s};
-    lines << stage(
-        codes, u"Не заполнен номер кассового чека: "_s + codesText(codes.size()) + u". Они были удалены"_s,
-        u"Номер кассового чека заполнен для всех кодов"_s);
+    lines << stage(codes,
+                   u"Не заполнен номер кассового чека: "_s + codesText(codes.size()) +
+                       removedSentence(codes.size()),
+                   u"Номер кассового чека заполнен для всех кодов"_s);
     return lines;
 }
 
@@ -159,17 +171,18 @@ QStringList statusStages(Table& rows, const QString& inn)
     rows = std::move(kept);
     renumber(rows);
     const auto count = [&groups](Group g) { return codesText(groups[g].size()); };
+    const auto removed = [&groups](Group g) { return removedSentence(groups[g].size()); };
     QStringList lines{u"Проверка статуса кодов..."_s};
-    lines << stage(groups[NotFound], u"Не найдены в ГИС МТ: "_s + count(NotFound) + u". Они были удалены"_s,
+    lines << stage(groups[NotFound], u"Не найдены в ГИС МТ: "_s + count(NotFound) + removed(NotFound),
                    u"Все коды найдены в ГИС МТ"_s);
     lines << u"Проверка владельца кодов..."_s;
     lines << stage(groups[OtherOwner],
-                   u"Не принадлежат владельцу: "_s + count(OtherOwner) + u". Они были удалены"_s,
+                   u"Не принадлежат владельцу: "_s + count(OtherOwner) + removed(OtherOwner),
                    u"Все коды принадлежат владельцу"_s);
     lines << u"Проверка выбывших кодов..."_s;
     lines << stage(groups[Out],
                    u"Уже выведены из оборота, списаны или с неверной операцией: "_s + count(Out) +
-                       u". Они были удалены"_s,
+                       removed(Out),
                    u"Выбывших кодов не обнаружено"_s);
     lines << u"Проверка кодов для вывода..."_s;
     lines << stage(groups[Withdraw], u"Осталось вывести из оборота: "_s + count(Withdraw),

@@ -226,10 +226,15 @@ Commands enableButton(const GridView& g)
     nameWb.checked = false;
     s << nameWb;
 
-    for (const char* name : {"sbKmOsu", "btnVvodOborotXML", "sbVivodXml", "sbKillXml", "sbATK_XML",
-                             "sbReturnXML", "sbRemarkXML", "sbPrintCsv", "cbView", "sbPrintPdf",
-                             "sbPrintAllSSCC", "sbSaveSsccExcel", "bDivKitu", "bDivSScc", "sbCheckWB"})
+    for (const char* name :
+         {"sbKmOsu", "btnVvodOborotXML", "sbVivodXml", "sbKillXml", "sbATK_XML", "sbReturnXML", "sbRemarkXML",
+          "sbPrintCsv", "cbView", "sbPrintPdf", "sbPrintAllSSCC", "sbSaveSsccExcel", "bDivKitu", "bDivSScc"})
         s << enable(QString::fromLatin1(name), codes);
+    // "Контроль" checks a report once: the report's import enables it, the control
+    // disables it, and codes in the grid never enable it again (they may be the very
+    // codes the control passed, or withdrew). Without a report it has nothing to check.
+    if (!codes || !g.kind.marketplaceReport)
+        s << enable(QStringLiteral("sbCheckWB"), false);
     s << comesLater(enable(QStringLiteral("VvodOborot"), codes), ComesWith::Documents);
     if (!codes)
         s << enable(QStringLiteral("btnAgregat"), false);
@@ -260,11 +265,12 @@ Commands enableButton(const GridView& g)
     const bool marketplace = g.kind.marketplaceReport;
     if (!marketplace) {
         ControlState doc = enable(QStringLiteral("DocVivod"), true);
-        // The number and date of a report go with it; what the user typed stays, for
-        // this runs at every activation and after every change of the grid.
+        // The report's layout, number and date go with it: the tab takes its reason's
+        // own layout back; what the user typed stays, for this runs at every activation
+        // and after every change of the grid.
         if (g.withdrawalFromReport) {
             doc.text = QString();
-            c.withdrawalDateNow = true;
+            c.withdrawalReportLeft = true;
         }
         s << show(QStringLiteral("pWB"), false) << doc << enable(QStringLiteral("DateSpisan"), true);
         // sbVivodXml follows sbRemarkXML, which the grid's content set above.

@@ -109,7 +109,9 @@ struct Commands
     QList<ControlState> controls;
     bool edoShipmentSwitch = false; // run the EDO shipment switch afterwards
     bool withdrawalReason = false;  // select "Дистанционная продажа" in cbPrichina
-    bool withdrawalDateNow = false; // DateSpisan := now
+    // The report has left the grid: DateSpisan := now and the withdrawal tab takes its
+    // reason's own layout again, as when the user picks the reason.
+    bool withdrawalReportLeft = false;
 };
 
 inline const QString kCheckMenuItem = QStringLiteral("Проверить в ГИС МТ");

@@ -122,7 +122,7 @@ Outcome attempt(const Request& r, QTcpSocket& socket, bool connected, const QEla
             const QByteArray chunk = socket.read(qint64(1) << 20);
             received += chunk.size();
             if (!reader.feed(chunk.constData(), chunk.size()))
-                end(Outcome::Failed, reader.failure());
+                end(Outcome::Failed, reader.failure(), reader.failureKind());
         }
         if (r.wait && !finished)
             r.wait->received(received);
@@ -162,7 +162,7 @@ Outcome attempt(const Request& r, QTcpSocket& socket, bool connected, const QEla
     deadline.setSingleShot(true);
     QObject::connect(&deadline, &QTimer::timeout, &loop, [&] {
         end(Outcome::Failed, QStringLiteral("Сервер не ответил полностью за %1 с").arg(r.deadlineMs / 1000.0),
-            HttpFailure::Timeout);
+            HttpFailure::Deadline);
     });
     deadline.start(int(std::max<qint64>(0, r.deadlineMs - total.elapsed())));
     moved();
@@ -257,11 +257,12 @@ AnswerReader::AnswerReader(const QByteArray& verb, qint64 maxBytes, bool decompr
 {
 }
 
-bool AnswerReader::fail(const QString& why)
+bool AnswerReader::fail(const QString& why, HttpFailure kind)
 {
     if (m_state != State::Failed) {
         m_state = State::Failed;
         m_failure = why;
+        m_failureKind = kind;
     }
     return false;
 }
@@ -269,7 +270,7 @@ bool AnswerReader::fail(const QString& why)
 bool AnswerReader::appendBody(const char* data, qint64 size)
 {
     if (m_answer.body.size() + size > m_maxBytes)
-        return fail(QStringLiteral("Ответ сервера больше %1 байт").arg(m_maxBytes));
+        return fail(QStringLiteral("Ответ сервера больше %1 байт").arg(m_maxBytes), HttpFailure::TooLarge);
     m_answer.body.append(data, size);
     return true;
 }
@@ -280,7 +281,11 @@ bool AnswerReader::finish()
     if (m_decompress && !m_answer.body.isEmpty() &&
         (coding == "gzip" || coding == "x-gzip" || coding == "deflate")) {
         bool ok = false;
-        QByteArray plain = inflateBody(m_answer.body, m_maxBytes, ok);
+        bool tooLarge = false;
+        QByteArray plain = inflateBody(m_answer.body, m_maxBytes, ok, &tooLarge);
+        if (tooLarge)
+            return fail(QStringLiteral("Ответ сервера после распаковки больше %1 байт").arg(m_maxBytes),
+                        HttpFailure::TooLarge);
         if (!ok)
             return fail(
                 QStringLiteral("Ответ сервера не распакован (больше %1 байт или повреждён)").arg(m_maxBytes));
@@ -376,7 +381,8 @@ bool AnswerReader::parseHead(qsizetype end)
             return fail(kMalformed);
         m_remaining = length.toLongLong();
         if (m_remaining > m_maxBytes)
-            return fail(QStringLiteral("Ответ сервера больше %1 байт").arg(m_maxBytes));
+            return fail(QStringLiteral("Ответ сервера больше %1 байт").arg(m_maxBytes),
+                        HttpFailure::TooLarge);
         m_answer.body.reserve(m_remaining);
         m_state = State::Length;
         if (m_remaining == 0)
@@ -510,9 +516,11 @@ Answer AnswerReader::take()
     return std::move(m_answer);
 }
 
-QByteArray inflateBody(const QByteArray& packed, qint64 maxBytes, bool& ok)
+QByteArray inflateBody(const QByteArray& packed, qint64 maxBytes, bool& ok, bool* tooLarge)
 {
     ok = false;
+    if (tooLarge)
+        *tooLarge = false;
     // First as gzip or zlib (the header tells which); "deflate" from some servers is
     // the raw stream without the zlib header.
     for (const int windowBits : {15 + 32, -15}) {
@@ -531,6 +539,8 @@ QByteArray inflateBody(const QByteArray& packed, qint64 maxBytes, bool& ok)
             const qint64 produced = qint64(sizeof buffer) - z.avail_out;
             if (out.size() + produced > maxBytes) {
                 rc = Z_MEM_ERROR;
+                if (tooLarge)
+                    *tooLarge = true;
                 break;
             }
             out.append(buffer, produced);

@@ -72,6 +72,7 @@ public:
     // The connection may carry another request after this answer.
     bool reusable() const { return m_reusable; }
     const QString& failure() const { return m_failure; }
+    HttpFailure failureKind() const { return m_failureKind; }
     // The answer; call once, after complete().
     Answer take();
 
@@ -90,7 +91,7 @@ private:
         Done,
         Failed
     };
-    bool fail(const QString& why);
+    bool fail(const QString& why, HttpFailure kind = HttpFailure::Broken);
     bool parseHead(qsizetype end);
     bool appendBody(const char* data, qint64 size);
     bool finish();
@@ -104,12 +105,13 @@ private:
     bool m_started = false;
     bool m_reusable = false;
     QString m_failure;
+    HttpFailure m_failureKind = HttpFailure::Broken;
     Answer m_answer;
     QByteArray m_encoding;
 };
 
 // Unpacks a gzip, zlib or raw deflate body; empty with `ok` false when it is broken or
-// grows beyond maxBytes.
-QByteArray inflateBody(const QByteArray& packed, qint64 maxBytes, bool& ok);
+// grows beyond maxBytes (`tooLarge`, when given, then says so).
+QByteArray inflateBody(const QByteArray& packed, qint64 maxBytes, bool& ok, bool* tooLarge = nullptr);
 
 } // namespace platform::http1

@@ -189,6 +189,7 @@ void HttpRequest::clearResults()
     ResponseBody.clear();
     ErrorText.clear();
     Failure = HttpFailure::None;
+    FailureLimit = 0;
 }
 
 bool HttpRequest::HTTPMethod(const QString& method, const QString& url)
@@ -249,6 +250,12 @@ bool HttpRequest::HTTPMethod(const QString& method, const QString& url)
     } else {
         ErrorText = answer.failure;
         Failure = answer.kind == HttpFailure::None ? HttpFailure::Broken : answer.kind;
+        if (Failure == HttpFailure::Timeout)
+            FailureLimit = request.idleMs;
+        else if (Failure == HttpFailure::Deadline)
+            FailureLimit = request.deadlineMs;
+        else if (Failure == HttpFailure::TooLarge)
+            FailureLimit = request.maxBytes;
     }
 
     if (ResultCode != 0 && log.write) {

@@ -21,8 +21,10 @@ enum class HttpFailure
 {
     None,       // an answer came
     Connection, // no connection: refused, unknown host, TLS failure, invalid address
-    Timeout,    // the server fell silent, or the whole exchange took too long
-    Broken,     // the answer broke off, is no HTTP or is beyond the size cap
+    Timeout,    // the server fell silent for longer than Timeout
+    Deadline,   // the whole exchange took longer than its deadline, bytes coming or not
+    TooLarge,   // the answer's body is beyond the size cap
+    Broken,     // the answer broke off or is no HTTP
     Stopped     // the user (or the caller's stop flag) ended the wait
 };
 
@@ -119,6 +121,8 @@ public:
     QByteArray ResponseBody;
     QString ErrorText;                       // why no whole answer came (ResultCode 0); empty otherwise
     HttpFailure Failure = HttpFailure::None; // the kind of that cause
+    // The limit the exchange ran into: ms for Timeout and Deadline, bytes for TooLarge; 0 otherwise.
+    qint64 FailureLimit = 0;
 
     // The value of the first answer header of that name (case-insensitive); empty when absent.
     QString ResultHeader(const QString& name) const;

@@ -1,5 +1,6 @@
 #include "platform/Prompt.h"
 
+#include "platform/DisplayText.h"
 #include "platform/Home.h"
 #include "platform/QtPrompt.h"
 
@@ -31,8 +32,13 @@ void noteBeforeNextMessage(const QString& note)
 
 PromptRequest& withPendingNote(PromptRequest& request)
 {
-    if (g_note.isEmpty() ||
-        (request.kind != PromptRequest::Kind::Message && request.kind != PromptRequest::Kind::Dialog))
+    if (request.kind != PromptRequest::Kind::Message && request.kind != PromptRequest::Kind::Dialog)
+        return request;
+    // A box may carry text from outside (a server's answer): nothing in it reaches the
+    // screen as a terminal command or a control character, but the BEL the system's
+    // own lists use as their bullet.
+    request.text = withoutEscapes(request.text, true);
+    if (g_note.isEmpty())
         return request;
     request.text = request.text.isEmpty() ? g_note : g_note + QStringLiteral("\r\n") + request.text;
     g_note.clear();

@@ -143,8 +143,9 @@ QWidget* promptParent();
 // second one. Shown alone once the event loop runs again if no message took it.
 void noteBeforeNextMessage(const QString& note);
 // The request with the pending note put in front of its text (for messages and
-// dialogs; the note is then no longer pending). Prompt's own routines apply it; code
-// that builds a message request itself calls it before ask().
+// dialogs; the note is then no longer pending), and the text without escape sequences
+// and control characters but line breaks and tabs (withoutEscapes). Prompt's own
+// routines apply it; code that builds a message request itself calls it before ask().
 PromptRequest& withPendingNote(PromptRequest& request);
 
 // An error that ends an operation: shown as an error box with its text.

@@ -113,6 +113,8 @@ PromptAnswer QtPrompt::ask(const PromptRequest& request)
     case K::Dialog: {
         QMessageBox box(iconOf(r.kind == K::Message ? MsgType::Custom : r.type), captionOf(r), r.text,
                         QMessageBox::NoButton, parent);
+        // Every message is plain text: a server's page in it is shown, never rendered.
+        box.setTextFormat(Qt::PlainText);
         std::vector<std::pair<QAbstractButton*, ModalResult>> map;
         const Buttons buttons = r.kind == K::Message ? Buttons(Button::OK) : r.buttons;
         for (const auto& kind : kButtons) {
@@ -136,6 +138,7 @@ PromptAnswer QtPrompt::ask(const PromptRequest& request)
     }
     case K::Choice: {
         QMessageBox box(iconOf(r.type), captionOf(r), r.text, QMessageBox::NoButton, parent);
+        box.setTextFormat(Qt::PlainText);
         std::vector<QAbstractButton*> bs;
         for (const QString& c : r.choices)
             bs.push_back(box.addButton(c, QMessageBox::ActionRole));

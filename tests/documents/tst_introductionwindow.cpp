@@ -477,6 +477,30 @@ private slots:
         QVERIFY(m->pDopVvod->isHidden());
     }
 
+    // "Заполнять из карточек" is shown whole where the TN VED line shows it, on the
+    // closed segment's permit panel too, not cut to the width of a narrower caption.
+    void cardsBoxShowsItsCaption()
+    {
+        start();
+        fillGrid({kDress});
+        m->show();
+        kind(u"Импорт с ФТС"_s);
+        m->cbAddRD->setChecked(true);
+        m->cbTnvedGS->setChecked(true);
+        QCoreApplication::processEvents();
+        QVERIFY(m->cbTnvedGS->isVisible());
+        QCOMPARE(m->cbTnvedGS->text(), u"Заполнять из карточек"_s);
+        QVERIFY2(m->cbTnvedGS->width() >= m->cbTnvedGS->sizeHint().width(),
+                 qPrintable(QString::number(m->cbTnvedGS->width()) + u" < "_s +
+                            QString::number(m->cbTnvedGS->sizeHint().width())));
+        // Nothing of it lies outside the row that holds it.
+        const QRect box = m->cbTnvedGS->geometry();
+        QVERIFY(m->pTnVed->rect().contains(box));
+        screenshot(m, u"introduction-cards-box.png"_s);
+        m->cbTnvedGS->setChecked(false);
+        QCOMPARE(m->cbTnvedGS->width(), 18);
+    }
+
     // The layout of each kind, and a picture of it.
     void layoutPerKind()
     {

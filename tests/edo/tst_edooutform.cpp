@@ -183,6 +183,28 @@ private slots:
             QCOMPARE(row(g, 1, {6, 8, 9}), (QStringList{u"37,50"_s, u"8,25"_s, u"45,75"_s}));
     }
 
+    // A price typed into a line without one: the document's totals follow the line as
+    // soon as the edit ends, not only at the next click or save.
+    void typedPriceSumsTheDocument()
+    {
+        openCodeGrid();
+        platform::StringGrid* g = f->sgEDO;
+        QCOMPARE(f->edSummAll->text(), u"366,00"_s);
+        g->setCurrentIndex(g->model()->index(1, colPrice)); // GTIN B: 2 codes, no price
+        g->setFocus();
+        g->edit(g->currentIndex());
+        auto* editor = qobject_cast<QLineEdit*>(g->indexWidget(g->currentIndex()));
+        QVERIFY(editor);
+        editor->clear();
+        QTest::keyClicks(editor, u"100"_s);
+        g->closeCellEditor();
+        QCOMPARE(row(g, 2, {5, 6, 8, 9}), (QStringList{u"100,00"_s, u"200,00"_s, u"0,00"_s, u"200,00"_s}));
+        QCOMPARE(f->edSummAll->text(), u"566,00"_s);
+        QCOMPARE(f->edSummNoNds->text(), u"500,00"_s);
+        QCOMPARE(f->edSummNDS->text(), u"66,00"_s);
+        screenshot(f, u"edo-out-typed-price.png"_s);
+    }
+
     // Column 10 and the number column cannot be edited in place.
     void lockedColumns()
     {

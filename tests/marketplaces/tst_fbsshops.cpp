@@ -241,6 +241,30 @@ private slots:
         QCOMPARE(settings(), (QStringList{u"magazin_id=Лютик"_s, u"warehouse_id=Склад Лютика"_s}));
     }
 
+    // The warehouse box is the cabinet's own: after the OZON cabinet the Wildberries
+    // settings show no OZON warehouse (nor its id), and OZON shows its own again.
+    void warehouseStaysWithItsMarketplace()
+    {
+        prepareOzon(kShopInn);
+        storeWarehouses({{u"11"_s, u"Склад на Тверской"_s, u"fbs"_s, kShopInn}});
+        openOzonCabinet();
+        QCOMPARE(items(f->cbWarehouse), QStringList{u"Склад на Тверской"_s});
+        QCOMPARE(f->edWarehouseId->text(), u"11"_s);
+
+        f->cbViborMP->setCurrentIndex(0);
+        f->cbViborMPSelect();
+        f->cbKabinet->setChecked(true);
+        f->cbKabinetClick();
+        f->pcOzon->setCurrentWidget(f->tsSettings);
+        QCOMPARE(items(f->cbWarehouse), QStringList{});
+        QCOMPARE(f->cbWarehouse->currentText(), QString());
+        QCOMPARE(f->edWarehouseId->text(), QString());
+
+        openOzonCabinet();
+        QCOMPARE(items(f->cbWarehouse), QStringList{u"Склад на Тверской"_s});
+        QCOMPARE(f->edWarehouseId->text(), u"11"_s);
+    }
+
     // Without any stored shop the shop list keeps what it shows.
     void noStoredShop()
     {

@@ -155,7 +155,8 @@ private slots:
             << uR"({"message":"Too many requests"})"_s << 429 << u"ОШИБКА 429: Too many requests"_s;
         const QString page =
             u"<html><head><title>502 Bad Gateway</title></head><body>"_s + QString(400, u'x');
-        QTest::newRow("html page") << page << 502 << u"ОШИБКА 502: "_s + page.left(300);
+        // A page by its words: the head goes, the body's text is cut to 300 characters.
+        QTest::newRow("html page") << page << 502 << u"ОШИБКА 502: "_s + QString(300, u'x');
         QTest::newRow("array") << u"[1,2]"_s << 500 << u"ОШИБКА 500: [1,2]"_s;
         // An answer that is no text is told by its size, never by its bytes.
         QTest::newRow("binary") << QString::fromUtf8(QByteArray("\x89PNG\r\n\x1a\n\0\0\0\rIHDR", 16)) << 200
@@ -193,7 +194,7 @@ private slots:
             << u"ОШИБКА (429): too many requests\r\nLimited by global limiter\r\n"
                u"Превышен лимит запросов. Следующий запрос можно выполнить через 12 ms"_s;
         const QString page = u"<html>"_s + QString(500, u'я');
-        QTest::newRow("html page") << page << QString() << 502 << u"ОШИБКА (502): "_s + page.left(300);
+        QTest::newRow("html page") << page << QString() << 502 << u"ОШИБКА (502): "_s + QString(300, u'я');
         // Without words of its own the answer is told by the HTTP status.
         QTest::newRow("429 of {}") << u"{}"_s << QString() << 429
                                    << u"ОШИБКА (429): Превышен лимит запросов к API"_s;

@@ -10,6 +10,7 @@
 #include "platform/StringGrid.h"
 #include "platform/UserWait.h"
 #include "support/FakeMarketplaces.h"
+#include "support/HostileHttpServer.h"
 #include "support/Screenshots.h"
 #include "support/SessionFixture.h"
 #include "support/TestMain.h"
@@ -372,9 +373,8 @@ private slots:
         QCOMPARE(http->requests().last().path, held);
         QCOMPARE(requestsTo(held).size(), 1);
         QVERIFY(requestsTo(u"/wb-marketplace/v3/supplies"_s).isEmpty());
-        QCOMPARE(prompt->texts().join(u"\r\n"_s),
-                 u"Запрос остановлен: ответ сервера не получен\r\n"_s +
-                     u"Сервер API Wildberries не доступен или отсутствует интернет"_s);
+        QCOMPARE(prompt->texts().join(u"\r\n"_s), u"Запрос остановлен: ответ сервера не получен\r\n"_s +
+                                                      u"Запрос к серверу API Wildberries не выполнен"_s);
         QCOMPARE(column(1), rows);
         QVERIFY(!QApplication::overrideCursor());
         QVERIFY(!f->findChild<QWidget*>(u"pStopWait"_s));
@@ -392,6 +392,18 @@ private slots:
                                    << u"ОШИБКА (429): Превышен лимит запросов к API"_s;
         QTest::newRow("binary with 200") << 200 << QByteArray("\x89PNG\r\n\x1a\n\0\0\0\rIHDR\0\0\x01\0", 20)
                                          << u"ОШИБКА (200): ответ сервера не удалось прочитать (20 байт)"_s;
+        // A gateway's page by its words, not its markup.
+        QTest::newRow("HTML page")
+            << 502
+            << QByteArray(
+                   "<html>\r\n<head><title>502 Bad Gateway</title>\r\n<style>h1{color:red}</style></head>"
+                   "\r\n<body>\r\n<center><h1>502 Bad Gateway</h1></center>\r\n<hr><center>nginx &amp; "
+                   "co</center>\r\n<!-- a comment -->\r\n</body>\r\n</html>\r\n")
+            << u"ОШИБКА (502): 502 Bad Gateway nginx & co"_s;
+        // Escape sequences go whole, never leaving their tails in the box.
+        QTest::newRow("escape sequences")
+            << 400 << QByteArray(R"({"title":"badtitle\u001b[2J","detail":"line1\u001b]0;pwn\u0007 end"})")
+            << u"ОШИБКА (400): badtitle\r\nline1 end"_s;
     }
     void errorAnswersTold()
     {
@@ -404,6 +416,71 @@ private slots:
         QCOMPARE(prompt->texts(), QStringList{told});
         for (const QChar c : prompt->lastText())
             QVERIFY2(c == u'\r' || c == u'\n' || c.category() != QChar::Other_Control, qPrintable(told));
+    }
+
+    // A task list that failed ends "Новые сборочные задания": no request follows it (the
+    // open supplies neither), least of all after a 429 that asked to spare the limit; an
+    // answer too large or not done within the deadline is told as such, not as a
+    // server out of reach.
+    void failedListEndsTheClick_data()
+    {
+        QTest::addColumn<QString>("failure");
+        QTest::addColumn<QString>("told");
+        QTest::newRow("429")
+            << u"429"_s
+            << u"ОШИБКА (429): too many requests\r\nLimited by global limiter\r\nПревышен лимит запросов. "
+               u"Следующий запрос можно выполнить через 12 ms"_s;
+        QTest::newRow("server error") << u"500"_s << u"ОШИБКА (500): Внутренняя ошибка сервера"_s;
+        QTest::newRow("too large") << u"large"_s
+                                   << u"Ответ сервера API Wildberries больше допустимых 1 МБ и не принят"_s;
+        QTest::newRow("too slow") << u"slow"_s
+                                  << u"Сервер API Wildberries не передал ответ за отведенные 1 с. Повторите "
+                                     u"запрос позднее"_s;
+        QTest::newRow("statuses limited")
+            << u"statuses 429"_s
+            << u"ОШИБКА (429): too many requests\r\nLimited by global limiter\r\nПревышен лимит запросов. "
+               u"Следующий запрос можно выполнить через 12 ms"_s;
+    }
+    void failedListEndsTheClick()
+    {
+        QFETCH(QString, failure);
+        QFETCH(QString, told);
+        openWbCabinet();
+        std::unique_ptr<testsupport::HostileHttpServer> drip;
+        const QString path = u"/wb-marketplace/v3/orders/new"_s;
+        const auto limited = [](const testsupport::RecordedRequest&) {
+            testsupport::FakeResponse r = testsupport::FakeResponse::json(
+                {{"title", "too many requests"}, {"detail", "Limited by global limiter"}}, 429);
+            r.headers << qMakePair(QByteArray("X-Ratelimit-Retry"), QByteArray("12"));
+            return r;
+        };
+        if (failure == u"429"_s) {
+            http->on(u"GET"_s, path, limited);
+        } else if (failure == u"500"_s) {
+            http->reply(u"GET"_s, path, 500, "{}");
+        } else if (failure == u"large"_s) {
+            AppSettings::write(AppSettings::HostMaxAnswerMB, u"1"_s);
+            http->reply(u"GET"_s, path, 200,
+                        "{\"orders\":[],\"x\":\"" + QByteArray(1100 * 1024, 'x') + "\"}");
+        } else if (failure == u"slow"_s) {
+            AppSettings::write(AppSettings::HostRequestDeadline, u"1"_s);
+            drip = std::make_unique<testsupport::HostileHttpServer>(
+                testsupport::HostileHttpServer::Behaviour::Drip);
+            AppSettings::write(AppSettings::HostWbMarketplace, drip->url() + u"/wb-marketplace/"_s);
+        } else {
+            http->on(u"POST"_s, u"/wb-marketplace/v3/orders/status"_s, limited);
+        }
+        http->clearRequests();
+        prompt->clearRecord();
+        f->SpeedButton24->click();
+        QCOMPARE(prompt->texts(), QStringList{told});
+        QVERIFY(requestsTo(u"/wb-marketplace/v3/supplies"_s).isEmpty());
+        if (drip)
+            QCOMPARE(drip->requests(), 1);
+        else
+            QCOMPARE(requestsTo(path).size(), 1);
+        if (failure == u"429"_s)
+            testsupport::screenshot(f, u"fbs_wb_new_tasks_429.png"_s);
     }
 
     // A new supply from the selected tasks: created with the time in its name, the

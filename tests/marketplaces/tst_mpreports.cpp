@@ -352,22 +352,22 @@ private slots:
             u"Проверка кодов на наличие кириллицы..."_s,
             cyrillic,
             sep,
-            u"Обнаружено 1 код с кириллицей. Они были удалены"_s,
+            u"Обнаружено 1 код с кириллицей. Он был удален"_s,
             QString(),
             u"Проверка заполнения номера кассового чека..."_s,
             code(2),
             sep,
-            u"Не заполнен номер кассового чека: 1 код. Они были удалены"_s,
+            u"Не заполнен номер кассового чека: 1 код. Он был удален"_s,
             QString(),
             u"Проверка статуса кодов..."_s,
             code(3),
             sep,
-            u"Не найдены в ГИС МТ: 1 код. Они были удалены"_s,
+            u"Не найдены в ГИС МТ: 1 код. Он был удален"_s,
             QString(),
             u"Проверка владельца кодов..."_s,
             code(4),
             sep,
-            u"Не принадлежат владельцу: 1 код. Они были удалены"_s,
+            u"Не принадлежат владельцу: 1 код. Он был удален"_s,
             QString(),
             u"Проверка выбывших кодов..."_s,
             code(5),
@@ -609,6 +609,88 @@ private slots:
         QCOMPARE(docs.size(), 1);
         QVERIFY(docs[0].document.contains("{\"cis\":\"" + code(1).toUtf8() + "\""));
         QVERIFY(!docs[0].document.contains(code(2).toUtf8()));
+    }
+
+    // "Контроль" checks a report once: after it, after "Вывод" and after a box closes
+    // over the main window (its activation runs the command enabling) it stays
+    // disabled while the checked codes are in the grid; the next report enables it.
+    void controlOncePerReport()
+    {
+        signIn();
+        statuses[code(1)] = {u"INTRODUCED"_s, kOrg};
+        const QString path =
+            workbook({{u"КИЗ"_s, {wbTitleRow(), sale(code(1), u"R1"_s, u"12.05.2024"_s, u"10"_s)}}});
+        openReport(path);
+        QVERIFY(m->sbCheckWB->isEnabled());
+        m->sbCheckWB->click();
+        QCOMPARE(column(1), QStringList{code(1)});
+        QVERIFY(!m->sbCheckWB->isEnabled());
+        m->FormActivate();
+        QVERIFY(!m->sbCheckWB->isEnabled());
+
+        prompt->expectAnswer(ModalResult::OK);
+        prompt->expectAnswer(ModalResult::Cancel);
+        m->sbVivodWB->click();
+        QCOMPARE(op->takenDocuments().size(), 1);
+        QCOMPARE(column(1), QStringList{code(1)});
+        QVERIFY(!m->sbCheckWB->isEnabled());
+        m->FormActivate();
+        QVERIFY(!m->sbCheckWB->isEnabled());
+
+        openReport(path);
+        QVERIFY(m->sbCheckWB->isEnabled());
+    }
+
+    // A report cleared with "Очистить" and a plain code file opened: the withdrawal tab
+    // takes its reason's own layout back (the price, the place of activity last used
+    // for plain codes, the kind), and the document carries what the tab shows, nothing
+    // of the report's hidden fields (the report's place, the locked kind).
+    void reportLayoutGoesWithTheReport()
+    {
+        signIn();
+        const QString plainFias = u"3f7a9e12-5b6c-4d8e-9f01-23456789abcd"_s;
+        const QString plainKpp = u"770702002"_s;
+        IniFiles::TIniFile ini(platform::settingsFile());
+        ini.WriteString(kOrg, u"fias_lp"_s, plainFias);
+        ini.WriteString(kOrg, u"kpp_lp"_s, plainKpp);
+        statuses[code(1)] = {u"INTRODUCED"_s, kOrg};
+        openReport(workbook({{u"КИЗ"_s, {wbTitleRow(), sale(code(1), u"R1"_s, u"12.05.2024"_s, u"10"_s)}}}));
+        m->sbCheckWBClick();
+        // The report's place, in a panel the report hides.
+        QCOMPARE(m->acbFiasReceipt->currentText(), kFias);
+        QVERIFY(m->pFiasAdr->isHidden() && m->pDopKKT->isHidden() && !m->cbVidDoc->isEnabled());
+
+        m->btnClear->trigger();
+        const QString codes = home->write(u"codes.txt"_s, (code(2) + u"\r\n"_s).toUtf8());
+        prompt->expectFiles({codes});
+        m->OpenFileExecute();
+        QCOMPARE(column(1), QStringList{code(2)});
+        QVERIFY(m->pWB->isHidden());
+        QCOMPARE(m->cbPrichina->currentText(), u"Дистанционная продажа"_s);
+        QVERIFY(m->cbPrichina->isEnabled());
+        QVERIFY(m->cbVidDoc->isEnabled());
+        QCOMPARE(m->cbVidDoc->currentText(), u"Не указывать"_s);
+        QVERIFY2(!m->pDopKKT->isHidden(), "the price is shown");
+        QVERIFY2(!m->pFiasAdr->isHidden(), "the place is shown");
+        QCOMPARE(m->acbFiasReceipt->currentText(), plainFias);
+        QCOMPARE(m->acbKppReceipt->currentText(), plainKpp);
+        QVERIFY(m->sbVivod->isEnabled());
+        testsupport::screenshot(m, u"mpreports-after-report.png"_s);
+
+        m->edPriceWB->clear();
+        QTest::keyClicks(m->edPriceWB, u"150"_s);
+        prompt->clearRecord();
+        prompt->expectAnswer(ModalResult::OK);     // send?
+        prompt->expectAnswer(ModalResult::Cancel); // processing result?
+        m->sbVivodClick();
+        const auto docs = op->takenDocuments();
+        QCOMPARE(docs.size(), 1);
+        const QString body = QString::fromUtf8(docs[0].document);
+        QVERIFY2(body.contains(u"\"fias_id\":\""_s + plainFias + u"\",\"kpp\":\""_s + plainKpp + u'"'),
+                 qPrintable(body));
+        QVERIFY2(!body.contains(kFias) && !body.contains(kKpp), qPrintable(body));
+        QVERIFY2(body.contains(u"{\"cis\":\""_s + code(2) + u"\",\"product_cost\":\"15000\"}"_s),
+                 qPrintable(body));
     }
 
     // An OZON report's control whose request for the places of activity the operator

@@ -327,7 +327,7 @@ private slots:
                                << int(Grid::ZakazNew);
         QTest::newRow("no postings member") << 200 << QByteArray("{}") << QString() << int(Grid::ZakazNew);
         QTest::newRow("gateway page") << 200 << QByteArray("<html>bad gateway</html>")
-                                      << u"ОШИБКА 200: <html>bad gateway</html>"_s << int(Grid::None);
+                                      << u"ОШИБКА 200: bad gateway"_s << int(Grid::None);
         QTest::newRow("refused") << 400 << QByteArray(R"({"code":3,"message":"cursor expired"})")
                                  << u"ОШИБКА 3: cursor expired"_s << int(Grid::None);
     }

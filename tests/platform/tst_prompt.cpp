@@ -3,11 +3,16 @@
 #include "platform/QtPrompt.h"
 #include "support/TestMain.h"
 
+#include <QApplication>
 #include <QDialogButtonBox>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QTimer>
 #include <QTranslator>
 #include <QWidget>
+#include <QtTest>
+
+using namespace Qt::StringLiterals;
 
 class TestPrompt : public QObject
 {
@@ -97,6 +102,53 @@ private slots:
         main.hide();
         QCOMPARE(platform::promptParent(), &main);
         platform::setDialogParent(nullptr);
+    }
+
+    // What a box shows of a text from outside: escape sequences go whole in each of
+    // their forms, other control characters alone; line breaks, tabs and the words stay.
+    // Through the Qt box itself, which shows the text as plain text, never as markup.
+    void boxText_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("shown");
+        const QString esc(QChar(0x1B));
+        QTest::newRow("CSI") << u"badtitle"_s + esc + u"[2J"_s << u"badtitle"_s;
+        QTest::newRow("CSI with parameters")
+            << u"a"_s + esc + u"[1;31mred"_s + esc + u"[0m b"_s << u"ared b"_s;
+        QTest::newRow("OSC ended by BEL") << u"line1"_s + esc + u"]0;pwn\a end"_s << u"line1 end"_s;
+        QTest::newRow("OSC ended by ST") << u"x"_s + esc + u"]8;;http://a"_s + esc + u"\\y"_s << u"xy"_s;
+        QTest::newRow("OSC cut by a line break") << u"x"_s + esc + u"]0;t\r\ny"_s << u"x\r\ny"_s;
+        QTest::newRow("C1 CSI") << u"a\u009B2Jb"_s << u"ab"_s;
+        QTest::newRow("charset") << u"a"_s + esc + u"(Bb"_s << u"ab"_s;
+        QTest::newRow("two characters") << u"a"_s + esc + u"cb"_s << u"ab"_s;
+        QTest::newRow("lone ESC before a blank") << u"bad\u0000"_s + esc + u" state"_s << u"bad state"_s;
+        QTest::newRow("ESC at the end") << u"end"_s + esc << u"end"_s;
+        QTest::newRow("breaks and tabs stay") << u"a\tb\r\nc"_s << u"a\tb\r\nc"_s;
+        // The system's own lists mark their lines with BEL.
+        QTest::newRow("a list's bullet stays") << u"причины:\r\n\a one"_s << u"причины:\r\n\a one"_s;
+        QTest::newRow("words") << u"Ошибка <b>502</b> &amp;"_s << u"Ошибка <b>502</b> &amp;"_s;
+    }
+    void boxText()
+    {
+        QFETCH(QString, text);
+        QFETCH(QString, shown);
+        QWidget main;
+        platform::setDialogParent(&main);
+        QString seen;
+        Qt::TextFormat format = Qt::AutoText;
+        QTimer::singleShot(0, [&] {
+            for (QWidget* w : QApplication::topLevelWidgets())
+                if (auto* box = qobject_cast<QMessageBox*>(w)) {
+                    seen = box->text();
+                    format = box->textFormat();
+                    box->accept();
+                }
+        });
+        platform::QtPrompt prompt;
+        prompt.showMessage(text);
+        platform::setDialogParent(nullptr);
+        QCOMPARE(seen, shown);
+        QCOMPARE(format, Qt::PlainText);
     }
 
     void standardTextsAreRussian()

@@ -1,0 +1,192 @@
+#include "platform/DisplayText.h"
+
+using namespace Qt::StringLiterals;
+
+namespace platform {
+
+namespace {
+
+bool between(char16_t c, char16_t low, char16_t high)
+{
+    return c >= low && c <= high;
+}
+
+// A string's introducer: ESC followed by one of these, or the one C1 character.
+bool stringIntroducer(char16_t c)
+{
+    return c == u']' || c == u'P' || c == u'X' || c == u'^' || c == u'_';
+}
+bool c1StringIntroducer(char16_t c)
+{
+    return c == 0x9D || c == 0x90 || c == 0x98 || c == 0x9E || c == 0x9F;
+}
+
+} // namespace
+
+QString withoutEscapes(const QString& text, bool keepBell)
+{
+    const qsizetype n = text.size();
+    const auto at = [&](qsizetype i) -> char16_t { return i < n ? text[i].unicode() : 0; };
+    // After a control sequence's parameters and intermediates, its final character.
+    const auto endOfCsi = [&](qsizetype i) {
+        while (between(at(i), 0x30, 0x3F))
+            ++i;
+        while (between(at(i), 0x20, 0x2F))
+            ++i;
+        return between(at(i), 0x40, 0x7E) ? i + 1 : i;
+    };
+    // After a string's terminator (BEL, ST, ESC "\"); a line break ends it unterminated
+    // and stays.
+    const auto endOfString = [&](qsizetype i) {
+        for (; i < n; ++i) {
+            const char16_t c = at(i);
+            if (c == 0x07 || c == 0x9C)
+                return i + 1;
+            if (c == 0x1B && at(i + 1) == u'\\')
+                return i + 2;
+            if (c == u'\n' || c == u'\r')
+                return i;
+        }
+        return n;
+    };
+
+    QString out;
+    out.reserve(n);
+    qsizetype i = 0;
+    while (i < n) {
+        const char16_t c = at(i);
+        if (c == 0x1B) {
+            const char16_t next = at(i + 1);
+            if (next == u'[') {
+                i = endOfCsi(i + 2);
+            } else if (stringIntroducer(next)) {
+                i = endOfString(i + 2);
+            } else if (between(next, 0x21, 0x2F)) {
+                qsizetype j = i + 1;
+                while (between(at(j), 0x20, 0x2F))
+                    ++j;
+                i = between(at(j), 0x30, 0x7E) ? j + 1 : i + 1;
+            } else if (between(next, 0x30, 0x7E)) {
+                i += 2;
+            } else {
+                ++i;
+            }
+            continue;
+        }
+        if (c == 0x9B) {
+            i = endOfCsi(i + 1);
+            continue;
+        }
+        if (c1StringIntroducer(c)) {
+            i = endOfString(i + 1);
+            continue;
+        }
+        ++i;
+        if (QChar::category(c) == QChar::Other_Control && c != u'\r' && c != u'\n' && c != u'\t' &&
+            !(keepBell && c == 0x07))
+            continue;
+        out += QChar(c);
+    }
+    return out;
+}
+
+bool looksLikeMarkup(const QString& text)
+{
+    for (const QChar c : text)
+        if (!c.isSpace())
+            return c == u'<';
+    return false;
+}
+
+QString pageText(const QString& page, qsizetype maxChars)
+{
+    const QString html = page.left(maxChars);
+    const qsizetype n = html.size();
+    QString words;
+    QString title;
+    qsizetype i = 0;
+    const auto skipPast = [&](qsizetype from, QStringView what) {
+        const qsizetype at = html.indexOf(what, from, Qt::CaseInsensitive);
+        return at < 0 ? n : at + what.size();
+    };
+    while (i < n) {
+        const QChar c = html[i];
+        if (c == u'<') {
+            if (QStringView(html).mid(i, 4) == u"<!--") {
+                i = skipPast(i + 4, u"-->");
+                words += u' ';
+                continue;
+            }
+            qsizetype j = i + 1;
+            const bool closing = j < n && html[j] == u'/';
+            if (closing)
+                ++j;
+            const qsizetype nameStart = j;
+            while (j < n && (html[j].isLetterOrNumber() || html[j] == u'-'))
+                ++j;
+            const QString name = html.mid(nameStart, j - nameStart).toLower();
+            const qsizetype tagEnd = html.indexOf(u'>', j);
+            i = tagEnd < 0 ? n : tagEnd + 1;
+            words += u' ';
+            if (closing)
+                continue;
+            if (name == u"script" || name == u"style" || name == u"head" || name == u"title") {
+                const qsizetype close = html.indexOf(u"</"_s + name, i, Qt::CaseInsensitive);
+                const qsizetype end = close < 0 ? n : close;
+                if (name == u"title" && title.isEmpty())
+                    title = pageText(html.mid(i, end - i), maxChars);
+                else if (name == u"head" && title.isEmpty()) {
+                    const qsizetype t = html.indexOf(u"<title", i, Qt::CaseInsensitive);
+                    if (t >= 0 && t < end) {
+                        const qsizetype open = html.indexOf(u'>', t);
+                        const qsizetype shut = html.indexOf(u"</title", t, Qt::CaseInsensitive);
+                        if (open >= 0 && shut > open && shut <= end)
+                            title = pageText(html.mid(open + 1, shut - open - 1), maxChars);
+                    }
+                }
+                i = close < 0 ? n : skipPast(close, u">");
+            }
+            continue;
+        }
+        if (c == u'&') {
+            const qsizetype semi = html.indexOf(u';', i);
+            if (semi > i && semi - i <= 10) {
+                const QString entity = html.mid(i + 1, semi - i - 1);
+                QString decoded;
+                if (entity == u"amp")
+                    decoded = u"&"_s;
+                else if (entity == u"lt")
+                    decoded = u"<"_s;
+                else if (entity == u"gt")
+                    decoded = u">"_s;
+                else if (entity == u"quot")
+                    decoded = u"\""_s;
+                else if (entity == u"apos")
+                    decoded = u"'"_s;
+                else if (entity == u"nbsp")
+                    decoded = u" "_s;
+                else if (entity.startsWith(u'#')) {
+                    bool ok = false;
+                    const uint code = entity.size() > 1 && (entity[1] == u'x' || entity[1] == u'X')
+                                          ? entity.mid(2).toUInt(&ok, 16)
+                                          : entity.mid(1).toUInt(&ok, 10);
+                    if (ok && code > 0 && code <= 0x10FFFF && !(code >= 0xD800 && code <= 0xDFFF)) {
+                        const char32_t point = code;
+                        decoded = QString::fromUcs4(&point, 1);
+                    }
+                }
+                if (!decoded.isNull()) {
+                    words += decoded;
+                    i = semi + 1;
+                    continue;
+                }
+            }
+        }
+        words += c;
+        ++i;
+    }
+    const QString text = words.simplified();
+    return text.isEmpty() ? title : text;
+}
+
+} // namespace platform

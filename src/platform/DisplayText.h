@@ -1,0 +1,28 @@
+#pragma once
+#include <QString>
+
+// Text from outside (a server's answer, a file) made fit for a message box: what a
+// terminal would take as a command goes whole, and a web page is shown as its words.
+namespace platform {
+
+// The text without terminal escape sequences and without control characters but
+// line breaks and tabs. A sequence goes whole, never leaving its tail ("[2J", "]0;title")
+// in the text: ESC "[" with its parameters up to the final character (CSI, also as
+// the one character U+009B), ESC "]", "P", "X", "^" or "_" with its string up to BEL,
+// ESC "\" or the end of the line (also as U+009D, U+0090, U+0098, U+009E, U+009F), ESC
+// with intermediate characters ("!" to "/") and a final one, and ESC with one
+// character from "0" to "~". An ESC before anything else goes alone. With `keepBell`
+// a BEL that ends no string stays: the system's own messages use it as a list bullet.
+QString withoutEscapes(const QString& text, bool keepBell = false);
+
+// Whether the text is markup (an HTML or XML page): its first character that is no
+// blank is "<".
+bool looksLikeMarkup(const QString& text);
+
+// The words of an HTML page as one line: the head, scripts, styles and comments
+// dropped, every tag a blank, the common entities and numeric references decoded,
+// runs of blanks and line breaks one blank. A page without words in its body gives its
+// title. Reads at most the first `maxChars` characters of the page.
+QString pageText(const QString& page, qsizetype maxChars = 256 * 1024);
+
+} // namespace platform
