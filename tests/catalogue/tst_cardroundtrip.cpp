@@ -1,4 +1,5 @@
 #include "CardFormHost.h"
+#include "CardReadOver.h"
 #include "ListedCard.h"
 #include "catalogue/antiseptic/NC_antiseptic_frm.h"
 #include "catalogue/autofluids/NC_autofluids_frm.h"
@@ -47,6 +48,7 @@ namespace {
 
 const QString kInn = u"7707083893"_s;
 const QString kGtin = u"4600000000017"_s;
+const QString kGtinOther = u"4600000000024"_s;
 
 // The user who confirms every question a send asks ("change the existing card?",
 // "send without ...?"): the round trip is about what arrives, and each question is
@@ -385,6 +387,83 @@ class TestCardRoundTrip : public QObject, protected testsupport::BasicPromptFixt
         return problems;
     }
 
+    // Card A composed in a form with every value the form offers and sent; card B posted
+    // beside it as another program may have made it: A's feed under another GTIN and
+    // name, without the values of the optional page, the producer's details, the
+    // state registration, the certificate, the carbohydrates, the service life, the
+    // attachment flag and the protective-equipment attributes, its declaration without a
+    // date. B's feed; empty when A was not sent.
+    QByteArray composeTwoCards(const QString& group, const QStringList& values,
+                               const testsupport::FakeCatalogue& catalogue)
+    {
+        auto form = open(group);
+        compose(*form, values);
+        auto* gtin = form->findChild<QComboBox*>(u"acGtinBox"_s);
+        QPushButton* send = button(*form, u"sbSaveOneKard"_s);
+        if (!gtin || !send)
+            return {};
+        gtin->setEditText(kGtin);
+        send->click();
+        if (catalogue.feeds().size() != 1)
+            return {};
+        QSet<int> dropped{23765, 23561, 2503, 2482, 13797, 23807, 23811, 23513, 3961, 24346};
+        const auto* optional = form->findChild<QWidget*>(u"tsDop"_s);
+        for (const NkProfile::AttrLoad& l : form->profile().cardLoad) {
+            const QWidget* editor = form->findChild<QWidget*>(l.editor.isEmpty() ? l.editor2 : l.editor);
+            if (l.id != "23557"_L1 && (l.optional || (editor && optional && optional->isAncestorOf(editor))))
+                dropped << l.id.toInt();
+        }
+        const QByteArray other = otherCardOf(catalogue.feeds().first(), kGtinOther, dropped);
+        form.reset();
+        forgetForms();
+        platform::ResetRegistry::resetAll();
+        if (NK_ALL::PostFeed(QString::fromUtf8(other), u"operator-token"_s).code != 200)
+            return {};
+        return other;
+    }
+
+    // A send by the button: the feed the catalogue took, or the texts the user was told
+    // when it took none.
+    QString sent(QPushButton* send, const testsupport::FakeCatalogue& catalogue)
+    {
+        if (!send)
+            return u"<no button>"_s;
+        const qsizetype before = catalogue.feeds().size();
+        prompt->clearRecord();
+        send->click();
+        if (catalogue.feeds().size() == before)
+            return u"<refused> "_s + prompt->texts().join(u" | "_s);
+        return QString::fromUtf8(catalogue.feeds().last());
+    }
+
+    static void twoCardsData()
+    {
+        QTest::addColumn<QString>("group");
+        QTest::addColumn<QStringList>("values"); // as the round trip's
+        QTest::addColumn<QString>("change");
+        const QStringList groups{
+            u"antiseptic"_s, u"autofluids"_s, u"bicycle"_s, u"bio"_s,  u"chemistry"_s,  u"furslp"_s,
+            u"gadgets"_s,    u"lp"_s,         u"lp3v"_s,    u"lp4v"_s, u"perfumery"_s,  u"radio"_s,
+            u"shoes"_s,      u"softdrinks"_s, u"tires"_s,   u"toys"_s, u"wheelchairs"_s};
+        for (const QString& group : groups) {
+            QString change = u"edKodProd=КП-8"_s;
+            if (group == "antiseptic"_L1 || group == "bio"_L1 || group == "perfumery"_L1)
+                change = u"edSGR=RU.77.01.34.001.Е.000999.01.23"_s;
+            else if (group == "softdrinks"_L1)
+                change = u"edUglevod=13"_s;
+            else if (group == "tires"_L1)
+                change = u"acbArtikul=Primacy 5"_s;
+            else if (group == "toys"_L1)
+                change = u"edArtikul=A-13"_s;
+            else if (group == "wheelchairs"_L1)
+                change = u"mmSostav=Сталь, пластик"_s;
+            const QStringList values = group == "wheelchairs"_L1
+                                           ? QStringList{u"edRegMed=2019/8641:::Кресло-коляска SK-1"_s}
+                                           : QStringList{};
+            QTest::newRow(qPrintable(group)) << group << values << change;
+        }
+    }
+
 private slots:
     void init() { startSession(); }
     void cleanup()
@@ -430,6 +509,125 @@ private slots:
         QCOMPARE(card.at("brand_name"), json("Альфа"));
         QCOMPARE(card.at("tnved"), json("9503"));
         QCOMPARE(card.at("categories"), json::parse("[30933]"));
+    }
+
+    // A card read back from the list and sent unchanged goes as the catalogue holds it:
+    // no attachment flag, no protective-equipment sign or OKPD2 that no editor shows,
+    // and its declaration without a date, where the card lacks them; its change the same.
+    void aReadBackSendsWhatTheCardHolds_data() { twoCardsData(); }
+    void aReadBackSendsWhatTheCardHolds()
+    {
+        QFETCH(QString, group);
+        QFETCH(QStringList, values);
+        QFETCH(QString, change);
+        testsupport::FakeHttpService http;
+        testsupport::FakeCatalogue catalogue(http);
+        home->pointHostAt(u"NationalCatalog"_s, http);
+        catalogue.keepFeeds();
+        const QByteArray other = composeTwoCards(group, values, catalogue);
+        QVERIFY2(!other.isEmpty(), qPrintable(prompt->texts().join(u" | "_s)));
+        const QList<Attr> held = attrsOf(other);
+
+        auto form = open(group);
+        QVERIFY(openListedCard(*form, *prompt, kGtinOther));
+        QStringList problems;
+        // The values a form's defaults would add: the attachment flag's tick, the signs
+        // the code implies where no editor shows them.
+        QSet<QString> defaults{u"23811"_s, u"24346"_s, u"3961"_s};
+        for (const NkProfile::AttrLoad& l : form->profile().cardLoad)
+            if (l.id != "23811"_L1)
+                defaults.remove(l.id);
+        const auto compare = [&](const QString& feed, const QSet<QString>& changedIds, const QString& when) {
+            const QList<Attr> out = attrsOf(feed.toUtf8());
+            for (const Attr& a : out)
+                if (!changedIds.contains(a.id) && !held.contains(a) &&
+                    (defaults.contains(a.id) || a.id == "23557"_L1))
+                    problems << when + u" sends "_s + a.text() + u", which the card does not hold"_s;
+            for (const Attr& a : held)
+                if (a.id == "23557"_L1 && !out.contains(a))
+                    problems << when + u" drops "_s + a.text();
+        };
+        // Unchanged: a card that lacks what the form asks for is refused, never sent
+        // with a value of the form's own.
+        const QString unchanged = sent(button(*form, u"sbSaveOneKard"_s), catalogue);
+        if (!unchanged.startsWith(u"<refused>"_s))
+            compare(unchanged, {}, u"unchanged, it"_s);
+        QWidget* changed = form->findChild<QWidget*>(change.section(u'=', 0, 0));
+        QVERIFY(changed);
+        put(changed, change.section(u'=', 1));
+        QSet<QString> changedIds;
+        for (const NkProfile::FeedAttr& a : form->profile().feed.card)
+            if (a.editor == changed->objectName())
+                changedIds << QString::number(a.id);
+        const QString edit = sent(button(*form, u"sbSaveOneKard"_s), catalogue);
+        if (edit.startsWith(u'<'))
+            problems << u"the change was not sent: "_s + edit;
+        else
+            compare(edit, changedIds, u"changed, it"_s);
+        QVERIFY2(problems.isEmpty(), qPrintable(problems.join(u"; "_s)));
+    }
+
+    // A card read after another in the same form is that card alone: every editor on
+    // every page shows what it shows read in a fresh form, and the same sends go out,
+    // unchanged and with one change.
+    void aCardReadOverAnotherIsThatCardAlone_data() { twoCardsData(); }
+    void aCardReadOverAnotherIsThatCardAlone()
+    {
+        QFETCH(QString, group);
+        QFETCH(QStringList, values);
+        QFETCH(QString, change);
+        testsupport::FakeHttpService http;
+        testsupport::FakeCatalogue catalogue(http);
+        home->pointHostAt(u"NationalCatalog"_s, http);
+        catalogue.keepFeeds();
+        const QByteArray other = composeTwoCards(group, values, catalogue);
+        QVERIFY2(!other.isEmpty(), qPrintable(prompt->texts().join(u" | "_s)));
+
+        struct Run
+        {
+            QMap<QString, QString> editors;
+            QString unchanged, changed;
+        };
+        const auto run = [&](bool firstCardFirst) {
+            Run r;
+            auto form = open(group);
+            if (firstCardFirst && !openListedCard(*form, *prompt, kGtin))
+                return r;
+            if (!openListedCard(*form, *prompt, kGtinOther))
+                return r;
+            r.editors = cardEditorsShown(*form);
+            testsupport::screenshot(form.get(), u"readover_"_s + group +
+                                                    (firstCardFirst ? u"_after.png"_s : u"_alone.png"_s));
+            r.unchanged = sent(button(*form, u"sbSaveOneKard"_s), catalogue);
+            if (QWidget* changed = form->findChild<QWidget*>(change.section(u'=', 0, 0)))
+                put(changed, change.section(u'=', 1));
+            r.changed = sent(button(*form, u"sbSaveOneKard"_s), catalogue);
+            form.reset();
+            forgetForms();
+            platform::ResetRegistry::resetAll();
+            return r;
+        };
+        const Run alone = run(false);
+        QVERIFY(!alone.editors.isEmpty());
+        // The card as it was before its edits, for the second run.
+        if (const auto kept = catalogue.store().find(kGtinOther); kept && kept->card.contains("good_id")) {
+            json edit = json::parse(other.toStdString())[0];
+            json restored = json::array({json::object()});
+            restored[0]["good_id"] = kept->card["good_id"];
+            restored[0]["good_name"] = edit["good_name"];
+            restored[0]["good_attrs"] = edit["good_attrs"];
+            QCOMPARE(NK_ALL::PostFeed(QString::fromStdString(restored.dump()), u"operator-token"_s).code,
+                     200);
+        }
+        const Run after = run(true);
+        QVERIFY(!after.editors.isEmpty());
+        QStringList problems = editorsDiffer(after.editors, alone.editors);
+        if (after.unchanged != alone.unchanged)
+            problems << u"unchanged it sends "_s + after.unchanged + u", alone "_s + alone.unchanged;
+        if (after.changed != alone.changed)
+            problems << u"changed it sends "_s + after.changed + u", alone "_s + alone.changed;
+        QVERIFY2(problems.isEmpty(),
+                 qPrintable(u"read after the first card | alone: "_s + problems.join(u"; "_s)));
     }
 
     void aCardKeepsEveryValueAcrossARestartAndAChange_data()

@@ -2485,7 +2485,7 @@ private slots:
         QCOMPARE(form->acGtinBox->currentText(), u"04600000000017"_s);
         QVERIFY(!form->acGtinBox->isEnabled());
 
-        // A set card: its members in the member grid; a permit without a date keeps it.
+        // A set card: its members in the member grid; a permit without a date shows none.
         catalogue.store().add(
             cardWith(u"04600000000024"_s, {u"23557=Д-18"_s, u"23821=5"_s},
                      {{"is_set", 1},
@@ -2502,7 +2502,9 @@ private slots:
                  (QStringList{u"04600000000031"_s, u"04600000000048"_s, u"04600000000055"_s}));
         QCOMPARE(form->sgNabor->Cols(1).mid(1), (QStringList{u"2"_s, u"3"_s, u"1"_s}));
         QCOMPARE(form->edDS->text(), u"Д-18"_s);
-        QCOMPARE(form->tDS->date(), QDate(2022, 2, 2));
+        // A declaration held without a date shows none (not the date the editor had).
+        QCOMPARE(form->tDS->date(), form->tDS->minimumDate());
+        QCOMPARE(form->tDS->text().trimmed(), QString());
         QCOMPARE(form->edKolNabor->text(), u"5"_s);
         QVERIFY(prompt->texts().isEmpty());
     }

@@ -248,6 +248,17 @@ bool allHold(const NkProfile::FeedAttr& a, const Looked& l)
                        [&](const NkProfile::FeedCondition& c) { return holds(c, l); });
 }
 
+// An attribute that no editor and no switch of the user's gives, but the card's code
+// alone (a fixed sign of the code's goods): a new card gets it, an existing card keeps
+// what it holds.
+bool impliedByCode(const NkProfile::FeedAttr& a)
+{
+    return a.form == "constant"_L1 && a.editor.isEmpty() &&
+           std::none_of(a.conditions.cbegin(), a.conditions.cend(), [](const NkProfile::FeedCondition& c) {
+               return c.kind == "ticked"_L1 || c.kind == "unticked"_L1;
+           });
+}
+
 // The attribute's value in its form; none when the attribute is not to be sent.
 std::optional<ojson> formed(const NkProfile::Profile& p, const NkProfile::FeedAttr& a, const QString& value)
 {
@@ -517,6 +528,8 @@ std::optional<ojson> cardObject(const NkProfile::Profile& profile, const Editors
     for (const NkProfile::FeedAttr& a : f.card) {
         if (!applies(a, variant) || !allHold(a, looked))
             continue;
+        if (e.held && impliedByCode(a) && !e.held->contains(QString::number(a.id)))
+            continue;
         const QString shown = e.text(a.editor);
         QString value = shown.trimmed();
         if (a.take == "asShown"_L1)
@@ -543,6 +556,10 @@ std::optional<ojson> cardObject(const NkProfile::Profile& profile, const Editors
         if (!a.dateEditor.isEmpty()) {
             // A document with a number and no date is refused as the table check does.
             const QDate date = e.date(a.dateEditor);
+            if (!date.isValid() && !value.isEmpty() && e.undated.value(a.dateEditor) == value) {
+                attrs.push_back(attribute(a, ojson(s(value)), nullptr));
+                continue;
+            }
             if (!date.isValid())
                 return refused(
                     profile.text(a.id == 23561 ? u"certificateBadDate"_s : u"declarationBadDate"_s));

@@ -2,9 +2,12 @@
 #include "catalogue/core/NkProfile.h"
 
 #include <QDate>
+#include <QHash>
+#include <QSet>
 #include <QString>
 
 #include <functional>
+#include <optional>
 
 namespace platform {
 class StringGrid;
@@ -54,6 +57,11 @@ struct Editors
     QString name;                           // the card name
     QString category;                       // the category id; empty for none
     QList<QPair<QString, QString>> members; // a set's members: GTIN, quantity
+    // An existing card as it was read: the ids of the attributes it held (an attribute
+    // the document adds by the code alone goes only when the card held it), and the
+    // permits it held without a date (date editor -> number), which go back so.
+    std::optional<QSet<QString>> held;
+    QHash<QString, QString> undated;
 };
 Built cardFeed(const NkProfile::Profile& profile, const Editors& editors, int moderation);
 // The editors a working-table row was added from (the profile's row cells), read back

@@ -144,6 +144,11 @@ void NkDropDownBox::FillDropDownList(QComboBox* box)
 }
 
 namespace {
+// A form's show handler runs from its showing on the screen (not called on its own).
+bool formShowing = false;
+} // namespace
+
+namespace {
 
 // The prompt as it is, counting what it is asked: a step that told the user something
 // may have refused what it was asked to do.
@@ -314,6 +319,7 @@ void TNkCardForm::finishBuild()
     connectHandlers();
     showStartsOfTexts(this);
     FormCreate();
+    keepFreshEditors();
 }
 
 void TNkCardForm::buildPages()
@@ -1191,6 +1197,20 @@ void TNkCardForm::FormShow()
     }
     cbTnved_GChange();
     UpdateMemo();
+    // The first showing has chosen the heading and filled its lists: the fresh form.
+    // Shown on the screen, the group's own showing and the activation follow, and the
+    // fresh form is kept again after them.
+    keepFreshEditors();
+    m_freshPending = formShowing;
+}
+
+void TNkCardForm::showEvent(QShowEvent* e)
+{
+    const bool was = std::exchange(formShowing, true);
+    platform::TForm::showEvent(e);
+    formShowing = was;
+    if (std::exchange(m_freshPending, false))
+        keepFreshEditors();
 }
 
 // ---------------------------------------------------------------- texts, requests

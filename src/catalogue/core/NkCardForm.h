@@ -8,13 +8,16 @@
 #include "platform/Prompt.h"
 
 #include <QComboBox>
+#include <QDate>
 #include <QHash>
+#include <QPointer>
 #include <QRect>
 #include <QSet>
 
 #include <array>
 #include <functional>
 #include <memory>
+#include <vector>
 
 class QCheckBox;
 class QDateEdit;
@@ -508,6 +511,7 @@ protected:
     void setTextOf(const QString& name, const QString& value);
 
     bool eventFilter(QObject* watched, QEvent* event) override;
+    void showEvent(QShowEvent* e) override;
     // Asks the catalogue for `missing` GTINs and gives them to the rows that need one.
     bool generateTableGtins(int missing);
     // The table check's row steps: kinds, categories, code lengths and own kinds; the
@@ -710,8 +714,47 @@ private:
 
     NkProfile::Profile m_profile;
     std::array<std::array<StepHook, 3>, kSteps> m_stepHooks;
-    // The next card loaded first empties the editor (a card read from the list).
-    bool m_emptyBeforeLoad = false;
+    // The card editors as a fresh form shows them: every editor of the card pages (what
+    // it holds, a list's items, whether it is in sight and takes input), the pages'
+    // tabs and the unit lists. Kept once the form is built and again at its first
+    // showing; every read of a card starts from it, so that a card read after another
+    // shows what it shows read alone.
+    struct FreshEditor
+    {
+        QPointer<QWidget> w;
+        QStringList items;
+        int index = -1;
+        QString text;
+        QDate date;
+        bool checked = false;
+        int value = 0;
+        bool hidden = false, enabled = true;
+        int maxHeight = QWIDGETSIZE_MAX;
+    };
+    std::vector<FreshEditor> m_fresh;
+    // The next card read starts from the fresh form (a card read from the list, or by a
+    // lookup that empties the editor first); a lookup that fills the editor as it
+    // stands keeps what the card does not hold.
+    bool m_resetBeforeLoad = false;
+    // The form is being shown on the screen for the first time: its fresh state is kept
+    // again once the group's showing and the activation are done.
+    bool m_freshPending = false;
+    QList<std::pair<int, bool>> m_freshTabs;
+    QHash<QString, QStringList> m_freshLists;
+    void keepFreshEditors();
+    // The editors emptied as the group empties them (ClearKartNK), then set back to the
+    // fresh form's state with their signals quiet.
+    void resetToFresh();
+    // What the card last read held, for its change to send nothing it lacked: its id,
+    // its attributes' ids, and the permits it holds without a date (the date editor ->
+    // the number).
+    QString m_readGoodId;
+    QSet<QString> m_readAttrs;
+    QHash<QString, QString> m_undated;
+    // After the card's reading: what it held noted, a permit it holds without a date
+    // shown without one, and an editor whose attribute it lacks showing that (a switch
+    // ticked by the attribute's "ДА" unticked).
+    void readHeld(const NkCardAnswers::Card& card);
     QHash<QString, int> m_goodIdRows; // the export's rows by card id, while it runs
     QSet<int> m_rekRead;              // the export's rows that took their card
     NkWorkbooks::Opened m_opened;     // the workbook last read, until its table is laid out

@@ -539,7 +539,10 @@ void TNkCardForm::sbSearchGTINClick()
     const QString gtin = text.trimmed();
     if (w.searchGtinClears)
         ClearKartNK();
+    // A lookup that empties the editor reads the card as the list does.
+    m_resetBeforeLoad = w.searchGtinClears;
     GetOneTovarGS1(gtin, w.searchGtinKind);
+    m_resetBeforeLoad = false;
 }
 
 void TNkCardForm::sbMyGtinClick()

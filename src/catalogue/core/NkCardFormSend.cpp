@@ -778,6 +778,10 @@ QString TNkCardForm::editorsDocument(int moderation, QString& refusal)
     };
     e.type = cbTovarGtin->currentIndex() < 0 ? QString() : cbTovarGtin->currentText();
     e.goodId = edGoodId->text();
+    if (!e.goodId.trimmed().isEmpty() && e.goodId.trimmed() == m_readGoodId) {
+        e.held = m_readAttrs;
+        e.undated = m_undated;
+    }
     e.gtin = acGtinBox->currentText();
     // A form without TN VED groups takes the heading of its code.
     e.group = cbTnved_G->count() > 0 ? cbTnved_G->currentText() : edTNVED->currentText().trimmed().left(4);
@@ -1256,11 +1260,11 @@ void TNkCardForm::sgNKDblClick()
     const QString gtin = row >= 1 && row < sgNK->RowCount() ? sgNK->Cells(1, row) : QString();
     if (gtin.isEmpty())
         return;
-    // The editor is emptied once the card came, before it loads: a read that fails
+    // The editor is set back once the card came, before it loads: a read that fails
     // leaves the card being edited as it was, and says why.
-    m_emptyBeforeLoad = true;
+    m_resetBeforeLoad = true;
     const bool read = GetOneTovarGS1(gtin, 1);
-    m_emptyBeforeLoad = false;
+    m_resetBeforeLoad = false;
     if (!read)
         return;
     lbGtin->setText(u"Код (GTIN):"_s);

@@ -62,11 +62,14 @@ bool TNkCardForm::CheckKartNK()
 
 void TNkCardForm::loadCard(const NkCardAnswers::Card& card)
 {
-    if (std::exchange(m_emptyBeforeLoad, false))
-        ClearKartNK();
+    // Whatever the editors held before (another card, the user's typing), a card read
+    // reads into a fresh form's editors.
+    if (std::exchange(m_resetBeforeLoad, false))
+        resetToFresh();
     StepRun run{Step::LoadCard};
     run.card = &card;
     runStep(run, [this](StepRun& r) { kitLoadCard(*r.card); });
+    readHeld(card);
     // After the group's own reading too: the switch follows what the editors now hold.
     showOptionalRead(card);
     noteReadFaults(card);
