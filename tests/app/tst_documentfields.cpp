@@ -363,7 +363,8 @@ private slots:
         m->cbTnvedGS->setChecked(true);
         QVERIFY(m->edTnVED->isHidden() && m->btnTNVED->isHidden());
         QCOMPARE(m->cbTnvedGS->text(), u"Заполнять из карточек"_s);
-        QCOMPARE(m->cbTnvedGS->width(), 144);
+        // At least the 144 pixels of its place, and never narrower than its caption.
+        QCOMPARE(m->cbTnvedGS->width(), std::max(144, m->cbTnvedGS->sizeHint().width()));
         m->cbTnvedGS->setChecked(false);
         QVERIFY(!m->edTnVED->isHidden() && !m->btnTNVED->isHidden());
         QCOMPARE(m->cbTnvedGS->width(), 18);

@@ -6,6 +6,7 @@
 #include "catalogue/core/NkCardForm.h"
 #include "catalogue/core/NkCardKit.h"
 #include "catalogue/core/NkEditorTools.h"
+#include "platform/Guarded.h"
 
 #include <QComboBox>
 #include <QRegularExpression>
@@ -116,12 +117,10 @@ void TNkCardForm::noteReadFaults(const NkCardAnswers::Card& card)
         // A choice in a list is the user's even where it is the entry the read left
         // shown (a list that lacked the value shows another entry).
         if (auto* box = qobject_cast<QComboBox*>(w))
-            connect(
-                box, &QComboBox::activated, this,
-                [this, editor](int) {
-                    m_readFaults.removeIf([&](const ReadFault& f) { return f.editor == editor; });
-                },
-                Qt::SingleShotConnection);
+            connect(box, &QComboBox::activated, this, platform::guarded([this, editor](int) {
+                        m_readFaults.removeIf([&](const ReadFault& f) { return f.editor == editor; });
+                    }),
+                    Qt::SingleShotConnection);
     };
     for (const NkCardAnswers::Cut& cut : card.cuts) {
         const bool name = cut.member == "good_name"_L1;
