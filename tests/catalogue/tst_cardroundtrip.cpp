@@ -348,21 +348,24 @@ class TestCardRoundTrip : public QObject, protected testsupport::BasicPromptFixt
         return b && offered(b, &form) && b->isEnabled() ? b : nullptr;
     }
 
-    // "Добавить в таблицу", then "Отправить все на модерацию"; `told` gets what the
-    // prompts said (for a failure's message). False when a button was not offered.
-    bool sendTheTable(TNkCardForm& form, QStringList& told)
+    // One card by its draft button, or the table's way: "Добавить в таблицу", then
+    // "Отправить все на модерацию". `told` gets what the prompts said (for a failure's
+    // message). False when a button was not offered.
+    bool sendOn(TNkCardForm& form, const QString& road, QStringList& told)
     {
         prompt->clearRecord();
-        QPushButton* add = button(form, u"sbSaveGtin"_s);
-        if (!add)
+        QPushButton* first = button(form, road == "table"_L1 ? u"sbSaveGtin"_s : u"sbSaveOneKard"_s);
+        if (!first)
             return false;
-        add->click();
-        QPushButton* send = form.findChild<QPushButton*>(u"sbModeratAll"_s);
-        if (!send || !offered(send, &form)) {
-            told = prompt->texts();
-            return false;
+        first->click();
+        if (road == "table"_L1) {
+            QPushButton* send = form.findChild<QPushButton*>(u"sbModeratAll"_s);
+            if (!send || !offered(send, &form)) {
+                told = prompt->texts();
+                return false;
+            }
+            send->click();
         }
-        send->click();
         told = prompt->texts();
         return true;
     }
@@ -381,8 +384,8 @@ class TestCardRoundTrip : public QObject, protected testsupport::BasicPromptFixt
             const bool went = std::any_of(sent.cbegin(), sent.cend(),
                                           [&](const Attr& a) { return it.value().contains(a.id); });
             if (!head && !value.isEmpty() && value != "[ ]"_L1 && !went)
-                problems << u"the table sent no "_s + it.value().join(u'/') + u" ("_s + it.key() + u" \""_s +
-                                value + u"\")"_s;
+                problems << u"the send carried no "_s + it.value().join(u'/') + u" ("_s + it.key() +
+                                u" \""_s + value + u"\")"_s;
         }
         return problems;
     }
@@ -436,11 +439,15 @@ class TestCardRoundTrip : public QObject, protected testsupport::BasicPromptFixt
         return QString::fromUtf8(catalogue.feeds().last());
     }
 
-    static void twoCardsData()
+    // Every group with a value its round trip changes; on both roads ("one card",
+    // "table") where `roads`.
+    static void groupsData(bool roads)
     {
         QTest::addColumn<QString>("group");
         QTest::addColumn<QStringList>("values"); // as the round trip's
         QTest::addColumn<QString>("change");
+        if (roads)
+            QTest::addColumn<QString>("road");
         const QStringList groups{
             u"antiseptic"_s, u"autofluids"_s, u"bicycle"_s, u"bio"_s,  u"chemistry"_s,  u"furslp"_s,
             u"gadgets"_s,    u"lp"_s,         u"lp3v"_s,    u"lp4v"_s, u"perfumery"_s,  u"radio"_s,
@@ -460,7 +467,11 @@ class TestCardRoundTrip : public QObject, protected testsupport::BasicPromptFixt
             const QStringList values = group == "wheelchairs"_L1
                                            ? QStringList{u"edRegMed=2019/8641:::Кресло-коляска SK-1"_s}
                                            : QStringList{};
-            QTest::newRow(qPrintable(group)) << group << values << change;
+            if (!roads)
+                QTest::newRow(qPrintable(group)) << group << values << change;
+            for (const QString& road : {u"one card"_s, u"table"_s})
+                if (roads)
+                    QTest::newRow(qPrintable(group + u'/' + road)) << group << values << change << road;
         }
     }
 
@@ -514,7 +525,7 @@ private slots:
     // A card read back from the list and sent unchanged goes as the catalogue holds it:
     // no attachment flag, no protective-equipment sign or OKPD2 that no editor shows,
     // and its declaration without a date, where the card lacks them; its change the same.
-    void aReadBackSendsWhatTheCardHolds_data() { twoCardsData(); }
+    void aReadBackSendsWhatTheCardHolds_data() { groupsData(false); }
     void aReadBackSendsWhatTheCardHolds()
     {
         QFETCH(QString, group);
@@ -570,7 +581,7 @@ private slots:
     // A card read after another in the same form is that card alone: every editor on
     // every page shows what it shows read in a fresh form, and the same sends go out,
     // unchanged and with one change.
-    void aCardReadOverAnotherIsThatCardAlone_data() { twoCardsData(); }
+    void aCardReadOverAnotherIsThatCardAlone_data() { groupsData(false); }
     void aCardReadOverAnotherIsThatCardAlone()
     {
         QFETCH(QString, group);
@@ -630,121 +641,6 @@ private slots:
                  qPrintable(u"read after the first card | alone: "_s + problems.join(u"; "_s)));
     }
 
-    void aCardKeepsEveryValueAcrossARestartAndAChange_data()
-    {
-        QTest::addColumn<QString>("group");
-        // "control=value" put before the composition's own values ("[x]" a tick, "#n" a
-        // list's item n): what a group asks in a form of its own (a registration number).
-        QTest::addColumn<QStringList>("values");
-        QTest::addColumn<QString>("change"); // "control=value" after the read-back
-        QTest::addColumn<QString>("send");   // the button that sends one card
-        const QString draft = u"sbSaveOneKard"_s;
-        QTest::newRow("antiseptic") << u"antiseptic"_s << QStringList{}
-                                    << u"edSGR=RU.77.01.34.001.Е.000999.01.23"_s << draft;
-        QTest::newRow("autofluids") << u"autofluids"_s << QStringList{} << u"edKodProd=КП-8"_s << draft;
-        QTest::newRow("bicycle") << u"bicycle"_s << QStringList{} << u"edKodProd=КП-8"_s << draft;
-        QTest::newRow("bio") << u"bio"_s << QStringList{} << u"edSGR=RU.77.01.34.001.Е.000999.01.23"_s
-                             << draft;
-        QTest::newRow("chemistry") << u"chemistry"_s << QStringList{} << u"edKodProd=КП-8"_s << draft;
-        QTest::newRow("furslp") << u"furslp"_s << QStringList{} << u"edKodProd=КП-8"_s << draft;
-        QTest::newRow("gadgets") << u"gadgets"_s << QStringList{} << u"edKodProd=КП-8"_s << draft;
-        QTest::newRow("lp") << u"lp"_s << QStringList{} << u"edKodProd=КП-8"_s << draft;
-        QTest::newRow("lp3v") << u"lp3v"_s << QStringList{} << u"edKodProd=КП-8"_s << draft;
-        QTest::newRow("lp4v") << u"lp4v"_s << QStringList{} << u"edKodProd=КП-8"_s << draft;
-        QTest::newRow("perfumery") << u"perfumery"_s << QStringList{}
-                                   << u"edSGR=RU.77.01.34.001.Е.000999.01.23"_s << draft;
-        QTest::newRow("radio") << u"radio"_s << QStringList{} << u"edKodProd=КП-8"_s << draft;
-        QTest::newRow("shoes") << u"shoes"_s << QStringList{} << u"edKodProd=КП-8"_s << draft;
-        QTest::newRow("softdrinks") << u"softdrinks"_s << QStringList{} << u"edUglevod=13"_s << draft;
-        QTest::newRow("tires") << u"tires"_s << QStringList{} << u"acbArtikul=Primacy 5"_s << draft;
-        QTest::newRow("toys") << u"toys"_s << QStringList{} << u"edArtikul=A-13"_s << draft;
-        QTest::newRow("wheelchairs") << u"wheelchairs"_s
-                                     << QStringList{u"edRegMed=2019/8641:::Кресло-коляска SK-1"_s}
-                                     << u"mmSostav=Сталь, пластик"_s << draft;
-    }
-    void aCardKeepsEveryValueAcrossARestartAndAChange()
-    {
-        QFETCH(QString, group);
-        QFETCH(QStringList, values);
-        QFETCH(QString, change);
-        QFETCH(QString, send);
-        testsupport::FakeHttpService http;
-        testsupport::FakeCatalogue catalogue(http);
-        home->pointHostAt(u"NationalCatalog"_s, http);
-        catalogue.keepFeeds();
-
-        auto form = open(group);
-        const QStringList names = compose(*form, values);
-        auto* gtin = form->findChild<QComboBox*>(u"acGtinBox"_s);
-        QVERIFY(gtin);
-        gtin->setEditText(kGtin);
-        QPushButton* sendButton = button(*form, send);
-        QVERIFY2(sendButton, qPrintable(send));
-        sendButton->click();
-        QVERIFY2(catalogue.feeds().size() == 1, qPrintable(prompt->texts().join(u" | "_s)));
-        const QMap<QString, QString> composed = showing(*form, names);
-        const QList<Attr> first = attrsOf(catalogue.feeds().first());
-        testsupport::screenshot(form.get(), u"roundtrip_"_s + group + u"_composed.png"_s);
-
-        // What the form shows goes out: every value of an editor the profile reads a card
-        // attribute back into (the head's brand and name aside, which the document's
-        // head carries).
-        QStringList problems;
-        QMap<QString, QStringList> readInto; // editor -> the attributes read back into it
-        for (const NkProfile::AttrLoad& l : form->profile().cardLoad)
-            readInto[l.editor.isEmpty() ? l.editor2 : l.editor] << l.id;
-        for (auto it = readInto.cbegin(); it != readInto.cend(); ++it) {
-            const QString value = composed.value(it.key());
-            const bool head = it.key() == "ACcbBrand"_L1 || it.key() == "mmNK"_L1;
-            const bool sent = std::any_of(first.cbegin(), first.cend(),
-                                          [&](const Attr& a) { return it.value().contains(a.id); });
-            if (!head && !value.isEmpty() && value != "[ ]"_L1 && !sent)
-                problems << u"the card went without "_s + it.value().join(u'/') + u" ("_s + it.key() +
-                                u" \""_s + value + u"\")"_s;
-        }
-
-        // The program started again: a new form, and nothing kept of the run before.
-        form.reset();
-        forgetForms();
-        platform::ResetRegistry::resetAll();
-        form = open(group);
-        prompt->clearRecord();
-        QVERIFY(openListedCard(*form, *prompt, kGtin));
-        testsupport::screenshot(form.get(), u"roundtrip_"_s + group + u"_read.png"_s);
-        const QMap<QString, QString> readBack = showing(*form, names);
-        for (auto it = composed.cbegin(); it != composed.cend(); ++it)
-            if (readBack.value(it.key()) != it.value())
-                problems << u"shows "_s + it.key() + u" \""_s + readBack.value(it.key()) +
-                                u"\", composed \""_s + it.value() + u'"';
-
-        const QString changed = change.section(u'=', 0, 0);
-        QWidget* changedControl = form->findChild<QWidget*>(changed);
-        QVERIFY2(changedControl, qPrintable(changed));
-        put(changedControl, change.section(u'=', 1));
-        QSet<QString> changedIds;
-        for (const NkProfile::FeedAttr& a : form->profile().feed.card)
-            if (a.editor == changed || a.typeEditor == changed || a.dateEditor == changed)
-                changedIds << QString::number(a.id);
-        sendButton = button(*form, send);
-        QVERIFY2(sendButton, qPrintable(send));
-        prompt->clearRecord();
-        sendButton->click();
-        QVERIFY2(catalogue.feeds().size() == 2, qPrintable(prompt->texts().join(u" | "_s)));
-        QString goodId;
-        const QList<Attr> edit = attrsOf(catalogue.feeds().last(), &goodId);
-        if (goodId.isEmpty())
-            problems << u"the change went as a new card"_s;
-        for (const Attr& a : first)
-            if (!changedIds.contains(a.id) && !edit.contains(a))
-                problems << u"the edit lacks "_s + a.text();
-        const bool changeSent = std::any_of(edit.cbegin(), edit.cend(), [&](const Attr& a) {
-            return changedIds.contains(a.id) && a.value == change.section(u'=', 1);
-        });
-        if (!changeSent)
-            problems << u"the edit lacks the change "_s + change;
-        QVERIFY2(problems.isEmpty(), qPrintable(problems.join(u"; "_s)));
-    }
-
     // Soft drinks' state registration certificate (6001) on the user's whole way: the one
     // card sends it, a form of a new run reads it back into its box, and a change sent
     // the same way keeps it; the table's way sends it too.
@@ -768,7 +664,7 @@ private slots:
         form->findChild<QComboBox*>(u"acGtinBox"_s)->setEditText(kGtin);
         QStringList told;
         if (first == "sbSaveGtin"_L1) {
-            QVERIFY2(sendTheTable(*form, told), qPrintable(told.join(u" | "_s)));
+            QVERIFY2(sendOn(*form, u"table"_s, told), qPrintable(told.join(u" | "_s)));
         } else {
             QPushButton* send = button(*form, first);
             QVERIFY(send);
@@ -797,12 +693,14 @@ private slots:
     // модерацию", read back in a form of a new run, changed and sent the table's way
     // again. Every value the editor showed goes out, the read-back shows it, the change
     // keeps it, and the change goes as the card's change (its good id in the head).
-    void aCardKeepsEveryValueOnTheTableRoad_data() { aCardKeepsEveryValueAcrossARestartAndAChange_data(); }
-    void aCardKeepsEveryValueOnTheTableRoad()
+    void aCardKeepsEveryValueAcrossARestartAndAChange_data() { groupsData(true); }
+    void aCardKeepsEveryValueAcrossARestartAndAChange()
     {
         QFETCH(QString, group);
         QFETCH(QStringList, values);
         QFETCH(QString, change);
+        QFETCH(QString, road);
+        const QString shot = (road == "table"_L1 ? u"tableroad_"_s : u"roundtrip_"_s) + group;
         testsupport::FakeHttpService http;
         testsupport::FakeCatalogue catalogue(http);
         home->pointHostAt(u"NationalCatalog"_s, http);
@@ -813,12 +711,16 @@ private slots:
         auto* gtin = form->findChild<QComboBox*>(u"acGtinBox"_s);
         QVERIFY(gtin);
         gtin->setEditText(kGtin);
-        const QMap<QString, QString> composed = showing(*form, names);
+        // What the editors show as the user sends: the table empties them once the row
+        // is added.
+        QMap<QString, QString> composed = showing(*form, names);
         QStringList told; // what the prompts said before a send
-        QVERIFY2(sendTheTable(*form, told), qPrintable(told.join(u" | "_s)));
+        QVERIFY2(sendOn(*form, road, told), qPrintable(told.join(u" | "_s)));
         QVERIFY2(catalogue.feeds().size() == 1, qPrintable(told.join(u" | "_s)));
+        if (road != "table"_L1)
+            composed = showing(*form, names);
         const QList<Attr> first = attrsOf(catalogue.feeds().first());
-        testsupport::screenshot(form.get(), u"tableroad_"_s + group + u"_sent.png"_s);
+        testsupport::screenshot(form.get(), shot + u"_sent.png"_s);
         QStringList problems = unsent(*form, composed, first);
 
         form.reset();
@@ -827,7 +729,7 @@ private slots:
         form = open(group);
         prompt->clearRecord();
         QVERIFY(openListedCard(*form, *prompt, kGtin));
-        testsupport::screenshot(form.get(), u"tableroad_"_s + group + u"_read.png"_s);
+        testsupport::screenshot(form.get(), shot + u"_read.png"_s);
         const QMap<QString, QString> readBack = showing(*form, names);
         for (auto it = composed.cbegin(); it != composed.cend(); ++it)
             if (readBack.value(it.key()) != it.value())
@@ -843,7 +745,7 @@ private slots:
             if (a.editor == changed || a.typeEditor == changed || a.dateEditor == changed)
                 changedIds << QString::number(a.id);
         told.clear();
-        QVERIFY2(sendTheTable(*form, told), qPrintable(told.join(u" | "_s)));
+        QVERIFY2(sendOn(*form, road, told), qPrintable(told.join(u" | "_s)));
         QVERIFY2(catalogue.feeds().size() == 2, qPrintable(told.join(u" | "_s)));
         QString goodId;
         const QList<Attr> edit = attrsOf(catalogue.feeds().last(), &goodId);
@@ -859,7 +761,7 @@ private slots:
             problems << u"the edit lacks the change "_s + change;
         // Beside the pictures, when they are asked for: the bodies the catalogue took.
         if (const QString dir = qEnvironmentVariable("TEXTORIAN_SCREENSHOTS"); !dir.isEmpty()) {
-            QFile bodies(QDir(dir).filePath(u"tableroad_"_s + group + u"_feeds.txt"_s));
+            QFile bodies(QDir(dir).filePath(shot + u"_feeds.txt"_s));
             if (bodies.open(QIODevice::WriteOnly))
                 bodies.write(catalogue.feeds().join("\n\n"));
         }
