@@ -250,6 +250,8 @@ void TMarketplacesPart::readWbReport(const platform::XlsxSheet& sheet)
     pOpisan->hide();
     pDopKKT->hide();
     pDopVivod->show();
+    // The receipt's number and date show whatever kind the tab was left at before.
+    pDtNm->show();
     DocVivod->setEnabled(false);
     DateSpisan->setEnabled(false);
     rowToFields(0);

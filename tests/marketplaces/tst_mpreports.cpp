@@ -691,6 +691,15 @@ private slots:
         QVERIFY2(!body.contains(kFias) && !body.contains(kKpp), qPrintable(body));
         QVERIFY2(body.contains(u"{\"cis\":\""_s + code(2) + u"\",\"product_cost\":\"15000\"}"_s),
                  qPrintable(body));
+
+        // The report opened again takes its whole layout back, its receipt's number and
+        // date among it, whatever kind the plain codes left.
+        m->btnClear->trigger();
+        openReport(workbook({{u"КИЗ"_s, {wbTitleRow(), sale(code(1), u"R1"_s, u"12.05.2024"_s, u"10"_s)}}}));
+        QVERIFY(!m->cbVidDoc->isEnabled());
+        QVERIFY2(m->DocVivod->isVisibleTo(m) && m->DateSpisan->isVisibleTo(m),
+                 "the receipt's number is shown");
+        QCOMPARE(m->DocVivod->text(), u"R1"_s);
     }
 
     // An OZON report's control whose request for the places of activity the operator
