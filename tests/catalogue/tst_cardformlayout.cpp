@@ -452,7 +452,15 @@ private slots:
             form->pause = [](int) {};
             const QRect area = form->screen()->availableGeometry();
             // Under a window manager the form has a moment to take its place in its frame.
-            (void)QTest::qWaitFor([&] { return area.contains(form->frameGeometry()); }, 2000);
+            // A window manager's frame adds a title bar: the form is framed once its frame
+            // is larger than the window itself.
+            const bool managed = QGuiApplication::platformName() != "offscreen"_L1;
+            (void)QTest::qWaitFor(
+                [&] {
+                    return area.contains(form->frameGeometry()) &&
+                           (!managed || form->frameGeometry() != form->geometry());
+                },
+                5000);
             // The window manager frames it and the form takes its place once framed: on
             // a loaded machine that comes a while after the show.
             const QRect opening = steadyFrame(form, 800);
