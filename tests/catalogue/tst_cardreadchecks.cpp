@@ -1,10 +1,7 @@
 #include "CardFormHost.h"
+#include "GroupForms.h"
 #include "ListedCard.h"
 #include "catalogue/core/NkCardForm.h"
-#include "catalogue/lp/NC_lp_frm.h"
-#include "catalogue/shoes/NC_shoes_frm.h"
-#include "catalogue/softdrinks/NC_softdrinks_frm.h"
-#include "catalogue/toys/NC_toys_frm.h"
 #include "platform/StringGrid.h"
 #include "support/FakeCatalogue.h"
 #include "support/PromptFixture.h"
@@ -47,32 +44,6 @@ public:
         return ScriptedPrompt::ask(request);
     }
 };
-
-template <class Form> std::unique_ptr<TNkCardForm> made(Form*& global)
-{
-    auto form = std::make_unique<Form>();
-    global = form.get();
-    return form;
-}
-
-std::unique_ptr<TNkCardForm> newForm(const QString& group)
-{
-    if (group == "shoes"_L1)
-        return made(NC_shoes_frm);
-    if (group == "softdrinks"_L1)
-        return made(NC_softdrinks_frm);
-    if (group == "toys"_L1)
-        return made(NC_toys_frm);
-    return made(NC_lp_frm);
-}
-
-void forgetForms()
-{
-    NC_lp_frm = nullptr;
-    NC_shoes_frm = nullptr;
-    NC_softdrinks_frm = nullptr;
-    NC_toys_frm = nullptr;
-}
 
 // A code of each group's own headings, which its card list shows.
 QString codeOf(const QString& group)
