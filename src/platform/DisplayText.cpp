@@ -90,6 +90,13 @@ QString withoutEscapes(const QString& text, bool keepBell)
     return out;
 }
 
+bool isInvisible(char16_t c)
+{
+    return between(c, 0x200B, 0x200F) || between(c, 0x202A, 0x202E) || between(c, 0x2060, 0x2064) ||
+           between(c, 0x2066, 0x2069) || c == 0x2028 || c == 0x2029 || c == 0xFEFF || c == 0x061C ||
+           c == 0x180E;
+}
+
 bool looksLikeMarkup(const QString& text)
 {
     for (const QChar c : text)
@@ -185,6 +192,13 @@ QString pageText(const QString& page, qsizetype maxChars)
         words += c;
         ++i;
     }
+    // Neither a character written into the page nor one a reference names reaches the
+    // box: a BEL the box would keep as its bullet, an override that turns the words round.
+    // A separator becomes a blank with the other blanks.
+    words.removeIf([](QChar c) {
+        return !c.isSpace() &&
+               (isInvisible(c.unicode()) || QChar::category(c.unicode()) == QChar::Other_Control);
+    });
     const QString text = words.simplified();
     return text.isEmpty() ? title : text;
 }

@@ -15,14 +15,21 @@ namespace platform {
 // a BEL that ends no string stays: the system's own messages use it as a list bullet.
 QString withoutEscapes(const QString& text, bool keepBell = false);
 
+// A character that shows nothing yet changes how the text around it reads: the
+// direction marks, embeddings, overrides and isolates, the zero-width characters, the
+// byte-order mark, the line and paragraph separators. A text from outside that holds
+// one can show the user other words than it sends ("exe.txt" for "txt.exe").
+bool isInvisible(char16_t c);
+
 // Whether the text is markup (an HTML or XML page): its first character that is no
 // blank is "<".
 bool looksLikeMarkup(const QString& text);
 
 // The words of an HTML page as one line: the head, scripts, styles and comments
 // dropped, every tag a blank, the common entities and numeric references decoded,
-// runs of blanks and line breaks one blank. A page without words in its body gives its
-// title. Reads at most the first `maxChars` characters of the page.
+// runs of blanks, line breaks and separators one blank; control and invisible characters
+// (isInvisible), written or referenced ("&#7;", "&#x202E;"), dropped. A page without words in its body gives
+// its title. Reads at most the first `maxChars` characters of the page.
 QString pageText(const QString& page, qsizetype maxChars = 256 * 1024);
 
 } // namespace platform

@@ -1,4 +1,5 @@
 #include "platform/Application.h"
+#include "platform/DisplayText.h"
 #include "platform/Prompt.h"
 #include "platform/QtPrompt.h"
 #include "support/TestMain.h"
@@ -149,6 +150,43 @@ private slots:
         platform::setDialogParent(nullptr);
         QCOMPARE(seen, shown);
         QCOMPARE(format, Qt::PlainText);
+    }
+
+    // A server's page told in a box by its words (as the marketplaces' errors are): no
+    // control or invisible character of the page reaches the box, written or referenced;
+    // a BEL the box would keep as its bullet and a right-to-left override among them.
+    void pageInABox_data()
+    {
+        QTest::addColumn<QString>("page");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("referenced override")
+            << u"<html><body>Ошибка &#x202E;exe.txt</body></html>"_s << u"Ошибка exe.txt"_s;
+        QTest::newRow("referenced BEL") << u"<p>Шлюз&#7; недоступен&#x7;</p>"_s << u"Шлюз недоступен"_s;
+        QTest::newRow("referenced isolates and zero widths")
+            << u"<p>a&#x2066;b&#8297;c&#x200B;d&#x200D;e&#xFEFF;f</p>"_s << u"abcdef"_s;
+        QTest::newRow("written") << u"<p>a\u202Eb\u2067c\u0007d</p>"_s << u"abcd"_s;
+        QTest::newRow("separator as a blank") << u"<p>a&#x2028;b</p>"_s << u"a b"_s;
+        QTest::newRow("title") << u"<html><head><title>Bad&#x202E; Gateway&#7;</title></head></html>"_s
+                               << u"Bad Gateway"_s;
+    }
+    void pageInABox()
+    {
+        QFETCH(QString, page);
+        QFETCH(QString, shown);
+        QWidget main;
+        platform::setDialogParent(&main);
+        QString seen;
+        QTimer::singleShot(0, [&] {
+            for (QWidget* w : QApplication::topLevelWidgets())
+                if (auto* box = qobject_cast<QMessageBox*>(w)) {
+                    seen = box->text();
+                    box->accept();
+                }
+        });
+        platform::QtPrompt prompt;
+        prompt.showMessage(platform::pageText(page));
+        platform::setDialogParent(nullptr);
+        QCOMPARE(seen, shown);
     }
 
     void standardTextsAreRussian()
