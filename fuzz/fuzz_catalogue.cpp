@@ -12,6 +12,7 @@
 #include "catalogue/core/PermitDocuments.h"
 #include "catalogue/core/PermitReport.h"
 #include "common/GtinList.h"
+#include "platform/DisplayText.h"
 #include "platform/StringGrid.h"
 
 #include <QApplication>
@@ -50,11 +51,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (NkCardAnswers::ReadCards(answer, cards) &&
         (cards.isEmpty() || cards.size() > NkCardAnswers::kMaxCards))
         __builtin_trap();
-    // Every text a card holds is within its bound and free of control characters.
+    // Every text a card holds is within its bound and free of control and invisible
+    // characters.
     const auto heldText = [](const QString& text) {
         return text.size() <= NkCardAnswers::kMaxValueChars &&
                std::none_of(text.cbegin(), text.cend(), [](QChar c) {
-                   return c.category() == QChar::Other_Control && c != u'\n' && c != u'\r' && c != u'\t';
+                   return (c.category() == QChar::Other_Control && c != u'\n' && c != u'\r' && c != u'\t') ||
+                          platform::isInvisible(c.unicode());
                });
     };
     for (const NkCardAnswers::Card& card : cards) {
@@ -62,7 +65,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             __builtin_trap();
         for (const NkCardAnswers::Attr& a : card.attrs)
             if (!heldText(a.value) || !heldText(a.type) || !heldText(a.name) ||
-                (a.cutFrom != 0 && a.cutFrom <= NkCardAnswers::kMaxValueChars))
+                (a.cutFrom != 0 && a.cutFrom <= NkCardAnswers::kMaxValueChars) ||
+                (!a.repeated && !a.other.isEmpty()))
                 __builtin_trap();
     }
     (void)NkCardAnswers::FeedIdOf(answer);

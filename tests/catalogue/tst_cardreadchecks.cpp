@@ -292,6 +292,104 @@ private slots:
         QCOMPARE(shown(form->findChild<QWidget*>(u"edArtikul"_s)), u"A-12"_s);
         QCOMPARE(shown(form->findChild<QWidget*>(u"mmNK"_s)), u"Платье"_s);
     }
+
+    // Characters that show nothing yet turn or hide the text around them (direction
+    // overrides and isolates, zero-width ones, the byte-order mark, the line separator)
+    // never reach the editors, as control characters do not, nor go back in a send.
+    void invisibleCharactersAreDroppedByTheRead_data()
+    {
+        QTest::addColumn<QString>("character");
+        for (const char16_t c : {u'\u202E', u'\u2066', u'\u2067', u'\u2068', u'\u2069', u'\u200B', u'\u200D',
+                                 u'\uFEFF', u'\u2028'})
+            QTest::newRow(qPrintable(u"U+"_s + QString::number(c, 16).toUpper())) << QString(QChar(c));
+    }
+    void invisibleCharactersAreDroppedByTheRead()
+    {
+        QFETCH(QString, character);
+        const auto bytes = [](const QString& text) { return text.toUtf8().toStdString(); };
+        offerCard(*catalogue, u"lp"_s,
+                  {attr(u"2483"_s, bytes(u"хлопок"_s + character + u"\nлён"_s)),
+                   attr(u"13914"_s, bytes(u"A-"_s + character + u"12"_s))},
+                  u"Платье"_s + character + u" летнее"_s);
+        auto form = open(u"lp"_s);
+        prompt->clearRecord();
+        QVERIFY(openListedCard(*form, *prompt, kGtin.mid(1)));
+        QCOMPARE(shown(form->findChild<QWidget*>(u"mmSostav"_s)), u"хлопок\nлён"_s);
+        QCOMPARE(shown(form->findChild<QWidget*>(u"edArtikul"_s)), u"A-12"_s);
+        QCOMPARE(shown(form->findChild<QWidget*>(u"mmNK"_s)), u"Платье летнее"_s);
+        QPushButton* send = button(*form, u"sbSaveOneKard"_s);
+        QVERIFY(send);
+        send->click();
+        for (const QByteArray& feed : catalogue->feeds())
+            QVERIFY2(!QString::fromUtf8(feed).contains(character), feed.constData());
+    }
+
+    // A card answer holding one attribute twice with two values: the read names it as
+    // it names the other values it cannot take, and no send nor the table takes the card
+    // until the user has corrected the value; the same value twice is one value.
+    void anAttributeHeldTwiceIsRefusedUntilCorrected_data()
+    {
+        QTest::addColumn<QString>("group");
+        QTest::addColumn<QString>("id");
+        QTest::addColumn<QString>("first");
+        QTest::addColumn<QString>("second");
+        QTest::addColumn<QString>("editor");
+        QTest::addColumn<QString>("correction");
+        QTest::newRow("lp article") << u"lp"_s << u"13914"_s << u"A-1"_s << u"A-2"_s << u"edArtikul"_s
+                                    << u"A-3"_s;
+        QTest::newRow("lp composition")
+            << u"lp"_s << u"2483"_s << u"хлопок"_s << u"лён"_s << u"mmSostav"_s << u"хлопок 100%"_s;
+        QTest::newRow("toys article")
+            << u"toys"_s << u"13914"_s << u"T-1"_s << u"T-2"_s << u"edArtikul"_s << u"T-3"_s;
+        QTest::newRow("softdrinks volume")
+            << u"softdrinks"_s << u"15448"_s << u"0.5"_s << u"1"_s << u"edVolume"_s << u"0.33"_s;
+    }
+    void anAttributeHeldTwiceIsRefusedUntilCorrected()
+    {
+        QFETCH(QString, group);
+        QFETCH(QString, id);
+        QFETCH(QString, first);
+        QFETCH(QString, second);
+        QFETCH(QString, editor);
+        QFETCH(QString, correction);
+        offerCard(*catalogue, group, {attr(id, first.toStdString()), attr(id, second.toStdString())});
+        auto form = open(group);
+        prompt->clearRecord();
+        QVERIFY(openListedCard(*form, *prompt, kGtin.mid(1)));
+        const QString told = prompt->texts().join(u'\n');
+        QVERIFY2(told.contains(u"Карточка прочитана из каталога с недопустимыми значениями"_s) &&
+                     told.contains(u'(' + id + u')') && told.contains(first) && told.contains(second),
+                 qPrintable(u"the read told: "_s + told));
+        auto* grid = form->findChild<platform::StringGrid*>(u"sgNK"_s);
+        QVERIFY(grid);
+        const int rows = grid->RowCount();
+        for (const QString& name : {u"sbModerationOne"_s, u"sbSaveOneKard"_s, u"sbSaveGtin"_s}) {
+            QPushButton* send = button(*form, name);
+            QVERIFY2(send, qPrintable(name));
+            prompt->clearRecord();
+            send->click();
+            const QStringList texts = prompt->texts();
+            QVERIFY2(catalogue->feeds().isEmpty() && grid->RowCount() == rows,
+                     qPrintable(name + u": "_s + texts.join(u" | "_s)));
+            QVERIFY2(texts.size() == 1 && texts.first().contains(u"пришло дважды"_s),
+                     qPrintable(name + u": "_s + texts.join(u" | "_s)));
+        }
+        put(form->findChild<QWidget*>(editor), correction);
+        prompt->clearRecord();
+        button(*form, u"sbModerationOne"_s)->click();
+        const QString after = prompt->texts().join(u" | "_s);
+        QVERIFY2(!after.contains(u"пришло дважды"_s), qPrintable(after));
+    }
+    void theSameValueTwiceIsOneValue()
+    {
+        offerCard(*catalogue, u"lp"_s, {attr(u"13914"_s, "A-1"), attr(u"13914"_s, "A-1")});
+        auto form = open(u"lp"_s);
+        prompt->clearRecord();
+        QVERIFY(openListedCard(*form, *prompt, kGtin.mid(1)));
+        const QString told = prompt->texts().join(u'\n');
+        QVERIFY2(!told.contains(u"(13914)"_s), qPrintable(told));
+        QCOMPARE(shown(form->findChild<QWidget*>(u"edArtikul"_s)), u"A-1"_s);
+    }
 };
 
 TEXTORIAN_TEST_MAIN(TestCardReadChecks)

@@ -4,8 +4,11 @@
 #include "ListedCard.h"
 #include "catalogue/core/NK_ALL.h"
 #include "catalogue/core/NkCardForm.h"
+#include "catalogue/core/NkCardKit.h"
+#include "catalogue/core/NkWorkbooks.h"
 #include "common/Hosts.h"
 #include "platform/ResetRegistry.h"
+#include "platform/StringGrid.h"
 #include "support/FakeCatalogue.h"
 #include "support/PromptFixture.h"
 #include "support/Screenshots.h"
@@ -43,7 +46,9 @@ public:
     platform::PromptAnswer ask(const platform::PromptRequest& request) override
     {
         using Kind = platform::PromptRequest::Kind;
+        // A box with OK alone asks nothing.
         if (request.kind == Kind::Dialog && pendingAnswers() == 0 &&
+            request.buttons != platform::Buttons(platform::Button::OK) &&
             request.buttons & (platform::Button::OK | platform::Button::Yes))
             expectAnswer(request.buttons & platform::Button::OK ? platform::ModalResult::OK
                                                                 : platform::ModalResult::Yes);
@@ -356,6 +361,50 @@ class TestCardRoundTrip : public QObject, protected testsupport::BasicPromptFixt
         return QString::fromUtf8(catalogue.feeds().last());
     }
 
+    // Card A composed in a form of its own run with every value the form offers and
+    // sent by its draft button; the catalogue keeps and lists it. False when it did not go.
+    bool composeAndSend(const QString& group, const QStringList& values,
+                        const testsupport::FakeCatalogue& catalogue)
+    {
+        auto form = open(group);
+        compose(*form, values);
+        auto* gtin = form->findChild<QComboBox*>(u"acGtinBox"_s);
+        QPushButton* send = button(*form, u"sbSaveOneKard"_s);
+        if (!gtin || !send)
+            return false;
+        gtin->setEditText(kGtin);
+        send->click();
+        form.reset();
+        forgetForms();
+        platform::ResetRegistry::resetAll();
+        return catalogue.feeds().size() == 1;
+    }
+
+    // The catalogue's card A changed behind the form's back: its "good_id", or the value
+    // of the attribute of that id (added when the card lacks it).
+    static bool alterCard(testsupport::FakeCatalogue& catalogue, const QString& what, const json& value)
+    {
+        auto kept = catalogue.store().find(kGtin);
+        if (!kept)
+            return false;
+        json card = kept->card;
+        if (what == "good_id"_L1) {
+            card["good_id"] = value;
+        } else {
+            json& attrs = card["good_attrs"];
+            bool found = false;
+            for (json& a : attrs)
+                if (a.value("attr_id", std::string()) == what.toStdString()) {
+                    a["attr_value"] = value;
+                    found = true;
+                }
+            if (!found)
+                attrs.push_back(json{{"attr_id", what.toStdString()}, {"attr_value", value}});
+        }
+        catalogue.store().add(card);
+        return true;
+    }
+
     // Every group with a value its round trip changes; on both roads ("one card",
     // "table") where `roads`.
     static void groupsData(bool roads)
@@ -556,6 +605,183 @@ private slots:
             problems << u"changed it sends "_s + after.changed + u", alone "_s + alone.changed;
         QVERIFY2(problems.isEmpty(),
                  qPrintable(u"read after the first card | alone: "_s + problems.join(u"; "_s)));
+    }
+
+    // A workbook holding a card document in a column past the table's own, opened with
+    // "Открыть таблицу из xlsx" in a new run, one row added by the form and "Отправить все
+    // на модерацию": the workbook's row goes as its cells say, as a new card; nothing of
+    // the document (another card's id, a producer, an attribute the table never showed)
+    // reaches the catalogue.
+    void aWorkbookCarriesNothingOutOfSight_data() { groupsData(false); }
+    void aWorkbookCarriesNothingOutOfSight()
+    {
+        QFETCH(QString, group);
+        QFETCH(QStringList, values);
+        testsupport::FakeHttpService http;
+        testsupport::FakeCatalogue catalogue(http);
+        home->pointHostAt(u"NationalCatalog"_s, http);
+
+        // The workbook: the row the form writes of a composed card, as its save keeps
+        // it, and past the table's columns the document of another card.
+        auto form = open(group);
+        compose(*form, values);
+        auto* grid = form->findChild<platform::StringGrid*>(u"sgNK"_s);
+        QVERIFY(grid);
+        form->findChild<QComboBox*>(u"acGtinBox"_s)->setEditText(kGtin);
+        QPushButton* add = button(*form, u"sbSaveGtin"_s);
+        QVERIFY(add);
+        add->click();
+        QVERIFY2(grid->RowCount() == 2, qPrintable(prompt->texts().join(u" | "_s)));
+        const int own = NkCardKit::CarriedColumn(*grid);
+        const QByteArray hidden =
+            R"([{"good_id":999999,"good_name":"Чужая карточка","good_attrs":[{"attr_id":2504,)"
+            R"("attr_value":"ООО Чужой"},{"attr_id":99999,"attr_value":"скрыто"}]}])";
+        const QString cell = QString::fromLatin1(
+            hidden.toBase64(QByteArray::Base64UrlEncoding | QByteArray::OmitTrailingEquals));
+        NkWorkbooks::Sheet sheet;
+        sheet.name = u"Описания товаров"_s;
+        for (int r = 0; r < 2; ++r) {
+            QStringList row = grid->Rows(r).mid(0, own);
+            row.resize(own);
+            if (r == 1)
+                row << cell << cell << cell;
+            sheet.rows << row;
+        }
+        const QString path = home->file(u"crafted.xlsx"_s);
+        QVERIFY(NkWorkbooks::write(path, sheet));
+        form.reset();
+        forgetForms();
+        platform::ResetRegistry::resetAll();
+
+        form = open(group);
+        grid = form->findChild<platform::StringGrid*>(u"sgNK"_s);
+        QPushButton* openBook = button(*form, u"sbOpenXLSX"_s);
+        QVERIFY(openBook);
+        prompt->expectFile(path);
+        openBook->click();
+        QVERIFY2(grid->RowCount() == 2, qPrintable(prompt->texts().join(u" | "_s)));
+        compose(*form, values);
+        // Another card: another GTIN and name (a workbook opened leaves the name the user's).
+        QWidget* name = form->findChild<QWidget*>(u"mmNK"_s);
+        put(name, shown(name) + u" Б"_s);
+        form->findChild<QComboBox*>(u"acGtinBox"_s)->setEditText(kGtinOther);
+        add = button(*form, u"sbSaveGtin"_s);
+        QVERIFY(add);
+        prompt->clearRecord();
+        add->click();
+        QVERIFY2(grid->RowCount() == 3, qPrintable(prompt->texts().join(u" | "_s)));
+        QPushButton* all = button(*form, u"sbModeratAll"_s);
+        QVERIFY(all);
+        all->click();
+        const QString told = prompt->texts().join(u" | "_s);
+        QVERIFY2(catalogue.feeds().size() == 1, qPrintable(told));
+        const QByteArray body = catalogue.feeds().first();
+        const json doc = json::parse(body.toStdString(), nullptr, false);
+        QVERIFY2(doc.is_array() && doc.size() == 2, body.constData());
+        for (const json& card : doc)
+            QVERIFY2(!card.contains("good_id"), body.constData());
+        for (const char* leak : {"999999", "Чужой", "скрыто", "99999"})
+            QVERIFY2(!body.contains(leak), body.constData());
+    }
+
+    // A listed card whose id is no number (negative, a number beyond any id, a text): the
+    // table's road refuses it as the one-card road does, "Добавить в таблицу" with the
+    // one card's words, and "Отправить все на модерацию" sends no card.
+    void aCardIdThatIsNoNumberGoesOnNoTableRoad_data()
+    {
+        QTest::addColumn<QString>("group");
+        QTest::addColumn<QStringList>("values");
+        QTest::addColumn<QString>("goodId"); // as JSON
+        const QStringList ids{u"-5"_s, u"1.2345678901234568e+29"_s, uR"("12; DROP")"_s};
+        const QStringList groups{
+            u"antiseptic"_s, u"autofluids"_s, u"bicycle"_s, u"bio"_s,  u"chemistry"_s,  u"furslp"_s,
+            u"gadgets"_s,    u"lp"_s,         u"lp3v"_s,    u"lp4v"_s, u"perfumery"_s,  u"radio"_s,
+            u"shoes"_s,      u"softdrinks"_s, u"tires"_s,   u"toys"_s, u"wheelchairs"_s};
+        for (qsizetype i = 0; i < groups.size(); ++i) {
+            const QString& group = groups.at(i);
+            const QStringList values = group == "wheelchairs"_L1
+                                           ? QStringList{u"edRegMed=2019/8641:::Кресло-коляска SK-1"_s}
+                                           : QStringList{};
+            const QString& id = ids.at(i % ids.size());
+            QTest::newRow(qPrintable(group + u' ' + id)) << group << values << id;
+        }
+    }
+    void aCardIdThatIsNoNumberGoesOnNoTableRoad()
+    {
+        QFETCH(QString, group);
+        QFETCH(QStringList, values);
+        QFETCH(QString, goodId);
+        testsupport::FakeHttpService http;
+        testsupport::FakeCatalogue catalogue(http);
+        home->pointHostAt(u"NationalCatalog"_s, http);
+        catalogue.keepFeeds();
+        QVERIFY2(composeAndSend(group, values, catalogue), qPrintable(prompt->texts().join(u" | "_s)));
+        const json id = json::parse(goodId.toStdString());
+        QVERIFY(alterCard(catalogue, u"good_id"_s, id));
+
+        auto form = open(group);
+        QVERIFY(openListedCard(*form, *prompt, kGtin));
+        const QString idText = id.is_string() ? QString::fromStdString(id.get<std::string>()) : goodId;
+        const QString refusal = u"Id карточки в каталоге ("_s + idText + u") не является числом"_s;
+        // The one-card road's refusal, the reference.
+        const QString oneCard = sent(button(*form, u"sbSaveOneKard"_s), catalogue);
+        QVERIFY2(oneCard.startsWith(u"<refused>"_s) && oneCard.contains(refusal), qPrintable(oneCard));
+        QPushButton* add = button(*form, u"sbSaveGtin"_s);
+        QVERIFY(add);
+        prompt->clearRecord();
+        add->click();
+        // A table the card went into is sent as the user sends it.
+        if (QPushButton* all = button(*form, u"sbModeratAll"_s); all && form->ModeNK == "TK"_L1)
+            all->click();
+        const QString told = prompt->texts().join(u" | "_s);
+        QVERIFY2(catalogue.feeds().size() == 1,
+                 qPrintable(QString::fromUtf8(catalogue.feeds().last()) + u" after "_s + told));
+        QVERIFY2(told.contains(refusal), qPrintable(told));
+    }
+
+    // A tick box whose value the catalogue answered as an object, or cut at its bound, is
+    // named at the read and keeps the card from going; once the user has ticked or
+    // unticked the box, its value is the user's and the card goes.
+    void aTickBoxReadFaultIsTheUsersOnceSet_data()
+    {
+        QTest::addColumn<QString>("group");
+        QTest::addColumn<QString>("id");
+        QTest::addColumn<QString>("box");
+        QTest::addColumn<bool>("cut"); // else an object
+        QTest::newRow("softdrinks 23798 object") << u"softdrinks"_s << u"23798"_s << u"cbCO2"_s << false;
+        QTest::newRow("softdrinks 15305 cut") << u"softdrinks"_s << u"15305"_s << u"ckbChild"_s << true;
+        QTest::newRow("antiseptic 22530 object") << u"antiseptic"_s << u"22530"_s << u"cbSpirt"_s << false;
+        QTest::newRow("chemistry 15823 cut") << u"chemistry"_s << u"15823"_s << u"cbKinder"_s << true;
+        QTest::newRow("chemistry 23811 object") << u"chemistry"_s << u"23811"_s << u"cbAutoRD"_s << false;
+        QTest::newRow("autofluids 23811 cut") << u"autofluids"_s << u"23811"_s << u"cbAutoRD"_s << true;
+    }
+    void aTickBoxReadFaultIsTheUsersOnceSet()
+    {
+        QFETCH(QString, group);
+        QFETCH(QString, id);
+        QFETCH(QString, box);
+        QFETCH(bool, cut);
+        testsupport::FakeHttpService http;
+        testsupport::FakeCatalogue catalogue(http);
+        home->pointHostAt(u"NationalCatalog"_s, http);
+        catalogue.keepFeeds();
+        QVERIFY2(composeAndSend(group, {}, catalogue), qPrintable(prompt->texts().join(u" | "_s)));
+        QVERIFY(alterCard(catalogue, id, cut ? json(std::string(5000, 'D')) : json{{"x", 1}}));
+
+        auto form = open(group);
+        prompt->clearRecord();
+        QVERIFY(openListedCard(*form, *prompt, kGtin));
+        const QString read = prompt->texts().join(u" | "_s);
+        QVERIFY2(read.contains(u'(' + id + u')'), qPrintable(read));
+        QPushButton* send = button(*form, u"sbSaveOneKard"_s);
+        QVERIFY(send);
+        const QString refused = sent(send, catalogue);
+        QVERIFY2(refused.startsWith(u"<refused>"_s), qPrintable(refused));
+        auto* tick = form->findChild<QCheckBox*>(box);
+        QVERIFY(tick);
+        tick->click();
+        const QString after = sent(send, catalogue);
+        QVERIFY2(!after.startsWith(u'<'), qPrintable(after));
     }
 
     // Soft drinks' state registration certificate (6001) on the user's whole way: the one

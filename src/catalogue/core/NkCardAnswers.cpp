@@ -1,6 +1,9 @@
 #include "catalogue/core/NkCardAnswers.h"
 
+#include "platform/DisplayText.h"
 #include "platform/JsonText.h"
+
+#include <QHash>
 
 #include <algorithm>
 
@@ -28,7 +31,8 @@ const json& result(const std::optional<json>& doc)
 
 bool droppable(char16_t c)
 {
-    return (c < 0x20 && c != u'\n' && c != u'\r' && c != u'\t') || (c >= 0x7f && c <= 0x9f);
+    return (c < 0x20 && c != u'\n' && c != u'\r' && c != u'\t') || (c >= 0x7f && c <= 0x9f) ||
+           platform::isInvisible(c);
 }
 
 // A member of the card as the card holds it (CardText), the length it came with
@@ -117,6 +121,8 @@ bool ReadCards(const QString& answer, QList<Card>& cards)
                                     : k.is_object() ? plainText(k, "cat_id")
                                                     : plainText(k));
             }
+        // The value each attribute (of its packaging level) came with first.
+        QHash<QPair<QString, QString>, QString> first;
         if (attrs.is_array())
             for (const json& a : attrs) {
                 const json& value = jt::member(a, "attr_value");
@@ -127,6 +133,13 @@ bool ReadCards(const QString& answer, QList<Card>& cards)
                 attr.gtin = plainText(a, "gtin");
                 attr.name = plainText(a, "attr_name");
                 attr.structured = value.is_structured();
+                const QPair<QString, QString> key{attr.id, attr.gtin};
+                if (const auto at = first.constFind(key); at == first.cend())
+                    first.insert(key, attr.value);
+                else if (*at != attr.value) {
+                    attr.repeated = true;
+                    attr.other = *at;
+                }
                 card.attrs.append(attr);
             }
         cards << card;

@@ -30,6 +30,10 @@ struct Attr
     bool structured = false;
     // The value's length as answered when it was cut to kMaxValueChars; 0: it is whole.
     qsizetype cutFrom = 0;
+    // The card held the attribute (of the same packaging level) before with another
+    // value, `other`: which of the two the card means no read can tell.
+    bool repeated = false;
+    QString other;
 };
 
 // A text of the card's head cut to kMaxValueChars: its member and its length as answered.
@@ -61,9 +65,9 @@ struct Card
     QList<Cut> cuts;                        // the head's texts that were cut
 };
 
-// A text of an answer as a card holds it: control characters dropped (line breaks
-// and tabs stay), cut to kMaxValueChars. `length` gets the length as answered when
-// it was cut, else 0.
+// A text of an answer as a card holds it: control characters and invisible ones
+// (platform::isInvisible) dropped (line breaks and tabs stay), cut to kMaxValueChars. `length` gets the
+// length as answered when it was cut, else 0.
 QString CardText(const QString& text, qsizetype* length = nullptr);
 
 // The cards of a lookup answer ({"result":[cards]}); false for an answer that does

@@ -218,11 +218,13 @@ public:
     // The one-card document of the card in the editors (the card-feed step); empty with
     // `refusal` saying why when it may not be built.
     QString editorsDocument(int moderation, QString& refusal);
-    // The working table's column that carries each row's card document out of sight,
-    // past every column a layout of the group names.
-    int carriedColumn() const;
+    // The working table's own columns: every column a layout, a row or the table's
+    // document of the group names. A cell past them (a workbook's wider sheet) is no
+    // cell of the table: neither shown, searched, written to a workbook nor sent.
+    int tableColumns() const;
     // The card in the editors carried by the working-table row it was added to or
-    // corrected from, so that the table's send loses nothing the editors held.
+    // corrected from, so that the table's send loses nothing the editors held. What a
+    // row carries lives beside the grid (carriedOf), never in a cell.
     void carryEditors(int row);
     void sbAllModerationClick();
     // "Сохранить все в черновиках"; a group whose drafts go unchecked says so.
@@ -700,11 +702,15 @@ private:
     bool underOptionalSwitch(const QString& attrId, const QString& editor) const;
     // The values of a card just read that are no values of their kind (a code that is
     // no code, an object where a value belongs, a value its closed list lacks, a text
-    // cut to its bound) told to the user and kept for the check before a send.
+    // cut to its bound, an attribute held twice with two values) told to the user and
+    // kept for the check before a send.
     void noteReadFaults(const NkCardAnswers::Card& card);
     // False, with the first refusal told, while the editor of such a value still shows
     // what the read put there.
     bool readFaultsCorrected();
+    // The refusal of the first such value the user has not yet corrected, told to no one;
+    // empty when there is none.
+    QString readFaultLeft();
     // The editor a card attribute is read into; empty: none.
     QString editorOfAttr(const QString& id) const;
     // The attribute's name for the user: the catalogue's, else its table column's title.
@@ -766,7 +772,18 @@ private:
         QString editor, shown, refusal;
     };
     QList<ReadFault> m_readFaults; // of the card read into the editors, until corrected
-    int m_fittedPageWidth = 0;     // 0: the pages were never fitted
+    // What each working-table row carries out of sight, by row, beside the grid's model:
+    // the card document the form's own editors built for it in this run, or why the
+    // editors, holding a card of the catalogue, could build none. Nothing else fills it
+    // (no cell, workbook or pasted text); it follows the rows as the table adds, sorts,
+    // deletes and empties them.
+    struct Carried
+    {
+        QString document, refusal;
+    };
+    QList<Carried> m_carried;
+    Carried carriedOf(int row) const;
+    int m_fittedPageWidth = 0; // 0: the pages were never fitted
 
     // The form as the packaging dialog's opener (a group with the packaging table).
     std::unique_ptr<UpakUnit::PackagingTable> m_packTable;

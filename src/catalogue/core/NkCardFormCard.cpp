@@ -150,6 +150,17 @@ void TNkCardForm::sbSaveGtinClick()
     }
     if (!CheckKartNK())
         return;
+    // A card the catalogue holds goes to the table only as its change, and only with
+    // the one-card document it would be sent as (its id a number among them): never
+    // as a new card for a GTIN the catalogue already has.
+    if (!edGoodId->text().trimmed().isEmpty()) {
+        QString refusal;
+        editorsDocument(1, refusal);
+        if (!refusal.isEmpty()) {
+            MessageDlgCenter(refusal, platform::MsgType::Error, platform::Button::OK);
+            return;
+        }
+    }
     const NkProfile::CardCheck& c = m_profile.check;
     // A row goes where the editors write it: a group whose working table also takes
     // another layout (its attribute table) names the GTIN's cell in its row.
@@ -191,8 +202,9 @@ void TNkCardForm::sbSaveGtinClick()
     pSearsh->show();
     const int columns = int(m_profile.layouts.value(u"TK"_s).titles.size());
     sgNK->beginUpdate();
-    // The rows already there keep what they carry past the layout's columns.
-    sgNK->setColCount(std::max(columns, std::min(sgNK->ColCount(), carriedColumn() + 1)));
+    // The rows already there keep their cells of the table's columns; what a workbook
+    // brought past them goes.
+    sgNK->setColCount(std::max(columns, std::min(sgNK->ColCount(), tableColumns())));
     sgNK->setShowGrid(true);
     const int row = sgNK->RowCount();
     sgNK->setRowCount(row + 1);
@@ -383,7 +395,14 @@ void TNkCardForm::sgNKMouseUp(int col, int row)
     // The table modes a group's map "unsorted" names keep their rows where they are.
     if (m_profile.maps.value(u"unsorted"_s).contains(ModeNK))
         return;
-    NkCardKit::SortGridByColumn(*sgNK, col, m_profile.switches.sortJoinedKey);
+    const std::vector<int> order = NkCardKit::SortGridByColumn(*sgNK, col, m_profile.switches.sortJoinedKey);
+    // What the rows carry goes with them.
+    if (!order.empty() && !m_carried.isEmpty()) {
+        m_carried.resize(sgNK->RowCount());
+        const QList<Carried> was = m_carried;
+        for (size_t r = 0; r < order.size(); ++r)
+            m_carried[qsizetype(r) + 1] = was.at(order[r] + 1);
+    }
     if (ModeNK == "AL"_L1)
         for (int r = 1; r < sgNK->RowCount(); ++r)
             sgNK->setCells(0, r, QString::number(r));
@@ -391,8 +410,11 @@ void TNkCardForm::sgNKMouseUp(int col, int row)
 
 void TNkCardForm::DeleteARow(platform::StringGrid* grid, int row)
 {
-    if (grid && row >= 0 && row < grid->RowCount())
-        grid->deleteRow(row);
+    if (!grid || row < 0 || row >= grid->RowCount())
+        return;
+    grid->deleteRow(row);
+    if (grid == sgNK && row < m_carried.size())
+        m_carried.removeAt(row);
 }
 
 void TNkCardForm::sbDelOneClick()

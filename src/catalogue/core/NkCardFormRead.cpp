@@ -1,13 +1,14 @@
 // What a card read from the catalogue brought that is no value of its kind: a code
 // that is no code, an object or a list where a value belongs, a value its list lacks,
-// a text cut to the longest the catalogue takes. The user is told when the card is
-// read, and the card is not sent, to the table or to the catalogue, until each such
-// value has been corrected in its editor.
+// a text cut to the longest the catalogue takes, two values of one attribute. The user is told when the card
+// is read, and the card is not sent, to the table or to the catalogue, until each such value has been
+// corrected in its editor.
 #include "catalogue/core/NkCardForm.h"
 #include "catalogue/core/NkCardKit.h"
 #include "catalogue/core/NkEditorTools.h"
 #include "platform/Guarded.h"
 
+#include <QAbstractButton>
 #include <QComboBox>
 #include <QRegularExpression>
 
@@ -114,12 +115,17 @@ void TNkCardForm::noteReadFaults(const NkCardAnswers::Card& card)
         if (!w)
             return;
         m_readFaults.append({editor, textOf(editor), refusal});
+        const auto chosen = [this, editor] {
+            m_readFaults.removeIf([&](const ReadFault& f) { return f.editor == editor; });
+        };
         // A choice in a list is the user's even where it is the entry the read left
-        // shown (a list that lacked the value shows another entry).
+        // shown (a list that lacked the value shows another entry); a tick box shows no
+        // text to change, and once the user has ticked or unticked it, it holds the user's.
         if (auto* box = qobject_cast<QComboBox*>(w))
-            connect(box, &QComboBox::activated, this, platform::guarded([this, editor](int) {
-                        m_readFaults.removeIf([&](const ReadFault& f) { return f.editor == editor; });
-                    }),
+            connect(box, &QComboBox::activated, this, platform::guarded([chosen](int) { chosen(); }),
+                    Qt::SingleShotConnection);
+        else if (auto* tick = qobject_cast<QAbstractButton*>(w))
+            connect(tick, &QAbstractButton::clicked, this, platform::guarded([chosen](bool) { chosen(); }),
                     Qt::SingleShotConnection);
     };
     for (const NkCardAnswers::Cut& cut : card.cuts) {
@@ -143,6 +149,10 @@ void TNkCardForm::noteReadFaults(const NkCardAnswers::Card& card)
         else if (a.structured)
             note(editor, caption, quoted(a.value) + u" не является значением"_s,
                  u"Значение «%1» (%2) не является значением. Исправьте его"_s.arg(caption, quoted(a.value)));
+        else if (a.repeated)
+            note(editor, caption, u"два значения: "_s + quoted(a.other) + u" и "_s + quoted(a.value),
+                 u"Значение «%1» пришло дважды: %2 и %3. Укажите одно"_s.arg(caption, quoted(a.other),
+                                                                             quoted(a.value)));
         else if (a.id == kTnvedAttr && !tenDigits(a.value))
             note(editor, caption, quoted(a.value) + u" не является кодом ТН ВЭД"_s,
                  u"Код ТН ВЭД должен быть десятизначным"_s);
@@ -157,13 +167,18 @@ void TNkCardForm::noteReadFaults(const NkCardAnswers::Card& card)
                          platform::MsgType::Warning, platform::Button::OK);
 }
 
-bool TNkCardForm::readFaultsCorrected()
+QString TNkCardForm::readFaultLeft()
 {
     // A value the user has changed since the read is the user's, and passes the
     // checks every value does.
     m_readFaults.removeIf(
         [this](const ReadFault& f) { return !control(f.editor) || textOf(f.editor) != f.shown; });
-    if (m_readFaults.isEmpty())
+    return m_readFaults.isEmpty() ? QString() : m_readFaults.constFirst().refusal;
+}
+
+bool TNkCardForm::readFaultsCorrected()
+{
+    if (readFaultLeft().isEmpty())
         return true;
     const ReadFault& f = m_readFaults.constFirst();
     MessageDlgCenter(f.refusal, platform::MsgType::Error, platform::Button::OK);

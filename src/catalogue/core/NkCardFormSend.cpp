@@ -576,18 +576,19 @@ QString TNkCardForm::SaveModerationAll(int moderation)
     // The pop-up's sending comes here without the table check.
     if (const QString refusal = tableLayoutRefusal(); !refusal.isEmpty())
         return refusal;
+    // A row whose editors held a catalogue card they could build no document of goes
+    // neither as that card nor as a new one.
+    for (int r = 1; r < sgNK->RowCount(); ++r)
+        if (const QString refusal = carriedOf(r).refusal; !refusal.isEmpty()) {
+            sgNK->setRow(r);
+            return u"В строке "_s + QString::number(r) + u": "_s + refusal;
+        }
     StepRun built{Step::TableFeed};
     built.moderation = moderation;
     runStep(built, [this](StepRun& r) {
-        const int col = NkCardKit::CarriedColumn(*sgNK);
         r.take(NkCardFeed::tableFeed(
             m_profile, *sgNK, r.moderation, [this](int row) { return rowInTableLayout(row); },
-            [this, col](int row) {
-                if (col >= sgNK->ColCount())
-                    return QString();
-                return QString::fromUtf8(
-                    QByteArray::fromBase64(sgNK->Cells(col, row).toLatin1(), QByteArray::Base64UrlEncoding));
-            }));
+            [this](int row) { return carriedOf(row).document; }));
     });
     if (!built.refusal.isEmpty())
         return built.refusal;
@@ -799,7 +800,7 @@ QString TNkCardForm::editorsDocument(int moderation, QString& refusal)
     return refusal.isEmpty() ? built.document : QString();
 }
 
-int TNkCardForm::carriedColumn() const
+int TNkCardForm::tableColumns() const
 {
     int col = 0;
     for (const NkProfile::Layout& layout : m_profile.layouts)
@@ -829,20 +830,35 @@ void TNkCardForm::carryEditors(int row)
     // A set goes by the set table, never as a row of cards.
     if (const NkProfile::CardKind* kind = m_profile.cardKind(cbTovarGtin->currentText()); kind && kind->set)
         return;
-    const int col = carriedColumn();
-    if (sgNK->ColCount() <= col)
-        sgNK->setColCount(col + 1);
+    const int col = tableColumns();
+    if (sgNK->ColCount() < col)
+        sgNK->setColCount(col);
     NkCardKit::SetCarriedColumn(*sgNK, col);
+    if (m_carried.size() < sgNK->RowCount())
+        m_carried.resize(sgNK->RowCount());
+    Carried& carried = m_carried[row];
+    carried = {};
+    // A value read from the catalogue that the user has not corrected goes on no road.
+    if (const QString fault = readFaultLeft(); !fault.isEmpty()) {
+        carried.refusal = fault;
+        return;
+    }
     QString refusal;
-    // A card the editors cannot yet build a document of carries nothing: the table's
-    // send reads the row alone (and its own check refuses what it must).
     const QString document = editorsDocument(1, refusal);
-    // Kept in a form no cleaning of the table's cells touches (their backslashes, line
-    // breaks, blanks and letter case).
-    sgNK->setCells(col, row,
-                   QString::fromLatin1(document.trimmed().toUtf8().toBase64(QByteArray::Base64UrlEncoding |
-                                                                            QByteArray::OmitTrailingEquals)));
-    sgNK->setColWidths(col, -1);
+    if (!refusal.isEmpty()) {
+        // A new card the editors cannot yet build a document of carries nothing: the
+        // table's send reads the row alone (and its own check refuses what it must). A
+        // card the catalogue holds would go as a new one: the send refuses the row.
+        if (!edGoodId->text().trimmed().isEmpty())
+            carried.refusal = refusal;
+        return;
+    }
+    carried.document = document.trimmed();
+}
+
+TNkCardForm::Carried TNkCardForm::carriedOf(int row) const
+{
+    return row >= 1 && row < m_carried.size() && row < sgNK->RowCount() ? m_carried.at(row) : Carried{};
 }
 
 QString TNkCardForm::SaveModerationOne(int moderation)

@@ -85,6 +85,8 @@ void TNkCardForm::ClearSgNk()
 {
     StepRun run{Step::ClearTable};
     runStep(run, [this](StepRun&) { kitClearTable(); });
+    // Whatever a group's emptying leaves, the rows that follow carry nothing yet.
+    m_carried.clear();
 }
 
 void TNkCardForm::ClearKartNK()

@@ -238,14 +238,14 @@ QString CountryName(const QString& text)
     return FirstUpper(t);
 }
 
-void SortGridByColumn(platform::StringGrid& grid, int col, bool joinedKey)
+std::vector<int> SortGridByColumn(platform::StringGrid& grid, int col, bool joinedKey)
 {
     if (joinedKey)
         return SortGridByJoinedKey(grid, col);
     const int rows = grid.RowCount();
     const int cols = grid.ColCount();
     if (rows < 3 || col < 0 || col >= cols)
-        return;
+        return {};
     std::vector<QStringList> texts(size_t(rows - 1));
     for (int r = 1; r < rows; ++r)
         texts[size_t(r - 1)] = grid.Rows(r);
@@ -265,13 +265,14 @@ void SortGridByColumn(platform::StringGrid& grid, int col, bool joinedKey)
     for (int r = 1; r < rows; ++r)
         grid.setRows(r, texts[size_t(order[size_t(r - 1)])]);
     grid.endUpdate();
+    return order;
 }
 
-void SortGridByJoinedKey(platform::StringGrid& grid, int col)
+std::vector<int> SortGridByJoinedKey(platform::StringGrid& grid, int col)
 {
     const int rows = grid.RowCount();
     if (rows < 3 || col < 0 || col >= grid.ColCount())
-        return;
+        return {};
     std::vector<QStringList> texts(size_t(rows - 1));
     std::vector<QString> keys(size_t(rows - 1));
     for (int r = 1; r < rows; ++r) {
@@ -289,6 +290,7 @@ void SortGridByJoinedKey(platform::StringGrid& grid, int col)
     for (int r = 1; r < rows; ++r)
         grid.setRows(r, texts[size_t(order[size_t(r - 1)])]);
     grid.endUpdate();
+    return order;
 }
 
 int CarriedColumn(const platform::StringGrid& grid)

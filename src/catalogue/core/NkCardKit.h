@@ -7,6 +7,7 @@
 #include <QStringList>
 
 #include <functional>
+#include <vector>
 
 namespace platform {
 class StringGrid;
@@ -75,20 +76,22 @@ QString GenderWord(const QString& kind, int item);
 
 // Rows 1 to the last sorted by the column's cell, ties by the row's cells in order,
 // compared as windows-1251 bytes (row 0 stays); with `joinedKey`, as SortGridByJoinedKey
-// does.
-void SortGridByColumn(platform::StringGrid& grid, int col, bool joinedKey = false);
+// does. Each sorting gives the order it made: for row 1 on, the former row (less one)
+// now there; empty when it sorted nothing.
+std::vector<int> SortGridByColumn(platform::StringGrid& grid, int col, bool joinedKey = false);
 // Rows 1 to the last in ascending windows-1251 byte order of one key per row: the
 // column's cell, "@", then every cell of the row followed by "\r\n". A cell that
 // begins another sorts after it when the other goes on with a character below "@"
 // ("567" before "56"). Row 0 stays.
-void SortGridByJoinedKey(platform::StringGrid& grid, int col);
+std::vector<int> SortGridByJoinedKey(platform::StringGrid& grid, int col);
 // Fits each column from `first` on to its widest text (+ the grid line + 10 pixels),
-// hides the empty ones, then hides those narrower than `hideBelow`. The columns a
-// working table carries out of sight (`CarriedColumn` on) stay hidden.
+// hides the empty ones, then hides those narrower than `hideBelow`. The columns past a
+// working table's own (`CarriedColumn` on) stay hidden.
 void FitColumns(platform::StringGrid& grid, int first, int hideBelow);
-// The column of the working table from which on its cells carry what no layout shows
-// (the card document of the editors a row was added from); the column count when the
-// grid has none. Such cells are not shown, searched or written to a workbook.
+// The column of the working table from which on its cells are no cells of the table
+// (what a workbook's wider sheet brought past the table's own columns); the column
+// count when the grid names none. Such cells are not shown, searched, written to a
+// workbook or sent; what a row carries out of sight is never kept in a cell.
 int CarriedColumn(const platform::StringGrid& grid);
 void SetCarriedColumn(platform::StringGrid& grid, int col);
 
