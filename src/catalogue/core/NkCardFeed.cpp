@@ -696,6 +696,72 @@ Built tableFeed(const NkProfile::Profile& profile, platform::StringGrid& grid, i
     return {arranged(f, u"table"_s, std::move(doc)) + f.tableEnd, {}};
 }
 
+QString CarriedDocument(const platform::StringGrid& grid, int row)
+{
+    const int col = NkCardKit::CarriedColumn(grid);
+    if (col >= grid.ColCount())
+        return {};
+    return QString::fromUtf8(
+        QByteArray::fromBase64(grid.Cells(col, row).toLatin1(), QByteArray::Base64UrlEncoding));
+}
+
+QMap<int, QStringList> carriedBeyondCells(const NkProfile::Profile& profile, const platform::StringGrid& grid,
+                                          const std::function<bool(int row)>& inTableLayout,
+                                          const std::function<QString(int row)>& carried)
+{
+    QMap<int, QStringList> out;
+    if (!carried)
+        return out;
+    const auto textOf = [](const ojson& v) {
+        return v.is_string() ? QString::fromStdString(v.get<std::string>())
+                             : QString::fromStdString(v.dump());
+    };
+    // Each row alone in a table of its own, read as the send reads it without what it
+    // carries: a fault of one row leaves the others' answers whole, and a blank size
+    // type the send fills stays blank in the working table.
+    platform::StringGrid scratch;
+    scratch.setColCount(grid.ColCount());
+    scratch.setRowCount(2);
+    scratch.setRows(0, grid.Rows(0));
+    for (int row = 1; row < grid.RowCount(); ++row) {
+        const QString document = carried(row);
+        if (document.isEmpty())
+            continue;
+        const ojson doc = ojson::parse(document.toStdString(), nullptr, false);
+        if (!doc.is_array() || doc.empty() || !doc[0].is_object())
+            continue;
+        const ojson& from = doc[0];
+        scratch.setRows(1, grid.Rows(row));
+        const bool laidOut = !inTableLayout || inTableLayout(row);
+        const Built own = tableFeed(profile, scratch, 0, [laidOut](int) { return laidOut; });
+        ojson card = ojson::object();
+        if (own.refusal.isEmpty()) {
+            const QString text = own.feed.left(own.feed.size() - profile.feed.tableEnd.size());
+            const ojson cards = ojson::parse(text.toStdString(), nullptr, false);
+            if (cards.is_array() && !cards.empty() && cards[0].is_object())
+                card = cards[0];
+        }
+        QStringList lost;
+        if (from.contains("good_id") && !card.contains("good_id"))
+            lost << u"good_id"_s;
+        std::vector<std::string> given;
+        if (const auto it = card.find("good_attrs"); it != card.end() && it->is_array())
+            for (const ojson& a : *it)
+                if (a.is_object())
+                    given.push_back(a.value("attr_id", ojson()).dump());
+        if (const auto it = from.find("good_attrs"); it != from.end() && it->is_array())
+            for (const ojson& a : *it) {
+                const ojson id = a.is_object() ? a.value("attr_id", ojson()) : ojson();
+                if (!id.is_null() && std::find(given.cbegin(), given.cend(), id.dump()) == given.cend() &&
+                    !lost.contains(textOf(id)))
+                    lost << textOf(id);
+            }
+        if (!lost.isEmpty())
+            out.insert(row, lost);
+    }
+    return out;
+}
+
 Built setFeed(const NkProfile::Profile& profile, const platform::StringGrid& grid, int moderation)
 {
     const NkProfile::Feed& f = profile.feed;

@@ -3,8 +3,10 @@
 
 #include <QDate>
 #include <QHash>
+#include <QMap>
 #include <QSet>
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 #include <optional>
@@ -38,6 +40,18 @@ struct Built
 Built tableFeed(const NkProfile::Profile& profile, platform::StringGrid& grid, int moderation,
                 const std::function<bool(int row)>& inTableLayout = {},
                 const std::function<QString(int row)>& carried = {});
+// The card document a working-table row carries past its columns (see
+// NkCardKit::CarriedColumn); empty for none.
+QString CarriedDocument(const platform::StringGrid& grid, int row);
+// What a workbook of the working table cannot keep: for each row carrying a document
+// (as tableFeed takes it), what that document adds to the card the row's own cells
+// give: "good_id" first when it names a catalogue card the cells do not, then the ids of
+// the attributes the cells do not give. A row whose cells give no card (a fault the
+// send would refuse) keeps none of them. Rows it adds nothing to are left out; the
+// table itself is not changed.
+QMap<int, QStringList> carriedBeyondCells(const NkProfile::Profile& profile, const platform::StringGrid& grid,
+                                          const std::function<bool(int row)>& inTableLayout,
+                                          const std::function<QString(int row)>& carried);
 // The set table: one set object per row with a set GTIN, its members the row and the
 // following rows without one. Empty without any set row.
 Built setFeed(const NkProfile::Profile& profile, const platform::StringGrid& grid, int moderation);

@@ -579,15 +579,9 @@ QString TNkCardForm::SaveModerationAll(int moderation)
     StepRun built{Step::TableFeed};
     built.moderation = moderation;
     runStep(built, [this](StepRun& r) {
-        const int col = NkCardKit::CarriedColumn(*sgNK);
         r.take(NkCardFeed::tableFeed(
             m_profile, *sgNK, r.moderation, [this](int row) { return rowInTableLayout(row); },
-            [this, col](int row) {
-                if (col >= sgNK->ColCount())
-                    return QString();
-                return QString::fromUtf8(
-                    QByteArray::fromBase64(sgNK->Cells(col, row).toLatin1(), QByteArray::Base64UrlEncoding));
-            }));
+            [this](int row) { return NkCardFeed::CarriedDocument(*sgNK, row); }));
     });
     if (!built.refusal.isEmpty())
         return built.refusal;
