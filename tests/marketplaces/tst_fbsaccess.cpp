@@ -487,18 +487,20 @@ private slots:
         QTest::addColumn<QStringList>("texts");
         QTest::newRow("Wildberries seller")
             << false << u"/wb-common/v1/seller-info"_s
-            << QByteArray(R"({"name":"ИП Иванов Иван Иванович","sid":"e8923014-e233-47q8-898e-3cd2b87c4ed1",)"
-                          R"("tin":"5001)")
+            << QByteArray(
+                   "{\"name\":\"ИП Иванов Иван Иванович\",\"sid\":\"e8923014-e233-47q8-898e-3cd2b87c4ed1\","
+                   "\"tin\":\"5001")
             << QStringList{u"ОШИБКА (200): ответ сервера не удалось прочитать (110 байт)"_s};
         QTest::newRow("OZON roles")
             << true << u"/ozon/v1/roles"_s
-            << QByteArray(R"({"roles":[{"name":"Admin","methods":["/v1/roles","/v1/seller/info")")
+            << QByteArray("{\"roles\":[{\"name\":\"Admin\",\"methods\":[\"/v1/roles\",\"/v1/seller/info\"")
             << QStringList{u"ОШИБКА 200: ответ сервера не удалось прочитать (66 байт)"_s};
-        QTest::newRow("OZON seller")
-            << true << u"/ozon/v1/seller/info"_s
-            << QByteArray(
-                   R"({"company":{"country":"RU","currency":"RUB","inn":"7707083893","legal_name":"Рома)")
-            << QStringList{kValid, u"ОШИБКА 200: ответ сервера не удалось прочитать (85 байт)"_s};
+        QTest::newRow("OZON seller") << true << u"/ozon/v1/seller/info"_s
+                                     << QByteArray("{\"company\":{\"country\":\"RU\",\"currency\":\"RUB\","
+                                                   "\"inn\":\"7707083893\",\"legal_name\":\"Рома")
+                                     << QStringList{
+                                            kValid,
+                                            u"ОШИБКА 200: ответ сервера не удалось прочитать (85 байт)"_s};
     }
     void cutAnswerChangesNothing()
     {
