@@ -705,57 +705,65 @@ QString CarriedDocument(const platform::StringGrid& grid, int row)
         QByteArray::fromBase64(grid.Cells(col, row).toLatin1(), QByteArray::Base64UrlEncoding));
 }
 
-QMap<int, QStringList> carriedBeyondCells(const NkProfile::Profile& profile, const platform::StringGrid& grid,
-                                          const std::function<bool(int row)>& inTableLayout,
-                                          const std::function<QString(int row)>& carried)
+QMap<int, QStringList> lostInWorkbook(const NkProfile::Profile& profile, const platform::StringGrid& grid,
+                                      int keptColumns, const std::function<bool(int row)>& inTableLayout,
+                                      const std::function<QString(int row)>& carried)
 {
     QMap<int, QStringList> out;
-    if (!carried)
-        return out;
     const auto textOf = [](const ojson& v) {
         return v.is_string() ? QString::fromStdString(v.get<std::string>())
                              : QString::fromStdString(v.dump());
     };
-    // Each row alone in a table of its own, read as the send reads it without what it
-    // carries: a fault of one row leaves the others' answers whole, and a blank size
-    // type the send fills stays blank in the working table.
+    // The card a row gives as the send reads it; nothing when the send would refuse it.
+    const auto cardOf = [&](const Built& built) {
+        if (!built.refusal.isEmpty())
+            return ojson();
+        const QString text = built.feed.left(built.feed.size() - profile.feed.tableEnd.size());
+        const ojson cards = ojson::parse(text.toStdString(), nullptr, false);
+        return cards.is_array() && !cards.empty() && cards[0].is_object() ? cards[0] : ojson();
+    };
+    const auto idsOf = [&](const ojson& card) {
+        QStringList ids;
+        if (card.is_object() && card.contains("good_id"))
+            ids << u"good_id"_s;
+        const auto it = card.is_object() ? card.find("good_attrs") : card.end();
+        if (card.is_object() && it != card.end() && it->is_array())
+            for (const ojson& a : *it)
+                if (a.is_object() && !a.value("attr_id", ojson()).is_null() &&
+                    !ids.contains(textOf(a["attr_id"])))
+                    ids << textOf(a["attr_id"]);
+        return ids;
+    };
+    // Each row alone in a table of its own, once as the table holds it and once as the
+    // file gives it back: a fault of one row leaves the others' answers whole, and a
+    // blank size type the send fills stays blank in the working table.
     platform::StringGrid scratch;
     scratch.setColCount(grid.ColCount());
     scratch.setRowCount(2);
     scratch.setRows(0, grid.Rows(0));
     for (int row = 1; row < grid.RowCount(); ++row) {
-        const QString document = carried(row);
-        if (document.isEmpty())
-            continue;
-        const ojson doc = ojson::parse(document.toStdString(), nullptr, false);
-        if (!doc.is_array() || doc.empty() || !doc[0].is_object())
-            continue;
-        const ojson& from = doc[0];
-        scratch.setRows(1, grid.Rows(row));
         const bool laidOut = !inTableLayout || inTableLayout(row);
-        const Built own = tableFeed(profile, scratch, 0, [laidOut](int) { return laidOut; });
-        ojson card = ojson::object();
-        if (own.refusal.isEmpty()) {
-            const QString text = own.feed.left(own.feed.size() - profile.feed.tableEnd.size());
-            const ojson cards = ojson::parse(text.toStdString(), nullptr, false);
-            if (cards.is_array() && !cards.empty() && cards[0].is_object())
-                card = cards[0];
+        const auto layout = [laidOut](int) { return laidOut; };
+        const QString document = carried ? carried(row) : QString();
+        const QStringList cells = grid.Rows(row);
+        scratch.setRows(1, cells);
+        QStringList held =
+            idsOf(cardOf(tableFeed(profile, scratch, 0, layout, [&document](int) { return document; })));
+        if (held.isEmpty() && !document.isEmpty()) {
+            // A row the send refuses: what it carries is held all the same.
+            const ojson doc = ojson::parse(document.toStdString(), nullptr, false);
+            if (doc.is_array() && !doc.empty())
+                held = idsOf(doc[0]);
         }
+        QStringList fileCells = cells.mid(0, std::max(keptColumns, 0));
+        while (fileCells.size() < cells.size())
+            fileCells << QString();
+        scratch.setRows(1, fileCells);
+        const QStringList given = idsOf(cardOf(tableFeed(profile, scratch, 0, layout)));
         QStringList lost;
-        if (from.contains("good_id") && !card.contains("good_id"))
-            lost << u"good_id"_s;
-        std::vector<std::string> given;
-        if (const auto it = card.find("good_attrs"); it != card.end() && it->is_array())
-            for (const ojson& a : *it)
-                if (a.is_object())
-                    given.push_back(a.value("attr_id", ojson()).dump());
-        if (const auto it = from.find("good_attrs"); it != from.end() && it->is_array())
-            for (const ojson& a : *it) {
-                const ojson id = a.is_object() ? a.value("attr_id", ojson()) : ojson();
-                if (!id.is_null() && std::find(given.cbegin(), given.cend(), id.dump()) == given.cend() &&
-                    !lost.contains(textOf(id)))
-                    lost << textOf(id);
-            }
+        for (const QString& id : std::as_const(held))
+            if (!given.contains(id))
+                lost << id;
         if (!lost.isEmpty())
             out.insert(row, lost);
     }

@@ -43,15 +43,15 @@ Built tableFeed(const NkProfile::Profile& profile, platform::StringGrid& grid, i
 // The card document a working-table row carries past its columns (see
 // NkCardKit::CarriedColumn); empty for none.
 QString CarriedDocument(const platform::StringGrid& grid, int row);
-// What a workbook of the working table cannot keep: for each row carrying a document
-// (as tableFeed takes it), what that document adds to the card the row's own cells
-// give: "good_id" first when it names a catalogue card the cells do not, then the ids of
-// the attributes the cells do not give. A row whose cells give no card (a fault the
-// send would refuse) keeps none of them. Rows it adds nothing to are left out; the
-// table itself is not changed.
-QMap<int, QStringList> carriedBeyondCells(const NkProfile::Profile& profile, const platform::StringGrid& grid,
-                                          const std::function<bool(int row)>& inTableLayout,
-                                          const std::function<QString(int row)>& carried);
+// What a workbook of the working table does not give back: for each row, what the
+// table's send would carry for it (its cells and the document it carries, as tableFeed
+// reads them) that the row's first `keptColumns` cells alone do not give, the columns a
+// workbook opened again holds: "good_id" when the row names a catalogue card, then the
+// attribute ids, in the send's order. Rows that lose nothing are left out; the table
+// itself is not changed.
+QMap<int, QStringList> lostInWorkbook(const NkProfile::Profile& profile, const platform::StringGrid& grid,
+                                      int keptColumns, const std::function<bool(int row)>& inTableLayout,
+                                      const std::function<QString(int row)>& carried);
 // The set table: one set object per row with a set GTIN, its members the row and the
 // following rows without one. Empty without any set row.
 Built setFeed(const NkProfile::Profile& profile, const platform::StringGrid& grid, int moderation);

@@ -406,12 +406,16 @@ void TNkCardForm::sbSaveXlsxClick()
     {
         platform::ScopedHourglass busy;
         written = NkWorkbooks::write(path, sheet, &error);
+        // The file keeps the table's columns only, and opened again gives back those
+        // within the group's sheet cap: what a row's card holds beyond them (the
+        // editors' values no column shows, cells past the cap) is lost on that road,
+        // and the user is told which rows.
+        const int cap = m_profile.maxSheetColumns;
+        const int over = m_profile.switches.sheetColumnsOver;
+        const int readBack = columns <= cap ? columns : (over > 0 ? std::min(over, columns) : cap);
         if (written && cards)
-            // The file keeps the table's columns only: what a row's card holds beyond
-            // them (the editors' values no column shows) is not in it, and the user is
-            // told which rows.
-            lost = NkCardFeed::carriedBeyondCells(
-                m_profile, *sgNK, [this](int row) { return rowInTableLayout(row); },
+            lost = NkCardFeed::lostInWorkbook(
+                m_profile, *sgNK, readBack, [this](int row) { return rowInTableLayout(row); },
                 [this](int row) { return NkCardFeed::CarriedDocument(*sgNK, row); });
     }
     if (!written) {
