@@ -75,6 +75,10 @@ QString WbApiRequest(const QString& method, const QString& baseAddress, const QS
         WriteMarketplaceLog(http.ResultHeaders.join(u"\r\n"_s), u"WB"_s, false);
         WriteMarketplaceLog(platform::answerLogText(http.ResponseBody), u"WB"_s, false);
     }
+    if (FbsUnit::NoteUnreadable(code, answer)) {
+        code = 0;
+        return {};
+    }
     if (code == 429 && retryHint) {
         static const QString name = u"X-Ratelimit-Retry:"_s;
         for (const QString& line : http.ResultHeaders)

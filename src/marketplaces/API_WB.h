@@ -22,7 +22,8 @@ void WriteMarketplaceLog(const QString& text, const QString& marketplace, bool i
 // "Authorization: " + token, the body trimmed and sent as UTF-8, 10 s without progress
 // at most (the exchange's deadline and answer cap from [Hosts] as for every request).
 // Returns the answer decoded from UTF-8 and sets `code` to its HTTP status, or 0 and an
-// empty answer when none came (also one over [Hosts] MaxAnswerMB, cut off or late).
+// empty answer when none came (also one over [Hosts] MaxAnswerMB, cut off or late, or a
+// success that is no JSON: FbsUnit::NoteUnreadable).
 // `retryHint` receives the decimal wait of a 429 answer's "X-Ratelimit-Retry" (0 when
 // it is no number), empty otherwise. With `log` and "LogWB.txt" present the request is
 // logged; the answer is logged whenever that file exists, a long one by its head and

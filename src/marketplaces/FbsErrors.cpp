@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <optional>
+#include <string_view>
 
 using namespace Qt::StringLiterals;
 namespace jt = platform::jsontext;
@@ -56,14 +57,24 @@ qsizetype receivedBytes(const QString& answer)
     return answer.toUtf8().size() - 2 * answer.count(QChar::ReplacementCharacter);
 }
 
+QString unreadText(qint64 bytes)
+{
+    return u"ответ сервера не удалось прочитать ("_s + PluralRu(bytes, u"байт"_s, u"байта"_s, u"байт"_s) +
+           u")"_s;
+}
+
+bool success(int code)
+{
+    return code >= 200 && code < 300;
+}
+
 // The head of an answer that is no JSON object, never ending in half a character: a
 // gateway's HTML page by its words, not its markup; an answer that is no text (binary
 // sent with 200, say) is told by its size, as its bytes would garble the message.
 QString head(const QString& answer)
 {
     if (!readable(answer))
-        return u"ответ сервера не удалось прочитать ("_s +
-               PluralRu(receivedBytes(answer), u"байт"_s, u"байта"_s, u"байт"_s) + u")"_s;
+        return unreadText(receivedBytes(answer));
     QString out = platform::looksLikeMarkup(answer) ? platform::pageText(answer) : answer;
     out.truncate(kShownAnswerChars);
     if (!out.isEmpty() && out.back().isHighSurrogate())
@@ -153,14 +164,37 @@ NoAnswer LastNoAnswer()
     return t_noAnswer;
 }
 
+bool NoteUnreadable(int status, const QString& answer)
+{
+    if (!success(status) || status == 204)
+        return false;
+    const QByteArray bytes = answer.toUtf8();
+    const std::string_view text(bytes.constData(), size_t(bytes.size()));
+    const auto first = text.find_first_not_of(" \t\r\n");
+    // Read as the readers read it: nested no deeper than they go. A check of the syntax
+    // alone, without building the value, for answers of many megabytes.
+    if (first != std::string_view::npos && (text[first] == '{' || text[first] == '[') &&
+        jt::nestsWithin(text) && nlohmann::json::accept(text))
+        return false;
+    t_noAnswer = NoAnswer{};
+    t_noAnswer.unreadStatus = status;
+    t_noAnswer.unreadBytes = receivedBytes(answer);
+    return true;
+}
+
 QString OzonErrorText(const QString& answer, int code, const NoAnswer& cause)
 {
+    if (code == 0 && cause.unreadStatus != 0)
+        return u"ОШИБКА "_s + QString::number(cause.unreadStatus) + u": "_s + unreadText(cause.unreadBytes);
     if (code == 0)
         return noAnswerText(u"API Озона"_s, cause,
                             u"Сервер API Озона не доступен или отсутствует интернет"_s);
+    const auto j = errorObject(answer);
+    // A success whose answer the caller could not read: its bytes are no error's words.
+    if (success(code) && (!j || (jt::text(*j, "code").isEmpty() && jt::text(*j, "message").isEmpty())))
+        return u"ОШИБКА "_s + QString::number(code) + u": "_s + unreadText(receivedBytes(answer));
     if (answer.isEmpty())
         return tryLater(code);
-    const auto j = errorObject(answer);
     if (!j)
         return u"ОШИБКА "_s + QString::number(code) + u": "_s + head(answer);
     // An answer without its own code or message (a 429 of a gateway, say) is told by
@@ -176,12 +210,17 @@ QString OzonErrorText(const QString& answer, int code, const NoAnswer& cause)
 
 QString WbErrorText(const QString& answer, const QString& retryHint, int code, const NoAnswer& cause)
 {
+    if (code == 0 && cause.unreadStatus != 0)
+        return u"ОШИБКА ("_s + QString::number(cause.unreadStatus) + u"): "_s + unreadText(cause.unreadBytes);
     if (code == 0)
         return noAnswerText(u"API Wildberries"_s, cause,
                             u"Сервер API Wildberries не доступен или отсутствует интернет"_s);
+    const auto j = errorObject(answer);
+    // A success whose answer the caller could not read: its bytes are no error's words.
+    if (success(code) && (!j || (jt::text(*j, "title").isEmpty() && jt::text(*j, "detail").isEmpty())))
+        return u"ОШИБКА ("_s + QString::number(code) + u"): "_s + unreadText(receivedBytes(answer));
     if (answer.isEmpty())
         return tryLater(code);
-    const auto j = errorObject(answer);
     QString text;
     if (j && jt::text(*j, "detail") == u"scope is not allowed for this resource"_s)
         return u"Токен API не позволяет выполнить данный запрос"_s;

@@ -28,12 +28,26 @@ struct NoAnswer
 {
     platform::HttpFailure failure = platform::HttpFailure::None;
     qint64 limit = 0; // the limit it ran into: ms, or bytes for an answer too large
+    // A status of success whose answer could not be read (see NoteUnreadable), and the
+    // answer's size in bytes; 0 for none.
+    int unreadStatus = 0;
+    qint64 unreadBytes = 0;
 };
 void NoteNoAnswer(const platform::HttpRequest& http);
 NoAnswer LastNoAnswer();
 
-// Code 0 is told by its cause: no connection as the Part has it, an answer too large,
-// a server silent too long or not done within the deadline, an answer broken off.
+// Every answer of the marketplaces' APIs is a JSON object or array. A status of success
+// (2xx but 204, which carries none) with an answer that is none (cut short with a
+// length to match, a gateway's page, binary, empty) is no answer to take: this notes it
+// and says so, and the request routines then give code 0 and no answer, so that no
+// caller goes on or stores anything on its strength; the error displays tell it as an
+// answer that could not be read.
+bool NoteUnreadable(int status, const QString& answer);
+
+// Code 0 is told by its cause: no connection (the service unreachable), an answer too large,
+// a server silent too long or not done within the deadline, an answer broken off, an
+// answer of success that could not be read. A status of success given here (the caller
+// could not read its answer) is told so too, unless the answer carries its own words.
 QString OzonErrorText(const QString& answer, int code, const NoAnswer& cause = LastNoAnswer());
 // Code 0 and an empty answer as for OZON; a JSON object whose "detail" says the scope
 // is not allowed: the token's message; else the code, "title" and "detail" (the

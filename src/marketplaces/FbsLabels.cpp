@@ -193,7 +193,10 @@ void TFbsForm::tmrTicketTimer()
     int code = 0;
     const QString answer =
         OzonRequest(u"v2/posting/fbs/package-label/get"_s, QString::fromStdString(body.dump()), code, true);
-    if (code != 200) {
+    // An answer of success that could not be read (it comes as none) is told with the
+    // task below, as one without the task's status is.
+    const bool unread = code == 0 && FbsUnit::LastNoAnswer().unreadStatus != 0;
+    if (code != 200 && !unread) {
         FbsUnit::OzonErrorMessage(answer, code);
         sbSaveSticker->setEnabled(true);
         return;

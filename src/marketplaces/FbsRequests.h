@@ -10,8 +10,8 @@ namespace FbsUnit {
 // ("v3/posting/fbs/list"), with the header lines "Client-Id: " and "Api-Key: " and the
 // body sent as it is, as UTF-8. Returns the answer decoded from UTF-8 and sets `code` to
 // its status, or 0 and an empty answer when none came (also one over [Hosts]
-// MaxAnswerMB, cut off or late). With `log` and "LogOzon.txt" present the request is
-// logged; the answer is logged whenever that file exists, a long one by its head and
+// MaxAnswerMB, cut off or late, or a success that is no JSON: NoteUnreadable). With `log` and "LogOzon.txt"
+// present the request is logged; the answer is logged whenever that file exists, a long one by its head and
 // size as the exchange log takes it (platform::answerLogText).
 QString OzonApiRequest(const QString& path, const QString& body, const QString& clientId,
                        const QString& apiKey, int& code, bool log);

@@ -105,7 +105,12 @@ bool looksLikeMarkup(const QString& text)
     return false;
 }
 
-QString pageText(const QString& page, qsizetype maxChars)
+namespace {
+
+// The words of a page; `inTitle` for the text of its title, where a title or head tag
+// is a tag like any other (an unclosed title nested in one would otherwise be read once
+// more for each, as deep as the page has them).
+QString pageWords(const QString& page, qsizetype maxChars, bool inTitle)
 {
     const QString html = page.left(maxChars);
     const qsizetype n = html.size();
@@ -137,18 +142,22 @@ QString pageText(const QString& page, qsizetype maxChars)
             words += u' ';
             if (closing)
                 continue;
-            if (name == u"script" || name == u"style" || name == u"head" || name == u"title") {
+            if (name == u"script" || name == u"style" ||
+                (!inTitle && (name == u"head" || name == u"title"))) {
                 const qsizetype close = html.indexOf(u"</"_s + name, i, Qt::CaseInsensitive);
                 const qsizetype end = close < 0 ? n : close;
                 if (name == u"title" && title.isEmpty())
-                    title = pageText(html.mid(i, end - i), maxChars);
+                    title = pageWords(html.mid(i, end - i), maxChars, true);
                 else if (name == u"head" && title.isEmpty()) {
-                    const qsizetype t = html.indexOf(u"<title", i, Qt::CaseInsensitive);
-                    if (t >= 0 && t < end) {
-                        const qsizetype open = html.indexOf(u'>', t);
-                        const qsizetype shut = html.indexOf(u"</title", t, Qt::CaseInsensitive);
-                        if (open >= 0 && shut > open && shut <= end)
-                            title = pageText(html.mid(open + 1, shut - open - 1), maxChars);
+                    // Looked for within the head only: many heads before one far title
+                    // would each search the rest of the page.
+                    const QStringView head = QStringView(html).mid(i, end - i);
+                    const qsizetype t = head.indexOf(u"<title", 0, Qt::CaseInsensitive);
+                    if (t >= 0) {
+                        const qsizetype open = head.indexOf(u'>', t);
+                        const qsizetype shut = head.indexOf(u"</title", t, Qt::CaseInsensitive);
+                        if (open >= 0 && shut > open)
+                            title = pageWords(head.mid(open + 1, shut - open - 1).toString(), maxChars, true);
                     }
                 }
                 i = close < 0 ? n : skipPast(close, u">");
@@ -156,7 +165,10 @@ QString pageText(const QString& page, qsizetype maxChars)
             continue;
         }
         if (c == u'&') {
-            const qsizetype semi = html.indexOf(u';', i);
+            // A reference ends within ten characters: the search looks no further, so a
+            // page of "&" without ";" is read in one pass, not once more for each "&".
+            const qsizetype found = QStringView(html).mid(i, 11).indexOf(u';');
+            const qsizetype semi = found < 0 ? -1 : i + found;
             if (semi > i && semi - i <= 10) {
                 const QString entity = html.mid(i + 1, semi - i - 1);
                 QString decoded;
@@ -201,6 +213,13 @@ QString pageText(const QString& page, qsizetype maxChars)
     });
     const QString text = words.simplified();
     return text.isEmpty() ? title : text;
+}
+
+} // namespace
+
+QString pageText(const QString& page, qsizetype maxChars)
+{
+    return pageWords(page, maxChars, false);
 }
 
 } // namespace platform

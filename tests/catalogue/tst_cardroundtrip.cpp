@@ -544,6 +544,72 @@ private slots:
         QVERIFY2(problems.isEmpty(), qPrintable(problems.join(u"; "_s)));
     }
 
+    // A table saved to a file keeps its columns; the values its row carried beyond them
+    // (which the table's send adds) do not come back when the file is opened, and the
+    // save names the row and those values: exactly what the file's send lacks of the
+    // table's send, and no message when it lacks nothing.
+    void aSavedTableTellsWhatTheFileCannotKeep_data() { groupsData(false); }
+    void aSavedTableTellsWhatTheFileCannotKeep()
+    {
+        QFETCH(QString, group);
+        QFETCH(QStringList, values);
+        testsupport::FakeHttpService http;
+        testsupport::FakeCatalogue catalogue(http);
+        home->pointHostAt(u"NationalCatalog"_s, http);
+        catalogue.keepFeeds();
+
+        auto form = open(group);
+        compose(*form, values);
+        auto* gtin = form->findChild<QComboBox*>(u"acGtinBox"_s);
+        QVERIFY(gtin);
+        gtin->setEditText(kGtin);
+        QStringList told;
+        QVERIFY2(sendOn(*form, u"table"_s, told), qPrintable(told.join(u" | "_s)));
+        QVERIFY2(catalogue.feeds().size() == 1, qPrintable(told.join(u" | "_s)));
+        const QList<Attr> fromTable = attrsOf(catalogue.feeds().first());
+
+        const QString file = home->file(group + u".xlsx"_s);
+        QPushButton* save = button(*form, u"sbSaveXlsx"_s);
+        QVERIFY(save);
+        prompt->clearRecord();
+        prompt->expectFile(file);
+        save->click();
+        const QStringList saveTold = prompt->texts();
+        QVERIFY(QFile::exists(file));
+
+        form.reset();
+        forgetForms();
+        platform::ResetRegistry::resetAll();
+        form = open(group);
+        QPushButton* openFile = button(*form, u"sbOpenXLSX"_s);
+        QVERIFY(openFile);
+        prompt->expectFile(file);
+        openFile->click();
+        QPushButton* sendAll = form->findChild<QPushButton*>(u"sbModeratAll"_s);
+        QVERIFY(sendAll && offered(sendAll, form.get()));
+        prompt->clearRecord();
+        sendAll->click();
+        QVERIFY2(catalogue.feeds().size() == 2, qPrintable(prompt->texts().join(u" | "_s)));
+        const QList<Attr> fromFile = attrsOf(catalogue.feeds().last());
+        QSet<QString> lost;
+        for (const Attr& a : fromTable)
+            if (std::none_of(fromFile.cbegin(), fromFile.cend(), [&](const Attr& b) { return b.id == a.id; }))
+                lost << a.id;
+
+        if (lost.isEmpty()) {
+            QCOMPARE(saveTold, QStringList{});
+            return;
+        }
+        QCOMPARE(saveTold.size(), 1);
+        const QString message = saveTold.first();
+        QVERIFY2(message.startsWith(u"Таблица сохранена, но в файле нет колонок для части реквизитов"_s),
+                 qPrintable(message));
+        const QString line = message.section(u"\r\n"_s, -1);
+        QVERIFY2(line.startsWith(u"Строка 1: "_s), qPrintable(message));
+        const QStringList named = line.mid(10).split(u", "_s);
+        QCOMPARE(QSet<QString>(named.cbegin(), named.cend()), lost);
+    }
+
     // A card read after another in the same form is that card alone: every editor on
     // every page shows what it shows read in a fresh form, and the same sends go out,
     // unchanged and with one change.

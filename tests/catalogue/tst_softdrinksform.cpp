@@ -293,7 +293,12 @@ private slots:
         const QString file = home->file(u"table.xlsx"_s);
         prompt->expectFile(file);
         form->sbSaveXlsxClick();
-        QCOMPARE(prompt->requests().last().fileName, u"Описание товаров для НК Textorian ИНН "_s + kInn);
+        const auto& asked = prompt->requests();
+        QVERIFY(asked.size() >= 2);
+        QCOMPARE(asked.at(asked.size() - 2).fileName, u"Описание товаров для НК Textorian ИНН "_s + kInn);
+        // What the rows carry beyond the workbook's columns is named, row by row.
+        QVERIFY2(prompt->lastText().endsWith(u"\r\nСтрока 1: 3959\r\nСтрока 2: 3959"_s),
+                 qPrintable(prompt->lastText()));
         QJsonObject sheet = firstSheet(file);
         QCOMPARE(sheet[u"title"_s].toString(), u"Описания товаров"_s);
         QJsonArray rows = sheet[u"rows"_s].toArray();

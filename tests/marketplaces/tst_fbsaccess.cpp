@@ -476,6 +476,76 @@ private slots:
         screenshot(f, u"fbs_settings_wildberries_checked.png"_s);
     }
 
+    // An answer of 200 cut short (its length announced to match) is no answer: the check
+    // says it could not be read, stores nothing (the seller kept from an earlier check
+    // stays) and asks nothing further on its strength.
+    void cutAnswerChangesNothing_data()
+    {
+        QTest::addColumn<bool>("onOzon");
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<QByteArray>("cut");
+        QTest::addColumn<QStringList>("texts");
+        QTest::newRow("Wildberries seller")
+            << false << u"/wb-common/v1/seller-info"_s
+            << QByteArray(
+                   "{\"name\":\"ИП Иванов Иван Иванович\",\"sid\":\"e8923014-e233-47q8-898e-3cd2b87c4ed1\","
+                   "\"tin\":\"5001")
+            << QStringList{u"ОШИБКА (200): ответ сервера не удалось прочитать (110 байт)"_s};
+        QTest::newRow("OZON roles")
+            << true << u"/ozon/v1/roles"_s
+            << QByteArray("{\"roles\":[{\"name\":\"Admin\",\"methods\":[\"/v1/roles\",\"/v1/seller/info\"")
+            << QStringList{u"ОШИБКА 200: ответ сервера не удалось прочитать (66 байт)"_s};
+        QTest::newRow("OZON seller") << true << u"/ozon/v1/seller/info"_s
+                                     << QByteArray("{\"company\":{\"country\":\"RU\",\"currency\":\"RUB\","
+                                                   "\"inn\":\"7707083893\",\"legal_name\":\"Рома")
+                                     << QStringList{
+                                            kValid,
+                                            u"ОШИБКА 200: ответ сервера не удалось прочитать (85 байт)"_s};
+    }
+    void cutAnswerChangesNothing()
+    {
+        QFETCH(bool, onOzon);
+        QFETCH(QString, path);
+        QFETCH(QByteArray, cut);
+        QFETCH(QStringList, texts);
+        const QString seller = onOzon ? u"ООО Ромашка"_s : u"Северянка    ИП Иванов Иван Иванович"_s;
+        const QString inn = onOzon ? kShopInn : kWbInn;
+        const Marketplace m = onOzon ? Marketplace::Ozon : Marketplace::Wb;
+        const QString ini = onOzon ? ozonIni() : wbIni();
+        Markirovka->INN_CZ->setText(inn);
+        QVERIFY(QDir().mkpath(FbsUnit::MarketplaceFolder(m)));
+        QVERIFY(FbsUnit::DownloadMarketplaceBase(onOzon ? u"OZON"_s : u"WB"_s));
+        {
+            // What an earlier check kept.
+            MyIniFiles::TIniFile kept(ini);
+            kept.WriteString(u"API"_s, u"Seller"_s, seller);
+            kept.WriteString(u"API"_s, u"Inn"_s, inn);
+        }
+        QFile before(ini);
+        QVERIFY(before.open(QIODevice::ReadOnly));
+        const QByteArray keptBytes = before.readAll();
+        before.close();
+        openCabinet(onOzon);
+        f->edClientId->setText(FakeOzon::sampleClientId());
+        f->edApiKey->setText(FakeOzon::sampleApiKey());
+        f->edApiKeyWB->setText(FakeWildberries::sampleToken());
+        http->reply(onOzon ? u"POST"_s : u"GET"_s, path, 200, cut);
+        http->clearRequests();
+        (onOzon ? f->SpeedButton7 : f->SpeedButton15)->click();
+
+        QCOMPARE(prompt->texts(), texts);
+        QVERIFY(prompt->unexpected().isEmpty());
+        QFile after(ini);
+        QVERIFY(after.open(QIODevice::ReadOnly));
+        QCOMPARE(after.readAll(), keptBytes);
+        if (onOzon)
+            QCOMPARE(rows(m, u"SELECT count(*) FROM market"_s), QList<QStringList>{{u"0"_s}});
+        QCOMPARE(http->last().path, path);
+        QCOMPARE(f->pcOzon->currentWidget(), f->tsSettings);
+        if (!onOzon)
+            QCOMPARE(base(f->edApiKeyWB), QColor(255, 221, 221));
+    }
+
     // A first Wildberries check in a cabinet without "!WB!" (an OZON check done before,
     // its credentials still in their fields): the window then shows the supplies of
     // the Wildberries cabinet without switching the cabinet off and on, brings no

@@ -287,8 +287,9 @@ private slots:
     }
 
     // A task list answer that cannot be read (cut short, a gateway's page, binary sent
-    // with 200) or that holds an id that is no task number: the error is shown and the
-    // rows listed before stay, for the new tasks and all tasks alike.
+    // with 200) or that holds an id that is no task number: the error is shown (never
+    // the answer's raw text) and the rows listed before stay, for the new tasks and all
+    // tasks alike.
     void unreadableTaskListKeepsTheRows_data()
     {
         QTest::addColumn<QString>("path");
@@ -301,11 +302,11 @@ private slots:
         for (const QString& path : {u"/wb-marketplace/v3/orders/new"_s, u"/wb-marketplace/v3/orders"_s}) {
             const QString list = path.endsWith(u"new"_s) ? u"new"_s : u"all"_s;
             QTest::addRow("%s: cut short", qPrintable(list))
-                << path << cut << FbsUnit::WbErrorText(QString::fromUtf8(cut), QString(), 200);
+                << path << cut << u"ОШИБКА (200): ответ сервера не удалось прочитать (41 байт)"_s;
             QTest::addRow("%s: HTML", qPrintable(list))
-                << path << page << FbsUnit::WbErrorText(QString::fromUtf8(page), QString(), 200);
+                << path << page << u"ОШИБКА (200): ответ сервера не удалось прочитать (50 байт)"_s;
             QTest::addRow("%s: binary", qPrintable(list))
-                << path << binary << FbsUnit::WbErrorText(QString::fromUtf8(binary), QString(), 200);
+                << path << binary << u"ОШИБКА (200): ответ сервера не удалось прочитать (7 байт)"_s;
             QTest::addRow("%s: an id that is a path", qPrintable(list))
                 << path << hostile << u"Неверный номер задания: 1/../../../api/v1/secret"_s;
         }

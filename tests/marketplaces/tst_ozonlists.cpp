@@ -326,8 +326,15 @@ private slots:
         QTest::newRow("empty") << 200 << QByteArray(R"({"postings":[],"has_next":false})") << QString()
                                << int(Grid::ZakazNew);
         QTest::newRow("no postings member") << 200 << QByteArray("{}") << QString() << int(Grid::ZakazNew);
-        QTest::newRow("gateway page") << 200 << QByteArray("<html>bad gateway</html>")
-                                      << u"ОШИБКА 200: bad gateway"_s << int(Grid::None);
+        // A page or a cut answer sent with 200 is no answer, told without its raw text.
+        QTest::newRow("gateway page")
+            << 200 << QByteArray("<html>bad gateway</html>")
+            << u"ОШИБКА 200: ответ сервера не удалось прочитать (24 байта)"_s << int(Grid::None);
+        QTest::newRow("cut short") << 200
+                                   << QByteArray(
+                                          R"({"postings":[{"posting_number":"0000000006-1","order_id":6)")
+                                   << u"ОШИБКА 200: ответ сервера не удалось прочитать (58 байт)"_s
+                                   << int(Grid::None);
         QTest::newRow("refused") << 400 << QByteArray(R"({"code":3,"message":"cursor expired"})")
                                  << u"ОШИБКА 3: cursor expired"_s << int(Grid::None);
     }

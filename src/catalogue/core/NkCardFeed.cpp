@@ -696,6 +696,71 @@ Built tableFeed(const NkProfile::Profile& profile, platform::StringGrid& grid, i
     return {arranged(f, u"table"_s, std::move(doc)) + f.tableEnd, {}};
 }
 
+QMap<int, QStringList> lostInWorkbook(const NkProfile::Profile& profile, const platform::StringGrid& grid,
+                                      int keptColumns, const std::function<bool(int row)>& inTableLayout,
+                                      const std::function<QString(int row)>& carried)
+{
+    QMap<int, QStringList> out;
+    const auto textOf = [](const ojson& v) {
+        return v.is_string() ? QString::fromStdString(v.get<std::string>())
+                             : QString::fromStdString(v.dump());
+    };
+    // The card a row gives as the send reads it; nothing when the send would refuse it.
+    const auto cardOf = [&](const Built& built) {
+        if (!built.refusal.isEmpty())
+            return ojson();
+        const QString text = built.feed.left(built.feed.size() - profile.feed.tableEnd.size());
+        const ojson cards = ojson::parse(text.toStdString(), nullptr, false);
+        return cards.is_array() && !cards.empty() && cards[0].is_object() ? cards[0] : ojson();
+    };
+    const auto idsOf = [&](const ojson& card) {
+        QStringList ids;
+        if (card.is_object() && card.contains("good_id"))
+            ids << u"good_id"_s;
+        const auto it = card.is_object() ? card.find("good_attrs") : card.end();
+        if (card.is_object() && it != card.end() && it->is_array())
+            for (const ojson& a : *it)
+                if (a.is_object() && !a.value("attr_id", ojson()).is_null() &&
+                    !ids.contains(textOf(a["attr_id"])))
+                    ids << textOf(a["attr_id"]);
+        return ids;
+    };
+    // Each row alone in a table of its own, once as the table holds it and once as the
+    // file gives it back: a fault of one row leaves the others' answers whole, and a
+    // blank size type the send fills stays blank in the working table.
+    platform::StringGrid scratch;
+    scratch.setColCount(grid.ColCount());
+    scratch.setRowCount(2);
+    scratch.setRows(0, grid.Rows(0));
+    for (int row = 1; row < grid.RowCount(); ++row) {
+        const bool laidOut = !inTableLayout || inTableLayout(row);
+        const auto layout = [laidOut](int) { return laidOut; };
+        const QString document = carried ? carried(row) : QString();
+        const QStringList cells = grid.Rows(row);
+        scratch.setRows(1, cells);
+        QStringList held =
+            idsOf(cardOf(tableFeed(profile, scratch, 0, layout, [&document](int) { return document; })));
+        if (held.isEmpty() && !document.isEmpty()) {
+            // A row the send refuses: what it carries is held all the same.
+            const ojson doc = ojson::parse(document.toStdString(), nullptr, false);
+            if (doc.is_array() && !doc.empty())
+                held = idsOf(doc[0]);
+        }
+        QStringList fileCells = cells.mid(0, std::max(keptColumns, 0));
+        while (fileCells.size() < cells.size())
+            fileCells << QString();
+        scratch.setRows(1, fileCells);
+        const QStringList given = idsOf(cardOf(tableFeed(profile, scratch, 0, layout)));
+        QStringList lost;
+        for (const QString& id : std::as_const(held))
+            if (!given.contains(id))
+                lost << id;
+        if (!lost.isEmpty())
+            out.insert(row, lost);
+    }
+    return out;
+}
+
 Built setFeed(const NkProfile::Profile& profile, const platform::StringGrid& grid, int moderation)
 {
     const NkProfile::Feed& f = profile.feed;

@@ -3,8 +3,10 @@
 
 #include <QDate>
 #include <QHash>
+#include <QMap>
 #include <QSet>
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 #include <optional>
@@ -38,6 +40,15 @@ struct Built
 Built tableFeed(const NkProfile::Profile& profile, platform::StringGrid& grid, int moderation,
                 const std::function<bool(int row)>& inTableLayout = {},
                 const std::function<QString(int row)>& carried = {});
+// What a workbook of the working table does not give back: for each row, what the
+// table's send would carry for it (its cells and the document it carries, as tableFeed
+// reads them) that the row's first `keptColumns` cells alone do not give, the columns a
+// workbook opened again holds: "good_id" when the row names a catalogue card, then the
+// attribute ids, in the send's order. Rows that lose nothing are left out; the table
+// itself is not changed.
+QMap<int, QStringList> lostInWorkbook(const NkProfile::Profile& profile, const platform::StringGrid& grid,
+                                      int keptColumns, const std::function<bool(int row)>& inTableLayout,
+                                      const std::function<QString(int row)>& carried);
 // The set table: one set object per row with a set GTIN, its members the row and the
 // following rows without one. Empty without any set row.
 Built setFeed(const NkProfile::Profile& profile, const platform::StringGrid& grid, int moderation);

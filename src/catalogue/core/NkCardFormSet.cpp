@@ -2,6 +2,7 @@
 // the card form's workbooks: a card or set table opened into the table, the table
 // saved as a card table or as the GTIN list for code orders.
 #include "catalogue/core/CatalogueSettings.h"
+#include "catalogue/core/NkCardFeed.h"
 #include "catalogue/core/NkCardForm.h"
 #include "catalogue/core/NkCardKit.h"
 #include "catalogue/core/NkWorkbooks.h"
@@ -400,7 +401,35 @@ void TNkCardForm::sbSaveXlsxClick()
     for (int c = 0; c < columns; ++c)
         sheet.widths.append(sgNK->ColWidths(c));
     QString error;
-    platform::ScopedHourglass busy;
-    if (!NkWorkbooks::write(path, sheet, &error))
+    QMap<int, QStringList> lost;
+    bool written = false;
+    {
+        platform::ScopedHourglass busy;
+        written = NkWorkbooks::write(path, sheet, &error);
+        // The file keeps the table's columns only, and opened again gives back those
+        // within the group's sheet cap: what a row's card holds beyond them (the
+        // editors' values no column shows, cells past the cap) is lost on that road,
+        // and the user is told which rows.
+        const int cap = m_profile.maxSheetColumns;
+        const int over = m_profile.switches.sheetColumnsOver;
+        const int readBack = columns <= cap ? columns : (over > 0 ? std::min(over, columns) : cap);
+        if (written && cards)
+            lost = NkCardFeed::lostInWorkbook(
+                m_profile, *sgNK, readBack, [this](int row) { return rowInTableLayout(row); },
+                [this](int row) { return carriedOf(row).document; });
+    }
+    if (!written) {
         platform::prompt().showMessage(u"Ошибка: "_s + error);
+        return;
+    }
+    if (lost.isEmpty())
+        return;
+    QStringList lines;
+    for (auto it = lost.cbegin(); it != lost.cend(); ++it) {
+        QStringList values = it.value();
+        if (!values.isEmpty() && values.first() == "good_id"_L1)
+            values.first() = m_profile.text(u"carriedCardId"_s);
+        lines << m_profile.text(u"carriedRow"_s).arg(it.key()).arg(values.join(u", "_s));
+    }
+    platform::prompt().showMessage(m_profile.text(u"carriedNotSaved"_s).arg(lines.join(u"\r\n"_s)));
 }
