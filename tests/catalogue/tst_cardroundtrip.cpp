@@ -946,7 +946,11 @@ private slots:
             tick->click();
         if (pages->isTabVisible(pages->indexOf(optional)))
             return;
+        // From the GTIN box of the first page.
         pages->setCurrentIndex(0);
+        auto* gtinBox = form->findChild<QComboBox*>(u"acGtinBox"_s);
+        QVERIFY(gtinBox && gtinBox->isVisible());
+        clickInto(gtinBox->lineEdit(), 4, false);
         for (const Qt::KeyboardModifiers modifiers :
              {Qt::KeyboardModifiers(Qt::ControlModifier), Qt::ControlModifier | Qt::ShiftModifier})
             for (int press = 0; press < pages->count(); ++press) {
