@@ -405,6 +405,16 @@ class TestCardRoundTrip : public QObject, protected testsupport::BasicPromptFixt
         return QString::fromUtf8(catalogue.feeds().last());
     }
 
+    // Beside the pictures, when they are asked for: the bodies the catalogue took.
+    static void saveFeeds(const testsupport::FakeCatalogue& catalogue, const QString& name)
+    {
+        if (const QString dir = qEnvironmentVariable("TEXTORIAN_SCREENSHOTS"); !dir.isEmpty()) {
+            QFile bodies(QDir(dir).filePath(name + u"_feeds.txt"_s));
+            if (bodies.open(QIODevice::WriteOnly))
+                bodies.write(catalogue.feeds().join("\n\n"));
+        }
+    }
+
     // Opened and made the active window, so that the user's clicks and keys reach it.
     std::unique_ptr<TNkCardForm> openActive(const QString& group)
     {
@@ -711,6 +721,8 @@ private slots:
         QCOMPARE(suggestionsShown(country), QStringList{germany});
         QAbstractItemView* popup = country->completer()->popup();
         QVERIFY(popup);
+        testsupport::screenshot(form.get(), u"typedcountry_"_s + group + u".png"_s);
+        testsupport::screenshot(popup, u"typedcountry_"_s + group + u"_suggestions.png"_s);
         QTest::keyClick(popup, Qt::Key_Down);
         QTest::keyClick(popup, Qt::Key_Return);
         QCOMPARE(country->currentText(), germany);
@@ -744,6 +756,7 @@ private slots:
         QVERIFY(send);
         const QString feed = sent(send, catalogue);
         QVERIFY2(!feed.startsWith(u'<'), qPrintable(feed));
+        saveFeeds(catalogue, u"typedcountry_"_s + group);
         QCOMPARE(feedAttrs(feed.toUtf8()).value(2630), u"DE"_s);
     }
 
@@ -858,12 +871,14 @@ private slots:
             typeKeys(d.typed.toString(u"dd.MM.yyyy"_s));
             QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
             QCOMPARE(date->date(), d.typed);
+            testsupport::screenshot(form.get(), u"typeddate_"_s + group + u'_' + d.editor + u".png"_s);
             typed.insert(d.attr, d.typed);
         }
         if (typed.isEmpty())
             QSKIP("the group's form shows no permit date");
         const QString feed = sent(button(*form, u"sbSaveOneKard"_s), catalogue);
         QVERIFY2(!feed.startsWith(u'<'), qPrintable(feed));
+        saveFeeds(catalogue, u"typeddate_"_s + group);
         const QMap<int, QString> attrs = feedAttrs(feed.toUtf8());
         for (auto it = typed.cbegin(); it != typed.cend(); ++it)
             QVERIFY2(attrs.value(it.key()).endsWith(u":::"_s + it.value().toString(u"yyyy-MM-dd"_s)),
