@@ -1,12 +1,15 @@
 #include "platform/Widgets.h"
+#include "platform/Guarded.h"
 
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QCompleter>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
+#include <QStringListModel>
 #include <QStyle>
 
 namespace platform::controls {
@@ -50,6 +53,41 @@ QAction* menuItem(QMenu* menu, const char* name, const QString& caption)
     QAction* a = menu->addAction(caption);
     a->setObjectName(QString::fromLatin1(name));
     return a;
+}
+void suggestWhileTyping(QComboBox* box, std::function<QStringList()> full)
+{
+    if (!box || !box->lineEdit())
+        return;
+    auto* suggestions = new QCompleter(box);
+    auto* model = new QStringListModel(full(), suggestions);
+    suggestions->setModel(model);
+    suggestions->setFilterMode(Qt::MatchContains);
+    suggestions->setCaseSensitivity(Qt::CaseInsensitive);
+    suggestions->setCompletionMode(QCompleter::PopupCompletion);
+    suggestions->setMaxVisibleItems(box->maxVisibleItems());
+    if (QCompleter* old = box->completer(); old && old->parent() == box)
+        old->deleteLater();
+    box->setCompleter(suggestions);
+    // The typed text is matched after this (the line edit edits, then completes). A
+    // whole entry typed has nothing left to suggest.
+    QObject::connect(box->lineEdit(), &QLineEdit::textEdited, suggestions,
+                     guarded([model, full = std::move(full)](const QString& typed) {
+                         QStringList now = full();
+                         if (now.contains(typed))
+                             now.clear();
+                         if (now != model->stringList())
+                             model->setStringList(std::move(now));
+                     }));
+    // The box takes the entry chosen even when its own drop-down list lacks it (a list
+    // left with the one entry chosen before).
+    QObject::connect(suggestions, qOverload<const QString&>(&QCompleter::activated), box,
+                     guarded([box](const QString& entry) {
+                         const int at = box->findText(entry);
+                         if (at >= 0)
+                             box->setCurrentIndex(at);
+                         else
+                             box->setEditText(entry);
+                     }));
 }
 } // namespace platform::controls
 

@@ -4,6 +4,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+
 class QAction;
 class QCheckBox;
 class QColor;
@@ -35,6 +37,12 @@ QPushButton* button(QWidget* parent, const char* name, const QString& text);
 QLabel* wrappedLabel(const QString& text, QWidget* parent);
 // A menu item with its name as objectName.
 QAction* menuItem(QMenu* menu, const char* name, const QString& caption);
+// An open list box that offers, while the user types, every entry of its full list
+// holding the typed text anywhere, in any letter case ("ГЕРМ" offers
+// "276: ГЕРМАНИЯ (DE|DEU)"), whatever its own drop-down list holds at the time. The
+// full list is asked of `full` as the user types, so a list refilled meanwhile is the
+// one offered. Choosing a suggestion puts it into the box.
+void suggestWhileTyping(QComboBox* box, std::function<QStringList()> full);
 } // namespace controls
 
 // A field's background (its palette's Base) in the given colour, as the field

@@ -311,12 +311,18 @@ private slots:
             form->edGoodId->setText(u"555"_s);
         if (card == "nobrand"_L1)
             form->ACcbBrand->setEditText(u"Без товарного знака"_s);
+        const QString country = form->ACcbCountry->currentText().trimmed();
         form->sbModerationOneClick();
         QCOMPARE(catalogue->feeds().size(), 1);
         QCOMPARE(QString::fromUtf8(catalogue->feeds().first()), expected);
         QCOMPARE(pauses, QList<int>{3000});
-        QVERIFY2(prompt->texts().first().startsWith(
-                     u"Карточка товара успешно создана и отправлена на модерацию"_s),
+        // A country typed rather than chosen is told before the card goes.
+        if (!country.isEmpty() && !country.contains(u'|'))
+            QCOMPARE(prompt->texts().value(0),
+                     u"ВНИМАНИЕ! Страна в карточке не будет указана, так как ее нужно выбирать из списка."_s);
+        QVERIFY2(prompt->texts()
+                     .value(country.isEmpty() || country.contains(u'|') ? 0 : 1)
+                     .startsWith(u"Карточка товара успешно создана и отправлена на модерацию"_s),
                  qPrintable(prompt->texts().join(u'|')));
     }
 

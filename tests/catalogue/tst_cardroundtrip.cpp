@@ -14,8 +14,11 @@
 #include "support/Screenshots.h"
 #include "support/TestMain.h"
 
+#include <QAbstractItemView>
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QCompleter>
 #include <QDateEdit>
 #include <QDir>
 #include <QFile>
@@ -138,6 +141,51 @@ QString valueFor(const QString& name, const QWidget* w)
             return u"#0"_s;
     }
     return u"12"_s;
+}
+
+// Types text key by key into the control that has the focus, as a keyboard does: a
+// letter outside ASCII comes as its key's text.
+void typeKeys(const QString& text)
+{
+    for (const QChar c : text) {
+        QWidget* focused = QApplication::focusWidget();
+        if (!focused)
+            return;
+        if (c.unicode() < 0x80)
+            QTest::keyClick(focused, char(c.unicode()));
+        else
+            QTest::sendKeyEvent(QTest::Click, focused, Qt::Key_unknown, QString(c), Qt::NoModifier);
+    }
+}
+
+// The user turns to the page a control is on (its tab shown); false when no page shows it.
+bool turnTo(QWidget& form, QWidget* w)
+{
+    auto* pages = form.findChild<QTabWidget*>(u"PageControl1"_s);
+    for (int page = 0; pages && !offered(w, &form) && page < pages->count(); ++page)
+        if (pages->isTabVisible(page))
+            pages->setCurrentIndex(page);
+    return offered(w, &form);
+}
+
+// A click into a box's text at `x` (from its left), then Ctrl+A when `all`.
+void clickInto(QWidget* line, int x, bool all)
+{
+    QTest::mouseClick(line, Qt::LeftButton, {}, QPoint(x, line->height() / 2));
+    if (all)
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_A, Qt::ControlModifier);
+}
+
+// The suggestions a box shows under it now.
+QStringList suggestionsShown(QComboBox* box)
+{
+    QStringList out;
+    QCompleter* c = box->completer();
+    if (!c || !c->popup() || !c->popup()->isVisible())
+        return out;
+    for (int r = 0; r < c->completionModel()->rowCount(); ++r)
+        out << c->completionModel()->index(r, 0).data().toString();
+    return out;
 }
 
 struct Attr
@@ -319,7 +367,7 @@ class TestCardRoundTrip : public QObject, protected testsupport::BasicPromptFixt
     // attachment flag and the protective-equipment attributes, its declaration without a
     // date. B's feed; empty when A was not sent.
     QByteArray composeTwoCards(const QString& group, const QStringList& values,
-                               const testsupport::FakeCatalogue& catalogue)
+                               const testsupport::FakeCatalogue& catalogue, const QSet<int>& alsoDropped = {})
     {
         auto form = open(group);
         compose(*form, values);
@@ -332,6 +380,7 @@ class TestCardRoundTrip : public QObject, protected testsupport::BasicPromptFixt
         if (catalogue.feeds().size() != 1)
             return {};
         QSet<int> dropped{23765, 23561, 2503, 2482, 13797, 23807, 23811, 23513, 3961, 24346};
+        dropped.unite(alsoDropped);
         const auto* optional = form->findChild<QWidget*>(u"tsDop"_s);
         for (const NkProfile::AttrLoad& l : form->profile().cardLoad) {
             const QWidget* editor = form->findChild<QWidget*>(l.editor.isEmpty() ? l.editor2 : l.editor);
@@ -403,6 +452,26 @@ class TestCardRoundTrip : public QObject, protected testsupport::BasicPromptFixt
         }
         catalogue.store().add(card);
         return true;
+    }
+
+    // Beside the pictures, when they are asked for: the bodies the catalogue took.
+    static void saveFeeds(const testsupport::FakeCatalogue& catalogue, const QString& name)
+    {
+        if (const QString dir = qEnvironmentVariable("TEXTORIAN_SCREENSHOTS"); !dir.isEmpty()) {
+            QFile bodies(QDir(dir).filePath(name + u"_feeds.txt"_s));
+            if (bodies.open(QIODevice::WriteOnly))
+                bodies.write(catalogue.feeds().join("\n\n"));
+        }
+    }
+
+    // Opened and made the active window, so that the user's clicks and keys reach it.
+    std::unique_ptr<TNkCardForm> openActive(const QString& group)
+    {
+        auto form = open(group);
+        form->activateWindow();
+        if (!QTest::qWaitForWindowActive(form.get()))
+            return {};
+        return form;
     }
 
     // Every group with a value its round trip changes; on both roads ("one card",
@@ -896,6 +965,312 @@ private slots:
         const QMap<int, QString> edit = feedAttrs(catalogue.feeds().last());
         QCOMPARE(edit.value(23807), u"13"_s);
         QCOMPARE(edit.value(6001), sgr);
+    }
+
+    // The countries stand in the order of their Russian names, from Abkhazia and
+    // Australia to Japan.
+    void theCountriesStandInTheOrderOfTheirNames()
+    {
+        const QStringList& countries = NkProfile::countries();
+        QCOMPARE(countries.size(), 251);
+        QCOMPARE(countries.value(0), u"895: АБХАЗИЯ (AB|ABH)"_s);
+        QCOMPARE(countries.value(1), u"036: АВСТРАЛИЯ (AU|AUS)"_s);
+        QCOMPARE(countries.last(), u"392: ЯПОНИЯ (JP|JPN)"_s);
+        // The capitals А to Я follow the alphabet in their codes (no name holds Ё).
+        QString before;
+        for (const QString& entry : countries) {
+            const QString name = entry.section(u": "_s, 1).section(u" ("_s, 0, 0);
+            if (name.at(0) < u'А' || name.at(0) > u'Я')
+                continue;
+            QVERIFY2(before <= name, qPrintable(before + u" before "_s + name));
+            before = name;
+        }
+    }
+
+    // A country is found by typing part of its name: "ГЕРМ" offers Germany, chosen by
+    // the keys it goes out as "DE". The other boxes that suggest (kind, colour, size
+    // type) offer every entry of their full list holding what is typed.
+    void aCountryIsChosenByTypingPartOfItsName_data() { groupsData(false); }
+    void aCountryIsChosenByTypingPartOfItsName()
+    {
+        QFETCH(QString, group);
+        QFETCH(QStringList, values);
+        testsupport::FakeHttpService http;
+        testsupport::FakeCatalogue catalogue(http);
+        home->pointHostAt(u"NationalCatalog"_s, http);
+        auto form = openActive(group);
+        QVERIFY(form);
+        compose(*form, values);
+        form->findChild<QComboBox*>(u"acGtinBox"_s)->setEditText(kGtin);
+        auto* country = form->findChild<QComboBox*>(u"ACcbCountry"_s);
+        QVERIFY(country);
+        QCOMPARE(country->itemText(0), u"895: АБХАЗИЯ (AB|ABH)"_s);
+        if (!turnTo(*form, country))
+            QSKIP("the group's form shows no country");
+        const QString germany = u"276: ГЕРМАНИЯ (DE|DEU)"_s;
+        clickInto(country->lineEdit(), 4, true);
+        typeKeys(u"ГЕРМ"_s);
+        QCOMPARE(suggestionsShown(country), QStringList{germany});
+        QAbstractItemView* popup = country->completer()->popup();
+        QVERIFY(popup);
+        testsupport::screenshot(form.get(), u"typedcountry_"_s + group + u".png"_s);
+        testsupport::screenshot(popup, u"typedcountry_"_s + group + u"_suggestions.png"_s);
+        QTest::keyClick(popup, Qt::Key_Down);
+        QTest::keyClick(popup, Qt::Key_Return);
+        QCOMPARE(country->currentText(), germany);
+
+        for (const char* name : {"ACcbVid", "ACcbColor", "acCbSizeType"}) {
+            auto* box = form->findChild<QComboBox*>(QString::fromLatin1(name));
+            // The computers' colours drop down whole and complete nothing typed.
+            if (group == "gadgets"_L1 && qstrcmp(name, "ACcbColor") == 0)
+                continue;
+            if (!box || !box->isEditable() || !turnTo(*form, box) || !box->isEnabled())
+                continue;
+            const QString kept = box->currentText();
+            // The full list: what the box drops down when opened.
+            NkDropDownBox::FillDropDownList(box);
+            QStringList full;
+            for (int i = 0; i < box->count(); ++i)
+                full << box->itemText(i);
+            const auto entry =
+                std::find_if(full.cbegin(), full.cend(), [](const QString& e) { return e.size() >= 5; });
+            if (entry == full.cend())
+                continue;
+            const QString part = entry->mid(1, 3);
+            clickInto(box->lineEdit(), 4, true);
+            typeKeys(part);
+            QCOMPARE(suggestionsShown(box), full.filter(part, Qt::CaseInsensitive));
+            if (QCompleter* c = box->completer(); c && c->popup() && c->popup()->isVisible())
+                QTest::keyClick(c->popup(), Qt::Key_Escape);
+            box->setEditText(kept);
+        }
+        QPushButton* send = button(*form, u"sbSaveOneKard"_s);
+        QVERIFY(send);
+        const QString feed = sent(send, catalogue);
+        QVERIFY2(!feed.startsWith(u'<'), qPrintable(feed));
+        saveFeeds(catalogue, u"typedcountry_"_s + group);
+        QCOMPARE(feedAttrs(feed.toUtf8()).value(2630), u"DE"_s);
+    }
+
+    // A country typed that is no entry of the list: the one card's draft and moderation
+    // tell the user before the card goes, as adding it to the table does, and the card
+    // goes without one.
+    void aTypedCountryIsToldBeforeTheOneCardGoes_data() { groupsData(false); }
+    void aTypedCountryIsToldBeforeTheOneCardGoes()
+    {
+        QFETCH(QString, group);
+        QFETCH(QStringList, values);
+        testsupport::FakeHttpService http;
+        testsupport::FakeCatalogue catalogue(http);
+        home->pointHostAt(u"NationalCatalog"_s, http);
+        for (const QString& road : {u"sbSaveOneKard"_s, u"sbModerationOne"_s}) {
+            auto form = openActive(group);
+            QVERIFY(form);
+            compose(*form, values);
+            form->findChild<QComboBox*>(u"acGtinBox"_s)->setEditText(kGtin);
+            auto* country = form->findChild<QComboBox*>(u"ACcbCountry"_s);
+            QVERIFY(country);
+            if (!turnTo(*form, country))
+                QSKIP("the group's form shows no country");
+            clickInto(country->lineEdit(), 4, true);
+            typeKeys(u"ГЕРМАНИЯ"_s);
+            if (QCompleter* c = country->completer(); c && c->popup() && c->popup()->isVisible())
+                QTest::keyClick(c->popup(), Qt::Key_Escape);
+            QCOMPARE(country->currentText(), u"ГЕРМАНИЯ"_s);
+            const QString feed = sent(button(*form, road), catalogue);
+            const QStringList told = prompt->texts();
+            const qsizetype warned = told.indexOf(
+                u"ВНИМАНИЕ! Страна в карточке не будет указана, так как ее нужно выбирать из списка."_s);
+            QVERIFY2(warned >= 0, qPrintable(road + u": "_s + told.join(u" | "_s)));
+            if (!feed.startsWith(u'<')) {
+                QVERIFY2(!feedAttrs(feed.toUtf8()).contains(2630), qPrintable(feed));
+                for (qsizetype i = 0; i < warned; ++i)
+                    QVERIFY2(!told.at(i).contains(u"feed_id"_s), qPrintable(told.join(u" | "_s)));
+            }
+            form.reset();
+            forgetForms();
+        }
+    }
+
+    // A card that holds no country, read back alone or after another card, shows none
+    // (whatever country a fresh form starts with), and its change sends none.
+    void aCardWithoutACountryReadsBackWithoutOne_data() { groupsData(false); }
+    void aCardWithoutACountryReadsBackWithoutOne()
+    {
+        QFETCH(QString, group);
+        QFETCH(QStringList, values);
+        QFETCH(QString, change);
+        testsupport::FakeHttpService http;
+        testsupport::FakeCatalogue catalogue(http);
+        home->pointHostAt(u"NationalCatalog"_s, http);
+        catalogue.keepFeeds();
+        const QByteArray other = composeTwoCards(group, values, catalogue, {2630});
+        QVERIFY2(!other.isEmpty(), qPrintable(prompt->texts().join(u" | "_s)));
+        QVERIFY(!feedAttrs(other).contains(2630));
+        for (const bool afterAnother : {false, true}) {
+            const QString when = afterAnother ? u"read after another: "_s : u"read alone: "_s;
+            auto form = open(group);
+            if (afterAnother)
+                QVERIFY(openListedCard(*form, *prompt, kGtin));
+            QVERIFY(openListedCard(*form, *prompt, kGtinOther));
+            auto* country = form->findChild<QComboBox*>(u"ACcbCountry"_s);
+            QVERIFY(country);
+            QVERIFY2(country->currentText().isEmpty(), qPrintable(when + country->currentText()));
+            QWidget* changed = form->findChild<QWidget*>(change.section(u'=', 0, 0));
+            QVERIFY(changed);
+            put(changed, change.section(u'=', 1));
+            const QString edit = sent(button(*form, u"sbSaveOneKard"_s), catalogue);
+            if (!edit.startsWith(u'<'))
+                QVERIFY2(!feedAttrs(edit.toUtf8()).contains(2630), qPrintable(when + edit));
+            form.reset();
+            forgetForms();
+            platform::ResetRegistry::resetAll();
+        }
+    }
+
+    // A permit date typed is the date the card sends: a click into the day and "05"
+    // makes the day 05; Ctrl+A and a whole date makes that date.
+    void aTypedPermitDateIsTheDateSent_data() { groupsData(false); }
+    void aTypedPermitDateIsTheDateSent()
+    {
+        QFETCH(QString, group);
+        QFETCH(QStringList, values);
+        testsupport::FakeHttpService http;
+        testsupport::FakeCatalogue catalogue(http);
+        home->pointHostAt(u"NationalCatalog"_s, http);
+        auto form = openActive(group);
+        QVERIFY(form);
+        compose(*form, values);
+        form->findChild<QComboBox*>(u"acGtinBox"_s)->setEditText(kGtin);
+        const struct
+        {
+            QString editor;
+            QDate composed, typed;
+            int attr;
+        } dates[] = {{u"tDS"_s, QDate(2023, 5, 17), QDate(2025, 3, 5), 23557},
+                     {u"tSS"_s, QDate(2022, 2, 1), QDate(2021, 11, 28), 23561}};
+        QMap<int, QDate> typed;
+        for (const auto& d : dates) {
+            auto* date = form->findChild<QDateEdit*>(d.editor);
+            if (!date || !turnTo(*form, date) || !date->isEnabled() || date->date() != d.composed)
+                continue;
+            QLineEdit* line = date->findChild<QLineEdit*>();
+            QVERIFY(line);
+            clickInto(line, 4, false);
+            typeKeys(u"05"_s);
+            QCOMPARE(date->date(), QDate(d.composed.year(), d.composed.month(), 5));
+            clickInto(line, 4, true);
+            typeKeys(d.typed.toString(u"dd.MM.yyyy"_s));
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            QCOMPARE(date->date(), d.typed);
+            testsupport::screenshot(form.get(), u"typeddate_"_s + group + u'_' + d.editor + u".png"_s);
+            typed.insert(d.attr, d.typed);
+        }
+        if (typed.isEmpty())
+            QSKIP("the group's form shows no permit date");
+        const QString feed = sent(button(*form, u"sbSaveOneKard"_s), catalogue);
+        QVERIFY2(!feed.startsWith(u'<'), qPrintable(feed));
+        saveFeeds(catalogue, u"typeddate_"_s + group);
+        const QMap<int, QString> attrs = feedAttrs(feed.toUtf8());
+        for (auto it = typed.cbegin(); it != typed.cend(); ++it)
+            QVERIFY2(attrs.value(it.key()).endsWith(u":::"_s + it.value().toString(u"yyyy-MM-dd"_s)),
+                     qPrintable(feed));
+    }
+
+    // The end date of the card list typed is the date the list asks for.
+    void aTypedListDateIsTheDateAsked()
+    {
+        testsupport::FakeHttpService http;
+        testsupport::FakeCatalogue catalogue(http);
+        home->pointHostAt(u"NationalCatalog"_s, http);
+        auto form = openActive(u"chemistry"_s);
+        QVERIFY(form);
+        auto* stop = form->findChild<QDateEdit*>(u"dtpStopGS"_s);
+        QVERIFY(stop);
+        auto* pages = form->findChild<QTabWidget*>(u"PageControl1"_s);
+        pages->setCurrentWidget(form->findChild<QWidget*>(u"tsSettings"_s));
+        QVERIFY(stop->isVisible());
+        clickInto(stop->findChild<QLineEdit*>(), 4, true);
+        typeKeys(u"05.03.2025"_s);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QCOMPARE(stop->date(), QDate(2025, 3, 5));
+        // The list asked for, whatever it holds.
+        (void)openListedCard(*form, *prompt, kGtin);
+        bool asked = false;
+        for (const testsupport::RecordedRequest& r : http.requests())
+            asked = asked || r.query.contains(u"to_date=2025-03-05"_s);
+        QVERIFY2(asked, "no list request asked for the typed end date");
+    }
+
+    // Tab and Shift+Tab leave every memo of a card form: no tab character is typed into
+    // one, and none goes out. Ctrl+Tab and Ctrl+Shift+Tab pass a page whose tab is hidden.
+    void tabLeavesEveryMemo_data() { groupsData(false); }
+    void tabLeavesEveryMemo()
+    {
+        QFETCH(QString, group);
+        QFETCH(QStringList, values);
+        testsupport::FakeHttpService http;
+        testsupport::FakeCatalogue catalogue(http);
+        home->pointHostAt(u"NationalCatalog"_s, http);
+        auto form = openActive(group);
+        QVERIFY(form);
+        compose(*form, values);
+        form->findChild<QComboBox*>(u"acGtinBox"_s)->setEditText(kGtin);
+        // The name memo takes typing once the user names the card on their own.
+        if (auto* own = form->findChild<QCheckBox*>(u"ckbMy"_s);
+            own && !own->isChecked() && turnTo(*form, own) && own->isEnabled())
+            own->click();
+        int memos = 0;
+        for (QPlainTextEdit* memo : form->findChildren<QPlainTextEdit*>()) {
+            if (memo->isReadOnly() || !turnTo(*form, memo) || !memo->isEnabled())
+                continue;
+            ++memos;
+            const QString before = memo->toPlainText();
+            for (const auto modifiers : {Qt::NoModifier, Qt::ShiftModifier}) {
+                QTest::mouseClick(memo->viewport(), Qt::LeftButton, {}, QPoint(4, 4));
+                QVERIFY(memo->hasFocus());
+                QTest::keyClick(memo, Qt::Key_End, Qt::ControlModifier);
+                typeKeys(u" C"_s);
+                QTest::keyClick(memo, modifiers == Qt::ShiftModifier ? Qt::Key_Backtab : Qt::Key_Tab,
+                                modifiers);
+                QVERIFY2(!memo->hasFocus(), qPrintable(memo->objectName()));
+                QVERIFY2(!memo->toPlainText().contains(u'\t'), qPrintable(memo->objectName()));
+            }
+            if (memo->objectName() == "mmNK"_L1)
+                memo->setPlainText(before);
+        }
+        QVERIFY(memos > 0);
+        const QString feed = sent(button(*form, u"sbSaveOneKard"_s), catalogue);
+        QVERIFY2(!feed.contains(u"\\t"_s), qPrintable(feed));
+
+        // The optional page's tab hidden, the page keys pass it both ways.
+        auto* pages = form->findChild<QTabWidget*>(u"PageControl1"_s);
+        auto* optional = form->findChild<QWidget*>(u"tsDop"_s);
+        auto* tick = form->findChild<QCheckBox*>(u"cbNotMandat"_s);
+        if (!tick || !optional || !pages || pages->indexOf(optional) < 0)
+            return;
+        if (tick->isChecked() && turnTo(*form, tick) && tick->isEnabled())
+            tick->click();
+        if (pages->isTabVisible(pages->indexOf(optional)))
+            return;
+        // From the GTIN box of the first page.
+        pages->setCurrentIndex(0);
+        auto* gtinBox = form->findChild<QComboBox*>(u"acGtinBox"_s);
+        QVERIFY(gtinBox && gtinBox->isVisible());
+        clickInto(gtinBox->lineEdit(), 4, false);
+        for (const Qt::KeyboardModifiers modifiers :
+             {Qt::KeyboardModifiers(Qt::ControlModifier), Qt::ControlModifier | Qt::ShiftModifier})
+            for (int press = 0; press < pages->count(); ++press) {
+                QWidget* focused = QApplication::focusWidget();
+                QVERIFY(focused);
+                QTest::keyClick(focused, modifiers & Qt::ShiftModifier ? Qt::Key_Backtab : Qt::Key_Tab,
+                                modifiers);
+                QVERIFY2(pages->currentWidget() != optional, qPrintable(group));
+            }
+        pages->tabBar()->setFocus();
+        pages->setCurrentIndex(0);
+        QTest::keyClick(pages->tabBar(), Qt::Key_Right);
+        QVERIFY(pages->currentWidget() != optional);
     }
 
     // The same card the table's way: composed, "Добавить в таблицу", "Отправить все на

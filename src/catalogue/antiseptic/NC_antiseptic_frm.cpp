@@ -14,7 +14,6 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
-#include <QCompleter>
 #include <QDateEdit>
 #include <QFrame>
 #include <QLabel>
@@ -167,12 +166,8 @@ void TNC_antiseptic_frm::FormShow()
     TNkCardForm::FormShow();
     const QStringList& kinds = profile().list(u"cosmeticKinds"_s);
     unitList(u"ListVid"_s) = kinds;
-    auto* suggestions = new QCompleter(kinds, ACcbVid);
-    suggestions->setCaseSensitivity(Qt::CaseInsensitive);
-    suggestions->setFilterMode(Qt::MatchStartsWith);
-    if (QCompleter* old = ACcbVid->completer(); old && old->parent() == ACcbVid)
-        old->deleteLater();
-    ACcbVid->setCompleter(suggestions);
+    // The kind box suggests the cosmetic kinds whatever the code's kinds drop down.
+    platform::controls::suggestWhileTyping(ACcbVid, [kinds] { return kinds; });
     m_loading = true;
     if (!copied)
         edTNVEDSelect();

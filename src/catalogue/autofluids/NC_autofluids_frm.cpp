@@ -331,7 +331,6 @@ void TNC_autofluids_frm::FormShow()
     ModeNK = u"AL"_s;
     // Each list also becomes its box's suggestions, once.
     setSuggestions(cbTipTNVed, unitList(u"ListTipTNVed"_s));
-    ACcbVid->setCompleter(new QCompleter(unitList(u"ListVid"_s), ACcbVid));
     setSuggestions(AcCbBox, unitList(u"ListUpakMaterial"_s));
     cbTipTNVed->setEditText(u"МАСЛО МОТОРНОЕ"_s);
     ACcbVid->setEditText(u"КАНИСТРА"_s);

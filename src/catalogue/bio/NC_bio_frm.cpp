@@ -361,8 +361,10 @@ TNC_bio_frm::TNC_bio_frm(QWidget* parent) : TNkCardForm(BioProfile::make(), pare
             loadCatalogueCard(*run.card);
     });
     onStep(Step::ClearCard, At::After, [this](StepRun&) { clearCard(); });
-    onStep(Step::CardFeed, At::Instead,
-           [this](StepRun& run) { run.take(NkCardFeed::cardFeed(profile(), editors(), run.moderation)); });
+    onStep(Step::CardFeed, At::Instead, [this](StepRun& run) {
+        run.unlisted.clear();
+        run.take(NkCardFeed::cardFeed(profile(), editors(), run.moderation, &run.unlisted));
+    });
     onStep(Step::PageChange, At::After, [this](StepRun&) { showBioPanels(); });
     onStep(Step::CardKind, At::After, [this](StepRun&) { showBioPanels(); });
 }

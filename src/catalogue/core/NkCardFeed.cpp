@@ -413,7 +413,7 @@ namespace {
 // One card's object from the editors (or from a row standing for them); nullopt with
 // the refusal told in `refusal`.
 std::optional<ojson> cardObject(const NkProfile::Profile& profile, const Editors& e, int moderation,
-                                QString& refusal)
+                                QString& refusal, QStringList* unlisted = nullptr)
 {
     const auto refused = [&](const QString& why) -> std::optional<ojson> {
         refusal = why;
@@ -544,8 +544,11 @@ std::optional<ojson> cardObject(const NkProfile::Profile& profile, const Editors
             continue;
         if (a.when == "notListed"_L1 && e.text(profile.check.kindControl).trimmed() != f.notListed)
             continue;
-        if (a.when == "hasBar"_L1 && (shown.trimmed().isEmpty() || !shown.contains(u'|')))
+        if (a.when == "hasBar"_L1 && (shown.trimmed().isEmpty() || !shown.contains(u'|'))) {
+            if (unlisted && !shown.trimmed().isEmpty())
+                unlisted->append(a.editor);
             continue;
+        }
         if (a.when == "noPermit"_L1) {
             if (!e.ticked(f.noPermitSwitch) || value.isEmpty())
                 continue;
@@ -810,10 +813,10 @@ Built setFeed(const NkProfile::Profile& profile, const platform::StringGrid& gri
     return {arranged(f, u"set"_s, std::move(doc)), {}};
 }
 
-Built cardFeed(const NkProfile::Profile& profile, const Editors& e, int moderation)
+Built cardFeed(const NkProfile::Profile& profile, const Editors& e, int moderation, QStringList* unlisted)
 {
     QString refusal;
-    const std::optional<ojson> card = cardObject(profile, e, moderation, refusal);
+    const std::optional<ojson> card = cardObject(profile, e, moderation, refusal, unlisted);
     if (!card)
         return {{}, refusal};
     return {arranged(profile.feed, u"card"_s, ojson::array({*card})), {}};

@@ -74,7 +74,10 @@ struct Editors
     std::optional<QSet<QString>> held;
     QHash<QString, QString> undated;
 };
-Built cardFeed(const NkProfile::Profile& profile, const Editors& editors, int moderation);
+// `unlisted`, when given, gets the editors whose typed text the document leaves out,
+// being no entry of their list (a country typed rather than chosen).
+Built cardFeed(const NkProfile::Profile& profile, const Editors& editors, int moderation,
+               QStringList* unlisted = nullptr);
 // The editors a working-table row was added from (the profile's row cells), read back
 // from its cells: an editor the row keeps nothing of reads blank, a switch is ticked
 // where its cell holds "ДА", the group is the first four digits of the code.

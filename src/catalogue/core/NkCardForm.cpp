@@ -13,6 +13,7 @@
 #include "common/Shoes.h"
 #include "operator/SUZ_Form.h"
 #include "platform/CertificateStore.h"
+#include "platform/DateBox.h"
 #include "platform/FormPlacement.h"
 #include "platform/Guarded.h"
 #include "platform/Home.h"
@@ -44,7 +45,9 @@
 #include <QSplitter>
 #include <QStackedWidget>
 #include <QStyle>
+#include <QTabBar>
 #include <QTabWidget>
+#include <QTextEdit>
 #include <QTimeEdit>
 #include <QVBoxLayout>
 
@@ -318,6 +321,15 @@ void TNkCardForm::finishBuild()
     acGtinBox->setMinimumContentsLength(std::max(acGtinBox->minimumContentsLength(), kGtinDigits));
     connectHandlers();
     showStartsOfTexts(this);
+    // Tab and Shift+Tab go on to the next control from a memo as from any box: a card's
+    // texts hold no tab character the user did not mean.
+    for (QPlainTextEdit* memo : findChildren<QPlainTextEdit*>())
+        memo->setTabChangesFocus(true);
+    for (QTextEdit* memo : findChildren<QTextEdit*>())
+        memo->setTabChangesFocus(true);
+    // The keys that turn the pages pass a page whose tab is hidden.
+    PageControl1->installEventFilter(this);
+    PageControl1->tabBar()->installEventFilter(this);
     FormCreate();
     keepFreshEditors();
 }
@@ -646,6 +658,10 @@ void TNkCardForm::buildEditorFrame()
     // The longest country would widen the box past its row: it takes the row's room.
     ACcbCountry->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
     ACcbCountry->setMinimumContentsLength(12);
+    // A country is found by any part of its name or code as the user types.
+    platform::controls::suggestWhileTyping(ACcbCountry, [] { return NkProfile::countries(); });
+    suggestFromList(ACcbVid, u"ListVid"_s);
+    suggestFromList(ACcbColor, u"ListColor"_s);
     cbContry = platform::controls::button(page, "cbContry", u"Заполнить   "_s);
     cbContry->setToolTip(u"Заполнить страну во всех строках таблицы"_s);
     cbKategoriya = platform::controls::list(page, "cbKategoriya");
@@ -668,9 +684,9 @@ void TNkCardForm::buildEditorFrame()
     lbSS->setObjectName(u"lbSS"_s);
     edSGR = platform::controls::edit(dop, "edSGR");
     edDS = platform::controls::edit(dop, "edDS");
-    tDS = platform::make<QDateEdit>(dop, "tDS");
+    tDS = platform::make<platform::DateBox>(dop, "tDS");
     edSS = platform::controls::edit(dop, "edSS");
-    tSS = platform::make<QDateEdit>(dop, "tSS");
+    tSS = platform::make<platform::DateBox>(dop, "tSS");
     SpeedButton1 = platform::controls::button(dop, "SpeedButton1", QString());
     SpeedButton1->hide();
     for (QDateEdit* d : {tDS, tSS}) {
@@ -800,8 +816,8 @@ void TNkCardForm::buildSettingsTab()
     edApiKey->hide();
     g->addWidget(cboxApiKey, 0, 0, 1, 3);
     g->addWidget(edApiKey, 1, 0, 1, 3);
-    dtpStartGS = platform::make<QDateEdit>(work, "dtpStartGS");
-    dtpStopGS = platform::make<QDateEdit>(work, "dtpStopGS");
+    dtpStartGS = platform::make<platform::DateBox>(work, "dtpStartGS");
+    dtpStopGS = platform::make<platform::DateBox>(work, "dtpStopGS");
     dtpStartTime = platform::make<QTimeEdit>(work, "dtpStartTime");
     dtpStopTime = platform::make<QTimeEdit>(work, "dtpStopTime");
     for (QDateEdit* d : {dtpStartGS, dtpStopGS}) {
@@ -1034,6 +1050,20 @@ void TNkCardForm::setTextOf(const QString& name, const QString& value)
     } else if (auto* memo = qobject_cast<QPlainTextEdit*>(w)) {
         memo->setPlainText(value);
     }
+}
+
+void TNkCardForm::suggestFromList(QComboBox* box, const QString& listName)
+{
+    platform::controls::suggestWhileTyping(box, [this, box, listName] {
+        if (const auto unit = unitLists.constFind(listName); unit != unitLists.cend() && !unit->isEmpty())
+            return *unit;
+        if (m_profile.lists.contains(listName))
+            return m_profile.list(listName);
+        QStringList items;
+        for (int i = 0; i < box->count(); ++i)
+            items << box->itemText(i);
+        return items;
+    });
 }
 
 // ---------------------------------------------------------------- lifecycle

@@ -217,7 +217,7 @@ public:
     QString SaveModerationOne(int moderation);
     // The one-card document of the card in the editors (the card-feed step); empty with
     // `refusal` saying why when it may not be built.
-    QString editorsDocument(int moderation, QString& refusal);
+    QString editorsDocument(int moderation, QString& refusal, QStringList* unlisted = nullptr);
     // The working table's own columns: every column a layout, a row or the table's
     // document of the group names. A cell past them (a workbook's wider sheet) is no
     // cell of the table: neither shown, searched, written to a workbook nor sent.
@@ -511,6 +511,10 @@ protected:
     // Puts a value into a control: a fixed list chooses the item of that text (none
     // when it has none), an open list, edit or memo takes the text.
     void setTextOf(const QString& name, const QString& value);
+    // An open list box offers its full list while the user types, filtered by the typed
+    // text: the unit list `listName` its drop-down refills from, else the profile's list
+    // of that name, else the items the box was made with.
+    void suggestFromList(QComboBox* box, const QString& listName);
 
     bool eventFilter(QObject* watched, QEvent* event) override;
     void showEvent(QShowEvent* e) override;
@@ -616,6 +620,7 @@ protected:
         QString document;
         QString refusal;
         const NkCardAnswers::Card* card = nullptr;
+        QStringList unlisted; // the card feed's editors typed rather than chosen from their list
         template <class Built> void take(const Built& b)
         {
             document = b.feed;
@@ -759,8 +764,9 @@ private:
     QHash<QString, QString> m_undated;
     // After the card's reading: what it held noted, a permit it holds without a date
     // shown without one, and an editor whose attribute it lacks showing that (a switch
-    // ticked by the attribute's "ДА" unticked).
-    void readHeld(const NkCardAnswers::Card& card);
+    // ticked by the attribute's "ДА" unticked; read into a fresh form, a country box
+    // empty rather than showing a new card's default country).
+    void readHeld(const NkCardAnswers::Card& card, bool fresh);
     QHash<QString, int> m_goodIdRows; // the export's rows by card id, while it runs
     QSet<int> m_rekRead;              // the export's rows that took their card
     NkWorkbooks::Opened m_opened;     // the workbook last read, until its table is laid out

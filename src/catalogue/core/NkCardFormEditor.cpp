@@ -17,6 +17,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QTabBar>
 #include <QTabWidget>
 
 using namespace Qt::StringLiterals;
@@ -315,6 +316,38 @@ bool TNkCardForm::eventFilter(QObject* watched, QEvent* event)
         const int key = static_cast<QKeyEvent*>(event)->key();
         if (key == Qt::Key_Return || key == Qt::Key_Enter) {
             event->ignore();
+            return true;
+        }
+    }
+    if (PageControl1 && (watched == PageControl1 || watched == PageControl1->tabBar()) &&
+        event->type() == QEvent::KeyPress) {
+        // The tab widget's own keys (Ctrl+Tab, Ctrl+PageDown, the tab bar's arrows) would
+        // turn to a page whose tab is hidden: the next page the user can see is turned to.
+        const auto* key = static_cast<QKeyEvent*>(event);
+        const bool ctrl = key->modifiers() & Qt::ControlModifier;
+        const bool back = key->key() == Qt::Key_Backtab || key->modifiers() & Qt::ShiftModifier;
+        int step = 0;
+        bool round = true;
+        if (ctrl && (key->key() == Qt::Key_Tab || key->key() == Qt::Key_Backtab))
+            step = back ? -1 : 1;
+        else if (ctrl && (key->key() == Qt::Key_PageDown || key->key() == Qt::Key_PageUp))
+            step = key->key() == Qt::Key_PageUp ? -1 : 1;
+        else if (watched == PageControl1->tabBar() && !ctrl &&
+                 (key->key() == Qt::Key_Left || key->key() == Qt::Key_Right)) {
+            step = key->key() == Qt::Key_Left ? -1 : 1;
+            round = false;
+        }
+        if (step != 0) {
+            const int pages = PageControl1->count();
+            for (int i = 1, at = PageControl1->currentIndex() + step; i < pages; ++i, at += step) {
+                if (!round && (at < 0 || at >= pages))
+                    break;
+                const int page = (at % pages + pages) % pages;
+                if (PageControl1->isTabVisible(page) && PageControl1->isTabEnabled(page)) {
+                    PageControl1->setCurrentIndex(page);
+                    break;
+                }
+            }
             return true;
         }
     }

@@ -131,11 +131,28 @@ void TNkCardForm::resetToFresh()
         unitLists = m_freshLists;
 }
 
-void TNkCardForm::readHeld(const NkCardAnswers::Card& card)
+void TNkCardForm::readHeld(const NkCardAnswers::Card& card, bool fresh)
 {
     m_readGoodId = card.goodId.trimmed();
     for (const NkCardAnswers::Attr& a : card.attrs)
         m_readAttrs.insert(a.id);
+    // The country a fresh form starts with is a new card's default: a card that holds
+    // none shows none, and its change sends none.
+    if (fresh) {
+        const QString box = ACcbCountry->objectName();
+        QSet<QString> countryIds;
+        for (const NkProfile::AttrLoad& rule : m_profile.cardLoad)
+            if (rule.editor == box)
+                countryIds.insert(rule.id);
+        for (const NkProfile::FeedAttr& sent : m_profile.feed.card)
+            if (sent.editor == box)
+                countryIds.insert(QString::number(sent.id));
+        if (!countryIds.isEmpty() && !countryIds.intersects(m_readAttrs)) {
+            const QSignalBlocker quiet(ACcbCountry);
+            ACcbCountry->setCurrentIndex(-1);
+            ACcbCountry->setEditText(QString());
+        }
+    }
     // A permit held without a date (the group's reading has put its number): its date
     // editor shows none, and the number goes back as it was held.
     for (const NkProfile::FeedAttr& sent : m_profile.feed.card) {

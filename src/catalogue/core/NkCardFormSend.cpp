@@ -766,7 +766,7 @@ void TNkCardForm::sbDraftAllClick()
 
 // ---------------------------------------------------------------- the one card
 
-QString TNkCardForm::editorsDocument(int moderation, QString& refusal)
+QString TNkCardForm::editorsDocument(int moderation, QString& refusal, QStringList* unlisted)
 {
     NkCardFeed::Editors e;
     e.text = [this](const QString& name) { return textOf(name); };
@@ -795,8 +795,13 @@ QString TNkCardForm::editorsDocument(int moderation, QString& refusal)
             e.members.append({sgNabor->Cells(0, r), sgNabor->Cells(1, r)});
     StepRun built{Step::CardFeed};
     built.moderation = moderation;
-    runStep(built, [&](StepRun& r) { r.take(NkCardFeed::cardFeed(m_profile, e, r.moderation)); });
+    runStep(built, [&](StepRun& r) {
+        r.unlisted.clear();
+        r.take(NkCardFeed::cardFeed(m_profile, e, r.moderation, &r.unlisted));
+    });
     refusal = built.refusal;
+    if (unlisted)
+        *unlisted = built.unlisted;
     return refusal.isEmpty() ? built.document : QString();
 }
 
@@ -866,9 +871,15 @@ QString TNkCardForm::SaveModerationOne(int moderation)
     // A refused or failed sending leaves no feed whose status could be asked.
     edFeed->clear();
     QString refusal;
-    const QString document = editorsDocument(moderation, refusal);
+    QStringList unlisted;
+    const QString document = editorsDocument(moderation, refusal, &unlisted);
     if (!refusal.isEmpty())
         return refusal;
+    // A country typed rather than chosen goes nowhere: the user hears it before the card
+    // goes, as adding the card to the table tells it.
+    if (unlisted.contains(ACcbCountry->objectName()))
+        platform::prompt().showMessage(
+            u"ВНИМАНИЕ! Страна в карточке не будет указана, так как ее нужно выбирать из списка."_s);
     // The map "oneCard", "errors" "bare": a refusal is told by its code and the code's text alone.
     const bool bare = m_profile.maps.value(u"oneCard"_s).value(u"errors"_s) == "bare"_L1;
     const FeedTexts texts{m_profile.text(u"oneCardNoAnswer"_s),

@@ -64,12 +64,13 @@ void TNkCardForm::loadCard(const NkCardAnswers::Card& card)
 {
     // Whatever the editors held before (another card, the user's typing), a card read
     // reads into a fresh form's editors.
-    if (std::exchange(m_resetBeforeLoad, false))
+    const bool fresh = std::exchange(m_resetBeforeLoad, false);
+    if (fresh)
         resetToFresh();
     StepRun run{Step::LoadCard};
     run.card = &card;
     runStep(run, [this](StepRun& r) { kitLoadCard(*r.card); });
-    readHeld(card);
+    readHeld(card, fresh);
     // After the group's own reading too: the switch follows what the editors now hold.
     showOptionalRead(card);
     noteReadFaults(card);

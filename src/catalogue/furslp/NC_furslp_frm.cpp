@@ -62,6 +62,7 @@ TNC_furslp_frm::TNC_furslp_frm(QWidget* parent) : TNkCardForm(FurslpProfile::mak
     // The whole list from the start, so that a card read back finds its size type.
     acCbSizeType->addItems(p.list(u"ListSizeType"_s));
     acCbSizeType->setCurrentIndex(0);
+    suggestFromList(acCbSizeType, u"ListSizeType"_s);
     ACcbSize = platform::controls::list(TabSheet1, "ACcbSize", {}, true);
     mmSostav = platform::make<QPlainTextEdit>(TabSheet1, "mmSostav");
     mmSostav->setFixedHeight(44);
