@@ -2,6 +2,9 @@
 
 #include "platform/FormPlacement.h"
 
+#include "platform/FrameExtents.h"
+#include "platform/Guarded.h"
+
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QCloseEvent>
@@ -13,6 +16,7 @@
 #include <QScreen>
 #include <QScrollBar>
 #include <QTimer>
+#include <QWindow>
 
 #include <algorithm>
 #include <optional>
@@ -30,15 +34,23 @@ std::optional<QRect> areaFor(const QWidget& w)
     return std::nullopt;
 }
 
-// Moves the window, frame included, inside `area` as far as its size lets it.
+// The frame the window manager gives the window: as it announces it, or Qt's where
+// none is announced (none at all before the window is framed).
+QSize frameExtra(const QWidget& w)
+{
+    return windowFrame(w).size() - w.size();
+}
+
+// Moves the window, frame included, inside `area` as far as its size lets it. The
+// client area is placed, so the frame counted is the one the window manager draws.
 void moveInside(QWidget& w, const QRect& area)
 {
-    const QRect frame = w.frameGeometry();
+    const QRect frame = windowFrame(w);
     QPoint at = frame.topLeft();
     at.setX(std::clamp(at.x(), area.left(), std::max(area.left(), area.right() + 1 - frame.width())));
     at.setY(std::clamp(at.y(), area.top(), std::max(area.top(), area.bottom() + 1 - frame.height())));
     if (at != frame.topLeft())
-        w.move(at);
+        w.setGeometry(QRect(w.geometry().topLeft() + (at - frame.topLeft()), w.size()));
 }
 
 // How a window was placed since it was last shown, kept beside the window.
@@ -55,7 +67,7 @@ public:
 
     void shown()
     {
-        framed = settled = moved = false;
+        framed = settled = moved = pending = asked = false;
         placedFrame = QSize();
         shownAt = QRect();
     }
@@ -69,6 +81,10 @@ public:
     bool settled = false;
     // The user moved the window since it was shown: it stays where it was put.
     bool moved = false;
+    // A placement is queued and has not run yet.
+    bool pending = false;
+    // The window manager was asked to answer once it has placed the mapped window.
+    bool asked = false;
     // The frame's extent (title bar and borders) and its top left corner when the window
     // was last placed.
     QSize placedFrame;
@@ -146,6 +162,12 @@ bool placingAtShow(const TForm& form)
     return Placement::of(form).showing;
 }
 
+bool placedInFrame(const TForm& form)
+{
+    const Placement& placement = Placement::of(form);
+    return placement.settled && !placement.pending;
+}
+
 TForm::TForm(QWidget* parent) : QDialog(parent)
 {
     // Windows of this kind are created once and live until exit.
@@ -164,6 +186,25 @@ void TForm::showEvent(QShowEvent* e)
         return;
     Placement& placement = Placement::of(*this);
     placement.shown();
+    // The window is placed with the frame the window manager will draw: asked before
+    // the window is mapped, its first frame then lies on the screen and nothing moves
+    // it afterwards.
+    if (!frameExtents(*this))
+        requestFrameExtents(*this, 300);
+    // Once mapped, the window manager is asked to answer when it has framed and placed
+    // the window: the window then takes its place in that frame.
+    FrameExtentsWatch* watch = frameExtentsWatch(this);
+    if (!watch->property("placing").toBool()) {
+        watch->setProperty("placing", true);
+        connect(watch, &FrameExtentsWatch::mapped, this, guarded([this] {
+                    Placement& placement = Placement::of(*this);
+                    if (isVisible() && !placement.settled) {
+                        placement.asked = true;
+                        askWindowManager(*this);
+                    }
+                }));
+        connect(watch, &FrameExtentsWatch::configured, this, guarded(this, &TForm::placeWhenFramed));
+    }
     // The show handler, then the activation handler, in that order, because the
     // windows' start-up reads rely on it; the window system's own activation that
     // follows is not reported twice.
@@ -190,14 +231,11 @@ void TForm::keepOnScreen()
     if (layout())
         layout()->activate();
     // The frame the window system adds around the client area (none before the
-    // window was first shown).
-    const QRect frame = frameGeometry();
-    const QSize extra(frame.width() - width(), frame.height() - height());
-    m_placedFrame = placement.placedFrame = extra;
-    // A frame known already (a window shown again) is the window manager's own: the
-    // window is placed with it, and no later change of it places the window again.
+    // window manager has said what it draws).
+    const QSize extra = frameExtra(*this);
+    placement.placedFrame = extra;
     if (!extra.isNull())
-        placement.framed = placement.settled = true;
+        placement.framed = true;
     const QSize room = (area.size() - extra).expandedTo(QSize(1, 1));
     if (width() > room.width() || height() > room.height()) {
         // Controls that together want more than the screen holds are squeezed
@@ -211,7 +249,7 @@ void TForm::keepOnScreen()
         resize(size().boundedTo(room));
     }
     moveInside(*this, area);
-    placement.placedAt = frameGeometry().topLeft();
+    placement.placedAt = windowFrame(*this).topLeft();
 }
 
 void TForm::changeEvent(QEvent* e)
@@ -223,7 +261,7 @@ void TForm::changeEvent(QEvent* e)
         // where it stands, unless it would leave the screen.
         FormActivate();
         if (const std::optional<QRect> area = areaFor(*this);
-            area && isVisible() && !area->contains(frameGeometry()))
+            area && isVisible() && !area->contains(windowFrame(*this)))
             keepOnScreen();
     }
 }
@@ -235,7 +273,6 @@ void TForm::resizeEvent(QResizeEvent* e)
     // right: it is moved back inside the screen once the window system has given it its
     // new size, when its foot would leave the screen. Only moved: the size is the
     // layout's or the user's.
-    placeWhenFramed();
     const bool grew = e->oldSize().isValid() && (e->size().height() > e->oldSize().height() ||
                                                  e->size().width() > e->oldSize().width());
     if (!grew || !isVisible() || m_placing || !mayPlace(*this))
@@ -244,9 +281,9 @@ void TForm::resizeEvent(QResizeEvent* e)
     QTimer::singleShot(0, this, [this] {
         m_placing = false;
         if (const std::optional<QRect> area = areaFor(*this);
-            area && isVisible() && mayPlace(*this) && !area->contains(frameGeometry())) {
+            area && isVisible() && mayPlace(*this) && !area->contains(windowFrame(*this))) {
             moveInside(*this, *area);
-            Placement::of(*this).placedAt = frameGeometry().topLeft();
+            Placement::of(*this).placedAt = windowFrame(*this).topLeft();
         }
     });
 }
@@ -254,39 +291,40 @@ void TForm::resizeEvent(QResizeEvent* e)
 void TForm::moveEvent(QMoveEvent* e)
 {
     QDialog::moveEvent(e);
-    placeWhenFramed();
     // A move the window system reports with the frame the window was placed with, to
     // where the program did not put it, is the user's (a drag by the title bar): the
     // window stays there from now on.
     Placement& placement = Placement::of(*this);
     if (placement.settled && e->spontaneous() && isVisible() && mayPlace(*this) &&
-        frameGeometry().size() - size() == placement.placedFrame &&
-        frameGeometry().topLeft() != placement.placedAt)
+        frameExtra(*this) == placement.placedFrame && windowFrame(*this).topLeft() != placement.placedAt)
         placement.moved = true;
 }
 
 void TForm::placeWhenFramed()
 {
-    const QSize frame = frameGeometry().size() - size();
     Placement& placement = Placement::of(*this);
-    if (!isVisible() || frame == placement.placedFrame)
+    // Once per showing, when the window manager has answered after placing the mapped
+    // window: the frame a maximise or a restore changes later is the window manager's,
+    // and where the user moved the window stays.
+    if (!isVisible() || !placement.asked || placement.settled || placement.pending)
         return;
-    placement.placedFrame = frame;
-    // Only the first frame places the window again: the frame a maximise or a restore
-    // changes is the window manager's, and where the user moved the window stays.
-    if (placement.framed || frame.isNull())
+    const QSize frame = frameExtra(*this);
+    if (frame.width() < 0 || frame.height() < 0)
         return;
-    placement.framed = true;
+    placement.pending = true;
     QTimer::singleShot(0, this, [this] {
-        if (!isVisible())
+        Placement& placement = Placement::of(*this);
+        placement.pending = false;
+        if (!isVisible() || placement.settled)
             return;
         // A window manager that puts a new window where it places windows of its own
         // accord (openbox, at the corner) or lets the frame push the window down (icewm)
         // has it back where the show put it, the frame now counted.
-        const QRect shownAt = Placement::of(*this).shownAt;
+        const QRect shownAt = placement.shownAt;
         if (mayPlace(*this) && shownAt.isValid() && geometry().topLeft() != shownAt.topLeft())
-            move(shownAt.topLeft() - (geometry().topLeft() - frameGeometry().topLeft()));
+            setGeometry(QRect(shownAt.topLeft(), size()));
         keepOnScreen();
+        placement.settled = true;
     });
 }
 

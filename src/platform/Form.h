@@ -67,14 +67,13 @@ protected:
     void done(int r) override;
 
 private:
-    // Places the window again once the window system has framed it: a title bar and
-    // borders known only after the show would otherwise push its foot off the screen.
+    // Places the window again once the window manager has framed and placed it: a
+    // manager that puts a new window elsewhere than asked would otherwise leave it
+    // there, or push its foot off the screen.
     void placeWhenFramed();
 
     bool m_closing = false;
     bool m_placing = false;
-    // The frame's extent (title bar and borders) when the window was last placed.
-    QSize m_placedFrame;
     ActivationTracker m_activation;
 };
 

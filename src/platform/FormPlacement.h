@@ -17,4 +17,8 @@ bool mayPlace(const TForm& form);
 // answered, leaves the window where it stands).
 bool placingAtShow(const TForm& form);
 
+// True once the window manager has framed the window shown last and the window has
+// taken its place in that frame: from then on only the user or the screen moves it.
+bool placedInFrame(const TForm& form);
+
 } // namespace platform

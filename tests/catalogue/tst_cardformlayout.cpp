@@ -5,6 +5,8 @@
 #include "common/GroupForms.h"
 #include "common/Shoes.h"
 #include "documents/GroupTables.h"
+#include "platform/FormPlacement.h"
+#include "platform/FrameExtents.h"
 #include "support/FakeCatalogue.h"
 #include "support/FakeHttpService.h"
 #include "support/Screenshots.h"
@@ -159,27 +161,19 @@ void boxClosedOver(QWidget* form)
     settle();
 }
 
-// Under a window manager the frame moves and changes after the program's requests,
-// each in its own round trip: the frame once it has stood still for a while (at
-// once on the offscreen platform, where the program alone places its windows).
-QRect steadyFrame(const QWidget* w, int stillMs = 250)
+bool managed()
+{
+    return QGuiApplication::platformName() != "offscreen"_L1;
+}
+
+// The frame the window stands in once the program's own placing has run (a move the
+// program asks for is its geometry at once): the client area in the frame the window
+// manager announced, not Qt's frame geometry, which a frame that changes without a
+// move leaves stale.
+QRect settledFrame(QWidget* w)
 {
     settle();
-    if (QGuiApplication::platformName() == "offscreen"_L1)
-        return w->frameGeometry();
-    QRect last = w->frameGeometry();
-    QElapsedTimer still;
-    still.start();
-    QElapsedTimer all;
-    all.start();
-    while (still.elapsed() < stillMs && all.elapsed() < 3000) {
-        QTest::qWait(25);
-        if (w->frameGeometry() != last) {
-            last = w->frameGeometry();
-            still.restart();
-        }
-    }
-    return last;
+    return platform::windowFrame(*w);
 }
 
 // The work area, as a maximised frame fills it (a window manager may leave a few
@@ -451,22 +445,16 @@ private slots:
             const QString name = form->objectName();
             form->pause = [](int) {};
             const QRect area = form->screen()->availableGeometry();
-            // Under a window manager the form has a moment to take its place in its frame.
-            // A window manager's frame adds a title bar: the form is framed once its frame
-            // is larger than the window itself.
-            const bool managed = QGuiApplication::platformName() != "offscreen"_L1;
-            (void)QTest::qWaitFor(
-                [&] {
-                    return area.contains(form->frameGeometry()) &&
-                           (!managed || form->frameGeometry() != form->geometry());
-                },
-                5000);
-            // The window manager frames it and the form takes its place once framed: on
-            // a loaded machine that comes a while after the show.
-            const QRect opening = steadyFrame(form, 800);
+            // Under a window manager the opening frame is the one the form stands in once
+            // the window manager has framed it and the form has taken its place in it.
+            if (managed() && !QTest::qWaitFor([&] { return platform::placedInFrame(*form); }, 10000))
+                faults << u"%1: not placed in a frame"_s.arg(name);
+            const QRect opening = settledFrame(form);
+            if (!area.contains(opening))
+                faults << u"%1: opened at %2, off the work area %3"_s.arg(name, text(opening), text(area));
             faults << entriesCut(form, name);
             const auto unchanged = [&](const QString& when) {
-                const QRect now = steadyFrame(form);
+                const QRect now = settledFrame(form);
                 if (now != opening)
                     faults << u"%1 after %2: the frame %3, opened at %4"_s.arg(name, when, text(now),
                                                                                text(opening));
@@ -507,25 +495,24 @@ private slots:
             boxClosedOver(form); // the feed status
             unchanged(u"\"Отправить одну карточку на модерацию\""_s);
 
-            const QRect normal = steadyFrame(form);
+            const QRect normal = settledFrame(form);
             if (!maximisable(form)) {
                 qInfo("%s: the window manager offers no maximise", qPrintable(name));
                 form->reject();
                 return;
             }
             form->setWindowState(form->windowState() | Qt::WindowMaximized);
-            if (!QTest::qWaitFor([&] { return fills(form->frameGeometry(), area); }, 2000))
-                faults << u"%1: maximised to %2 on a work area %3"_s.arg(name, text(form->frameGeometry()),
-                                                                         text(area));
-            QTest::qWait(QGuiApplication::platformName() == "offscreen"_L1 ? 0 : 700);
+            if (!QTest::qWaitFor([&] { return fills(platform::windowFrame(*form), area); }, 10000))
+                faults << u"%1: maximised to %2 on a work area %3"_s.arg(
+                    name, text(platform::windowFrame(*form)), text(area));
             boxClosedOver(form);
-            if (!form->isMaximized() || !fills(steadyFrame(form), area))
+            if (!form->isMaximized() || !fills(settledFrame(form), area))
                 faults << u"%1: no longer maximised (%2, the state %3)"_s
-                              .arg(name, text(form->frameGeometry()))
+                              .arg(name, text(platform::windowFrame(*form)))
                               .arg(int(form->windowState()));
             form->setWindowState(form->windowState() & ~Qt::WindowMaximized);
-            (void)QTest::qWaitFor([&] { return form->frameGeometry() == normal; }, 2000);
-            if (const QRect back = steadyFrame(form); back != normal)
+            (void)QTest::qWaitFor([&] { return platform::windowFrame(*form) == normal; }, 10000);
+            if (const QRect back = settledFrame(form); back != normal)
                 faults << u"%1: restored to %2, before the maximise %3"_s.arg(name, text(back), text(normal));
             form->reject();
         });
@@ -558,12 +545,11 @@ private slots:
                 opened = form->objectName();
                 if (!seen.contains(opened)) {
                     // Under a window manager the frame comes after the show: the form
-                    // has a moment to take its place inside it.
-                    const auto inside = [form] {
-                        return form->screen()->availableGeometry().contains(form->frameGeometry());
-                    };
-                    const bool placed = QTest::qWaitFor(inside, 2000);
-                    const QRect frame = form->frameGeometry();
+                    // takes its place inside it once framed.
+                    if (managed())
+                        (void)QTest::qWaitFor([form] { return platform::placedInFrame(*form); }, 10000);
+                    const QRect frame = settledFrame(form);
+                    const bool placed = form->screen()->availableGeometry().contains(frame);
                     if (!placed)
                         faults << u"%1: %2,%3 %4×%5 off the screen"_s.arg(opened)
                                       .arg(frame.x())

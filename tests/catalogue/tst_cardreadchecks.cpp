@@ -166,8 +166,10 @@ private slots:
         endSession();
     }
 
-    // A card whose values are a megabyte long reads within a second, through the list
-    // as the user reads it; each value cut is named with the length it came with.
+    // A card whose values are a megabyte long reads about as fast as one whose values
+    // are as long as the form keeps them (the time a long value took to lay out grew
+    // with the square of its length); each value cut is named with the length it came
+    // with. Both reads are timed on the same machine, so a busy one slows both.
     void aCardOfMegabyteValuesReadsAtOnce_data()
     {
         QTest::addColumn<QString>("group");
@@ -180,6 +182,22 @@ private slots:
     {
         QFETCH(QString, group);
         QFETCH(QString, editor);
+        const auto timedRead = [&](const std::string& value) -> qint64 {
+            offerCard(*catalogue, group,
+                      {attr(u"2483"_s, value), attr(u"36"_s, value), attr(u"13914"_s, value),
+                       attr(u"2503"_s, value), attr(u"15281"_s, value), attr(u"23807"_s, value)},
+                      QString::fromStdString(value));
+            auto form = open(group);
+            prompt->clearRecord();
+            QElapsedTimer timer;
+            timer.start();
+            if (!openListedCard(*form, *prompt, kGtin.mid(1)))
+                return -1;
+            return timer.elapsed();
+        };
+        const qint64 kept = timedRead(std::string(4000, 'a'));
+        QVERIFY(kept >= 0);
+        forgetForms();
         const std::string huge(1 << 20, 'a');
         const QString length = QString::number(1 << 20);
         offerCard(*catalogue, group,
@@ -192,7 +210,10 @@ private slots:
         timer.start();
         QVERIFY(openListedCard(*form, *prompt, kGtin.mid(1)));
         const qint64 elapsed = timer.elapsed();
-        QVERIFY2(elapsed < 1000, qPrintable(u"the read took %1 ms"_s.arg(elapsed)));
+        // The megabyte values cost their reading and cutting on top of the same layout.
+        QVERIFY2(
+            elapsed < 4 * kept + 500,
+            qPrintable(u"the read took %1 ms, of a card as long as kept %2 ms"_s.arg(elapsed).arg(kept)));
         const QString told = prompt->texts().join(u'\n');
         QVERIFY2(told.contains(u"(2483)"_s) && told.contains(length), qPrintable(told));
         QVERIFY2(told.contains(u"Наименование товара"_s), qPrintable(told));

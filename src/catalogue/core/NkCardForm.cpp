@@ -427,6 +427,7 @@ void TNkCardForm::buildFrame()
     PageControl1->setTabVisible(2, false);
     auto* pages = new NkPageArea(this);
     pages->setPages(PageControl1);
+    pPages = pages;
     body->addWidget(pages);
 
     auto* table = new QVBoxLayout;
@@ -1093,8 +1094,7 @@ void TNkCardForm::FormActivate()
             // it has just hidden: the form would otherwise keep their height, empty.
             QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
             fitPagesToEditors();
-            if (auto* pages = findChild<QScrollArea*>(u"pPages"_s))
-                pages->updateGeometry();
+            pPages->updateGeometry();
             if (layout())
                 layout()->activate();
             setGeometry(main);

@@ -29,6 +29,7 @@ class QAction;
 class QPlainTextEdit;
 class QProgressBar;
 class QPushButton;
+class QScrollArea;
 class QSpinBox;
 class QSplitter;
 class QTabWidget;
@@ -377,6 +378,7 @@ protected:
     QLabel* pINN = nullptr;
     QLabel* pNameUOT = nullptr;
     QTabWidget* PageControl1 = nullptr;
+    QScrollArea* pPages = nullptr;  // the editor pages' room, scrolled when the window is short
     QSplitter* Splitter1 = nullptr; // between the editor and the table, for the groups that have one
     QWidget* TabSheet1 = nullptr;   // "Обязательные реквизиты"
     QWidget* tsDop = nullptr;       // "Дополнительные реквизиты"
