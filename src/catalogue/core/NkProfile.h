@@ -781,9 +781,6 @@ struct Switches
     bool draftGtinsTold = false;
     // A card-list cell left empty (a date without a time, say) holds one blank.
     bool listBlankCells = false;
-    // The card-list button is disabled while the list loads, against a second request
-    // started from within the first one's waits.
-    bool listButtonBusy = false;
     // The card list's rows offer "Удалить из таблицы" in the pop-up; false: a listed card
     // is never taken out of the list by hand.
     bool listDeletes = true;

@@ -424,7 +424,6 @@ void readSwitches(const json& v, Profile& p)
     optional(o, "unescapeNoCase", w.unescapeNoCase);
     optional(o, "draftGtinsTold", w.draftGtinsTold);
     optional(o, "listBlankCells", w.listBlankCells);
-    optional(o, "listButtonBusy", w.listButtonBusy);
     optional(o, "listDeletes", w.listDeletes);
     optional(o, "standard", w.standard);
     if (w.standard != "ask"_L1 && w.standard != "askFirst"_L1 && w.standard != "blank"_L1 &&
