@@ -797,6 +797,13 @@ struct Switches
     // existing card, "refuse" as an answer of the wrong shape, "open" with the GTIN box
     // left empty and open for one.
     QString cardWithoutGtin = QStringLiteral("read");
+    // A new card sent by one card leaves the GTIN box empty, so the next press asks for
+    // a GTIN rather than send the same one again as a new card.
+    bool oneCardEmptiesGtin = false;
+    // A card opened from the list empties the editor before its look-up, so a read that
+    // fails leaves no earlier card there; false: the editor is set back once the card
+    // came, and a failed read leaves the card being edited as it was.
+    bool listReadClearsFirst = false;
     // A list that keeps no card of the group after its pages also tells the status of
     // the last feed sent (a first page without any card always does).
     bool emptyListFeedStatus = true;

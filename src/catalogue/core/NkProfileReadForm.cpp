@@ -433,6 +433,8 @@ void readSwitches(const json& v, Profile& p)
     optional(o, "cardWithoutGtin", w.cardWithoutGtin);
     if (w.cardWithoutGtin != "read"_L1 && w.cardWithoutGtin != "refuse"_L1 && w.cardWithoutGtin != "open"_L1)
         refuse(u"cardWithoutGtin: неизвестный способ"_s);
+    optional(o, "oneCardEmptiesGtin", w.oneCardEmptiesGtin);
+    optional(o, "listReadClearsFirst", w.listReadClearsFirst);
     optional(o, "emptyListFeedStatus", w.emptyListFeedStatus);
     optional(o, "filledListFeedStatus", w.filledListFeedStatus);
     optional(o, "noGoodsFeedStatus", w.noGoodsFeedStatus);
