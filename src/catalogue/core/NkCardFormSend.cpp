@@ -714,9 +714,14 @@ void TNkCardForm::waitThenFeedStatus(int ms)
 {
     if (edFeed->text().isEmpty())
         return;
+    // The status belongs to the form the user sent from: closed within the wait, the
+    // form drops it, and no box comes up later over the window the user went back to.
+    const int closings = m_closings;
     platform::ScopedHourglass hourglass;
     platform::pumpEvents();
     pause(ms);
+    if (m_closings != closings)
+        return;
     sbStatusFeedClick();
 }
 
