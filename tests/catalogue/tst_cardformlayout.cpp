@@ -35,6 +35,8 @@
 #include <QTabBar>
 #include <QTabWidget>
 
+#include <functional>
+
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -106,18 +108,33 @@ void collectFaults(const QWidget* parent, const QString& path, QStringList& faul
     }
 }
 
-// The buttons under the editors stand at the foot of the page the user works on.
-QStringList footOfThePage(const QWidget* form, const QWidget* page, const QString& path)
+// The buttons under the editors stand at the foot of the editor's column, under the
+// pages and outside their scroll area (they never scroll or move with them), in sight
+// and over nothing.
+QStringList footOfThePage(const QWidget* form, const QString& path)
 {
     const auto* buttons = form->findChild<const QWidget*>(u"pKnopki"_s);
-    if (!buttons || buttons->parentWidget() != page || !page->layout())
-        return {u"%1: the buttons are not on the page"_s.arg(path)};
-    const int foot = page->height() - 1 - page->layout()->contentsMargins().bottom();
-    if (std::abs(buttons->geometry().bottom() - foot) > 1)
-        return {u"%1: the buttons end at %2, the page at %3"_s.arg(path)
-                    .arg(buttons->geometry().bottom())
-                    .arg(foot)};
-    return {};
+    const auto* pages = form->findChild<const QWidget*>(u"pPages"_s);
+    if (!buttons || !pages || !buttons->isVisible())
+        return {u"%1: the buttons are not in sight"_s.arg(path)};
+    if (pages->isAncestorOf(buttons))
+        return {u"%1: the buttons lie in the pages' scroll area"_s.arg(path)};
+    const QWidget* column = buttons->parentWidget();
+    const QRect at(buttons->mapTo(form, QPoint()), buttons->size());
+    const QRect pagesAt(pages->mapTo(form, QPoint()), pages->size());
+    const QRect columnAt(column->mapTo(form, QPoint()), column->size());
+    QStringList faults;
+    if (at.top() <= pagesAt.bottom())
+        faults << u"%1: the buttons (top %2) stand over the pages (foot %3)"_s.arg(path).arg(at.top()).arg(
+            pagesAt.bottom());
+    const int foot =
+        columnAt.bottom() - (column->layout() ? column->layout()->contentsMargins().bottom() : 0);
+    if (std::abs(at.bottom() - foot) > 1)
+        faults
+            << u"%1: the buttons end at %2, the editor's column at %3"_s.arg(path).arg(at.bottom()).arg(foot);
+    if (!form->rect().contains(at))
+        faults << u"%1: the buttons reach beyond the window"_s.arg(path);
+    return faults;
 }
 
 // A GTIN-14 shows whole in the GTIN box.
@@ -271,7 +288,7 @@ QStringList sideBySide(const Placement& p, const QString& when)
 
 // Every group's card form as the main window opens it on a 1280×1024 screen: the
 // whole window on the screen, its controls each in its place, the buttons under the
-// editors at the foot of the page and a whole GTIN in the GTIN box.
+// editors at the foot of the editor, outside the pages' scroll, and a whole GTIN in the GTIN box.
 class TestCardFormLayout : public QObject, protected testsupport::SessionFixture
 {
     Q_OBJECT
@@ -403,6 +420,98 @@ private slots:
         QVERIFY2(opened, qPrintable(caption));
         // The questions were answered with Cancel, the messages with OK.
         prompt->clearRecord();
+        QVERIFY2(faults.isEmpty(), qPrintable(faults.join(u"\n"_s)));
+    }
+
+    // The one-card send buttons stand where they stood while the user clicks into a memo
+    // that grows and types into it (the supplements' storage conditions, the cosmetics'
+    // composition), the form at the height its controls need: a click aimed at
+    // "Отправить одну карточку на модерацию" lands on it. Closed and opened again, the
+    // form opens as it opened first, its memo folded.
+    void sendButtonsStayWhileAMemoGrows_data()
+    {
+        QTest::addColumn<QString>("caption");
+        QTest::addColumn<QString>("memoName");
+        QTest::newRow("supplements") << u"БИОЛОГИЧЕСКИ АКТИВНЫЕ ДОБАВКИ"_s << u"mUslovia"_s;
+        QTest::newRow("cosmetics") << u"КОСМЕТИКА, БЫТОВАЯ ХИМИЯ"_s << u"mmSostav"_s;
+    }
+    void sendButtonsStayWhileAMemoGrows()
+    {
+        QFETCH(QString, caption);
+        QFETCH(QString, memoName);
+        createFormsOnceShown();
+        TMarkirovka* m = Markirovka;
+        QTRY_VERIFY(!m->startPending());
+        QVERIFY(QTest::qWaitForWindowExposed(m));
+        m->INN_CZ->setText(kInn);
+        const int at = m->cbGrupp->findText(caption);
+        QVERIFY(at >= 0);
+        m->cbGrupp->setCurrentIndex(at);
+        emit m->cbGrupp->activated(at);
+        QStringList faults;
+        QSize first;
+        int firstMemo = 0;
+        int opened = 0;
+        const auto open = [&](const std::function<void(TNkCardForm*, QPlainTextEdit*)>& act) {
+            testsupport::whenModal<TNkCardForm>([&, act](TNkCardForm* form) {
+                ++opened;
+                (void)steadyFrame(form);
+                auto* memo = form->findChild<QPlainTextEdit*>(memoName);
+                if (!memo || !memo->isVisible())
+                    faults << memoName + u" is not in sight"_s;
+                else
+                    act(form, memo);
+                form->reject();
+            });
+            m->nNKClick();
+        };
+        open([&](TNkCardForm* form, QPlainTextEdit* memo) {
+            first = form->size();
+            firstMemo = memo->height();
+            // As on a screen no taller than the form needs: its pages fill it.
+            form->resize(form->width(), form->minimumHeight());
+            (void)steadyFrame(form);
+            QList<QPushButton*> buttons;
+            QList<QPoint> stood;
+            for (const char* name : {"sbModerationOne", "sbSaveOneKard"}) {
+                buttons << form->findChild<QPushButton*>(QLatin1StringView(name));
+                stood << buttons.last()->mapToGlobal(QPoint(0, 0));
+            }
+            QTest::mouseClick(memo->viewport(), Qt::LeftButton, {}, QPoint(5, 5));
+            // Latin letters: the test keyboard types no others.
+            QTest::keyClicks(memo, u"5-25 C, dry place"_s);
+            (void)steadyFrame(form);
+            if (memo->height() <= firstMemo)
+                faults << u"the memo did not grow (%1 px)"_s.arg(memo->height());
+            for (int i = 0; i < buttons.size(); ++i) {
+                QPushButton* button = buttons.at(i);
+                const QPoint now = button->mapToGlobal(QPoint(0, 0));
+                if (now != stood.at(i))
+                    faults << u"\"%1\" moved from %2,%3 to %4,%5"_s.arg(button->text())
+                                  .arg(stood.at(i).x())
+                                  .arg(stood.at(i).y())
+                                  .arg(now.x())
+                                  .arg(now.y());
+                const QPoint aim = form->mapFromGlobal(stood.at(i) + button->rect().center());
+                if (!button->isVisible() || form->childAt(aim) != button)
+                    faults << u"a click where \"%1\" stood lands on %2"_s.arg(
+                        button->text(), form->childAt(aim) ? nameOf(form->childAt(aim)) : u"nothing"_s);
+            }
+        });
+        open([&](TNkCardForm* form, QPlainTextEdit* memo) {
+            if (form->size() != first || memo->height() != firstMemo)
+                faults << u"opened again %1×%2 with the memo %3 px high, first %4×%5 and %6 px"_s
+                              .arg(form->width())
+                              .arg(form->height())
+                              .arg(memo->height())
+                              .arg(first.width())
+                              .arg(first.height())
+                              .arg(firstMemo);
+        });
+        QCOMPARE(opened, 2);
+        prompt->clearRecord();
+        for (const QString& fault : faults)
+            qWarning("%s", qPrintable(fault));
         QVERIFY2(faults.isEmpty(), qPrintable(faults.join(u"\n"_s)));
     }
 
@@ -569,7 +678,7 @@ private slots:
                         QCoreApplication::processEvents();
                         const QString at = opened + u" ["_s + pages->tabText(p) + u']';
                         collectFaults(form, at, faults);
-                        faults << footOfThePage(form, pages->currentWidget(), at);
+                        faults << footOfThePage(form, at);
                     }
                     pages->setCurrentIndex(0);
                     QCoreApplication::processEvents();

@@ -612,8 +612,8 @@ private slots:
         QCOMPARE(form->sgNK->RowCount(), (allPages ? total : 1000) + 1);
     }
 
-    // Antiseptics keep their list button disabled while the list loads, at every exit
-    // enabled again; the others leave it active.
+    // The list button is disabled while the list loads, at every exit enabled again, in
+    // antiseptics as in every other group.
     void listButtonWhileLoading_data()
     {
         QTest::addColumn<QString>("group");
@@ -621,7 +621,7 @@ private slots:
         QTest::addColumn<bool>("enabledDuring");
         QTest::newRow("antiseptic") << u"antiseptic"_s << 200 << false;
         QTest::newRow("antiseptic refused") << u"antiseptic"_s << 500 << false;
-        QTest::newRow("perfumery") << u"perfumery"_s << 200 << true;
+        QTest::newRow("perfumery") << u"perfumery"_s << 200 << false;
     }
     void listButtonWhileLoading()
     {

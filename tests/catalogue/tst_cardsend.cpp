@@ -819,6 +819,43 @@ private slots:
         QCOMPARE(ini.ReadString(u"active feed"_s, u"05.03.2024_10:20:30__feed_id"_s, QString()), u"feed-1"_s);
     }
 
+    // The form closed (Escape) within the wait before the sent feed's status: the status
+    // it was waiting for is dropped, so no "Статус фида" box comes up later over the main
+    // window, and the catalogue is not asked. Opened again, a send waits and tells as
+    // before.
+    void closingTheFormDropsTheAwaitedStatus()
+    {
+        testsupport::FakeHttpService http;
+        testsupport::FakeCatalogue catalogue(http);
+        home->pointHostAt(u"NationalCatalog"_s, http);
+        form->show();
+        QVERIFY(QTest::qWaitForWindowExposed(form));
+        form->pause = [this](int ms) {
+            pauses << ms;
+            if (form->isVisible())
+                QTest::keyClick(form, Qt::Key_Escape);
+        };
+        editors(u"6203"_s, u"6203120000"_s);
+        QTest::mouseClick(form->sbModerationOne, Qt::LeftButton);
+        QVERIFY(!form->isVisible());
+        QCOMPARE(pauses, QList<int>{3000});
+        QCOMPARE(
+            prompt->texts(),
+            QStringList{
+                u"Карточка товара успешно создана и отправлена на модерацию. Присвоен feed_id feed-1"_s});
+        QCOMPARE(http.hits(u"GET"_s, u"/v3/feed-status"_s), 0);
+
+        prompt->clearRecord();
+        form->show();
+        QVERIFY(QTest::qWaitForWindowExposed(form));
+        form->pause = [this](int ms) { pauses << ms; };
+        editors(u"6203"_s, u"6203120000"_s);
+        QTest::mouseClick(form->sbSaveOneKard, Qt::LeftButton);
+        QVERIFY2(prompt->texts().value(1).startsWith(u"Статус фида: "_s),
+                 qPrintable(prompt->texts().join(u" | "_s)));
+        QCOMPARE(http.hits(u"GET"_s, u"/v3/feed-status"_s), 1);
+    }
+
     void oneCardRefusals_data()
     {
         QTest::addColumn<QString>("what");

@@ -516,6 +516,68 @@ private slots:
         QCOMPARE(doc.at(0).at("moderation").get<int>(), moderation);
     }
 
+    // A card sent by one card leaves the GTIN box empty: the next press of the button
+    // does not send the same GTIN again as a new card, it asks for a GTIN first.
+    void aSentCardLeavesTheGtinBoxEmpty()
+    {
+        editors();
+        form->sbModerationOne->click();
+        QCOMPARE(catalogue->feeds().size(), 1);
+        QVERIFY2(lastFeed().startsWith(u"[{\"gtin\":\""_s + kGtin1 + u'"'), qPrintable(lastFeed()));
+        QCOMPARE(form->acGtinBox->currentText(), QString());
+        prompt->clearRecord();
+        prompt->expectAnswer(platform::ModalResult::Cancel); // no new GTIN
+        form->sbModerationOne->click();
+        QCOMPARE(catalogue->feeds().size(), 1);
+        QCOMPARE(prompt->texts(),
+                 QStringList{u"Для создания (редактирования) товара необходимо указать ГТИН.\r\n"_s +
+                             QString(29, u' ') + u"Сгенерировать новый ГТИН?"_s});
+    }
+
+    // A listed card whose read fails leaves no card read before it in the editor: the
+    // editor is emptied before the look-up, so the card shown is never taken for the
+    // one asked for, and its change never goes out as the earlier card's edit.
+    void aFailedReadLeavesNoEarlierCard()
+    {
+        catalogue->store().add(
+            json{{"good_id", 2040512},
+                 {"good_name", "Туфли"},
+                 {"brand_name", "Ботекс"},
+                 {"identified_by", json::array({json{{"value", "04601234567906"}, {"type", "gtin"}}})},
+                 {"good_attrs", json::array({json{{"attr_id", 13933}, {"attr_value", "6403911800"}}})}});
+        catalogue->setListed({FakeCatalogue::listedGood(u"04601234567906"_s, u"Туфли"_s, u"draft"_s,
+                                                        {u"draft"_s}, 2040512, u"6403911800"_s),
+                              FakeCatalogue::listedGood(u"04601234567913"_s, u"Сапоги"_s, u"draft"_s,
+                                                        {u"draft"_s}, 2040513, u"6403911800"_s)});
+        catalogue->failCardsOf(u"04601234567913"_s, 503);
+        QVERIFY(openListedCard(*form, *prompt, u"04601234567906"_s));
+        QCOMPARE(form->edGoodId->text(), u"2040512"_s);
+        QCOMPARE(form->mmNK->toPlainText(), u"Туфли"_s);
+        QVERIFY(openListedCard(*form, *prompt, u"04601234567913"_s));
+        QVERIFY2(prompt->lastText().startsWith(u"Ошибка (503)"_s), qPrintable(prompt->lastText()));
+        QCOMPARE(form->edGoodId->text(), QString());
+        QCOMPARE(form->acGtinBox->currentText(), QString());
+        QVERIFY(form->acGtinBox->isEnabled());
+        QVERIFY(form->mmNK->toPlainText() != u"Туфли"_s);
+        QVERIFY(form->ACcbBrand->currentText() != u"Ботекс"_s);
+    }
+
+    // The card list asks no feed status, whatever feed was sent before it.
+    void theListAsksNoFeedStatus()
+    {
+        editors();
+        form->sbModerationOne->click();
+        QCOMPARE(http->hits(u"GET"_s, u"/v3/feed-status"_s), 1);
+        QVERIFY(!form->edFeed->text().isEmpty());
+        prompt->clearRecord();
+        catalogue->setListed({FakeCatalogue::listedGood(kGtin2, u"Туфли"_s, u"draft"_s, {u"draft"_s}, 2040512,
+                                                        u"6403911800"_s)});
+        form->sbGetAll->click();
+        QCOMPARE(form->sgNK->RowCount(), 2);
+        QCOMPARE(http->hits(u"GET"_s, u"/v3/feed-status"_s), 1);
+        QCOMPARE(prompt->texts(), QStringList());
+    }
+
     // The participant's free GTINs refused: the code and the code's text.
     void freeGtinsRefused()
     {

@@ -370,7 +370,7 @@ void TNkCardForm::buildPages()
     optional->addWidget(cbNotMandat);
     v->addWidget(gbOptional);
     v->addWidget(pNabor);
-    putButtonsAtFoot(TabSheet1);
+    v->addStretch(1);
     auto* d = new QVBoxLayout(tsDop);
     auto* permit = new QGridLayout(gbPermit);
     permit->addWidget(cbNoSert, 0, 0, 1, 3);
@@ -428,7 +428,17 @@ void TNkCardForm::buildFrame()
     auto* pages = new NkPageArea(this);
     pages->setPages(PageControl1);
     pPages = pages;
-    body->addWidget(pages);
+    // The buttons under the editors (pKnopki) stand under the pages, outside their
+    // scroll area: they stay where they are while the pages grow, scroll or show rows.
+    m_pagesColumn = new QWidget(this);
+    {
+        auto* column = new QVBoxLayout(m_pagesColumn);
+        column->setContentsMargins(0, 0, 0, 0);
+        column->setSpacing(2);
+        column->addWidget(pages, 1);
+    }
+    m_pagesColumn->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Expanding);
+    body->addWidget(m_pagesColumn);
 
     auto* table = new QVBoxLayout;
     auto* tools = new QHBoxLayout;
@@ -529,12 +539,13 @@ void TNkCardForm::buildFrame()
         auto* tablePanel = platform::make<QWidget>(this, "pTable");
         table->setContentsMargins(0, 0, 0, 0);
         tablePanel->setLayout(table);
-        body->removeWidget(pages);
+        body->removeWidget(m_pagesColumn);
         Splitter1 = platform::make<QSplitter>(this, "Splitter1");
         Splitter1->setHandleWidth(8);
         pages->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Expanding);
+        m_pagesColumn->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Expanding);
         pages->keepNoBarRoom();
-        Splitter1->addWidget(pages);
+        Splitter1->addWidget(m_pagesColumn);
         Splitter1->addWidget(tablePanel);
         Splitter1->setStretchFactor(0, 0);
         Splitter1->setStretchFactor(1, 1);
@@ -702,7 +713,7 @@ void TNkCardForm::buildEditorFrame()
     edKodProd = platform::controls::edit(dop, "edKodProd");
     edGoodId = platform::controls::edit(this, "edGoodId");
     edGoodId->hide();
-    pKnopki = panel(page, "pKnopki");
+    pKnopki = panel(m_pagesColumn, "pKnopki");
     sbSaveGtin = platform::controls::button(pKnopki, "sbSaveGtin", u"Добавить в таблицу"_s);
     sbCorrect = platform::controls::button(pKnopki, "sbCorrect", u"Обновить"_s);
     sbSaveOneKard =
@@ -721,6 +732,9 @@ void TNkCardForm::buildEditorFrame()
         knopki->addWidget(sbSaveOneKard, 1, 0, 1, 2);
         knopki->addWidget(sbModerationOne, 2, 0, 1, 2);
     }
+    pKnopki->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+    if (auto* column = qobject_cast<QBoxLayout*>(m_pagesColumn->layout()))
+        column->addWidget(pKnopki);
     gbOptional = platform::make<QGroupBox>(page, "gbOptional");
     gbOptional->setTitle(u"Реквизиты, заполнение которых не обязательно"_s);
     sbGenerateGTIN =
@@ -1144,6 +1158,19 @@ void TNkCardForm::FormDestroy()
 
 void TNkCardForm::FormClose()
 {
+    // A wait under way ends without the answer it waited for.
+    ++m_closings;
+    // The control the user is in is left as on a move to another: a memo folds what it
+    // grew for the typing, so the form opens again as it opened first.
+    if (QWidget* in = focusWidget(); in && isVisible() && in->hasFocus()) {
+        in->clearFocus();
+        // The room it gives back is laid out while the form still shows (a hidden form's
+        // layouts keep the size they last had, and the next showing would open with it):
+        // each layout between the page and the form passes the change on in a request of
+        // its own.
+        for (QWidget* w = in; w && w != this; w = w->parentWidget())
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    }
     PageControl1->setTabVisible(PageControl1->indexOf(tsSettings), false);
 }
 
@@ -1528,12 +1555,11 @@ void TNkCardForm::sbSaveGSClick()
 void TNkCardForm::kitPageChange()
 {
     QWidget* now = PageControl1->currentWidget();
+    // The buttons under the editors serve the card's pages, not the settings.
+    pKnopki->setVisible(now != tsSettings);
     if (now == tsSettings)
         return;
     PageControl1->setTabVisible(PageControl1->indexOf(tsSettings), false);
-    // The buttons go with the page the user works on.
-    if (pKnopki && now && pKnopki->parentWidget() != now)
-        putButtonsAtFoot(now);
     QFont f = sbSaveGtin->font();
     f.setBold(true);
     sbSaveGtin->setFont(f);

@@ -650,8 +650,8 @@ private:
     // The editor pages laid out by the profile's pages.
     void layPages();
     QWidget* layItem(const NkProfile::PageItem& item, QWidget* parent);
-    // The buttons under the editors (pKnopki) moved to the foot of the page.
-    void putButtonsAtFoot(QWidget* page);
+    // The page's editors stand at its top, the room they leave under them.
+    void leaveRoomUnder(QWidget* page);
     // The editor pages widened to what their editors need, when the profile's width
     // is less; at most a tenth more than the profile's width, however often it runs.
     void fitPagesToEditors();
@@ -792,6 +792,10 @@ private:
     QList<Carried> m_carried;
     Carried carriedOf(int row) const;
     int m_fittedPageWidth = 0; // 0: the pages were never fitted
+    // The pages' scroll area with the buttons under the editors (pKnopki) below it.
+    QWidget* m_pagesColumn = nullptr;
+    // The times the form was closed: a wait begun before a closing ends without its answer.
+    int m_closings = 0;
 
     // The form as the packaging dialog's opener (a group with the packaging table).
     std::unique_ptr<UpakUnit::PackagingTable> m_packTable;

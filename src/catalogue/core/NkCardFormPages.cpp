@@ -42,7 +42,8 @@ void TNkCardForm::layPages()
                 v->addWidget(w);
         }
     }
-    putButtonsAtFoot(TabSheet1);
+    for (QWidget* page : {TabSheet1, tsDop})
+        leaveRoomUnder(page);
     for (auto it = pages.heights.cbegin(); it != pages.heights.cend(); ++it)
         if (QWidget* w = control(it.key()))
             w->setFixedHeight(it.value());
@@ -60,18 +61,12 @@ void TNkCardForm::layPages()
             box->setMinimumContentsLength(it.value());
 }
 
-void TNkCardForm::putButtonsAtFoot(QWidget* page)
+void TNkCardForm::leaveRoomUnder(QWidget* page)
 {
     auto* v = page ? qobject_cast<QBoxLayout*>(page->layout()) : nullptr;
-    if (!v || !pKnopki)
-        return;
-    pKnopki->setParent(page);
-    v->removeWidget(pKnopki);
-    // What the page's editors leave of its height lies above the buttons.
-    if (v->count() == 0 || !v->itemAt(v->count() - 1)->spacerItem())
+    // What the page's editors leave of its height lies under them.
+    if (v && (v->count() == 0 || !v->itemAt(v->count() - 1)->spacerItem()))
         v->addStretch(1);
-    v->addWidget(pKnopki);
-    pKnopki->show();
 }
 
 QWidget* TNkCardForm::layItem(const NkProfile::PageItem& item, QWidget* parent)

@@ -715,9 +715,14 @@ void TNkCardForm::waitThenFeedStatus(int ms)
 {
     if (edFeed->text().isEmpty())
         return;
+    // The status belongs to the form the user sent from: closed within the wait, the
+    // form drops it, and no box comes up later over the window the user went back to.
+    const int closings = m_closings;
     platform::ScopedHourglass hourglass;
     platform::pumpEvents();
     pause(ms);
+    if (m_closings != closings)
+        return;
     sbStatusFeedClick();
 }
 
@@ -889,8 +894,16 @@ QString TNkCardForm::SaveModerationOne(int moderation)
                           u"Черновик карточки товара создан успешно. Присвоен feed_id "_s,
                           u"Карточка товара успешно создана и отправлена на модерацию. Присвоен feed_id "_s};
     // The one card goes with the operator's token whatever the table's feeds take.
-    return sendFeed(m_profile, document, {host.token ? host.token() : QString(), NK_ALL::Auth::Bearer, {}},
-                    120, moderation, texts, *edFeed);
+    const bool newCard = edGoodId->text().trimmed().isEmpty();
+    const QString told =
+        sendFeed(m_profile, document, {host.token ? host.token() : QString(), NK_ALL::Auth::Bearer, {}}, 120,
+                 moderation, texts, *edFeed);
+    // A new card sent leaves its GTIN behind, so that the next press asks for one rather
+    // than send the same GTIN again as another new card; a change of a catalogue card
+    // keeps it, and a further change goes as that card's edit again.
+    if (m_profile.switches.oneCardEmptiesGtin && newCard && !edFeed->text().isEmpty())
+        acGtinBox->setEditText(QString());
+    return told;
 }
 
 void TNkCardForm::sbSaveOneKardClick()
@@ -1288,7 +1301,10 @@ void TNkCardForm::sgNKDblClick()
     if (gtin.isEmpty())
         return;
     // The editor is set back once the card came, before it loads: a read that fails
-    // leaves the card being edited as it was, and says why.
+    // leaves the card being edited as it was, and says why. A group whose read empties
+    // the editor first leaves no earlier card there to be taken for the one asked for.
+    if (m_profile.switches.listReadClearsFirst)
+        resetToFresh();
     m_resetBeforeLoad = true;
     const bool read = GetOneTovarGS1(gtin, 1);
     m_resetBeforeLoad = false;

@@ -384,9 +384,15 @@ void TNkCardForm::sbUpakModerationClick()
     NK_ALL::WriteFeedId(feedId);
     platform::prompt().showMessage(
         u"Упаковки успешно созданы и отправлены на модерацию. Присвоен feed_id "_s + feedId);
+    // Closed within the wait, the form drops the status it was waiting for.
+    const int closings = m_closings;
     platform::pumpEvents();
     pause(5000);
     platform::pumpEvents();
+    if (m_closings != closings) {
+        rest();
+        return;
+    }
     platform::prompt().showMessage(NK_ALL::FeedStatusText(feedId, host.token ? host.token() : QString()));
     rest();
 }

@@ -781,9 +781,6 @@ struct Switches
     bool draftGtinsTold = false;
     // A card-list cell left empty (a date without a time, say) holds one blank.
     bool listBlankCells = false;
-    // The card-list button is disabled while the list loads, against a second request
-    // started from within the first one's waits.
-    bool listButtonBusy = false;
     // The card list's rows offer "Удалить из таблицы" in the pop-up; false: a listed card
     // is never taken out of the list by hand.
     bool listDeletes = true;
@@ -800,6 +797,13 @@ struct Switches
     // existing card, "refuse" as an answer of the wrong shape, "open" with the GTIN box
     // left empty and open for one.
     QString cardWithoutGtin = QStringLiteral("read");
+    // A new card sent by one card leaves the GTIN box empty, so the next press asks for
+    // a GTIN rather than send the same one again as a new card.
+    bool oneCardEmptiesGtin = false;
+    // A card opened from the list empties the editor before its look-up, so a read that
+    // fails leaves no earlier card there; false: the editor is set back once the card
+    // came, and a failed read leaves the card being edited as it was.
+    bool listReadClearsFirst = false;
     // A list that keeps no card of the group after its pages also tells the status of
     // the last feed sent (a first page without any card always does).
     bool emptyListFeedStatus = true;

@@ -424,7 +424,6 @@ void readSwitches(const json& v, Profile& p)
     optional(o, "unescapeNoCase", w.unescapeNoCase);
     optional(o, "draftGtinsTold", w.draftGtinsTold);
     optional(o, "listBlankCells", w.listBlankCells);
-    optional(o, "listButtonBusy", w.listButtonBusy);
     optional(o, "listDeletes", w.listDeletes);
     optional(o, "standard", w.standard);
     if (w.standard != "ask"_L1 && w.standard != "askFirst"_L1 && w.standard != "blank"_L1 &&
@@ -434,6 +433,8 @@ void readSwitches(const json& v, Profile& p)
     optional(o, "cardWithoutGtin", w.cardWithoutGtin);
     if (w.cardWithoutGtin != "read"_L1 && w.cardWithoutGtin != "refuse"_L1 && w.cardWithoutGtin != "open"_L1)
         refuse(u"cardWithoutGtin: неизвестный способ"_s);
+    optional(o, "oneCardEmptiesGtin", w.oneCardEmptiesGtin);
+    optional(o, "listReadClearsFirst", w.listReadClearsFirst);
     optional(o, "emptyListFeedStatus", w.emptyListFeedStatus);
     optional(o, "filledListFeedStatus", w.filledListFeedStatus);
     optional(o, "noGoodsFeedStatus", w.noGoodsFeedStatus);
