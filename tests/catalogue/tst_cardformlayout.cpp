@@ -455,7 +455,9 @@ private slots:
         const auto open = [&](const std::function<void(TNkCardForm*, QPlainTextEdit*)>& act) {
             testsupport::whenModal<TNkCardForm>([&, act](TNkCardForm* form) {
                 ++opened;
-                (void)steadyFrame(form);
+                if (managed())
+                    (void)QTest::qWaitFor([form] { return platform::placedInFrame(*form); }, 10000);
+                (void)settledFrame(form);
                 auto* memo = form->findChild<QPlainTextEdit*>(memoName);
                 if (!memo || !memo->isVisible())
                     faults << memoName + u" is not in sight"_s;
@@ -470,7 +472,7 @@ private slots:
             firstMemo = memo->height();
             // As on a screen no taller than the form needs: its pages fill it.
             form->resize(form->width(), form->minimumHeight());
-            (void)steadyFrame(form);
+            (void)settledFrame(form);
             QList<QPushButton*> buttons;
             QList<QPoint> stood;
             for (const char* name : {"sbModerationOne", "sbSaveOneKard"}) {
@@ -480,7 +482,7 @@ private slots:
             QTest::mouseClick(memo->viewport(), Qt::LeftButton, {}, QPoint(5, 5));
             // Latin letters: the test keyboard types no others.
             QTest::keyClicks(memo, u"5-25 C, dry place"_s);
-            (void)steadyFrame(form);
+            (void)settledFrame(form);
             if (memo->height() <= firstMemo)
                 faults << u"the memo did not grow (%1 px)"_s.arg(memo->height());
             for (int i = 0; i < buttons.size(); ++i) {
