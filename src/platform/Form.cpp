@@ -67,17 +67,16 @@ public:
 
     void shown()
     {
-        framed = settled = moved = pending = asked = false;
+        settled = moved = pending = asked = false;
         placedFrame = QSize();
         shownAt = QRect();
     }
 
     // The show handler and the activation after it run.
     bool showing = false;
-    // The window was placed with the frame the window manager gave it: a later change of
-    // the frame (a maximise, a restore) is the window manager's, and places nothing.
-    bool framed = false;
-    // Placed with its frame: a move from here on is someone's.
+    // Placed with the frame the window manager gave it, once per showing: a later change
+    // of the frame (a maximise, a restore) is the window manager's and places nothing,
+    // and a move from here on is someone's.
     bool settled = false;
     // The user moved the window since it was shown: it stays where it was put.
     bool moved = false;
@@ -85,6 +84,8 @@ public:
     bool pending = false;
     // The window manager was asked to answer once it has placed the mapped window.
     bool asked = false;
+    // The window manager's mapping and answers reach the window (kept across showings).
+    bool watching = false;
     // The frame's extent (title bar and borders) and its top left corner when the window
     // was last placed.
     QSize placedFrame;
@@ -193,9 +194,9 @@ void TForm::showEvent(QShowEvent* e)
         requestFrameExtents(*this, 300);
     // Once mapped, the window manager is asked to answer when it has framed and placed
     // the window: the window then takes its place in that frame.
-    FrameExtentsWatch* watch = frameExtentsWatch(this);
-    if (!watch->property("placing").toBool()) {
-        watch->setProperty("placing", true);
+    if (!placement.watching) {
+        placement.watching = true;
+        FrameExtentsWatch* watch = frameExtentsWatch(this);
         connect(watch, &FrameExtentsWatch::mapped, this, guarded([this] {
                     Placement& placement = Placement::of(*this);
                     if (isVisible() && !placement.settled) {
@@ -234,8 +235,6 @@ void TForm::keepOnScreen()
     // window manager has said what it draws).
     const QSize extra = frameExtra(*this);
     placement.placedFrame = extra;
-    if (!extra.isNull())
-        placement.framed = true;
     const QSize room = (area.size() - extra).expandedTo(QSize(1, 1));
     if (width() > room.width() || height() > room.height()) {
         // Controls that together want more than the screen holds are squeezed

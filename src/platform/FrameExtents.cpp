@@ -8,7 +8,9 @@
 #include <QPointer>
 #include <QWidget>
 
+#include <algorithm>
 #include <thread>
+#include <vector>
 
 // Xlib last: its macros (None, Bool, Status …) would clash with Qt's names.
 #include <X11/Xatom.h>
@@ -40,51 +42,44 @@ unsigned long xWindowOf(const QWidget& w)
     return w.testAttribute(Qt::WA_WState_Created) ? static_cast<unsigned long>(w.window()->winId()) : 0;
 }
 
-std::optional<QMargins> readExtents(Display* d, unsigned long window)
+// A property of 32-bit items of `window` (Xlib hands them as longs), at most `most`
+// of them; none when the window lacks it or holds it of another type.
+std::vector<long> readProperty(Display* d, unsigned long window, Atom property, Atom ofType, long most)
 {
     Atom type = 0;
     int format = 0;
     unsigned long count = 0;
     unsigned long after = 0;
     unsigned char* data = nullptr;
-    if (XGetWindowProperty(d, window, extentsAtom(d), 0, 4, False, XA_CARDINAL, &type, &format, &count,
-                           &after, &data) != Success)
-        return std::nullopt;
-    std::optional<QMargins> extents;
-    if (data && type == XA_CARDINAL && format == 32 && count == 4) {
-        // Xlib hands 32-bit properties as longs: left, right, top, bottom.
+    std::vector<long> items;
+    if (XGetWindowProperty(d, window, property, 0, most, False, ofType, &type, &format, &count, &after,
+                           &data) == Success &&
+        data && type == ofType && format == 32) {
         const auto* v = reinterpret_cast<const long*>(data);
-        if (v[0] >= 0 && v[1] >= 0 && v[2] >= 0 && v[3] >= 0 && v[0] < 1000 && v[1] < 1000 && v[2] < 1000 &&
-            v[3] < 1000)
-            extents = QMargins(int(v[0]), int(v[2]), int(v[1]), int(v[3]));
+        items.assign(v, v + count);
     }
     if (data)
         XFree(data);
-    return extents;
+    return items;
+}
+
+std::optional<QMargins> readExtents(Display* d, unsigned long window)
+{
+    // Left, right, top, bottom.
+    const std::vector<long> v = readProperty(d, window, extentsAtom(d), XA_CARDINAL, 4);
+    if (v.size() != 4 || std::any_of(v.begin(), v.end(), [](long e) { return e < 0 || e >= 1000; }))
+        return std::nullopt;
+    return QMargins(int(v[0]), int(v[2]), int(v[1]), int(v[3]));
 }
 
 // Whether the running window manager answers a request for frame extents (it says so
 // among the EWMH features it supports).
 bool managerAnswersRequests(Display* d)
 {
-    const Atom supported = XInternAtom(d, "_NET_SUPPORTED", False);
-    const Atom request = XInternAtom(d, "_NET_REQUEST_FRAME_EXTENTS", False);
-    Atom type = 0;
-    int format = 0;
-    unsigned long count = 0;
-    unsigned long after = 0;
-    unsigned char* data = nullptr;
-    bool answers = false;
-    if (XGetWindowProperty(d, DefaultRootWindow(d), supported, 0, 4096, False, XA_ATOM, &type, &format,
-                           &count, &after, &data) == Success &&
-        data && type == XA_ATOM && format == 32) {
-        const auto* atoms = reinterpret_cast<const Atom*>(data);
-        for (unsigned long i = 0; i < count && !answers; ++i)
-            answers = atoms[i] == request;
-    }
-    if (data)
-        XFree(data);
-    return answers;
+    const std::vector<long> supported =
+        readProperty(d, DefaultRootWindow(d), XInternAtom(d, "_NET_SUPPORTED", False), XA_ATOM, 4096);
+    const long request = long(XInternAtom(d, "_NET_REQUEST_FRAME_EXTENTS", False));
+    return std::find(supported.begin(), supported.end(), request) != supported.end();
 }
 
 // Passes the window manager's announcements of frame extents to the watches of the
@@ -172,8 +167,6 @@ void requestFrameExtents(const QWidget& window, int waitMs)
     request.xclient.format = 32;
     XSendEvent(d, DefaultRootWindow(d), False, SubstructureRedirectMask | SubstructureNotifyMask, &request);
     XFlush(d);
-    if (waitMs <= 0)
-        return;
     // A bounded wait on the property alone: the window is not yet shown, and running
     // the event loop here would run the program's handlers before it is.
     QElapsedTimer waited;

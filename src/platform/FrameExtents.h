@@ -25,9 +25,9 @@ std::optional<QMargins> frameExtents(const QWidget& window);
 QRect windowFrame(const QWidget& window);
 
 // Asks the window manager to announce the extents it gives (or would give, before the
-// window is mapped) `window`. With `waitMs` the call waits that long at most for the
-// answer, without running the event loop; the answer also reaches the watchers.
-void requestFrameExtents(const QWidget& window, int waitMs = 0);
+// window is mapped) `window`, and waits `waitMs` at most for the answer, without
+// running the event loop.
+void requestFrameExtents(const QWidget& window, int waitMs);
 
 // Asks the window manager to answer about `window` once it has dealt with everything
 // asked of it before: a request that changes nothing (the border width the manager

@@ -22,7 +22,6 @@
 #include <QComboBox>
 #include <QDialog>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QLabel>
 #include <QLayout>
 #include <QLineEdit>
@@ -205,7 +204,7 @@ bool fills(const QRect& frame, const QRect& area)
 // maximise for a dialog, as icewm does): read off the window's allowed actions.
 bool maximisable(const QWidget* w)
 {
-    if (QGuiApplication::platformName() == "offscreen"_L1)
+    if (!managed())
         return true;
     QProcess xprop;
     xprop.start(u"xprop"_s, {u"-id"_s, QString::number(w->winId()), u"_NET_WM_ALLOWED_ACTIONS"_s});
@@ -637,7 +636,7 @@ private slots:
 
     void everyGroupsFormOnTheScreen()
     {
-        if (QGuiApplication::platformName() == "offscreen"_L1)
+        if (!managed())
             QCOMPARE(QGuiApplication::primaryScreen()->availableGeometry().size(), kScreen);
         createFormsOnceShown();
         TMarkirovka* m = Markirovka;

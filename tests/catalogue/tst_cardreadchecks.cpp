@@ -182,7 +182,9 @@ private slots:
     {
         QFETCH(QString, group);
         QFETCH(QString, editor);
-        const auto timedRead = [&](const std::string& value) -> qint64 {
+        // The card with every long value `value`, read in a form of its own; `ms` the
+        // time the read took (-1: it failed).
+        const auto timedRead = [&](const std::string& value, qint64& ms) {
             offerCard(*catalogue, group,
                       {attr(u"2483"_s, value), attr(u"36"_s, value), attr(u"13914"_s, value),
                        attr(u"2503"_s, value), attr(u"15281"_s, value), attr(u"23807"_s, value)},
@@ -191,25 +193,18 @@ private slots:
             prompt->clearRecord();
             QElapsedTimer timer;
             timer.start();
-            if (!openListedCard(*form, *prompt, kGtin.mid(1)))
-                return -1;
-            return timer.elapsed();
+            ms = openListedCard(*form, *prompt, kGtin.mid(1)) ? timer.elapsed() : -1;
+            return form;
         };
-        const qint64 kept = timedRead(std::string(4000, 'a'));
+        qint64 kept = -1;
+        timedRead(std::string(4000, 'a'), kept);
         QVERIFY(kept >= 0);
         forgetForms();
         const std::string huge(1 << 20, 'a');
         const QString length = QString::number(1 << 20);
-        offerCard(*catalogue, group,
-                  {attr(u"2483"_s, huge), attr(u"36"_s, huge), attr(u"13914"_s, huge), attr(u"2503"_s, huge),
-                   attr(u"15281"_s, huge), attr(u"23807"_s, huge)},
-                  QString::fromStdString(huge));
-        auto form = open(group);
-        prompt->clearRecord();
-        QElapsedTimer timer;
-        timer.start();
-        QVERIFY(openListedCard(*form, *prompt, kGtin.mid(1)));
-        const qint64 elapsed = timer.elapsed();
+        qint64 elapsed = -1;
+        auto form = timedRead(huge, elapsed);
+        QVERIFY(elapsed >= 0);
         // The megabyte values cost their reading and cutting on top of the same layout.
         QVERIFY2(
             elapsed < 4 * kept + 500,
