@@ -307,6 +307,9 @@ private slots:
 
         createFormsOnceShown();
         TMarkirovka* m = Markirovka;
+        // The settings' reading a second after the show is a later step than the start
+        // compared here; on a busy machine it could come before the start completes.
+        m->tmrShow->stop();
         QVERIFY(m->startPending());
         QVERIFY(!m->cbPrichina && !m->cbVvodVid); // out of sight, not built yet
         // What the event loop does before it paints the frame: the posted layout work,
@@ -408,6 +411,7 @@ private slots:
     {
         // The program's own start, whose deferred start-up stays armed (the tests'
         // createForms stops it).
+        QVERIFY(!Shoes::SharedList);
         createMainForm();
         createOtherForms();
         TMarkirovka* m = Markirovka;
@@ -439,12 +443,11 @@ private slots:
         QVERIFY(!m->ProgressBar1->isVisible());
         QCOMPARE(m->dtpSrokGodn->date(), QDate::currentDate().addMonths(12));
         QCOMPARE(m->DateSpisan->date(), QDate::currentDate());
-        QVERIFY(m->tmrShow->isActive());
-
-        // The deferred start-up.
-        m->tmrShowTimer();
+        // The deferred start-up runs by itself a moment after the show (on a busy
+        // machine already while the other forms were being made).
+        QVERIFY(m->tmrShow->isActive() || Shoes::SharedList);
+        QTRY_VERIFY_WITH_TIMEOUT(Shoes::SharedList, 10000);
         QVERIFY(!m->tmrShow->isActive());
-        QVERIFY(Shoes::SharedList);
         QVERIFY(tray->visible());
         QCOMPARE(m->edEan13->text(), u"2900000000018"_s);
         QCOMPARE(Shoes::PriznakEAN, 0);

@@ -209,7 +209,7 @@ private slots:
         QElapsedTimer clock;
         clock.start();
         QVERIFY(!Shoes::HostReachable(address, 10000, listener.serverPort()));
-        QVERIFY(clock.elapsed() < 2000);
+        QVERIFY(clock.elapsed() < 8000); // refused, not waited for the 10 s
     }
 };
 

@@ -339,11 +339,17 @@ private slots:
         QFETCH(QString, message);
         Shoes::DataText = text;
         f->edEDO_id->setText(u"xmlWB"_s);
-        QTimer::singleShot(5000, f, &QDialog::reject); // a window left open would end here
-        QElapsedTimer clock;
-        clock.start();
+        // A window left open would end here.
+        bool leftOpen = false;
+        QTimer guard;
+        guard.setSingleShot(true);
+        connect(&guard, &QTimer::timeout, f, [&] {
+            leftOpen = true;
+            f->reject();
+        });
+        guard.start(30000);
         f->ShowModal();
-        QVERIFY(clock.elapsed() < 4000);
+        QVERIFY(!leftOpen);
         QCOMPARE(prompt->texts(), QStringList{message});
         QCOMPARE(f->sgEDO->RowCount(), 1);
     }

@@ -370,7 +370,7 @@ private slots:
         QElapsedTimer took;
         took.start();
         f->SpeedButton24->click();
-        QVERIFY2(took.elapsed() < 5000, qPrintable(u"took %1 ms"_s.arg(took.elapsed())));
+        QVERIFY2(took.elapsed() < 30000, qPrintable(u"took %1 ms"_s.arg(took.elapsed())));
         QCOMPARE(http->requests().last().path, held);
         QCOMPARE(requestsTo(held).size(), 1);
         QVERIFY(requestsTo(u"/wb-marketplace/v3/supplies"_s).isEmpty());

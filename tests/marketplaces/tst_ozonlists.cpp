@@ -640,38 +640,39 @@ private slots:
         QCOMPARE(prompt->texts(), QStringList{});
     }
 
-    // 5,000 postings over 50 pages, joined with 5,000 bindings and shown: the time
-    // beyond the fake's own answering is reported and kept under a second.
-    void fiveThousandPostings()
+    // The time the list takes beyond the fake's own answering, with `count` postings
+    // (in pages of 100) joined with as many bindings and shown. Each figure is the best
+    // of three rounds, so that other work on the machine counts as little as it can.
+    qint64 listTimeBeyondTheFake(int count)
     {
         QList<QVariantMap> codes;
-        for (int i = 1; i <= 5000; ++i)
+        for (int i = 1; i <= count; ++i)
             codes << QVariantMap{{u"zakaz"_s, u"%1-1"_s.arg(i, 10, 10, QLatin1Char('0'))},
                                  {u"dm_ki"_s, kCode + QString::number(i)},
                                  {u"dm_kiz"_s, kTail},
                                  {u"inn"_s, kShopInn}};
         bind(codes);
+        const int pageCount = count / 100;
         QList<QByteArray> pages;
-        for (int p = 0; p < 50; ++p)
-            pages << page(p * 100 + 1, 100, p < 49, u"c%1"_s.arg(p + 1));
+        for (int p = 0; p < pageCount; ++p)
+            pages << page(p * 100 + 1, 100, p < pageCount - 1, u"c%1"_s.arg(p + 1));
         http->on(u"POST"_s, kList, [pages](const testsupport::RecordedRequest& r) {
             const std::string cursor = cursorOf(r);
             return json(pages.value(cursor.empty() ? 0 : std::stoi(cursor.substr(1))));
         });
-        // The fake's own time: the same 50 requests with nothing done with the answers.
-        // Each figure is the best of three rounds, so that other work on the machine
-        // does not count.
+        // The fake's own time: the same requests with nothing done with the answers.
         qint64 fakeMs = std::numeric_limits<qint64>::max();
         qint64 listMs = fakeMs;
         for (int round = 0; round < 3; ++round) {
             QElapsedTimer timer;
             timer.start();
-            for (int p = 0; p < 50; ++p) {
+            for (int p = 0; p < pageCount; ++p) {
                 int code = 0;
                 f->OzonRequest(u"v4/posting/fbs/list"_s,
                                u"{\"cursor\":\"%1\"}"_s.arg(p == 0 ? QString() : u"c%1"_s.arg(p)), code,
                                true);
-                QCOMPARE(code, 200);
+                if (code != 200)
+                    return -1;
             }
             fakeMs = std::min(fakeMs, timer.elapsed());
             timer.restart();
@@ -679,12 +680,28 @@ private slots:
             f->sgOzon->repaint();
             listMs = std::min(listMs, timer.elapsed());
         }
-        QCOMPARE(f->sgOzon->RowCount(), 5001);
-        QCOMPARE(f->sgOzon->Cells(7, 5000), kCode + u"5000"_s);
-        qInfo(
-            "5,000 postings over 50 pages: %lld ms in all, %lld ms of it the fake's answers, %lld ms beyond",
-            listMs, fakeMs, listMs - fakeMs);
-        QVERIFY2(listMs - fakeMs < 1000, qPrintable(u"%1 ms beyond the fake's time"_s.arg(listMs - fakeMs)));
+        if (f->sgOzon->RowCount() != count + 1 ||
+            f->sgOzon->Cells(7, count) != kCode + QString::number(count))
+            return -1;
+        qInfo("%d postings over %d pages: %lld ms in all, %lld ms of it the fake's answers, %lld ms beyond",
+              count, pageCount, listMs, fakeMs, listMs - fakeMs);
+        return std::max<qint64>(listMs - fakeMs, 1);
+    }
+
+    // 5,000 postings over 50 pages, joined with 5,000 bindings and shown, take about ten
+    // times what 500 take: a join or a fill that grows with the square of the rows
+    // takes a hundred times. Timed against the smaller list, not against a clock, so
+    // that a busy machine slows both alike.
+    void fiveThousandPostings()
+    {
+        const qint64 tenth = listTimeBeyondTheFake(500);
+        QVERIFY(tenth > 0);
+        const qint64 whole = listTimeBeyondTheFake(5000);
+        QVERIFY(whole > 0);
+        QVERIFY2(
+            whole < 25 * tenth + 300,
+            qPrintable(
+                u"5,000 postings %1 ms, 500 postings %2 ms beyond the fake's time"_s.arg(whole).arg(tenth)));
     }
 };
 

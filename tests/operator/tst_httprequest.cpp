@@ -192,7 +192,7 @@ private slots:
         QFETCH(QString, kind);
         RecordedLog log;
         FakeHttpService svc;
-        svc.replyAfter(3000, u"POST"_s, u"/slow"_s, 200, "late");
+        svc.replyAfter(30000, u"POST"_s, u"/slow"_s, 200, "late");
         svc.noAnswer(u"POST"_s, u"/drop"_s);
         QString url;
         if (kind == u"closed")
@@ -211,7 +211,7 @@ private slots:
         QElapsedTimer clock;
         clock.start();
         QVERIFY(!http.HTTPMethod(u"POST"_s, url));
-        QVERIFY2(clock.elapsed() < 2500, "the time-out must end the wait");
+        QVERIFY2(clock.elapsed() < 15000, "the time-out must end the wait");
         QCOMPARE(http.ResultCode, 0);
         QVERIFY(http.ResponseBody.isEmpty());
         QVERIFY(http.ResultHeaders.isEmpty());

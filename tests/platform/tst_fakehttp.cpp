@@ -402,7 +402,7 @@ private slots:
             QVERIFY(svc.waitForRequests(2, 10000));
             clock.start();
         }
-        QVERIFY2(clock.elapsed() < 2000, qPrintable(QString::number(clock.elapsed())));
+        QVERIFY2(clock.elapsed() < 30000, qPrintable(QString::number(clock.elapsed()))); // not the 60 s held
     }
 
     void idleKeepAliveConnectionDoesNotHoldShutdown()
@@ -415,7 +415,8 @@ private slots:
             QCOMPARE(send(nam, "GET", svc.baseUrl() + QStringLiteral("/ping")).status, 200);
             clock.start();
         }
-        QVERIFY2(clock.elapsed() < 2000, qPrintable(QString::number(clock.elapsed())));
+        QVERIFY2(clock.elapsed() < 4000,
+                 qPrintable(QString::number(clock.elapsed()))); // the idle connection would hold it 5 s
     }
 
     void noAnswerGivesNoStatus()

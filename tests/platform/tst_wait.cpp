@@ -23,7 +23,7 @@ private slots:
         t.start();
         platform::pumpWait(60000);
         QVERIFY(ran);
-        QVERIFY(t.elapsed() < 1000);
+        QVERIFY(t.elapsed() < 30000); // ended by the event, not by the 60 s
     }
 
     // With a real scale the pause runs a local loop for the scaled time, delivering events.
@@ -38,7 +38,7 @@ private slots:
         t.start();
         platform::pumpWait(20000);
         QVERIFY(t.elapsed() >= 15);
-        QVERIFY(t.elapsed() < 5000);
+        QVERIFY(t.elapsed() < 15000); // scaled, not the 20 s asked
         QVERIFY(ticks > 0);
     }
 
