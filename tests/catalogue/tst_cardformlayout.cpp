@@ -318,6 +318,24 @@ class TestCardFormLayout : public QObject, protected testsupport::SessionFixture
         form.edUglevod->setText(u"5"_s);
     }
 
+    // The program started and its main window shown, the participant filled in and
+    // `caption` chosen as the group, so that "Описание карточек…" opens its card form.
+    static TMarkirovka* mainWindowOnGroup(const QString& caption)
+    {
+        createFormsOnceShown();
+        TMarkirovka* m = Markirovka;
+        if (!QTest::qWaitFor([m] { return !m->startPending(); }) || !QTest::qWaitForWindowExposed(m))
+            return nullptr;
+        Shoes::TokenCRPT = u"operator-token"_s;
+        m->INN_CZ->setText(kInn);
+        const int at = m->cbGrupp->findText(caption);
+        if (at < 0)
+            return nullptr;
+        m->cbGrupp->setCurrentIndex(at);
+        emit m->cbGrupp->activated(at);
+        return m;
+    }
+
 private slots:
     void init() { startSession(); }
     void cleanup() { endSession(); }
@@ -347,16 +365,8 @@ private slots:
         testsupport::FakeHttpService http;
         testsupport::FakeCatalogue catalogue(http);
         home->pointHostAt(u"NationalCatalog"_s, http);
-        createFormsOnceShown();
-        TMarkirovka* m = Markirovka;
-        QTRY_VERIFY(!m->startPending());
-        QVERIFY(QTest::qWaitForWindowExposed(m));
-        Shoes::TokenCRPT = u"operator-token"_s;
-        m->INN_CZ->setText(kInn);
-        const int at = m->cbGrupp->findText(caption);
-        QVERIFY(at >= 0);
-        m->cbGrupp->setCurrentIndex(at);
-        emit m->cbGrupp->activated(at);
+        TMarkirovka* m = mainWindowOnGroup(caption);
+        QVERIFY(m);
         QStringList faults;
         bool opened = false;
         testsupport::whenModal<TNkCardForm>([&](TNkCardForm* form) {
@@ -438,15 +448,8 @@ private slots:
     {
         QFETCH(QString, caption);
         QFETCH(QString, memoName);
-        createFormsOnceShown();
-        TMarkirovka* m = Markirovka;
-        QTRY_VERIFY(!m->startPending());
-        QVERIFY(QTest::qWaitForWindowExposed(m));
-        m->INN_CZ->setText(kInn);
-        const int at = m->cbGrupp->findText(caption);
-        QVERIFY(at >= 0);
-        m->cbGrupp->setCurrentIndex(at);
-        emit m->cbGrupp->activated(at);
+        TMarkirovka* m = mainWindowOnGroup(caption);
+        QVERIFY(m);
         QStringList faults;
         QSize first;
         int firstMemo = 0;
@@ -538,16 +541,8 @@ private slots:
         testsupport::FakeHttpService http;
         testsupport::FakeCatalogue catalogue(http);
         home->pointHostAt(u"NationalCatalog"_s, http);
-        createFormsOnceShown();
-        TMarkirovka* m = Markirovka;
-        QTRY_VERIFY(!m->startPending());
-        QVERIFY(QTest::qWaitForWindowExposed(m));
-        Shoes::TokenCRPT = u"operator-token"_s;
-        m->INN_CZ->setText(kInn);
-        const int at = m->cbGrupp->findText(caption);
-        QVERIFY(at >= 0);
-        m->cbGrupp->setCurrentIndex(at);
-        emit m->cbGrupp->activated(at);
+        TMarkirovka* m = mainWindowOnGroup(caption);
+        QVERIFY(m);
         QStringList faults;
         bool opened = false;
         testsupport::whenModal<TNkCardForm>([&](TNkCardForm* form) {

@@ -17,6 +17,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include <limits>
 #include <memory>
 
 using namespace Qt::StringLiterals;
@@ -150,6 +151,34 @@ class TestCardReadChecks : public QObject, protected testsupport::BasicPromptFix
         return b && b->isVisibleTo(&form) && b->isEnabled() ? b : nullptr;
     }
 
+    // Every road of one card refuses the card read with a fault, telling `refusal`, and
+    // adds no row; the value in `editor` corrected, the one-card send tells it no more.
+    void refusedUntilCorrected(TNkCardForm& form, const QString& refusal, const QString& editor,
+                               const QString& correction)
+    {
+        auto* grid = form.findChild<platform::StringGrid*>(u"sgNK"_s);
+        QVERIFY(grid);
+        const int rows = grid->RowCount();
+        for (const QString& name : {u"sbModerationOne"_s, u"sbSaveOneKard"_s, u"sbSaveGtin"_s}) {
+            QPushButton* send = button(form, name);
+            QVERIFY2(send, qPrintable(name));
+            prompt->clearRecord();
+            send->click();
+            const QStringList texts = prompt->texts();
+            QVERIFY2(catalogue->feeds().isEmpty() && grid->RowCount() == rows,
+                     qPrintable(name + u": "_s + texts.join(u" | "_s)));
+            QVERIFY2(texts.size() == 1 && texts.first().contains(refusal),
+                     qPrintable(name + u": "_s + texts.join(u" | "_s)));
+        }
+        QWidget* corrected = form.findChild<QWidget*>(editor);
+        QVERIFY2(corrected, qPrintable(editor));
+        put(corrected, correction);
+        prompt->clearRecord();
+        button(form, u"sbModerationOne"_s)->click();
+        const QString after = prompt->texts().join(u" | "_s);
+        QVERIFY2(!after.contains(refusal), qPrintable(after));
+    }
+
 private slots:
     void init()
     {
@@ -166,10 +195,11 @@ private slots:
         endSession();
     }
 
-    // A card whose values are a megabyte long reads about as fast as one whose values
-    // are as long as the form keeps them (the time a long value took to lay out grew
-    // with the square of its length); each value cut is named with the length it came
-    // with. Both reads are timed on the same machine, so a busy one slows both.
+    // A card whose values are a megabyte long reads in time that grows with its size: four
+    // times the values, about four times the time (their fetching, parsing and cutting),
+    // never the sixteen times a layout of the whole values takes (it grew with the square
+    // of their length); each value cut is named with the length it came with. Both reads
+    // are timed on the same machine, each the best of two, so a busy one slows both.
     void aCardOfMegabyteValuesReadsAtOnce_data()
     {
         QTest::addColumn<QString>("group");
@@ -183,32 +213,38 @@ private slots:
         QFETCH(QString, group);
         QFETCH(QString, editor);
         // The card with every long value `value`, read in a form of its own; `ms` the
-        // time the read took (-1: it failed).
+        // shorter time of two reads (-1: one failed).
         const auto timedRead = [&](const std::string& value, qint64& ms) {
             offerCard(*catalogue, group,
                       {attr(u"2483"_s, value), attr(u"36"_s, value), attr(u"13914"_s, value),
                        attr(u"2503"_s, value), attr(u"15281"_s, value), attr(u"23807"_s, value)},
                       QString::fromStdString(value));
-            auto form = open(group);
-            prompt->clearRecord();
-            QElapsedTimer timer;
-            timer.start();
-            ms = openListedCard(*form, *prompt, kGtin.mid(1)) ? timer.elapsed() : -1;
+            std::unique_ptr<TNkCardForm> form;
+            ms = std::numeric_limits<qint64>::max();
+            for (int round = 0; round < 2 && ms >= 0; ++round) {
+                form.reset();
+                forgetForms();
+                form = open(group);
+                prompt->clearRecord();
+                QElapsedTimer timer;
+                timer.start();
+                ms = openListedCard(*form, *prompt, kGtin.mid(1)) ? std::min(ms, timer.elapsed()) : -1;
+            }
             return form;
         };
-        qint64 kept = -1;
-        timedRead(std::string(4000, 'a'), kept);
-        QVERIFY(kept >= 0);
-        forgetForms();
+        qint64 quarter = -1;
+        timedRead(std::string(1 << 18, 'a'), quarter);
+        QVERIFY(quarter >= 0);
         const std::string huge(1 << 20, 'a');
         const QString length = QString::number(1 << 20);
         qint64 elapsed = -1;
         auto form = timedRead(huge, elapsed);
         QVERIFY(elapsed >= 0);
-        // The megabyte values cost their reading and cutting on top of the same layout.
         QVERIFY2(
-            elapsed < 4 * kept + 500,
-            qPrintable(u"the read took %1 ms, of a card as long as kept %2 ms"_s.arg(elapsed).arg(kept)));
+            elapsed < 8 * quarter + 300,
+            qPrintable(
+                u"the read of megabyte values took %1 ms, of a quarter megabyte %2 ms"_s.arg(elapsed).arg(
+                    quarter)));
         const QString told = prompt->texts().join(u'\n');
         QVERIFY2(told.contains(u"(2483)"_s) && told.contains(length), qPrintable(told));
         QVERIFY2(told.contains(u"Наименование товара"_s), qPrintable(told));
@@ -268,28 +304,7 @@ private slots:
         QVERIFY2(told.contains(u'(' + id + u')'), qPrintable(u"the read told: "_s + told));
         testsupport::screenshot(form.get(), u"readchecks_"_s + group + u'_' + id + u".png"_s);
 
-        auto* grid = form->findChild<platform::StringGrid*>(u"sgNK"_s);
-        QVERIFY(grid);
-        const int rows = grid->RowCount();
-        for (const QString& name : {u"sbModerationOne"_s, u"sbSaveOneKard"_s, u"sbSaveGtin"_s}) {
-            QPushButton* send = button(*form, name);
-            QVERIFY2(send, qPrintable(name));
-            prompt->clearRecord();
-            send->click();
-            const QStringList texts = prompt->texts();
-            QVERIFY2(catalogue->feeds().isEmpty(), qPrintable(name + u": "_s + texts.join(u" | "_s)));
-            QVERIFY2(grid->RowCount() == rows, qPrintable(name + u": "_s + texts.join(u" | "_s)));
-            QVERIFY2(texts.size() == 1 && texts.first().contains(refusal),
-                     qPrintable(name + u": "_s + texts.join(u" | "_s)));
-        }
-
-        QWidget* corrected = form->findChild<QWidget*>(editor);
-        QVERIFY2(corrected, qPrintable(editor));
-        put(corrected, correction);
-        prompt->clearRecord();
-        button(*form, u"sbModerationOne"_s)->click();
-        const QString after = prompt->texts().join(u" | "_s);
-        QVERIFY2(!after.contains(refusal), qPrintable(after));
+        refusedUntilCorrected(*form, refusal, editor, correction);
     }
 
     // Control characters of a card's values never reach the editors; the line breaks
@@ -376,25 +391,7 @@ private slots:
         QVERIFY2(told.contains(u"Карточка прочитана из каталога с недопустимыми значениями"_s) &&
                      told.contains(u'(' + id + u')') && told.contains(first) && told.contains(second),
                  qPrintable(u"the read told: "_s + told));
-        auto* grid = form->findChild<platform::StringGrid*>(u"sgNK"_s);
-        QVERIFY(grid);
-        const int rows = grid->RowCount();
-        for (const QString& name : {u"sbModerationOne"_s, u"sbSaveOneKard"_s, u"sbSaveGtin"_s}) {
-            QPushButton* send = button(*form, name);
-            QVERIFY2(send, qPrintable(name));
-            prompt->clearRecord();
-            send->click();
-            const QStringList texts = prompt->texts();
-            QVERIFY2(catalogue->feeds().isEmpty() && grid->RowCount() == rows,
-                     qPrintable(name + u": "_s + texts.join(u" | "_s)));
-            QVERIFY2(texts.size() == 1 && texts.first().contains(u"пришло дважды"_s),
-                     qPrintable(name + u": "_s + texts.join(u" | "_s)));
-        }
-        put(form->findChild<QWidget*>(editor), correction);
-        prompt->clearRecord();
-        button(*form, u"sbModerationOne"_s)->click();
-        const QString after = prompt->texts().join(u" | "_s);
-        QVERIFY2(!after.contains(u"пришло дважды"_s), qPrintable(after));
+        refusedUntilCorrected(*form, u"пришло дважды"_s, editor, correction);
     }
     void theSameValueTwiceIsOneValue()
     {

@@ -57,6 +57,16 @@ Cells unitRow()
             {21, u"Обувь спортивная"_s}};
 }
 
+// The catalogue's card of shoes for kGtin2, with its brand and TN VED code.
+json shoesCard()
+{
+    return json{{"good_id", 2040512},
+                {"good_name", "Туфли"},
+                {"brand_name", "Ботекс"},
+                {"identified_by", json::array({json{{"value", "04601234567906"}, {"type", "gtin"}}})},
+                {"good_attrs", json::array({json{{"attr_id", 13933}, {"attr_value", "6403911800"}}})}};
+}
+
 Cells with(Cells row, const Cells& changes)
 {
     for (auto it = changes.cbegin(); it != changes.cend(); ++it)
@@ -402,12 +412,7 @@ private slots:
     void readBackTakesTheBrand()
     {
         form->ApiKeyGS.clear();
-        catalogue->store().add(
-            json{{"good_id", 2040512},
-                 {"good_name", "Туфли"},
-                 {"brand_name", "Ботекс"},
-                 {"identified_by", json::array({json{{"value", "04601234567906"}, {"type", "gtin"}}})},
-                 {"good_attrs", json::array({json{{"attr_id", 13933}, {"attr_value", "6403911800"}}})}});
+        catalogue->store().add(shoesCard());
         form->ModeNK = u"AL"_s;
         form->sgNK->setColCount(9);
         form->sgNK->setRowCount(2);
@@ -539,12 +544,7 @@ private slots:
     // one asked for, and its change never goes out as the earlier card's edit.
     void aFailedReadLeavesNoEarlierCard()
     {
-        catalogue->store().add(
-            json{{"good_id", 2040512},
-                 {"good_name", "Туфли"},
-                 {"brand_name", "Ботекс"},
-                 {"identified_by", json::array({json{{"value", "04601234567906"}, {"type", "gtin"}}})},
-                 {"good_attrs", json::array({json{{"attr_id", 13933}, {"attr_value", "6403911800"}}})}});
+        catalogue->store().add(shoesCard());
         catalogue->setListed({FakeCatalogue::listedGood(u"04601234567906"_s, u"Туфли"_s, u"draft"_s,
                                                         {u"draft"_s}, 2040512, u"6403911800"_s),
                               FakeCatalogue::listedGood(u"04601234567913"_s, u"Сапоги"_s, u"draft"_s,
