@@ -48,7 +48,9 @@
 #include <QTabWidget>
 #include <QTcpServer>
 #include <QToolBar>
+
 #include <ZXing/ReadBarcode.h>
+#include <chrono>
 
 using namespace Qt::StringLiterals;
 
@@ -307,9 +309,10 @@ private slots:
 
         createFormsOnceShown();
         TMarkirovka* m = Markirovka;
-        // The settings' reading a second after the show is a later step than the start
-        // compared here; on a busy machine it could come before the start completes.
-        m->tmrShow->stop();
+        // The settings' reading a second after the show handler (which runs once the
+        // start completes) is a later step than the start compared here; on a busy
+        // machine that second could pass before the pictures are taken.
+        m->tmrShow->setInterval(std::chrono::hours(1));
         QVERIFY(m->startPending());
         QVERIFY(!m->cbPrichina && !m->cbVvodVid); // out of sight, not built yet
         // What the event loop does before it paints the frame: the posted layout work,
