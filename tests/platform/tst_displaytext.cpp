@@ -9,11 +9,14 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-// The shortest of a few runs, so that a busy machine's pauses do not count.
+// The shortest of up to fifteen reads (as many as fit half a second), so that a busy
+// machine's pauses do not count.
 qint64 fastestNs(const QString& page)
 {
     qint64 best = std::numeric_limits<qint64>::max();
-    for (int run = 0; run < 3; ++run) {
+    QElapsedTimer spent;
+    spent.start();
+    for (int run = 0; run < 15 && (run < 2 || spent.elapsed() < 500); ++run) {
         QElapsedTimer timer;
         timer.start();
         const QString text = platform::pageText(page);
@@ -64,9 +67,10 @@ private slots:
     }
 
     // A page of many things that each start a search (an "&" without ";", a head before a
-    // title far below, titles that never close) takes time in proportion to its size:
-    // eight times the page, about eight times the time, never the sixty-four times a
-    // search to the page's end for each of them would take.
+    // title far below, titles that never close) reads in about the time a page of plain
+    // words of its size takes, never the hundreds of times a search to the page's end
+    // for each of them takes. Both pages are as large, so a busy machine's caches slow
+    // both alike.
     void timeGrowsWithThePage_data()
     {
         QTest::addColumn<QString>("unit");
@@ -80,22 +84,17 @@ private slots:
     {
         QFETCH(QString, unit);
         QFETCH(QString, end);
-        const qsizetype small = 32 * 1024;
-        const auto page = [&](qsizetype chars) {
-            return u"<p>"_s + unit.repeated(chars / unit.size()) + end;
-        };
-        const QString smallPage = page(small);
-        const QString largePage = page(8 * small - end.size() - 3);
-        QVERIFY(largePage.size() <= 256 * 1024);
-        fastestNs(smallPage); // caches and the allocator warmed up first
-        const qint64 smallNs = std::max<qint64>(fastestNs(smallPage), 1);
-        const qint64 largeNs = fastestNs(largePage);
-        const double ratio = double(largeNs) / double(smallNs);
-        QVERIFY2(ratio < 20,
-                 qPrintable(u"%1 characters: %2 ms, %3 characters: %4 ms (%5 times)"_s.arg(smallPage.size())
-                                .arg(smallNs / 1e6)
-                                .arg(largePage.size())
-                                .arg(largeNs / 1e6)
+        const qsizetype size = 256 * 1024;
+        const QString busy = u"<p>"_s + unit.repeated((size - 3 - end.size()) / unit.size()) + end;
+        const QString plain = u"<p>"_s + QString(busy.size() - 3, u'a');
+        fastestNs(plain); // caches and the allocator warmed up first
+        const qint64 plainNs = std::max<qint64>(fastestNs(plain), 1);
+        const qint64 busyNs = fastestNs(busy);
+        const double ratio = double(busyNs) / double(plainNs);
+        QVERIFY2(ratio < 10,
+                 qPrintable(u"%1 characters: %2 ms, of plain words %3 ms (%4 times)"_s.arg(busy.size())
+                                .arg(busyNs / 1e6)
+                                .arg(plainNs / 1e6)
                                 .arg(ratio)));
     }
 };
