@@ -4,6 +4,7 @@
 #include "common/Shoes.h"
 #include "documents/Shipment.h"
 #include "platform/AtomicFile.h"
+#include "platform/DateBox.h"
 #include "platform/Guarded.h"
 #include "platform/KeyFilter.h"
 #include "platform/Prompt.h"
@@ -13,7 +14,6 @@
 
 #include <QBoxLayout>
 #include <QComboBox>
-#include <QDateEdit>
 #include <QFileInfo>
 #include <QFontMetrics>
 #include <QFormLayout>
@@ -37,7 +37,7 @@ QWidget* tab(QTabWidget* tabs, const char* name, const QString& caption)
 
 QDateEdit* date(QWidget* parent, const char* name)
 {
-    auto* d = platform::make<QDateEdit>(parent, name);
+    auto* d = platform::make<platform::DateBox>(parent, name);
     d->setCalendarPopup(true);
     d->setDisplayFormat(u"dd.MM.yyyy"_s);
     return d;

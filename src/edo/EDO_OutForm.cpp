@@ -13,6 +13,7 @@
 #include "edo/UpdSources.h"
 #include "edo/UpdWriter503.h"
 #include "platform/Cp1251.h"
+#include "platform/DateBox.h"
 #include "platform/FormatSettings.h"
 #include "platform/Guarded.h"
 #include "platform/KeyFilter.h"
@@ -26,7 +27,6 @@
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QComboBox>
-#include <QDateEdit>
 #include <QFontMetrics>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -185,7 +185,7 @@ void TEDO_OutForm::buildWindow()
     edNamberSF->setMaximumWidth(160);
     h->addWidget(edNamberSF);
     h->addWidget(new QLabel(u"от"_s, pNameSF));
-    dpDateSF = platform::make<QDateEdit>(pNameSF, "dpDateSF");
+    dpDateSF = platform::make<platform::DateBox>(pNameSF, "dpDateSF");
     dpDateSF->setCalendarPopup(true);
     dpDateSF->setDisplayFormat(u"dd.MM.yyyy"_s);
     dpDateSF->setDate(QDate::currentDate());
@@ -374,7 +374,7 @@ void TEDO_OutForm::buildWindow()
     edNamberdok->setMaximumWidth(90);
     ob->addWidget(edNamberdok);
     ob->addWidget(new QLabel(u"от"_s, pOsnovan));
-    dtpDateDok = platform::make<QDateEdit>(pOsnovan, "dtpDateDok");
+    dtpDateDok = platform::make<platform::DateBox>(pOsnovan, "dtpDateDok");
     dtpDateDok->setCalendarPopup(true);
     dtpDateDok->setDisplayFormat(u"dd.MM.yyyy"_s);
     dtpDateDok->setDate(QDate::currentDate());

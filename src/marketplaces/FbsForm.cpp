@@ -8,6 +8,7 @@
 #include "marketplaces/FbsRequests.h"
 #include "marketplaces/FbsUnit.h"
 #include "marketplaces/MarketplacesSettings.h"
+#include "platform/DateBox.h"
 #include "platform/Guarded.h"
 #include "platform/Home.h"
 #include "platform/IniFile.h"
@@ -21,7 +22,6 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
-#include <QDateEdit>
 #include <QDir>
 #include <QFile>
 #include <QFormLayout>
@@ -214,8 +214,8 @@ void TFbsForm::build()
     wbForm->addRow(SpeedButton15);
     gbDate = group(tsSettings, "gbDate", u"Общие параметры запросов"_s);
     auto* dates = new QFormLayout(gbDate);
-    dtOzon_N = platform::make<QDateEdit>(gbDate, "dtOzon_N");
-    dtOzon_E = platform::make<QDateEdit>(gbDate, "dtOzon_E");
+    dtOzon_N = platform::make<platform::DateBox>(gbDate, "dtOzon_N");
+    dtOzon_E = platform::make<platform::DateBox>(gbDate, "dtOzon_E");
     for (QDateEdit* d : {dtOzon_N, dtOzon_E}) {
         d->setCalendarPopup(true);
         d->setDisplayFormat(u"dd.MM.yyyy"_s);

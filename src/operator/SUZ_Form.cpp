@@ -28,6 +28,7 @@
 #include "operator/Vocabularies.h"
 #include "operator/frmSchet.h"
 #include "platform/CertificateStore.h"
+#include "platform/DateBox.h"
 #include "platform/Guarded.h"
 #include "platform/HttpRequest.h"
 #include "platform/JsonText.h"
@@ -40,7 +41,6 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
-#include <QDateEdit>
 #include <QFrame>
 #include <QGroupBox>
 #include <QGuiApplication>
@@ -248,8 +248,8 @@ void TSUZ_Form::buildGisTab()
 
     gbDokument = named(new QGroupBox(u"Документы и кассовые чеки"_s, TabSheet2), u"gbDokument"_s);
     auto* dok = new QHBoxLayout(gbDokument);
-    dtDokN = named(new QDateEdit(gbDokument), u"dtDokN"_s);
-    dtDokE = named(new QDateEdit(gbDokument), u"dtDokE"_s);
+    dtDokN = named(new platform::DateBox(gbDokument), u"dtDokN"_s);
+    dtDokE = named(new platform::DateBox(gbDokument), u"dtDokE"_s);
     sbAllDok = speedButton(gbDokument, u"sbAllDok"_s, u"Запросить документы"_s);
     dok->addWidget(dtDokN);
     dok->addWidget(dtDokE);
@@ -293,8 +293,8 @@ void TSUZ_Form::buildEdoTab()
     gbDocEdo->hide();
     edo->addWidget(gbDocEdo);
     auto* edoDates = new QHBoxLayout;
-    dtEDO_N = named(new QDateEdit(TabSheet3), u"dtEDO_N"_s);
-    dtEDO_E = named(new QDateEdit(TabSheet3), u"dtEDO_E"_s);
+    dtEDO_N = named(new platform::DateBox(TabSheet3), u"dtEDO_N"_s);
+    dtEDO_E = named(new platform::DateBox(TabSheet3), u"dtEDO_E"_s);
     edoDates->addWidget(dtEDO_N);
     edoDates->addWidget(dtEDO_E);
     edoDates->addStretch();

@@ -8,17 +8,18 @@
 #include "operator/OperatorSettings.h"
 #include "operator/OwnCodes.h"
 #include "operator/SUZ_Form.h"
+#include "platform/DateBox.h"
 #include "platform/Guarded.h"
 #include "platform/HttpRequest.h"
 #include "platform/KeyFilter.h"
 #include "platform/Prompt.h"
 #include "platform/StringGrid.h"
 #include "platform/Wait.h"
+#include "platform/Widgets.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
-#include <QDateEdit>
 #include <QFile>
 #include <QFileInfo>
 #include <QFrame>
@@ -154,10 +155,9 @@ void TSUZ_Form::buildOwnCodes()
     pDateEmis->setObjectName(u"pDateEmis"_s);
     auto* dates = new QHBoxLayout(pDateEmis);
     dates->setContentsMargins(0, 0, 0, 0);
-    dtEmisN = new QDateEdit(QDate(2020, 1, 1), pDateEmis);
-    dtEmisN->setObjectName(u"dtEmisN"_s);
-    dtEmisEnd = new QDateEdit(pDateEmis);
-    dtEmisEnd->setObjectName(u"dtEmisEnd"_s);
+    dtEmisN = platform::make<platform::DateBox>(pDateEmis, "dtEmisN");
+    dtEmisN->setDate(QDate(2020, 1, 1));
+    dtEmisEnd = platform::make<platform::DateBox>(pDateEmis, "dtEmisEnd");
     dtEmisEnd->setDate(QDate::currentDate());
     for (QDateEdit* d : {dtEmisN, dtEmisEnd})
         d->setDisplayFormat(Shoes::FS.shortDateFormat);

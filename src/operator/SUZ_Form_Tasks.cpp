@@ -11,16 +11,17 @@
 #include "operator/UnloadTasks.h"
 #include "operator/Vocabularies.h"
 #include "platform/AtomicFile.h"
+#include "platform/DateBox.h"
 #include "platform/Guarded.h"
 #include "platform/Home.h"
 #include "platform/HttpRequest.h"
 #include "platform/Prompt.h"
 #include "platform/StringGrid.h"
 #include "platform/Wait.h"
+#include "platform/Widgets.h"
 
 #include <QCheckBox>
 #include <QComboBox>
-#include <QDateEdit>
 #include <QDir>
 #include <QFile>
 #include <QGroupBox>
@@ -71,12 +72,12 @@ void TSUZ_Form::buildTasks()
 
     auto* periodBox = new QGroupBox(u"Период фиксации отклонения"_s, tsReport);
     auto* period = new QHBoxLayout(periodBox);
-    dtStartViolation = new QDateEdit(QDate(2021, 3, 10), periodBox);
-    dtStartViolation->setObjectName(u"dtStartViolation"_s);
-    dtStopViolation = new QDateEdit(QDate(2021, 3, 10), periodBox);
-    dtStopViolation->setObjectName(u"dtStopViolation"_s);
-    for (QDateEdit* d : {dtStartViolation, dtStopViolation})
+    dtStartViolation = platform::make<platform::DateBox>(periodBox, "dtStartViolation");
+    dtStopViolation = platform::make<platform::DateBox>(periodBox, "dtStopViolation");
+    for (QDateEdit* d : {dtStartViolation, dtStopViolation}) {
+        d->setDate(QDate(2021, 3, 10));
         d->setDisplayFormat(u"dd.MM.yyyy"_s);
+    }
     CheckBox1 = new QCheckBox(periodBox);
     CheckBox1->setObjectName(u"CheckBox1"_s);
     CheckBox1->setToolTip(u"Учитывать в запросе дату нанесения"_s);

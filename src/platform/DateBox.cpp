@@ -1,13 +1,24 @@
 #include "platform/DateBox.h"
 
+#include "platform/Widgets.h"
+
+#include <QApplication>
+#include <QColor>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QSignalBlocker>
+#include <QToolTip>
 
 #include <algorithm>
+
+using namespace Qt::StringLiterals;
 
 namespace platform {
 
 namespace {
+
+// The colour of a box whose typed date is refused.
+const QColor kRefused(255, 205, 205);
 
 bool isSeparator(const QString& text)
 {
@@ -26,11 +37,25 @@ int sectionAtPosition(const QString& text, int position)
     return section;
 }
 
+QString monthIn(int month)
+{
+    static const char16_t* const names[] = {u"январе",   u"феврале", u"марте",  u"апреле",
+                                            u"мае",      u"июне",    u"июле",   u"августе",
+                                            u"сентябре", u"октябре", u"ноябре", u"декабре"};
+    return QString::fromUtf16(names[std::clamp(month, 1, 12) - 1]);
+}
+
 } // namespace
 
 DateBox::DateBox(QWidget* parent) : QDateEdit(parent)
 {
     lineEdit()->installEventFilter(this);
+}
+
+DateBox::~DateBox()
+{
+    if (!m_impossible.isEmpty())
+        qApp->removeEventFilter(this);
 }
 
 QDate DateBox::base() const
@@ -43,6 +68,7 @@ void DateBox::keyPressEvent(QKeyEvent* event)
 {
     const bool plain = !(event->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier));
     const QString text = event->text();
+    const int key = event->key();
     if (plain && text.size() == 1 && text.at(0) >= u'0' && text.at(0) <= u'9') {
         typeDigit(text.at(0));
         event->accept();
@@ -50,53 +76,160 @@ void DateBox::keyPressEvent(QKeyEvent* event)
     }
     if (plain && isSeparator(text) && sectionCount() > 1) {
         if (m_section < 0)
-            m_section = sectionAtPosition(lineEdit()->text(), lineEdit()->cursorPosition());
+            startTyping(lineEdit()->cursorPosition());
         // A separator right after a full section that handed on already stays there.
         if (!std::exchange(m_justMoved, false))
             endSection(true);
         event->accept();
         return;
     }
+    if (plain && (key == Qt::Key_Backspace || key == Qt::Key_Delete)) {
+        clearSection();
+        event->accept();
+        return;
+    }
+    const bool ctrlTab =
+        (key == Qt::Key_Tab || key == Qt::Key_Backtab) && event->modifiers() & Qt::ControlModifier;
+    if (!m_impossible.isEmpty()) {
+        if (key == Qt::Key_Escape) {
+            cancelRefusal();
+            event->accept();
+            return;
+        }
+        if (ctrlTab || key == Qt::Key_Return || key == Qt::Key_Enter) {
+            sayWhy();
+            event->accept();
+            return;
+        }
+        // Stepping goes from the date kept.
+        if (key == Qt::Key_Up || key == Qt::Key_Down || key == Qt::Key_PageUp || key == Qt::Key_PageDown)
+            cancelRefusal();
+    }
     endSection(false);
     forget();
+    // The page tabs around the box turn the page, as from any other field.
+    if (ctrlTab) {
+        event->ignore();
+        return;
+    }
     QDateEdit::keyPressEvent(event);
+}
+
+QValidator::State DateBox::validate(QString& input, int& pos) const
+{
+    if (!m_shown.isEmpty() && input == m_shown)
+        return QValidator::Acceptable;
+    return QDateEdit::validate(input, pos);
+}
+
+QDateTime DateBox::dateTimeFromText(const QString& text) const
+{
+    if (!m_shown.isEmpty() && text == m_shown)
+        return dateTime();
+    return QDateEdit::dateTimeFromText(text);
+}
+
+QString DateBox::textFromDateTime(const QDateTime& dt) const
+{
+    if (!m_shown.isEmpty() && dt == dateTime())
+        return m_shown;
+    return QDateEdit::textFromDateTime(dt);
 }
 
 void DateBox::focusOutEvent(QFocusEvent* event)
 {
     endSection(false);
     forget();
+    // A section cleared and left shows the date held again; a refused date stays.
+    if (m_impossible.isEmpty())
+        m_shown.clear();
     QDateEdit::focusOutEvent(event);
+}
+
+void DateBox::mousePressEvent(QMouseEvent* event)
+{
+    // The calendar button and the step buttons choose from the date kept.
+    cancelRefusal();
+    QDateEdit::mousePressEvent(event);
+}
+
+void DateBox::hideEvent(QHideEvent* event)
+{
+    // A page turned or a window closed by the program; a window minimised keeps it.
+    if (!event->spontaneous())
+        cancelRefusal();
+    QDateEdit::hideEvent(event);
+}
+
+bool DateBox::focusNextPrevChild(bool next)
+{
+    // Tab moves between the sections as in the stock box; it only leaves the box from
+    // its last (Shift+Tab: first) section, and not while the date is refused.
+    const int section = currentSectionIndex();
+    const bool leaves = next ? section >= sectionCount() - 1 : section <= 0;
+    if (!m_impossible.isEmpty() && leaves) {
+        sayWhy();
+        return true;
+    }
+    return QDateEdit::focusNextPrevChild(next);
 }
 
 bool DateBox::eventFilter(QObject* watched, QEvent* event)
 {
+    const QEvent::Type type = event->type();
     // A click puts the typing where the user clicked.
-    if (watched == lineEdit() && event->type() == QEvent::MouseButtonPress) {
+    if (watched == lineEdit() && type == QEvent::MouseButtonPress) {
         endSection(false);
         forget();
     }
+    // While a typed date is refused (the filter is then the application's), nothing
+    // else of the window takes a click, and no shortcut of it runs.
+    if (!m_impossible.isEmpty()) {
+        auto* w = qobject_cast<QWidget*>(watched);
+        const bool click = type == QEvent::MouseButtonPress || type == QEvent::MouseButtonDblClick;
+        if ((click && w && w->window() == window() && !holds(w)) ||
+            (type == QEvent::Shortcut && isActiveWindow())) {
+            sayWhy();
+            return true;
+        }
+    }
     return QDateEdit::eventFilter(watched, event);
+}
+
+bool DateBox::holds(const QWidget* w) const
+{
+    for (; w; w = w->parentWidget())
+        if (w == this)
+            return true;
+    return false;
+}
+
+void DateBox::startTyping(int at)
+{
+    // Typing starts in the section the cursor is in; over a selection of more than
+    // one section (the whole text), in the first section selected.
+    QLineEdit* line = lineEdit();
+    if (line->hasSelectedText()) {
+        const QString selected = line->selectedText();
+        if (std::any_of(selected.cbegin(), selected.cend(), [](QChar c) { return !c.isDigit(); }))
+            at = line->selectionStart();
+    }
+    const bool none = !specialValueText().isEmpty() && date() == minimumDate();
+    m_section = none ? 0 : std::clamp(sectionAtPosition(line->text(), at), 0, sectionCount() - 1);
+    // A refused date is typed on from what it shows.
+    if (m_impossible.isEmpty()) {
+        const QDate from = base();
+        m_parts = {from.day(), from.month(), from.year()};
+        m_before = date();
+    }
+    m_sectionStart = m_parts;
 }
 
 void DateBox::typeDigit(QChar digit)
 {
     m_justMoved = false;
-    if (m_section < 0) {
-        // Typing starts in the section the cursor is in; over a selection of more than
-        // one section (the whole text), in the first section selected.
-        QLineEdit* line = lineEdit();
-        const QString shown = line->text();
-        int at = line->cursorPosition();
-        if (line->hasSelectedText()) {
-            const QString selected = line->selectedText();
-            if (std::any_of(selected.cbegin(), selected.cend(), [](QChar c) { return !c.isDigit(); }))
-                at = line->selectionStart();
-        }
-        const bool none = !specialValueText().isEmpty() && date() == minimumDate();
-        m_section = none ? 0 : std::clamp(sectionAtPosition(shown, at), 0, sectionCount() - 1);
-        m_wantedDay = 0;
-    }
+    if (m_section < 0)
+        startTyping(lineEdit()->cursorPosition());
     m_typed += digit;
     const Section s = sectionAt(m_section);
     const int width = s == YearSection ? 4 : 2;
@@ -113,41 +246,148 @@ void DateBox::typeDigit(QChar digit)
     }
 }
 
+void DateBox::clearSection()
+{
+    if (m_section < 0)
+        startTyping(lineEdit()->cursorPosition());
+    m_justMoved = false;
+    m_typed.clear();
+    m_parts = m_sectionStart;
+    showParts();
+    writeText(m_section);
+}
+
 void DateBox::applySection(const QString& digits)
 {
-    const QDate from = base();
-    int year = from.year(), month = from.month(), day = from.day();
+    Parts typed = m_parts;
     const int value = digits.toInt();
     switch (sectionAt(m_section)) {
     case DaySection:
         if (value < 1 || value > 31)
             return;
-        m_wantedDay = value;
+        typed.day = value;
         break;
     case MonthSection:
         if (value < 1 || value > 12)
             return;
-        month = value;
+        typed.month = value;
         break;
     case YearSection:
         // Two digits are a year of this century; three are no year yet.
         if (digits.size() == 3)
             return;
-        year = digits.size() <= 2 ? 2000 + value : value;
+        typed.year = digits.size() <= 2 ? 2000 + value : value;
         break;
     default:
         return;
     }
-    if (m_wantedDay > 0)
-        day = m_wantedDay;
-    const QDate first(year, month, 1);
-    if (!first.isValid())
+    const QDate first(typed.year, typed.month, 1);
+    const QDate last(typed.year, typed.month, first.daysInMonth());
+    if (!first.isValid() || last < minimumDate() || first > maximumDate())
         return;
-    const QDate typed(year, month, std::min(day, first.daysInMonth()));
-    if (typed < minimumDate() || typed > maximumDate())
+    m_parts = typed;
+    showParts();
+}
+
+void DateBox::showParts()
+{
+    const QDate typed(m_parts.year, m_parts.month, m_parts.day);
+    if (!typed.isValid()) {
+        refuse();
         return;
-    setDate(typed);
+    }
+    endRefusal();
+    m_shown.clear();
+    if (typed >= minimumDate() && typed <= maximumDate())
+        setDate(typed);
+    else
+        showDate();
     setCurrentSectionIndex(m_section);
+}
+
+void DateBox::writeText(int blank)
+{
+    // The display format's day, month and year fields, the rest as it stands.
+    const QString format = displayFormat();
+    QString text;
+    int section = 0;
+    for (int i = 0; i < format.size();) {
+        const QChar c = format.at(i);
+        int run = 1;
+        while (i + run < format.size() && format.at(i + run) == c)
+            ++run;
+        int value = -1;
+        if (c == u'd')
+            value = m_parts.day;
+        else if (c == u'M')
+            value = m_parts.month;
+        else if (c == u'y')
+            value = run == 2 ? m_parts.year % 100 : m_parts.year;
+        if (value < 0) {
+            text += format.mid(i, run);
+        } else {
+            const QString digits = QString::number(value).rightJustified(run == 1 ? 1 : run, u'0');
+            text += section == blank ? QString(digits.size(), u' ') : digits;
+            ++section;
+        }
+        i += run;
+    }
+    m_shown = text;
+    showDate();
+    if (m_section >= 0)
+        setCurrentSectionIndex(m_section);
+}
+
+void DateBox::showDate()
+{
+    setDate(date());
+}
+
+void DateBox::refuse()
+{
+    if (m_impossible.isEmpty()) {
+        m_ownToolTip = toolTip();
+        paintBase(this, kRefused);
+        qApp->installEventFilter(this);
+        if (date() != m_before)
+            setDate(m_before);
+    }
+    writeText();
+    m_impossible = m_shown;
+    const int days = QDate(m_parts.year, m_parts.month, 1).daysInMonth();
+    m_reason =
+        u"Даты %1 нет: в %2 %3 года %4 дней. Исправьте дату или нажмите Esc, чтобы вернуть прежнюю."_s.arg(
+            m_impossible, monthIn(m_parts.month), QString::number(m_parts.year), QString::number(days));
+    setToolTip(m_reason);
+}
+
+void DateBox::endRefusal()
+{
+    if (m_impossible.isEmpty())
+        return;
+    m_impossible.clear();
+    m_shown.clear();
+    m_reason.clear();
+    qApp->removeEventFilter(this);
+    paintNormal(this);
+    setToolTip(m_ownToolTip);
+    QToolTip::hideText();
+}
+
+void DateBox::cancelRefusal()
+{
+    if (m_impossible.isEmpty())
+        return;
+    endRefusal();
+    forget();
+    showDate();
+}
+
+void DateBox::sayWhy()
+{
+    if (!hasFocus())
+        setFocus(Qt::OtherFocusReason);
+    QToolTip::showText(mapToGlobal(QPoint(0, height())), m_reason, this);
 }
 
 void DateBox::endSection(bool next)
@@ -160,6 +400,7 @@ void DateBox::endSection(bool next)
     m_typed.clear();
     if (next && m_section + 1 < sectionCount())
         ++m_section;
+    m_sectionStart = m_parts;
     setCurrentSectionIndex(m_section);
 }
 
@@ -167,7 +408,6 @@ void DateBox::forget()
 {
     m_typed.clear();
     m_section = -1;
-    m_wantedDay = 0;
     m_justMoved = false;
 }
 

@@ -9,6 +9,7 @@
 #include "marketplaces/FbsForm.h"
 #include "operator/SUZ_Form.h"
 #include "platform/Cp1251.h"
+#include "platform/DateBox.h"
 #include "platform/Form.h"
 #include "platform/PasswordHash.h"
 #include "platform/Privileges.h"
@@ -253,6 +254,26 @@ private slots:
         QVERIFY(!EANForm);
         QVERIFY(!SUZ_Form);
         QVERIFY(!FbsForm);
+    }
+
+    // Every box of the program's windows that shows a date is the platform's date
+    // box, which takes the date typed; the stock date edit takes none.
+    void everyDateBoxTakesTypedDates()
+    {
+        start();
+        QStringList stock;
+        int dates = 0;
+        for (QWidget* w : QApplication::allWidgets())
+            if (auto* edit = qobject_cast<QDateTimeEdit*>(w);
+                edit && edit->displayedSections() & QDateTimeEdit::DateSections_Mask) {
+                ++dates;
+                if (!qobject_cast<platform::DateBox*>(edit))
+                    stock << edit->objectName();
+            }
+        QVERIFY2(stock.isEmpty(), qPrintable(stock.join(u", "_s)));
+        QVERIFY(Markirovka->findChild<platform::DateBox*>(u"DateVvod"_s));
+        QVERIFY(SUZ_Form->findChild<platform::DateBox*>(u"dtDokN"_s));
+        QVERIFY(dates > 20);
     }
 
     // The program's start paints the main window before it creates the others, and

@@ -1129,7 +1129,9 @@ private slots:
     }
 
     // A permit date typed is the date the card sends: a click into the day and "05"
-    // makes the day 05; Ctrl+A and a whole date makes that date.
+    // makes the day 05; Ctrl+A and a whole date makes that date. A day the month
+    // cannot hold is refused in the box: the send button sends nothing meanwhile, and
+    // no other date is taken for it.
     void aTypedPermitDateIsTheDateSent_data() { groupsData(false); }
     void aTypedPermitDateIsTheDateSent()
     {
@@ -1164,6 +1166,21 @@ private slots:
             QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
             QCOMPARE(date->date(), d.typed);
             testsupport::screenshot(form.get(), u"typeddate_"_s + group + u'_' + d.editor + u".png"_s);
+            clickInto(line, 4, true);
+            typeKeys(u"31.02.2025"_s);
+            QPushButton* send = button(*form, u"sbSaveOneKard"_s);
+            QVERIFY(send);
+            const qsizetype feeds = catalogue.feeds().size();
+            QTest::mouseClick(send, Qt::LeftButton);
+            QCOMPARE(catalogue.feeds().size(), feeds);
+            QCOMPARE(line->text(), u"31.02.2025"_s);
+            QCOMPARE(date->date(), d.typed);
+            testsupport::screenshot(form.get(), u"refuseddate_"_s + group + u'_' + d.editor + u".png"_s);
+            // A road started meanwhile by the program reads the box as holding no date.
+            const QString refused = sent(send, catalogue);
+            QVERIFY2(refused.startsWith(u"<refused>"_s), qPrintable(refused));
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+            QCOMPARE(line->text(), d.typed.toString(u"dd.MM.yyyy"_s));
             typed.insert(d.attr, d.typed);
         }
         if (typed.isEmpty())

@@ -16,6 +16,7 @@
 #include "support/Screenshots.h"
 #include "support/TestMain.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QCoreApplication>
@@ -178,6 +179,57 @@ private slots:
         // The settings are saved after the send.
         MyIniFiles::TIniFile ini(platform::settingsFile());
         QCOMPARE(AppSettings::read(ini, DocumentsSettings::VidS), kind);
+    }
+
+    // The production date as the user types it is the date the document carries: a
+    // click into the day and "05", Ctrl+A and a whole date. A day the month cannot
+    // hold is refused in the box, and the send button does nothing meanwhile.
+    void aTypedProductionDateIsTheDateSent()
+    {
+        start(u"ИГРЫ И ИГРУШКИ ДЛЯ ДЕТЕЙ"_s);
+        fillGrid({u"0104601234567890215a1"_s});
+        kind(u"Производство РФ"_s);
+        m->cbDateProd->setChecked(true);
+        m->cbDateProdClick();
+        m->edTnVED->setText(u"6204430000"_s);
+        choose(m->cbSertSootv, u"Декларация о соответствии"_s);
+        m->edSertSootv->setText(u"Д-1"_s);
+        m->show();
+        m->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(m));
+        QVERIFY(m->DateVvod->isVisible());
+        auto* line = m->DateVvod->findChild<QLineEdit*>();
+        const auto typeInto = [line](bool all, const QString& keys) {
+            QTest::mouseClick(line, Qt::LeftButton, {}, QPoint(4, line->height() / 2));
+            if (all)
+                QTest::keyClick(QApplication::focusWidget(), Qt::Key_A, Qt::ControlModifier);
+            for (const QChar c : keys)
+                QTest::keyClick(QApplication::focusWidget(), char(c.unicode()));
+        };
+        const QDate today = QDate::currentDate();
+        typeInto(false, u"05"_s);
+        QCOMPARE(m->DateVvod->date(), QDate(today.year(), today.month(), 5));
+        typeInto(true, u"07.12.2026"_s);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QCOMPARE(m->DateVvod->date(), QDate(2026, 12, 7));
+
+        typeInto(true, u"31.02.2025"_s);
+        QTest::mouseClick(m->btnGisSendVvod, Qt::LeftButton);
+        QCOMPARE(line->text(), u"31.02.2025"_s);
+        QVERIFY(prompt->texts().isEmpty());
+        QVERIFY(op->takenDocuments().isEmpty());
+        screenshot(m, u"introduction_refused_date.png"_s);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+        QCOMPARE(line->text(), u"07.12.2026"_s);
+
+        prompt->expectAnswer(ModalResult::OK);     // the code is not in the directory: keep it
+        prompt->expectAnswer(ModalResult::OK);     // send?
+        prompt->expectAnswer(ModalResult::Cancel); // processing result?
+        QTest::mouseClick(m->btnGisSendVvod, Qt::LeftButton);
+        const auto documents = taken();
+        QCOMPARE(documents.size(), 1);
+        const QString document = QString::fromUtf8(documents[0].document);
+        QVERIFY2(document.contains(u"\"production_date\":\"2026-12-07\""_s), qPrintable(document));
     }
 
     // A failed check names the field and sends nothing.

@@ -1,5 +1,6 @@
 #include "catalogue/core/NkEditorTools.h"
 
+#include "platform/DateBox.h"
 #include "platform/StringGrid.h"
 #include "platform/Widgets.h"
 
@@ -58,6 +59,8 @@ int FirstBeginning(const QComboBox* box, const QString& text)
 QDate DateOf(const QDateEdit* editor)
 {
     if (!editor || (editor->date() == editor->minimumDate() && !editor->specialValueText().isEmpty()))
+        return {};
+    if (auto* box = qobject_cast<const platform::DateBox*>(editor); box && !box->impossibleDate().isEmpty())
         return {};
     return editor->date();
 }

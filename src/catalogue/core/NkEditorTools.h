@@ -33,7 +33,7 @@ int FirstBeginning(const QComboBox* box, const QString& text);
 // The item equal to the text chosen; none (-1) when there is none.
 void ChooseEqual(QComboBox* box, const QString& text);
 // A date editor's date; none (a null date) while it shows its lowest date under a
-// special text, which stands for no date.
+// special text, which stands for no date, or a typed date no calendar holds.
 QDate DateOf(const QDateEdit* editor);
 // A GTIN-14 with a leading zero as its GTIN-13, as the fetch compares it; any other
 // text as it is.

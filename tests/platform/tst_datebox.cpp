@@ -1,0 +1,269 @@
+#include "platform/DateBox.h"
+#include "support/Screenshots.h"
+#include "support/TestMain.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCalendarWidget>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QStyle>
+#include <QTabWidget>
+#include <QVBoxLayout>
+
+#include <memory>
+
+using namespace Qt::StringLiterals;
+
+// The date box as the user drives it: a click into a section or Ctrl+A, then digits;
+// Backspace and Delete; Tab, Ctrl+Tab, Enter, the arrows and the calendar. The box sits
+// on the first page of a tab widget with a field and a command button after it, and
+// the window has a shortcut, as the program's windows do.
+class TestDateBox : public QObject
+{
+    Q_OBJECT
+
+    std::unique_ptr<QWidget> window;
+    QTabWidget* pages = nullptr;
+    platform::DateBox* box = nullptr;
+    QLineEdit* next = nullptr;
+    QPushButton* send = nullptr;
+    QAction* shortcut = nullptr;
+    QLineEdit* other = nullptr;
+    const QDate kStart{2026, 12, 18};
+
+    QLineEdit* line() const { return box->findChild<QLineEdit*>(); }
+    QString shown() const { return line()->text(); }
+    // x of a section's first digit in the box's text (dd.MM.yyyy).
+    int sectionX(int section) const
+    {
+        const QFontMetrics fm(line()->font());
+        const int chars = section * 3;
+        return fm.horizontalAdvance(shown().left(chars)) + fm.horizontalAdvance(u'0') / 2 + 2;
+    }
+    void clickSection(int section)
+    {
+        QTest::mouseClick(line(), Qt::LeftButton, {}, QPoint(sectionX(section), line()->height() / 2));
+        QTRY_VERIFY(box->hasFocus());
+    }
+    void selectAll()
+    {
+        clickSection(0);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_A, Qt::ControlModifier);
+    }
+    static void type(const QString& keys)
+    {
+        for (const QChar c : keys)
+            QTest::keyClick(QApplication::focusWidget(), char(c.unicode()));
+    }
+    static void key(int k, Qt::KeyboardModifiers m = Qt::NoModifier)
+    {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key(k), m);
+    }
+
+private slots:
+    void init()
+    {
+        window = std::make_unique<QWidget>();
+        auto* layout = new QVBoxLayout(window.get());
+        pages = new QTabWidget(window.get());
+        layout->addWidget(pages);
+        auto* first = new QWidget;
+        auto* firstLayout = new QVBoxLayout(first);
+        box = new platform::DateBox(first);
+        box->setDisplayFormat(u"dd.MM.yyyy"_s);
+        box->setCalendarPopup(true);
+        box->setDate(kStart);
+        next = new QLineEdit(first);
+        send = new QPushButton(u"Отправить"_s, first);
+        firstLayout->addWidget(box);
+        firstLayout->addWidget(next);
+        firstLayout->addWidget(send);
+        pages->addTab(first, u"Документ"_s);
+        auto* second = new QWidget;
+        other = new QLineEdit(second);
+        (new QVBoxLayout(second))->addWidget(other);
+        pages->addTab(second, u"Настройки"_s);
+        shortcut = new QAction(window.get());
+        shortcut->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_S));
+        window->addAction(shortcut);
+        window->resize(360, 220);
+        window->show();
+        window->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(window.get()));
+    }
+    void cleanup() { window.reset(); }
+
+    // Digits go where they are typed: into the section clicked, or over the whole text.
+    void takesTheDateTyped_data()
+    {
+        QTest::addColumn<QDate>("start");
+        QTest::addColumn<int>("section"); // clicked into; -1: Ctrl+A
+        QTest::addColumn<QString>("keys");
+        QTest::addColumn<QDate>("expected");
+        const QDate start(2026, 12, 18);
+        QTest::newRow("day 05") << start << 0 << u"05"_s << QDate(2026, 12, 5);
+        QTest::newRow("day 7 alone") << start << 0 << u"7"_s << QDate(2026, 12, 7);
+        QTest::newRow("month 3 alone") << start << 1 << u"3"_s << QDate(2026, 3, 18);
+        QTest::newRow("year 2025") << start << 2 << u"2025"_s << QDate(2025, 12, 18);
+        QTest::newRow("whole date") << start << -1 << u"07.12.2026"_s << QDate(2026, 12, 7);
+        QTest::newRow("whole date, no dots") << start << -1 << u"05032025"_s << QDate(2025, 3, 5);
+        QTest::newRow("day the shown month lacks")
+            << QDate(2026, 2, 10) << -1 << u"31.03.2026"_s << QDate(2026, 3, 31);
+        QTest::newRow("leap day of a later year") << start << -1 << u"29.02.2028"_s << QDate(2028, 2, 29);
+    }
+    void takesTheDateTyped()
+    {
+        QFETCH(QDate, start);
+        QFETCH(int, section);
+        QFETCH(QString, keys);
+        QFETCH(QDate, expected);
+        box->setDate(start);
+        if (section < 0)
+            selectAll();
+        else
+            clickSection(section);
+        type(keys);
+        key(Qt::Key_Tab);
+        QCOMPARE(box->date(), expected);
+        QCOMPARE(shown(), expected.toString(u"dd.MM.yyyy"_s));
+        QVERIFY(box->impossibleDate().isEmpty());
+    }
+
+    // A day the month cannot hold is refused where it is typed: the box shows it
+    // marked with the reason, keeps the date it held, and lets no key or click leave
+    // it or start a command until the date is mended; no other date is ever given.
+    void refusesADayTheMonthCannotHold()
+    {
+        QSignalSpy changes(box, &QDateEdit::dateChanged);
+        QSignalSpy sends(send, &QPushButton::clicked);
+        QSignalSpy shortcuts(shortcut, &QAction::triggered);
+        selectAll();
+        type(u"31.02.2025"_s);
+        QCOMPARE(shown(), u"31.02.2025"_s);
+        QCOMPARE(box->impossibleDate(), u"31.02.2025"_s);
+        QCOMPARE(box->date(), kStart);
+        QVERIFY2(box->toolTip().startsWith(u"Даты 31.02.2025 нет: в феврале 2025 года 28 дней."_s),
+                 qPrintable(box->toolTip()));
+        QVERIFY(box->palette().color(QPalette::Base) != window->palette().color(QPalette::Base));
+        testsupport::screenshot(window.get(), u"datebox_refused.png"_s);
+
+        key(Qt::Key_Tab);
+        key(Qt::Key_Tab, Qt::ControlModifier);
+        key(Qt::Key_Return);
+        QTest::mouseClick(send, Qt::LeftButton);
+        QTest::mouseClick(next, Qt::LeftButton);
+        key(Qt::Key_S, Qt::ControlModifier);
+        QVERIFY(box->hasFocus());
+        QCOMPARE(pages->currentIndex(), 0);
+        QCOMPARE(sends.size(), 0);
+        QCOMPARE(shortcuts.size(), 0);
+        QCOMPARE(shown(), u"31.02.2025"_s);
+        QCOMPARE(box->date(), kStart);
+        for (const QList<QVariant>& change : changes)
+            QVERIFY2(change.at(0).toDate().month() != 2, qPrintable(change.at(0).toDate().toString()));
+
+        // The day mended: the date is the one typed, and the box lets go.
+        clickSection(0);
+        type(u"28"_s);
+        QCOMPARE(box->date(), QDate(2025, 2, 28));
+        QVERIFY(box->impossibleDate().isEmpty());
+        QTest::mouseClick(send, Qt::LeftButton);
+        QCOMPARE(sends.size(), 1);
+    }
+
+    // Esc, the arrows and the calendar leave a refused date for the date kept.
+    void leavesARefusedDateForTheDateKept_data()
+    {
+        QTest::addColumn<int>("keyPressed");
+        QTest::addColumn<QDate>("expected");
+        QTest::newRow("Esc") << int(Qt::Key_Escape) << QDate(2026, 12, 18);
+        QTest::newRow("Up, in the year") << int(Qt::Key_Up) << QDate(2027, 12, 18);
+        QTest::newRow("PageDown, in the year") << int(Qt::Key_PageDown) << QDate(2016, 12, 18);
+    }
+    void leavesARefusedDateForTheDateKept()
+    {
+        QFETCH(int, keyPressed);
+        QFETCH(QDate, expected);
+        clickSection(0);
+        type(u"31.06"_s);
+        QCOMPARE(box->impossibleDate(), u"31.06.2026"_s);
+        key(keyPressed);
+        QVERIFY(box->impossibleDate().isEmpty());
+        QCOMPARE(box->date(), expected);
+        QCOMPARE(shown(), expected.toString(u"dd.MM.yyyy"_s));
+        QCOMPARE(box->palette().color(QPalette::Base), box->style()->standardPalette().color(QPalette::Base));
+        key(Qt::Key_Tab);
+        QTRY_VERIFY(!box->hasFocus());
+    }
+
+    // The arrows, PageUp/PageDown and the calendar pop-up still set the date.
+    void arrowsAndCalendarStillWork()
+    {
+        clickSection(0);
+        key(Qt::Key_Up);
+        QCOMPARE(box->date(), QDate(2026, 12, 19));
+        key(Qt::Key_PageUp);
+        QCOMPARE(box->date(), QDate(2026, 12, 29));
+        clickSection(1);
+        key(Qt::Key_Down);
+        QCOMPARE(box->date(), QDate(2026, 11, 29));
+        QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(box->width() - 6, box->height() / 2));
+        QCalendarWidget* calendar = box->calendarWidget();
+        QTRY_VERIFY(calendar->isVisible());
+        QTest::keyClick(calendar->focusWidget() ? calendar->focusWidget() : calendar, Qt::Key_Right);
+        QTest::keyClick(calendar->focusWidget() ? calendar->focusWidget() : calendar, Qt::Key_Return);
+        QTRY_VERIFY(!calendar->isVisible());
+        QCOMPARE(box->date(), QDate(2026, 11, 30));
+    }
+
+    // Backspace and Delete clear the digits of the section being typed; what is typed
+    // next fills it.
+    void backspaceAndDeleteClearTheSection_data()
+    {
+        QTest::addColumn<int>("section");
+        QTest::addColumn<int>("keyPressed");
+        QTest::addColumn<QString>("cleared");
+        QTest::addColumn<QString>("keys");
+        QTest::addColumn<QDate>("expected");
+        QTest::newRow("Backspace in the day")
+            << 0 << int(Qt::Key_Backspace) << u"  .12.2026"_s << u"05"_s << QDate(2026, 12, 5);
+        QTest::newRow("Delete in the month")
+            << 1 << int(Qt::Key_Delete) << u"18.  .2026"_s << u"03"_s << QDate(2026, 3, 18);
+        QTest::newRow("Backspace in the year")
+            << 2 << int(Qt::Key_Backspace) << u"18.12.    "_s << u"2024"_s << QDate(2024, 12, 18);
+    }
+    void backspaceAndDeleteClearTheSection()
+    {
+        QFETCH(int, section);
+        QFETCH(int, keyPressed);
+        QFETCH(QString, cleared);
+        QFETCH(QString, keys);
+        QFETCH(QDate, expected);
+        clickSection(section);
+        type(keys.left(1));
+        key(keyPressed);
+        QCOMPARE(shown(), cleared);
+        QCOMPARE(box->date(), kStart);
+        type(keys);
+        key(Qt::Key_Tab);
+        QCOMPARE(box->date(), expected);
+        QCOMPARE(shown(), expected.toString(u"dd.MM.yyyy"_s));
+    }
+
+    // Ctrl+Tab and Ctrl+Shift+Tab turn the page from the date box as from a field.
+    void ctrlTabTurnsThePage()
+    {
+        clickSection(0);
+        type(u"0"_s);
+        key(Qt::Key_Tab, Qt::ControlModifier);
+        QCOMPARE(pages->currentIndex(), 1);
+        key(Qt::Key_Backtab, Qt::ControlModifier | Qt::ShiftModifier);
+        QCOMPARE(pages->currentIndex(), 0);
+        QCOMPARE(box->date(), kStart);
+    }
+};
+
+TEXTORIAN_TEST_MAIN(TestDateBox)
+#include "tst_datebox.moc"
