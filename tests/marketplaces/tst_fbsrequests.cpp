@@ -380,8 +380,9 @@ private slots:
     }
 
     // A large answer of success is checked from the bytes received: the request keeps
-    // them and hands back their text, about three times the answer's size, and the check
-    // that the answer reads makes no further copy of it.
+    // them and hands back their text, three times the answer's size and a little more
+    // for the buffers, and the check that the answer reads makes no further copy of it
+    // (which took the peak past four times the size).
     void largeAnswerReadWithoutACopy_data()
     {
         QTest::addColumn<QString>("routine");
@@ -401,8 +402,8 @@ private slots:
         const qint64 added = testsupport::peakResidentSinceRestart() - before;
         QCOMPARE(code, 200);
         QCOMPARE(answer.size(), body.size());
-        QVERIFY2(added < body.size() * 7 / 2, qPrintable(u"peak %1 times the answer's size"_s.arg(
-                                                  double(added) / double(body.size()), 0, 'f', 2)));
+        QVERIFY2(added < body.size() * 19 / 5, qPrintable(u"peak %1 times the answer's size"_s.arg(
+                                                   double(added) / double(body.size()), 0, 'f', 2)));
     }
 
     // The writer itself: other names go to the operator log; a file it creates, or
