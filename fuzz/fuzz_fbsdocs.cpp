@@ -9,7 +9,8 @@
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     const QString answer = QString::fromUtf8(reinterpret_cast<const char*>(data), qsizetype(size));
-    for (const FbsUnit::OzonReturn& r : FbsUnit::ReadOzonReturns(answer))
+    for (const FbsUnit::OzonReturn& r :
+         FbsUnit::ReadOzonReturns(answer).value_or(QList<FbsUnit::OzonReturn>{}))
         if (r.product.isNull())
             __builtin_trap();
     FbsUnit::ReadCisInfos(answer);

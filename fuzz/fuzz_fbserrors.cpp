@@ -7,7 +7,8 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    const QString answer = QString::fromUtf8(reinterpret_cast<const char*>(data), qsizetype(size));
+    const QByteArray body(reinterpret_cast<const char*>(data), qsizetype(size));
+    const QString answer = QString::fromUtf8(body);
     for (const int code : {0, 200, 400, 429}) {
         const QString ozon = FbsUnit::OzonErrorText(answer, code);
         const QString wb = FbsUnit::WbErrorText(answer, QStringLiteral("12"), code);
@@ -19,7 +20,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     }
     // An answer of success that is taken is one the readers can read; one that is not is
     // told by its size, never by its text.
-    if (FbsUnit::NoteUnreadable(200, answer)) {
+    if (FbsUnit::NoteUnreadable(200, body)) {
         const QString told = FbsUnit::OzonErrorText(QString(), 0);
         if (!told.startsWith(QStringLiteral("ОШИБКА 200: ответ сервера не удалось прочитать (")))
             __builtin_trap();

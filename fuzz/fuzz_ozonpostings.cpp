@@ -16,7 +16,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         if (p.number.size() > answer.size() || p.article.size() > answer.size() + 3)
             __builtin_trap();
     FbsUnit::OzonShipAccepted(answer);
-    FbsUnit::OzonAnswerText(answer, "carriage_id");
+    FbsUnit::OzonAnswerText(answer, "carriage_id", FbsUnit::answer::Kind::Integer);
     FbsUnit::ReadFirstMark(answer);
     return 0;
 }

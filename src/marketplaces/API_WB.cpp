@@ -75,7 +75,7 @@ QString WbApiRequest(const QString& method, const QString& baseAddress, const QS
         WriteMarketplaceLog(http.ResultHeaders.join(u"\r\n"_s), u"WB"_s, false);
         WriteMarketplaceLog(platform::answerLogText(http.ResponseBody), u"WB"_s, false);
     }
-    if (FbsUnit::NoteUnreadable(code, answer)) {
+    if (FbsUnit::NoteUnreadable(code, http.ResponseBody)) {
         code = 0;
         return {};
     }

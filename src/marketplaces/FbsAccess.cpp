@@ -4,6 +4,7 @@
 #include "common/MainParts.h"
 #include "common/Shoes.h"
 #include "documents/PlacesOfActivity.h"
+#include "marketplaces/FbsAnswer.h"
 #include "marketplaces/FbsBases.h"
 #include "marketplaces/FbsErrors.h"
 #include "marketplaces/FbsForm.h"
@@ -26,6 +27,7 @@
 using namespace Qt::StringLiterals;
 namespace MS = MarketplacesSettings;
 namespace jt = platform::jsontext;
+namespace fa = FbsUnit::answer;
 
 namespace {
 
@@ -126,24 +128,26 @@ void TFbsForm::SpeedButton7Click()
 
     int code = 0;
     QString answer = OzonRequest(u"v1/roles"_s, QString(), code, false);
-    if (code != 200) {
+    const auto roles = fa::read(answer, {{"expires_at", fa::Kind::Text}});
+    if (code != 200 || !roles) {
         FbsUnit::OzonErrorMessage(answer, code);
         return;
     }
     platform::paintBase(edApiKey, kMoneyGreen);
     platform::paintBase(edClientId, kMoneyGreen);
-    const nlohmann::json roles = jt::parseOrDiscarded(answer);
     platform::prompt().showMessage(u"API ключ валиден до "_s +
-                                   FbsUnit::DateTimeRu(jt::text(roles, "expires_at")));
+                                   FbsUnit::DateTimeRu(jt::text(*roles, "expires_at")));
 
     code = 0;
     answer = OzonRequest(u"v1/seller/info"_s, QString(), code, false);
-    if (code != 200) {
+    const auto info = fa::read(answer, {{"company.name", fa::Kind::Text},
+                                        {"company.inn", fa::Kind::Text},
+                                        {"company.legal_name", fa::Kind::Text}});
+    if (code != 200 || !info) {
         FbsUnit::OzonErrorMessage(answer, code);
         return;
     }
-    const nlohmann::json info = jt::parseOrDiscarded(answer);
-    const nlohmann::json& company = jt::member(info, "company");
+    const nlohmann::json& company = jt::member(*info, "company");
     const QString shop = jt::text(company, "name");
     cbMagazin->clear();
     cbMagazin->addItem(shop);
@@ -176,16 +180,16 @@ void TFbsForm::SpeedButton15Click()
         return;
     int code = 0;
     const QString answer = WbRequest(u"GET"_s, Hosts::WbCommon(), u"v1/seller-info"_s, QString(), code, true);
-    if (code != 200) {
+    const auto seller = fa::read(answer, {{"name", fa::Kind::Text}, {"tin", fa::Kind::Text}});
+    if (code != 200 || !seller) {
         lbShapka->clear();
         INN_CZ->clear();
         platform::paintBase(edApiKeyWB, kRefused);
         FbsUnit::WbErrorMessage(answer, edLimit->text(), code);
         return;
     }
-    const nlohmann::json seller = jt::parseOrDiscarded(answer);
-    lbShapka->setText(jt::text(seller, "tradeMark") + u"    "_s + jt::text(seller, "name"));
-    INN_CZ->setText(jt::text(seller, "tin"));
+    lbShapka->setText(jt::text(*seller, "tradeMark") + u"    "_s + jt::text(*seller, "name"));
+    INN_CZ->setText(jt::text(*seller, "tin"));
     platform::paintBase(edApiKeyWB, kMoneyGreen);
     writeApi(false, {{MS::ApiKey, token}, {MS::Seller, lbShapka->text()}, {MS::Inn, INN_CZ->text()}});
     // The Wildberries cabinet works on its supplies; "Заказы" holds OZON's lists and

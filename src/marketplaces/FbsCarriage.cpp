@@ -113,9 +113,14 @@ void TFbsForm::sbDostavkaClick()
         EnableOrderButtons();
         return;
     }
-    const QString id = FbsUnit::OzonAnswerText(answer, "carriage_id");
-    if (id.isEmpty())
+    const std::optional<QString> created =
+        FbsUnit::OzonAnswerText(answer, "carriage_id", FbsUnit::answer::Kind::Integer);
+    if (!created) {
+        FbsUnit::OzonErrorMessage(answer, code);
+        EnableOrderButtons();
         return;
+    }
+    const QString id = *created;
     pDostavka->hide();
     gbPostavkaOzon->show();
     edNmbPostavkaOzon->setText(id);
@@ -146,7 +151,13 @@ void TFbsForm::sbDelPostavkaClick()
         FbsUnit::OzonErrorMessage(answer, code);
         return;
     }
-    const QString error = FbsUnit::OzonAnswerText(answer, "error");
+    const std::optional<QString> cancelled =
+        FbsUnit::OzonAnswerText(answer, "error", FbsUnit::answer::Kind::Text);
+    if (!cancelled) {
+        FbsUnit::OzonErrorMessage(answer, code);
+        return;
+    }
+    const QString error = *cancelled;
     if (!error.isEmpty()) {
         platform::prompt().showMessage(u"Не удалось отменить отгрузку "_s + error);
         return;

@@ -18,6 +18,7 @@ namespace FbsUnit {
 
 namespace {
 
+using answer::Kind;
 using wbjson::arrayOf;
 using wbjson::readObject;
 
@@ -63,7 +64,8 @@ QString OzonProductListBody(const QString& lastId)
 OzonProductsPage ReadOzonProducts(const QString& answer)
 {
     OzonProductsPage page;
-    const std::optional<json> j = readObject(answer);
+    const std::optional<json> j =
+        readObject(answer, {{"result.items", Kind::Array}, {"result.last_id", Kind::Text}});
     if (!j)
         return page;
     page.readable = true;
@@ -91,7 +93,7 @@ QString OzonProductInfoBody(const QString& quotedIds)
 QList<OzonProductInfo> ReadOzonProductInfo(const QString& answer)
 {
     QList<OzonProductInfo> out;
-    const std::optional<json> j = readObject(answer);
+    const std::optional<json> j = readObject(answer, {{"items", Kind::Array}});
     if (!j)
         return out;
     for (const json& item : arrayOf(*j, "items")) {
@@ -129,7 +131,7 @@ QString WbCardsBody(bool first, qint64 nmId, const QString& updatedAt)
 WbCardsPage ReadWbCards(const QString& answer)
 {
     WbCardsPage page;
-    const std::optional<json> j = readObject(answer);
+    const std::optional<json> j = readObject(answer, {{"cards", Kind::Array}, {"cursor", Kind::Object}});
     if (!j)
         return page;
     page.readable = true;
@@ -149,9 +151,10 @@ WbCardsPage ReadWbCards(const QString& answer)
 WbReferenceList ReadWbReference(const QString& answer, WbReferenceKind kind)
 {
     WbReferenceList out;
-    const std::optional<json> j = readObject(answer);
+    const std::optional<json> j = readObject(answer, {{"data", Kind::Array}});
     if (!j)
         return out;
+    out.readable = true;
     out.errorText = jt::text(*j, "errorText");
     for (const json& e : arrayOf(*j, "data")) {
         WbReference r;

@@ -91,6 +91,7 @@ struct WbReference
 };
 struct WbReferenceList
 {
+    bool readable = false;   // a JSON object holding the "data" array
     QList<WbReference> data; // the "data" array
     QString errorText;       // "errorText"
 };

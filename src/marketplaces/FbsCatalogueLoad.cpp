@@ -126,6 +126,11 @@ void TFbsForm::LoadOzonProducts()
         return;
     }
     FbsUnit::OzonProductsPage page = FbsUnit::ReadOzonProducts(answer);
+    if (!page.readable) {
+        pInfoOzon->hide();
+        FbsUnit::OzonErrorMessage(answer, code);
+        return;
+    }
     if (page.items.isEmpty()) {
         pInfoOzon->hide();
         say(u"Не удалось получить базу товаров"_s);
@@ -145,6 +150,11 @@ void TFbsForm::LoadOzonProducts()
             return;
         }
         page = FbsUnit::ReadOzonProducts(answer);
+        if (!page.readable) {
+            pInfoOzon->hide();
+            FbsUnit::OzonErrorMessage(answer, code);
+            return;
+        }
         // An empty page ends the list as an empty position does.
         if (page.lastId.isEmpty() || page.items.isEmpty())
             break;
@@ -261,6 +271,10 @@ void TFbsForm::LoadWbCards()
         if (!wbOk(answer, code, 200))
             return;
         const FbsUnit::WbCardsPage page = FbsUnit::ReadWbCards(answer);
+        if (!page.readable) {
+            FbsUnit::WbErrorMessage(answer, edLimit->text(), code);
+            return;
+        }
         if (page.cards.isEmpty()) {
             // A later empty page ends the list: the cards before it are the catalogue.
             if (!first)
@@ -394,6 +408,10 @@ void TFbsForm::SpeedButton20Click()
     // The base has no table for them: the user learns how many there are.
     const FbsUnit::WbReferenceList categories =
         FbsUnit::ReadWbReference(answer, FbsUnit::WbReferenceKind::Categories);
+    if (!categories.readable) {
+        FbsUnit::WbErrorMessage(answer, edLimit->text(), code);
+        return;
+    }
     say(u"Получено родительских категорий: "_s + QString::number(categories.data.size()));
 }
 

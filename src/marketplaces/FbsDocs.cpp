@@ -99,15 +99,14 @@ std::optional<DocNotice> DocResultNotice(int code, const QString& answer)
                      BalloonKind::Error};
 }
 
-QList<OzonReturn> ReadOzonReturns(const QString& answer)
+std::optional<QList<OzonReturn>> ReadOzonReturns(const QString& answer)
 {
-    QList<OzonReturn> out;
-    const std::optional<nlohmann::json> j = wbjson::readBounded(answer, kMaxScanAnswerBytes);
+    const std::optional<nlohmann::json> j =
+        answer::read(answer, {{"returns", answer::Kind::Array}}, kMaxScanAnswerBytes);
     if (!j)
-        return out;
+        return std::nullopt;
+    QList<OzonReturn> out;
     const nlohmann::json& returns = jt::member(*j, "returns");
-    if (!returns.is_array())
-        return out;
     for (const nlohmann::json& r : returns) {
         if (!r.is_object())
             continue;

@@ -54,8 +54,8 @@ struct OzonReturn
     QString finalMoment;
 };
 // The "returns" of a list answer in the answer's order; nothing for an answer that
-// is not JSON or holds none. Bounded as every marketplace answer.
-QList<OzonReturn> ReadOzonReturns(const QString& answer);
+// is not JSON or holds no "returns" array. Bounded as every marketplace answer.
+std::optional<QList<OzonReturn>> ReadOzonReturns(const QString& answer);
 // The list request for a period: FBS returns by their return date, 500 at most.
 QString OzonReturnsBody(const QDate& from, const QDate& to);
 

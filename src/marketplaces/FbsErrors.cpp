@@ -164,12 +164,12 @@ NoAnswer LastNoAnswer()
     return t_noAnswer;
 }
 
-bool NoteUnreadable(int status, const QString& answer)
+bool NoteUnreadable(int status, const QByteArray& body)
 {
     if (!success(status) || status == 204)
         return false;
-    const QByteArray bytes = answer.toUtf8();
-    const std::string_view text(bytes.constData(), size_t(bytes.size()));
+    // Read from the bytes received: an answer of many megabytes is not copied again.
+    const std::string_view text(body.constData(), size_t(body.size()));
     const auto first = text.find_first_not_of(" \t\r\n");
     // Read as the readers read it: nested no deeper than they go. A check of the syntax
     // alone, without building the value, for answers of many megabytes.
@@ -178,7 +178,7 @@ bool NoteUnreadable(int status, const QString& answer)
         return false;
     t_noAnswer = NoAnswer{};
     t_noAnswer.unreadStatus = status;
-    t_noAnswer.unreadBytes = receivedBytes(answer);
+    t_noAnswer.unreadBytes = body.size();
     return true;
 }
 

@@ -37,12 +37,12 @@ void NoteNoAnswer(const platform::HttpRequest& http);
 NoAnswer LastNoAnswer();
 
 // Every answer of the marketplaces' APIs is a JSON object or array. A status of success
-// (2xx but 204, which carries none) with an answer that is none (cut short with a
+// (2xx but 204, which carries none) with an answer (its bytes as received) that is none (cut short with a
 // length to match, a gateway's page, binary, empty) is no answer to take: this notes it
 // and says so, and the request routines then give code 0 and no answer, so that no
 // caller goes on or stores anything on its strength; the error displays tell it as an
 // answer that could not be read.
-bool NoteUnreadable(int status, const QString& answer);
+bool NoteUnreadable(int status, const QByteArray& body);
 
 // Code 0 is told by its cause: no connection (the service unreachable), an answer too large,
 // a server silent too long or not done within the deadline, an answer broken off, an

@@ -204,7 +204,12 @@ void TFbsForm::sbZakazVozvratClick()
         FbsUnit::OzonErrorMessage(answer, code);
         return;
     }
-    const QList<FbsUnit::OzonReturn> returns = FbsUnit::ReadOzonReturns(answer);
+    const auto read = FbsUnit::ReadOzonReturns(answer);
+    if (!read) {
+        FbsUnit::OzonErrorMessage(answer, code);
+        return;
+    }
+    const QList<FbsUnit::OzonReturn>& returns = *read;
     if (returns.isEmpty()) {
         say(u"Возвратов в указанном диапазоне дат не найдено"_s);
         return;

@@ -1,5 +1,6 @@
 #include "marketplaces/FbsPostings.h"
 
+#include "marketplaces/FbsAnswer.h"
 #include "marketplaces/FbsText.h"
 #include "platform/JsonText.h"
 
@@ -66,15 +67,10 @@ QString compact(const ojson& body)
     return QString::fromStdString(body.dump());
 }
 
-std::optional<nlohmann::json> readObject(const QString& answer)
+// The answer as a JSON object holding what the reader needs.
+std::optional<nlohmann::json> readObject(const QString& answer, answer::Needs needs = {})
 {
-    const QByteArray bytes = answer.toUtf8();
-    if (bytes.size() > kMaxPostingsAnswerBytes)
-        return std::nullopt;
-    nlohmann::json j = jt::parseOrDiscarded(bytes);
-    if (!j.is_object())
-        return std::nullopt;
-    return j;
+    return answer::read(answer, needs, kMaxPostingsAnswerBytes);
 }
 
 const nlohmann::json& firstOf(const nlohmann::json& array)
@@ -161,16 +157,14 @@ QString OzonPostingsBody(const QStringList& statuses, const QDate& since, const 
 OzonPostingsPage ReadOzonPostings(const QString& answer)
 {
     OzonPostingsPage page;
-    const std::optional<nlohmann::json> j = readObject(answer);
+    const std::optional<nlohmann::json> j =
+        readObject(answer, {{"postings", answer::Kind::Array}, {"has_next", answer::Kind::Boolean}});
     if (!j)
         return page;
     page.readable = true;
-    const nlohmann::json& hasNext = jt::member(*j, "has_next");
-    page.hasNext = hasNext.is_boolean() && hasNext.get<bool>();
+    page.hasNext = jt::member(*j, "has_next").get<bool>();
     page.cursor = jt::text(*j, "cursor");
     const nlohmann::json& postings = jt::member(*j, "postings");
-    if (!postings.is_array())
-        return page;
     page.postings.reserve(qsizetype(postings.size()));
     for (const nlohmann::json& p : postings) {
         OzonPosting row;
@@ -222,7 +216,7 @@ QString OzonShipBody(const QString& postingNumber, const QString& sku, int packa
 
 bool OzonShipAccepted(const QString& answer)
 {
-    const std::optional<nlohmann::json> j = readObject(answer);
+    const std::optional<nlohmann::json> j = readObject(answer, {{"result", answer::Kind::Array}});
     if (!j)
         return false;
     const nlohmann::json& result = jt::member(*j, "result");
@@ -244,10 +238,12 @@ QString CarriageIdBody(const QString& carriage)
     return compact(body);
 }
 
-QString OzonAnswerText(const QString& answer, const char* member)
+std::optional<QString> OzonAnswerText(const QString& answer, const char* member, answer::Kind kind)
 {
-    const std::optional<nlohmann::json> j = readObject(answer);
-    return j ? jt::text(*j, member) : QString();
+    const std::optional<nlohmann::json> j = readObject(answer, {{member, kind}});
+    if (!j)
+        return std::nullopt;
+    return jt::text(*j, member);
 }
 
 QString AssemblyListBody(const QDate& from, const QDate& to)

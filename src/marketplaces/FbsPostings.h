@@ -1,4 +1,5 @@
 #pragma once
+#include "marketplaces/FbsAnswer.h"
 #include "marketplaces/FbsUnit.h"
 
 #include <QColor>
@@ -7,6 +8,8 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
+
+#include <optional>
 
 // The OZON FBS postings: the five lists' requests and the reading of their pages, the
 // assembly and carriage requests, and the Russian names of the posting states. Pure
@@ -97,8 +100,8 @@ QString CarriageCreateBody(const QDateTime& local);
 // unquoted; a text that is no number goes quoted, so the body stays JSON.
 QString CarriageIdBody(const QString& carriage);
 // An answer's member as text ("carriage_id" of a created carriage, "error" of a
-// cancellation); empty when missing or the answer is unreadable.
-QString OzonAnswerText(const QString& answer, const char* member);
+// cancellation); nothing when the answer holds no such member of that kind.
+std::optional<QString> OzonAnswerText(const QString& answer, const char* member, answer::Kind kind);
 // The "v1/assembly/fbs/posting/list" body of the period.
 QString AssemblyListBody(const QDate& from, const QDate& to);
 

@@ -41,7 +41,7 @@ QString OzonApiRequest(const QString& path, const QString& body, const QString& 
         API_WB::WriteMarketplaceLog(http.ResultHeaders.join(u"\r\n"_s), u"OZON"_s, false);
         API_WB::WriteMarketplaceLog(platform::answerLogText(http.ResponseBody), u"OZON"_s, false);
     }
-    if (NoteUnreadable(code, answer)) {
+    if (NoteUnreadable(code, http.ResponseBody)) {
         code = 0;
         return {};
     }

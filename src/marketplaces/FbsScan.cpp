@@ -227,7 +227,8 @@ ExemplarOfPosting ReadExemplarOfPosting(const QString& answer)
 
 QString ReadExemplarStatus(const QString& answer)
 {
-    const std::optional<nlohmann::json> j = readAnswer(answer);
+    const std::optional<nlohmann::json> j =
+        answer::read(answer, {{"status", answer::Kind::Text}}, kMaxScanAnswerBytes);
     return j ? jt::text(*j, "status") : QString();
 }
 

@@ -76,7 +76,7 @@ struct ExemplarOfPosting
     QString exemplarId;
 };
 ExemplarOfPosting ReadExemplarOfPosting(const QString& answer);
-// The status answer's "status".
+// The status answer's "status"; empty when the answer holds none as text.
 QString ReadExemplarStatus(const QString& answer);
 
 // The operator's code information of one code.

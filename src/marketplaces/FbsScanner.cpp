@@ -467,7 +467,12 @@ bool TFbsForm::OzonSetExemplarMark(const QString& posting, const QString& mark, 
         FbsUnit::OzonErrorMessage(answer, result);
         return false;
     }
-    if (FbsUnit::ReadExemplarStatus(answer) != u"update_available"_s)
+    const QString status = FbsUnit::ReadExemplarStatus(answer);
+    if (status.isEmpty()) {
+        FbsUnit::OzonErrorMessage(answer, result);
+        return false;
+    }
+    if (status != u"update_available"_s)
         return true;
     pause(30);
     answer = OzonRequest(u"v1/fbs/posting/product/exemplar/update"_s, FbsUnit::ExemplarBody(posting), result,

@@ -1,4 +1,5 @@
 #pragma once
+#include "marketplaces/FbsAnswer.h"
 #include "marketplaces/FbsWbTasks.h"
 #include "platform/JsonText.h"
 
@@ -23,13 +24,11 @@ inline std::optional<nlohmann::json> readBounded(const QString& answer, qsizetyp
     return j;
 }
 
-// The answer as a JSON object; nothing for one that is too long, no JSON or no object.
-inline std::optional<nlohmann::json> readObject(const QString& answer)
+// The answer as a JSON object holding what the reader needs; nothing for one that is
+// too long, no JSON, no object or of another shape.
+inline std::optional<nlohmann::json> readObject(const QString& answer, answer::Needs needs = {})
 {
-    std::optional<nlohmann::json> j = readBounded(answer, kMaxWbAnswerBytes);
-    if (!j || !j->is_object())
-        return std::nullopt;
-    return j;
+    return answer::read(answer, needs, kMaxWbAnswerBytes);
 }
 
 // A member that is an array; an empty array for anything else.

@@ -269,7 +269,12 @@ void TFbsForm::ListOpenWbSupplies()
         WbRequest(u"GET"_s, Hosts::WbMarketplace(), u"v3/supplies?limit=1000&next=0"_s, {}, code, false);
     if (code != 200)
         return;
-    for (const FbsUnit::WbSupply& s : FbsUnit::ReadWbSupplies(answer))
+    const auto supplies = FbsUnit::ReadWbSupplies(answer);
+    if (!supplies) {
+        FbsUnit::WbErrorMessage(answer, edLimit->text(), code);
+        return;
+    }
+    for (const FbsUnit::WbSupply& s : *supplies)
         if (!s.done)
             cbPostawkaWB->addItem(s.name + u" "_s + s.id);
     if (cbPostawkaWB->count() == 0)
@@ -421,7 +426,12 @@ void TFbsForm::sbPostClick()
         WbRequest(u"GET"_s, Hosts::WbMarketplace(), u"v3/supplies?limit=1000&next=0"_s, {}, code, false);
     if (!wbOk(answer, code, 200))
         return;
-    const QList<FbsUnit::WbSupply> supplies = FbsUnit::ReadWbSupplies(answer);
+    const auto read = FbsUnit::ReadWbSupplies(answer);
+    if (!read) {
+        FbsUnit::WbErrorMessage(answer, edLimit->text(), code);
+        return;
+    }
+    const QList<FbsUnit::WbSupply>& supplies = *read;
     if (supplies.isEmpty()) {
         say(u"Поставок не найдено"_s);
         ClearSgOzon();
@@ -761,6 +771,10 @@ void TFbsForm::sbQrPostClick()
     if (!wbOk(answer, code, 200))
         return;
     const QString qr = FbsUnit::ReadWbSupplyQr(answer);
+    if (qr.isEmpty()) {
+        FbsUnit::WbErrorMessage(answer, edLimit->text(), code);
+        return;
+    }
     bool started = false;
     if (ckPrintQr->isChecked()) {
         for (int copy = 0; copy < sPrintQr->value(); ++copy)

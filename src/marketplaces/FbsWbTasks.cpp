@@ -12,6 +12,7 @@ using nlohmann::json;
 
 namespace FbsUnit {
 
+using answer::Kind;
 using wbjson::arrayOf;
 using wbjson::readObject;
 
@@ -43,7 +44,7 @@ QString WbCargoTypeName(const QString& code)
 WbTasksAnswer ReadWbTasks(const QString& answer)
 {
     WbTasksAnswer out;
-    const std::optional<json> j = readObject(answer);
+    const std::optional<json> j = readObject(answer, {{"orders", Kind::Array}});
     if (!j)
         return out;
     const json& orders = arrayOf(*j, "orders");
@@ -78,7 +79,7 @@ WbTasksAnswer ReadWbTasks(const QString& answer)
 QList<WbTaskStatus> ReadWbStatuses(const QString& answer)
 {
     QList<WbTaskStatus> out;
-    const std::optional<json> j = readObject(answer);
+    const std::optional<json> j = readObject(answer, {{"orders", Kind::Array}});
     if (!j)
         return out;
     for (const json& o : arrayOf(*j, "orders"))
@@ -87,12 +88,12 @@ QList<WbTaskStatus> ReadWbStatuses(const QString& answer)
     return out;
 }
 
-QList<WbSupply> ReadWbSupplies(const QString& answer)
+std::optional<QList<WbSupply>> ReadWbSupplies(const QString& answer)
 {
-    QList<WbSupply> out;
-    const std::optional<json> j = readObject(answer);
+    const std::optional<json> j = readObject(answer, {{"supplies", Kind::Array}});
     if (!j)
-        return out;
+        return std::nullopt;
+    QList<WbSupply> out;
     for (const json& s : arrayOf(*j, "supplies")) {
         const json& done = jt::member(s, "done");
         out << WbSupply{jt::text(s, "id"),
@@ -109,7 +110,7 @@ QList<WbSupply> ReadWbSupplies(const QString& answer)
 WbSupplyOrders ReadWbSupplyOrderIds(const QString& answer)
 {
     WbSupplyOrders out;
-    const std::optional<json> j = readObject(answer);
+    const std::optional<json> j = readObject(answer, {{"orderIds", Kind::Array}});
     if (!j)
         return out;
     const json& ids = jt::member(*j, "orderIds");
@@ -131,7 +132,7 @@ WbSupplyOrders ReadWbSupplyOrderIds(const QString& answer)
 WbMetaAnswer ReadWbOrdersMeta(const QString& answer)
 {
     WbMetaAnswer out;
-    const std::optional<json> j = readObject(answer);
+    const std::optional<json> j = readObject(answer, {{"orders", Kind::Array}});
     if (!j)
         return out;
     const json& orders = jt::member(*j, "orders");
@@ -216,13 +217,13 @@ QString WbNewSupplyBody(const QString& when)
 
 QString ReadWbNewSupplyId(const QString& answer)
 {
-    const std::optional<json> j = readObject(answer);
+    const std::optional<json> j = readObject(answer, {{"id", Kind::Text}});
     return j ? jt::text(*j, "id") : QString();
 }
 
 QString ReadWbSupplyQr(const QString& answer)
 {
-    const std::optional<json> j = readObject(answer);
+    const std::optional<json> j = readObject(answer, {{"file", Kind::Text}});
     return j ? jt::text(*j, "file") : QString();
 }
 

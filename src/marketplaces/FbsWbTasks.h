@@ -3,6 +3,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <optional>
+
 // Wildberries assembly tasks and supplies: the answers of the task, status, supply and
 // metadata requests read into plain rows, the texts the grids show, and the request
 // bodies. Pure functions, no window; the answers are outside input and are bounded.
@@ -38,7 +40,7 @@ struct WbTask
 struct WbTasksAnswer
 {
     bool readable = false;  // a JSON object no longer than kMaxWbAnswerBytes, every id a task number
-    QList<WbTask> tasks;    // the "orders"; a missing array reads as none
+    QList<WbTask> tasks;    // the "orders"; an answer without that array is not readable
     bool foreignId = false; // refused for an id that is no task number
     QString refused;        // that id
 };
@@ -62,7 +64,8 @@ struct WbSupply
     QString cargoType; // as WbCargoTypeName
     bool done = false; // a missing "done" counts as open
 };
-QList<WbSupply> ReadWbSupplies(const QString& answer);
+// Nothing when the answer holds no "supplies" array.
+std::optional<QList<WbSupply>> ReadWbSupplies(const QString& answer);
 
 // The "orderIds" of a supply; `readable` false when the answer or the array is not
 // there, or when an id is no task number (`foreignId`, which `refused` then names).
@@ -116,7 +119,7 @@ WbSupplyChoice SupplyOfChoice(const QString& text);
 // {"name":"Поставка от dd.mm.yyyy hh:nn"} and the "id" of the creation answer.
 QString WbNewSupplyBody(const QString& when);
 QString ReadWbNewSupplyId(const QString& answer);
-// The "file" of the supply QR answer (Base64 PNG).
+// The "file" of the supply QR answer (Base64 PNG); empty when the answer holds none.
 QString ReadWbSupplyQr(const QString& answer);
 
 } // namespace FbsUnit

@@ -62,7 +62,10 @@ void TMarketplacesPart::nothingToWithdraw()
     pDopKKT->hide();
     pFiasAdr->hide();
     sbVivodWB->setEnabled(false);
-    btnClearClick();
+    // The rows go but the grid stays the report's: clearing it would take the report's
+    // panel, and with it the protocol the user reads to learn why nothing is left.
+    putReportRows({}, sgKod->ColCount());
+    refreshCommandState();
 }
 
 QStringList TMarketplacesPart::checkedTitles() const
@@ -182,4 +185,7 @@ void TMarketplacesPart::sbCheckWBClick()
         sbVivodWB->setEnabled(true);
     sbCheckWB->setEnabled(false);
     saveProtocol(protocol, wb, saved, notSaved);
+    // A report the status check emptied is told as one the earlier stages emptied.
+    if (rows.isEmpty())
+        platform::prompt().showMessage(ReportControl::kNothingLeft);
 }

@@ -476,37 +476,77 @@ private slots:
         screenshot(f, u"fbs_settings_wildberries_checked.png"_s);
     }
 
-    // An answer of 200 cut short (its length announced to match) is no answer: the check
-    // says it could not be read, stores nothing (the seller kept from an earlier check
-    // stays) and asks nothing further on its strength.
-    void cutAnswerChangesNothing_data()
+    // An answer of 200 that the check cannot read is no answer: one cut short (its
+    // length announced to match), or JSON of another shape (an empty object, an array,
+    // a field of the wrong kind or null). The check says it could not be read, stores
+    // nothing (the seller kept from an earlier check stays) and asks nothing further on
+    // its strength.
+    void unreadAnswerChangesNothing_data()
     {
         QTest::addColumn<bool>("onOzon");
         QTest::addColumn<QString>("path");
-        QTest::addColumn<QByteArray>("cut");
+        QTest::addColumn<QByteArray>("body");
         QTest::addColumn<QStringList>("texts");
-        QTest::newRow("Wildberries seller")
-            << false << u"/wb-common/v1/seller-info"_s
+        const QString wbSeller = u"/wb-common/v1/seller-info"_s;
+        const QString roles = u"/ozon/v1/roles"_s;
+        const QString ozonSeller = u"/ozon/v1/seller/info"_s;
+        const auto wbUnread = [](const QString& size) {
+            return QStringList{u"ОШИБКА (200): ответ сервера не удалось прочитать ("_s + size + u")"_s};
+        };
+        const auto ozonUnread = [](const QString& size) {
+            return u"ОШИБКА 200: ответ сервера не удалось прочитать ("_s + size + u")"_s;
+        };
+        QTest::newRow("Wildberries seller cut")
+            << false << wbSeller
             << QByteArray(
                    "{\"name\":\"ИП Иванов Иван Иванович\",\"sid\":\"e8923014-e233-47q8-898e-3cd2b87c4ed1\","
                    "\"tin\":\"5001")
-            << QStringList{u"ОШИБКА (200): ответ сервера не удалось прочитать (110 байт)"_s};
-        QTest::newRow("OZON roles")
-            << true << u"/ozon/v1/roles"_s
+            << wbUnread(u"110 байт"_s);
+        QTest::newRow("Wildberries seller {}")
+            << false << wbSeller << QByteArray("{}") << wbUnread(u"2 байта"_s);
+        QTest::newRow("Wildberries seller []")
+            << false << wbSeller << QByteArray("[]") << wbUnread(u"2 байта"_s);
+        QTest::newRow("Wildberries seller INN a number")
+            << false << wbSeller << QByteArray("{\"name\":\"ИП Иванов Иван Иванович\",\"tin\":500100732259}")
+            << wbUnread(u"73 байта"_s);
+        QTest::newRow("Wildberries seller name null")
+            << false << wbSeller << QByteArray("{\"name\":null,\"tin\":\"500100732259\"}")
+            << wbUnread(u"34 байта"_s);
+        QTest::newRow("OZON roles cut")
+            << true << roles
             << QByteArray("{\"roles\":[{\"name\":\"Admin\",\"methods\":[\"/v1/roles\",\"/v1/seller/info\"")
-            << QStringList{u"ОШИБКА 200: ответ сервера не удалось прочитать (66 байт)"_s};
-        QTest::newRow("OZON seller") << true << u"/ozon/v1/seller/info"_s
-                                     << QByteArray("{\"company\":{\"country\":\"RU\",\"currency\":\"RUB\","
-                                                   "\"inn\":\"7707083893\",\"legal_name\":\"Рома")
-                                     << QStringList{
-                                            kValid,
-                                            u"ОШИБКА 200: ответ сервера не удалось прочитать (85 байт)"_s};
+            << QStringList{ozonUnread(u"66 байт"_s)};
+        QTest::newRow("OZON roles {}")
+            << true << roles << QByteArray("{}") << QStringList{ozonUnread(u"2 байта"_s)};
+        QTest::newRow("OZON roles []")
+            << true << roles << QByteArray("[]") << QStringList{ozonUnread(u"2 байта"_s)};
+        QTest::newRow("OZON roles date a number")
+            << true << roles << QByteArray("{\"expires_at\":1804328430}")
+            << QStringList{ozonUnread(u"25 байт"_s)};
+        QTest::newRow("OZON roles date null")
+            << true << roles << QByteArray("{\"expires_at\":null}") << QStringList{ozonUnread(u"19 байт"_s)};
+        QTest::newRow("OZON seller cut")
+            << true << ozonSeller
+            << QByteArray("{\"company\":{\"country\":\"RU\",\"currency\":\"RUB\","
+                          "\"inn\":\"7707083893\",\"legal_name\":\"Рома")
+            << QStringList{kValid, ozonUnread(u"85 байт"_s)};
+        QTest::newRow("OZON seller {}")
+            << true << ozonSeller << QByteArray("{}") << QStringList{kValid, ozonUnread(u"2 байта"_s)};
+        QTest::newRow("OZON seller []")
+            << true << ozonSeller << QByteArray("[]") << QStringList{kValid, ozonUnread(u"2 байта"_s)};
+        QTest::newRow("OZON seller INN a number")
+            << true << ozonSeller
+            << QByteArray("{\"company\":{\"name\":\"Ромашка "
+                          "Маркет\",\"inn\":7707083893,\"legal_name\":\"Ромашка\"}}")
+            << QStringList{kValid, ozonUnread(u"97 байт"_s)};
+        QTest::newRow("OZON seller company null") << true << ozonSeller << QByteArray("{\"company\":null}")
+                                                  << QStringList{kValid, ozonUnread(u"16 байт"_s)};
     }
-    void cutAnswerChangesNothing()
+    void unreadAnswerChangesNothing()
     {
         QFETCH(bool, onOzon);
         QFETCH(QString, path);
-        QFETCH(QByteArray, cut);
+        QFETCH(QByteArray, body);
         QFETCH(QStringList, texts);
         const QString seller = onOzon ? u"ООО Ромашка"_s : u"Северянка    ИП Иванов Иван Иванович"_s;
         const QString inn = onOzon ? kShopInn : kWbInn;
@@ -529,7 +569,7 @@ private slots:
         f->edClientId->setText(FakeOzon::sampleClientId());
         f->edApiKey->setText(FakeOzon::sampleApiKey());
         f->edApiKeyWB->setText(FakeWildberries::sampleToken());
-        http->reply(onOzon ? u"POST"_s : u"GET"_s, path, 200, cut);
+        http->reply(onOzon ? u"POST"_s : u"GET"_s, path, 200, body);
         http->clearRequests();
         (onOzon ? f->SpeedButton7 : f->SpeedButton15)->click();
 

@@ -213,7 +213,7 @@ private slots:
 
     void returnsAnswer()
     {
-        const QList<OzonReturn> returns = ReadOzonReturns(
+        const QList<OzonReturn> returns = *ReadOzonReturns(
             QString::fromUtf8("{\"returns\":[{\"posting_number\":\"P-1\",\"type\":\"FullReturn\",\"return_"
                               "reason_name\":\"Брак\","
                               "\"place\":{\"name\":\"ПВЗ\"},\"product\":{\"offer_id\":\"A-1\",\"name\":"
@@ -227,8 +227,10 @@ private slots:
         QCOMPARE(returns[0].returnDate, u"17.05.2024  10:20"_s);
         QVERIFY(returns[0].finalMoment.isEmpty());
         QCOMPARE(returns[1].type, u"Mystery"_s);
-        QVERIFY(ReadOzonReturns(u"{\"returns\":{}}"_s).isEmpty());
-        QVERIFY(ReadOzonReturns(u"not json"_s).isEmpty());
+        QVERIFY(!ReadOzonReturns(u"{\"returns\":{}}"_s));
+        QVERIFY(!ReadOzonReturns(u"{}"_s));
+        QVERIFY(!ReadOzonReturns(u"not json"_s));
+        QVERIFY(ReadOzonReturns(u"{\"returns\":[]}"_s).value().isEmpty());
         QCOMPARE(
             OzonReturnsBody(QDate(2024, 5, 1), QDate(2024, 5, 31)),
             QString::fromUtf8(

@@ -4,6 +4,7 @@
 #include "marketplaces/FbsErrors.h"
 #include "marketplaces/FbsRequests.h"
 #include "platform/Cp1251.h"
+#include "support/Bounded.h"
 #include "support/FakeMarketplaces.h"
 #include "support/HostileHttpServer.h"
 #include "support/PromptFixture.h"
@@ -34,6 +35,31 @@ bool usersAlone(const QString& path)
     const QFile::Permissions others =
         QFile::ReadGroup | QFile::WriteGroup | QFile::ReadOther | QFile::WriteOther;
     return QFile::exists(path) && !(QFile::permissions(path) & others);
+}
+
+// A list of tasks at least `bytes` long, the members before it in `head`.
+QByteArray taskList(qsizetype bytes, const QByteArray& head = QByteArray())
+{
+    QByteArray body = "{" + head + R"("orders":[)";
+    while (body.size() < bytes)
+        body += R"({"id":13833711,"article":"PL-42"},)";
+    body.chop(1);
+    body += "]}";
+    return body;
+}
+
+// The request of a routine ("wb", "ozon" or "cises") to a server answering every path.
+QString askServer(const QString& routine, const HostileHttpServer& server, int& code, bool log)
+{
+    AppSettings::write(AppSettings::HostOzon, server.url() + u"/"_s);
+    AppSettings::write(AppSettings::HostTrueApi, server.url());
+    if (routine == u"wb"_s)
+        return API_WB::WbApiRequest(u"GET"_s, server.url() + u"/"_s, u"v3/orders"_s, QString(),
+                                    FakeWildberries::sampleToken(), code, log);
+    if (routine == u"ozon"_s)
+        return FbsUnit::OzonApiRequest(u"v3/posting/fbs/list"_s, u"{}"_s, FakeOzon::sampleClientId(),
+                                       FakeOzon::sampleApiKey(), code, log);
+    return FbsUnit::CisesInfoRequest(u"[]"_s, u"operator-token-0123456789"_s, code);
 }
 
 } // namespace
@@ -339,25 +365,11 @@ private slots:
     {
         QFETCH(QString, routine);
         QFETCH(QString, log);
-        QByteArray body = R"({"token":"eyJhbGciOiJSUzI1NiJ9.secret-token-tail","orders":[)";
-        while (body.size() < (4 << 20))
-            body += R"({"id":13833711,"article":"PL-42"},)";
-        body.chop(1);
-        body += "]}";
+        const QByteArray body = taskList(4 << 20, R"("token":"eyJhbGciOiJSUzI1NiJ9.secret-token-tail",)");
         HostileHttpServer server(HostileHttpServer::Behaviour::Whole, body);
-        AppSettings::write(AppSettings::HostOzon, server.url() + u"/"_s);
-        AppSettings::write(AppSettings::HostTrueApi, server.url());
         touch(log);
         int code = -1;
-        QString answer;
-        if (routine == u"wb"_s)
-            answer = API_WB::WbApiRequest(u"GET"_s, server.url() + u"/"_s, u"v3/orders"_s, QString(),
-                                          FakeWildberries::sampleToken(), code, true);
-        else if (routine == u"ozon"_s)
-            answer = FbsUnit::OzonApiRequest(u"v3/posting/fbs/list"_s, u"{}"_s, FakeOzon::sampleClientId(),
-                                             FakeOzon::sampleApiKey(), code, true);
-        else
-            answer = FbsUnit::CisesInfoRequest(u"[]"_s, u"operator-token-0123456789"_s, code);
+        const QString answer = askServer(routine, server, code, true);
         QCOMPARE(code, 200);
         QCOMPARE(answer.size(), body.size());
         const QByteArray written = read(log);
@@ -365,6 +377,33 @@ private slots:
         QVERIFY(written.contains(platform::toCp1251(u" байт из "_s + QString::number(body.size()) + u"]"_s)));
         QVERIFY(written.contains("\"token\":\"eyJhbG***\""));
         QVERIFY(!written.contains("secret-token-tail"));
+    }
+
+    // A large answer of success is checked from the bytes received: the request keeps
+    // them and hands back their text, three times the answer's size and a little more
+    // for the buffers, and the check that the answer reads makes no further copy of it
+    // (which took the peak past four times the size).
+    void largeAnswerReadWithoutACopy_data()
+    {
+        QTest::addColumn<QString>("routine");
+        QTest::newRow("Wildberries") << u"wb"_s;
+        QTest::newRow("OZON") << u"ozon"_s;
+    }
+    void largeAnswerReadWithoutACopy()
+    {
+        QFETCH(QString, routine);
+        const QByteArray body = taskList(40 << 20);
+        HostileHttpServer server(HostileHttpServer::Behaviour::Whole, body);
+        int code = -1;
+        const qint64 before = testsupport::restartPeakResident();
+        if (before < 0)
+            QSKIP("the system cannot restart the peak of resident memory");
+        const QString answer = askServer(routine, server, code, false);
+        const qint64 added = testsupport::peakResidentSinceRestart() - before;
+        QCOMPARE(code, 200);
+        QCOMPARE(answer.size(), body.size());
+        QVERIFY2(added < body.size() * 19 / 5, qPrintable(u"peak %1 times the answer's size"_s.arg(
+                                                   double(added) / double(body.size()), 0, 'f', 2)));
     }
 
     // The writer itself: other names go to the operator log; a file it creates, or

@@ -287,9 +287,10 @@ private slots:
     }
 
     // A task list answer that cannot be read (cut short, a gateway's page, binary sent
-    // with 200) or that holds an id that is no task number: the error is shown (never
-    // the answer's raw text) and the rows listed before stay, for the new tasks and all
-    // tasks alike.
+    // with 200, JSON without the list: an empty object, an array, a list that is text or
+    // null) or that holds an id that is no task number: the error is shown (never the
+    // answer's raw text, never "no tasks") and the rows listed before stay, for the new
+    // tasks and all tasks alike.
     void unreadableTaskListKeepsTheRows_data()
     {
         QTest::addColumn<QString>("path");
@@ -307,6 +308,18 @@ private slots:
                 << path << page << u"ОШИБКА (200): ответ сервера не удалось прочитать (50 байт)"_s;
             QTest::addRow("%s: binary", qPrintable(list))
                 << path << binary << u"ОШИБКА (200): ответ сервера не удалось прочитать (7 байт)"_s;
+            QTest::addRow("%s: {}", qPrintable(list))
+                << path << QByteArray("{}")
+                << u"ОШИБКА (200): ответ сервера не удалось прочитать (2 байта)"_s;
+            QTest::addRow("%s: []", qPrintable(list))
+                << path << QByteArray("[]")
+                << u"ОШИБКА (200): ответ сервера не удалось прочитать (2 байта)"_s;
+            QTest::addRow("%s: the list a text", qPrintable(list))
+                << path << QByteArray(R"({"orders":"13833711"})")
+                << u"ОШИБКА (200): ответ сервера не удалось прочитать (21 байт)"_s;
+            QTest::addRow("%s: the list null", qPrintable(list))
+                << path << QByteArray(R"({"orders":null})")
+                << u"ОШИБКА (200): ответ сервера не удалось прочитать (15 байт)"_s;
             QTest::addRow("%s: an id that is a path", qPrintable(list))
                 << path << hostile << u"Неверный номер задания: 1/../../../api/v1/secret"_s;
         }

@@ -389,6 +389,45 @@ private slots:
                  expected.join(u'\n') + u"\nПротокол проверки успешно сохранен в файл "_s + file);
     }
 
+    // A report that a stage empties is told so, whichever stage it was, and its panel
+    // stays with the protocol that says why: the status check's removals are no less
+    // worth reading than the receipt stage's.
+    void controlEmptiedTellsWhy_data()
+    {
+        QTest::addColumn<QString>("receipt");
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("by the status check")
+            << u"R1"_s
+            << u"Уже выведены из оборота, списаны или с неверной операцией: 2 кода. Они были удалены"_s;
+        QTest::newRow("by the receipts")
+            << QString() << u"Не заполнен номер кассового чека: 2 кода. Они были удалены"_s;
+    }
+    void controlEmptiedTellsWhy()
+    {
+        QFETCH(QString, receipt);
+        QFETCH(QString, reason);
+        signIn();
+        statuses[code(1)] = {u"RETIRED"_s, kOrg};
+        statuses[code(2)] = {u"RETIRED"_s, kOrg};
+        openReport(workbook({{u"КИЗ"_s,
+                              {wbTitleRow(), sale(code(1), receipt, u"12.05.2024"_s, u"10"_s),
+                               sale(code(2), receipt, u"12.05.2024"_s, u"10"_s)}}}));
+        prompt->clearRecord();
+        QVERIFY(m->sbCheckWB->isEnabled());
+        m->sbCheckWB->click();
+
+        QCOMPARE(prompt->texts(), QStringList{u"Кодов для вывода не найдено!!!"_s});
+        QCOMPARE(column(1), QStringList{QString()});
+        QVERIFY(!m->sbVivodWB->isEnabled());
+        // A box closing over the window re-reads its state: the panel stays.
+        m->FormActivate();
+        QVERIFY(!m->pWB->isHidden());
+        QVERIFY(!m->mmWB->isHidden());
+        const QString protocol = m->mmWB->toPlainText();
+        QVERIFY2(protocol.contains(reason), qPrintable(protocol));
+        QVERIFY2(protocol.contains(u"Кодов для вывода не найдено"_s), qPrintable(protocol));
+    }
+
     // Every operation "-": the codes go to the withdrawal tab's own document.
     void controlHandsOverWithoutOperations()
     {

@@ -325,8 +325,20 @@ private slots:
 
         QTest::newRow("empty") << 200 << QByteArray(R"({"postings":[],"has_next":false})") << QString()
                                << int(Grid::ZakazNew);
-        QTest::newRow("no postings member") << 200 << QByteArray("{}") << QString() << int(Grid::ZakazNew);
-        // A page or a cut answer sent with 200 is no answer, told without its raw text.
+        // A page, a cut answer or JSON of another shape sent with 200 is no answer, told
+        // without its raw text, never taken for the list's end.
+        QTest::newRow("no postings member")
+            << 200 << QByteArray("{}") << u"ОШИБКА 200: ответ сервера не удалось прочитать (2 байта)"_s
+            << int(Grid::None);
+        QTest::newRow("an array") << 200 << QByteArray("[]")
+                                  << u"ОШИБКА 200: ответ сервера не удалось прочитать (2 байта)"_s
+                                  << int(Grid::None);
+        QTest::newRow("postings null")
+            << 200 << QByteArray(R"({"postings":null,"has_next":false})")
+            << u"ОШИБКА 200: ответ сервера не удалось прочитать (34 байта)"_s << int(Grid::None);
+        QTest::newRow("has_next a text")
+            << 200 << QByteArray(R"({"postings":[],"has_next":"false"})")
+            << u"ОШИБКА 200: ответ сервера не удалось прочитать (34 байта)"_s << int(Grid::None);
         QTest::newRow("gateway page")
             << 200 << QByteArray("<html>bad gateway</html>")
             << u"ОШИБКА 200: ответ сервера не удалось прочитать (24 байта)"_s << int(Grid::None);
@@ -365,7 +377,7 @@ private slots:
     void emptyFirstPage()
     {
         http->on(u"POST"_s, kList, [](const testsupport::RecordedRequest&) {
-            return json(R"({"has_next":true,"cursor":"x"})");
+            return json(R"({"postings":[],"has_next":true,"cursor":"x"})");
         });
         f->sbZakazOtkaz->click();
         QCOMPARE(requestsTo(kList).size(), 1);
@@ -606,6 +618,7 @@ private slots:
                             {json("{}"), json(R"({"code":7,"message":"no postings"})", 400)});
         f->sbDostavka->click();
         QVERIFY(!f->gbPostavkaOzon->isVisible());
+        QCOMPARE(prompt->lastText(), u"ОШИБКА 200: ответ сервера не удалось прочитать (2 байта)"_s);
         const int shown = int(prompt->texts().size());
         f->DisableOrderButtons();
         f->sbDostavka->click();

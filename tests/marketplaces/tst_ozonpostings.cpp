@@ -101,8 +101,8 @@ private slots:
         QCOMPARE(page.postings[2].article, u"C   "_s);
     }
 
-    // Missing or mistyped members read as empty or false; only an answer that is no
-    // JSON object is unreadable.
+    // A page is read only when it holds the list and whether another page follows, of
+    // their kinds; the members of a posting missing or mistyped read as empty.
     void lenientReading_data()
     {
         QTest::addColumn<QString>("answer");
@@ -110,12 +110,16 @@ private slots:
         QTest::addColumn<int>("postings");
         QTest::addColumn<bool>("hasNext");
 
-        QTest::newRow("empty object") << u"{}"_s << true << 0 << false;
+        QTest::newRow("empty object") << u"{}"_s << false << 0 << false;
         QTest::newRow("postings no array")
-            << u"{\"postings\":{\"a\":1},\"has_next\":true}"_s << true << 0 << true;
+            << u"{\"postings\":{\"a\":1},\"has_next\":true}"_s << false << 0 << false;
+        QTest::newRow("postings null") << u"{\"postings\":null,\"has_next\":false}"_s << false << 0 << false;
         QTest::newRow("has_next as text")
-            << u"{\"postings\":[{}],\"has_next\":\"true\"}"_s << true << 1 << false;
-        QTest::newRow("a posting that is no object") << u"{\"postings\":[7,null]}"_s << true << 2 << false;
+            << u"{\"postings\":[{}],\"has_next\":\"true\"}"_s << false << 0 << false;
+        QTest::newRow("has_next missing") << u"{\"postings\":[{}]}"_s << false << 0 << false;
+        QTest::newRow("a posting that is no object")
+            << u"{\"postings\":[7,null],\"has_next\":true}"_s << true << 2 << true;
+        QTest::newRow("an empty page") << u"{\"postings\":[],\"has_next\":false}"_s << true << 0 << false;
         QTest::newRow("gateway page") << u"<html>502</html>"_s << false << 0 << false;
         QTest::newRow("cut off") << u"{\"postings\":[{\"posting_number\":\"1"_s << false << 0 << false;
         QTest::newRow("an array") << u"[{\"postings\":[]}]"_s << false << 0 << false;
@@ -185,9 +189,14 @@ private slots:
         QCOMPARE(FbsUnit::AssemblyListBody(QDate(2026, 3, 5), QDate(2026, 3, 1)),
                  u"{\"sort_dir\":\"DESC\",\"filter\":{\"cutoff_from\":\"2026-03-05T00:00:00Z\",\"cutoff_to\":"
                  u"\"2026-03-01T23:59:59Z\"},\"limit\":1000,\"cursor\":\"\"}"_s);
-        QCOMPARE(FbsUnit::OzonAnswerText(u"{\"carriage_id\":15004123}"_s, "carriage_id"), u"15004123"_s);
-        QCOMPARE(FbsUnit::OzonAnswerText(u"{\"error\":\"\"}"_s, "error"), QString());
-        QCOMPARE(FbsUnit::OzonAnswerText(u"not json"_s, "error"), QString());
+        using FbsUnit::answer::Kind;
+        QCOMPARE(FbsUnit::OzonAnswerText(u"{\"carriage_id\":15004123}"_s, "carriage_id", Kind::Integer),
+                 u"15004123"_s);
+        QCOMPARE(FbsUnit::OzonAnswerText(u"{\"error\":\"\"}"_s, "error", Kind::Text), QString());
+        // An answer without the member, or with it of another kind, holds none.
+        QVERIFY(!FbsUnit::OzonAnswerText(u"not json"_s, "error", Kind::Text));
+        QVERIFY(!FbsUnit::OzonAnswerText(u"{}"_s, "error", Kind::Text));
+        QVERIFY(!FbsUnit::OzonAnswerText(u"{\"carriage_id\":\"15004123\"}"_s, "carriage_id", Kind::Integer));
         QCOMPARE(FbsUnit::ExemplarBody(u"P-\"1"_s), u"{\"posting_number\":\"P-\\\"1\"}"_s);
         QCOMPARE(FbsUnit::ReadFirstMark(u"{\"products\":[{\"exemplars\":[{\"marks\":[{\"mark\":\"010\"},"
                                         u"{\"mark\":\"020\"}]}]}]}"_s),

@@ -178,7 +178,7 @@ private slots:
     // A supply without "done" is open; its times and cargo kind as the list shows them.
     void suppliesRead()
     {
-        const QList<FbsUnit::WbSupply> supplies = FbsUnit::ReadWbSupplies(utf8(
+        const QList<FbsUnit::WbSupply> supplies = *FbsUnit::ReadWbSupplies(utf8(
             R"({"supplies":[{"id":"WB-1","name":"N","done":true,"createdAt":"2026-03-01T09:00:00Z",)"
             R"("closedAt":"2026-03-02T18:30:00Z","cargoType":2,"destinationOfficeId":507},{"id":"WB-2"}]})"));
         QCOMPARE(supplies.size(), 2);
@@ -187,6 +187,9 @@ private slots:
         QCOMPARE(supplies[0].office, u"507"_s);
         QVERIFY(!supplies[1].done);
         QCOMPARE(supplies[1].cargoType, u"Малогабаритный товар (МГТ)"_s);
+        // No list of supplies is no empty list.
+        for (const char* other : {"{}", "[]", R"({"supplies":null})", R"({"supplies":{"id":"WB-1"}})"})
+            QVERIFY2(!FbsUnit::ReadWbSupplies(utf8(other)), other);
     }
 
     // The catalogue and analytics requests byte for byte.

@@ -111,8 +111,11 @@ void HostileHttpServer::serve(int fd)
         ++m_requests;
         switch (m_behaviour) {
         case Behaviour::Whole:
+            // The body goes as it is held, not joined to the head: a copy of a large one
+            // would weigh in the peak memory of the program reading it.
             if (!sendAll(fd, "HTTP/1.1 200 OK\r\nContent-Type: application/json\r\nContent-Length: " +
-                                 QByteArray::number(m_body.size()) + "\r\n\r\n" + m_body))
+                                 QByteArray::number(m_body.size()) + "\r\n\r\n") ||
+                !sendAll(fd, m_body))
                 return;
             continue; // kept alive for the next request
         case Behaviour::Drip:
