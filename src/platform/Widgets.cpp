@@ -1,6 +1,7 @@
 #include "platform/Widgets.h"
 #include "platform/Guarded.h"
 
+#include <QAbstractListModel>
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
@@ -9,7 +10,6 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
-#include <QStringListModel>
 #include <QStyle>
 
 namespace platform::controls {
@@ -54,15 +54,76 @@ QAction* menuItem(QMenu* menu, const char* name, const QString& caption)
     a->setObjectName(QString::fromLatin1(name));
     return a;
 }
+namespace {
+
+// Letter case and the two spellings of Ё set aside: "ЗЕЛЕНЫЙ" finds "ЗЕЛЁНЫЙ", as a
+// user who types Е for Ё means it.
+QString folded(const QString& text)
+{
+    QString out = text.toUpper();
+    out.replace(QChar(0x0401), QChar(0x0415));
+    return out;
+}
+
+// The entries as shown, each with its folded text that the typed text is matched in.
+class SuggestionModel : public QAbstractListModel
+{
+public:
+    using QAbstractListModel::QAbstractListModel;
+    int rowCount(const QModelIndex& parent = {}) const override
+    {
+        return parent.isValid() ? 0 : int(m_entries.size());
+    }
+    QVariant data(const QModelIndex& index, int role) const override
+    {
+        if (!index.isValid() || index.row() >= m_entries.size())
+            return {};
+        if (role == Qt::DisplayRole || role == Qt::EditRole)
+            return m_entries.at(index.row());
+        if (role == Qt::UserRole)
+            return m_folded.at(index.row());
+        return {};
+    }
+    const QStringList& entries() const { return m_entries; }
+    void setEntries(QStringList entries)
+    {
+        beginResetModel();
+        m_entries = std::move(entries);
+        m_folded.clear();
+        for (const QString& e : std::as_const(m_entries))
+            m_folded << folded(e);
+        endResetModel();
+    }
+
+private:
+    QStringList m_entries, m_folded;
+};
+
+// Matches the folded typed text in the folded entries and hands the entry as shown.
+class FoldingCompleter : public QCompleter
+{
+public:
+    using QCompleter::QCompleter;
+    QStringList splitPath(const QString& path) const override { return {folded(path)}; }
+    QString pathFromIndex(const QModelIndex& index) const override
+    {
+        return index.data(Qt::DisplayRole).toString();
+    }
+};
+
+} // namespace
+
 void suggestWhileTyping(QComboBox* box, std::function<QStringList()> full)
 {
     if (!box || !box->lineEdit())
         return;
-    auto* suggestions = new QCompleter(box);
-    auto* model = new QStringListModel(full(), suggestions);
+    auto* suggestions = new FoldingCompleter(box);
+    auto* model = new SuggestionModel(suggestions);
+    model->setEntries(full());
     suggestions->setModel(model);
+    suggestions->setCompletionRole(Qt::UserRole);
     suggestions->setFilterMode(Qt::MatchContains);
-    suggestions->setCaseSensitivity(Qt::CaseInsensitive);
+    suggestions->setCaseSensitivity(Qt::CaseSensitive);
     suggestions->setCompletionMode(QCompleter::PopupCompletion);
     suggestions->setMaxVisibleItems(box->maxVisibleItems());
     if (QCompleter* old = box->completer(); old && old->parent() == box)
@@ -75,19 +136,33 @@ void suggestWhileTyping(QComboBox* box, std::function<QStringList()> full)
                          QStringList now = full();
                          if (now.contains(typed))
                              now.clear();
-                         if (now != model->stringList())
-                             model->setStringList(std::move(now));
+                         if (now != model->entries())
+                             model->setEntries(std::move(now));
                      }));
     // The box takes the entry chosen even when its own drop-down list lacks it (a list
-    // left with the one entry chosen before).
+    // left with the one entry chosen before). Chosen from its own list, the entry is
+    // the user's choice there, and the box's choice handlers follow it.
     QObject::connect(suggestions, qOverload<const QString&>(&QCompleter::activated), box,
                      guarded([box](const QString& entry) {
                          const int at = box->findText(entry);
-                         if (at >= 0)
-                             box->setCurrentIndex(at);
-                         else
+                         if (at < 0) {
                              box->setEditText(entry);
+                             return;
+                         }
+                         box->setCurrentIndex(at);
+                         emit box->activated(at);
+                         emit box->textActivated(entry);
                      }));
+}
+
+bool suggestsWhileTyping(const QComboBox* box)
+{
+    return box && dynamic_cast<const FoldingCompleter*>(box->completer());
+}
+
+bool sameWhenTyped(const QString& typed, const QString& entry)
+{
+    return folded(typed) == folded(entry);
 }
 } // namespace platform::controls
 

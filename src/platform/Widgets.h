@@ -38,11 +38,15 @@ QLabel* wrappedLabel(const QString& text, QWidget* parent);
 // A menu item with its name as objectName.
 QAction* menuItem(QMenu* menu, const char* name, const QString& caption);
 // An open list box that offers, while the user types, every entry of its full list
-// holding the typed text anywhere, in any letter case ("ГЕРМ" offers
-// "276: ГЕРМАНИЯ (DE|DEU)"), whatever its own drop-down list holds at the time. The
+// holding the typed text anywhere, in any letter case and with Е for Ё ("ГЕРМ" offers
+// "276: ГЕРМАНИЯ (DE|DEU)", "ЗЕЛЕН" "ЗЕЛЁНЫЙ"), whatever its own drop-down list holds at the time. The
 // full list is asked of `full` as the user types, so a list refilled meanwhile is the
 // one offered. Choosing a suggestion puts it into the box.
 void suggestWhileTyping(QComboBox* box, std::function<QStringList()> full);
+// The box suggests by suggestWhileTyping.
+bool suggestsWhileTyping(const QComboBox* box);
+// A typed text that the suggestions match whole: letter case and Е for Ё set aside.
+bool sameWhenTyped(const QString& typed, const QString& entry);
 } // namespace controls
 
 // A field's background (its palette's Base) in the given colour, as the field

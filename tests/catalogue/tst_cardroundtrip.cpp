@@ -3,6 +3,7 @@
 #include "GroupForms.h"
 #include "ListedCard.h"
 #include "catalogue/core/NK_ALL.h"
+#include "catalogue/core/NkCardAnswers.h"
 #include "catalogue/core/NkCardForm.h"
 #include "catalogue/core/NkCardKit.h"
 #include "catalogue/core/NkWorkbooks.h"
@@ -17,10 +18,12 @@
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QCheckBox>
+#include <QClipboard>
 #include <QComboBox>
 #include <QCompleter>
 #include <QDateEdit>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -186,6 +189,47 @@ QStringList suggestionsShown(QComboBox* box)
     for (int r = 0; r < c->completionModel()->rowCount(); ++r)
         out << c->completionModel()->index(r, 0).data().toString();
     return out;
+}
+
+// What the suggestions match: letter case and Е for Ё set aside.
+QString folded(const QString& text)
+{
+    return text.toUpper().replace(u'Ё', u'Е');
+}
+
+// The box's entries the typed part stands in.
+QStringList holding(const QStringList& entries, const QString& part)
+{
+    QStringList out;
+    for (const QString& e : entries)
+        if (folded(e).contains(folded(part)))
+            out << e;
+    return out;
+}
+
+// What the box drops down when the user opens it.
+QStringList dropDownOf(QComboBox* box)
+{
+    NkDropDownBox::FillDropDownList(box);
+    QStringList items;
+    for (int i = 0; i < box->count(); ++i)
+        items << box->itemText(i);
+    return items;
+}
+
+// The page's controls that Tab stops at, in the order the user meets them from `first`.
+QList<QWidget*> tabWalk(QWidget* first, const QWidget* page)
+{
+    QList<QWidget*> met;
+    first->setFocus(Qt::TabFocusReason);
+    for (int i = 0; i < 200; ++i) {
+        QWidget* at = QApplication::focusWidget();
+        if (!at || !page->isAncestorOf(at) || met.contains(at))
+            break;
+        met << at;
+        QTest::keyClick(at, Qt::Key_Tab);
+    }
+    return met;
 }
 
 struct Attr
@@ -1052,6 +1096,116 @@ private slots:
         QCOMPARE(feedAttrs(feed.toUtf8()).value(2630), u"DE"_s);
     }
 
+    // Every open list box of a form offers, as the user types part of a word, the entries
+    // of its list holding it, wherever in the entry and in any letter case (Е for Ё), and
+    // the entry chosen by the keys is the box's text.
+    void everyListBoxSuggestsEntriesHoldingWhatIsTyped_data() { groupsData(false); }
+    void everyListBoxSuggestsEntriesHoldingWhatIsTyped()
+    {
+        QFETCH(QString, group);
+        QFETCH(QStringList, values);
+        auto form = openActive(group);
+        QVERIFY(form);
+        compose(*form, values);
+        int boxes = 0;
+        for (QComboBox* box : form->findChildren<QComboBox*>()) {
+            if (!box->isEditable() || box->objectName() == "acGtinBox"_L1 || !turnTo(*form, box) ||
+                !box->isEnabled())
+                continue;
+            const QStringList full = dropDownOf(box);
+            const auto entry =
+                std::find_if(full.cbegin(), full.cend(), [](const QString& e) { return e.size() >= 5; });
+            if (entry == full.cend())
+                continue;
+            // Three characters inside the entry, not its beginning.
+            const QString part = entry->mid(1, 3).toLower();
+            clickInto(box->lineEdit(), 4, true);
+            typeKeys(part);
+            const QString name = group + u'/' + box->objectName() + u" \""_s + part + u'"';
+            const QStringList offered = suggestionsShown(box);
+            QVERIFY2(offered == holding(full, part),
+                     qPrintable(name + u": "_s + offered.join(u" | "_s) + u" <> "_s +
+                                holding(full, part).join(u" | "_s)));
+            QTest::keyClick(box->completer()->popup(), Qt::Key_Down);
+            QTest::keyClick(box->completer()->popup(), Qt::Key_Return);
+            QVERIFY2(box->currentText() == offered.first(), qPrintable(name + u": "_s + box->currentText()));
+            ++boxes;
+        }
+        QVERIFY(boxes > 0);
+    }
+
+    // The boxes the user met: part of a word typed offers the entry of the list, the keys
+    // choose it and the card goes with it. A text of a box whose value the catalogue takes
+    // from the list that is none of its entries is refused before the card goes; the same
+    // word with Е for Ё goes as the list's word.
+    void aListBoxTakesTheEntryChosenByPartOfItsWord_data()
+    {
+        QTest::addColumn<QString>("group");
+        QTest::addColumn<QString>("box");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<bool>("choose"); // Down and Enter in the suggestions
+        QTest::addColumn<int>("attr");
+        QTest::addColumn<QString>("sent"); // empty: refused
+        QTest::newRow("oils' kind by ТРАНС")
+            << u"autofluids"_s << u"cbTipTNVed"_s << u"ТРАНС"_s << true << 12 << u"МАСЛО ТРАНСМИССИОННОЕ"_s;
+        QTest::newRow("oils' kind typed half")
+            << u"autofluids"_s << u"cbTipTNVed"_s << u"МАСЛО Т"_s << false << 12 << QString();
+        QTest::newRow("oils' kind typed as a number")
+            << u"autofluids"_s << u"cbTipTNVed"_s << u"5"_s << false << 12 << QString();
+        QTest::newRow("computers' colour by ЗЕЛ")
+            << u"gadgets"_s << u"ACcbColor"_s << u"ЗЕЛ"_s << true << 36 << u"ЗЕЛЁНЫЙ"_s;
+        QTest::newRow("computers' colour typed with Е for Ё")
+            << u"gadgets"_s << u"ACcbColor"_s << u"ЗЕЛЕНЫЙ"_s << false << 36 << u"ЗЕЛЁНЫЙ"_s;
+        QTest::newRow("computers' colour not listed")
+            << u"gadgets"_s << u"ACcbColor"_s << u"ИЗУМРУДНЫЙ"_s << false << 36 << QString();
+        QTest::newRow("soft drinks' type by ВАС")
+            << u"softdrinks"_s << u"cbTipTNVed"_s << u"ВАС"_s << true << 0 << u"КВАС"_s;
+    }
+    void aListBoxTakesTheEntryChosenByPartOfItsWord()
+    {
+        QFETCH(QString, group);
+        QFETCH(QString, box);
+        QFETCH(QString, typed);
+        QFETCH(bool, choose);
+        QFETCH(int, attr);
+        QFETCH(QString, sent);
+        testsupport::FakeHttpService http;
+        testsupport::FakeCatalogue catalogue(http);
+        home->pointHostAt(u"NationalCatalog"_s, http);
+        auto form = openActive(group);
+        QVERIFY(form);
+        compose(*form, {});
+        form->findChild<QComboBox*>(u"acGtinBox"_s)->setEditText(kGtin);
+        auto* list = form->findChild<QComboBox*>(box);
+        QVERIFY(list && turnTo(*form, list));
+        clickInto(list->lineEdit(), 4, true);
+        typeKeys(typed);
+        const QStringList offered = suggestionsShown(list);
+        if (choose) {
+            QVERIFY2(offered.contains(sent), qPrintable(offered.join(u" | "_s)));
+            QVERIFY2(offered == holding(offered, typed), qPrintable(offered.join(u" | "_s)));
+            QAbstractItemView* popup = list->completer()->popup();
+            testsupport::screenshot(popup, u"typedlist_"_s + group + u'_' + box + u".png"_s);
+            for (qsizetype down = 0; down <= offered.indexOf(sent); ++down)
+                QTest::keyClick(popup, Qt::Key_Down);
+            QTest::keyClick(popup, Qt::Key_Return);
+            QCOMPARE(list->currentText(), sent);
+        } else if (QCompleter* c = list->completer(); c && c->popup() && c->popup()->isVisible()) {
+            QTest::keyClick(c->popup(), Qt::Key_Escape);
+        }
+        const QString feed = this->sent(button(*form, u"sbSaveOneKard"_s), catalogue);
+        saveFeeds(catalogue, u"typedlist_"_s + group + u'_' + box);
+        if (sent.isEmpty()) {
+            QVERIFY2(feed.startsWith(u"<refused>"_s), qPrintable(feed));
+            QVERIFY(QApplication::focusWidget() == list || QApplication::focusWidget() == list->lineEdit());
+            return;
+        }
+        QVERIFY2(!feed.startsWith(u'<'), qPrintable(feed));
+        QCOMPARE(list->currentText(), sent);
+        if (attr > 0)
+            QCOMPARE(feedAttrs(feed.toUtf8()).value(attr), sent);
+    }
+
     // A country typed that is no entry of the list: the one card's draft and moderation
     // tell the user before the card goes, as adding it to the table does, and the card
     // goes without one.
@@ -1288,6 +1442,166 @@ private slots:
         pages->setCurrentIndex(0);
         QTest::keyClick(pages->tabBar(), Qt::Key_Right);
         QVERIFY(pages->currentWidget() != optional);
+    }
+
+    // A count of pieces takes digits only, typed or pasted: the letters the user's keys
+    // give are dropped, a paste holding one is not taken.
+    void aCountTakesDigitsOnly_data() { groupsData(false); }
+    void aCountTakesDigitsOnly()
+    {
+        QFETCH(QString, group);
+        auto form = openActive(group);
+        QVERIFY(form);
+        int counts = 0;
+        for (const QString& name : {u"edKolUpak"_s, u"edShape"_s}) {
+            auto* count = form->findChild<QLineEdit*>(name);
+            if (!count || !turnTo(*form, count) || !count->isEnabled())
+                continue;
+            ++counts;
+            clickInto(count, 4, true);
+            typeKeys(u"Щ1щ2 "_s);
+            QCOMPARE(count->text(), u"12"_s);
+            QApplication::clipboard()->setText(u"3Щ"_s);
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_V, Qt::ControlModifier);
+            QCOMPARE(count->text(), u"12"_s);
+            QApplication::clipboard()->setText(u"34"_s);
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_V, Qt::ControlModifier);
+            QCOMPARE(count->text(), u"1234"_s);
+        }
+        if (counts == 0)
+            QSKIP("the group's form has no count box");
+    }
+
+    // Tab goes down each page as it shows its controls: the next stop stands beside the
+    // last to the right or lower on the page, never back up (from the soft drinks'
+    // "Состав" it went up to "Тип продукта").
+    void tabFollowsThePageTopToBottom_data() { groupsData(false); }
+    void tabFollowsThePageTopToBottom()
+    {
+        QFETCH(QString, group);
+        QFETCH(QStringList, values);
+        auto form = openActive(group);
+        QVERIFY(form);
+        compose(*form, values);
+        auto* pages = form->findChild<QTabWidget*>(u"PageControl1"_s);
+        QVERIFY(pages);
+        for (const QString& name : {u"TabSheet1"_s, u"tsDop"_s}) {
+            QWidget* page = form->findChild<QWidget*>(name);
+            if (!page || pages->indexOf(page) < 0 || !pages->isTabVisible(pages->indexOf(page)))
+                continue;
+            pages->setCurrentWidget(page);
+            QWidget* first = nullptr;
+            for (QWidget* w : page->findChildren<QWidget*>())
+                if ((w->focusPolicy() & Qt::TabFocus) && w->isVisible() && w->isEnabled() &&
+                    !w->focusProxy() &&
+                    (!first || w->mapTo(page, QPoint()).y() < first->mapTo(page, QPoint()).y()))
+                    first = w;
+            QVERIFY(first);
+            const QList<QWidget*> met = tabWalk(first, page);
+            for (qsizetype i = 1; i < met.size(); ++i) {
+                const QRect before(met.at(i - 1)->mapTo(page, QPoint()), met.at(i - 1)->size());
+                const QRect now(met.at(i)->mapTo(page, QPoint()), met.at(i)->size());
+                // Beside it on its line, or on a later line.
+                const bool beside =
+                    now.top() < before.bottom() && now.bottom() > before.top() && now.left() >= before.left();
+                QVERIFY2(beside || now.top() >= before.top(),
+                         qPrintable(group + u": Tab from "_s + met.at(i - 1)->objectName() + u" to "_s +
+                                    met.at(i)->objectName() + u" goes up the page"_s));
+            }
+        }
+    }
+
+    // While the name is composed (the own-name box unticked) the name memo takes no typing:
+    // what the user types there never goes out as the card's name.
+    void theComposedNameTakesNoTyping_data() { groupsData(false); }
+    void theComposedNameTakesNoTyping()
+    {
+        QFETCH(QString, group);
+        QFETCH(QStringList, values);
+        testsupport::FakeHttpService http;
+        testsupport::FakeCatalogue catalogue(http);
+        home->pointHostAt(u"NationalCatalog"_s, http);
+        auto form = openActive(group);
+        QVERIFY(form);
+        compose(*form, values);
+        form->findChild<QComboBox*>(u"acGtinBox"_s)->setEditText(kGtin);
+        auto* own = form->findChild<QCheckBox*>(u"ckbMy"_s);
+        auto* memo = form->findChild<QPlainTextEdit*>(u"mmNK"_s);
+        QVERIFY(own && memo);
+        if (own->isChecked() || !turnTo(*form, memo) || !memo->isEnabled())
+            QSKIP("the name is not composed here, or its memo is shut");
+        const QString composed = memo->toPlainText();
+        QTest::mouseClick(memo->viewport(), Qt::LeftButton, {}, QPoint(4, 4));
+        QTest::keyClick(memo, Qt::Key_End, Qt::ControlModifier);
+        typeKeys(u" Моё"_s);
+        QCOMPARE(memo->toPlainText(), composed);
+        const QString feed = sent(button(*form, u"sbSaveOneKard"_s), catalogue);
+        if (!feed.startsWith(u'<'))
+            QVERIFY2(!feed.contains(u"Моё"_s), qPrintable(feed));
+    }
+
+    // A megabyte pasted into a memo goes in cut to the longest value the catalogue takes,
+    // at once (no longer than a paste of that length), the user is told, and the card
+    // sends no more.
+    void aMegabytePastedIntoAMemoIsCutAtOnce_data() { groupsData(false); }
+    void aMegabytePastedIntoAMemoIsCutAtOnce()
+    {
+        QFETCH(QString, group);
+        QFETCH(QStringList, values);
+        testsupport::FakeHttpService http;
+        testsupport::FakeCatalogue catalogue(http);
+        home->pointHostAt(u"NationalCatalog"_s, http);
+        auto form = openActive(group);
+        QVERIFY(form);
+        compose(*form, values);
+        form->findChild<QComboBox*>(u"acGtinBox"_s)->setEditText(kGtin);
+        if (auto* own = form->findChild<QCheckBox*>(u"ckbMy"_s);
+            own && !own->isChecked() && turnTo(*form, own) && own->isEnabled())
+            own->click();
+        const int bound = NkCardAnswers::kMaxValueChars;
+        // A megabyte of words, as a document's text comes.
+        QString megabyte;
+        while (megabyte.size() < 1024 * 1024)
+            megabyte += u"Хлопок 95%, эластан 5% "_s;
+        megabyte.truncate(1024 * 1024);
+        const auto paste = [](QPlainTextEdit* memo, const QString& text) {
+            memo->clear();
+            QApplication::clipboard()->setText(text);
+            QTest::mouseClick(memo->viewport(), Qt::LeftButton, {}, QPoint(4, 4));
+            QElapsedTimer took;
+            took.start();
+            QTest::keyClick(memo, Qt::Key_V, Qt::ControlModifier);
+            QCoreApplication::processEvents();
+            return took.nsecsElapsed();
+        };
+        int memos = 0;
+        for (QPlainTextEdit* memo : form->findChildren<QPlainTextEdit*>()) {
+            if (memo->isReadOnly() || !turnTo(*form, memo) || !memo->isEnabled())
+                continue;
+            ++memos;
+            prompt->clearRecord();
+            // The paste of a value at its longest, the best of two.
+            const qint64 whole =
+                std::min(paste(memo, megabyte.left(bound)), paste(memo, megabyte.left(bound)));
+            QCOMPARE(memo->toPlainText().size(), bound);
+            QVERIFY(prompt->texts().isEmpty());
+            const qint64 cut = paste(memo, megabyte);
+            QCOMPARE(memo->toPlainText().size(), bound);
+            QVERIFY2(cut < 20 * whole + 50'000'000,
+                     qPrintable(memo->objectName() + u": "_s + QString::number(cut / 1000000) +
+                                u" ms against "_s + QString::number(whole / 1000000) + u" ms"_s));
+            QVERIFY2(prompt->texts().size() == 1 && prompt->texts().first().contains(QString::number(bound)),
+                     qPrintable(prompt->texts().join(u" | "_s)));
+        }
+        QVERIFY(memos > 0);
+        const QString feed = sent(button(*form, u"sbSaveOneKard"_s), catalogue);
+        if (feed.startsWith(u'<'))
+            return;
+        const json doc = json::parse(feed.toStdString());
+        QVERIFY(QString::fromStdString(doc[0].value("good_name", std::string())).size() <= bound);
+        for (const json& a : doc[0].value("good_attrs", json::array()))
+            if (a.value("attr_value", json()).is_string())
+                QVERIFY(QString::fromStdString(a["attr_value"].get<std::string>()).size() <= bound);
     }
 
     // The same card the table's way: composed, "Добавить в таблицу", "Отправить все на

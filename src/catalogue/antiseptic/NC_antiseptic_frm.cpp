@@ -167,7 +167,7 @@ void TNC_antiseptic_frm::FormShow()
     const QStringList& kinds = profile().list(u"cosmeticKinds"_s);
     unitList(u"ListVid"_s) = kinds;
     // The kind box suggests the cosmetic kinds whatever the code's kinds drop down.
-    platform::controls::suggestWhileTyping(ACcbVid, [kinds] { return kinds; });
+    suggestFrom(ACcbVid, [kinds] { return kinds; });
     m_loading = true;
     if (!copied)
         edTNVEDSelect();
@@ -399,8 +399,7 @@ void TNC_antiseptic_frm::writeRow(int row, bool correcting)
         } else {
             sgNK->setCells(18, row, QString());
             platform::prompt().showMessage(
-                u"ВНИМАНИЕ! Страна в карточке не будет указана, так как ее нужно выбирать из списка"_s +
-                (correcting ? QString() : u"."_s));
+                profile().text(correcting ? u"countryUnlistedRow"_s : u"countryUnlisted"_s));
         }
     } else if (correcting) {
         sgNK->setCells(18, row, QString());

@@ -16,13 +16,11 @@
 
 #include <QCheckBox>
 #include <QComboBox>
-#include <QCompleter>
 #include <QFrame>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QSignalBlocker>
-#include <QStringListModel>
 #include <QUrl>
 
 using namespace Qt::StringLiterals;
@@ -32,20 +30,12 @@ TNC_autofluids_frm* NC_autofluids_frm = nullptr;
 
 namespace {
 
-// An open list box whose suggestions while typing are a list of their own.
+// An open list box whose drop-down list is refilled as it opens.
 NkDropDownBox* suggesting(QWidget* page, const char* name)
 {
     auto* box = platform::make<NkDropDownBox>(page, name);
     box->setEditable(true);
-    box->setCompleter(new QCompleter(new QStringListModel(box), box));
-    box->completer()->setCaseSensitivity(Qt::CaseInsensitive);
     return box;
-}
-
-void setSuggestions(QComboBox* box, const QStringList& items)
-{
-    if (auto* model = qobject_cast<QStringListModel*>(box->completer()->model()))
-        model->setStringList(items);
 }
 
 // The box keeps only its text, selected.
@@ -78,6 +68,10 @@ TNC_autofluids_frm::TNC_autofluids_frm(QWidget* parent) : TNkCardForm(Autofluids
     acbAntifriz->onDropDown = [this] { cbTipTNVedDropDown(); };
     AcCbBox = suggesting(page, "AcCbBox");
     AcCbBox->onDropDown = [this] { AcCbBoxDropDown(); };
+    // Each fluid list is its box's suggestions too.
+    suggestFromList(cbTipTNVed, u"ListTipTNVed"_s);
+    suggestFromList(AcCbBox, u"ListUpakMaterial"_s);
+    suggestFrom(acbFunction, [this] { return m_functions; });
     edVolume = platform::controls::edit(page, "edVolume");
     edVolume->setMaxLength(50);
     cbEi = platform::controls::list(page, "cbEi", p.list(u"units"_s));
@@ -232,8 +226,7 @@ void TNC_autofluids_frm::sbCorrectClick()
     if (sgNK->Cells(16, row).isEmpty())
         sgNK->setCells(16, row, kept.value(16));
     if (!country.isEmpty() && !country.contains(u'|')) {
-        platform::prompt().showMessage(
-            u"ВНИМАНИЕ! Страна в карточке не будет указана, так как ее нужно выбирать из списка."_s);
+        platform::prompt().showMessage(profile().text(u"countryUnlisted"_s));
         sgNK->setCells(16, row, kept.value(16));
     }
     writeOwnColumns(row);
@@ -329,9 +322,6 @@ void TNC_autofluids_frm::FormShow()
     if (!first)
         return;
     ModeNK = u"AL"_s;
-    // Each list also becomes its box's suggestions, once.
-    setSuggestions(cbTipTNVed, unitList(u"ListTipTNVed"_s));
-    setSuggestions(AcCbBox, unitList(u"ListUpakMaterial"_s));
     cbTipTNVed->setEditText(u"МАСЛО МОТОРНОЕ"_s);
     ACcbVid->setEditText(u"КАНИСТРА"_s);
     AcCbBox->setEditText(u"ПОЛИЭТИЛЕНТЕРЕФТАЛАТ (ПЭТ/ПЭТФ)"_s);
@@ -352,11 +342,9 @@ void TNC_autofluids_frm::FillTnvedGroup(int heading)
     acOKPD->clear();
     cbKategoriya->clear();
     NkCardKit::SetItems(cbTipTNVed, {}, cbTipTNVed->currentText());
-    setSuggestions(cbTipTNVed, {});
     QStringList& kinds = unitList(u"ListTipTNVed"_s);
     kinds.clear();
     m_functions.clear();
-    setSuggestions(acbFunction, {});
     const QString key = QString::number(heading);
     const QString box = p.maps.value(u"gradeBox"_s).value(key);
     if (!box.isEmpty()) {
@@ -364,7 +352,6 @@ void TNC_autofluids_frm::FillTnvedGroup(int heading)
         cbKategoriya->addItems(p.list(u"categories "_s + key));
         kinds = p.list(u"kinds "_s + key);
         m_functions = p.list(u"functions "_s + key);
-        setSuggestions(acbFunction, m_functions);
         cbTipTNVed->setEditText(p.maps.value(u"kindText"_s).value(key));
         acbFunction->setEditText(p.maps.value(u"functionText"_s).value(key));
         const bool grade = box == "grade"_L1;
@@ -381,7 +368,6 @@ void TNC_autofluids_frm::edTNVEDSelect()
     edTNVED->setToolTip(edTNVED->currentText());
     edTNVED->lineEdit()->setCursorPosition(0);
     edTNVED->setPalette(QPalette());
-    setSuggestions(cbTipTNVed, unitList(u"ListTipTNVed"_s));
 }
 
 void TNC_autofluids_frm::cbTipTNVedDropDown()

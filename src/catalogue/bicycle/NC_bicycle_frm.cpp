@@ -104,6 +104,7 @@ TNC_bicycle_frm::TNC_bicycle_frm(QWidget* parent) : TNkCardForm(BicycleProfile::
     pAmort = platform::make<QFrame>(page, "pAmort");
     acbAmort = openList(page, "acbAmort", p.list(u"shockAbsorbers"_s), u"ВОЗДУШНЫЙ"_s);
     acbAmort->setToolTip(u"Тип заднего амортизатора"_s);
+    suggestFromList(acbGod, u"ListGod"_s);
     finishBuild();
     pDvig->hide();
     ckbMy->setText(u"Самостоятельное указание наименования"_s);
@@ -432,8 +433,7 @@ void TNC_bicycle_frm::sbCorrectClick()
     }
     if (optional && !country.isEmpty() && !country.contains(u'|')) {
         sgNK->setCells(kCountry, row, QString());
-        platform::prompt().showMessage(
-            u"ВНИМАНИЕ! Страна в карточке не будет указана, так как ее нужно выбирать из списка."_s);
+        platform::prompt().showMessage(profile().text(u"countryUnlisted"_s));
     }
 }
 

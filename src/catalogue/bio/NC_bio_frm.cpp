@@ -54,8 +54,6 @@ const QString kSet = u"Набор"_s;
 const QString kTech = u"Техническая карточка"_s;
 const QString kStoragePlaceholder = u" Условия хранения:"_s;
 const QString kDefaultPrefix = u"Биологически активная добавка"_s;
-const QString kCountryTyped =
-    u"ВНИМАНИЕ! Страна в карточке не будет указана, так как ее нужно выбирать из списка."_s;
 
 // The working table's columns.
 enum Col
@@ -241,6 +239,9 @@ TNC_bio_frm::TNC_bio_frm(QWidget* parent) : TNkCardForm(BioProfile::make(), pare
                                                       edSGR, mSostav, edOblast, mRekom})
         platform::paintBase(w, QColor(0xff, 0xff, 0xe1));
 
+    // Each box suggests from the whole list it drops down, not from the entry it keeps.
+    suggestFromList(AcCbBox, u"ListMaterial"_s);
+    suggestFromList(cbTipTNVed, u"ListTipProd"_s);
     finishBuild();
     ckbMy->setText(u"Самостоятельное указание наименования"_s);
     cbNotMandat->setText(u"Дополнительные реквизиты"_s);
@@ -831,7 +832,7 @@ void TNC_bio_frm::writeRow(int row, bool correcting)
         if (bar >= 2)
             put(kCountry, country.mid(bar - 2, 2));
         else
-            platform::prompt().showMessage(kCountryTyped);
+            platform::prompt().showMessage(profile().text(u"countryUnlisted"_s));
     }
     if (!edKolUpak->text().trimmed().isEmpty()) {
         put(kQuantity, edKolUpak->text().trimmed());

@@ -447,8 +447,7 @@ void TNC_chemistry_frm::writeOwnColumns(int row, bool correcting)
     // A country typed rather than chosen is not stored; the row goes without one.
     const QString country = ACcbCountry->currentText().trimmed();
     if (!correcting && !country.isEmpty() && !country.contains(u'|'))
-        platform::prompt().showMessage(
-            u"ВНИМАНИЕ! Страна в карточке не будет указана, так как ее нужно выбирать из списка."_s);
+        platform::prompt().showMessage(profile().text(u"countryUnlisted"_s));
     const bool razorRow = sgNK->Cells(0, row) == kRazorGroup;
     const QString code = sgNK->Cells(11, row);
     if (!razorRow) {

@@ -1,6 +1,7 @@
 #include "catalogue/core/NkCardForm.h"
 
 #include "catalogue/core/CatalogueSettings.h"
+#include "catalogue/core/NkCardAnswers.h"
 #include "catalogue/core/NkCardKit.h"
 #include "catalogue/core/NkEditorTools.h"
 #include "catalogue/core/NkViews.h"
@@ -23,6 +24,7 @@
 #include "platform/Wait.h"
 #include "platform/Widgets.h"
 
+#include <QAbstractSpinBox>
 #include <QAction>
 #include <QCheckBox>
 #include <QCoreApplication>
@@ -320,6 +322,11 @@ void TNkCardForm::finishBuild()
     acGtinBox->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
     acGtinBox->setMinimumContentsLength(std::max(acGtinBox->minimumContentsLength(), kGtinDigits));
     connectHandlers();
+    suggestInEveryListBox();
+    // A count is a number of pieces: its box takes digits only, typed or pasted.
+    for (const char* name : {"edKolUpak", "edShape"})
+        if (auto* count = findChild<QLineEdit*>(QString::fromLatin1(name)))
+            NkCardKit::TakeDigitsOnly(count);
     showStartsOfTexts(this);
     // Tab and Shift+Tab go on to the next control from a memo as from any box: a card's
     // texts hold no tab character the user did not mean.
@@ -955,6 +962,10 @@ void TNkCardForm::connectHandlers()
         connect(ckbMy, &QCheckBox::toggled, this, guarded([this](bool) { ckbMyClick(); }));
         ckbMyClick();
     }
+    // While the own-name box is unticked the name is composed: the memo shows it and
+    // takes no typing, which would go out as the name the composition replaces.
+    connect(ckbMy, &QCheckBox::toggled, this, guarded([this](bool own) { mmNK->setReadOnly(!own); }));
+    mmNK->setReadOnly(!ckbMy->isChecked());
     connect(sbCheck, &QPushButton::clicked, this, guarded([this] { sbCheckClick(); }));
     connect(sbPerebor, &QPushButton::clicked, this, guarded([this] { sbPereborClick(); }));
     connect(sbGetAll, &QPushButton::clicked, this, guarded([this] { sbGetAllClick(); }));
@@ -1069,7 +1080,7 @@ void TNkCardForm::setTextOf(const QString& name, const QString& value)
 
 void TNkCardForm::suggestFromList(QComboBox* box, const QString& listName)
 {
-    platform::controls::suggestWhileTyping(box, [this, box, listName] {
+    suggestFrom(box, [this, box, listName] {
         if (const auto unit = unitLists.constFind(listName); unit != unitLists.cend() && !unit->isEmpty())
             return *unit;
         if (m_profile.lists.contains(listName))
@@ -1079,6 +1090,69 @@ void TNkCardForm::suggestFromList(QComboBox* box, const QString& listName)
             items << box->itemText(i);
         return items;
     });
+}
+
+void TNkCardForm::suggestFrom(QComboBox* box, std::function<QStringList()> source)
+{
+    m_suggestions.insert(box, source);
+    platform::controls::suggestWhileTyping(box, std::move(source));
+}
+
+QStringList TNkCardForm::suggestionsOf(const QComboBox* box) const
+{
+    const auto it = m_suggestions.constFind(box);
+    return it == m_suggestions.cend() ? QStringList() : it.value()();
+}
+
+void TNkCardForm::boundEditors()
+{
+    // No value of the catalogue is longer than a read keeps of it: an editor holds no
+    // more, and a megabyte pasted goes in cut (laid out whole, it froze the form).
+    const int bound = NkCardAnswers::kMaxValueChars;
+    const auto told = [this, bound] {
+        platform::prompt().showMessage(m_profile.text(u"pastedCut"_s).arg(bound));
+    };
+    for (QWidget* page : {TabSheet1, tsDop}) {
+        for (QLineEdit* line : page->findChildren<QLineEdit*>())
+            if (!qobject_cast<QAbstractSpinBox*>(line->parentWidget()))
+                NkCardKit::BoundInput(line, bound, told);
+        for (QPlainTextEdit* memo : page->findChildren<QPlainTextEdit*>())
+            NkCardKit::BoundInput(memo, bound, told);
+    }
+}
+
+void TNkCardForm::suggestInEveryListBox()
+{
+    // The GTIN box takes digits only and offers free GTINs to choose, not to complete.
+    for (QWidget* page : {TabSheet1, tsDop})
+        for (QComboBox* box : page->findChildren<QComboBox*>())
+            if (box->isEditable() && box != acGtinBox && !m_suggestions.contains(box))
+                suggestFromList(box, box->objectName());
+}
+
+bool TNkCardForm::listedValuesChosen()
+{
+    for (const NkProfile::Required& r : m_profile.check.listed) {
+        auto* box = qobject_cast<QComboBox*>(control(r.control));
+        const QString typed = box ? box->currentText().trimmed() : QString();
+        if (typed.isEmpty())
+            continue;
+        // A box left without a list (a heading that names none) has nothing to choose from.
+        const QStringList entries = suggestionsOf(box);
+        if (entries.isEmpty() || entries.contains(typed))
+            continue;
+        const auto same = std::find_if(entries.cbegin(), entries.cend(), [&typed](const QString& entry) {
+            return platform::controls::sameWhenTyped(typed, entry);
+        });
+        if (same != entries.cend()) {
+            box->setEditText(*same);
+            continue;
+        }
+        MessageDlgCenter(r.message, platform::MsgType::Error, platform::Button::OK);
+        box->setFocus();
+        return false;
+    }
+    return true;
 }
 
 // ---------------------------------------------------------------- lifecycle
@@ -1243,6 +1317,9 @@ void TNkCardForm::FormShow()
     if (!FirstShow)
         return;
     FirstShow = false;
+    // The group has laid its editors out by now, its own rows among the kit's.
+    tabOrderAsLaidOut();
+    boundEditors();
     if (m_profile.switches.firstShowMode == "TK"_L1)
         ModeNK = u"TK"_s;
     for (auto it = m_profile.lists.constBegin(); it != m_profile.lists.constEnd(); ++it)

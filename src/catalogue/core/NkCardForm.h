@@ -328,6 +328,8 @@ public:
     // The unit lists (ListVid, ListColor, ...): the profile's lists named "List...",
     // made by the first showing, freed by FormDestroy.
     QHash<QString, QStringList> unitLists;
+    // The entries an open list box offers while the user types (suggestFrom).
+    QStringList suggestionsOf(const QComboBox* box) const;
     QStringList& unitList(const QString& name) { return unitLists[name]; }
 
 protected:
@@ -517,6 +519,15 @@ protected:
     // text: the unit list `listName` its drop-down refills from, else the profile's list
     // of that name, else the items the box was made with.
     void suggestFromList(QComboBox* box, const QString& listName);
+    // An open list box offers the entries of `source` that hold the typed text.
+    void suggestFrom(QComboBox* box, std::function<QStringList()> source);
+    // Every open list box of the pages that suggests nothing yet suggests from its list:
+    // the unit or profile list of its own name, else its items.
+    void suggestInEveryListBox();
+    // The boxes whose value the catalogue takes from their list (the card check's
+    // "listed") hold an entry of it: a text that is one but for letter case or Е for Ё
+    // becomes that entry, any other is refused with the box's message.
+    bool listedValuesChosen();
 
     bool eventFilter(QObject* watched, QEvent* event) override;
     void showEvent(QShowEvent* e) override;
@@ -649,6 +660,11 @@ private:
     void kitCardKind();
     // The editor pages laid out by the profile's pages.
     void layPages();
+    // Tab goes through each page's controls as the page shows them, top to bottom.
+    void tabOrderAsLaidOut();
+    // Every edit and memo of the pages holds no more than the longest value the
+    // catalogue takes; a longer paste is cut and told.
+    void boundEditors();
     QWidget* layItem(const NkProfile::PageItem& item, QWidget* parent);
     // The page's editors stand at its top, the room they leave under them.
     void leaveRoomUnder(QWidget* page);
@@ -754,6 +770,7 @@ private:
     bool m_freshPending = false;
     QList<std::pair<int, bool>> m_freshTabs;
     QHash<QString, QStringList> m_freshLists;
+    QHash<const QComboBox*, std::function<QStringList()>> m_suggestions;
     void keepFreshEditors();
     // The editors emptied as the group empties them (ClearKartNK), then set back to the
     // fresh form's state with their signals quiet.

@@ -259,8 +259,7 @@ void TNkCardForm::kitWriteRow(int row, const QList<NkProfile::Cell>& cells)
             sgNK->setCells(cell.col, row, value);
     }
     if (countryWarned)
-        platform::prompt().showMessage(
-            u"ВНИМАНИЕ! Страна в карточке не будет указана, так как ее нужно выбирать из списка."_s);
+        platform::prompt().showMessage(m_profile.text(u"countryUnlisted"_s));
 }
 
 // ---------------------------------------------------------------- a row back into the editors

@@ -27,7 +27,44 @@ QVBoxLayout* column(QWidget* holder, int spacing)
     return v;
 }
 
+// The controls a layout holds that Tab stops at, as the page shows them: a grid row by
+// row, each row left to right, a panel's own controls where the panel stands.
+void focusablesLaidOut(const QLayout* layout, QList<QWidget*>& out)
+{
+    QList<std::pair<std::pair<int, int>, QLayoutItem*>> items;
+    const auto* grid = qobject_cast<const QGridLayout*>(layout);
+    for (int i = 0; i < layout->count(); ++i) {
+        int row = i, col = 0, rowSpan = 1, colSpan = 1;
+        if (grid)
+            grid->getItemPosition(i, &row, &col, &rowSpan, &colSpan);
+        items.append({{row, col}, layout->itemAt(i)});
+    }
+    std::stable_sort(items.begin(), items.end(),
+                     [](const auto& a, const auto& b) { return a.first < b.first; });
+    for (const auto& [at, item] : items) {
+        if (const QLayout* inner = item->layout()) {
+            focusablesLaidOut(inner, out);
+        } else if (QWidget* w = item->widget()) {
+            if ((w->focusPolicy() & Qt::TabFocus) && !qobject_cast<QLabel*>(w))
+                out << w;
+            else if (w->layout())
+                focusablesLaidOut(w->layout(), out);
+        }
+    }
+}
+
 } // namespace
+
+void TNkCardForm::tabOrderAsLaidOut()
+{
+    for (QWidget* page : {TabSheet1, tsDop}) {
+        QList<QWidget*> laid;
+        if (page && page->layout())
+            focusablesLaidOut(page->layout(), laid);
+        for (qsizetype i = 1; i < laid.size(); ++i)
+            QWidget::setTabOrder(laid.at(i - 1), laid.at(i));
+    }
+}
 
 void TNkCardForm::layPages()
 {

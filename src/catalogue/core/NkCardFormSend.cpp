@@ -883,8 +883,7 @@ QString TNkCardForm::SaveModerationOne(int moderation)
     // A country typed rather than chosen goes nowhere: the user hears it before the card
     // goes, as adding the card to the table tells it.
     if (unlisted.contains(ACcbCountry->objectName()))
-        platform::prompt().showMessage(
-            u"ВНИМАНИЕ! Страна в карточке не будет указана, так как ее нужно выбирать из списка."_s);
+        platform::prompt().showMessage(m_profile.text(u"countryUnlisted"_s));
     // The map "oneCard", "errors" "bare": a refusal is told by its code and the code's text alone.
     const bool bare = m_profile.maps.value(u"oneCard"_s).value(u"errors"_s) == "bare"_L1;
     const FeedTexts texts{m_profile.text(u"oneCardNoAnswer"_s),

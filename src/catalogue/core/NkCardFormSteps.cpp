@@ -56,6 +56,8 @@ bool TNkCardForm::CheckKartNK()
     // any road, until the user has corrected it.
     if (!readFaultsCorrected())
         return false;
+    if (!listedValuesChosen())
+        return false;
     StepRun run{Step::CheckCard};
     return runStep(run, [this](StepRun& r) { r.ok = kitCheckCard(); });
 }

@@ -201,8 +201,7 @@ void TNkCardForm::cbContryClick()
     bool ok = false;
     if (!country.isEmpty()) {
         if (!country.contains(u'|')) {
-            platform::prompt().showMessage(
-                u"ВНИМАНИЕ! Страна в карточке не будет указана, так как ее нужно выбирать из списка"_s);
+            platform::prompt().showMessage(m_profile.text(u"countryUnlistedRow"_s));
             return;
         }
         country = NkCardKit::CountryCode(country);
@@ -253,8 +252,7 @@ QString TNkCardForm::cellValue(const NkProfile::Cell& cell, bool correcting, boo
         } else if (!value.contains(u'|')) {
             write = false;
             if (correcting)
-                platform::prompt().showMessage(u"ВНИМАНИЕ! Страна в карточке не будет указана, так как ее "
-                                               u"нужно выбирать из списка."_s);
+                platform::prompt().showMessage(m_profile.text(u"countryUnlisted"_s));
         } else {
             value = NkCardKit::CountryCode(value);
         }

@@ -4,12 +4,20 @@
 #include "platform/StringGrid.h"
 #include "platform/Widgets.h"
 
+#include <QAbstractSpinBox>
 #include <QApplication>
+#include <QClipboard>
 #include <QComboBox>
 #include <QDateEdit>
 #include <QGridLayout>
 #include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMimeData>
+#include <QPlainTextEdit>
 #include <QPushButton>
+#include <QRegularExpressionValidator>
 #include <QSignalBlocker>
 #include <QStyle>
 
@@ -123,6 +131,136 @@ void ChangeTnvedGroup(QComboBox* groups, QComboBox* codes, QComboBox* categories
     if (categories->count() > 0)
         categories->setCurrentIndex(0);
     codes->setToolTip(codes->currentText());
+}
+
+void TakeDigitsOnly(QLineEdit* edit)
+{
+    static const QRegularExpression digits(u"[0-9]*"_s);
+    edit->setValidator(new QRegularExpressionValidator(digits, edit));
+}
+
+namespace {
+
+// Keeps an edit or a memo within its bound: what would go past it is cut before it
+// goes in.
+class InputBound : public QObject
+{
+public:
+    InputBound(QWidget* editor, int bound, std::function<void()> told)
+        : QObject(editor), m_line(qobject_cast<QLineEdit*>(editor)),
+          m_memo(qobject_cast<QPlainTextEdit*>(editor)), m_bound(bound), m_told(std::move(told))
+    {
+    }
+
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        switch (event->type()) {
+        case QEvent::KeyPress: {
+            auto* key = static_cast<QKeyEvent*>(event);
+            if (readOnly())
+                return false;
+            if (key->matches(QKeySequence::Paste))
+                return put(QGuiApplication::clipboard()->text());
+            // Typing stops at the bound (an edit's own length stops it already).
+            const QString typed = key->text();
+            return m_memo && !typed.isEmpty() && typed.at(0).isPrint() && room() <= 0;
+        }
+        case QEvent::ContextMenu:
+            return menu(static_cast<QContextMenuEvent*>(event)->globalPos());
+        case QEvent::Drop: {
+            auto* drop = static_cast<QDropEvent*>(event);
+            if (readOnly() || !drop->mimeData()->hasText())
+                return false;
+            const QPoint at = drop->position().toPoint();
+            if (m_memo)
+                m_memo->setTextCursor(m_memo->cursorForPosition(at));
+            else if (m_line && watched == m_line)
+                m_line->setCursorPosition(m_line->cursorPositionAt(at));
+            if (!put(drop->mimeData()->text()))
+                return false;
+            drop->acceptProposedAction();
+            return true;
+        }
+        default:
+            return false;
+        }
+    }
+
+private:
+    bool readOnly() const { return m_memo ? m_memo->isReadOnly() : !m_line || m_line->isReadOnly(); }
+
+    // The characters the editor takes still, its selection replaced.
+    int room() const
+    {
+        if (m_memo) {
+            const QTextCursor c = m_memo->textCursor();
+            return m_bound - (m_memo->document()->characterCount() - 1) +
+                   (c.selectionEnd() - c.selectionStart());
+        }
+        return m_line->maxLength() - int(m_line->text().size()) + int(m_line->selectedText().size());
+    }
+
+    // A text within the room takes the editor's own way in; a longer one goes in cut,
+    // and the user hears of it. False: the editor's own way.
+    bool put(QString text)
+    {
+        const int left = std::max(0, room());
+        if (text.size() <= left)
+            return false;
+        text.truncate(left);
+        if (!text.isEmpty() && text.back().isHighSurrogate())
+            text.chop(1);
+        if (m_memo)
+            m_memo->insertPlainText(text);
+        else
+            m_line->insert(text);
+        if (m_told)
+            m_told();
+        return true;
+    }
+
+    // The editor's own menu, its paste kept within the bound.
+    bool menu(const QPoint& at)
+    {
+        std::unique_ptr<QMenu> menu(m_memo ? m_memo->createStandardContextMenu()
+                                           : m_line->createStandardContextMenu());
+        if (QAction* paste = menu->findChild<QAction*>(u"edit-paste"_s)) {
+            paste->disconnect();
+            connect(paste, &QAction::triggered, this, [this] {
+                if (put(QGuiApplication::clipboard()->text()))
+                    return;
+                if (m_memo)
+                    m_memo->paste();
+                else
+                    m_line->paste();
+            });
+        }
+        menu->exec(at);
+        return true;
+    }
+
+    QLineEdit* m_line;
+    QPlainTextEdit* m_memo;
+    int m_bound;
+    std::function<void()> m_told;
+};
+
+} // namespace
+
+void BoundInput(QWidget* editor, int bound, std::function<void()> told)
+{
+    auto* line = qobject_cast<QLineEdit*>(editor);
+    auto* memo = qobject_cast<QPlainTextEdit*>(editor);
+    if (!line && !memo)
+        return;
+    auto* keeper = new InputBound(editor, bound, std::move(told));
+    if (line) {
+        line->setMaxLength(std::min(line->maxLength(), bound));
+        line->installEventFilter(keeper);
+    } else {
+        memo->installEventFilter(keeper);
+        memo->viewport()->installEventFilter(keeper);
+    }
 }
 
 } // namespace NkCardKit

@@ -7,6 +7,7 @@
 class QComboBox;
 class QDate;
 class QDateEdit;
+class QLineEdit;
 class QPushButton;
 class QWidget;
 
@@ -51,5 +52,12 @@ void PlaceBeside(QWidget* box, QWidget* added);
 // the first code is chosen quietly and the first category chosen.
 void ChangeTnvedGroup(QComboBox* groups, QComboBox* codes, QComboBox* categories, bool workingTable,
                       const std::function<void(int group)>& fill);
+
+// A count's edit takes digits only, typed or pasted.
+void TakeDigitsOnly(QLineEdit* edit);
+// An edit or memo (`editor`) holds at most `bound` characters: a paste, a drop or the
+// context menu's paste longer than the room left goes in cut to it at once (the memo
+// never lays out more) and `told` runs; typing stops at the bound.
+void BoundInput(QWidget* editor, int bound, std::function<void()> told);
 
 } // namespace NkCardKit

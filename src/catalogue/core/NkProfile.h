@@ -177,6 +177,9 @@ struct CardCheck
     QString gtinQuestion;
     QList<int> gtinLengths{13}; // the GTIN lengths taken without the question
     QList<Required> unitFields; // asked of every card but a set, in this order
+    // Open list boxes whose value the catalogue takes only from their list: a text typed
+    // that is no entry is refused with the message, on every road.
+    QList<Required> listed;
     // Headings whose cards never share a working table with the others' (the
     // table's column 0 holds the heading), and the refusal.
     QStringList apartHeadings;

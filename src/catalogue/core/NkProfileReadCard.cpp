@@ -139,6 +139,9 @@ void readCheck(const json& v, Profile& p)
     if (has(o, "unitFields"))
         for (const json& item : array(o["unitFields"], "unitFields"))
             c.unitFields << required(item, "unitField");
+    if (has(o, "listed"))
+        for (const json& item : array(o["listed"], "listed"))
+            c.listed << required(item, "listed");
     if (has(o, "apartHeadings"))
         c.apartHeadings = texts(o["apartHeadings"], "apartHeadings");
     if (has(o, "apartMessage"))

@@ -76,6 +76,8 @@ TNC_furslp_frm::TNC_furslp_frm(QWidget* parent) : TNkCardForm(FurslpProfile::mak
     cbAge = platform::controls::list(tsDop, "cbAge", p.list(u"consumerAges"_s));
     cbAge->setCurrentIndex(0);
     sbSearchGTIN = NkCardKit::GtinSearchButton(TabSheet1);
+    suggestFromList(ACcbColor, u"colourBox"_s);
+    suggestFromList(ACcbVid, u"furKinds"_s);
     finishBuild();
     // The kit's permit editors this group's pages leave out (the state registration)
     // would otherwise be shown over the permit box by the no-permit switch.

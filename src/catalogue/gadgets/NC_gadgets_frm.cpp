@@ -92,6 +92,9 @@ TNC_gadgets_frm::TNC_gadgets_frm(QWidget* parent) : TNkCardForm(GadgetsProfile::
     cbAutoRD->setChecked(true);
     sbSearchGTIN = NkCardKit::GtinSearchButton(TabSheet1);
     sbSearchGTIN->setToolTip(u"Заполнить реквизиты по EAN-13 из Национального каталога"_s);
+    // The category's codes suggest whatever entry a box keeps after a choice.
+    suggestFrom(edTNVED, [this] { return m_tnvedSuggestions; });
+    suggestFrom(acOKPD, [this] { return m_okpdSuggestions; });
     finishBuild();
     // Beside the GTIN box, in the box's own cell, so the card box keeps its columns.
     NkCardKit::PlaceBeside(acGtinBox, sbSearchGTIN);
@@ -125,8 +128,6 @@ TNC_gadgets_frm::TNC_gadgets_frm(QWidget* parent) : TNkCardForm(GadgetsProfile::
     // The model and its kind compose the name as they change.
     connect(edArtikul, &QLineEdit::textEdited, this, guarded([this](const QString&) { UpdateMemo(); }));
     connect(cbArtikul, &QComboBox::activated, this, guarded([this](int) { UpdateMemo(); }));
-    // The colours drop down whole; what is typed is not completed from them.
-    ACcbColor->setCompleter(nullptr);
 
     onStep(Step::ComposeName, At::After, [this](StepRun&) { composeRest(); });
     onStep(Step::CheckCard, At::Before, [this](StepRun& run) { checkFirst(run); });

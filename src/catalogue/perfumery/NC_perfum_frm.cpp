@@ -92,6 +92,7 @@ TNC_perfum_frm::TNC_perfum_frm(QWidget* parent) : TNkCardForm(PerfumProfile::mak
     edVolume->setMaxLength(50);
     cbPol = platform::controls::list(tsDop, "cbPol", p.list(u"genders"_s));
     cbPol->setCurrentIndex(-1);
+    suggestFromList(AcCbBox, u"ListMaterial"_s);
     finishBuild();
     sbXls = platform::controls::button(this, "sbXls", QString());
     sbXls->setIcon(style()->standardIcon(QStyle::SP_FileDialogDetailedView));
@@ -232,8 +233,7 @@ void TNC_perfum_frm::sbCorrectClick()
     if (typed.isEmpty() || !typed.contains(u'|')) {
         sgNK->setCells(10, row, country);
         if (!typed.isEmpty())
-            platform::prompt().showMessage(
-                u"ВНИМАНИЕ! Страна в карточке не будет указана, так как ее нужно выбирать из списка"_s);
+            platform::prompt().showMessage(profile().text(u"countryUnlistedRow"_s));
     }
     if (cbPol->currentIndex() <= 0)
         sgNK->setCells(13, row, QString());

@@ -314,8 +314,7 @@ void TNC_shoes_frm::sbCorrectClick()
     TNkCardForm::sbCorrectClick();
     if (!country.isEmpty() && !country.contains(u'|')) {
         sgNK->setCells(12, row, before);
-        platform::prompt().showMessage(
-            u"ВНИМАНИЕ! Страна в карточке не будет указана, так как ее нужно выбирать из списка"_s);
+        platform::prompt().showMessage(profile().text(u"countryUnlistedRow"_s));
     }
 }
 

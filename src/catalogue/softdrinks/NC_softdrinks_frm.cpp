@@ -41,8 +41,6 @@ const QString kKeg = u"КЕГ"_s;
 const QString kYes = u"ДА"_s;
 const QString kNo = u"НЕТ"_s;
 const QString kNotExcise = u"НЕ ЯВЛЯЕТСЯ ПОДАКЦИЗНЫМ ТОВАРОМ"_s;
-const QString kCountryTyped =
-    u"ВНИМАНИЕ! Страна в карточке не будет указана, так как ее нужно выбирать из списка."_s;
 
 // The working table's columns.
 enum Col
@@ -164,6 +162,7 @@ TNC_softdrinks_frm::TNC_softdrinks_frm(QWidget* parent) : TNkCardForm(Softdrinks
     for (QComboBox* box : {cbAlt, cbChild, cbKategor, cbGmo})
         box->setEditText(QString());
 
+    suggestFromList(AcCbBox, u"ListMaterial"_s);
     finishBuild();
     ckbMy->setText(u"Самостоятельное указание наименования"_s);
     cbNotMandat->setText(u"Не обязательные реквизиты"_s);
@@ -516,7 +515,7 @@ bool TNC_softdrinks_frm::countryCell(int row)
     const QString entry = ACcbCountry->currentText().trimmed();
     const qsizetype bar = entry.indexOf(u'|');
     if (bar < 0) {
-        platform::prompt().showMessage(kCountryTyped);
+        platform::prompt().showMessage(profile().text(u"countryUnlisted"_s));
         return false;
     }
     sgNK->setCells(kCountry, row, entry.mid(bar - 2, 2));

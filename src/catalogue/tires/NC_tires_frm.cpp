@@ -16,7 +16,6 @@
 
 #include <QCheckBox>
 #include <QComboBox>
-#include <QCompleter>
 #include <QDateEdit>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -25,7 +24,6 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QStringListModel>
 #include <QTabWidget>
 
 #include <nlohmann/json.hpp>
@@ -40,27 +38,6 @@ TNC_tires_frm* NC_tires_frm = nullptr;
 namespace {
 
 const platform::Buttons kOkCancel = platform::Buttons(platform::Button::OK) | platform::Button::Cancel;
-
-// A box of free text whose typing is completed from a list of suggestions.
-void suggest(QComboBox* box, const QStringList& entries)
-{
-    QCompleter* completer = box->completer();
-    auto* model = completer ? qobject_cast<QStringListModel*>(completer->model()) : nullptr;
-    if (!model) {
-        model = new QStringListModel(box);
-        completer = new QCompleter(model, box);
-        completer->setCaseSensitivity(Qt::CaseInsensitive);
-        box->setCompleter(completer);
-    }
-    model->setStringList(entries);
-}
-
-QStringList suggestions(const QComboBox* box)
-{
-    const QCompleter* completer = box->completer();
-    const auto* model = completer ? qobject_cast<const QStringListModel*>(completer->model()) : nullptr;
-    return model ? model->stringList() : QStringList();
-}
 
 void refill(QComboBox* box, const QStringList& entries)
 {
@@ -88,7 +65,7 @@ TNC_tires_frm::TNC_tires_frm(QWidget* parent) : TNkCardForm(TiresProfile::make()
     acbPercent->setEditable(true);
     acbPercent->addItems(p.list(u"percents"_s));
     acbPercent->setEditText(u"65"_s);
-    suggest(acbPercent, p.list(u"percents"_s));
+    unitList(acbPercent->objectName()) = p.list(u"percents"_s);
     sbSposobG = platform::controls::list(TabSheet1, "sbSposobG", p.list(u"tubeTypes"_s), true);
     sbSposobG->setCurrentIndex(0);
     ACcbDiam = platform::controls::list(TabSheet1, "ACcbDiam", {}, true);
@@ -166,7 +143,7 @@ TNC_tires_frm::TNC_tires_frm(QWidget* parent) : TNkCardForm(TiresProfile::make()
         NkTiresUnit::FillSpeedIndex(profile(), list);
         refill(acbSpeed, list);
     };
-    acbPercent->onDropDown = [this] { refill(acbPercent, suggestions(acbPercent)); };
+    acbPercent->onDropDown = [this] { refill(acbPercent, suggestionsOf(acbPercent)); };
     connect(acbIndex, &QComboBox::activated, this, guarded([this](int) { acbIndexSelect(); }));
     const auto compose = [this] {
         if (!m_loading)
@@ -177,10 +154,8 @@ TNC_tires_frm::TNC_tires_frm(QWidget* parent) : TNkCardForm(TiresProfile::make()
         connect(box, &QComboBox::currentTextChanged, this, guarded([compose](const QString&) { compose(); }));
     connect(cbSezon, &QComboBox::currentIndexChanged, this, guarded([compose](int) { compose(); }));
     connect(edProfil, &QLineEdit::textChanged, this, guarded([compose](const QString&) { compose(); }));
-    connect(ckbMy, &QCheckBox::toggled, this, guarded([this](bool) { ckbMyClick(); }));
     disconnect(sbModeratAll, &QPushButton::clicked, this, nullptr);
     connect(sbModeratAll, &QPushButton::clicked, this, guarded([this] { sendAllToModeration(); }));
-    ckbMyClick();
 
     onStep(Step::ComposeName, At::Instead, [this](StepRun&) {
         if (ckbMy->isChecked())
@@ -259,7 +234,7 @@ void TNC_tires_frm::fillSuggestions()
     // One list for the four in turn, emptied between them.
     QStringList list;
     NkTiresUnit::FillLoadIndex(profile(), list);
-    suggest(acbIndex, list);
+    unitList(acbIndex->objectName()) = list;
     if (acbIndex->count() == 0) {
         refill(acbIndex, list);
         const QSignalBlocker quiet(acbIndex);
@@ -267,17 +242,17 @@ void TNC_tires_frm::fillSuggestions()
     }
     list.clear();
     NkTiresUnit::FillBrandTires(profile(), list);
-    suggest(ACcbBrand, list);
+    unitList(ACcbBrand->objectName()) = list;
     list.clear();
     NkTiresUnit::FillSpeedIndex(profile(), list);
-    suggest(acbSpeed, list);
+    unitList(acbSpeed->objectName()) = list;
     if (acbSpeed->count() == 0) {
         const QSignalBlocker quiet(acbSpeed);
         acbSpeed->setEditText(u"T: (190 км/ч)"_s.toUpper());
     }
     list.clear();
     NkTiresUnit::FillModelTires(profile(), list);
-    suggest(acbArtikul, list);
+    unitList(acbArtikul->objectName()) = list;
 }
 
 void TNC_tires_frm::FormActivate()
@@ -325,11 +300,6 @@ void TNC_tires_frm::sbCorrectClick()
         return;
     sgNK->setCells(10, row, NkTiresUnit::ValueKept(acbIndex->currentText().trimmed()).trimmed());
     sgNK->setCells(11, row, NkTiresUnit::ValueKept(acbSpeed->currentText().trimmed()).trimmed());
-}
-
-void TNC_tires_frm::ckbMyClick()
-{
-    mmNK->setReadOnly(!ckbMy->isChecked());
 }
 
 void TNC_tires_frm::sendAllToModeration()
@@ -445,7 +415,7 @@ void TNC_tires_frm::clearCard()
 void TNC_tires_frm::putSuggested(QComboBox* box, const QString& text)
 {
     QString shown = text;
-    for (const QString& entry : suggestions(box))
+    for (const QString& entry : suggestionsOf(box))
         if (entry.startsWith(text)) {
             shown = entry;
             break;

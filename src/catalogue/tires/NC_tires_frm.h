@@ -30,7 +30,6 @@ public:
     bool CheckTabNK() override;
     // The kit's correction with the load index and speed category as kept values.
     void sbCorrectClick() override;
-    void ckbMyClick();
     // "Отправить все на модерацию": first, in either mode, column 0 of every row takes
     // the group (the first four characters of column 14), then the kit's sending.
     void sendAllToModeration();

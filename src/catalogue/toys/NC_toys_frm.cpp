@@ -11,14 +11,12 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
-#include <QCompleter>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QSignalBlocker>
-#include <QStringListModel>
 
 using namespace Qt::StringLiterals;
 using platform::guarded;
@@ -49,8 +47,7 @@ TNC_toys_frm::TNC_toys_frm(QWidget* parent) : TNkCardForm(ToysProfile::make(), p
     edArtikul->setMaxLength(50);
     acOKPD = platform::make<NkDropDownBox>(page, "acOKPD");
     acOKPD->setEditable(true);
-    acOKPD->setCompleter(new QCompleter(new QStringListModel(acOKPD), acOKPD));
-    acOKPD->completer()->setCaseSensitivity(Qt::CaseInsensitive);
+    suggestFrom(acOKPD, [this] { return m_okpdSuggestions; });
     acOKPD->onDropDown = [this] { acOKPDDropDown(); };
     acbMaterial = platform::controls::list(page, "acbMaterial", {}, true);
     acbMaterial->setEditText(u"ПЛАСТМАССА"_s);
@@ -217,8 +214,7 @@ void TNC_toys_frm::sbCorrectClick()
     const QString keptReason = sgNK->Cells(18, row);
     TNkCardForm::sbCorrectClick();
     if (!country.isEmpty() && !country.contains(u'|')) {
-        platform::prompt().showMessage(
-            u"ВНИМАНИЕ! Страна в карточке не будет указана, так как ее нужно выбирать из списка."_s);
+        platform::prompt().showMessage(profile().text(u"countryUnlisted"_s));
         sgNK->setCells(16, row, keptCountry);
     }
     if (!cbNotMandat->isChecked())
@@ -262,8 +258,6 @@ void TNC_toys_frm::FillOkpd2List()
     QStringList& okpd = unitList(u"ListOkpd"_s);
     okpd = profile().list(u"okpd2"_s);
     m_okpdSuggestions = okpd;
-    if (auto* model = qobject_cast<QStringListModel*>(acOKPD->completer()->model()))
-        model->setStringList(m_okpdSuggestions);
 }
 
 void TNC_toys_frm::FillVidByKategoriya(const QString& category)
