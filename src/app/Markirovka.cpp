@@ -165,7 +165,6 @@ void TMarkirovka::buildMenu()
     pdf2 = menuItem(mFile, "pdf2", S("Групповое создание этикеток"));
     connect(pdf2, &QAction::triggered, this, platform::guarded(this, &TMarkirovka::pdf2Click));
     mCZ = namedMenu(bar, "N4", S("Честный знак"));
-    connect(mCZ, &QMenu::aboutToShow, this, platform::guarded(this, &TMarkirovka::N4Click));
     mmFBS = menuItem(mCZ, "mmFBS", S("Заполнение сборочных заданий FBS"));
     mNK = namedMenu(bar, "nNK", S("Национальный каталог"));
     mOptions = namedMenu(bar, "mOptions", S("Опции"));

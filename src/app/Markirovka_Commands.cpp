@@ -62,6 +62,10 @@ void TMarkirovka::buildMainCommands()
     connect(OZON1, &QAction::triggered, this, platform::guarded(this, &TMarkirovka::OZON1Click));
     Lamoda1 = menuItem(mFile, "Lamoda1", u"Преобразовать акт расхождения Lamoda"_s);
     connect(Lamoda1, &QAction::triggered, this, platform::guarded(this, &TMarkirovka::Lamoda1Click));
+    // The title "Честный знак" only opens its menu: the session window opens from its item.
+    QAction* nChZ = menuItem(mCZ, "nChZ", u"Прямая работа с ГИС МТ"_s);
+    mCZ->insertAction(mmFBS, nChZ);
+    connect(nChZ, &QAction::triggered, this, platform::guarded(this, &TMarkirovka::N4Click));
     crpt1 = menuItem(mOptions, "crpt1", u"Просмотр файла выгрузки из ККТ *.crpt"_s);
     connect(crpt1, &QAction::triggered, this, platform::guarded(this, &TMarkirovka::crpt1Click));
     connect(sbWB, &QAction::triggered, this, platform::guarded(this, &TMarkirovka::sbWBClick));

@@ -8,6 +8,7 @@
 #include "operator/DocSubmission.h"
 #include "operator/OperatorSession.h"
 #include "operator/SUZ_Form.h"
+#include "platform/FormPlacement.h"
 #include "platform/Guarded.h"
 #include "platform/Prompt.h"
 #include "platform/StringGrid.h"
@@ -240,7 +241,7 @@ void TfrmDoc_info::FormShow()
     pKode->hide();
     pVozvrat->hide();
     if (SUZ_Form)
-        setGeometry(SUZ_Form->geometry());
+        platform::placeOverAtShow(*this, SUZ_Form->geometry());
     ClearSgKode();
     mKKT->clear();
     reDoc->hide();

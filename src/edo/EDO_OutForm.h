@@ -275,6 +275,7 @@ private:
     bool m_lookUpQueued = false;
     bool m_lookingUp = false;
     bool m_fillsFromInn = false; // the parties come from the main window's INNs
+    bool m_opened = false;       // the activation of this showing has filled the window
     void setSignerRow();
     void renumberIfSorted();
     bool fetchSellerEdoId();

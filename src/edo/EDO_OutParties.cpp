@@ -12,6 +12,7 @@
 #include "edo/UpdDocument.h"
 #include "edo/ditTableEDOfrm.h"
 #include "platform/Desktop.h"
+#include "platform/FormPlacement.h"
 #include "platform/Guarded.h"
 #include "platform/IniFile.h"
 #include "platform/Prompt.h"
@@ -309,6 +310,8 @@ void TEDO_OutForm::queuePartyLookUps()
 
 void TEDO_OutForm::showEvent(QShowEvent* e)
 {
+    if (!e->spontaneous())
+        m_opened = false;
     platform::TForm::showEvent(e);
     if (!e->spontaneous())
         lookUpParties();
@@ -378,11 +381,14 @@ void TEDO_OutForm::setMarketplaceOperator()
 
 void TEDO_OutForm::FormActivate()
 {
-    if (MainParts && MainParts->mainForm()) {
-        const QWidget* main = MainParts->mainForm();
-        resize(main->size());
-        move(main->pos());
-    }
+    if (MainParts && MainParts->mainForm())
+        platform::placeOverAtShow(*this, MainParts->mainForm()->geometry());
+    // The window takes its source, parties and number once, when it is opened: an
+    // activation after that (a box of its own closed, a coming back from another
+    // window) keeps what the user typed, looked up or chose since.
+    if (m_opened)
+        return;
+    m_opened = true;
     const QString key = edEDO_id->text();
     m_fillsFromInn = false;
     if (key == u"xmlOZ_OK")

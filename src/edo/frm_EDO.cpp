@@ -10,6 +10,7 @@
 #include "operator/SUZ_Form.h"
 #include "platform/AtomicFile.h"
 #include "platform/Desktop.h"
+#include "platform/FormPlacement.h"
 #include "platform/FormatSettings.h"
 #include "platform/Guarded.h"
 #include "platform/Home.h"
@@ -347,7 +348,7 @@ void Tfrm_EDO::FormShow()
 void Tfrm_EDO::FormActivate()
 {
     if (QWidget* main = platform::dialogParent(); main && main != this)
-        setGeometry(main->geometry());
+        platform::placeOverAtShow(*this, main->geometry());
     if (SUZ_Form && SUZ_Form->lbErr)
         SUZ_Form->lbErr->clear();
 }

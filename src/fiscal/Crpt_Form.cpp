@@ -7,6 +7,7 @@
 #include "labels/LabelReport.h"
 #include "platform/AtomicFile.h"
 #include "platform/Cp1251.h"
+#include "platform/FormPlacement.h"
 #include "platform/Guarded.h"
 #include "platform/Prompt.h"
 
@@ -170,7 +171,7 @@ void TCrpt_Form::FormActivate()
 {
     // The viewer covers the main window.
     if (auto* main = MainParts ? MainParts->mainForm() : nullptr)
-        setGeometry(main->geometry());
+        platform::placeOverAtShow(*this, main->geometry());
 }
 
 void TCrpt_Form::FormClose()

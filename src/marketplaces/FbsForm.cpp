@@ -9,6 +9,7 @@
 #include "marketplaces/FbsUnit.h"
 #include "marketplaces/MarketplacesSettings.h"
 #include "platform/DateBox.h"
+#include "platform/FormPlacement.h"
 #include "platform/Guarded.h"
 #include "platform/Home.h"
 #include "platform/IniFile.h"
@@ -465,7 +466,7 @@ void TFbsForm::FormActivate()
 {
     if (MainParts)
         if (QWidget* main = MainParts->mainForm())
-            setGeometry(main->geometry());
+            platform::placeOverAtShow(*this, main->geometry());
     if (!FbsUnit::Unit.FirstActivation)
         return;
     FbsUnit::Unit.OzonBaseOpen = false;

@@ -29,6 +29,7 @@
 #include "operator/frmSchet.h"
 #include "platform/CertificateStore.h"
 #include "platform/DateBox.h"
+#include "platform/FormPlacement.h"
 #include "platform/Guarded.h"
 #include "platform/HttpRequest.h"
 #include "platform/JsonText.h"
@@ -520,7 +521,7 @@ bool TSUZ_Form::exchangeSetUp() const
 void TSUZ_Form::FormActivate()
 {
     if (TMainParts* main = MainParts; main && main->mainForm())
-        setGeometry(main->mainForm()->geometry());
+        platform::placeOverAtShow(*this, main->mainForm()->geometry());
     for (QWidget* w : std::initializer_list<QWidget*>{sbGetGtin, sbAllDok, btnGetMyCIS})
         w->setEnabled(false);
     lbErr->clear();

@@ -163,6 +163,12 @@ bool placingAtShow(const TForm& form)
     return Placement::of(form).showing;
 }
 
+void placeOverAtShow(TForm& form, const QRect& where)
+{
+    if (where.isValid() && placingAtShow(form) && mayPlace(form))
+        form.setGeometry(where);
+}
+
 bool placedInFrame(const TForm& form)
 {
     const Placement& placement = Placement::of(form);

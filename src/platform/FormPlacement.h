@@ -1,5 +1,7 @@
 #pragma once
 
+class QRect;
+
 namespace platform {
 
 class TForm;
@@ -16,6 +18,12 @@ bool mayPlace(const TForm& form);
 // activation at which a window places itself (a later one, after a box the user
 // answered, leaves the window where it stands).
 bool placingAtShow(const TForm& form);
+
+// Puts `form` over `where` (the client area of the window it opens over, as the
+// windows that cover the main window ask) while it is being shown; an activation after
+// that (a box the user answered closed, a coming back from another window) leaves it
+// where it stands, at its size.
+void placeOverAtShow(TForm& form, const QRect& where);
 
 // True once the window manager has framed the window shown last and the window has
 // taken its place in that frame: from then on only the user or the screen moves it.

@@ -4,6 +4,7 @@
 #include "common/MainParts.h"
 #include "common/Shoes.h"
 #include "platform/Cp1251.h"
+#include "platform/FormPlacement.h"
 #include "platform/Guarded.h"
 #include "platform/KeyFilter.h"
 #include "platform/Prompt.h"
@@ -807,7 +808,7 @@ void TGtin_Frm::sbCloseFormClick()
 void TGtin_Frm::FormActivate()
 {
     if (MainParts && MainParts->mainForm())
-        setGeometry(MainParts->mainForm()->geometry());
+        platform::placeOverAtShow(*this, MainParts->mainForm()->geometry());
 }
 
 void TGtin_Frm::edGTINChange()

@@ -38,6 +38,7 @@
 #include <QLayout>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMenuBar>
 #include <QPainter>
 #include <QPlainTextEdit>
 #include <QPointer>
@@ -748,8 +749,10 @@ private slots:
         QVERIFY(Shoes::UserMaket);
     }
 
-    // The tool button and the "Честный знак" menu open the session window; a busy
-    // window leaves the tool button without effect.
+    // The tool button and the item of the "Честный знак" menu open the session window;
+    // a busy window leaves the tool button without effect. A click on the menu's title
+    // only drops the menu down; the window opens once its item is chosen, and the menu
+    // has closed by then.
     void sessionWindowOpeners()
     {
         start();
@@ -762,8 +765,23 @@ private slots:
         Markirovka->sbChZ->trigger();
         QVERIFY(SUZ_Form->isVisible());
         SUZ_Form->hide();
-        emit Markirovka->mCZ->aboutToShow();
-        QVERIFY(SUZ_Form->isVisible());
+
+        TMarkirovka* m = Markirovka;
+        m->show();
+        QVERIFY(QTest::qWaitForWindowExposed(m));
+        QMenuBar* bar = m->menuBar();
+        QTest::mouseClick(bar, Qt::LeftButton, {}, bar->actionGeometry(m->mCZ->menuAction()).center());
+        QTRY_VERIFY(m->mCZ->isVisible());
+        QCoreApplication::processEvents();
+        QVERIFY(SUZ_Form->isHidden());
+        auto* session = m->mCZ->findChild<QAction*>(u"nChZ"_s);
+        QVERIFY(session && session->isVisible());
+        QCOMPARE(session->text(), u"Прямая работа с ГИС МТ"_s);
+        const QPoint item = m->mCZ->actionGeometry(session).center();
+        QTest::mouseMove(m->mCZ, item);
+        QTest::mouseClick(m->mCZ, Qt::LeftButton, {}, item);
+        QTRY_VERIFY(SUZ_Form->isVisible());
+        QTRY_VERIFY(!m->mCZ->isVisible());
         SUZ_Form->hide();
     }
 

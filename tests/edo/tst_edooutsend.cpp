@@ -17,6 +17,7 @@
 #include "platform/StringGrid.h"
 #include "support/FakeEdo.h"
 #include "support/FakeOperatorCodes.h"
+#include "support/FakeSuggestions.h"
 #include "support/Python.h"
 #include "support/Screenshots.h"
 #include "support/ScriptedPrompt.h"
@@ -26,6 +27,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
+#include <QDialog>
 #include <QDir>
 #include <QJsonArray>
 #include <QJsonObject>
@@ -627,6 +629,67 @@ private slots:
         QCOMPARE(prompt->texts(),
                  QStringList{u"Не заполнен идентификатор ЭДО покупателя. Создание УПД невозможно!"_s});
         QCOMPARE(QDir(home->path()).entryList({u"*.xml"_s}), QStringList());
+    }
+
+    // The user types another buyer over the shipment's, looks it up with "..." and saves
+    // the UPD: once the boxes of the save are closed the window still shows that buyer
+    // and the number the file carries, and "Подписать УПД" then sends the document of
+    // that buyer.
+    void typedBuyerStaysThroughTheBoxes()
+    {
+        const QString typed = u"500100732259"_s;
+        const QString token = u"0123456789abcdef0123456789abcdef01234567"_s;
+        home->pointHostAt(u"DaData"_s, op->http());
+        AppSettings::write(u"Hosts"_s, u"DaDataToken"_s, token);
+        testsupport::FakeSuggestions dadata(op->http(), token);
+        dadata.setParty(
+            typed, testsupport::FakeSuggestions::answerOf(
+                       testsupport::FakeSuggestions::entrepreneur(u"Иванов"_s, u"Иван"_s, u"Иванович"_s)));
+        op->setEdoId(typed, u"2LT-500100732259"_s);
+        Markirovka->DocNamber->setText(u"15"_s);
+        openCodeGrid();
+        QCOMPARE(f->edNamberSF->text(), u"15"_s);
+
+        f->edClientINN->setFocus();
+        QTest::keyClick(f->edClientINN, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(f->edClientINN, typed);
+        QTest::mouseClick(f->bbInfoClient, Qt::LeftButton);
+        QCOMPARE(f->edClient->text(), u"Индивидуальный предприниматель Иванов Иван Иванович"_s);
+        QCOMPARE(f->edEdoB->text(), u"2LT-500100732259"_s);
+
+        const QString saved = home->file(u"typed.xml"_s);
+        signerAnswers(&TSignForm::bbSave);
+        prompt->expectFile(saved);
+        QTest::mouseClick(f->sbSaveDoc, Qt::LeftButton);
+        QVERIFY2(prompt->allConsumed(), qPrintable(prompt->problems()));
+        QCOMPARE(prompt->lastText(), u"Черновик УПД успешно записан в файл "_s + saved);
+        // The box of the save closed over the window: the window is active again.
+        {
+            QDialog box(f);
+            box.show();
+            QApplication::setActiveWindow(&box);
+            box.hide();
+            QApplication::setActiveWindow(f);
+            QCoreApplication::processEvents();
+        }
+        QCOMPARE(f->edClientINN->text(), typed);
+        QCOMPARE(f->edClient->text(), u"Индивидуальный предприниматель Иванов Иван Иванович"_s);
+        QCOMPARE(f->edEdoB->text(), u"2LT-500100732259"_s);
+        QCOMPARE(f->edNamberSF->text(), u"15"_s);
+        const QString file = platform::fromCp1251(readFile(saved));
+        QVERIFY(file.contains(u"ИННФЛ=\"500100732259\""_s));
+        QVERIFY(!file.contains(kBuyer));
+
+        prompt->clearRecord();
+        signerAnswers(&TSignForm::bbSign);
+        QTest::mouseClick(f->sbSignOUT, Qt::LeftButton);
+        QCOMPARE(prompt->texts(), QStringList{u"Документ отгрузки успешно подписан и отправлен по ЭДО"_s});
+        QCOMPARE(edo->uploads().size(), 1);
+        const QString sent = platform::fromCp1251(edo->outgoing(u"out-1"_s));
+        QVERIFY(sent.contains(u"ИННФЛ=\"500100732259\""_s));
+        QVERIFY(!sent.contains(kBuyer));
+        QVERIFY(sent.contains(u"НомерДок=\"15\""_s));
+        QCOMPARE(edo->outgoingSignatures(u"out-1"_s).size(), 1);
     }
 
     // Sending: a draft upload turns the key into the document's id, and a second press

@@ -3,6 +3,7 @@
 #include "catalogue/core/NkCardForm.h"
 #include "common/MainParts.h"
 #include "platform/AtomicFile.h"
+#include "platform/FormPlacement.h"
 #include "platform/Guarded.h"
 #include "platform/Prompt.h"
 #include "platform/Widgets.h"
@@ -94,9 +95,7 @@ void TNkTnVedPicker::FormActivate()
 {
     if (!mainGeometry)
         return;
-    const QRect main = mainGeometry();
-    if (main.isValid())
-        setGeometry(main);
+    platform::placeOverAtShow(*this, mainGeometry());
 }
 
 void TNkTnVedPicker::selectNode(int index)
