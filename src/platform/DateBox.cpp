@@ -5,9 +5,9 @@
 #include <QApplication>
 #include <QColor>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QLineEdit>
 #include <QSignalBlocker>
-#include <QToolTip>
 
 #include <algorithm>
 
@@ -136,8 +136,17 @@ QString DateBox::textFromDateTime(const QDateTime& dt) const
     return QDateEdit::textFromDateTime(dt);
 }
 
+void DateBox::focusInEvent(QFocusEvent* event)
+{
+    QDateEdit::focusInEvent(event);
+    if (!m_impossible.isEmpty())
+        sayWhy();
+}
+
 void DateBox::focusOutEvent(QFocusEvent* event)
 {
+    if (m_note)
+        m_note->hide();
     endSection(false);
     forget();
     // A section cleared and left shows the date held again; a refused date stays.
@@ -158,6 +167,8 @@ void DateBox::hideEvent(QHideEvent* event)
     // A page turned or a window closed by the program; a window minimised keeps it.
     if (!event->spontaneous())
         cancelRefusal();
+    if (m_note)
+        m_note->hide();
     QDateEdit::hideEvent(event);
 }
 
@@ -359,6 +370,8 @@ void DateBox::refuse()
         u"Даты %1 нет: в %2 %3 года %4 дней. Исправьте дату или нажмите Esc, чтобы вернуть прежнюю."_s.arg(
             m_impossible, monthIn(m_parts.month), QString::number(m_parts.year), QString::number(days));
     setToolTip(m_reason);
+    if (hasFocus())
+        sayWhy();
 }
 
 void DateBox::endRefusal()
@@ -371,7 +384,8 @@ void DateBox::endRefusal()
     qApp->removeEventFilter(this);
     paintNormal(this);
     setToolTip(m_ownToolTip);
-    QToolTip::hideText();
+    if (m_note)
+        m_note->hide();
 }
 
 void DateBox::cancelRefusal()
@@ -385,9 +399,25 @@ void DateBox::cancelRefusal()
 
 void DateBox::sayWhy()
 {
+    if (!m_note) {
+        // A hint's look that stays while the date is refused (a tool tip closes at
+        // the next key or click).
+        m_note = new QLabel(this, Qt::ToolTip);
+        m_note->setObjectName(u"impossibleDateNote"_s);
+        m_note->setForegroundRole(QPalette::ToolTipText);
+        m_note->setBackgroundRole(QPalette::ToolTipBase);
+        m_note->setAutoFillBackground(true);
+        m_note->setFrameShape(QFrame::Box);
+        m_note->setMargin(3);
+        m_note->setWordWrap(true);
+        m_note->setMaximumWidth(420);
+    }
+    m_note->setText(m_reason);
+    m_note->adjustSize();
+    m_note->move(mapToGlobal(QPoint(0, height())));
+    m_note->show();
     if (!hasFocus())
         setFocus(Qt::OtherFocusReason);
-    QToolTip::showText(mapToGlobal(QPoint(0, height())), m_reason, this);
 }
 
 void DateBox::endSection(bool next)

@@ -3,6 +3,8 @@
 #include <QDateEdit>
 #include <QString>
 
+class QLabel;
+
 namespace platform {
 
 // The program's one box for a date the user types (dd.MM.yyyy). The stock date edit
@@ -41,6 +43,7 @@ protected:
     QDateTime dateTimeFromText(const QString& text) const override;
     QString textFromDateTime(const QDateTime& dt) const override;
     void keyPressEvent(QKeyEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
     void focusOutEvent(QFocusEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void hideEvent(QHideEvent* event) override;
@@ -63,6 +66,7 @@ private:
     QString m_impossible;     // see impossibleDate()
     QString m_reason;         // why, as the box's hint says it
     QString m_ownToolTip;     // the box's hint while no date is refused
+    QLabel* m_note = nullptr; // the reason, shown under the box while it has the focus
     // The date typing starts from: the one shown, or today while the box shows none.
     QDate base() const;
     void startTyping(int at);

@@ -5,6 +5,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QCalendarWidget>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSignalSpy>
@@ -147,6 +148,10 @@ private slots:
         QVERIFY2(box->toolTip().startsWith(u"Даты 31.02.2025 нет: в феврале 2025 года 28 дней."_s),
                  qPrintable(box->toolTip()));
         QVERIFY(box->palette().color(QPalette::Base) != window->palette().color(QPalette::Base));
+        auto* note = box->findChild<QLabel*>(u"impossibleDateNote"_s);
+        QVERIFY(note);
+        QTRY_VERIFY(note->isVisible());
+        QCOMPARE(note->text(), box->toolTip());
         testsupport::screenshot(window.get(), u"datebox_refused.png"_s);
 
         key(Qt::Key_Tab);
@@ -161,6 +166,7 @@ private slots:
         QCOMPARE(shortcuts.size(), 0);
         QCOMPARE(shown(), u"31.02.2025"_s);
         QCOMPARE(box->date(), kStart);
+        QVERIFY(note->isVisible());
         for (const QList<QVariant>& change : changes)
             QVERIFY2(change.at(0).toDate().month() != 2, qPrintable(change.at(0).toDate().toString()));
 
@@ -169,6 +175,7 @@ private slots:
         type(u"28"_s);
         QCOMPARE(box->date(), QDate(2025, 2, 28));
         QVERIFY(box->impossibleDate().isEmpty());
+        QVERIFY(!note->isVisible());
         QTest::mouseClick(send, Qt::LeftButton);
         QCOMPARE(sends.size(), 1);
     }
