@@ -1194,7 +1194,7 @@ private slots:
             QTest::keyClick(c->popup(), Qt::Key_Escape);
         }
         const QString feed = this->sent(button(*form, u"sbSaveOneKard"_s), catalogue);
-        saveFeeds(catalogue, u"typedlist_"_s + group + u'_' + box);
+        saveFeeds(catalogue, u"typedlist_"_s + group + u'_' + box + u'_' + typed);
         if (sent.isEmpty()) {
             QVERIFY2(feed.startsWith(u"<refused>"_s), qPrintable(feed));
             QVERIFY(QApplication::focusWidget() == list || QApplication::focusWidget() == list->lineEdit());

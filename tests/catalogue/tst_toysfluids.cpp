@@ -41,7 +41,6 @@
 #include <QRegularExpression>
 #include <QSpinBox>
 #include <QSplitter>
-#include <QStringListModel>
 #include <QTabWidget>
 #include <QTimeEdit>
 #include <QTimer>
@@ -469,7 +468,7 @@ private slots:
         QCOMPARE(toys->acOKPD->currentText(), okpd);
         QCOMPARE(form->unitList(u"ListOkpd"_s).size(), okpdList);
         // Typing still suggests the whole toy list.
-        QCOMPARE(qobject_cast<QStringListModel*>(toys->acOKPD->completer()->model())->rowCount(), 154);
+        QCOMPARE(form->suggestionsOf(toys->acOKPD).size(), 154);
         QCOMPARE(form->ACcbVid->currentText(), kind);
         QCOMPARE(toys->acbMaterial->currentText(), material);
     }
@@ -588,7 +587,7 @@ private slots:
         QCOMPARE(form->unitList(u"ListTipTNVed"_s).size(), 30);
         QCOMPARE(form->unitList(u"ListVid"_s).size(), 69);
         QCOMPARE(form->unitList(u"ListUpakMaterial"_s).size(), 96);
-        QCOMPARE(qobject_cast<QStringListModel*>(fluids->AcCbBox->completer()->model())->rowCount(), 96);
+        QCOMPARE(form->suggestionsOf(fluids->AcCbBox).size(), 96);
         QCOMPARE(fluids->cbTipTNVed->currentText(), u"МАСЛО МОТОРНОЕ"_s);
         QCOMPARE(form->ACcbVid->currentText(), u"КАНИСТРА"_s);
         QCOMPARE(fluids->AcCbBox->currentText(), u"ПОЛИЭТИЛЕНТЕРЕФТАЛАТ (ПЭТ/ПЭТФ)"_s);
@@ -637,8 +636,7 @@ private slots:
         QCOMPARE(fluids->accbSyrie->isVisibleTo(form.get()), grade);
         QCOMPARE(fluids->acbAntifriz->isVisibleTo(form.get()), !grade);
         // Typing and the drop-down offer the heading's kinds.
-        QCOMPARE(qobject_cast<QStringListModel*>(fluids->cbTipTNVed->completer()->model())->rowCount(),
-                 kinds);
+        QCOMPARE(form->suggestionsOf(fluids->cbTipTNVed).size(), kinds);
         fluids->cbTipTNVedDropDown();
         QCOMPARE(fluids->cbTipTNVed->count(), kinds);
         fluids->cbTipTNVedSelect();
@@ -1130,19 +1128,22 @@ private slots:
     {
         QTest::addColumn<QString>("code");
         QTest::addColumn<QString>("grade"); // as the table keeps it
-        QTest::newRow("oil with a subscript grade") << u"2710198200"_s << u"М-4з/8-В?Г?"_s;
-        QTest::newRow("antifreeze") << u"3820000000"_s << u"G12"_s;
+        QTest::addColumn<QString>("kind");  // of the heading's kinds
+        QTest::newRow("oil with a subscript grade")
+            << u"2710198200"_s << u"М-4з/8-В?Г?"_s << u"МАСЛО МОТОРНОЕ"_s;
+        QTest::newRow("antifreeze") << u"3820000000"_s << u"G12"_s << u"АНТИФРИЗ"_s;
     }
     void fluidRowRoundTrip()
     {
         QFETCH(QString, code);
         QFETCH(QString, grade);
+        QFETCH(QString, kind);
         auto form = fluidCard();
         auto* fluids = static_cast<TNC_autofluids_frm*>(form.get());
         const int at = fluids->edTNVED->findText(code, Qt::MatchStartsWith);
         fluids->edTNVED->setCurrentIndex(at);
         fluids->edTNVEDSelect();
-        fill(*form, {u"cbTipTNVed=МАСЛО МОТОРНОЕ"_s, u"ACcbVid=КАНИСТРА"_s, u"AcCbBox=ПОЛИЭТИЛЕН"_s,
+        fill(*form, {u"cbTipTNVed="_s + kind, u"ACcbVid=КАНИСТРА"_s, u"AcCbBox=ПОЛИЭТИЛЕН"_s,
                      u"acbFunction=ДЛЯ ДВИГАТЕЛЕЙ"_s, u"acbAntifriz=G12"_s, u"cbNotMandat=[x]"_s,
                      u"ACcbCountry=156: КИТАЙ (CN|CHN)"_s, u"edSS=ЕАЭС RU С-CN.02"_s});
         fluids->accbSyrie->setCurrentIndex(2);
@@ -1158,7 +1159,7 @@ private slots:
         expected[0] = code.left(4);
         expected[1] = form->mmNK->toPlainText();
         expected[2] = u"Альфа"_s;
-        expected[3] = u"МАСЛО МОТОРНОЕ"_s;
+        expected[3] = kind;
         expected[4] = grade;
         expected[5] = u"4"_s;
         expected[6] = u"л"_s;

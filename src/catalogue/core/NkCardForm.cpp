@@ -1112,13 +1112,12 @@ void TNkCardForm::boundEditors()
     const auto told = [this, bound] {
         platform::prompt().showMessage(m_profile.text(u"pastedCut"_s).arg(bound));
     };
-    for (QWidget* page : {TabSheet1, tsDop}) {
-        for (QLineEdit* line : page->findChildren<QLineEdit*>())
-            if (!qobject_cast<QAbstractSpinBox*>(line->parentWidget()))
-                NkCardKit::BoundInput(line, bound, told);
-        for (QPlainTextEdit* memo : page->findChildren<QPlainTextEdit*>())
-            NkCardKit::BoundInput(memo, bound, told);
-    }
+    // Every one of the form: a group may set its large memos beside the pages.
+    for (QLineEdit* line : findChildren<QLineEdit*>())
+        if (!qobject_cast<QAbstractSpinBox*>(line->parentWidget()))
+            NkCardKit::BoundInput(line, bound, told);
+    for (QPlainTextEdit* memo : findChildren<QPlainTextEdit*>())
+        NkCardKit::BoundInput(memo, bound, told);
 }
 
 void TNkCardForm::suggestInEveryListBox()

@@ -662,7 +662,7 @@ private:
     void layPages();
     // Tab goes through each page's controls as the page shows them, top to bottom.
     void tabOrderAsLaidOut();
-    // Every edit and memo of the pages holds no more than the longest value the
+    // Every edit and memo of the form holds no more than the longest value the
     // catalogue takes; a longer paste is cut and told.
     void boundEditors();
     QWidget* layItem(const NkProfile::PageItem& item, QWidget* parent);

@@ -83,6 +83,9 @@ TNC_tires_frm::TNC_tires_frm(QWidget* parent) : TNkCardForm(TiresProfile::make()
     cbSezon->setCurrentIndex(1);
     edPrefiks = platform::controls::edit(tsSettings, "edPrefiks");
     edPrefiks->setText(QString::fromUtf8(TiresSettings::PrefixNK.def));
+    // The suggestion lists are the profile's alone: the fresh form a card is read into
+    // holds them too.
+    fillSuggestions();
     finishBuild();
 
     hideEditorsNotLaidOut();
