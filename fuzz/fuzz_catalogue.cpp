@@ -3,7 +3,8 @@
 // fill and report, the feed status and the error lines, and the card-list lines of the
 // operator's product answers. None may write beyond the grid it is handed, a card
 // lookup is read within its bounds (its texts cut and free of control characters),
-// and every card line splits into the fields of its list.
+// a card read always carries an id (a change goes only to the card it names), and every
+// card line splits into the fields of its list.
 #include "catalogue/core/CardLists.h"
 #include "catalogue/core/CardReport.h"
 #include "catalogue/core/NK_ALL.h"
@@ -62,6 +63,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     };
     for (const NkCardAnswers::Card& card : cards) {
         if (!heldText(card.name) || !heldText(card.brand) || !heldText(card.gtin))
+            __builtin_trap();
+        // A card of the catalogue never reads as a new one: whatever its id, it is there
+        // to be refused or to name the card a change goes to.
+        if (!heldText(card.goodId) || card.goodId.trimmed().isEmpty())
             __builtin_trap();
         for (const NkCardAnswers::Attr& a : card.attrs)
             if (!heldText(a.value) || !heldText(a.type) || !heldText(a.name) ||

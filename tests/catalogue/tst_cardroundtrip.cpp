@@ -42,6 +42,11 @@ namespace {
 const QString kInn = u"7707083893"_s;
 const QString kGtin = u"4600000000017"_s;
 const QString kGtinOther = u"4600000000024"_s;
+// Every group with a card form.
+const QStringList kGroups{u"antiseptic"_s, u"autofluids"_s, u"bicycle"_s, u"bio"_s,        u"chemistry"_s,
+                          u"furslp"_s,     u"gadgets"_s,    u"lp"_s,      u"lp3v"_s,       u"lp4v"_s,
+                          u"perfumery"_s,  u"radio"_s,      u"shoes"_s,   u"softdrinks"_s, u"tires"_s,
+                          u"toys"_s,       u"wheelchairs"_s};
 
 // The user who confirms every question a send asks ("change the existing card?",
 // "send without ...?"): the round trip is about what arrives, and each question is
@@ -188,6 +193,29 @@ QStringList suggestionsShown(QComboBox* box)
         return out;
     for (int r = 0; r < c->completionModel()->rowCount(); ++r)
         out << c->completionModel()->index(r, 0).data().toString();
+    return out;
+}
+
+// An entry of a box chosen as the user chooses it: a click into the box, Ctrl+A, part
+// of its name typed, the first suggestion taken by the arrow key and Enter.
+void chooseByKeys(QComboBox* box, const QString& typed)
+{
+    clickInto(box->lineEdit(), 4, true);
+    typeKeys(typed);
+    if (QCompleter* c = box->completer(); c && c->popup() && c->popup()->isVisible()) {
+        QTest::keyClick(c->popup(), Qt::Key_Down);
+        QTest::keyClick(c->popup(), Qt::Key_Return);
+    }
+}
+
+// The "gtin" of each new card the feeds sent, in order.
+QStringList newCardGtins(const QList<QByteArray>& feeds)
+{
+    QStringList out;
+    for (const QByteArray& feed : feeds)
+        for (const json& card : json::parse(feed.toStdString(), nullptr, false))
+            if (card.is_object() && !card.contains("good_id") && card.contains("gtin"))
+                out << QString::fromStdString(card["gtin"].dump());
     return out;
 }
 
@@ -527,11 +555,7 @@ class TestCardRoundTrip : public QObject, protected testsupport::BasicPromptFixt
         QTest::addColumn<QString>("change");
         if (roads)
             QTest::addColumn<QString>("road");
-        const QStringList groups{
-            u"antiseptic"_s, u"autofluids"_s, u"bicycle"_s, u"bio"_s,  u"chemistry"_s,  u"furslp"_s,
-            u"gadgets"_s,    u"lp"_s,         u"lp3v"_s,    u"lp4v"_s, u"perfumery"_s,  u"radio"_s,
-            u"shoes"_s,      u"softdrinks"_s, u"tires"_s,   u"toys"_s, u"wheelchairs"_s};
-        for (const QString& group : groups) {
+        for (const QString& group : kGroups) {
             QString change = u"edKodProd=КП-8"_s;
             if (group == "antiseptic"_L1 || group == "bio"_L1 || group == "perfumery"_L1)
                 change = u"edSGR=RU.77.01.34.001.Е.000999.01.23"_s;
@@ -863,26 +887,24 @@ private slots:
             QVERIFY2(!body.contains(leak), body.constData());
     }
 
-    // A listed card whose id is no number (negative, a number beyond any id, a text): the
-    // table's road refuses it as the one-card road does, "Добавить в таблицу" with the
-    // one card's words, and "Отправить все на модерацию" sends no card.
+    // A listed card whose id is no id (negative, a fraction, a number beyond any id, a
+    // text, zero, null): the table's road refuses it as the one-card roads do, "Добавить
+    // в таблицу" with the one card's words, and "Отправить все на модерацию" sends no
+    // card; no road sends it as a new card or as a change of card 0.
     void aCardIdThatIsNoNumberGoesOnNoTableRoad_data()
     {
         QTest::addColumn<QString>("group");
         QTest::addColumn<QStringList>("values");
         QTest::addColumn<QString>("goodId"); // as JSON
-        const QStringList ids{u"-5"_s, u"1.2345678901234568e+29"_s, uR"("12; DROP")"_s};
-        const QStringList groups{
-            u"antiseptic"_s, u"autofluids"_s, u"bicycle"_s, u"bio"_s,  u"chemistry"_s,  u"furslp"_s,
-            u"gadgets"_s,    u"lp"_s,         u"lp3v"_s,    u"lp4v"_s, u"perfumery"_s,  u"radio"_s,
-            u"shoes"_s,      u"softdrinks"_s, u"tires"_s,   u"toys"_s, u"wheelchairs"_s};
-        for (qsizetype i = 0; i < groups.size(); ++i) {
-            const QString& group = groups.at(i);
+        const QStringList ids{u"-5"_s, u"12.5"_s, u"1.2345678901234568e+29"_s, u"9223372036854775808"_s,
+                              uR"("12; DROP")"_s};
+        for (qsizetype i = 0; i < kGroups.size(); ++i) {
+            const QString& group = kGroups.at(i);
             const QStringList values = group == "wheelchairs"_L1
                                            ? QStringList{u"edRegMed=2019/8641:::Кресло-коляска SK-1"_s}
                                            : QStringList{};
-            const QString& id = ids.at(i % ids.size());
-            QTest::newRow(qPrintable(group + u' ' + id)) << group << values << id;
+            for (const QString& id : {ids.at(i % ids.size()), u"null"_s, u"0"_s})
+                QTest::newRow(qPrintable(group + u' ' + id)) << group << values << id;
         }
     }
     void aCardIdThatIsNoNumberGoesOnNoTableRoad()
@@ -902,9 +924,12 @@ private slots:
         QVERIFY(openListedCard(*form, *prompt, kGtin));
         const QString idText = id.is_string() ? QString::fromStdString(id.get<std::string>()) : goodId;
         const QString refusal = u"Id карточки в каталоге ("_s + idText + u") не является числом"_s;
-        // The one-card road's refusal, the reference.
-        const QString oneCard = sent(button(*form, u"sbSaveOneKard"_s), catalogue);
-        QVERIFY2(oneCard.startsWith(u"<refused>"_s) && oneCard.contains(refusal), qPrintable(oneCard));
+        // The one-card roads' refusal, the reference.
+        for (const QString& road : {u"sbSaveOneKard"_s, u"sbModerationOne"_s}) {
+            const QString oneCard = sent(button(*form, road), catalogue);
+            QVERIFY2(oneCard.startsWith(u"<refused>"_s) && oneCard.contains(refusal),
+                     qPrintable(road + u": "_s + oneCard));
+        }
         QPushButton* add = button(*form, u"sbSaveGtin"_s);
         QVERIFY(add);
         prompt->clearRecord();
@@ -1094,6 +1119,141 @@ private slots:
         QVERIFY2(!feed.startsWith(u'<'), qPrintable(feed));
         saveFeeds(catalogue, u"typedcountry_"_s + group);
         QCOMPARE(feedAttrs(feed.toUtf8()).value(2630), u"DE"_s);
+    }
+
+    // A country chosen on a page the user sees goes on every road whether or not the
+    // optional details are described: "ГЕРМ" typed and Germany taken with the optional
+    // switch unticked sends 2630 "DE" by the one card's draft, its moderation and the
+    // table's moderation.
+    void aChosenCountryGoesWithoutTheOptionalDetails_data()
+    {
+        QTest::addColumn<QString>("group");
+        QTest::addColumn<QStringList>("values");
+        QTest::addColumn<QString>("road");
+        for (const QString& group : kGroups) {
+            const QStringList values = group == "wheelchairs"_L1
+                                           ? QStringList{u"edRegMed=2019/8641:::Кресло-коляска SK-1"_s}
+                                           : QStringList{};
+            for (const QString& road : {u"sbSaveOneKard"_s, u"sbModerationOne"_s, u"table"_s})
+                QTest::newRow(qPrintable(group + u'/' + road)) << group << values << road;
+        }
+    }
+    void aChosenCountryGoesWithoutTheOptionalDetails()
+    {
+        QFETCH(QString, group);
+        QFETCH(QStringList, values);
+        QFETCH(QString, road);
+        testsupport::FakeHttpService http;
+        testsupport::FakeCatalogue catalogue(http);
+        home->pointHostAt(u"NationalCatalog"_s, http);
+        auto form = openActive(group);
+        QVERIFY(form);
+        compose(*form, values + QStringList{u"cbNotMandat=[ ]"_s});
+        auto* optional = form->findChild<QCheckBox*>(u"cbNotMandat"_s);
+        QVERIFY(!optional || !optional->isChecked());
+        form->findChild<QComboBox*>(u"acGtinBox"_s)->setEditText(kGtin);
+        auto* country = form->findChild<QComboBox*>(u"ACcbCountry"_s);
+        QVERIFY(country);
+        if (!turnTo(*form, country))
+            QSKIP("the group's form shows its country with the optional details only");
+        const QString germany = u"276: ГЕРМАНИЯ (DE|DEU)"_s;
+        chooseByKeys(country, u"ГЕРМ"_s);
+        QCOMPARE(country->currentText(), germany);
+        // The toy form offers to describe the permits first; the user goes on without.
+        if (group == "toys"_L1)
+            prompt->expectAnswer(platform::ModalResult::Cancel);
+        QString feed;
+        if (road == "table"_L1) {
+            QStringList told;
+            QVERIFY2(sendOn(*form, road, told), qPrintable(told.join(u" | "_s)));
+            feed = catalogue.feeds().isEmpty() ? u"<refused> "_s + told.join(u" | "_s)
+                                               : QString::fromUtf8(catalogue.feeds().last());
+        } else {
+            feed = sent(button(*form, road), catalogue);
+        }
+        QVERIFY2(!feed.startsWith(u'<'), qPrintable(feed));
+        QCOMPARE(feedAttrs(feed.toUtf8()).value(2630), u"DE"_s);
+    }
+
+    // A group whose card opens with a country opens with it in a fresh form, and a card
+    // composed there without touching the box sends it.
+    void aFreshFormOpensWithItsCountry_data()
+    {
+        QTest::addColumn<QString>("group");
+        QTest::addColumn<QString>("country");
+        QTest::addColumn<QString>("code");
+        const QString russia = u"643: РОССИЯ (RU|RUS)"_s;
+        for (const QString& group : {u"lp3v"_s, u"lp4v"_s, u"shoes"_s, u"perfumery"_s, u"wheelchairs"_s})
+            QTest::newRow(qPrintable(group)) << group << russia << u"RU"_s;
+    }
+    void aFreshFormOpensWithItsCountry()
+    {
+        QFETCH(QString, group);
+        QFETCH(QString, country);
+        QFETCH(QString, code);
+        testsupport::FakeHttpService http;
+        testsupport::FakeCatalogue catalogue(http);
+        home->pointHostAt(u"NationalCatalog"_s, http);
+        auto form = openActive(group);
+        QVERIFY(form);
+        auto* box = form->findChild<QComboBox*>(u"ACcbCountry"_s);
+        QVERIFY(box);
+        QCOMPARE(box->currentText(), country);
+        testsupport::screenshot(form.get(), u"freshcountry_"_s + group + u".png"_s);
+        // The composition leaves the box as the form opened it.
+        QStringList values{u"ACcbCountry="_s + box->currentText()};
+        if (group == "wheelchairs"_L1)
+            values << u"edRegMed=2019/8641:::Кресло-коляска SK-1"_s;
+        compose(*form, values);
+        QCOMPARE(box->currentText(), country);
+        form->findChild<QComboBox*>(u"acGtinBox"_s)->setEditText(kGtin);
+        const QString feed = sent(button(*form, u"sbSaveOneKard"_s), catalogue);
+        QVERIFY2(!feed.startsWith(u'<'), qPrintable(feed));
+        saveFeeds(catalogue, u"freshcountry_"_s + group);
+        QCOMPARE(feedAttrs(feed.toUtf8()).value(2630), code);
+    }
+
+    // A new card sent by one card goes once by its GTIN: the GTIN box is left empty, and
+    // the next press of the same button sends no card of that GTIN again (it asks for a
+    // GTIN first; agreed, a new one is generated).
+    void aNewCardGoesOnceByItsGtin_data()
+    {
+        QTest::addColumn<QString>("group");
+        QTest::addColumn<QStringList>("values");
+        QTest::addColumn<QString>("road");
+        for (const QString& group : kGroups) {
+            const QStringList values = group == "wheelchairs"_L1
+                                           ? QStringList{u"edRegMed=2019/8641:::Кресло-коляска SK-1"_s}
+                                           : QStringList{};
+            for (const QString& road : {u"sbSaveOneKard"_s, u"sbModerationOne"_s})
+                QTest::newRow(qPrintable(group + u'/' + road)) << group << values << road;
+        }
+    }
+    void aNewCardGoesOnceByItsGtin()
+    {
+        QFETCH(QString, group);
+        QFETCH(QStringList, values);
+        QFETCH(QString, road);
+        testsupport::FakeHttpService http;
+        testsupport::FakeCatalogue catalogue(http);
+        home->pointHostAt(u"NationalCatalog"_s, http);
+        auto form = openActive(group);
+        QVERIFY(form);
+        compose(*form, values);
+        auto* gtin = form->findChild<QComboBox*>(u"acGtinBox"_s);
+        QVERIFY(gtin && turnTo(*form, gtin));
+        clickInto(gtin->lineEdit(), 4, true);
+        typeKeys(kGtin);
+        QCOMPARE(gtin->currentText(), kGtin);
+        QPushButton* send = button(*form, road);
+        QVERIFY(send);
+        const QString first = sent(send, catalogue);
+        QVERIFY2(!first.startsWith(u'<'), qPrintable(first));
+        QCOMPARE(newCardGtins(catalogue.feeds()), QStringList{u'"' + kGtin + u'"'});
+        QCOMPARE(gtin->currentText(), QString());
+        sent(send, catalogue);
+        const QStringList gtins = newCardGtins(catalogue.feeds());
+        QVERIFY2(gtins.count(u'"' + kGtin + u'"') == 1, qPrintable(gtins.join(u", "_s)));
     }
 
     // Every open list box of a form offers, as the user types part of a word, the entries

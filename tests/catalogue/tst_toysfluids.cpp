@@ -1893,7 +1893,8 @@ private slots:
     // A fluid card composed with its country and declaration and saved as a draft, read
     // back another day in a fresh form from the list and changed, goes from either
     // one-card button as that card's edit: its id, the change, and what the user left as
-    // it was (the code, the country, the declaration).
+    // it was (the country, the declaration); the code, which names a new card's goods,
+    // stays out of the edit.
     void fluidChangedCardGoesAsItsEdit_data()
     {
         QTest::addColumn<int>("moderation");
@@ -1944,7 +1945,7 @@ private slots:
         QCOMPARE(edit.value("moderation", -1), moderation);
         const QMap<int, QString> sent = attrsOf(catalogue.feeds().last());
         QCOMPARE(sent.value(15448), u"\"5\""_s);
-        QCOMPARE(sent.value(13933), u"\"2710198200\""_s);
+        QVERIFY2(!sent.contains(13933), catalogue.feeds().last().constData());
         QCOMPARE(sent.value(2630), u"\"CN\""_s);
         QCOMPARE(sent.value(23557), declaration);
         for (const testsupport::RecordedRequest& r : http.requests())

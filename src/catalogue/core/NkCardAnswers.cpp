@@ -56,6 +56,13 @@ QString plainText(const json& object, const char* key)
     return CardText(jt::text(object, key));
 }
 
+// A card's id as the card holds it; an absent, null or blank one as its JSON text.
+QString idText(const json& id)
+{
+    const QString text = plainText(id);
+    return !text.trimmed().isEmpty() ? text : CardText(QString::fromStdString(id.dump()));
+}
+
 } // namespace
 
 QString CardText(const QString& text, qsizetype* length)
@@ -98,7 +105,7 @@ bool ReadCards(const QString& answer, QList<Card>& cards)
             for (const json& id : ids)
                 card.levels.append(
                     {plainText(id, "value"), plainText(id, "multiplier"), plainText(id, "level")});
-        card.goodId = plainText(c, "good_id");
+        card.goodId = idText(jt::member(c, "good_id"));
         card.name = headText(c, "good_name", &card.cuts);
         card.brand = headText(c, "brand_name", &card.cuts);
         card.status = plainText(c, "good_status");

@@ -53,6 +53,9 @@ struct Card
 {
     bool isKit = false, isSet = false, isTech = false, isSim = false;
     QString gtin; // the first "identified_by" entry's value
+    // "good_id" as the answer gives it: never blank, since a card of the catalogue goes
+    // only as a change of its own id; an id that is absent, null or blank reads as its
+    // JSON text ("null", "\"\"") and is refused as no number where a change would go.
     QString goodId;
     QString name;
     QString brand;                          // brand_name

@@ -248,6 +248,16 @@ bool allHold(const NkProfile::FeedAttr& a, const Looked& l)
                        [&](const NkProfile::FeedCondition& c) { return holds(c, l); });
 }
 
+// The same for the editors, where the optional switch holds back no value of a control
+// the user sees without it.
+bool allHold(const NkProfile::FeedAttr& a, const Looked& l, const Editors& e)
+{
+    const bool seen = e.inSight && !a.editor.isEmpty() && e.inSight(a.editor);
+    return std::all_of(a.conditions.cbegin(), a.conditions.cend(), [&](const NkProfile::FeedCondition& c) {
+        return (seen && c.kind == "ticked"_L1 && c.editor == "cbNotMandat"_L1) || holds(c, l);
+    });
+}
+
 // An attribute that no editor and no switch of the user's gives, but the card's code
 // alone (a fixed sign of the code's goods): a new card gets it, an existing card keeps
 // what it holds.
@@ -433,7 +443,7 @@ std::optional<ojson> cardObject(const NkProfile::Profile& profile, const Editors
     const QString group = e.group.left(4);
     ojson card;
     if (!e.goodId.trimmed().isEmpty()) {
-        const auto id = number(e.goodId.trimmed());
+        const auto id = NkCardKit::CardId(e.goodId.trimmed());
         if (!id)
             return refused(u"Id карточки в каталоге ("_s + e.goodId + u") не является числом"_s);
         card["good_id"] = *id;
@@ -526,7 +536,7 @@ std::optional<ojson> cardObject(const NkProfile::Profile& profile, const Editors
     looked.category = e.text(f.categoryEditor).trimmed();
     bool noPermit = false;
     for (const NkProfile::FeedAttr& a : f.card) {
-        if (!applies(a, variant) || !allHold(a, looked))
+        if (!applies(a, variant) || !allHold(a, looked, e))
             continue;
         if (e.held && impliedByCode(a) && !e.held->contains(QString::number(a.id)))
             continue;
@@ -613,7 +623,7 @@ Built tableFeed(const NkProfile::Profile& profile, platform::StringGrid& grid, i
         const QString goodId = cell(f.colGoodId).trimmed();
         ojson card;
         if (!goodId.isEmpty()) {
-            const auto id = number(goodId);
+            const auto id = NkCardKit::CardId(goodId);
             if (!id)
                 return {{},
                         u"В строке "_s + QString::number(row) + u" Id в каталоге ("_s + goodId +

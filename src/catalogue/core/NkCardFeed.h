@@ -59,6 +59,9 @@ struct Editors
     std::function<QString(const QString& control)> text; // the text a control shows
     std::function<QDate(const QString& control)> date;   // a date editor's date
     std::function<bool(const QString& control)> ticked;  // a switch
+    // Whether the user sees the control whatever the optional switch ("cbNotMandat")
+    // says: its value goes whether or not that switch is ticked. None: no control is.
+    std::function<bool(const QString& control)> inSight;
     QString type; // the card type: "Единица товара", "Комплект", "Набор", "Техническая карточка"
     QString goodId;                         // an existing card's id; empty for a new card
     QString gtin;                           // the GTIN box

@@ -1329,6 +1329,14 @@ void TNkCardForm::FormShow()
         cbTnved_G->setCurrentIndex(m_profile.defaultHeading);
     }
     cbTnved_GChange();
+    // A new card's defaults, a list's entry chosen as the user would choose it.
+    for (const auto& [name, value] : m_profile.startValues) {
+        auto* box = qobject_cast<QComboBox*>(control(name));
+        if (const int at = box ? box->findText(value) : -1; at >= 0)
+            box->setCurrentIndex(at);
+        else
+            setTextOf(name, value);
+    }
     UpdateMemo();
     // The first showing has chosen the heading and filled its lists: the fresh form.
     // Shown on the screen, the group's own showing and the activation follow, and the

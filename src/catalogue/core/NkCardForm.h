@@ -512,6 +512,13 @@ protected:
     // around it is hidden or folded to no height. A page the tabs merely cover counts
     // as seen: the user reaches it by its tab.
     bool reachable(const QWidget* w) const;
+    // Whether the user sees the control whatever the optional switch says: it stands,
+    // reachable, on a page of the card other than the optional one. The switch holds
+    // back no value the user chose there, on any road.
+    bool inSightWithoutSwitch(const QString& name) const;
+    // The optional cells of a working-table row that are written now: all of them while
+    // the optional switch is ticked, else those of controls in sight without it.
+    QList<NkProfile::Cell> optionalCellsNow() const;
     // Puts a value into a control: a fixed list chooses the item of that text (none
     // when it has none), an open list, edit or memo takes the text.
     void setTextOf(const QString& name, const QString& value);

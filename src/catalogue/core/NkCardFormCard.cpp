@@ -211,11 +211,7 @@ void TNkCardForm::sbSaveGtinClick()
     sgNK->endUpdate();
     QList<NkProfile::Cell> cells = m_profile.row.cells;
     cells += m_profile.row.variants.value(layoutVariant());
-    if (!m_profile.row.optionalSwitch.isEmpty()) {
-        auto* on = qobject_cast<QCheckBox*>(control(m_profile.row.optionalSwitch));
-        if (on && on->isChecked())
-            cells += m_profile.row.optional;
-    }
+    cells += optionalCellsNow();
     // A kind fills only its own columns; the others of its row stay empty.
     if (const NkProfile::CardKind* kind = m_profile.cardKind(cbTovarGtin->currentText());
         kind && !kind->columns.isEmpty())

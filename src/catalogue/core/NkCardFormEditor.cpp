@@ -261,6 +261,33 @@ void TNkCardForm::cbNotMandatClick()
     PageControl1->setCurrentIndex(cbNotMandat->isChecked() ? page : 0);
 }
 
+bool TNkCardForm::inSightWithoutSwitch(const QString& name) const
+{
+    QWidget* w = control(name);
+    if (!w || !reachable(w))
+        return false;
+    for (int p = 0; p < PageControl1->count(); ++p) {
+        QWidget* page = PageControl1->widget(p);
+        if (page != tsDop && page != tsSettings && PageControl1->isTabVisible(p) && page->isAncestorOf(w))
+            return true;
+    }
+    return false;
+}
+
+QList<NkProfile::Cell> TNkCardForm::optionalCellsNow() const
+{
+    if (m_profile.row.optionalSwitch.isEmpty())
+        return {};
+    const auto* on = qobject_cast<QCheckBox*>(control(m_profile.row.optionalSwitch));
+    if (on && on->isChecked())
+        return m_profile.row.optional;
+    QList<NkProfile::Cell> cells;
+    for (const NkProfile::Cell& cell : m_profile.row.optional)
+        if (inSightWithoutSwitch(cell.editor))
+            cells << cell;
+    return cells;
+}
+
 void TNkCardForm::cbNoSertClick()
 {
     const bool none = cbNoSert->isChecked();

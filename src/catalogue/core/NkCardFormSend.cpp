@@ -515,11 +515,14 @@ struct FeedTexts
 };
 
 // Posts a built feed and keeps its id in `edFeed` and the feed file; returns the
-// message for the user.
+// message for the user. `taken`, when given, tells whether the catalogue took the
+// document (answered 200), with a feed id or without one.
 QString sendFeed(const NkProfile::Profile& profile, const QString& feed, const Sender& by, int keepAlive,
-                 int moderation, const FeedTexts& t, QLineEdit& edFeed)
+                 int moderation, const FeedTexts& t, QLineEdit& edFeed, bool* taken = nullptr)
 {
     const Posted p = postFeed(feed, by, keepAlive);
+    if (taken)
+        *taken = p.code == 200;
     if (p.code == 0 && !t.noAnswer.isEmpty())
         return t.noAnswer;
     if (p.code == 200 && p.text.isEmpty())
@@ -782,6 +785,7 @@ QString TNkCardForm::editorsDocument(int moderation, QString& refusal, QStringLi
         auto* c = qobject_cast<QCheckBox*>(control(name));
         return c && c->isChecked();
     };
+    e.inSight = [this](const QString& name) { return inSightWithoutSwitch(name); };
     e.type = cbTovarGtin->currentIndex() < 0 ? QString() : cbTovarGtin->currentText();
     e.goodId = edGoodId->text();
     if (!e.goodId.trimmed().isEmpty() && e.goodId.trimmed() == m_readGoodId) {
@@ -894,13 +898,15 @@ QString TNkCardForm::SaveModerationOne(int moderation)
                           u"Карточка товара успешно создана и отправлена на модерацию. Присвоен feed_id "_s};
     // The one card goes with the operator's token whatever the table's feeds take.
     const bool newCard = edGoodId->text().trimmed().isEmpty();
+    bool taken = false;
     const QString told =
         sendFeed(m_profile, document, {host.token ? host.token() : QString(), NK_ALL::Auth::Bearer, {}}, 120,
-                 moderation, texts, *edFeed);
-    // A new card sent leaves its GTIN behind, so that the next press asks for one rather
-    // than send the same GTIN again as another new card; a change of a catalogue card
-    // keeps it, and a further change goes as that card's edit again.
-    if (m_profile.switches.oneCardEmptiesGtin && newCard && !edFeed->text().isEmpty())
+                 moderation, texts, *edFeed, &taken);
+    // A new card the catalogue took leaves its GTIN behind, so that the next press asks
+    // for one rather than send the same GTIN again as another new card (whether or not
+    // the answer named its feed); a change of a catalogue card keeps it, and a further
+    // change goes as that card's edit again.
+    if (newCard && taken)
         acGtinBox->setEditText(QString());
     return told;
 }
@@ -1250,7 +1256,7 @@ bool TNkCardForm::underOptionalSwitch(const QString& attrId, const QString& edit
         return true;
     const NkProfile::Feed& f = m_profile.feed;
     return std::any_of(f.card.cbegin(), f.card.cend(), [&](const NkProfile::FeedAttr& a) {
-        return QString::number(a.id) == attrId && sentUnderSwitch(a);
+        return QString::number(a.id) == attrId && sentUnderSwitch(a) && !inSightWithoutSwitch(a.editor);
     });
 }
 

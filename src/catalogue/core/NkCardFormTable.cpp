@@ -294,11 +294,8 @@ void TNkCardForm::sbCorrectClick()
     QList<NkProfile::Cell> cells = attributes ? m_profile.row.tableCells : m_profile.row.cells;
     if (!attributes)
         cells += m_profile.row.variants.value(layoutVariant());
-    if (!attributes && !m_profile.row.optionalSwitch.isEmpty()) {
-        auto* on = qobject_cast<QCheckBox*>(control(m_profile.row.optionalSwitch));
-        if (on && on->isChecked())
-            cells += m_profile.row.optional;
-    }
+    if (!attributes)
+        cells += optionalCellsNow();
     for (const NkProfile::Cell& cell : cells) {
         bool write = true;
         const QString value = cellValue(cell, true, write);

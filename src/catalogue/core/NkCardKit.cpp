@@ -156,6 +156,14 @@ bool OnlyDigits(const QString& text)
     return std::all_of(text.begin(), text.end(), [](QChar c) { return c >= u'0' && c <= u'9'; });
 }
 
+std::optional<qulonglong> CardId(const QString& text)
+{
+    if (text.isEmpty() || text.size() > 18 || !OnlyDigits(text))
+        return std::nullopt;
+    const qulonglong id = text.toULongLong();
+    return id > 0 ? std::optional<qulonglong>(id) : std::nullopt;
+}
+
 void DecimalKey(QChar& key, const QString& text)
 {
     if ((key >= u'0' && key <= u'9') || key == QChar(8))

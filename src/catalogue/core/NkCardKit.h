@@ -7,6 +7,7 @@
 #include <QStringList>
 
 #include <functional>
+#include <optional>
 #include <vector>
 
 namespace platform {
@@ -49,6 +50,9 @@ platform::ModalResult MessageDlgCenter(const QString& text, platform::MsgType ty
 
 // True when every character is "0".."9"; true for the empty text.
 bool OnlyDigits(const QString& text);
+// A catalogue card's id: a whole number above zero of at most 18 digits; nullopt for
+// any other text (blank, a sign, a fraction, a word, zero, a number beyond any id).
+std::optional<qulonglong> CardId(const QString& text);
 // The key rule of a decimal field (a service life, a volume): digits and backspace
 // pass, a comma or a point becomes a point and passes only while `text` holds no
 // point yet; any other key is dropped (made null).

@@ -800,9 +800,6 @@ struct Switches
     // existing card, "refuse" as an answer of the wrong shape, "open" with the GTIN box
     // left empty and open for one.
     QString cardWithoutGtin = QStringLiteral("read");
-    // A new card sent by one card leaves the GTIN box empty, so the next press asks for
-    // a GTIN rather than send the same one again as a new card.
-    bool oneCardEmptiesGtin = false;
     // A card opened from the list empties the editor before its look-up, so a read that
     // fails leaves no earlier card there; false: the editor is set back once the card
     // came, and a failed read leaves the card being edited as it was.
@@ -1017,6 +1014,10 @@ struct Profile
     QString fallbackLists;
     int defaultHeading = 0;
     QList<Heading> headings;
+    // What the card editors show when the form opens (control -> text; a list's entry of
+    // that text): a new card's defaults, which a card read does not keep where it holds
+    // no value of its own.
+    QList<QPair<QString, QString>> startValues;
     Feed feed;
     QList<AttrLoad> cardLoad;
     TableCheck tableCheck;

@@ -433,7 +433,6 @@ void readSwitches(const json& v, Profile& p)
     optional(o, "cardWithoutGtin", w.cardWithoutGtin);
     if (w.cardWithoutGtin != "read"_L1 && w.cardWithoutGtin != "refuse"_L1 && w.cardWithoutGtin != "open"_L1)
         refuse(u"cardWithoutGtin: неизвестный способ"_s);
-    optional(o, "oneCardEmptiesGtin", w.oneCardEmptiesGtin);
     optional(o, "listReadClearsFirst", w.listReadClearsFirst);
     optional(o, "emptyListFeedStatus", w.emptyListFeedStatus);
     optional(o, "filledListFeedStatus", w.filledListFeedStatus);
@@ -552,6 +551,11 @@ void readFallbackLists(const json& v, Profile& p)
 void readDefaultHeading(const json& v, Profile& p)
 {
     p.defaultHeading = integer(v, "defaultHeading", 0, kMaxItems);
+}
+
+void readStartValues(const json& v, Profile& p)
+{
+    p.startValues = assignments(v, "startValues");
 }
 
 void readHeadings(const json& v, Profile& p)

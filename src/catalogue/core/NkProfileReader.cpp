@@ -144,6 +144,7 @@ const QList<Section>& sections()
         {"fallbackLists", readFallbackLists},
         {"defaultHeading", readDefaultHeading},
         {"headings", readHeadings},
+        {"startValues", readStartValues},
     };
     return all;
 }

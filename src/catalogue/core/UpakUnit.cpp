@@ -1,5 +1,7 @@
 #include "catalogue/core/UpakUnit.h"
 
+#include "catalogue/core/NkCardKit.h"
+
 #include "platform/StringGrid.h"
 
 #include <QHash>
@@ -71,13 +73,14 @@ std::optional<QString> FeedJson(const Level& level, bool moderation)
     const QString quantity = level.quantity.trimmed();
     // Both go into the feed as numbers; a text of more digits than a number holds is
     // no card id or quantity either.
-    if (!allDigits(goodId) || goodId.size() > 18 || !allDigits(quantity) || quantity.size() > 9)
+    const std::optional<qulonglong> id = NkCardKit::CardId(goodId);
+    if (!id || !allDigits(quantity) || quantity.size() > 9)
         return std::nullopt;
     using nlohmann::ordered_json;
     const std::string package = level.packageGtin.toStdString();
     const std::string contents = level.contentsGtin.toStdString();
     ordered_json card;
-    card["good_id"] = goodId.toLongLong();
+    card["good_id"] = *id;
     card["moderation"] = moderation ? 1 : 0;
     card["identified_by"] = ordered_json::array(
         {ordered_json{{"value", contents}, {"type", "gtin"}, {"multiplier", 1}, {"level", "trade-unit"}},
@@ -118,8 +121,8 @@ std::optional<QString> LevelsFeedJson(const QString& goodId, const QString& card
     };
     // The card id and the multipliers are numbers in the feed; a text of more digits
     // than a number holds is none either.
-    const QString id = goodId.trimmed();
-    if (!allDigits(id) || id.size() > 18)
+    const std::optional<qulonglong> id = NkCardKit::CardId(goodId.trimmed());
+    if (!id)
         return refuse(-1);
     ordered_json ids = ordered_json::array();
     ordered_json attrs = ordered_json::array();
@@ -145,7 +148,7 @@ std::optional<QString> LevelsFeedJson(const QString& goodId, const QString& card
                                      {"gtin", gtin}});
     }
     ordered_json card;
-    card["good_id"] = id.toLongLong();
+    card["good_id"] = *id;
     card["moderation"] = 1;
     card["identified_by"] = std::move(ids);
     card["good_attrs"] = std::move(attrs);

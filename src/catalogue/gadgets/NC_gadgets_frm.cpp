@@ -312,7 +312,9 @@ void TNC_gadgets_frm::sbCorrectClick()
     if (!hasProperties(g.Cells(12, row)))
         clear(15, 21);
     if (!cbNotMandat->isChecked()) {
-        clear(13, 13);
+        // The country stands on the first page: the row keeps the one the user sees.
+        if (!inSightWithoutSwitch(ACcbCountry->objectName()))
+            clear(13, 13);
         clear(22, 31);
     } else if (kAttach < g.ColCount() &&
                (!edSGR->text().trimmed().isEmpty() || !edDS->text().trimmed().isEmpty() ||

@@ -181,7 +181,6 @@ void TNC_perfum_frm::FormShow()
     if (!first)
         return;
     ACcbVid->setEditText(u"КОРОБКА/БОКС"_s);
-    ACcbCountry->setCurrentIndex(ACcbCountry->findText(u"643: РОССИЯ (RU|RUS)"_s));
     AcCbBox->setEditText(u"КАРТОН ЛАМИНИРОВАННЫЙ"_s);
     const QSignalBlocker quiet(ACcbBrand);
     ACcbBrand->clear();

@@ -28,7 +28,6 @@ TNC_wheelchairs_frm* NC_wheelchairs_frm = nullptr;
 
 namespace {
 
-const QString kRussia = u"643: РОССИЯ (RU|RUS)"_s;
 const QString kProstheses = u"Части и функциональные узлы протезов"_s;
 
 // The controls a category may show or hide; every category starts from this base.
@@ -131,7 +130,6 @@ TNC_wheelchairs_frm::TNC_wheelchairs_frm(QWidget* parent) : TNkCardForm(Wheelcha
     ckbMy->setText(u"Самостоятельное указание наименования"_s);
     hideEditorsNotLaidOut();
     ACcbBrand->setEditText(u"Без товарного знака"_s);
-    ACcbCountry->setCurrentIndex(ACcbCountry->findText(kRussia));
 
     onStep(Step::CheckCard, At::Before, [this](StepRun& run) { run.ok = checkFields(); });
     onStep(Step::WriteRow, At::After, [this](StepRun& run) { finishRow(run.row); });
