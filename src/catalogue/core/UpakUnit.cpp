@@ -1,5 +1,7 @@
 #include "catalogue/core/UpakUnit.h"
 
+#include "catalogue/core/NkCardFeed.h"
+
 #include "platform/StringGrid.h"
 
 #include <QHash>
@@ -90,7 +92,9 @@ std::optional<QString> FeedJson(const Level& level, bool moderation)
              {"attr_id", 4424}, {"attr_value", level.name.trimmed().toStdString()}, {"gtin", package}},
          ordered_json{
              {"attr_id", 13763}, {"attr_value_type", "gtin"}, {"attr_value", contents}, {"gtin", package}}});
-    return QString::fromStdString(ordered_json::array({card}).dump());
+    ordered_json document = ordered_json::array({card});
+    NkCardFeed::CleanTexts(document);
+    return QString::fromStdString(document.dump());
 }
 
 QString LevelUpakText(const QString& code)
@@ -149,7 +153,9 @@ std::optional<QString> LevelsFeedJson(const QString& goodId, const QString& card
     card["moderation"] = 1;
     card["identified_by"] = std::move(ids);
     card["good_attrs"] = std::move(attrs);
-    return QString::fromStdString(ordered_json::array({card}).dump());
+    ordered_json document = ordered_json::array({card});
+    NkCardFeed::CleanTexts(document);
+    return QString::fromStdString(document.dump());
 }
 
 } // namespace UpakUnit
