@@ -18,8 +18,6 @@
 
 #include <QApplication>
 
-#include <algorithm>
-
 #include <cstddef>
 #include <cstdint>
 
@@ -55,11 +53,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     // Every text a card holds is within its bound and free of control and invisible
     // characters.
     const auto heldText = [](const QString& text) {
-        return text.size() <= NkCardAnswers::kMaxValueChars &&
-               std::none_of(text.cbegin(), text.cend(), [](QChar c) {
-                   return (c.category() == QChar::Other_Control && c != u'\n' && c != u'\r' && c != u'\t') ||
-                          platform::isInvisible(c.unicode());
-               });
+        return text.size() <= NkCardAnswers::kMaxValueChars && platform::withoutInvisible(text) == text;
     };
     for (const NkCardAnswers::Card& card : cards) {
         if (!heldText(card.name) || !heldText(card.brand) || !heldText(card.gtin))

@@ -1,6 +1,7 @@
 // The error displays of the marketplace window: the readers of an OZON or Wildberries
 // error answer, whatever the answer holds, and the check of an answer sent with success.
 #include "marketplaces/FbsErrors.h"
+#include "platform/DisplayText.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -13,6 +14,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         const QString ozon = FbsUnit::OzonErrorText(answer, code);
         const QString wb = FbsUnit::WbErrorText(answer, QStringLiteral("12"), code);
         if (ozon.isEmpty() || wb.isEmpty())
+            __builtin_trap();
+        // No message shows a character that turns or hides its words.
+        if (platform::withoutInvisible(ozon) != ozon || platform::withoutInvisible(wb) != wb)
             __builtin_trap();
         // An answer that is no JSON object is shown by its head alone.
         if (ozon.size() > answer.size() + 100 && !answer.trimmed().startsWith(u'{'))

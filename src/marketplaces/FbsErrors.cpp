@@ -43,11 +43,12 @@ bool readable(const QString& answer)
                         [](QChar c) { return c == QChar::ReplacementCharacter || strayControl(c); });
 }
 
-// A text of the answer's members as a message shows it: escape sequences and stray
-// control characters dropped whole.
+// A text of the answer's members as a message shows it: escape sequences dropped whole,
+// and the control and invisible characters the program never takes in (an override that
+// turns the words round).
 QString shown(const QString& text)
 {
-    return platform::withoutEscapes(text);
+    return platform::withoutInvisible(platform::withoutEscapes(text));
 }
 
 // The size of the answer as it came: each byte that was no UTF-8 stands as one
@@ -75,7 +76,7 @@ QString head(const QString& answer)
 {
     if (!readable(answer))
         return unreadText(receivedBytes(answer));
-    QString out = platform::looksLikeMarkup(answer) ? platform::pageText(answer) : answer;
+    QString out = platform::looksLikeMarkup(answer) ? platform::pageText(answer) : shown(answer);
     out.truncate(kShownAnswerChars);
     if (!out.isEmpty() && out.back().isHighSurrogate())
         out.chop(1);

@@ -21,7 +21,8 @@ inline constexpr qsizetype kShownAnswerChars = 300;
 // anything else: the code and the answer's first 300 characters (a page's words, not
 // its markup), or, for an answer that is no text (NUL, control characters, bytes that
 // are no UTF-8), that it could not be read and its size. No message carries an escape
-// sequence or a control character but line breaks and tabs.
+// sequence, a control character but line breaks and tabs, or an invisible character
+// (platform::withoutInvisible).
 // Why the last marketplace request of this thread brought no answer (its code 0): the
 // request routines note it after each exchange, the error displays tell it.
 struct NoAnswer

@@ -90,11 +90,38 @@ QString withoutEscapes(const QString& text, bool keepBell)
     return out;
 }
 
-bool isInvisible(char16_t c)
+bool isInvisible(char32_t c)
 {
-    return between(c, 0x200B, 0x200F) || between(c, 0x202A, 0x202E) || between(c, 0x2060, 0x2064) ||
-           between(c, 0x2066, 0x2069) || c == 0x2028 || c == 0x2029 || c == 0xFEFF || c == 0x061C ||
-           c == 0x180E;
+    const auto in = [c](char32_t low, char32_t high) { return c >= low && c <= high; };
+    return in(0x200B, 0x200F) || in(0x202A, 0x202E) || in(0x2060, 0x206F) || c == 0x2028 || c == 0x2029 ||
+           c == 0xFEFF || c == 0x061C || c == 0x00AD || c == 0x034F || c == 0x115F || c == 0x1160 ||
+           in(0x17B4, 0x17B5) || in(0x180B, 0x180F) || c == 0x3164 || c == 0xFFA0 || in(0xFFF9, 0xFFFB) ||
+           in(0xE0000, 0xE007F);
+}
+
+QString withoutInvisible(const QString& text)
+{
+    const auto dropped = [](char32_t c) {
+        return isInvisible(c) ||
+               (QChar::category(c) == QChar::Other_Control && c != u'\n' && c != u'\r' && c != u'\t');
+    };
+    const qsizetype n = text.size();
+    QString out;
+    bool changed = false;
+    for (qsizetype i = 0; i < n;) {
+        // A tag character is a pair of surrogates; a lone one is left to the text's encoder.
+        const bool pair = i + 1 < n && text[i].isHighSurrogate() && text[i + 1].isLowSurrogate();
+        const char32_t c = pair ? QChar::surrogateToUcs4(text[i], text[i + 1]) : text[i].unicode();
+        const qsizetype length = pair ? 2 : 1;
+        if (dropped(c) && !changed) {
+            out = text.left(i);
+            changed = true;
+        } else if (!dropped(c) && changed) {
+            out.append(QStringView(text).mid(i, length));
+        }
+        i += length;
+    }
+    return changed ? out : text;
 }
 
 bool looksLikeMarkup(const QString& text)
@@ -207,10 +234,10 @@ QString pageWords(const QString& page, qsizetype maxChars, bool inTitle)
     // Neither a character written into the page nor one a reference names reaches the
     // box: a BEL the box would keep as its bullet, an override that turns the words round.
     // A separator becomes a blank with the other blanks.
-    words.removeIf([](QChar c) {
-        return !c.isSpace() &&
-               (isInvisible(c.unicode()) || QChar::category(c.unicode()) == QChar::Other_Control);
-    });
+    for (QChar& c : words)
+        if (c.isSpace())
+            c = u' ';
+    words = withoutInvisible(words);
     const QString text = words.simplified();
     return text.isEmpty() ? title : text;
 }

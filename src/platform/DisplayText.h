@@ -16,10 +16,19 @@ namespace platform {
 QString withoutEscapes(const QString& text, bool keepBell = false);
 
 // A character that shows nothing yet changes how the text around it reads: the
-// direction marks, embeddings, overrides and isolates, the zero-width characters, the
-// byte-order mark, the line and paragraph separators. A text from outside that holds
-// one can show the user other words than it sends ("exe.txt" for "txt.exe").
-bool isInvisible(char16_t c);
+// direction marks, embeddings, overrides and isolates, the zero-width characters and
+// joiners, the byte-order mark, the line and paragraph separators, the soft hyphen, the
+// deprecated format characters (U+206A to U+206F), the interlinear annotation marks,
+// the Mongolian variation selectors and vowel separator, the combining grapheme joiner,
+// the Hangul fillers, the Khmer inherent vowels and the tag characters. A text from
+// outside that holds one can show the user other words than it sends ("exe.txt" for
+// "txt.exe"), or a blank name.
+bool isInvisible(char32_t c);
+
+// The text without invisible characters (isInvisible) and without control characters
+// but line breaks and tabs: the one rule for text crossing the program's edge, taken in
+// from a service or sent out to one. A text that holds none comes back as it is.
+QString withoutInvisible(const QString& text);
 
 // Whether the text is markup (an HTML or XML page): its first character that is no
 // blank is "<".

@@ -14,6 +14,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QRegularExpression>
 
 #include <nlohmann/json.hpp>
 
@@ -330,9 +331,11 @@ private slots:
     void invisibleCharactersAreDroppedByTheRead_data()
     {
         QTest::addColumn<QString>("character");
-        for (const char16_t c : {u'\u202E', u'\u2066', u'\u2067', u'\u2068', u'\u2069', u'\u200B', u'\u200D',
-                                 u'\uFEFF', u'\u2028'})
-            QTest::newRow(qPrintable(u"U+"_s + QString::number(c, 16).toUpper())) << QString(QChar(c));
+        for (const char32_t c :
+             {0x202Eu, 0x2066u, 0x2067u, 0x2068u, 0x2069u,  0x200Bu,  0x200Du, 0xFEFFu, 0x2028u,
+              0x00ADu, 0x206Au, 0x206Fu, 0xFFF9u, 0xFFFBu,  0x180Bu,  0x180Fu, 0x034Fu, 0x115Fu,
+              0x1160u, 0x3164u, 0x17B4u, 0x17B5u, 0xE0001u, 0xE0041u, 0xE007Fu})
+            QTest::addRow("U+%04X", uint(c)) << QString::fromUcs4(&c, 1);
     }
     void invisibleCharactersAreDroppedByTheRead()
     {
@@ -393,6 +396,66 @@ private slots:
                  qPrintable(u"the read told: "_s + told));
         refusedUntilCorrected(*form, u"пришло дважды"_s, editor, correction);
     }
+    // An attribute held twice where the group's form has no editor for it: the user could
+    // not correct it, so the read promises no refusal; it says which value the card goes
+    // with, and the one-card road and the table's send exactly that.
+    void aValueHeldTwiceWithoutAnEditorGoesAsTheReadSays_data()
+    {
+        QTest::addColumn<QString>("group");
+        QTest::addColumn<QString>("id");
+        QTest::addColumn<QString>("first");
+        QTest::addColumn<QString>("second");
+        QTest::newRow("lp4v ОКПД2") << u"lp4v"_s << u"3961"_s << u"14.13.21.110"_s << u"14.12.30.190"_s;
+        QTest::newRow("lp4v sign") << u"lp4v"_s << u"24346"_s << u"НЕТ"_s << u"ДА"_s;
+        QTest::newRow("softdrinks excise")
+            << u"softdrinks"_s << u"13796"_s << u"298"_s << u"НЕ ЯВЛЯЕТСЯ ПОДАКЦИЗНЫМ ТОВАРОМ"_s;
+    }
+    void aValueHeldTwiceWithoutAnEditorGoesAsTheReadSays()
+    {
+        QFETCH(QString, group);
+        QFETCH(QString, id);
+        QFETCH(QString, first);
+        QFETCH(QString, second);
+        offerCard(*catalogue, group, {attr(id, first.toStdString()), attr(id, second.toStdString())});
+        auto form = open(group);
+        prompt->clearRecord();
+        QVERIFY(openListedCard(*form, *prompt, kGtin.mid(1)));
+        const QString told = prompt->texts().join(u'\n');
+        QVERIFY2(told.contains(u'(' + id + u')') && told.contains(first) && told.contains(second),
+                 qPrintable(u"the read told: "_s + told));
+        QVERIFY2(!told.contains(u"до тех пор карточка не будет отправлена"_s), qPrintable(told));
+        const QRegularExpression said(
+            u"\\("_s + id + u"\\):[^\\r\\n]*карточка будет отправлена (со значением «([^»]*)»|без него)"_s);
+        const QRegularExpressionMatch match = said.match(told);
+        QVERIFY2(match.hasMatch(), qPrintable(told));
+        const QString kept = match.captured(2); // empty: the card goes without it
+        // The attribute's values as a sent document holds them.
+        const auto sentValues = [&](const QByteArray& feed) {
+            QStringList values;
+            const json doc = json::parse(feed.toStdString(), nullptr, false);
+            if (doc.is_array() && !doc.empty())
+                for (const json& a : doc[0].value("good_attrs", json::array()))
+                    if (a.value("attr_id", json()).dump() == id.toStdString() ||
+                        a.value("attr_id", json()) == id.toStdString())
+                        values << QString::fromStdString(a["attr_value"].is_string()
+                                                             ? a["attr_value"].get<std::string>()
+                                                             : a["attr_value"].dump());
+            return values;
+        };
+        const QStringList expected = kept.isEmpty() ? QStringList{} : QStringList{kept};
+        prompt->clearRecord();
+        button(*form, u"sbSaveOneKard"_s)->click();
+        QVERIFY2(catalogue->feeds().size() == 1, qPrintable(prompt->texts().join(u" | "_s)));
+        QCOMPARE(sentValues(catalogue->feeds().last()), expected);
+        prompt->clearRecord();
+        button(*form, u"sbSaveGtin"_s)->click();
+        QPushButton* sendAll = form->findChild<QPushButton*>(u"sbModeratAll"_s);
+        QVERIFY(sendAll && sendAll->isVisibleTo(form.get()));
+        sendAll->click();
+        QVERIFY2(catalogue->feeds().size() == 2, qPrintable(prompt->texts().join(u" | "_s)));
+        QCOMPARE(sentValues(catalogue->feeds().last()), expected);
+    }
+
     void theSameValueTwiceIsOneValue()
     {
         offerCard(*catalogue, u"lp"_s, {attr(u"13914"_s, "A-1"), attr(u"13914"_s, "A-1")});

@@ -15,6 +15,7 @@
 #include "support/Screenshots.h"
 #include "support/TestMain.h"
 
+#include <QAbstractButton>
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QCheckBox>
@@ -25,6 +26,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -743,8 +745,29 @@ private slots:
                  qPrintable(message));
         const QString line = message.section(u"\r\n"_s, -1);
         QVERIFY2(line.startsWith(u"Строка 1: "_s), qPrintable(message));
+        // Each value named as the form captions its field, by a column's title, a label or
+        // a tick box the user sees, never by the catalogue's number; one name for each.
         const QStringList named = line.mid(10).split(u", "_s);
-        QCOMPARE(QSet<QString>(named.cbegin(), named.cend()), lost);
+        QSet<QString> captions;
+        const auto plain = [](QString text) {
+            text.remove(u'&');
+            text = text.trimmed();
+            while (text.endsWith(u':') || text.endsWith(u'*'))
+                text.chop(1);
+            return text.trimmed();
+        };
+        auto* grid = form->findChild<platform::StringGrid*>(u"sgNK"_s);
+        QVERIFY(grid);
+        for (const QString& title : grid->Rows(0))
+            captions << title.trimmed();
+        for (const QLabel* label : form->findChildren<QLabel*>())
+            captions << plain(label->text());
+        for (const QAbstractButton* tick : form->findChildren<QAbstractButton*>())
+            captions << plain(tick->text());
+        for (const QString& name : named)
+            QVERIFY2(!name.isEmpty() && !NkCardKit::OnlyDigits(name) && captions.contains(name),
+                     qPrintable(name + u" in "_s + message));
+        QCOMPARE(named.size(), lost.size());
     }
 
     // A card read after another in the same form is that card alone: every editor on

@@ -2,14 +2,18 @@
 #include "ListedCard.h"
 #include "catalogue/core/NK_ALL.h"
 #include "catalogue/core/NkCardForm.h"
+#include "catalogue/core/NkWorkbooks.h"
 #include "catalogue/lp/NC_lp_frm.h"
 #include "platform/IniFile.h"
 #include "platform/StringGrid.h"
+#include "platform/ZipReader.h"
 #include "support/FakeCatalogue.h"
 #include "support/PromptFixture.h"
 #include "support/TestMain.h"
 
+#include <QApplication>
 #include <QCheckBox>
+#include <QClipboard>
 #include <QComboBox>
 #include <QDateEdit>
 #include <QDir>
@@ -19,6 +23,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QProcess>
+#include <QPushButton>
 
 using namespace Qt::StringLiterals;
 
@@ -226,6 +231,95 @@ private slots:
         QCOMPARE(type, name == "table_size_type"_L1 ? u"---"_s : with(baseRow(), changes).value(8));
         const testsupport::RecordedRequest r = http.last();
         QCOMPARE(r.header("Authorization"), QByteArray("Bearer operator-token"));
+    }
+
+    // What the user types or pastes leaves for the catalogue as a card read from it would
+    // bring it back: without control characters and without those that show nothing yet
+    // turn, hide or blank the words around them, on the one-card road and the table's.
+    void typedAndPastedTextLeavesWithoutInvisibleCharacters_data()
+    {
+        QTest::addColumn<QString>("character");
+        for (const char32_t c :
+             {0x202Eu, 0x202Du, 0x200Bu,  0x200Du,  0xFEFFu,  0x2066u, 0x2069u, 0x2028u, 0x00ADu, 0x206Au,
+              0x206Fu, 0xFFF9u, 0xFFFBu,  0x180Bu,  0x180Eu,  0x180Fu, 0x034Fu, 0x115Fu, 0x1160u, 0x3164u,
+              0x17B4u, 0x17B5u, 0xE0001u, 0xE0041u, 0xE007Fu, 0x07u,   0x1Bu,   0x00u,   0x7Fu,   0x85u})
+            QTest::addRow("U+%04X", uint(c)) << QString::fromUcs4(&c, 1);
+    }
+    void typedAndPastedTextLeavesWithoutInvisibleCharacters()
+    {
+        QFETCH(QString, character);
+        testsupport::FakeHttpService http;
+        testsupport::FakeCatalogue catalogue(http);
+        home->pointHostAt(u"NationalCatalog"_s, http);
+        editors(u"6203"_s, u"6203120000"_s);
+        form->show();
+        QVERIFY(QTest::qWaitForWindowExposed(form));
+        const auto paste = [](QWidget* into, const QString& text) {
+            QApplication::clipboard()->setText(text);
+            QTest::keyClick(into, Qt::Key_V, Qt::ControlModifier);
+        };
+        // The name typed around a pasted override; the article typed with the character
+        // where a key gives it, pasted where only a paste does.
+        form->mmNK->setFocus();
+        QTest::keyClick(form->mmNK, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(form->mmNK, u"Брюки "_s);
+        paste(form->mmNK, character + u"exe.txt"_s + character);
+        QTest::keyClicks(form->mmNK, u" мужские"_s);
+        QCOMPARE(form->mmNK->toPlainText(),
+                 u"Брюки "_s + character + u"exe.txt"_s + character + u" мужские"_s);
+        form->edArtikul->setFocus();
+        form->edArtikul->selectAll();
+        QTest::keyClicks(form->edArtikul, u"A-"_s);
+        paste(form->edArtikul, character);
+        QTest::keyClicks(form->edArtikul, u"1"_s);
+        QCOMPARE(form->edArtikul->text(), u"A-"_s + character + u"1"_s);
+        const auto clean = [&](const QString& feed) {
+            const QString escaped = u"\\u%1"_s.arg(character.at(0).unicode(), 4, 16, QChar(u'0'));
+            return !feed.isEmpty() && !feed.contains(character) &&
+                   !feed.contains(escaped, Qt::CaseInsensitive) &&
+                   feed.contains(u"\"good_name\":\"Брюки exe.txt мужские\""_s) &&
+                   feed.contains(u"\"attr_value\":\"A-1\""_s);
+        };
+        QTest::mouseClick(form->findChild<QPushButton*>(u"sbSaveOneKard"_s), Qt::LeftButton);
+        QVERIFY2(catalogue.feeds().size() == 1 && clean(lastFeed(catalogue)),
+                 qPrintable(lastFeed(catalogue) + u" | "_s + prompt->texts().join(u" | "_s)));
+        form->sbSaveGtinClick();
+        QCOMPARE(form->sgNK->RowCount(), 2);
+        QCOMPARE(form->SaveModerationAll(0),
+                 u"Черновики карточек товаров успешно созданы. Присвоен feed_id feed-2"_s);
+        QVERIFY2(clean(lastFeed(catalogue)), qPrintable(lastFeed(catalogue)));
+    }
+
+    // A workbook's cells bring control characters as the format's escapes ("_x0007_"),
+    // which the reader decodes; the table's send leaves them out as it leaves out typed ones.
+    void aWorkbooksEscapedControlCharactersDoNotLeave()
+    {
+        testsupport::FakeHttpService http;
+        testsupport::FakeCatalogue catalogue(http);
+        home->pointHostAt(u"NationalCatalog"_s, http);
+        QStringList row(form->profile().layouts.value(u"TK"_s).titles.size());
+        const Cells cells =
+            with(baseRow(),
+                 {{1, u"Брюки\u0007 мужские\u001B"_s}, {4, u"A-\u001B1"_s}, {10, u"Хлопок\u0007 100%"_s}});
+        for (auto it = cells.cbegin(); it != cells.cend(); ++it)
+            row[it.key()] = it.value();
+        NkWorkbooks::Sheet sheet;
+        sheet.name = u"Описания товаров"_s;
+        sheet.rows = {form->profile().layouts.value(u"TK"_s).titles, row};
+        const QString file = home->file(u"bell.xlsx"_s);
+        QVERIFY(NkWorkbooks::write(file, sheet));
+        platform::ZipReader zip(file);
+        QVERIFY(zip.entry(u"xl/sharedStrings.xml"_s).contains("Брюки_x0007_ мужские_x001B_"));
+        prompt->expectFile(file);
+        form->sbOpenXLSXClick();
+        QCOMPARE(form->sgNK->Cells(1, 1), cells.value(1));
+        QCOMPARE(form->SaveModerationAll(0),
+                 u"Черновики карточек товаров успешно созданы. Присвоен feed_id feed-1"_s);
+        const QString feed = lastFeed(catalogue);
+        for (const QString& left : {u"\\u0007"_s, u"\\u001b"_s, u"\u0007"_s, u"\u001b"_s})
+            QVERIFY2(!feed.contains(left, Qt::CaseInsensitive), qPrintable(feed));
+        for (const QString& sent : {u"\"Брюки мужские\""_s, u"\"A-1\""_s, u"\"Хлопок 100%\""_s})
+            QVERIFY2(feed.contains(sent), qPrintable(feed));
     }
 
     // A card added with "Требования подтверждения соответствия отсутствуют" ticked goes

@@ -193,6 +193,19 @@ private slots:
         QCOMPARE(stored(u"officeWB"_s).size(), 2);
     }
 
+    // An error's words reach the box without the characters that would show the user other
+    // words than the answer says: "exe.txt" turned round by an override, a tag character.
+    void anErrorIsToldWithoutInvisibleCharacters()
+    {
+        openWbCabinet();
+        http->reply(
+            u"GET"_s, u"/wb-marketplace/v3/offices"_s, 403,
+            uR"({"title":"Платье \u202Eexe.txt\u202C летнее","detail":"нет\u200B доступа\uDB40\uDC7F\u0007"})"_s
+                .toUtf8());
+        f->SpeedButton21->click();
+        QCOMPARE(prompt->texts(), QStringList{u"ОШИБКА (403): Платье exe.txt летнее\r\nнет доступа"_s});
+    }
+
     // An office answer whose id (or a warehouse's delivery type) is no whole number in
     // range: that record is refused and said, the others are stored.
     void hostileNumbersRefuseTheRecord_data()

@@ -163,6 +163,13 @@ private slots:
                                 << u"ОШИБКА 200: ответ сервера не удалось прочитать (16 байт)"_s;
         QTest::newRow("control characters in the message")
             << uR"({"code":3,"message":"bad\u0000\u0007 state"})"_s << 400 << u"ОШИБКА 3: bad state"_s;
+        // A message that shows one thing and says another: an override turning
+        // "exe.txt" round, zero-width and tag characters, a soft hyphen, a Hangul filler.
+        QTest::newRow("invisible characters in the message")
+            << uR"({"code":"\u202Eexe\u200B","message":"Файл\u00AD \u2066txt.exe\u2069\uDB40\uDC41\u3164"})"_s
+            << 400 << u"ОШИБКА exe: Файл txt.exe"_s;
+        QTest::newRow("invisible characters in a plain answer")
+            << u"Ошибка \u202Eшлюза\uFEFF"_s << 502 << u"ОШИБКА 502: Ошибка шлюза"_s;
     }
     void ozonErrors()
     {
@@ -210,6 +217,9 @@ private slots:
         QTest::newRow("control characters in the title")
             << uR"({"title":"bad\u0000\u001b state","detail":"x"})"_s << QString() << 400
             << u"ОШИБКА (400): bad state\r\nx"_s;
+        QTest::newRow("invisible characters in the title and detail")
+            << uR"({"title":"Платье \u202Eexe.txt\u202C летнее\u180E","detail":"\u206Aнет\u034F \uFFF9доступа\uFFFB"})"_s
+            << QString() << 400 << u"ОШИБКА (400): Платье exe.txt летнее\r\nнет доступа"_s;
         QTest::newRow("page limited")
             << u"rate limited"_s << u"0"_s << 429
             << u"ОШИБКА (429): rate limited\r\nПревышен лимит запросов. Следующий запрос "

@@ -58,6 +58,39 @@ private slots:
             << u"<div>one<!-- <b>two</b> -->\r\n\tthree</div>"_s << u"one three"_s;
         QTest::newRow("unclosed title inside the head") << u"<html><head><title>Нет"_s << QString();
         QTest::newRow("nested unclosed titles") << u"<title><title>x"_s << u"x"_s;
+        QTest::newRow("format characters written and referenced")
+            << u"<p>Пла\u00ADтье&#xAD; &#x202E;exe&#917505;.txt\u3164 &#x206A;летнее</p>"_s
+            << u"Платье exe.txt летнее"_s;
+    }
+
+    // The one rule for text crossing the program's edge: each character that shows
+    // nothing yet turns, hides or blanks the words around it goes, and each control
+    // character but the line breaks and tabs; every other character stays.
+    void invisibleCharactersGo_data()
+    {
+        QTest::addColumn<uint>("character");
+        QTest::addColumn<bool>("dropped");
+        const QList<QPair<uint, uint>> dropped{
+            {0x00, 0x08},     {0x0B, 0x0C},     {0x0E, 0x1F},      {0x7F, 0x9F},     {0xAD, 0xAD},
+            {0x034F, 0x034F}, {0x061C, 0x061C}, {0x115F, 0x1160},  {0x17B4, 0x17B5}, {0x180B, 0x180F},
+            {0x200B, 0x200F}, {0x2028, 0x202E}, {0x2060, 0x206F},  {0x3164, 0x3164}, {0xFEFF, 0xFEFF},
+            {0xFFA0, 0xFFA0}, {0xFFF9, 0xFFFB}, {0xE0000, 0xE007F}};
+        for (const auto& [low, high] : dropped)
+            for (uint c = low; c <= high; ++c)
+                QTest::addRow("U+%04X", c) << c << true;
+        for (const uint c : {0x09u,   0x0Au,   0x0Du,   0x20u,   0xA0u,    0x0301u,  0x0410u,
+                             0x1100u, 0x17B6u, 0x180Au, 0x2010u, 0x2027u,  0x202Fu,  0x3000u,
+                             0xAC00u, 0xFE0Fu, 0xFFFCu, 0xFFFDu, 0x1F600u, 0xE0080u, 0xE0100u})
+            QTest::addRow("U+%04X kept", c) << c << false;
+    }
+    void invisibleCharactersGo()
+    {
+        QFETCH(uint, character);
+        QFETCH(bool, dropped);
+        const char32_t c = character;
+        const QString text = u"до"_s + QString::fromUcs4(&c, 1) + u"после"_s;
+        QCOMPARE(platform::withoutInvisible(text), dropped ? u"допосле"_s : text);
+        QCOMPARE(platform::isInvisible(c), dropped && c > 0x9F);
     }
     void pageWords()
     {

@@ -5,8 +5,6 @@
 
 #include <QHash>
 
-#include <algorithm>
-
 using namespace Qt::StringLiterals;
 namespace jt = platform::jsontext;
 using json = nlohmann::json;
@@ -27,12 +25,6 @@ const json& result(const std::optional<json>& doc)
 {
     static const json none;
     return doc ? jt::member(*doc, "result") : none;
-}
-
-bool droppable(char16_t c)
-{
-    return (c < 0x20 && c != u'\n' && c != u'\r' && c != u'\t') || (c >= 0x7f && c <= 0x9f) ||
-           platform::isInvisible(c);
 }
 
 // A member of the card as the card holds it (CardText), the length it came with
@@ -69,9 +61,7 @@ QString CardText(const QString& text, qsizetype* length)
 {
     if (length)
         *length = 0;
-    QString out = text;
-    if (std::any_of(text.cbegin(), text.cend(), [](QChar c) { return droppable(c.unicode()); }))
-        out.removeIf([](QChar c) { return droppable(c.unicode()); });
+    QString out = platform::withoutInvisible(text);
     if (out.size() > kMaxValueChars) {
         if (length)
             *length = out.size();

@@ -69,7 +69,7 @@ struct Card
 };
 
 // A text of an answer as a card holds it: control characters and invisible ones
-// (platform::isInvisible) dropped (line breaks and tabs stay), cut to kMaxValueChars. `length` gets the
+// dropped (platform::withoutInvisible), cut to kMaxValueChars. `length` gets the
 // length as answered when it was cut, else 0.
 QString CardText(const QString& text, qsizetype* length = nullptr);
 

@@ -2,6 +2,7 @@
 
 #include "catalogue/core/NkCardAnswers.h"
 #include "catalogue/core/NkCardKit.h"
+#include "platform/DisplayText.h"
 #include "platform/StringGrid.h"
 
 #include <QRegularExpression>
@@ -110,9 +111,27 @@ QString written(const ojson& doc)
     return QString::fromStdString(out + "]");
 }
 
-// A document's cards, attributes and set members in the group's member order.
+} // namespace
+
+void CleanTexts(ojson& value)
+{
+    if (value.is_string()) {
+        const QString text = QString::fromStdString(value.get_ref<const std::string&>());
+        if (const QString clean = platform::withoutInvisible(text); clean.size() != text.size())
+            value = s(clean);
+    } else if (value.is_structured()) {
+        for (ojson& item : value)
+            CleanTexts(item);
+    }
+}
+
+namespace {
+
+// A document's cards, attributes and set members in the group's member order, its
+// texts cleaned: every document for the catalogue leaves through here.
 QString arranged(const NkProfile::Feed& f, const QString& kind, ojson doc)
 {
+    CleanTexts(doc);
     const QStringList attr = f.order.value(u"attr"_s);
     const QStringList member = f.order.value(u"member"_s);
     for (ojson& card : doc) {

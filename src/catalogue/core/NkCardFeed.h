@@ -11,6 +11,8 @@
 #include <functional>
 #include <optional>
 
+#include <nlohmann/json_fwd.hpp>
+
 namespace platform {
 class StringGrid;
 }
@@ -93,6 +95,13 @@ void FillDraftGtins(const NkProfile::Profile& profile, platform::StringGrid& gri
 // The same for the set table: each to the first set row without a set GTIN.
 void FillDraftGtinsNabor(const NkProfile::Profile& profile, platform::StringGrid& grid,
                          const QString& answer);
+
+// Every text of a document for the catalogue made as a card read from the catalogue
+// holds it (platform::withoutInvisible): what was typed, pasted or brought by a
+// workbook's cell leaves without the control and invisible characters the read drops,
+// so that the catalogue gets the words the user saw. Every document the card forms
+// send passes here on its way out (the feeds above, the packaging levels').
+void CleanTexts(nlohmann::ordered_json& document);
 
 // A permit value: the number, ":::" and the date of a dd.mm.yyyy text as yyyy-mm-dd;
 // empty when the number or date is blank or the date does not convert.

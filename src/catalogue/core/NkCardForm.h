@@ -743,8 +743,14 @@ private:
     QString readFaultLeft();
     // The editor a card attribute is read into; empty: none.
     QString editorOfAttr(const QString& id) const;
-    // The attribute's name for the user: the catalogue's, else its table column's title.
+    // The attribute's name for the user: the catalogue's, else captionOfField.
     QString captionOfAttr(const NkCardAnswers::Attr& attr) const;
+    // An attribute's field as the form captions it: its working-table column's title,
+    // else its editor's caption, else "Реквизит" and its id.
+    QString captionOfField(const QString& id) const;
+    // The caption a control shows the user: a tick box's own text, its label's (a buddy,
+    // or the label before it in its row or on its left in its grid); empty for none.
+    QString captionOfControl(const QWidget* w) const;
     // Whether the attribute's value belongs to a closed list that lacks it.
     bool listLacks(const NkCardAnswers::Attr& attr) const;
 

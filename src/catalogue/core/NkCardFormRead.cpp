@@ -2,15 +2,23 @@
 // that is no code, an object or a list where a value belongs, a value its list lacks,
 // a text cut to the longest the catalogue takes, two values of one attribute. The user is told when the card
 // is read, and the card is not sent, to the table or to the catalogue, until each such value has been
-// corrected in its editor.
+// corrected in its editor. A value the form has no editor for, which the user could not correct, does
+// not stop the card: the read tells what the card goes with on every road.
 #include "catalogue/core/NkCardForm.h"
 #include "catalogue/core/NkCardKit.h"
 #include "catalogue/core/NkEditorTools.h"
 #include "platform/Guarded.h"
 
 #include <QAbstractButton>
+#include <QBoxLayout>
 #include <QComboBox>
+#include <QGridLayout>
+#include <QLabel>
 #include <QRegularExpression>
+
+#include <nlohmann/json.hpp>
+
+#include <optional>
 
 using namespace Qt::StringLiterals;
 
@@ -49,13 +57,59 @@ QString TNkCardForm::captionOfAttr(const NkCardAnswers::Attr& attr) const
 {
     if (!attr.name.trimmed().isEmpty())
         return attr.name.trimmed();
+    return captionOfField(attr.id);
+}
+
+QString TNkCardForm::captionOfField(const QString& id) const
+{
     // The working table's title of the attribute's column.
     const QStringList titles = m_profile.layouts.value(u"TK"_s).titles;
     for (const NkProfile::FeedAttr& a : m_profile.feed.table)
-        if (QString::number(a.id) == attr.id && a.col >= 0 && a.col < titles.size() &&
+        if (QString::number(a.id) == id && a.col >= 0 && a.col < titles.size() &&
             !titles.at(a.col).trimmed().isEmpty())
             return titles.at(a.col).trimmed();
-    return u"Реквизит "_s + attr.id;
+    // The caption its editor shows.
+    if (const QString caption = captionOfControl(control(editorOfAttr(id))); !caption.isEmpty())
+        return caption;
+    return u"Реквизит "_s + id;
+}
+
+QString TNkCardForm::captionOfControl(const QWidget* w) const
+{
+    if (!w)
+        return {};
+    const auto plain = [](QString text) {
+        text.remove(u'&');
+        text = text.trimmed();
+        while (text.endsWith(u':') || text.endsWith(u'*'))
+            text.chop(1);
+        return text.trimmed();
+    };
+    // A tick box says what it stands for.
+    if (auto* tick = qobject_cast<const QAbstractButton*>(w); tick && !plain(tick->text()).isEmpty())
+        return plain(tick->text());
+    for (const QLabel* label : findChildren<QLabel*>())
+        if (label->buddy() == w && !plain(label->text()).isEmpty())
+            return plain(label->text());
+    // The label before the editor in its row: a row's caption, or a grid's cell on its left.
+    QLayout* layout = w->parentWidget() ? w->parentWidget()->layout() : nullptr;
+    const int at = layout ? layout->indexOf(w) : -1;
+    if (at < 0)
+        return {};
+    QString caption;
+    if (auto* grid = qobject_cast<QGridLayout*>(layout)) {
+        int row = 0, col = 0, rows = 0, cols = 0;
+        grid->getItemPosition(at, &row, &col, &rows, &cols);
+        for (int c = col - 1; c >= 0 && caption.isEmpty(); --c)
+            if (QLayoutItem* item = grid->itemAtPosition(row, c))
+                if (auto* label = qobject_cast<QLabel*>(item->widget()))
+                    caption = plain(label->text());
+    } else if (qobject_cast<QHBoxLayout*>(layout)) {
+        for (int i = at - 1; i >= 0 && caption.isEmpty(); --i)
+            if (auto* label = qobject_cast<QLabel*>(layout->itemAt(i)->widget()))
+                caption = plain(label->text());
+    }
+    return caption;
 }
 
 bool TNkCardForm::listLacks(const NkCardAnswers::Attr& attr) const
@@ -108,12 +162,46 @@ void TNkCardForm::noteReadFaults(const NkCardAnswers::Card& card)
 {
     m_readFaults.clear();
     QStringList told;
+    int unedited = 0;
+    // What the card goes with for an attribute the form has no editor of, the same on
+    // every road: the value the document of the editors as read gives it, or, when it
+    // gives none, nothing. Built once, when such a value is met; a document the editors
+    // cannot yet build (it is refused until something else is set) tells nothing.
+    std::optional<nlohmann::json> document;
+    const auto sentWords = [&](const QString& id) -> QString {
+        if (!document) {
+            QString refusal;
+            document = nlohmann::json::parse(editorsDocument(1, refusal).toStdString(), nullptr, false);
+        }
+        const nlohmann::json& cards = *document;
+        if (!cards.is_array() || cards.empty() || !cards[0].is_object())
+            return {};
+        const auto attrs = cards[0].find("good_attrs");
+        if (attrs != cards[0].end() && attrs->is_array())
+            for (const nlohmann::json& a : *attrs) {
+                const auto attrId = a.find("attr_id");
+                const auto value = a.find("attr_value");
+                if (attrId != a.end() && value != a.end() &&
+                    QString::fromStdString(attrId->is_string() ? attrId->get<std::string>()
+                                                               : attrId->dump()) == id)
+                    return u", карточка будет отправлена со значением "_s +
+                           quoted(QString::fromStdString(value->is_string() ? value->get<std::string>()
+                                                                            : value->dump()));
+            }
+        return u", карточка будет отправлена без него"_s;
+    };
     const auto note = [&](const QString& editor, const QString& caption, const QString& why,
-                          const QString& refusal) {
-        told << u"- "_s + caption + u": "_s + why;
+                          const QString& refusal, const QString& id = QString()) {
         QWidget* w = control(editor);
-        if (!w)
+        if (!w) {
+            // No editor to correct it in: the value does not stop the card, and the read
+            // says what the card goes with.
+            ++unedited;
+            told << u"- "_s + caption + u": "_s + why + u"; поля для него в форме нет"_s +
+                        (id.isEmpty() ? QString() : sentWords(id));
             return;
+        }
+        told << u"- "_s + caption + u": "_s + why;
         m_readFaults.append({editor, textOf(editor), refusal});
         const auto chosen = [this, editor] {
             m_readFaults.removeIf([&](const ReadFault& f) { return f.editor == editor; });
@@ -145,26 +233,34 @@ void TNkCardForm::noteReadFaults(const NkCardAnswers::Card& card)
                  u"значение длиной %1 символов обрезано до %2"_s.arg(a.cutFrom).arg(
                      NkCardAnswers::kMaxValueChars),
                  u"Значение «%1» длиннее допустимого (%2 символов). Исправьте его"_s.arg(caption).arg(
-                     NkCardAnswers::kMaxValueChars));
+                     NkCardAnswers::kMaxValueChars),
+                 a.id);
         else if (a.structured)
             note(editor, caption, quoted(a.value) + u" не является значением"_s,
-                 u"Значение «%1» (%2) не является значением. Исправьте его"_s.arg(caption, quoted(a.value)));
+                 u"Значение «%1» (%2) не является значением. Исправьте его"_s.arg(caption, quoted(a.value)),
+                 a.id);
         else if (a.repeated)
             note(editor, caption, u"два значения: "_s + quoted(a.other) + u" и "_s + quoted(a.value),
                  u"Значение «%1» пришло дважды: %2 и %3. Укажите одно"_s.arg(caption, quoted(a.other),
-                                                                             quoted(a.value)));
+                                                                             quoted(a.value)),
+                 a.id);
         else if (a.id == kTnvedAttr && !tenDigits(a.value))
             note(editor, caption, quoted(a.value) + u" не является кодом ТН ВЭД"_s,
-                 u"Код ТН ВЭД должен быть десятизначным"_s);
+                 u"Код ТН ВЭД должен быть десятизначным"_s, a.id);
         else if (listLacks(a))
             note(editor, caption, quoted(a.value) + u" нет в списке"_s,
-                 u"Значение «%1» (%2) необходимо выбрать из списка"_s.arg(caption, quoted(a.value)));
+                 u"Значение «%1» (%2) необходимо выбрать из списка"_s.arg(caption, quoted(a.value)), a.id);
     }
-    if (!told.isEmpty())
-        MessageDlgCenter(u"Карточка прочитана из каталога с недопустимыми значениями:\r\n"_s +
-                             told.join(u"\r\n"_s) +
-                             u"\r\nИсправьте их: до тех пор карточка не будет отправлена."_s,
-                         platform::MsgType::Warning, platform::Button::OK);
+    if (told.isEmpty())
+        return;
+    const QString correct = unedited == 0 ? u"\r\nИсправьте их: до тех пор карточка не будет отправлена."_s
+                            : unedited < told.size()
+                                ? u"\r\nИсправьте те, для которых в форме есть поле: до тех "
+                                  u"пор карточка не будет отправлена."_s
+                                : QString();
+    MessageDlgCenter(u"Карточка прочитана из каталога с недопустимыми значениями:\r\n"_s +
+                         told.join(u"\r\n"_s) + correct,
+                     platform::MsgType::Warning, platform::Button::OK);
 }
 
 QString TNkCardForm::readFaultLeft()

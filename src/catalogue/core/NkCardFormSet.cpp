@@ -426,10 +426,12 @@ void TNkCardForm::sbSaveXlsxClick()
         return;
     QStringList lines;
     for (auto it = lost.cbegin(); it != lost.cend(); ++it) {
-        QStringList values = it.value();
-        if (!values.isEmpty() && values.first() == "good_id"_L1)
-            values.first() = m_profile.text(u"carriedCardId"_s);
-        lines << m_profile.text(u"carriedRow"_s).arg(it.key()).arg(values.join(u", "_s));
+        // The fields by the names the user fills them under, not the catalogue's numbers.
+        QStringList fields;
+        for (const QString& id : it.value())
+            fields << (id == "good_id"_L1 ? m_profile.text(u"carriedCardId"_s) : captionOfField(id));
+        fields.removeDuplicates();
+        lines << m_profile.text(u"carriedRow"_s).arg(it.key()).arg(fields.join(u", "_s));
     }
     platform::prompt().showMessage(m_profile.text(u"carriedNotSaved"_s).arg(lines.join(u"\r\n"_s)));
 }

@@ -1,5 +1,6 @@
 #include "catalogue/core/UpakUnit.h"
 
+#include "catalogue/core/NkCardFeed.h"
 #include "catalogue/core/NkCardKit.h"
 
 #include "platform/StringGrid.h"
@@ -93,7 +94,9 @@ std::optional<QString> FeedJson(const Level& level, bool moderation)
              {"attr_id", 4424}, {"attr_value", level.name.trimmed().toStdString()}, {"gtin", package}},
          ordered_json{
              {"attr_id", 13763}, {"attr_value_type", "gtin"}, {"attr_value", contents}, {"gtin", package}}});
-    return QString::fromStdString(ordered_json::array({card}).dump());
+    ordered_json document = ordered_json::array({card});
+    NkCardFeed::CleanTexts(document);
+    return QString::fromStdString(document.dump());
 }
 
 QString LevelUpakText(const QString& code)
@@ -152,7 +155,9 @@ std::optional<QString> LevelsFeedJson(const QString& goodId, const QString& card
     card["moderation"] = 1;
     card["identified_by"] = std::move(ids);
     card["good_attrs"] = std::move(attrs);
-    return QString::fromStdString(ordered_json::array({card}).dump());
+    ordered_json document = ordered_json::array({card});
+    NkCardFeed::CleanTexts(document);
+    return QString::fromStdString(document.dump());
 }
 
 } // namespace UpakUnit
