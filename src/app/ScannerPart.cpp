@@ -294,7 +294,7 @@ void TScannerPart::ServerSocket1ClientRead(const QByteArray& message)
         const QString typed = ScanCodes::keyboardText(m.text);
         if (!typed.isEmpty() && platform::keyboardInput().typeText(typed)) {
             platform::pumpEvents();
-            platform::pumpWait(20);
+            platform::pumpWait(20, platform::Pause::TakesInput);
         }
         return;
     }

@@ -285,7 +285,9 @@ void CreateDocTrueApi(const Submission& s)
         platform::ModalResult::OK)
         return;
     platform::pumpEvents();
-    platform::pumpWait(kStatusWaitMs);
+    // Esc during the pause: the user no longer waits for the result, as if declined.
+    if (!platform::pumpWait(kStatusWaitMs, platform::Pause::Stoppable))
+        return;
     const SUZ_Unit::TrueApiAnswer status = GetDocForId(out.id, false, false, s.token, s.log);
     platform::pumpEvents();
     platform::prompt().showMessage(StatusMessage(typeName, out.id, status));

@@ -1,6 +1,7 @@
 #include "platform/Application.h"
 
 #include "platform/Prompt.h"
+#include "platform/Wait.h"
 
 #include <QLibraryInfo>
 #include <QTranslator>
@@ -12,6 +13,7 @@ namespace platform {
 TApplication::TApplication(int& argc, char** argv) : QApplication(argc, argv)
 {
     installQtTranslations();
+    keepFocusOfDisabledControls();
 }
 
 bool installQtTranslations()

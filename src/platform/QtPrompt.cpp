@@ -5,9 +5,11 @@
 #include <QApplication>
 #include <QFileDialog>
 #include <QInputDialog>
+#include <QKeyEvent>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QSet>
 
 namespace platform {
 
@@ -80,6 +82,39 @@ void centre(QWidget* dialog)
     dialog->move(pr.center() - QPoint(dialog->width() / 2, dialog->height() / 2));
 }
 
+// A box takes the keys pressed in it, not the ones pressed before it showed: a key held
+// down as the box came up (the user typing into the window under it, Enter or Space
+// held) was meant for that window, and its repeats and its release go nowhere, so it
+// neither answers the box nor types into it.
+class KeysPressedHere : public QObject
+{
+public:
+    KeysPressedHere() { QCoreApplication::instance()->installEventFilter(this); }
+    ~KeysPressedHere() override { QCoreApplication::instance()->removeEventFilter(this); }
+    KeysPressedHere(const KeysPressedHere&) = delete;
+    KeysPressedHere& operator=(const KeysPressedHere&) = delete;
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        const QEvent::Type type = event->type();
+        if (type != QEvent::KeyPress && type != QEvent::KeyRelease && type != QEvent::ShortcutOverride)
+            return false;
+        const auto* key = static_cast<QKeyEvent*>(event);
+        // A press asks the shortcuts first (ShortcutOverride), then comes as itself.
+        if (type != QEvent::KeyRelease && !key->isAutoRepeat())
+            m_pressed.insert(key->key());
+        if (m_pressed.contains(key->key()))
+            return false;
+        if (type == QEvent::ShortcutOverride)
+            event->accept(); // taken, so that no shortcut fires either
+        return true;
+    }
+
+private:
+    QSet<int> m_pressed;
+};
+
 int filterIndex(const QString& filter, const QString& selected)
 {
     if (selected.isEmpty())
@@ -107,6 +142,7 @@ PromptAnswer QtPrompt::ask(const PromptRequest& request)
         r.directory = homeDir();
     PromptAnswer a;
     QWidget* parent = promptParent();
+    const KeysPressedHere keys;
     using K = PromptRequest::Kind;
     switch (r.kind) {
     case K::Message:

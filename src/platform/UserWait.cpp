@@ -50,16 +50,99 @@ QWidget* waitingWindow(QWidget* began)
     return nullptr;
 }
 
+// The user's own doing: what a wait takes from the windows.
+bool isUserInput(QEvent::Type type)
+{
+    switch (type) {
+    case QEvent::KeyPress:
+    case QEvent::KeyRelease:
+    case QEvent::ShortcutOverride:
+    case QEvent::Shortcut:
+    case QEvent::InputMethod:
+    case QEvent::Wheel:
+    case QEvent::ContextMenu:
+    case QEvent::DragEnter:
+    case QEvent::DragMove:
+    case QEvent::Drop:
+    case QEvent::TouchBegin:
+    case QEvent::TouchUpdate:
+    case QEvent::TouchEnd:
+    case QEvent::TabletPress:
+    case QEvent::TabletMove:
+    case QEvent::TabletRelease:
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonRelease:
+    case QEvent::MouseButtonDblClick:
+    case QEvent::MouseMove:
+    case QEvent::NonClientAreaMouseButtonPress:
+    case QEvent::NonClientAreaMouseButtonRelease:
+    case QEvent::NonClientAreaMouseButtonDblClick:
+        return true;
+    default:
+        return false;
+    }
+}
+
+// Drops an event of the user's: a shortcut override is taken, so that no shortcut of a
+// window fires; the user closing a window is refused (a program's own close is kept).
+bool dropped(QEvent* event)
+{
+    if (event->type() == QEvent::ShortcutOverride)
+        event->accept();
+    if (event->type() == QEvent::Close)
+        return event->spontaneous();
+    return isUserInput(event->type());
+}
+
+// Whether the event goes to a box opened since `modalBefore` was the modal window:
+// such a box is the program asking, and Qt keeps the windows under it from the input.
+bool toNewBox(QObject* watched, const QWidget* modalBefore)
+{
+    QWidget* modal = QApplication::activeModalWidget();
+    if (!modal || modal == modalBefore)
+        return false;
+    if (QWidget* popup = QApplication::activePopupWidget())
+        modal = popup;
+    if (watched->isWidgetType()) {
+        auto* w = static_cast<QWidget*>(watched);
+        return w->window() == modal || modal->isAncestorOf(w);
+    }
+    return watched->isWindowType() && modal->windowHandle() == watched;
+}
+
+// Input posted to the windows that they have not had yet goes without being delivered.
+void removeQueuedInput()
+{
+    for (int type = QEvent::None + 1; type < QEvent::User; ++type)
+        if (isUserInput(QEvent::Type(type)))
+            QCoreApplication::removePostedEvents(nullptr, type);
+}
+
 } // namespace
 
 UserWait::UserWait()
+{
+    start();
+}
+
+UserWait::UserWait(int pauseMs, bool stoppable) : m_stoppable(stoppable), m_pauseMs(std::max(1, pauseMs))
+{
+    start();
+    if (m_active)
+        QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+}
+
+void UserWait::start()
 {
     auto* app = qobject_cast<QApplication*>(QCoreApplication::instance());
     m_active = app && QThread::currentThread() == app->thread();
     if (!m_active)
         return;
-    m_stopped = operationStopped();
+    m_clock.start();
+    // A pause runs its time whatever was stopped before it.
+    m_stopped = m_pauseMs == 0 && operationStopped();
     m_window = QApplication::activeWindow();
+    m_modal = QApplication::activeModalWidget();
     app->installEventFilter(this);
     qint64 delay = panelDelay();
     if (isBusy()) {
@@ -80,14 +163,18 @@ UserWait::~UserWait()
 {
     if (!m_active)
         return;
-    QCoreApplication::instance()->removeEventFilter(this);
+    m_ending = true;
+    m_onStop = nullptr; // what it would stop has ended with the wait
+    if (m_timer)
+        killTimer(m_timer);
+    m_timer = 0;
     delete m_panel.data();
-    // The keys typed during the wait go to their windows now, in their order; after a
-    // stop they belonged to what was stopped.
-    if (!m_stopped)
-        for (Held& held : m_held)
-            if (held.window)
-                QCoreApplication::postEvent(held.window, held.event.release());
+    // What is still queued for the windows is dropped with the rest, not handed to them
+    // now that they take input again.
+    removeQueuedInput();
+    QCoreApplication::instance()->removeEventFilter(this);
+    if (m_pauseMs > 0)
+        QGuiApplication::restoreOverrideCursor();
 }
 
 int UserWait::panelDelay()
@@ -114,7 +201,7 @@ void UserWait::setOnStop(std::function<void()> onStop)
 
 void UserWait::stop()
 {
-    if (!m_active || m_stopped)
+    if (!m_active || m_stopped || m_ending || !m_stoppable)
         return;
     m_stopped = true;
     m_stoppedHere = true;
@@ -126,12 +213,14 @@ void UserWait::stop()
 void UserWait::received(qint64 bytes)
 {
     m_received = bytes;
-    if (m_text)
+    if (m_text && m_pauseMs == 0)
         m_text->setText(QStringLiteral("Ожидание ответа сервера… получено байт: %1").arg(bytes));
 }
 
 void UserWait::timerEvent(QTimerEvent*)
 {
+    if (m_ending)
+        return;
     if (!m_panel) {
         killTimer(m_timer);
         m_timer = 0;
@@ -146,6 +235,17 @@ void UserWait::timerEvent(QTimerEvent*)
         placePanel(active);
     }
     m_panel->raise();
+    showProgress();
+}
+
+void UserWait::showProgress()
+{
+    if (m_pauseMs == 0 || !m_text)
+        return;
+    const qint64 left = std::max<qint64>(0, m_pauseMs - m_clock.elapsed());
+    m_text->setText(QStringLiteral("Ожидание… осталось %1 с").arg((left + 999) / 1000));
+    if (m_bar)
+        m_bar->setValue(int(std::min<qint64>(m_pauseMs, m_clock.elapsed())));
 }
 
 void UserWait::showPanel()
@@ -165,20 +265,27 @@ void UserWait::showPanel()
     panel->setAutoFillBackground(true);
     auto* row = new QHBoxLayout(panel);
     auto* bar = new QProgressBar(panel);
-    bar->setRange(0, 0); // busy: how long the answer takes is not known
+    // A pause fills its time; how long an answer takes is not known.
+    bar->setRange(0, m_pauseMs);
     bar->setTextVisible(false);
     bar->setFixedWidth(120);
+    m_bar = bar;
     m_text = new QLabel(panel);
-    auto* button = new QPushButton(QStringLiteral("Прервать (Esc)"), panel);
-    button->setObjectName(QStringLiteral("btnStopWait"));
-    // A click on it leaves the focus where it is: the focused field is not left.
-    button->setFocusPolicy(Qt::NoFocus);
     row->addWidget(bar);
     row->addWidget(m_text, 1);
-    row->addWidget(button);
-    QObject::connect(button, &QPushButton::clicked, this, guarded([this] { stop(); }));
+    if (m_stoppable) {
+        auto* button = new QPushButton(QStringLiteral("Прервать (Esc)"), panel);
+        button->setObjectName(QStringLiteral("btnStopWait"));
+        // A click on it leaves the focus where it is: the focused field is not left.
+        button->setFocusPolicy(Qt::NoFocus);
+        row->addWidget(button);
+        QObject::connect(button, &QPushButton::clicked, this, guarded([this] { stop(); }));
+    }
     m_panel = panel;
-    received(m_received);
+    if (m_pauseMs > 0)
+        showProgress();
+    else
+        received(m_received);
     panel->adjustSize();
     panel->resize(std::max(panel->width(), 420), panel->height());
     placePanel(window);
@@ -208,37 +315,14 @@ bool UserWait::onPanel(QObject* watched, QEvent* event) const
 
 bool UserWait::eventFilter(QObject* watched, QEvent* event)
 {
+    if (!isUserInput(event->type()) && event->type() != QEvent::Close)
+        return false;
+    if (toNewBox(watched, m_modal))
+        return false;
     switch (event->type()) {
     case QEvent::KeyPress:
-        if (static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape) {
+        if (static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape)
             stop();
-            return true;
-        }
-        [[fallthrough]];
-    case QEvent::KeyRelease:
-        // A key comes to its window from the system first; it is held there, and the
-        // copy a window hands on to its widget never comes.
-        if (watched->isWindowType() && static_cast<QKeyEvent*>(event)->key() != Qt::Key_Escape)
-            m_held.push_back(
-                {QPointer<QWindow>(static_cast<QWindow*>(watched)), std::unique_ptr<QEvent>(event->clone())});
-        return true;
-    case QEvent::ShortcutOverride:
-        // Taken, so that no shortcut of a window fires.
-        event->accept();
-        return true;
-    case QEvent::Shortcut:
-    case QEvent::InputMethod:
-    case QEvent::Wheel:
-    case QEvent::ContextMenu:
-    case QEvent::DragEnter:
-    case QEvent::DragMove:
-    case QEvent::Drop:
-    case QEvent::TouchBegin:
-    case QEvent::TouchUpdate:
-    case QEvent::TouchEnd:
-    case QEvent::TabletPress:
-    case QEvent::TabletMove:
-    case QEvent::TabletRelease:
         return true;
     case QEvent::MouseButtonPress:
     case QEvent::MouseButtonRelease:
@@ -248,11 +332,8 @@ bool UserWait::eventFilter(QObject* watched, QEvent* event)
     case QEvent::NonClientAreaMouseButtonRelease:
     case QEvent::NonClientAreaMouseButtonDblClick:
         return !onPanel(watched, event);
-    case QEvent::Close:
-        // The user closing a window while it waits; the wait's own end closes nothing.
-        return event->spontaneous();
     default:
-        return false;
+        return dropped(event);
     }
 }
 

@@ -181,9 +181,10 @@ private slots:
         QVERIFY(prompt.verifyDone());
     }
 
-    // While a request waits, the window takes none of the user's clicks, and the keys
-    // typed meanwhile (a shortcut among them) reach it only once the request is over.
-    void waitKeepsTheUsersInput()
+    // While a request waits, the window takes none of the user's clicks and keys (a
+    // shortcut among them), then or once the request is over: nothing typed blind
+    // lands later in whatever has the focus then.
+    void waitTakesNoneOfTheUsersInput()
     {
         platform::UserWait::setPanelDelay(0);
         QWidget window;
@@ -219,13 +220,14 @@ private slots:
         http.Deadline = 300; // no stop: the request ends by its deadline
         QVERIFY(!http.HTTPMethod(u"GET"_s, drip.url()));
         QVERIFY2(http.ErrorText.contains(u"не ответил полностью"_s), qPrintable(http.ErrorText));
+        QCoreApplication::sendPostedEvents();
+        QCoreApplication::processEvents();
         QCOMPARE(clicks, 0);
         QCOMPARE(shortcuts, 0);
         QCOMPARE(edit->text(), QString());
-        QCoreApplication::sendPostedEvents();
-        QCOMPARE(edit->text(), u"ab"_s);
-        QCOMPARE(shortcuts, 1);
-        QCOMPARE(clicks, 0);
+        // The window takes the user's input again.
+        QTest::keyClick(window.windowHandle(), Qt::Key_C);
+        QCOMPARE(edit->text(), u"c"_s);
     }
 
     // An operation of many short requests, each ending before the panel's delay (a

@@ -6,6 +6,8 @@
 
 #include <QApplication>
 #include <QDialogButtonBox>
+#include <QKeyEvent>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTimer>
@@ -187,6 +189,55 @@ private slots:
         prompt.showMessage(platform::pageText(page));
         platform::setDialogParent(nullptr);
         QCOMPARE(seen, shown);
+    }
+
+    // A box that comes up by itself while the user types into the window under it (a
+    // feed's status after a send's wait) takes no key pressed before it showed: Return
+    // held down from then on repeats into the box and is let go there, and the box
+    // stays up, with no text of the window's typed into it; a Return pressed in the box
+    // answers it.
+    void aBoxTakesNoKeyPressedBeforeItShowed()
+    {
+        QWidget window;
+        auto* edit = new QLineEdit(&window);
+        window.resize(400, 300);
+        window.show();
+        QApplication::setActiveWindow(&window);
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        edit->setFocus();
+        platform::setDialogParent(&window);
+        // Typed into the window; the last key is still held as the box comes up.
+        QTest::keyClicks(edit, u"B12"_s);
+        QTest::keyPress(window.windowHandle(), Qt::Key_Return);
+        bool upAfterHeldKeys = false;
+        bool answered = false;
+        QTimer::singleShot(0, [&] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            if (box)
+                QApplication::setActiveWindow(box);
+            QWidget* focus = box && QTest::qWaitForWindowActive(box) ? box->focusWidget() : nullptr;
+            if (!focus) {
+                if (box)
+                    box->reject();
+                return;
+            }
+            for (int i = 0; i < 3; ++i) {
+                QKeyEvent repeat(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier, u"\r"_s, true);
+                QApplication::sendEvent(focus, &repeat);
+            }
+            QTest::keyRelease(box->windowHandle(), Qt::Key_Return);
+            upAfterHeldKeys = box->isVisible();
+            QTest::keyClick(box->windowHandle(), Qt::Key_Return);
+            answered = !box->isVisible();
+            if (box->isVisible())
+                box->reject();
+        });
+        platform::QtPrompt prompt;
+        prompt.showMessage(u"Статус фида: На модерации"_s);
+        platform::setDialogParent(nullptr);
+        QVERIFY(upAfterHeldKeys);
+        QVERIFY(answered);
+        QCOMPARE(edit->text(), u"B12"_s);
     }
 
     void standardTextsAreRussian()

@@ -72,6 +72,8 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);
     app.setAttribute(Qt::AA_Use96Dpi, true);
     platform::setWaitScale(0);
+    // As the program's application object does.
+    platform::keepFocusOfDisabledControls();
 
     auto& tests = testsupport::registry();
     std::vector<char*> args(argv, argv + argc);

@@ -4,6 +4,8 @@
 #include <QPushButton>
 #include <QTimer>
 
+#include <functional>
+
 namespace testsupport {
 
 // What the user does during a wait: presses the wait panel's stop button as soon as
@@ -17,6 +19,24 @@ inline void pressStopWhenShown()
             return;
         }
     QTimer::singleShot(1, &pressStopWhenShown);
+}
+
+// What the user does once a wait shows (its panel, with the panel delay set to 0):
+// `act` runs once, as soon as the panel is up on some window, looked for every
+// millisecond; the timer belongs to `owner`, so nothing runs once it is gone.
+inline void whenTheWaitShows(QObject* owner, std::function<void()> act)
+{
+    auto* poll = new QTimer(owner);
+    QObject::connect(poll, &QTimer::timeout, poll, [poll, act = std::move(act)] {
+        for (QWidget* w : QApplication::allWidgets())
+            if (w->objectName() == QLatin1String("pStopWait") && w->isVisible()) {
+                poll->stop();
+                poll->deleteLater();
+                act();
+                return;
+            }
+    });
+    poll->start(1);
 }
 
 } // namespace testsupport

@@ -66,16 +66,10 @@ void TNkCardForm::sbGetAllClick()
     const NkProfile::Switches& sw = m_profile.switches;
     // The run keeps the window alive while it waits for the catalogue: the button takes
     // no press (a click, Space on it) until the run has ended, so one press asks once.
-    // It has the focus back then if the press left it there.
     if (!sbGetAll->isEnabled())
         return;
-    const bool focused = sbGetAll->hasFocus();
     sbGetAll->setEnabled(false);
-    const auto enableAgain = qScopeGuard([this, focused] {
-        sbGetAll->setEnabled(true);
-        if (focused && isVisible())
-            sbGetAll->setFocus();
-    });
+    const auto enableAgain = qScopeGuard([this] { sbGetAll->setEnabled(true); });
     if (sw.askBeforeList && ModeNK == "TK"_L1 && (sgNK->RowCount() > 1 || sw.askWhenEmpty) &&
         MessageDlgCenter(u"        Вы уверены, что хотите запросить карточки из НК?\r\n"
                          u"Табличная часть будет очищена и заполнена карточками из каталога."_s,
