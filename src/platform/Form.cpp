@@ -215,12 +215,22 @@ void TForm::showEvent(QShowEvent* e)
     // The show handler, then the activation handler, in that order, because the
     // windows' start-up reads rely on it; the window system's own activation that
     // follows is not reported twice.
+    // The window takes the size its controls ask for while it is shown and placed
+    // (those of the last showing may have been others).
+    if (layout())
+        layout()->setSizeConstraint(QLayout::SetDefaultConstraint);
     placement.showing = true;
     FormShow();
     m_activation.shown();
     FormActivate();
     placement.showing = false;
     keepOnScreen();
+    // From here on what a choice shows takes its room inside the window: the layout no
+    // longer grows the window (nor lets it shrink below what it held when placed).
+    if (layout()) {
+        layout()->activate();
+        layout()->setSizeConstraint(QLayout::SetNoConstraint);
+    }
     placement.shownAt = geometry();
     for (QComboBox* box : findChildren<QComboBox*>())
         WholeEntries::watch(box);

@@ -1,4 +1,5 @@
 #include "app/Forms.h"
+#include "app/Markirovka.h"
 #include "common/AppSettings.h"
 #include "common/Shoes.h"
 #include "operator/OperatorSettings.h"
@@ -9,6 +10,8 @@
 #include "orders/OrderTable.h"
 #include "orders/SuzOrders.h"
 #include "platform/Cp1251.h"
+#include "platform/FormPlacement.h"
+#include "platform/FrameExtents.h"
 #include "platform/StringGrid.h"
 #include "support/FakeOperator.h"
 #include "support/FakeOrderStation.h"
@@ -20,16 +23,20 @@
 
 #include <QAbstractScrollArea>
 #include <QAbstractSpinBox>
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDialog>
 #include <QDir>
 #include <QFrame>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScreen>
 #include <QTabWidget>
 #include <QTimer>
+#include <QToolBar>
 #include <QToolButton>
 
 using namespace Qt::StringLiterals;
@@ -325,6 +332,72 @@ private slots:
         QVERIFY(checked > 20);
         QVERIFY(entry->btnZakasCreate->isVisibleTo(SUZ_Form));
         SUZ_Form->hide();
+    }
+
+    // The session window opened from the main window stands where it opened, at its
+    // size, while the user works in it: a GTIN added to the order with F2 (the new order
+    // shows under the form), the order made over its boxes, the order statuses fetched.
+    // Run under window managers too, where the frame comes after the show.
+    void sessionWindowKeepsItsFrame()
+    {
+        startWindows();
+        TMarkirovka* m = Markirovka;
+        m->show();
+        QVERIFY(QTest::qWaitForWindowExposed(m));
+        QTest::mouseClick(m->CoolBar1->widgetForAction(m->sbChZ), Qt::LeftButton);
+        TSUZ_Form* f = SUZ_Form;
+        QVERIFY(QTest::qWaitForWindowExposed(f));
+        const bool managed = QGuiApplication::platformName() != u"offscreen"_s;
+        if (managed)
+            QVERIFY(QTest::qWaitFor([f] { return platform::placedInFrame(*f); }, 10000));
+        const QRect area = f->screen()->availableGeometry();
+        const auto frame = [f] {
+            for (int i = 0; i < 3; ++i) {
+                QCoreApplication::sendPostedEvents();
+                QCoreApplication::processEvents();
+            }
+            return platform::windowFrame(*f);
+        };
+        const auto text = [](const QRect& r) {
+            return u"%1,%2 %3×%4"_s.arg(r.x()).arg(r.y()).arg(r.width()).arg(r.height());
+        };
+        // A box over the window closed: the window is active again.
+        const auto boxClosed = [f] {
+            QDialog box(f);
+            box.show();
+            QApplication::setActiveWindow(&box);
+            box.hide();
+            QApplication::setActiveWindow(f);
+        };
+        const QRect opening = frame();
+        QVERIFY2(area.contains(opening), qPrintable(text(opening) + u" off "_s + text(area)));
+        QStringList faults;
+        const auto unchanged = [&](const QString& when) {
+            if (const QRect now = frame(); now != opening)
+                faults << u"after %1: %2, opened at %3"_s.arg(when, text(now), text(opening));
+        };
+
+        f->PageControl1->setCurrentWidget(orderTab()->tsSUZ);
+        unchanged(u"the order tab"_s);
+        showCards({{gtin(17), u"Платье"_s, u"A-17"_s, u"синий"_s, u"44"_s}});
+        entry->cbGtin->setFocus();
+        entry->cbGtin->setEditText(gtin(17));
+        QTest::keyClick(entry->cbGtin, Qt::Key_F2);
+        QCOMPARE(entry->sgNew->RowCount(), 2);
+        QVERIFY(entry->pSgNew->isVisible());
+        unchanged(u"\"Добавить ГТИН в заказ (F2)\""_s);
+        prompt->expectAnswer(platform::ModalResult::Yes); // create the order
+        prompt->expectAnswer(platform::ModalResult::Yes); // the notice of readiness
+        QTest::mouseClick(entry->btnZakasCreate, Qt::LeftButton);
+        boxClosed();
+        QCOMPARE(created->orders().size(), 1);
+        unchanged(u"the order and its box"_s);
+        QTest::mouseClick(orderTab()->btnStatus, Qt::LeftButton);
+        boxClosed();
+        QVERIFY(op->http().hits(u"GET"_s, u"/api/v3/order/list"_s) > 1);
+        unchanged(u"\"Получить статус заказов\""_s);
+        QVERIFY2(faults.isEmpty(), qPrintable(faults.join(u"\n"_s)));
+        f->hide();
     }
 
     // Leaving the quantity field checks it: not a whole number becomes "0", more than

@@ -121,8 +121,9 @@ private slots:
     }
 
     // A window shown at the foot of the screen whose box grows as the user works in
-    // it (a box opened on a click, a panel shown by a switch) grows upwards, not off
-    // the screen.
+    // it (a box opened on a click, a panel shown by a switch) keeps its place and size:
+    // what grows takes its room inside the window, which neither grows nor leaves the
+    // screen.
     void growingWhileShownStaysOnTheScreen()
     {
         const QRect a = area();
@@ -135,14 +136,14 @@ private slots:
         form.wanted = QRect(a.left() + 20, a.bottom() + 1 - 300, 400, 300);
         form.show();
         QVERIFY(QTest::qWaitForWindowExposed(&form));
-        QVERIFY(a.contains(form.frameGeometry()));
+        const QRect opened = form.frameGeometry();
+        QVERIFY(a.contains(opened));
         box->setMinimumHeight(400);
-        QTRY_VERIFY(form.height() >= 400);
-        QTRY_VERIFY2(a.contains(form.frameGeometry()),
-                     qPrintable(u"%1,%2 %3x%4"_s.arg(form.frameGeometry().x())
-                                    .arg(form.frameGeometry().y())
-                                    .arg(form.frameGeometry().width())
-                                    .arg(form.frameGeometry().height())));
+        for (int i = 0; i < 3; ++i) {
+            QCoreApplication::sendPostedEvents();
+            QCoreApplication::processEvents();
+        }
+        QCOMPARE(form.frameGeometry(), opened);
     }
 };
 
