@@ -925,7 +925,7 @@ private slots:
             QVERIFY2(book.save(file, &error), qPrintable(error));
         }
         prompt->expectFile(file);
-        QTest::mouseClick(form->sbOpenXLSX, Qt::LeftButton);
+        form->sbOpenXLSX->click();
         QCOMPARE(prompt->texts().size(), 1);
         const QString told = prompt->texts().first();
         QVERIFY2(told.startsWith(u"Не удалось прочитать xlsx-файл\r\n"_s) && told.contains(reason),
