@@ -37,14 +37,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         platform::xlsxchunks::readSheetCells(xml, shared, {}, false, streamed, whyStreamed, 1, false);
     if (okStreamed != okWhole || whyStreamed != whyWhole || (okWhole && !sameSheets(streamed, whole)))
         __builtin_trap();
-    for (int chunks : {2, 5}) {
+    for (int chunks : {2, 5, 8}) {
         platform::XlsxSheet split;
         QString why;
         const bool ok = platform::xlsxchunks::readSheetCells(xml, shared, {}, false, split, why, chunks);
         if (ok != okWhole || why != whyWhole || (ok && !sameSheets(split, whole)))
             __builtin_trap();
-        if (platform::xlsxchunks::readSharedStrings(xml, chunks) !=
-            platform::xlsxchunks::readSharedStrings(xml, 1))
+        QString whySplit;
+        QString whyOne;
+        if (platform::xlsxchunks::readSharedStrings(xml, chunks, whySplit) !=
+                platform::xlsxchunks::readSharedStrings(xml, 1, whyOne) ||
+            whySplit != whyOne)
             __builtin_trap();
     }
     return 0;

@@ -613,7 +613,8 @@ void TAggregationPart::openAggregationBook(const QString& path)
         platform::ScopedHourglass busy;
         QString error;
         if (!platform::readXlsx(path, book, &error)) {
-            platform::prompt().showMessage(u"Ошибка! Не удалось открыть файл с данными Excel"_s);
+            platform::prompt().showMessage(
+                platform::xlsxReadFailure(error, u"Ошибка! Не удалось открыть файл с данными Excel"_s));
             return;
         }
     }

@@ -248,14 +248,13 @@ namespace Shoes {
 
 bool LoadXlsxToGrid(const QString& fileName, TMainParts& main)
 {
-    platform::XlsxBook book;
+    platform::XlsxSheet sheet;
     QString error;
-    if (!platform::readXlsx(fileName, book, &error)) {
+    if (!platform::readXlsxFirstSheet(fileName, sheet, &error)) {
         platform::prompt().showMessage(u"Ошибка: "_s + error);
         return false;
     }
-    if (!book.sheets.isEmpty()) {
-        const platform::XlsxSheet& sheet = book.sheets.first();
+    {
         main.btnClearClick();
         platform::StringGrid& grid = *main.sgKod;
         const int cols = std::min(sheet.columnCount, 100);

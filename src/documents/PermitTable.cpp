@@ -105,15 +105,13 @@ bool TIntroductionTab::OpenShablonRD()
     platform::ScopedHourglass busy;
     // The workbook is read before the table is emptied, so that a file that cannot
     // be read leaves the table as it was.
-    platform::XlsxBook book;
-    if (!platform::readXlsx(name, book)) {
-        platform::prompt().showMessage(u"Не удалось прочитать xlsx-файл"_s);
+    platform::XlsxSheet sheet;
+    QString why;
+    if (!platform::readXlsxFirstSheet(name, sheet, &why)) {
+        platform::prompt().showMessage(platform::xlsxReadFailure(why));
         return false;
     }
     ClearSgRd();
-    if (book.sheets.isEmpty())
-        return false;
-    const platform::XlsxSheet& sheet = book.sheets.first();
     const int cols = std::clamp(sheet.columnCount, 1, kTemplateCols);
     sgRd->beginUpdate();
     sgRd->setShowGrid(true);

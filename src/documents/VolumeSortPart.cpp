@@ -334,14 +334,14 @@ bool TVolumeSortPart::LoadXlsxOsu(const QString& path)
     {
         platform::ScopedHourglass busy;
         platform::pumpEvents();
-        platform::XlsxBook book;
-        if (!platform::readXlsx(path, book)) {
-            platform::prompt().showMessage(u"Ошибка! Не удалось открыть файл с заказом"_s);
+        QString why;
+        if (!platform::readXlsxFirstSheet(path, sheet, &why)) {
+            platform::prompt().showMessage(
+                platform::xlsxReadFailure(why, u"Ошибка! Не удалось открыть файл с заказом"_s));
             return false;
         }
         ClearSgOsu();
-        if (!book.sheets.isEmpty())
-            rows = VolumeSort::WorkbookRows(book.sheets.first());
+        rows = VolumeSort::WorkbookRows(sheet);
         if (!rows.isEmpty()) {
             int cols = 0;
             for (const QStringList& row : rows)

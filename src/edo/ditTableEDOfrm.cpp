@@ -320,11 +320,11 @@ void TditTableEDOfrm::sbXlsxClick()
                                   platform::Button::OK);
 }
 
-bool TditTableEDOfrm::ApplyPriceFile(const QString& fileName)
+bool TditTableEDOfrm::ApplyPriceFile(const QString& fileName, QString* why)
 {
     TEDO_OutForm* out = EDO_OutForm;
     platform::XlsxSheet sheet;
-    if (!out || !platform::readXlsxFirstSheet(fileName, sheet))
+    if (!out || !platform::readXlsxFirstSheet(fileName, sheet, why))
         return false;
     std::vector<UpdLine> lines = out->lines();
     const std::vector<int> changed = PriceFile::ApplySheetPrices(lines, sheet, sep());
@@ -394,9 +394,10 @@ void TditTableEDOfrm::sbOpenXlsClick()
         out->setLines(lines);
         for (int i : priced)
             out->PereshetNDS(i + 1);
-    } else if (!ApplyPriceFile(file)) {
-        EDO_OUT::MessageDlgCenter(u"Ошибка! Не удалось открыть файл с ценами"_s, platform::MsgType::Error,
-                                  platform::Button::OK);
+    } else if (QString why; !ApplyPriceFile(file, &why)) {
+        EDO_OUT::MessageDlgCenter(
+            platform::xlsxReadFailure(why, u"Ошибка! Не удалось открыть файл с ценами"_s),
+            platform::MsgType::Error, platform::Button::OK);
         return;
     }
     afterFile();

@@ -33,7 +33,7 @@ public:
     // Reads a price file into the lines.
     void sbOpenXlsClick();
     // Applies a price workbook; false when it cannot be read or has no sheet.
-    bool ApplyPriceFile(const QString& fileName);
+    bool ApplyPriceFile(const QString& fileName, QString* why = nullptr);
 
     QLabel* Panel1 = nullptr;
     QCheckBox* cbPercent = nullptr;

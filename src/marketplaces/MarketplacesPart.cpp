@@ -144,20 +144,21 @@ void TMarketplacesPart::WildBerriz1Click()
         showUpdFile(fileName, u"xmlWB"_s);
         return;
     }
-    if (OpenXLSX(fileName)) {
+    QString why;
+    if (OpenXLSX(fileName, &why)) {
         mmWB->clear();
         // A sheet without a code leaves nothing to check.
         sbCheckWB->setEnabled(!sgKod->Cells(1, 0).isEmpty());
         return;
     }
-    platform::prompt().showMessage(parseError);
+    platform::prompt().showMessage(platform::xlsxReadFailure(why, parseError));
 }
 
-bool TMarketplacesPart::OpenXLSX(const QString& path)
+bool TMarketplacesPart::OpenXLSX(const QString& path, QString* why)
 {
     auto book = std::make_unique<platform::XlsxBook>();
     // A file that cannot be read has no sheet.
-    if (!platform::readXlsx(path, *book))
+    if (!platform::readXlsx(path, *book, why))
         book->sheets.clear();
     CBList->clear();
     m_book.reset();
@@ -338,10 +339,12 @@ bool TMarketplacesPart::OpenXLSX_Ozon(const QString& path)
         return false;
     };
     platform::XlsxBook book;
-    if (!platform::readXlsx(path, book))
-        return fail(
+    QString why;
+    if (!platform::readXlsx(path, book, &why))
+        return fail(platform::xlsxReadFailure(
+            why,
             u"Ошибка! Не удалось разобрать отчет от Ozon\r\nПопробуйте открыть его в Excel и сохранить под "
-            u"другим именем\r\nЗатем снова загрузите в программу"_s);
+            u"другим именем\r\nЗатем снова загрузите в программу"_s));
     if (book.sheets.isEmpty())
         return fail(u"В xlsx-файлe отчета от OZON отсутствуют листы"_s);
     const platform::XlsxSheet& sheet = book.sheets.first();

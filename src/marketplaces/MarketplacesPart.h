@@ -61,7 +61,7 @@ public:
     // Loads a Wildberries workbook, lists its sheets in CBList and reads the one
     // chosen first; false when it has no sheet. The workbook stays loaded until the
     // next file, so that another sheet can be chosen.
-    bool OpenXLSX(const QString& path);
+    bool OpenXLSX(const QString& path, QString* why = nullptr);
     // Reads the sheet chosen in CBList into the code grid.
     void CBListSelect();
     // "Контроль": the report's codes checked stage by stage, with the protocol in

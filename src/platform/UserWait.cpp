@@ -214,7 +214,15 @@ void UserWait::received(qint64 bytes)
 {
     m_received = bytes;
     if (m_text && m_pauseMs == 0)
-        m_text->setText(QStringLiteral("Ожидание ответа сервера… получено байт: %1").arg(bytes));
+        m_text->setText(m_said.isEmpty()
+                            ? QStringLiteral("Ожидание ответа сервера… получено байт: %1").arg(bytes)
+                            : m_said);
+}
+
+void UserWait::setText(const QString& text)
+{
+    m_said = text;
+    received(m_received);
 }
 
 void UserWait::timerEvent(QTimerEvent*)

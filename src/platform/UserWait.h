@@ -63,6 +63,8 @@ public:
     void setOnStop(std::function<void()> onStop);
     // The bytes of the answer that have come so far, shown on the panel.
     void received(qint64 bytes);
+    // What the panel says instead, for a wait on the program's own work.
+    void setText(const QString& text);
     // Stops the wait as the panel's button and Esc do.
     void stop();
 
@@ -89,6 +91,7 @@ private:
     bool m_stopped = false;
     bool m_stoppedHere = false;
     qint64 m_received = 0;
+    QString m_said; // set by setText
     std::function<void()> m_onStop;
     QPointer<QWidget> m_window; // active when the wait began
     QPointer<QFrame> m_panel;

@@ -52,12 +52,21 @@ struct XlsxBook
 // numbers (as their stored text), booleans ("TRUE"/"FALSE") and dates (cells with a
 // date format: "dd.MM.yyyy", with " hh:mm:ss" when the value has a time) become
 // texts. Returns false and sets error (when given) for a file that is not a
-// readable workbook, one whose parts are damaged or too large, or one with a cell or
-// row beyond Excel's limits.
+// readable workbook, one whose parts are damaged or unpack far beyond the file's size,
+// or one with a cell or row beyond Excel's limits. On the main thread of the program
+// the read shows its progress on the wait's panel once it lasts, and Esc stops it
+// (false, "чтение прервано").
 bool readXlsx(const QString& path, XlsxBook& book, QString* error = nullptr);
 
-// Reads the first sheet; false when the file is not readable or has no sheet.
+// Reads the first sheet; false when the file is not readable, has no sheet, or its
+// first sheet holds no cell (a window opens no empty table without a word).
 bool readXlsxFirstSheet(const QString& path, XlsxSheet& sheet, QString* error = nullptr);
+// Why a window opens nothing of a workbook whose sheet gives no row.
+QString xlsxNoRows(const QString& path);
+// What a window that could not open a workbook says: its message ("Не удалось
+// прочитать xlsx-файл" unless it has its own) and, on the next line, why.
+QString xlsxReadFailure(const QString& why,
+                        const QString& message = QStringLiteral("Не удалось прочитать xlsx-файл"));
 
 struct XlsxStyle
 {

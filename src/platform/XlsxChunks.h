@@ -10,12 +10,13 @@
 namespace platform::xlsxchunks {
 
 // The cells of one sheet's XML, read in up to `chunks` chunks however small (1: whole);
-// false, with why, for a reference beyond Excel's limits. `plainScan` false reads
+// false, with why, for a reference beyond Excel's limits or damaged XML. `plainScan` false reads
 // every run with the full XML reader, which the plain scanner must agree with.
 bool readSheetCells(const QByteArray& bytes, const QStringList& shared, const QSet<int>& dateStyles,
                     bool date1904, XlsxSheet& sheet, QString& why, int chunks, bool plainScan = true);
 
-// The texts of the shared-strings XML, read in up to `chunks` chunks.
-QStringList readSharedStrings(const QByteArray& bytes, int chunks);
+// The texts of the shared-strings XML, read in up to `chunks` chunks; none, with why,
+// when the XML is damaged.
+QStringList readSharedStrings(const QByteArray& bytes, int chunks, QString& why);
 
 } // namespace platform::xlsxchunks

@@ -1,4 +1,5 @@
 #include "platform/Parallel.h"
+#include "platform/UserWait.h"
 #include "platform/Xlsx.h"
 #include "platform/XlsxChunks.h"
 #include "platform/XmlScan.h"
@@ -7,16 +8,20 @@
 #include <QBuffer>
 #include <QDateTime>
 #include <QDir>
+#include <QEventLoop>
 #include <QHash>
 #include <QSet>
 #include <QThread>
+#include <QTimer>
 #include <QXmlStreamReader>
 
 #include <QFile>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <iterator>
+#include <thread>
 
 namespace platform {
 
@@ -41,6 +46,17 @@ private:
     QByteArray m_bytes;
     QBuffer m_buffer;
 };
+
+const QString kStoppedWhy = QStringLiteral("чтение прервано");
+
+// Why a part's XML cannot be read: where it breaks and how.
+QString damagedWhy(const QXmlStreamReader& xml)
+{
+    return QStringLiteral("разметка повреждена (строка %1, позиция %2): %3")
+        .arg(xml.lineNumber())
+        .arg(xml.columnNumber())
+        .arg(xml.errorString());
+}
 
 // The "_xHHHH_" escapes of the format, one level: "_x001D_" is the group
 // separator, "_x005F_x001D_" the text "_x001D_".
@@ -68,18 +84,67 @@ QString decodeEscapes(const QString& text)
     return out;
 }
 
+// Counts the chunks of a sheet read so far, for the progress a window shows.
+struct ChunkCount
+{
+    std::atomic<int> done{0};
+    std::atomic<int> total{0};
+};
+
+// What a read shares with the window that waits for it: the stop, and how far it got.
+struct ReadControl
+{
+    std::atomic<bool> stop{false};
+    std::atomic<qint64> unpacked{0}; // bytes of the parts unpacked so far
+    ChunkCount chunks;               // of the sheet being read
+};
+
+// A part unpacks to at most this many bytes for each byte it takes packed, once it is
+// past kFreeBytes: spreadsheet XML packs some ten to twenty to one, and a part that
+// unpacks far beyond its file is refused while it unpacks, at its first megabytes.
+constexpr qint64 kMaxPackRatio = 100;
+constexpr qint64 kFreeBytes = qint64(16) << 20;
+
 // The zip package of a workbook, read through the system's minizip (the library the
 // xlsx writer packs with, so one zip implementation serves both directions).
 class Package
 {
 public:
-    explicit Package(const QString& path) : m_zip(path) {}
+    Package(const QString& path, ReadControl& control) : m_zip(path), m_control(control) {}
 
     bool isOpen() const { return m_zip.isOpen(); }
 
     // A part of the package by its name (case-insensitive, as part names are);
-    // empty, with found false, when there is none or it cannot be unpacked.
-    QByteArray part(const QString& name, bool* found = nullptr) { return m_zip.entry(name, found, false); }
+    // empty, with found false, when there is none or it cannot be unpacked. A part
+    // that is damaged, too large or stopped is kept as the package's fault.
+    QByteArray part(const QString& name, bool* found = nullptr)
+    {
+        ZipReader::Bounds bounds;
+        bounds.maxRatio = kMaxPackRatio;
+        bounds.ratioFree = kFreeBytes;
+        const qint64 before = m_control.unpacked;
+        bounds.progress = [this, before](qint64 unpacked) {
+            m_control.unpacked = before + unpacked;
+            return !m_control.stop.load(std::memory_order_relaxed);
+        };
+        ZipReader::Unpacked how = ZipReader::Unpacked::Missing;
+        QByteArray bytes = m_zip.entry(name, bounds, how, false);
+        if (found)
+            *found = how == ZipReader::Unpacked::Whole;
+        if (m_fault.isEmpty()) {
+            if (how == ZipReader::Unpacked::TooLarge)
+                m_fault = QStringLiteral("часть %1 распаковывается в объём, недопустимый для файла такого "
+                                         "размера")
+                              .arg(name);
+            else if (how == ZipReader::Unpacked::Damaged)
+                m_fault = QStringLiteral("часть %1 повреждена").arg(name);
+            else if (how == ZipReader::Unpacked::Stopped)
+                m_fault = kStoppedWhy;
+        }
+        return bytes;
+    }
+    // Why a part could not be taken; empty while every part was.
+    const QString& fault() const { return m_fault; }
 
     struct Relation
     {
@@ -113,10 +178,13 @@ public:
 
 private:
     ZipReader m_zip;
+    ReadControl& m_control;
+    QString m_fault;
 };
 
 // Shared strings: the concatenated <t> texts of each <si>, phonetic runs left out.
-QStringList readSharedRun(const QByteArray& bytes, bool* broken)
+// `why` says where the XML breaks when it does.
+QStringList readSharedRun(const QByteArray& bytes, QString* why)
 {
     QStringList out;
     XmlBytes source(bytes);
@@ -141,8 +209,8 @@ QStringList readSharedRun(const QByteArray& bytes, bool* broken)
                 --phonetic;
         }
     }
-    if (broken)
-        *broken = xml.hasError();
+    if (why)
+        *why = xml.hasError() ? damagedWhy(xml) : QString();
     return out;
 }
 
@@ -298,6 +366,7 @@ struct SheetContext
     const QStringList& shared;
     const QSet<int>& dateStyles;
     bool date1904 = false;
+    const std::atomic<bool>* stop = nullptr; // set: the read ends as stopped
 };
 
 // Parts below this size are read whole: starting a thread costs more than it saves.
@@ -333,8 +402,10 @@ QString cellText(const SheetContext& ctx, QStringView type, int style, const QSt
 enum class RunResult
 {
     Done,
-    Beyond,   // a reference beyond Excel's limits; why says which
-    Irregular // (a chunk only) the chunk cannot be read alone
+    Beyond,    // a reference beyond Excel's limits; why says which
+    Damaged,   // (a whole part only) its XML is not well-formed; why says where
+    Stopped,   // the stop was set
+    Irregular, // (a chunk only) the chunk cannot be read alone
 };
 
 // Where the next cell of a run goes: the rows' and cells' references, or the place
@@ -345,6 +416,15 @@ struct CellPlace
     qint64 col = -1;
     bool chunk = false;
     QString* why = nullptr;
+    const std::atomic<bool>* stop = nullptr;
+
+    bool stopped()
+    {
+        if (!stop || !stop->load(std::memory_order_relaxed))
+            return false;
+        *why = kStoppedWhy;
+        return true;
+    }
 
     RunResult beyond()
     {
@@ -354,6 +434,8 @@ struct CellPlace
     // At a row, with its "r" attribute.
     RunResult atRow(QStringView ref)
     {
+        if (stopped())
+            return RunResult::Stopped;
         const qint64 r = rowNumber(ref);
         if (r <= 0 && chunk)
             return RunResult::Irregular;
@@ -396,7 +478,7 @@ RunResult streamSheetRun(const QByteArray& bytes, const SheetContext& ctx, std::
 {
     XmlBytes source(bytes);
     QXmlStreamReader& xml = source.reader;
-    CellPlace place{-1, -1, chunk, &why};
+    CellPlace place{-1, -1, chunk, &why, ctx.stop};
     while (!xml.atEnd()) {
         if (xml.readNext() != QXmlStreamReader::StartElement)
             continue;
@@ -416,7 +498,7 @@ RunResult streamSheetRun(const QByteArray& bytes, const SheetContext& ctx, std::
             QString inlineText;
             while (xml.readNextStartElement()) {
                 if (xml.name() == QLatin1String("v")) {
-                    value = xml.readElementText();
+                    value = xml.readElementText(QXmlStreamReader::SkipChildElements);
                     hasValue = true;
                 } else if (xml.name() == QLatin1String("is")) {
                     int phonetic = 0;
@@ -443,7 +525,12 @@ RunResult streamSheetRun(const QByteArray& bytes, const SheetContext& ctx, std::
             cells.push_back(XlsxCell{int(place.row), int(place.col), std::move(text)});
         }
     }
-    return chunk && xml.hasError() ? RunResult::Irregular : RunResult::Done;
+    if (!xml.hasError())
+        return RunResult::Done;
+    if (chunk)
+        return RunResult::Irregular;
+    why = damagedWhy(xml);
+    return RunResult::Damaged;
 }
 
 // The same as streamSheetRun, read by the plain scanner; nullopt when the part is
@@ -459,7 +546,7 @@ std::optional<RunResult> scanSheetRun(const QByteArray& bytes, const SheetContex
         cells.resize(start);
         return std::nullopt;
     };
-    CellPlace place{-1, -1, chunk, &why};
+    CellPlace place{-1, -1, chunk, &why, ctx.stop};
     // The text up to the end of the element just started; false when an element
     // starts inside it or the scan fails.
     QByteArray buffer;
@@ -577,11 +664,19 @@ RunResult readSheetRun(const QByteArray& bytes, const SheetContext& ctx, std::ve
 
 // The chunks of a large part, each a whole document: the part's text up to the start
 // tag of its container element, a run of the container's items, and the closing tags.
-// Chunks are at least chunkBytes long. Empty when the part is small or holds anything that could make a cut
-// fall inside an item (a DOCTYPE, comment, CDATA or processing instruction, an encoding other than UTF-8), so
-// the caller reads it whole.
-QList<QByteArray> splitRun(const QByteArray& bytes, QByteArrayView container, QByteArrayView item, int chunks,
-                           qsizetype chunkBytes)
+// Chunks are at least chunkBytes long. The frame is the part without the container's
+// items: read whole, it must give no item and no error for the chunks to stand for the
+// part (an item outside the container, or damage after it, is read by the whole part
+// alone). No chunks when the part is small or holds anything that could make a cut
+// fall inside an item (a DOCTYPE, comment, CDATA or processing instruction, an encoding
+// other than UTF-8), so the caller reads it whole.
+struct Split
+{
+    QList<QByteArray> docs;
+    QByteArray frame;
+};
+Split splitRun(const QByteArray& bytes, QByteArrayView container, QByteArrayView item, int chunks,
+               qsizetype chunkBytes)
 {
     chunks = int(std::min<qsizetype>(chunks, bytes.size() / std::max<qsizetype>(1, chunkBytes)));
     if (chunks < 2)
@@ -653,34 +748,50 @@ QList<QByteArray> splitRun(const QByteArray& bytes, QByteArrayView container, QB
     cuts.append(end);
     if (cuts.size() < 3)
         return {};
-    QList<QByteArray> out;
+    Split out;
+    out.frame = head + bytes.sliced(end);
     for (qsizetype i = 0; i + 1 < cuts.size(); ++i) {
         QByteArray doc;
         doc.reserve(head.size() + (cuts[i + 1] - cuts[i]) + tail.size());
         doc += head;
         doc += QByteArrayView(bytes).sliced(cuts[i], cuts[i + 1] - cuts[i]);
         doc += tail;
-        out.append(std::move(doc));
+        out.docs.append(std::move(doc));
     }
     return out;
 }
 
 // Reads the cells of one sheet part, large ones in chunks side by side; false (with
-// why) for a reference beyond Excel's limits.
+// why) for a reference beyond Excel's limits, damaged XML or a stop. However many the
+// chunks, the answer is the one the whole part gives: a chunk that cannot stand alone,
+// or a frame with more than the rows, sends the part to be read whole.
 bool readSheet(const QByteArray& bytes, const SheetContext& ctx, XlsxSheet& sheet, QString& why, int chunks,
-               qsizetype chunkBytes = kChunkBytes, bool scan = true)
+               qsizetype chunkBytes = kChunkBytes, bool scan = true, ChunkCount* count = nullptr)
 {
     std::vector<XlsxCell>& cells = sheet.cells;
-    const QList<QByteArray> docs = splitRun(bytes, "sheetData", "row", chunks, chunkBytes);
+    const Split split = splitRun(bytes, "sheetData", "row", chunks, chunkBytes);
+    const QList<QByteArray>& docs = split.docs;
     bool whole = docs.isEmpty();
+    if (count)
+        count->total = whole ? 1 : int(docs.size());
     if (!whole) {
         std::vector<std::vector<XlsxCell>> parts(size_t(docs.size()));
         std::vector<RunResult> results(size_t(docs.size()), RunResult::Done);
         QStringList whys(docs.size());
         parallelFor(int(docs.size()), [&](int i) {
             results[size_t(i)] = readSheetRun(docs[i], ctx, parts[size_t(i)], whys[i], true, scan);
+            if (count)
+                ++count->done;
         });
-        whole = std::find(results.begin(), results.end(), RunResult::Irregular) != results.end();
+        if (std::find(results.begin(), results.end(), RunResult::Stopped) != results.end()) {
+            why = kStoppedWhy;
+            return false;
+        }
+        std::vector<XlsxCell> around;
+        QString aroundWhy;
+        whole = std::find(results.begin(), results.end(), RunResult::Irregular) != results.end() ||
+                readSheetRun(split.frame, ctx, around, aroundWhy, false, scan) != RunResult::Done ||
+                !around.empty();
         if (!whole) {
             const auto first = std::find(results.begin(), results.end(), RunResult::Beyond);
             if (first != results.end()) {
@@ -697,8 +808,16 @@ bool readSheet(const QByteArray& bytes, const SheetContext& ctx, XlsxSheet& shee
     }
     if (whole) {
         cells.clear();
-        if (readSheetRun(bytes, ctx, cells, why, false, scan) == RunResult::Beyond)
+        if (count) {
+            count->done = 0;
+            count->total = 1;
+        }
+        if (readSheetRun(bytes, ctx, cells, why, false, scan) != RunResult::Done) {
+            cells.clear();
             return false;
+        }
+        if (count)
+            count->done = 1;
     }
     const bool sorted =
         std::adjacent_find(cells.begin(), cells.end(), [](const XlsxCell& a, const XlsxCell& b) {
@@ -726,19 +845,24 @@ bool readSheet(const QByteArray& bytes, const SheetContext& ctx, XlsxSheet& shee
     return true;
 }
 
-// The shared strings, a large table in chunks side by side.
-QStringList readSharedStrings(const QByteArray& bytes, int chunks, qsizetype chunkBytes = kChunkBytes)
+// The shared strings, a large table in chunks side by side; why (empty when they
+// were read) says where damaged XML breaks.
+QStringList readSharedStrings(const QByteArray& bytes, int chunks, QString& why,
+                              qsizetype chunkBytes = kChunkBytes)
 {
-    const QList<QByteArray> docs = splitRun(bytes, "sst", "si", chunks, chunkBytes);
+    const Split split = splitRun(bytes, "sst", "si", chunks, chunkBytes);
+    const QList<QByteArray>& docs = split.docs;
     if (!docs.isEmpty()) {
         std::vector<QStringList> parts(size_t(docs.size()));
         std::vector<char> broken(size_t(docs.size()), 0);
         parallelFor(int(docs.size()), [&](int i) {
-            bool bad = false;
+            QString bad;
             parts[size_t(i)] = readSharedRun(docs[i], &bad);
-            broken[size_t(i)] = bad;
+            broken[size_t(i)] = !bad.isEmpty();
         });
-        if (std::find(broken.begin(), broken.end(), 1) == broken.end()) {
+        QString aroundWhy;
+        if (std::find(broken.begin(), broken.end(), 1) == broken.end() &&
+            readSharedRun(split.frame, &aroundWhy).isEmpty() && aroundWhy.isEmpty()) {
             QStringList out;
             qsizetype total = 0;
             for (const QStringList& p : parts)
@@ -746,10 +870,14 @@ QStringList readSharedStrings(const QByteArray& bytes, int chunks, qsizetype chu
             out.reserve(total);
             for (QStringList& p : parts)
                 out.append(std::move(p));
+            why.clear();
             return out;
         }
     }
-    return readSharedRun(bytes, nullptr);
+    QStringList out = readSharedRun(bytes, &why);
+    if (!why.isEmpty())
+        out.clear();
+    return out;
 }
 
 } // namespace
@@ -799,17 +927,22 @@ XlsxSheet XlsxSheet::fromRows(const QList<QStringList>& rows)
     return sheet;
 }
 
-bool readXlsx(const QString& path, XlsxBook& book, QString* error)
+namespace {
+
+bool readBook(const QString& path, XlsxBook& book, QString& error, ReadControl& control)
 {
     auto fail = [&](const QString& why) {
-        if (error)
-            *error = why;
+        error = why;
+        book.sheets.clear();
         return false;
     };
     book.sheets.clear();
-    Package package(path);
+    Package package(path, control);
     if (!package.isOpen())
         return fail(QStringLiteral("Файл %1 не является книгой xlsx").arg(path));
+    const auto refused = [&] {
+        return fail(QStringLiteral("Книга %1 не прочитана: %2").arg(path, package.fault()));
+    };
 
     QString workbookName = QStringLiteral("xl/workbook.xml");
     for (const auto& rel : package.relations(QString())) {
@@ -818,6 +951,8 @@ bool readXlsx(const QString& path, XlsxBook& book, QString* error)
     }
     bool found = false;
     const QByteArray workbook = package.part(workbookName, &found);
+    if (!package.fault().isEmpty())
+        return refused();
     if (!found)
         return fail(QStringLiteral("В файле %1 нет книги (%2)").arg(path, workbookName));
 
@@ -825,10 +960,16 @@ bool readXlsx(const QString& path, XlsxBook& book, QString* error)
     QStringList shared;
     QSet<int> dateStyles;
     for (const auto& rel : relations) {
-        if (rel.type.endsWith(QLatin1String("/sharedStrings")))
-            shared = readSharedStrings(package.part(rel.target), QThread::idealThreadCount());
-        else if (rel.type.endsWith(QLatin1String("/styles")))
+        if (rel.type.endsWith(QLatin1String("/sharedStrings"))) {
+            QString why;
+            shared = readSharedStrings(package.part(rel.target), QThread::idealThreadCount(), why);
+            if (!why.isEmpty())
+                return fail(QStringLiteral("Общие строки книги %1 не прочитаны: %2").arg(path, why));
+        } else if (rel.type.endsWith(QLatin1String("/styles"))) {
             dateStyles = readDateStyles(package.part(rel.target));
+        }
+        if (!package.fault().isEmpty())
+            return refused();
     }
 
     struct Entry
@@ -863,17 +1004,77 @@ bool readXlsx(const QString& path, XlsxBook& book, QString* error)
     if (xml.hasError())
         return fail(QStringLiteral("Книга %1 повреждена: %2").arg(path, xml.errorString()));
 
-    const SheetContext ctx{shared, dateStyles, date1904};
+    const SheetContext ctx{shared, dateStyles, date1904, &control.stop};
     for (const Entry& entry : entries) {
+        control.chunks.total = 0;
+        control.chunks.done = 0;
         const QByteArray bytes = package.part(entry.part, &found);
         XlsxSheet sheet;
         sheet.name = entry.name;
-        QString why;
-        if (found && !readSheet(bytes, ctx, sheet, why, QThread::idealThreadCount()))
+        QString why = package.fault();
+        if (why.isEmpty() && !found)
+            why = QStringLiteral("в файле нет его части %1").arg(entry.part);
+        // Chunks of some megabytes at least as many as the cores: the stop and the
+        // progress come between them.
+        const int chunks =
+            std::max(QThread::idealThreadCount(), int(std::min<qsizetype>(bytes.size() >> 23, 64)));
+        if (!why.isEmpty() || !readSheet(bytes, ctx, sheet, why, chunks, kChunkBytes, true, &control.chunks))
             return fail(QStringLiteral("Лист \"%1\" книги %2 не прочитан: %3").arg(entry.name, path, why));
         book.sheets.append(std::move(sheet));
     }
     return true;
+}
+
+// What the wait's panel says of a read.
+QString readProgressText(const ReadControl& control)
+{
+    const int total = control.chunks.total;
+    if (total > 0)
+        return QStringLiteral("Чтение xlsx-файла… прочитано %1 %").arg(control.chunks.done * 100 / total);
+    return QStringLiteral("Чтение xlsx-файла… распаковано МБ: %1").arg(control.unpacked >> 20);
+}
+
+} // namespace
+
+bool readXlsx(const QString& path, XlsxBook& book, QString* error)
+{
+    ReadControl control;
+    QString why;
+    bool read = false;
+    UserWait wait;
+    if (!wait.active()) {
+        read = readBook(path, book, why, control);
+    } else {
+        // On the main thread the read goes to a worker, and the window waits for it as
+        // for a server: it keeps painting, shows how far the read got, and Esc stops it.
+        wait.setOnStop([&control] { control.stop = true; });
+        // The worker fills a book of its own: the caller's is touched only once it is done.
+        std::atomic<bool> done{false};
+        QEventLoop loop;
+        XlsxBook worked;
+        std::thread worker([&] {
+            try {
+                read = readBook(path, worked, why, control);
+            } catch (const std::bad_alloc&) {
+                worked.sheets.clear();
+                why = QStringLiteral("Книга %1 не прочитана: не хватило памяти").arg(path);
+                read = false;
+            }
+            done = true;
+            QMetaObject::invokeMethod(&loop, &QEventLoop::quit, Qt::QueuedConnection);
+        });
+        QTimer tick;
+        QObject::connect(&tick, &QTimer::timeout, &loop, [&] { wait.setText(readProgressText(control)); });
+        tick.start(100);
+        wait.setText(readProgressText(control));
+        while (!done)
+            loop.exec();
+        worker.join();
+        book = std::move(worked);
+    }
+    if (!read && error)
+        *error = why;
+    return read;
 }
 
 bool readXlsxFirstSheet(const QString& path, XlsxSheet& sheet, QString* error)
@@ -881,13 +1082,24 @@ bool readXlsxFirstSheet(const QString& path, XlsxSheet& sheet, QString* error)
     XlsxBook book;
     if (!readXlsx(path, book, error))
         return false;
-    if (book.sheets.isEmpty()) {
+    if (book.sheets.isEmpty() || book.sheets.first().cells.empty()) {
         if (error)
-            *error = QStringLiteral("В книге %1 нет листов").arg(path);
+            *error =
+                book.sheets.isEmpty() ? QStringLiteral("В книге %1 нет листов").arg(path) : xlsxNoRows(path);
         return false;
     }
     sheet = std::move(book.sheets.first());
     return true;
+}
+
+QString xlsxNoRows(const QString& path)
+{
+    return QStringLiteral("В файле %1 нет ни одной строки").arg(path);
+}
+
+QString xlsxReadFailure(const QString& why, const QString& message)
+{
+    return why.isEmpty() ? message : message + QStringLiteral("\r\n") + why;
 }
 
 namespace xlsxchunks {
@@ -899,9 +1111,9 @@ bool readSheetCells(const QByteArray& bytes, const QStringList& shared, const QS
     return readSheet(bytes, ctx, sheet, why, chunks, 1, plainScan);
 }
 
-QStringList readSharedStrings(const QByteArray& bytes, int chunks)
+QStringList readSharedStrings(const QByteArray& bytes, int chunks, QString& why)
 {
-    return platform::readSharedStrings(bytes, chunks, 1);
+    return platform::readSharedStrings(bytes, chunks, why, 1);
 }
 
 } // namespace xlsxchunks

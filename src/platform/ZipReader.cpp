@@ -3,6 +3,7 @@
 #include "platform/Cp1251.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QIODevice>
 
 #include <unzip.h>
@@ -11,7 +12,10 @@
 
 namespace platform {
 
-ZipReader::ZipReader(const QString& path) : m_zip(unzOpen64(QFile::encodeName(path).constData())) {}
+ZipReader::ZipReader(const QString& path)
+    : m_zip(unzOpen64(QFile::encodeName(path).constData())), m_archiveBytes(QFileInfo(path).size())
+{
+}
 
 ZipReader::~ZipReader()
 {
@@ -42,7 +46,7 @@ QStringList ZipReader::entryNames()
     return names;
 }
 
-bool ZipReader::openEntry(const QString& name, bool caseSensitive, qint64* size)
+bool ZipReader::openEntry(const QString& name, bool caseSensitive, qint64* size, qint64* packed)
 {
     const QByteArray stored = m_rawNames.value(name, name.toUtf8());
     if (!m_zip || unzLocateFile(m_zip, stored.constData(), caseSensitive ? 1 : 2) != UNZ_OK)
@@ -52,16 +56,38 @@ bool ZipReader::openEntry(const QString& name, bool caseSensitive, qint64* size)
         unzOpenCurrentFile(m_zip) != UNZ_OK)
         return false;
     *size = qint64(info.uncompressed_size);
+    if (packed)
+        *packed = qint64(info.compressed_size);
     return true;
 }
 
 QByteArray ZipReader::entry(const QString& name, bool* found, bool caseSensitive, qint64 maxSize)
 {
+    Bounds bounds;
+    bounds.maxBytes = maxSize;
+    Unpacked how = Unpacked::Missing;
+    QByteArray bytes = entry(name, bounds, how, caseSensitive);
     if (found)
-        *found = false;
+        *found = how == Unpacked::Whole;
+    return bytes;
+}
+
+QByteArray ZipReader::entry(const QString& name, const Bounds& bounds, Unpacked& how, bool caseSensitive)
+{
+    how = Unpacked::Missing;
     qint64 size = 0;
-    if (!openEntry(name, caseSensitive, &size))
+    qint64 packed = 0;
+    if (!openEntry(name, caseSensitive, &size, &packed))
         return {};
+    // The ratio counts against what the entry can really hold packed: its stated size
+    // may lie, the archive's may not.
+    qint64 maxSize = std::max<qint64>(0, bounds.maxBytes);
+    if (bounds.maxRatio > 0) {
+        const qint64 packedBytes = std::clamp<qint64>(packed, 1, std::max<qint64>(1, m_archiveBytes));
+        const qint64 byRatio =
+            packedBytes > maxSize / bounds.maxRatio ? maxSize : packedBytes * bounds.maxRatio;
+        maxSize = std::min(maxSize, std::max(byRatio, bounds.ratioFree));
+    }
     // Unpacked in as few calls as the stated size allows: small reads cost minizip
     // twice the time on large parts. The size is only a hint (the data decide), so it
     // reserves no more than a modest block, and the bytes never grow past maxSize.
@@ -71,6 +97,7 @@ QByteArray ZipReader::entry(const QString& name, bool* found, bool caseSensitive
     qsizetype used = 0;
     int got = 0;
     bool tooLarge = false;
+    bool stopped = false;
     for (;;) {
         if (used == bytes.size()) {
             if (used > maxSize) {
@@ -80,18 +107,24 @@ QByteArray ZipReader::entry(const QString& name, bool* found, bool caseSensitive
             bytes.resize(qsizetype(std::min<qint64>(qint64(bytes.size()) * 2, maxSize + 1)));
         }
         const qsizetype room = std::min<qsizetype>(bytes.size() - used, maxHint);
-        got = unzReadCurrentFile(m_zip, bytes.data() + used, unsigned(room));
+        got = unzReadCurrentFile(m_zip, bytes.data() + used, unsigned(std::min<qsizetype>(room, 1 << 22)));
         if (got <= 0)
             break;
         used += got;
+        if (bounds.progress && !bounds.progress(used)) {
+            stopped = true;
+            break;
+        }
     }
     bytes.truncate(used);
     // Closing reports a damaged entry (CRC mismatch) after the last byte.
     const int closed = unzCloseCurrentFile(m_zip);
-    if (tooLarge || got < 0 || closed != UNZ_OK)
+    how = stopped                       ? Unpacked::Stopped
+          : tooLarge                    ? Unpacked::TooLarge
+          : got < 0 || closed != UNZ_OK ? Unpacked::Damaged
+                                        : Unpacked::Whole;
+    if (how != Unpacked::Whole)
         return {};
-    if (found)
-        *found = true;
     return bytes;
 }
 

@@ -4,6 +4,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <limits>
 
 class QIODevice;
@@ -33,6 +34,30 @@ public:
     static constexpr qint64 kMaxEntryBytes = qint64(1) << 30;
     QByteArray entry(const QString& name, bool* found = nullptr, bool caseSensitive = true,
                      qint64 maxSize = kMaxEntryBytes);
+
+    // How an unpacking ended.
+    enum class Unpacked
+    {
+        Whole,
+        Missing,  // no such entry
+        Damaged,  // its data cannot be unpacked or fail their checksum
+        TooLarge, // it passed a bound of Bounds
+        Stopped   // `progress` answered false
+    };
+    // Bounds checked while an entry unpacks, block by block, so that a small archive
+    // that unpacks into gigabytes is refused at its first megabytes: at most maxBytes,
+    // and beyond `ratioFree` bytes at most maxRatio bytes for each packed byte (the
+    // entry's packed size, never more than the archive's). `progress` hears the bytes
+    // unpacked so far after each block, and stops the unpacking by answering false.
+    struct Bounds
+    {
+        qint64 maxBytes = kMaxEntryBytes;
+        qint64 maxRatio = 0; // 0: no ratio bound
+        qint64 ratioFree = 0;
+        std::function<bool(qint64 unpacked)> progress;
+    };
+    // One entry, unpacked whole within the bounds; empty unless `how` is Whole.
+    QByteArray entry(const QString& name, const Bounds& bounds, Unpacked& how, bool caseSensitive = true);
     // One entry, unpacked into `out` in blocks; false when it is missing, damaged,
     // cannot be written or unpacks to more than maxBytes (then what was written stays
     // for the caller to remove). `written` (when given) counts the bytes written.
@@ -40,8 +65,9 @@ public:
                    qint64* written = nullptr);
 
 private:
-    bool openEntry(const QString& name, bool caseSensitive, qint64* size);
+    bool openEntry(const QString& name, bool caseSensitive, qint64* size, qint64* packed = nullptr);
     void* m_zip = nullptr;
+    qint64 m_archiveBytes = 0;
     QHash<QString, QByteArray> m_rawNames; // decoded name -> name as stored, for names not in UTF-8
 };
 

@@ -160,14 +160,12 @@ void TFastPdfForm::spb1Click()
 
 bool TFastPdfForm::LoadGtinXlsx(const QString& path)
 {
-    platform::XlsxBook book;
-    if (!platform::readXlsx(path, book)) {
-        platform::prompt().showMessage(u"Не удалось прочитать xlsx-файл"_s);
+    platform::XlsxSheet sheet;
+    QString why;
+    if (!platform::readXlsxFirstSheet(path, sheet, &why)) {
+        platform::prompt().showMessage(platform::xlsxReadFailure(why));
         return false;
     }
-    if (book.sheets.isEmpty())
-        return false;
-    const platform::XlsxSheet& sheet = book.sheets.first();
     sgFast->setColCount(2);
     sgFast->setRowCount(sheet.rowCount);
     for (const platform::XlsxCell& cell : sheet.cells)

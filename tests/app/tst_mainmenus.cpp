@@ -409,10 +409,14 @@ private slots:
         fillGrid();
         prompt->expectFile(home->write(u"report.xlsx"_s, "not a workbook"));
         m->OZON1Click();
-        QCOMPARE(prompt->texts(),
-                 QStringList{u"Ошибка! Не удалось разобрать отчет от Ozon\r\nПопробуйте открыть его в "
-                             u"Excel и сохранить под другим именем\r\nЗатем снова загрузите в "
-                             u"программу"_s});
+        // The report's message, then why the reader refused the file.
+        QCOMPARE(prompt->texts().size(), 1);
+        QVERIFY2(
+            prompt->texts().first().startsWith(u"Ошибка! Не удалось разобрать отчет от Ozon\r\nПопробуйте "
+                                               u"открыть его в Excel и сохранить под другим именем\r\nЗатем "
+                                               u"снова загрузите в программу\r\n"_s) &&
+                prompt->texts().first().endsWith(u" не является книгой xlsx"_s),
+            qPrintable(prompt->texts().first()));
         QVERIFY(Shoes::GridEmpty(*m->sgKod));
         QCOMPARE(CodeGridKind::held(), CodeGridKind::Kind::CZ);
         QVERIFY(m->cbPrichina->isEnabled());

@@ -895,18 +895,41 @@ private slots:
         QCOMPARE(rows[1][21], u"17.05.2023"_s);
     }
 
+    // A workbook the form cannot take is told with the reason as the user opens it,
+    // and the table stays as it was: never an empty table in silence.
+    void anUnreadableWorkbookChangesNothing_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("not a workbook") << u"broken"_s << u"не является книгой xlsx"_s;
+        QTest::newRow("a sheet of no row") << u"empty"_s << u"нет ни одной строки"_s;
+        QTest::newRow("rows without a card") << u"blank"_s << u"нет ни одной строки"_s;
+    }
     void anUnreadableWorkbookChangesNothing()
     {
+        QFETCH(QString, kind);
+        QFETCH(QString, reason);
         enter(Card{});
         form->sbSaveGtinClick();
-        const QString file = path(u"broken.xlsx"_s);
-        QFile f(file);
-        QVERIFY(f.open(QIODevice::WriteOnly));
-        f.write("PK\x03\x04 not a workbook");
-        f.close();
+        const QString file = path(kind + u".xlsx"_s);
+        if (kind == "broken"_L1) {
+            QFile f(file);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write("PK\x03\x04 not a workbook");
+        } else {
+            platform::XlsxWriter book;
+            book.addSheet(u"Описания товаров"_s);
+            if (kind == "blank"_L1)
+                book.setCell(3, 5, u"только пятый столбец"_s);
+            QString error;
+            QVERIFY2(book.save(file, &error), qPrintable(error));
+        }
         prompt->expectFile(file);
-        form->sbOpenXLSXClick();
-        QCOMPARE(prompt->texts(), QStringList{u"Не удалось прочитать xlsx-файл"_s});
+        form->sbOpenXLSX->click();
+        QCOMPARE(prompt->texts().size(), 1);
+        const QString told = prompt->texts().first();
+        QVERIFY2(told.startsWith(u"Не удалось прочитать xlsx-файл\r\n"_s) && told.contains(reason),
+                 qPrintable(told));
         QCOMPARE(form->sgNK->RowCount(), 2);
         QCOMPARE(form->sgNK->Cells(14, 1), kGtin1);
         MyIniFiles::TIniFile ini(home->file(u"Textorian.ini"_s));

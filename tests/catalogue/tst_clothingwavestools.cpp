@@ -450,7 +450,8 @@ private slots:
         const QString file = home->write(u"broken.xlsx"_s, "not a workbook");
         prompt->expectFile(file);
         form->sbOpenXLSXClick();
-        QCOMPARE(prompt->texts(), QStringList{u"Не удалось прочитать xlsx-файл"_s});
+        QCOMPARE(prompt->texts(), QStringList{u"Не удалось прочитать xlsx-файл\r\nФайл "_s + file +
+                                              u" не является книгой xlsx"_s});
         QCOMPARE(form->sgNK->Cells(1, 1), u"Трусы"_s);
     }
 

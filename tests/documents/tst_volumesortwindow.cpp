@@ -394,7 +394,8 @@ private slots:
         const QString bad = home->write(u"bad.xlsx"_s, "not a workbook");
         prompt->expectFile(bad);
         m->sbOpenXls->click();
-        QCOMPARE(prompt->lastText(), u"Ошибка! Не удалось открыть файл с заказом"_s);
+        QCOMPARE(prompt->lastText(), u"Ошибка! Не удалось открыть файл с заказом\r\nФайл "_s + bad +
+                                         u" не является книгой xlsx"_s);
         QCOMPARE(m->sgOSU->RowCount(), 3);
     }
 
@@ -437,7 +438,8 @@ private slots:
         const QString bad = home->write(u"rd/bad.xlsx"_s, "PK not really");
         prompt->expectFile(bad);
         m->sbOpenShablonRD->click();
-        QCOMPARE(prompt->lastText(), u"Не удалось прочитать xlsx-файл"_s);
+        QCOMPARE(prompt->lastText(),
+                 u"Не удалось прочитать xlsx-файл\r\nФайл "_s + bad + u" не является книгой xlsx"_s);
         QCOMPARE(g->ColCount(), 15);
         QCOMPARE(g->Cells(14, 2), u"r2c14"_s);
 

@@ -323,7 +323,12 @@ private slots:
         prompt->expectFile(path(name));
         ed->show();
         ed->sbOpenXls->click();
-        QCOMPARE(prompt->lastText(), message);
+        // A workbook's message goes on with why the reader refused it.
+        QVERIFY2(prompt->lastText() == message ||
+                     (prompt->lastText().startsWith(message + u"\r\n"_s) &&
+                      prompt->lastText().endsWith(u" не является книгой xlsx"_s)),
+                 qPrintable(prompt->lastText()));
+        QVERIFY(name.endsWith(u".txt"_s) || prompt->lastText() != message);
         QCOMPARE(column(colPrice), QStringList{u"5,00"_s});
         QVERIFY(ed->isVisible());
         ed->reject();

@@ -1,3 +1,4 @@
+#include "platform/UserWait.h"
 #include "platform/Xlsx.h"
 #include "platform/XlsxChunks.h"
 #include "support/Bounded.h"
@@ -5,9 +6,11 @@
 #include "support/TempHome.h"
 #include "support/TestMain.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QJsonArray>
 #include <QJsonObject>
+#include <QLabel>
 
 using namespace Qt::StringLiterals;
 
@@ -61,6 +64,44 @@ ReadOut readInChunks(const QByteArray& xml, int chunks, bool plainScan = true)
     out.ok = platform::xlsxchunks::readSheetCells(xml, {u"even"_s, u"odd"_s}, {3}, false, out.sheet, out.why,
                                                   chunks, plainScan);
     return out;
+}
+
+// A workbook of one sheet "Лист1" packed as another program would: the sheet's part
+// (none when empty), the shared strings' part when given, and the sheet's part
+// followed by `blanks` blanks.
+QString packBook(const testsupport::TempHome& home, const QString& name, const QByteArray& sheet,
+                 const QByteArray& shared = {}, qint64 blanks = 0)
+{
+    const QString folder = name + u".parts/"_s;
+    home.write(folder + u"[Content_Types].xml"_s,
+               "<?xml version=\"1.0\"?><Types xmlns=\"http://schemas.openxmlformats.org/package/2006/"
+               "content-types\"><Default Extension=\"xml\" ContentType=\"application/xml\"/></Types>");
+    home.write(
+        folder + u"xl/workbook.xml"_s,
+        "<?xml version=\"1.0\"?><workbook xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/"
+        "main\" xmlns:r=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships\"><sheets>"
+        "<sheet name=\"Лист1\" sheetId=\"1\" r:id=\"rId1\"/></sheets></workbook>");
+    const QByteArray type = "http://schemas.openxmlformats.org/officeDocument/2006/relationships/";
+    home.write(folder + u"xl/_rels/workbook.xml.rels"_s,
+               "<?xml version=\"1.0\"?><Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/"
+               "relationships\"><Relationship Id=\"rId1\" Type=\"" +
+                   type + "worksheet\" Target=\"worksheets/sheet1.xml\"/>" +
+                   (shared.isEmpty() ? QByteArray()
+                                     : "<Relationship Id=\"rId2\" Type=\"" + type +
+                                           "sharedStrings\" Target=\"sharedStrings.xml\"/>") +
+                   "</Relationships>");
+    if (!sheet.isEmpty())
+        home.write(folder + u"xl/worksheets/sheet1.xml"_s, sheet);
+    if (!shared.isEmpty())
+        home.write(folder + u"xl/sharedStrings.xml"_s, shared);
+    QStringList args{home.file(folder), home.file(name)};
+    if (blanks > 0)
+        args << u"xl/worksheets/sheet1.xml"_s << QString::number(blanks);
+    QString error;
+    testsupport::runPython(u"xlsx/zip_folder.py"_s, args, &error);
+    if (!error.isEmpty())
+        qWarning("%s", qPrintable(error));
+    return home.file(name);
 }
 
 } // namespace
@@ -271,6 +312,98 @@ private slots:
         QCOMPARE(sheet.cell(last, 0), QString());
     }
 
+    // Workbooks the reader cannot take are refused with the reason, never read as
+    // empty sheets: a sheet that unpacks far beyond its file is refused while it
+    // unpacks, at its first megabytes, in the time and memory of a small file.
+    void workbooksRefusedWithTheirReason_data()
+    {
+        QTest::addColumn<QByteArray>("sheet");
+        QTest::addColumn<QByteArray>("shared");
+        QTest::addColumn<qint64>("blanks");
+        QTest::addColumn<QString>("reason");
+        const QByteArray a1 = sheetXml("<row r=\"1\"><c r=\"A1\"><v>1</v></c></row>");
+        QTest::newRow("200 MB of blanks in some 200 KB")
+            << a1 << QByteArray() << (qint64(200) << 20)
+            << u"часть xl/worksheets/sheet1.xml распаковывается в объём, недопустимый для файла такого размера"_s;
+        QTest::newRow("no part of the sheet") << QByteArray() << QByteArray() << qint64(0)
+                                              << u"в файле нет его части xl/worksheets/sheet1.xml"_s;
+        QTest::newRow("damaged sheet")
+            << sheetXml(
+                   "<row r=\"1\"><c r=\"A1\"><v>1</v></c></row><row r=\"2\"><c r=\"B2\"><v>2</v></c</row>")
+            << QByteArray() << qint64(0) << u"разметка повреждена (строка 2"_s;
+        QTest::newRow("damaged shared strings")
+            << sheetXml("<row r=\"1\"><c r=\"A1\" t=\"s\"><v>0</v></c></row>")
+            << QByteArray("<?xml version=\"1.0\"?><sst><si><t>a</t></si><si><t>b</si></sst>") << qint64(0)
+            << u"Общие строки книги"_s;
+    }
+    void workbooksRefusedWithTheirReason()
+    {
+        QFETCH(QByteArray, sheet);
+        QFETCH(QByteArray, shared);
+        QFETCH(qint64, blanks);
+        QFETCH(QString, reason);
+        testsupport::TempHome home;
+        const QString path = packBook(home, u"book.xlsx"_s, sheet, shared, blanks);
+        QVERIFY(QFileInfo(path).size() < (1 << 20));
+        platform::XlsxBook book;
+        QString error;
+        testsupport::BoundedRun run;
+        QVERIFY(!platform::readXlsx(path, book, &error));
+        TEXTORIAN_VERIFY_BOUNDED(run, 3000, 64);
+        QVERIFY2(error.contains(reason), qPrintable(error));
+        QVERIFY(book.sheets.isEmpty());
+        platform::XlsxSheet first;
+        QVERIFY(!platform::readXlsxFirstSheet(path, first, &error));
+        QVERIFY2(error.contains(reason), qPrintable(error));
+    }
+
+    // A long read on the window's thread shows how far it got on the wait's panel, and
+    // Esc stops it: the read ends at once as stopped, with no sheet.
+    void escStopsALongRead()
+    {
+        testsupport::TempHome home;
+        const QByteArray frame = sheetXml("<row/>");
+        std::string rows(frame.left(frame.indexOf("<row/>")).toStdString());
+        for (int r = 1; r <= 300000; ++r) {
+            const std::string n = std::to_string(r);
+            rows += "<row r=\"" + n + "\"><c r=\"A" + n + "\" t=\"inlineStr\"><is><t>" + n +
+                    "</t></is></c><c r=\"B" + n + "\"><v>" + std::to_string(qint64(r) * 7919 % 100003) +
+                    "</v></c></row>";
+        }
+        rows += frame.mid(frame.indexOf("<row/>") + 6).toStdString();
+        const QString path = packBook(home, u"long.xlsx"_s, QByteArray::fromStdString(rows));
+        platform::XlsxBook book;
+        QString error;
+        QVERIFY2(platform::readXlsx(path, book, &error), qPrintable(error));
+        QCOMPARE(book.sheets.first().rowCount, 300000);
+
+        QWidget window;
+        window.resize(600, 400);
+        window.show();
+        QApplication::setActiveWindow(&window);
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        const int delay = platform::UserWait::panelDelay();
+        platform::UserWait::setPanelDelay(0);
+        QString shown;
+        // The user presses Esc once the panel shows what the read has done.
+        std::function<void()> pressEsc = [&] {
+            auto* panel = window.findChild<QWidget*>(u"pStopWait"_s);
+            if (!panel || !panel->isVisible()) {
+                QTimer::singleShot(1, &window, pressEsc);
+                return;
+            }
+            for (auto* label : panel->findChildren<QLabel*>())
+                shown += label->text();
+            QTest::keyClick(&window, Qt::Key_Escape);
+        };
+        QTimer::singleShot(0, &window, pressEsc);
+        QVERIFY(!platform::readXlsx(path, book, &error));
+        platform::UserWait::setPanelDelay(delay);
+        QVERIFY2(shown.startsWith(u"Чтение xlsx-файла… "_s), qPrintable(shown));
+        QVERIFY2(error.endsWith(u"чтение прервано"_s), qPrintable(error));
+        QVERIFY(book.sheets.isEmpty());
+    }
+
     // A large part is read in chunks side by side; whatever the chunks, the cells,
     // the order, the last-one-wins rule and the errors are those of the part read whole.
     void chunksReadLikeTheWholeSheet_data()
@@ -304,19 +437,50 @@ private slots:
             << sheetXml(rows + "<row r=\"41\"><c r=\"XFE41\"><v>1</v></c></row>") << -1;
         QTest::newRow("self-closing rows")
             << sheetXml(QByteArray(rows).replace("<row r=\"7\">", "<row r=\"7\"/><row r=\"7\">")) << 120;
+        // A cell beyond the sheet whose end tag is damaged, after a readable row: refused
+        // for where it lies, by every count of chunks.
+        QTest::newRow("damaged end of a cell beyond the sheet")
+            << sheetXml(rows + "<row r=\"41\"><c r=\"XFE41\"><v>2</v></c</row>") << -1;
+        QTest::newRow("damaged end of a cell beyond the sheet, first rows")
+            << sheetXml(
+                   "<row r=\"1\"><c r=\"A1\"><v>1</v></c></row><row r=\"2\"><c r=\"XFE2\"><v>2</v></c</row>" +
+                   rows.mid(rows.indexOf("<row r=\"3\"")))
+            << -1;
+        QTest::newRow("damaged start tag of a cell beyond the sheet, first rows")
+            << sheetXml(
+                   "<row r=\"1\"><c r=\"A1\"><v>1</v></c></row><row r=\"2\"><c r=\"XFE2\"<v>2</v></c></row>" +
+                   rows.mid(rows.indexOf("<row r=\"3\"")))
+            << -1;
+        QTest::newRow("XML damaged after the rows")
+            << QByteArray(sheetXml(rows)).replace("<rowBreaks count=\"0\"/>", "<rowBreaks count=\"0\">")
+            << -1;
+        QTest::newRow("a row after the rows' container")
+            << QByteArray(sheetXml(rows))
+                   .replace("<rowBreaks count=\"0\"/>", "<row r=\"50\"><c r=\"A50\"><v>late</v></c></row>")
+            << 121;
+        QTest::newRow("a cell beyond the sheet after the rows' container")
+            << QByteArray(sheetXml(rows))
+                   .replace("<rowBreaks count=\"0\"/>", "<row r=\"50\"><c r=\"XFE50\"><v>late</v></c></row>")
+            << -1;
     }
     void chunksReadLikeTheWholeSheet()
     {
         QFETCH(QByteArray, part);
         QFETCH(int, cells);
         const ReadOut whole = readInChunks(part, 1);
-        if (cells >= 0) {
+        if (cells < 0) {
+            QVERIFY(!whole.ok);
+            QVERIFY(whole.sheet.cells.empty());
+            QVERIFY2(whole.why.contains(u"за пределами листа"_s) ||
+                         whole.why.contains(u"разметка повреждена"_s),
+                     qPrintable(whole.why));
+        } else {
             QVERIFY2(whole.ok, qPrintable(whole.why));
             QCOMPARE(int(whole.sheet.cells.size()), cells);
             QCOMPARE(whole.sheet.cell(3, 1), u"even"_s);
             QCOMPARE(whole.sheet.cell(38, 2), u"39"_s);
         }
-        for (int chunks : {2, 3, 7, 40}) {
+        for (int chunks : {1, 2, 3, 5, 8, 40}) {
             const ReadOut split = readInChunks(part, chunks);
             QCOMPARE(split.ok, whole.ok);
             QCOMPARE(split.why, whole.why);
@@ -341,50 +505,56 @@ private slots:
     {
         QTest::addColumn<QByteArray>("rows");
         QTest::addColumn<QString>("a1");
+        QTest::addColumn<bool>("damaged");
         const auto cell = [](const QByteArray& inner, const QByteArray& attrs = " t=\"inlineStr\"") {
             return "<row r=\"1\"><c r=\"A1\"" + attrs + ">" + inner + "</c></row>";
         };
         QTest::newRow("references") << cell("<is><t>&lt;a&amp;b&gt; &quot;&apos; &#1058;&#x44B;</t></is>")
-                                    << u"<a&b> \"' Ты"_s;
-        QTest::newRow("line ends") << cell("<is><t>a\r\nb\rc\nd&#13;e</t></is>") << u"a\nb\nc\nd\re"_s;
-        QTest::newRow("blanks kept") << cell("<is><t xml:space=\"preserve\">  a  </t></is>") << u"  a  "_s;
+                                    << u"<a&b> \"' Ты"_s << false;
+        QTest::newRow("line ends") << cell("<is><t>a\r\nb\rc\nd&#13;e</t></is>") << u"a\nb\nc\nd\re"_s
+                                   << false;
+        QTest::newRow("blanks kept") << cell("<is><t xml:space=\"preserve\">  a  </t></is>") << u"  a  "_s
+                                     << false;
         QTest::newRow("rich runs, phonetic left out")
             << cell("<is><r><rPr><b/></rPr><t>При</t></r><r><t>вет</t></r><rPh sb=\"0\" "
                     "eb=\"1\"><t>x</t></rPh></is>")
-            << u"Привет"_s;
+            << u"Привет"_s << false;
         QTest::newRow("escapes of the format")
-            << cell("<is><t>_x001D_01_x005F_x001D_</t></is>") << u"\u001d01_x001D_"_s;
-        QTest::newRow("shared") << cell("<v>1</v>", " t=\"s\"") << u"odd"_s;
-        QTest::newRow("shared, blank index") << cell("<v> 1</v>", " t=\"s\"") << u"odd"_s;
-        QTest::newRow("number") << cell("<v>1.50E+2</v>", "") << u"150"_s;
-        QTest::newRow("date style") << cell("<v>45658</v>", " s=\"3\"") << u"01.01.2025"_s;
-        QTest::newRow("boolean") << cell("<v>1</v>", " t='b'") << u"TRUE"_s;
-        QTest::newRow("formula skipped") << cell("<f>SUM(B1:B2)</f><v>3</v>", " t=\"str\"") << u"3"_s;
-        QTest::newRow("attributes spaced") << cell("<v>7</v>", " \r\n t = \"n\" ") << u"7"_s;
+            << cell("<is><t>_x001D_01_x005F_x001D_</t></is>") << u"\u001d01_x001D_"_s << false;
+        QTest::newRow("shared") << cell("<v>1</v>", " t=\"s\"") << u"odd"_s << false;
+        QTest::newRow("shared, blank index") << cell("<v> 1</v>", " t=\"s\"") << u"odd"_s << false;
+        QTest::newRow("number") << cell("<v>1.50E+2</v>", "") << u"150"_s << false;
+        QTest::newRow("date style") << cell("<v>45658</v>", " s=\"3\"") << u"01.01.2025"_s << false;
+        QTest::newRow("boolean") << cell("<v>1</v>", " t='b'") << u"TRUE"_s << false;
+        QTest::newRow("formula skipped")
+            << cell("<f>SUM(B1:B2)</f><v>3</v>", " t=\"str\"") << u"3"_s << false;
+        QTest::newRow("attributes spaced") << cell("<v>7</v>", " \r\n t = \"n\" ") << u"7"_s << false;
         QTest::newRow("empty cell, empty value")
-            << QByteArray("<row r=\"1\"><c r=\"A1\"/><c r=\"B1\"><v/></c></row>") << QString();
+            << QByteArray("<row r=\"1\"><c r=\"A1\"/><c r=\"B1\"><v/></c></row>") << QString() << false;
         // Beyond the plain form: the full reader reads these.
-        QTest::newRow("CDATA") << cell("<v><![CDATA[<x>]]></v>", " t=\"str\"") << u"<x>"_s;
-        QTest::newRow("comment") << cell("<v>5<!-- note --></v>", "") << u"5"_s;
-        QTest::newRow("unknown entity") << cell("<is><t>&nbsp;</t></is>") << QString();
-        QTest::newRow("element in a value") << cell("<v>5<b/></v>", "") << u"5"_s;
-        QTest::newRow("broken tags") << cell("<v>5</w></c>", "") << u"5"_s;
-        QTest::newRow("attribute without blank") << cell("<v>5</v>", " t=\"n\"s=\"1\"") << QString();
-        QTest::newRow("attribute twice") << cell("<v>5</v>", " s=\"1\" s=\"2\"") << QString();
-        QTest::newRow("undeclared prefix") << cell("<v>5</v>", " q:x=\"1\"") << QString();
-        QTest::newRow("control character") << cell("<is><t>a\x01</t></is>") << u"a"_s;
-        QTest::newRow("broken UTF-8") << cell("<is><t>a\xD0</t></is>") << QString();
-        QTest::newRow("\"]]>\" in text") << cell("<is><t>a]]>b</t></is>") << QString();
-        QTest::newRow("text after the root") << cell("<v>5</v>", "") + "</sheetData></worksheet>x" << u"5"_s;
+        QTest::newRow("CDATA") << cell("<v><![CDATA[<x>]]></v>", " t=\"str\"") << u"<x>"_s << false;
+        QTest::newRow("comment") << cell("<v>5<!-- note --></v>", "") << u"5"_s << false;
+        QTest::newRow("unknown entity") << cell("<is><t>&nbsp;</t></is>") << QString() << true;
+        QTest::newRow("element in a value") << cell("<v>5<b/></v>", "") << u"5"_s << false;
+        QTest::newRow("broken tags") << cell("<v>5</w></c>", "") << QString() << true;
+        QTest::newRow("attribute without blank") << cell("<v>5</v>", " t=\"n\"s=\"1\"") << QString() << true;
+        QTest::newRow("attribute twice") << cell("<v>5</v>", " s=\"1\" s=\"2\"") << QString() << true;
+        QTest::newRow("undeclared prefix") << cell("<v>5</v>", " q:x=\"1\"") << QString() << true;
+        QTest::newRow("control character") << cell("<is><t>a\x01</t></is>") << QString() << true;
+        QTest::newRow("broken UTF-8") << cell("<is><t>a\xD0</t></is>") << QString() << true;
+        QTest::newRow("\"]]>\" in text") << cell("<is><t>a]]>b</t></is>") << QString() << true;
+        QTest::newRow("text after the root")
+            << cell("<v>5</v>", "") + "</sheetData></worksheet>x" << QString() << true;
         QTest::newRow("another XML version")
-            << QByteArray("<row r=\"1\"><c r=\"A1\"><v>5</v></c></row>") << QString();
+            << QByteArray("<row r=\"1\"><c r=\"A1\"><v>5</v></c></row>") << QString() << true;
         QTest::newRow("cut short") << QByteArray("<row r=\"1\"><c r=\"A1\"><v>5</v></c><row r=\"2\"><c")
-                                   << u"5"_s;
+                                   << QString() << true;
     }
     void plainScanReadsWhatTheXmlReaderReads()
     {
         QFETCH(QByteArray, rows);
         QFETCH(QString, a1);
+        QFETCH(bool, damaged);
         QByteArray part = sheetXml(rows);
         if (rows.endsWith("x") || rows.endsWith("<c"))
             part = "<?xml version=\"1.0\"?>\n<worksheet><sheetData>" + rows;
@@ -401,6 +571,9 @@ private slots:
             QVERIFY2(a.row == b.row && a.col == b.col && a.text == b.text, qPrintable(b.text));
         }
         QCOMPARE(scanned.sheet.cell(0, 0), a1);
+        QCOMPARE(scanned.ok, !damaged);
+        if (damaged)
+            QVERIFY2(scanned.why.startsWith(u"разметка повреждена (строка "_s), qPrintable(scanned.why));
     }
 
     void sharedStringsInChunksKeepTheirIndices()
@@ -413,14 +586,23 @@ private slots:
         const QByteArray part = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<sst xmlns=\"http://schemas."
                                 "openxmlformats.org/spreadsheetml/2006/main\" count=\"50\">" +
                                 items + "</sst>";
-        const QStringList whole = platform::xlsxchunks::readSharedStrings(part, 1);
+        QString why;
+        const QStringList whole = platform::xlsxchunks::readSharedStrings(part, 1, why);
         QCOMPARE(whole.size(), 50);
         QCOMPARE(whole.at(49), u"49 a"_s + GS + u"b"_s);
-        for (int chunks : {2, 5, 50})
-            QCOMPARE(platform::xlsxchunks::readSharedStrings(part, chunks), whole);
+        for (int chunks : {2, 5, 50}) {
+            QCOMPARE(platform::xlsxchunks::readSharedStrings(part, chunks, why), whole);
+            QCOMPARE(why, QString());
+        }
+        // Damaged, they are refused with where they break, however read.
         const QByteArray broken = QByteArray(part).replace("<si><r><t>30<", "<si><r><t>30</si><");
-        const QStringList wholeBroken = platform::xlsxchunks::readSharedStrings(broken, 1);
-        QCOMPARE(platform::xlsxchunks::readSharedStrings(broken, 4), wholeBroken);
+        QVERIFY(platform::xlsxchunks::readSharedStrings(broken, 1, why).isEmpty());
+        QVERIFY2(why.startsWith(u"разметка повреждена"_s), qPrintable(why));
+        const QString wholeWhy = why;
+        for (int chunks : {2, 4, 8}) {
+            QVERIFY(platform::xlsxchunks::readSharedStrings(broken, chunks, why).isEmpty());
+            QCOMPARE(why, wholeWhy);
+        }
     }
 
     void failedSaveLeavesNoFileAndSaysWhy()

@@ -251,8 +251,9 @@ bool TNkCardForm::LoadTemplateXlsx()
     rules.siteTemplateColumn = sw.siteTemplateColumn;
     rules.sets = sw.setWorkbooks;
     NkWorkbooks::Opened opened;
-    if (!NkWorkbooks::open(path, rules, opened)) {
-        platform::prompt().showMessage(u"Не удалось прочитать xlsx-файл"_s);
+    QString why;
+    if (!NkWorkbooks::open(path, rules, opened, &why)) {
+        platform::prompt().showMessage(platform::xlsxReadFailure(why));
         return false;
     }
     if (opened.kind == NkWorkbooks::Kind::SiteTemplate && sw.siteTemplate == "technical"_L1) {

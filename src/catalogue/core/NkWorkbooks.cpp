@@ -145,6 +145,11 @@ bool open(const QString& path, const Rules& rules, Opened& out, QString* error)
             rewriteDates(o.rows, rules.dateColumns);
         }
     }
+    if (o.rows.isEmpty()) {
+        if (error)
+            *error = platform::xlsxNoRows(path);
+        return false;
+    }
     out = std::move(o);
     return true;
 }

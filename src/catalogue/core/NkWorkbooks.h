@@ -65,7 +65,8 @@ struct Rules
 };
 
 // Reads and sorts out a workbook: its first sheet's rows cut to `maxColumns`, its kind
-// and the rows kept. False when the file cannot be read or has no sheet.
+// and the rows kept. False, with why, when the file cannot be read, has no sheet, or
+// keeps no row.
 struct Opened
 {
     Kind kind = Kind::Cards;
