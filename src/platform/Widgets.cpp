@@ -155,11 +155,6 @@ void suggestWhileTyping(QComboBox* box, std::function<QStringList()> full)
                      }));
 }
 
-bool suggestsWhileTyping(const QComboBox* box)
-{
-    return box && dynamic_cast<const FoldingCompleter*>(box->completer());
-}
-
 bool sameWhenTyped(const QString& typed, const QString& entry)
 {
     return folded(typed) == folded(entry);

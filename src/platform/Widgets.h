@@ -43,8 +43,6 @@ QAction* menuItem(QMenu* menu, const char* name, const QString& caption);
 // full list is asked of `full` as the user types, so a list refilled meanwhile is the
 // one offered. Choosing a suggestion puts it into the box.
 void suggestWhileTyping(QComboBox* box, std::function<QStringList()> full);
-// The box suggests by suggestWhileTyping.
-bool suggestsWhileTyping(const QComboBox* box);
 // A typed text that the suggestions match whole: letter case and Е for Ё set aside.
 bool sameWhenTyped(const QString& typed, const QString& entry);
 } // namespace controls

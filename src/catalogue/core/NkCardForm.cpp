@@ -678,7 +678,7 @@ void TNkCardForm::buildEditorFrame()
     ACcbCountry->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
     ACcbCountry->setMinimumContentsLength(12);
     // A country is found by any part of its name or code as the user types.
-    platform::controls::suggestWhileTyping(ACcbCountry, [] { return NkProfile::countries(); });
+    suggestFrom(ACcbCountry, [] { return NkProfile::countries(); });
     suggestFromList(ACcbVid, u"ListVid"_s);
     suggestFromList(ACcbColor, u"ListColor"_s);
     cbContry = platform::controls::button(page, "cbContry", u"Заполнить   "_s);
