@@ -33,6 +33,7 @@
 #include <QSet>
 #include <QTabBar>
 #include <QTabWidget>
+#include <QToolBar>
 
 #include <functional>
 
@@ -627,6 +628,38 @@ private slots:
         for (const QString& fault : faults)
             qWarning("%s", qPrintable(fault));
         QVERIFY2(faults.isEmpty(), qPrintable(faults.join(u"\n"_s)));
+    }
+
+    // The forms that stood past the screen's foot, opened as the user opens them: the
+    // main window where the window manager put it, the group chosen and the tool button
+    // "Нац. каталог" clicked, twice. Each opening is whole on the screen.
+    void opensWholeFromTheMainWindow_data()
+    {
+        QTest::addColumn<QString>("caption");
+        for (const char* caption : {"СОКОВАЯ ПРОДУКЦИЯ", "БИОЛОГИЧЕСКИ АКТИВНЫЕ ДОБАВКИ",
+                                    "МЕДИЦИНСКИЕ ИЗДЕЛИЯ", "НОУТБУКИ И СМАРТФОНЫ", "ВЕЛОСИПЕДЫ И РАМЫ"})
+            QTest::newRow(caption) << QString::fromUtf8(caption);
+    }
+    void opensWholeFromTheMainWindow()
+    {
+        QFETCH(QString, caption);
+        TMarkirovka* m = mainWindowOnGroup(caption);
+        QVERIFY(m);
+        QList<QRect> frames;
+        for (int i = 0; i < 2; ++i) {
+            testsupport::whenModal<TNkCardForm>([&](TNkCardForm* form) {
+                if (managed())
+                    (void)QTest::qWaitFor([form] { return platform::placedInFrame(*form); }, 10000);
+                frames << settledFrame(form);
+                form->reject();
+            });
+            QTest::mouseClick(m->CoolBar1->widgetForAction(m->sbNkGS), Qt::LeftButton);
+        }
+        prompt->clearRecord();
+        QCOMPARE(frames.size(), 2);
+        const QRect area = m->screen()->availableGeometry();
+        for (const QRect& frame : frames)
+            QVERIFY2(area.contains(frame), qPrintable(text(frame) + u" off "_s + text(area)));
     }
 
     void everyGroupsFormOnTheScreen()
