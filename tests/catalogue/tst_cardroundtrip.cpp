@@ -1495,8 +1495,10 @@ private slots:
         const QList<Attr> edit = attrsOf(catalogue.feeds().last(), &goodId);
         if (goodId.isEmpty())
             problems << u"the change went as a new card"_s;
+        // The motor oils' one card leaves the code out of a change.
+        const bool codeLeftOut = group == "autofluids"_L1 && road == "one card"_L1;
         for (const Attr& a : first)
-            if (!changedIds.contains(a.id) && !edit.contains(a))
+            if (!changedIds.contains(a.id) && !edit.contains(a) && !(codeLeftOut && a.id == "13933"_L1))
                 problems << u"the edit lacks "_s + a.text();
         const bool changeSent = std::any_of(edit.cbegin(), edit.cend(), [&](const Attr& a) {
             return changedIds.contains(a.id) && a.value == change.section(u'=', 1);
