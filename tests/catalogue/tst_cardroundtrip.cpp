@@ -1128,6 +1128,7 @@ private slots:
             feed = sent(button(*form, road), catalogue);
         }
         QVERIFY2(!feed.startsWith(u'<'), qPrintable(feed));
+        saveFeeds(catalogue, u"chosencountry_"_s + group + u'_' + road);
         QCOMPARE(feedAttrs(feed.toUtf8()).value(2630), u"DE"_s);
     }
 
@@ -1208,6 +1209,7 @@ private slots:
         QCOMPARE(newCardGtins(catalogue.feeds()), QStringList{u'"' + kGtin + u'"'});
         QCOMPARE(gtin->currentText(), QString());
         sent(send, catalogue);
+        saveFeeds(catalogue, u"oncebygtin_"_s + group + u'_' + road);
         const QStringList gtins = newCardGtins(catalogue.feeds());
         QVERIFY2(gtins.count(u'"' + kGtin + u'"') == 1, qPrintable(gtins.join(u", "_s)));
     }
