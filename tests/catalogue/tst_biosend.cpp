@@ -297,6 +297,8 @@ private slots:
                      attr(23501, u"ДА"_s) + u","_s + vetAttrs + u"]}]"_s);
 
         form->edKolUpak->setText(u"60"_s);
+        // The new card sent left its GTIN behind; the table's card goes by it given again.
+        form->acGtinBox->setEditText(u"4600000000017"_s);
         form->sbSaveGtinClick();
         form->sgNK->setCells(29, 1, u"888"_s);
         prompt->expectAnswer(platform::ModalResult::OK); // send all to moderation?

@@ -1582,6 +1582,9 @@ private slots:
         form->ckbMy->setChecked(true);
         form->mmNK->setPlainText(u" Духи "_s);
         QVERIFY(form->SaveModerationOne(0).contains(u"feed_id"_s));
+        // The new card sent left its GTIN behind: the next one goes by the GTIN given again.
+        QCOMPARE(form->acGtinBox->currentText(), QString());
+        form->acGtinBox->setEditText(u"4600000000048"_s);
         form->ACcbColor->setEditText(u"Вода туалетная"_s);
         form->ckbMy->setChecked(false);
         form->mmNK->setPlainText(u" Духи "_s);

@@ -1195,6 +1195,7 @@ private slots:
             feed = sent(button(*form, road), catalogue);
         }
         QVERIFY2(!feed.startsWith(u'<'), qPrintable(feed));
+        saveFeeds(catalogue, u"chosencountry_"_s + group + u'_' + road);
         QCOMPARE(feedAttrs(feed.toUtf8()).value(2630), u"DE"_s);
     }
 
@@ -1275,6 +1276,7 @@ private slots:
         QCOMPARE(newCardGtins(catalogue.feeds()), QStringList{u'"' + kGtin + u'"'});
         QCOMPARE(gtin->currentText(), QString());
         sent(send, catalogue);
+        saveFeeds(catalogue, u"oncebygtin_"_s + group + u'_' + road);
         const QStringList gtins = newCardGtins(catalogue.feeds());
         QVERIFY2(gtins.count(u'"' + kGtin + u'"') == 1, qPrintable(gtins.join(u", "_s)));
     }
@@ -1849,8 +1851,10 @@ private slots:
         const QList<Attr> edit = attrsOf(catalogue.feeds().last(), &goodId);
         if (goodId.isEmpty())
             problems << u"the change went as a new card"_s;
+        // The motor oils' one card leaves the code out of a change.
+        const bool codeLeftOut = group == "autofluids"_L1 && road == "one card"_L1;
         for (const Attr& a : first)
-            if (!changedIds.contains(a.id) && !edit.contains(a))
+            if (!changedIds.contains(a.id) && !edit.contains(a) && !(codeLeftOut && a.id == "13933"_L1))
                 problems << u"the edit lacks "_s + a.text();
         const bool changeSent = std::any_of(edit.cbegin(), edit.cend(), [&](const Attr& a) {
             return changedIds.contains(a.id) && a.value == change.section(u'=', 1);

@@ -860,8 +860,9 @@ private slots:
                       u"edSGR=СГР-1"_s, u"edDS=ДС-1"_s, u"cbAutoRD=[x]"_s, u"edKodProd=К-7"_s});
         parts->UpdateMemo();
         QVERIFY(parts->SaveModerationOne(1).contains(u"feed-3"_s));
-        // With the reason empty the permits go out.
-        fill(*parts, {u"edOtkP="_s});
+        // With the reason empty the permits go out (the GTIN given again: the new card sent
+        // left it behind).
+        fill(*parts, {u"edOtkP="_s, u"acGtinBox=4600000000024"_s});
         parts->tDS->setDate(QDate(2021, 3, 5));
         QVERIFY(parts->SaveModerationOne(1).contains(u"feed-4"_s));
         // A set of the editor: its members, the flag 35 (a member row without a quantity
@@ -877,6 +878,8 @@ private slots:
         set->mmNK->setPlainText(u"Набор \"Уход\""_s);
         QVERIFY(set->SaveModerationOne(1).contains(u"feed-5"_s));
         set->sbClearNaborClick();
+        // The set sent left its GTIN behind; the next one goes by the GTIN given again.
+        fill(*set, {u"acGtinBox=4600000000048"_s});
         set->sgNabor->setRows(1, {u"4600000000017"_s, QString()});
         fill(*set, {u"mmSostavNabor=шампунь, бальзам"_s, u"edKolNabor=2"_s});
         set->mmNK->setPlainText(u"Набор \"Уход\""_s);

@@ -567,7 +567,8 @@ private slots:
     // ---- documents
 
     // The working table's rows as the editor adds them, sent as drafts: a laptop with
-    // every attribute of its row, a phone whose empty property columns are left out.
+    // every attribute of its row, a phone whose empty property columns are left out (its
+    // country, on the first page, kept with the optional details unticked).
     void tableFeedByteForByte()
     {
         auto form = laptop();
@@ -614,7 +615,8 @@ private slots:
                 u"{\"attr_id\":36,\"attr_value\":\"СЕРЕБРЯНЫЙ\"},"
                 u"{\"attr_id\":13914,\"attr_value\":\"S2\",\"attr_value_type\":\"Модель\"},"
                 u"{\"attr_id\":3961,\"attr_value\":\"26.30.22.110\"},"_s +
-                common + u"{\"attr_id\":13933,\"attr_value\":\"8517140000\"}]}]"_s);
+                common +
+                u"{\"attr_id\":13933,\"attr_value\":\"8517140000\"},{\"attr_id\":2630,\"attr_value\":\"RU\"}]}]"_s);
     }
 
     // One card of the editors: a laptop with its properties; a phone without them
@@ -802,8 +804,9 @@ private slots:
             << u"Смартфоны"_s << true << u"6"_s << u"RU"_s << u"ООО Вектор"_s << u"ДА"_s;
         QTest::newRow("mobile phone, ticked")
             << u"Мобильные телефоны"_s << true << QString() << u"RU"_s << u"ООО Вектор"_s << u"ДА"_s;
+        // The country stands on the first page: the switch does not take it from the row.
         QTest::newRow("smartphone, unticked")
-            << u"Смартфоны"_s << false << u"6"_s << QString() << QString() << QString();
+            << u"Смартфоны"_s << false << u"6"_s << u"RU"_s << QString() << QString();
     }
     void correctFollowsTheCategoryAndTheSwitch()
     {

@@ -175,7 +175,9 @@ private slots:
                  u"товарного знака\",\"categories\":[30386],\"good_name\":\"Квас \\\"Хлебный\\\"\","
                  u"\"good_attrs\":["_s +
                      attrs.arg(u"23792"_s, u"7"_s, u"ХЛЕБНЫЙ"_s, u"2206005901"_s) + u"]}]"_s);
-        // The same as a juice: its volume and fruit ids and its category.
+        // The same as a juice: its volume and fruit ids and its category (the GTIN given again:
+        // the new card sent left it behind).
+        form->acGtinBox->setEditText(u"4600000000017"_s);
         form->edTNVED->setCurrentIndex(form->edTNVED->findText(u"2009712001"_s, Qt::MatchStartsWith));
         form->accbSyrie->setEditText(u"ЯБЛОКО"_s);
         form->edVolume->setText(u"1"_s);

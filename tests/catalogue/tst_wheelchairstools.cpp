@@ -571,6 +571,8 @@ private slots:
         QVERIFY2(catalogue->feeds().size() == 1, qPrintable(prompt->texts().join(u'\n')));
         json alone = json::parse(catalogue->feeds().first().toStdString()).at(0);
 
+        // The new card sent left its GTIN behind; the table's card goes by it given again.
+        form->acGtinBox->setEditText(u"4600000000017"_s);
         form->sbSaveGtinClick();
         QCOMPARE(form->sgNK->RowCount(), 2);
         // The row stands on its own: the editors are emptied before the sending.
