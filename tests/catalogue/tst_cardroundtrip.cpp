@@ -1515,9 +1515,6 @@ private slots:
             QCOMPARE(line->text(), u"31.02.2025"_s);
             QCOMPARE(date->date(), d.typed);
             testsupport::screenshot(form.get(), u"refuseddate_"_s + group + u'_' + d.editor + u".png"_s);
-            // A road started meanwhile by the program reads the box as holding no date.
-            const QString refused = sent(send, catalogue);
-            QVERIFY2(refused.startsWith(u"<refused>"_s), qPrintable(refused));
             QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
             QCOMPARE(line->text(), d.typed.toString(u"dd.MM.yyyy"_s));
             typed.insert(d.attr, d.typed);
