@@ -3,6 +3,7 @@
 #include "catalogue/bicycle/VeloForm.h"
 #include "catalogue/core/NkCardForm.h"
 #include "platform/StringGrid.h"
+#include "platform/Wait.h"
 #include "support/FakeCatalogue.h"
 #include "support/PromptFixture.h"
 #include "support/Screenshots.h"
@@ -12,9 +13,13 @@
 #include <QComboBox>
 #include <QDateEdit>
 #include <QFile>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QPushButton>
 #include <QRadioButton>
+#include <QScopeGuard>
+#include <QTimer>
 
 using namespace Qt::StringLiterals;
 
@@ -393,6 +398,41 @@ private slots:
         QVERIFY2(prompt->texts().first().startsWith(u"Для маркировки допустимы группы ТН ВЭД"_s),
                  qPrintable(prompt->texts().first()));
         QVERIFY(catalogue->feeds().isEmpty());
+    }
+
+    // The user types on into the article while the window waits after a send, before
+    // the feed's status (the wait runs its time here, the last keys still queued as it
+    // ends): the wait takes none of it, then or later, so the article keeps what the
+    // card went with; the status is asked once and its box comes once.
+    void typingThroughTheSendsWaitChangesNothing()
+    {
+        platform::setWaitScale(0.01);
+        const auto unscale = qScopeGuard([] { platform::setWaitScale(0); });
+        form->pause = [this](int ms) {
+            pauses << ms;
+            QTimer::singleShot(0, form, [this] {
+                QTest::keyClicks(form->edArtikul, u"B123456789"_s);
+                for (const QChar c : u"ABCDEF"_s)
+                    for (const QEvent::Type type : {QEvent::KeyPress, QEvent::KeyRelease})
+                        QCoreApplication::postEvent(
+                            form->edArtikul, new QKeyEvent(type, c.unicode(), Qt::NoModifier, QString(c)));
+            });
+            platform::pumpWait(ms);
+        };
+        form->show();
+        QVERIFY(QTest::qWaitForWindowExposed(form));
+        editors(u"8712"_s);
+        form->edArtikul->setFocus();
+        QTest::mouseClick(form->sbModerationOne, Qt::LeftButton);
+        QCoreApplication::processEvents();
+        QCOMPARE(pauses.size(), 1);
+        QCOMPARE(form->edArtikul->text(), u"X-100"_s);
+        QCOMPARE(http->hits(u"GET"_s, u"/v3/feed-status"_s), 1);
+        const QStringList texts = prompt->texts();
+        QCOMPARE(texts.size(), 2);
+        QVERIFY2(texts.at(1).startsWith(u"Статус фида: "_s), qPrintable(texts.join(u" | "_s)));
+        QVERIFY(lastFeed().contains(u"X-100"_s));
+        QVERIFY(!lastFeed().contains(u"B123"_s));
     }
 
     // The question before the whole table goes to moderation is a confirmation; the

@@ -6,16 +6,24 @@
 #include "operator/SessionGridMode.h"
 #include "operator/Vocabularies.h"
 #include "platform/Cp1251.h"
+#include "platform/UserWait.h"
+#include "platform/Wait.h"
 #include "support/CmsCheck.h"
 #include "support/FakeOperator.h"
 #include "support/FakeOperatorCodes.h"
+#include "support/Screenshots.h"
 #include "support/SignedSessionFixture.h"
 #include "support/TestMain.h"
 #include "support/ThrowawaySigner.h"
+#include "support/WaitPanel.h"
 
 #include <QComboBox>
 #include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QUuid>
 
 #include <nlohmann/json.hpp>
@@ -217,6 +225,57 @@ private slots:
         QCOMPARE(shown.size(), 1);
         QCOMPARE(op->http().count(), 3); // auth/key, sign-in, create
         QCOMPARE(op->http().last().path, kCreate);
+    }
+
+    // The pause before the result (its 8 s shortened here) shows that the window waits
+    // and how long is left, with its stop, and the keys typed into the window meanwhile
+    // go nowhere. Waited out, the result is read and told; Esc ends it: the user no
+    // longer waits for the result, and nothing more is asked, as when declined.
+    void pauseBeforeTheResult_data()
+    {
+        QTest::addColumn<bool>("esc");
+        QTest::newRow("waited out") << false;
+        QTest::newRow("Esc") << true;
+    }
+    void pauseBeforeTheResult()
+    {
+        QFETCH(bool, esc);
+        signIn();
+        platform::UserWait::setPanelDelay(0);
+        platform::setWaitScale(0.05);
+        const auto restore = qScopeGuard([] {
+            platform::UserWait::setPanelDelay(700);
+            platform::setWaitScale(0);
+        });
+        QWidget window;
+        auto* edit = new QLineEdit(&window);
+        window.resize(500, 300);
+        window.show();
+        QApplication::setActiveWindow(&window);
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        edit->setFocus();
+        QString shown;
+        bool stop = false;
+        testsupport::whenTheWaitShows(&window, [&] {
+            auto* panel = window.findChild<QWidget*>(u"pStopWait"_s);
+            shown = panel->findChild<QLabel*>()->text();
+            stop = panel->findChild<QPushButton*>(u"btnStopWait"_s) != nullptr;
+            testsupport::screenshot(&window, u"result-pause.png"_s);
+            QTest::keyClicks(edit, u"123"_s);
+            if (esc)
+                QTest::keyClick(window.windowHandle(), Qt::Key_Escape);
+        });
+        const QStringList told = submit("{}");
+        QCOMPARE(shown, u"Ожидание… осталось 1 с"_s);
+        QVERIFY(stop);
+        QCOMPARE(edit->text(), QString());
+        int asked = 0;
+        for (const testsupport::RecordedRequest& r : op->http().requests())
+            asked += r.path.endsWith(u"/info"_s) ? 1 : 0;
+        QCOMPARE(asked, esc ? 0 : 1);
+        QCOMPARE(told.size(), esc ? 1 : 2);
+        if (!esc)
+            QVERIFY(told[1].endsWith(u" успешно обработан"_s));
     }
 
     // The status check asks for a receipt or a document and for the body as it is
