@@ -335,7 +335,8 @@ private slots:
              {0x202Eu, 0x2066u, 0x2067u, 0x2068u, 0x2069u,  0x200Bu,  0x200Du, 0xFEFFu, 0x2028u,
               0x00ADu, 0x206Au, 0x206Fu, 0xFFF9u, 0xFFFBu,  0x180Bu,  0x180Fu, 0x034Fu, 0x115Fu,
               0x1160u, 0x3164u, 0x17B4u, 0x17B5u, 0xE0001u, 0xE0041u, 0xE007Fu})
-            QTest::addRow("U+%04X", uint(c)) << QString::fromUcs4(&c, 1);
+            QTest::addRow("U+%04X", uint(c))
+                << (c > 0xFFFF ? QString::fromUcs4(&c, 1) : QString(QChar(char16_t(c))));
     }
     void invisibleCharactersAreDroppedByTheRead()
     {
@@ -443,6 +444,10 @@ private slots:
             return values;
         };
         const QStringList expected = kept.isEmpty() ? QStringList{} : QStringList{kept};
+        QFETCH(QString, editor);
+        QFETCH(QString, value);
+        if (QWidget* w = form->findChild<QWidget*>(editor); w && shown(w).trimmed().isEmpty())
+            put(w, value);
         prompt->clearRecord();
         button(*form, u"sbSaveOneKard"_s)->click();
         QVERIFY2(catalogue->feeds().size() == 1, qPrintable(prompt->texts().join(u" | "_s)));
