@@ -406,10 +406,15 @@ private slots:
         QTest::addColumn<QString>("id");
         QTest::addColumn<QString>("first");
         QTest::addColumn<QString>("second");
-        QTest::newRow("lp4v ОКПД2") << u"lp4v"_s << u"3961"_s << u"14.13.21.110"_s << u"14.12.30.190"_s;
-        QTest::newRow("lp4v sign") << u"lp4v"_s << u"24346"_s << u"НЕТ"_s << u"ДА"_s;
+        QTest::addColumn<QString>("editor"); // values the group's check asks for, "editor=value;…"
+        QTest::addColumn<QString>("value");  // unused
+        QTest::newRow("lp4v ОКПД2") << u"lp4v"_s << u"3961"_s << u"14.13.21.110"_s << u"14.12.30.190"_s
+                                    << u"edArtikul=A-1;ACcbSize=48;mmSostav=хлопок"_s << QString();
+        QTest::newRow("lp4v sign") << u"lp4v"_s << u"24346"_s << u"НЕТ"_s << u"ДА"_s
+                                   << u"edArtikul=A-1;ACcbSize=48;mmSostav=хлопок"_s << QString();
         QTest::newRow("softdrinks excise")
-            << u"softdrinks"_s << u"13796"_s << u"298"_s << u"НЕ ЯВЛЯЕТСЯ ПОДАКЦИЗНЫМ ТОВАРОМ"_s;
+            << u"softdrinks"_s << u"13796"_s << u"298"_s << u"НЕ ЯВЛЯЕТСЯ ПОДАКЦИЗНЫМ ТОВАРОМ"_s
+            << u"edVolume=0.5;edUglevod=10;mSostav=вода"_s << QString();
     }
     void aValueHeldTwiceWithoutAnEditorGoesAsTheReadSays()
     {
@@ -446,8 +451,11 @@ private slots:
         const QStringList expected = kept.isEmpty() ? QStringList{} : QStringList{kept};
         QFETCH(QString, editor);
         QFETCH(QString, value);
-        if (QWidget* w = form->findChild<QWidget*>(editor); w && shown(w).trimmed().isEmpty())
-            put(w, value);
+        Q_UNUSED(value);
+        for (const QString& fill : editor.split(u';'))
+            if (QWidget* w = form->findChild<QWidget*>(fill.section(u'=', 0, 0));
+                w && shown(w).trimmed().isEmpty())
+                put(w, fill.section(u'=', 1));
         prompt->clearRecord();
         button(*form, u"sbSaveOneKard"_s)->click();
         QVERIFY2(catalogue->feeds().size() == 1, qPrintable(prompt->texts().join(u" | "_s)));
