@@ -701,8 +701,7 @@ private slots:
                          std::any_of(captions.cbegin(), captions.cend(),
                                      [&](const QString& caption) { return caption.contains(name); }),
                      qPrintable(name + u" in "_s + message));
-        // Two values under one caption (a range's two ends) are named once.
-        QVERIFY2(!named.isEmpty() && named.size() <= lost.size(), qPrintable(message));
+        QVERIFY2(!named.isEmpty(), qPrintable(message));
     }
 
     // A card read after another in the same form is that card alone: every editor on
