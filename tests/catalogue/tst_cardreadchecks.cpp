@@ -335,7 +335,8 @@ private slots:
              {0x202Eu, 0x2066u, 0x2067u, 0x2068u, 0x2069u,  0x200Bu,  0x200Du, 0xFEFFu, 0x2028u,
               0x00ADu, 0x206Au, 0x206Fu, 0xFFF9u, 0xFFFBu,  0x180Bu,  0x180Fu, 0x034Fu, 0x115Fu,
               0x1160u, 0x3164u, 0x17B4u, 0x17B5u, 0xE0001u, 0xE0041u, 0xE007Fu})
-            QTest::addRow("U+%04X", uint(c)) << QString::fromUcs4(&c, 1);
+            QTest::addRow("U+%04X", uint(c))
+                << (c > 0xFFFF ? QString::fromUcs4(&c, 1) : QString(QChar(char16_t(c))));
     }
     void invisibleCharactersAreDroppedByTheRead()
     {
@@ -405,10 +406,15 @@ private slots:
         QTest::addColumn<QString>("id");
         QTest::addColumn<QString>("first");
         QTest::addColumn<QString>("second");
-        QTest::newRow("lp4v ОКПД2") << u"lp4v"_s << u"3961"_s << u"14.13.21.110"_s << u"14.12.30.190"_s;
-        QTest::newRow("lp4v sign") << u"lp4v"_s << u"24346"_s << u"НЕТ"_s << u"ДА"_s;
+        QTest::addColumn<QString>("editor"); // values the group's check asks for, "editor=value;…"
+        QTest::addColumn<QString>("value");  // unused
+        QTest::newRow("lp4v ОКПД2") << u"lp4v"_s << u"3961"_s << u"14.13.21.110"_s << u"14.12.30.190"_s
+                                    << u"edArtikul=A-1;ACcbSize=48;mmSostav=хлопок"_s << QString();
+        QTest::newRow("lp4v sign") << u"lp4v"_s << u"24346"_s << u"НЕТ"_s << u"ДА"_s
+                                   << u"edArtikul=A-1;ACcbSize=48;mmSostav=хлопок"_s << QString();
         QTest::newRow("softdrinks excise")
-            << u"softdrinks"_s << u"13796"_s << u"298"_s << u"НЕ ЯВЛЯЕТСЯ ПОДАКЦИЗНЫМ ТОВАРОМ"_s;
+            << u"softdrinks"_s << u"13796"_s << u"298"_s << u"НЕ ЯВЛЯЕТСЯ ПОДАКЦИЗНЫМ ТОВАРОМ"_s
+            << u"edVolume=0.5;edUglevod=10;mSostav=вода"_s << QString();
     }
     void aValueHeldTwiceWithoutAnEditorGoesAsTheReadSays()
     {
@@ -443,6 +449,13 @@ private slots:
             return values;
         };
         const QStringList expected = kept.isEmpty() ? QStringList{} : QStringList{kept};
+        QFETCH(QString, editor);
+        QFETCH(QString, value);
+        Q_UNUSED(value);
+        for (const QString& fill : editor.split(u';'))
+            if (QWidget* w = form->findChild<QWidget*>(fill.section(u'=', 0, 0));
+                w && shown(w).trimmed().isEmpty())
+                put(w, fill.section(u'=', 1));
         prompt->clearRecord();
         button(*form, u"sbSaveOneKard"_s)->click();
         QVERIFY2(catalogue->feeds().size() == 1, qPrintable(prompt->texts().join(u" | "_s)));

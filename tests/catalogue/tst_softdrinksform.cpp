@@ -297,7 +297,7 @@ private slots:
         QVERIFY(asked.size() >= 2);
         QCOMPARE(asked.at(asked.size() - 2).fileName, u"Описание товаров для НК Textorian ИНН "_s + kInn);
         // What the rows carry beyond the workbook's columns is named, row by row.
-        QVERIFY2(prompt->lastText().endsWith(u"\r\nСтрока 1: 3959\r\nСтрока 2: 3959"_s),
+        QVERIFY2(prompt->lastText().endsWith(u"\r\nСтрока 1: ТН ВЭД ЕАС\r\nСтрока 2: ТН ВЭД ЕАС"_s),
                  qPrintable(prompt->lastText()));
         QJsonObject sheet = firstSheet(file);
         QCOMPARE(sheet[u"title"_s].toString(), u"Описания товаров"_s);

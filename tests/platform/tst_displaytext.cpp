@@ -88,7 +88,8 @@ private slots:
         QFETCH(uint, character);
         QFETCH(bool, dropped);
         const char32_t c = character;
-        const QString text = u"до"_s + QString::fromUcs4(&c, 1) + u"после"_s;
+        const QString text =
+            u"до"_s + (c > 0xFFFF ? QString::fromUcs4(&c, 1) : QString(QChar(char16_t(c)))) + u"после"_s;
         QCOMPARE(platform::withoutInvisible(text), dropped ? u"допосле"_s : text);
         QCOMPARE(platform::isInvisible(c), dropped && c > 0x9F);
     }
