@@ -200,9 +200,9 @@ void TForm::showEvent(QShowEvent* e)
         requestFrameExtents(*this, 300);
     // Once mapped, the window manager is asked to answer when it has framed and placed
     // the window: the window then takes its place in that frame.
+    FrameExtentsWatch* watch = frameExtentsWatch(this);
     if (!placement.watching) {
         placement.watching = true;
-        FrameExtentsWatch* watch = frameExtentsWatch(this);
         connect(watch, &FrameExtentsWatch::mapped, this, guarded([this] {
                     Placement& placement = Placement::of(*this);
                     if (isVisible() && !placement.settled) {

@@ -97,7 +97,14 @@ public:
         return *filter;
     }
 
-    void watch(unsigned long window, FrameExtentsWatch* watch) { m_watches.insert(window, watch); }
+    // The window's native window now: one destroyed since (the widget is given a new
+    // one when it is shown again after a change of its parent or flags) is dropped.
+    void watch(unsigned long window, FrameExtentsWatch* watch)
+    {
+        m_watches.removeIf(
+            [&](const auto& entry) { return entry.value() == watch && entry.key() != window; });
+        m_watches.insert(window, watch);
+    }
 
     bool nativeEventFilter(const QByteArray& type, void* message, qintptr*) override
     {
@@ -190,10 +197,11 @@ void askWindowManager(const QWidget& window)
 FrameExtentsWatch* frameExtentsWatch(QWidget* window)
 {
     static const QString name = QStringLiteral("frameExtentsWatch");
-    if (auto* existing = window->findChild<FrameExtentsWatch*>(name, Qt::FindDirectChildrenOnly))
-        return existing;
-    auto* watch = new FrameExtentsWatch(window);
-    watch->setObjectName(name);
+    auto* watch = window->findChild<FrameExtentsWatch*>(name, Qt::FindDirectChildrenOnly);
+    if (!watch) {
+        watch = new FrameExtentsWatch(window);
+        watch->setObjectName(name);
+    }
     if (display()) {
         if (const unsigned long id = static_cast<unsigned long>(window->winId()))
             ExtentsFilter::instance().watch(id, watch);

@@ -49,8 +49,10 @@ signals:
     void configured();
 };
 
-// The watch of `window` (created with it, a child of it); its signals are emitted from
-// the event loop, after Qt has taken in the event.
+// The watch of `window` (created with it, a child of it), following the native window
+// the widget has now: asked for again at each showing, it follows the new native window
+// a widget may be given between showings. Its signals are emitted from the event loop,
+// after Qt has taken in the event.
 FrameExtentsWatch* frameExtentsWatch(QWidget* window);
 
 } // namespace platform

@@ -632,7 +632,8 @@ private slots:
 
     // The forms that stood past the screen's foot, opened as the user opens them: the
     // main window where the window manager put it, the group chosen and the tool button
-    // "Нац. каталог" clicked, twice. Each opening is whole on the screen.
+    // "Нац. каталог" clicked, twice. Each opening is whole on the screen, and the second
+    // stands where the first stood, at its size.
     void opensWholeFromTheMainWindow_data()
     {
         QTest::addColumn<QString>("caption");
@@ -658,8 +659,12 @@ private slots:
         prompt->clearRecord();
         QCOMPARE(frames.size(), 2);
         const QRect area = m->screen()->availableGeometry();
+        qInfo("%s: %s, then %s", qPrintable(caption), qPrintable(text(frames[0])),
+              qPrintable(text(frames[1])));
         for (const QRect& frame : frames)
             QVERIFY2(area.contains(frame), qPrintable(text(frame) + u" off "_s + text(area)));
+        QVERIFY2(frames[1] == frames[0],
+                 qPrintable(text(frames[1]) + u", the first time "_s + text(frames[0])));
     }
 
     void everyGroupsFormOnTheScreen()

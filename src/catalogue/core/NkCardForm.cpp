@@ -1182,6 +1182,11 @@ void TNkCardForm::FormActivate()
             QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
             fitPagesToEditors();
             pPages->updateGeometry();
+            // The panel holding the pages reads their size again before the form reads
+            // the panel's: the form would otherwise take the panel's least size of the
+            // last layout, before the show handler hid rows and the pages were fitted (a
+            // form taller at its first opening than at the next).
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
             if (layout())
                 layout()->activate();
             setGeometry(main);
