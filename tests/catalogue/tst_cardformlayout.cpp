@@ -404,6 +404,8 @@ private slots:
                                             form->findChild<QPushButton*>(u"sbSaveOneKard"_s)}) {
                     const QString when = u"after \"%1\""_s.arg(button->text());
                     const qsizetype sent = catalogue.feeds().size();
+                    // A new card sent leaves the GTIN box empty: each send gives it anew.
+                    form->findChild<QComboBox*>(u"acGtinBox"_s)->setEditText(u"4600000000017"_s);
                     button->click();
                     if (catalogue.feeds().size() != sent + 1)
                         faults << when + u": no card reached the catalogue"_s;

@@ -285,6 +285,8 @@ private slots:
         QTest::mouseClick(form->findChild<QPushButton*>(u"sbSaveOneKard"_s), Qt::LeftButton);
         QVERIFY2(catalogue.feeds().size() == 1 && clean(lastFeed(catalogue)),
                  qPrintable(lastFeed(catalogue) + u" | "_s + prompt->texts().join(u" | "_s)));
+        // The card just sent went as new: its GTIN is given again for the table's row.
+        form->acGtinBox->setEditText(kGtin1);
         form->sbSaveGtinClick();
         QCOMPARE(form->sgNK->RowCount(), 2);
         QCOMPARE(form->SaveModerationAll(0),
