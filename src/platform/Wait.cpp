@@ -1,5 +1,6 @@
 #include "platform/Wait.h"
 
+#include "platform/Guarded.h"
 #include "platform/UserWait.h"
 
 #include <QApplication>
@@ -90,16 +91,16 @@ public:
     explicit FocusKeeper(QApplication* app) : QObject(app)
     {
         app->installEventFilter(this);
-        connect(app, &QApplication::focusChanged, this, [this](QWidget* old, QWidget* now) {
-            if (!old || old != m_leaving)
-                return;
-            m_leaving = nullptr;
-            // Qt hands the focus of a control it disables to the next one of its window.
-            if (now && now != old->window() && now->window() == old->window()) {
-                m_kept.push_back(old);
-                old->window()->setFocus(Qt::OtherFocusReason);
-            }
-        });
+        connect(app, &QApplication::focusChanged, this, guarded([this](QWidget* old, QWidget* now) {
+                    if (!old || old != m_leaving)
+                        return;
+                    m_leaving = nullptr;
+                    // Qt hands the focus of a control it disables to the next one of its window.
+                    if (now && now != old->window() && now->window() == old->window()) {
+                        m_kept.push_back(old);
+                        old->window()->setFocus(Qt::OtherFocusReason);
+                    }
+                }));
     }
 
 protected:

@@ -1,3 +1,4 @@
+#include "platform/Guarded.h"
 #include "platform/Parallel.h"
 #include "platform/UserWait.h"
 #include "platform/Xlsx.h"
@@ -1064,7 +1065,8 @@ bool readXlsx(const QString& path, XlsxBook& book, QString* error)
             QMetaObject::invokeMethod(&loop, &QEventLoop::quit, Qt::QueuedConnection);
         });
         QTimer tick;
-        QObject::connect(&tick, &QTimer::timeout, &loop, [&] { wait.setText(readProgressText(control)); });
+        QObject::connect(&tick, &QTimer::timeout, &loop,
+                         guarded([&] { wait.setText(readProgressText(control)); }));
         tick.start(100);
         wait.setText(readProgressText(control));
         while (!done)

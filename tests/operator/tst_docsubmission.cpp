@@ -256,15 +256,21 @@ private slots:
         edit->setFocus();
         QString shown;
         bool stop = false;
-        testsupport::whenTheWaitShows(&window, [&] {
-            auto* panel = window.findChild<QWidget*>(u"pStopWait"_s);
-            shown = panel->findChild<QLabel*>()->text();
-            stop = panel->findChild<QPushButton*>(u"btnStopWait"_s) != nullptr;
-            testsupport::screenshot(&window, u"result-pause.png"_s);
-            QTest::keyClicks(edit, u"123"_s);
-            if (esc)
-                QTest::keyClick(window.windowHandle(), Qt::Key_Escape);
-        });
+        testsupport::whenTheWaitShows(
+            &window,
+            [&] {
+                QWidget* panel = nullptr;
+                for (QWidget* p : window.findChildren<QWidget*>(u"pStopWait"_s))
+                    panel = p->isVisible() ? p : panel;
+                QVERIFY(panel);
+                shown = panel->findChild<QLabel*>()->text();
+                stop = panel->findChild<QPushButton*>(u"btnStopWait"_s) != nullptr;
+                testsupport::screenshot(&window, u"result-pause.png"_s);
+                QTest::keyClicks(edit, u"123"_s);
+                if (esc)
+                    QTest::keyClick(window.windowHandle(), Qt::Key_Escape);
+            },
+            u"Ожидание… осталось"_s);
         const QStringList told = submit("{}");
         QCOMPARE(shown, u"Ожидание… осталось 1 с"_s);
         QVERIFY(stop);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QApplication>
+#include <QLabel>
 #include <QPushButton>
 #include <QTimer>
 
@@ -22,14 +23,16 @@ inline void pressStopWhenShown()
 }
 
 // What the user does once a wait shows (its panel, with the panel delay set to 0):
-// `act` runs once, as soon as the panel is up on some window, looked for every
+// `act` runs once, as soon as the panel is up on some window (and, where `saying` is
+// given, its text starts so: a pause, not the requests before it), looked for every
 // millisecond; the timer belongs to `owner`, so nothing runs once it is gone.
-inline void whenTheWaitShows(QObject* owner, std::function<void()> act)
+inline void whenTheWaitShows(QObject* owner, std::function<void()> act, const QString& saying = {})
 {
     auto* poll = new QTimer(owner);
-    QObject::connect(poll, &QTimer::timeout, poll, [poll, act = std::move(act)] {
+    QObject::connect(poll, &QTimer::timeout, poll, [poll, act = std::move(act), saying] {
         for (QWidget* w : QApplication::allWidgets())
-            if (w->objectName() == QLatin1String("pStopWait") && w->isVisible()) {
+            if (w->objectName() == QLatin1String("pStopWait") && w->isVisible() &&
+                (saying.isEmpty() || w->findChild<QLabel*>()->text().startsWith(saying))) {
                 poll->stop();
                 poll->deleteLater();
                 act();

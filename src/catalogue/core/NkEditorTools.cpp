@@ -1,6 +1,7 @@
 #include "catalogue/core/NkEditorTools.h"
 
 #include "platform/DateBox.h"
+#include "platform/Guarded.h"
 #include "platform/StringGrid.h"
 #include "platform/Widgets.h"
 
@@ -226,14 +227,14 @@ private:
                                            : m_line->createStandardContextMenu());
         if (QAction* paste = menu->findChild<QAction*>(u"edit-paste"_s)) {
             paste->disconnect();
-            connect(paste, &QAction::triggered, this, [this] {
-                if (put(QGuiApplication::clipboard()->text()))
-                    return;
-                if (m_memo)
-                    m_memo->paste();
-                else
-                    m_line->paste();
-            });
+            connect(paste, &QAction::triggered, this, platform::guarded([this] {
+                        if (put(QGuiApplication::clipboard()->text()))
+                            return;
+                        if (m_memo)
+                            m_memo->paste();
+                        else
+                            m_line->paste();
+                    }));
         }
         menu->exec(at);
         return true;
