@@ -538,6 +538,14 @@ class TestCardRoundTrip : public QObject, protected testsupport::BasicPromptFixt
         }
     }
 
+    // The name memo takes typing once the user names the card on their own.
+    static void nameOnOwn(TNkCardForm& form)
+    {
+        if (auto* own = form.findChild<QCheckBox*>(u"ckbMy"_s);
+            own && !own->isChecked() && turnTo(form, own) && own->isEnabled())
+            own->click();
+    }
+
     // Opened and made the active window, so that the user's clicks and keys reach it.
     std::unique_ptr<TNkCardForm> openActive(const QString& group)
     {
@@ -1571,10 +1579,7 @@ private slots:
         QVERIFY(form);
         compose(*form, values);
         form->findChild<QComboBox*>(u"acGtinBox"_s)->setEditText(kGtin);
-        // The name memo takes typing once the user names the card on their own.
-        if (auto* own = form->findChild<QCheckBox*>(u"ckbMy"_s);
-            own && !own->isChecked() && turnTo(*form, own) && own->isEnabled())
-            own->click();
+        nameOnOwn(*form);
         int memos = 0;
         for (QPlainTextEdit* memo : form->findChildren<QPlainTextEdit*>()) {
             if (memo->isReadOnly() || !turnTo(*form, memo) || !memo->isEnabled())
@@ -1739,9 +1744,7 @@ private slots:
         QVERIFY(form);
         compose(*form, values);
         form->findChild<QComboBox*>(u"acGtinBox"_s)->setEditText(kGtin);
-        if (auto* own = form->findChild<QCheckBox*>(u"ckbMy"_s);
-            own && !own->isChecked() && turnTo(*form, own) && own->isEnabled())
-            own->click();
+        nameOnOwn(*form);
         const int bound = NkCardAnswers::kMaxValueChars;
         // A megabyte of words, as a document's text comes.
         QString megabyte;
