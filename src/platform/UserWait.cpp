@@ -50,9 +50,28 @@ QWidget* waitingWindow(QWidget* began)
     return nullptr;
 }
 
+// The mouse's presses, releases and moves, on a window or on its frame.
+bool isMouse(QEvent::Type type)
+{
+    switch (type) {
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonRelease:
+    case QEvent::MouseButtonDblClick:
+    case QEvent::MouseMove:
+    case QEvent::NonClientAreaMouseButtonPress:
+    case QEvent::NonClientAreaMouseButtonRelease:
+    case QEvent::NonClientAreaMouseButtonDblClick:
+        return true;
+    default:
+        return false;
+    }
+}
+
 // The user's own doing: what a wait takes from the windows.
 bool isUserInput(QEvent::Type type)
 {
+    if (isMouse(type))
+        return true;
     switch (type) {
     case QEvent::KeyPress:
     case QEvent::KeyRelease:
@@ -70,13 +89,6 @@ bool isUserInput(QEvent::Type type)
     case QEvent::TabletPress:
     case QEvent::TabletMove:
     case QEvent::TabletRelease:
-    case QEvent::MouseButtonPress:
-    case QEvent::MouseButtonRelease:
-    case QEvent::MouseButtonDblClick:
-    case QEvent::MouseMove:
-    case QEvent::NonClientAreaMouseButtonPress:
-    case QEvent::NonClientAreaMouseButtonRelease:
-    case QEvent::NonClientAreaMouseButtonDblClick:
         return true;
     default:
         return false;
@@ -327,22 +339,15 @@ bool UserWait::eventFilter(QObject* watched, QEvent* event)
         return false;
     if (toNewBox(watched, m_modal))
         return false;
-    switch (event->type()) {
-    case QEvent::KeyPress:
+    // The panel's stop button takes the mouse; Esc stops the wait.
+    if (isMouse(event->type()))
+        return !onPanel(watched, event);
+    if (event->type() == QEvent::KeyPress) {
         if (static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape)
             stop();
         return true;
-    case QEvent::MouseButtonPress:
-    case QEvent::MouseButtonRelease:
-    case QEvent::MouseButtonDblClick:
-    case QEvent::MouseMove:
-    case QEvent::NonClientAreaMouseButtonPress:
-    case QEvent::NonClientAreaMouseButtonRelease:
-    case QEvent::NonClientAreaMouseButtonDblClick:
-        return !onPanel(watched, event);
-    default:
-        return dropped(event);
     }
+    return dropped(event);
 }
 
 } // namespace platform

@@ -41,6 +41,22 @@ using json = nlohmann::ordered_json;
 
 namespace {
 
+// The catalogue's fake on a loopback server of its own, the one the home's settings send
+// the card forms to.
+struct CatalogueServer
+{
+    testsupport::FakeHttpService http;
+};
+class CatalogueAtHome : private CatalogueServer, public testsupport::FakeCatalogue
+{
+public:
+    explicit CatalogueAtHome(const testsupport::TempHome& home) : FakeCatalogue(CatalogueServer::http)
+    {
+        home.pointHostAt(u"NationalCatalog"_s, CatalogueServer::http);
+    }
+    const testsupport::FakeHttpService& server() const { return CatalogueServer::http; }
+};
+
 const QString kInn = u"7707083893"_s;
 const QString kGtin = u"4600000000017"_s;
 const QString kGtinOther = u"4600000000024"_s;
@@ -556,6 +572,18 @@ class TestCardRoundTrip : public QObject, protected testsupport::BasicPromptFixt
         return form;
     }
 
+    // Opened as the active window, composed with `values` and given the card's GTIN, as
+    // the user has it before a send.
+    std::unique_ptr<TNkCardForm> composedCard(const QString& group, const QStringList& values)
+    {
+        auto form = openActive(group);
+        if (form) {
+            compose(*form, values);
+            form->findChild<QComboBox*>(u"acGtinBox"_s)->setEditText(kGtin);
+        }
+        return form;
+    }
+
     // Every group with a value its round trip changes; on both roads ("one card",
     // "table") where `roads`.
     static void groupsData(bool roads)
@@ -601,9 +629,7 @@ private slots:
     // GTIN, code, brand and categories, which an edit never carries, stay.
     void anEditIsTheCardFromThenOn()
     {
-        testsupport::FakeHttpService http;
-        testsupport::FakeCatalogue catalogue(http);
-        home->pointHostAt(u"NationalCatalog"_s, http);
+        CatalogueAtHome catalogue(*home);
         catalogue.keepFeeds();
         const auto read = [] {
             NK_ALL::Request r;
@@ -644,9 +670,7 @@ private slots:
         QFETCH(QString, group);
         QFETCH(QStringList, values);
         QFETCH(QString, change);
-        testsupport::FakeHttpService http;
-        testsupport::FakeCatalogue catalogue(http);
-        home->pointHostAt(u"NationalCatalog"_s, http);
+        CatalogueAtHome catalogue(*home);
         catalogue.keepFeeds();
         const QByteArray other = composeTwoCards(group, values, catalogue);
         QVERIFY2(!other.isEmpty(), qPrintable(prompt->texts().join(u" | "_s)));
@@ -700,9 +724,7 @@ private slots:
     {
         QFETCH(QString, group);
         QFETCH(QStringList, values);
-        testsupport::FakeHttpService http;
-        testsupport::FakeCatalogue catalogue(http);
-        home->pointHostAt(u"NationalCatalog"_s, http);
+        CatalogueAtHome catalogue(*home);
         catalogue.keepFeeds();
 
         auto form = open(group);
@@ -757,21 +779,14 @@ private slots:
         // a tick box the user sees, never by the catalogue's number.
         const QStringList named = line.mid(10).split(u", "_s);
         QSet<QString> captions;
-        const auto plain = [](QString text) {
-            text.remove(u'&');
-            text = text.trimmed();
-            while (text.endsWith(u':') || text.endsWith(u'*'))
-                text.chop(1);
-            return text.trimmed();
-        };
         auto* grid = form->findChild<platform::StringGrid*>(u"sgNK"_s);
         QVERIFY(grid);
         for (const QString& title : grid->Rows(0))
             captions << title.trimmed();
         for (const QLabel* label : form->findChildren<QLabel*>())
-            captions << plain(label->text());
+            captions << TNkCardForm::plainCaption(label->text());
         for (const QAbstractButton* tick : form->findChildren<QAbstractButton*>())
-            captions << plain(tick->text());
+            captions << TNkCardForm::plainCaption(tick->text());
         for (const QString& name : named)
             QVERIFY2(!name.isEmpty() && !NkCardKit::OnlyDigits(name) &&
                          std::any_of(captions.cbegin(), captions.cend(),
@@ -789,9 +804,7 @@ private slots:
         QFETCH(QString, group);
         QFETCH(QStringList, values);
         QFETCH(QString, change);
-        testsupport::FakeHttpService http;
-        testsupport::FakeCatalogue catalogue(http);
-        home->pointHostAt(u"NationalCatalog"_s, http);
+        CatalogueAtHome catalogue(*home);
         catalogue.keepFeeds();
         const QByteArray other = composeTwoCards(group, values, catalogue);
         QVERIFY2(!other.isEmpty(), qPrintable(prompt->texts().join(u" | "_s)));
@@ -853,9 +866,7 @@ private slots:
     {
         QFETCH(QString, group);
         QFETCH(QStringList, values);
-        testsupport::FakeHttpService http;
-        testsupport::FakeCatalogue catalogue(http);
-        home->pointHostAt(u"NationalCatalog"_s, http);
+        CatalogueAtHome catalogue(*home);
 
         // The workbook: the row the form writes of a composed card, as its save keeps
         // it, and past the table's columns the document of another card.
@@ -945,9 +956,7 @@ private slots:
         QFETCH(QString, group);
         QFETCH(QStringList, values);
         QFETCH(QString, goodId);
-        testsupport::FakeHttpService http;
-        testsupport::FakeCatalogue catalogue(http);
-        home->pointHostAt(u"NationalCatalog"_s, http);
+        CatalogueAtHome catalogue(*home);
         catalogue.keepFeeds();
         QVERIFY2(composeAndSend(group, values, catalogue), qPrintable(prompt->texts().join(u" | "_s)));
         const json id = json::parse(goodId.toStdString());
@@ -998,9 +1007,7 @@ private slots:
         QFETCH(QString, id);
         QFETCH(QString, box);
         QFETCH(bool, cut);
-        testsupport::FakeHttpService http;
-        testsupport::FakeCatalogue catalogue(http);
-        home->pointHostAt(u"NationalCatalog"_s, http);
+        CatalogueAtHome catalogue(*home);
         catalogue.keepFeeds();
         QVERIFY2(composeAndSend(group, {}, catalogue), qPrintable(prompt->texts().join(u" | "_s)));
         QVERIFY(alterCard(catalogue, id, cut ? json(std::string(5000, 'D')) : json{{"x", 1}}));
@@ -1033,9 +1040,7 @@ private slots:
     void softDrinksKeepTheirStateRegistration()
     {
         QFETCH(QString, first);
-        testsupport::FakeHttpService http;
-        testsupport::FakeCatalogue catalogue(http);
-        home->pointHostAt(u"NationalCatalog"_s, http);
+        CatalogueAtHome catalogue(*home);
         catalogue.keepFeeds();
         const QString sgr = u"RU.77.01.34.001.Е.000999.01.22"_s;
 
@@ -1097,13 +1102,9 @@ private slots:
     {
         QFETCH(QString, group);
         QFETCH(QStringList, values);
-        testsupport::FakeHttpService http;
-        testsupport::FakeCatalogue catalogue(http);
-        home->pointHostAt(u"NationalCatalog"_s, http);
-        auto form = openActive(group);
+        CatalogueAtHome catalogue(*home);
+        auto form = composedCard(group, values);
         QVERIFY(form);
-        compose(*form, values);
-        form->findChild<QComboBox*>(u"acGtinBox"_s)->setEditText(kGtin);
         auto* country = form->findChild<QComboBox*>(u"ACcbCountry"_s);
         QVERIFY(country);
         QCOMPARE(country->itemText(0), u"895: АБХАЗИЯ (AB|ABH)"_s);
@@ -1176,15 +1177,11 @@ private slots:
         QFETCH(QString, group);
         QFETCH(QStringList, values);
         QFETCH(QString, road);
-        testsupport::FakeHttpService http;
-        testsupport::FakeCatalogue catalogue(http);
-        home->pointHostAt(u"NationalCatalog"_s, http);
-        auto form = openActive(group);
+        CatalogueAtHome catalogue(*home);
+        auto form = composedCard(group, values + QStringList{u"cbNotMandat=[ ]"_s});
         QVERIFY(form);
-        compose(*form, values + QStringList{u"cbNotMandat=[ ]"_s});
         auto* optional = form->findChild<QCheckBox*>(u"cbNotMandat"_s);
         QVERIFY(!optional || !optional->isChecked());
-        form->findChild<QComboBox*>(u"acGtinBox"_s)->setEditText(kGtin);
         auto* country = form->findChild<QComboBox*>(u"ACcbCountry"_s);
         QVERIFY(country);
         if (!turnTo(*form, country))
@@ -1225,9 +1222,7 @@ private slots:
         QFETCH(QString, group);
         QFETCH(QString, country);
         QFETCH(QString, code);
-        testsupport::FakeHttpService http;
-        testsupport::FakeCatalogue catalogue(http);
-        home->pointHostAt(u"NationalCatalog"_s, http);
+        CatalogueAtHome catalogue(*home);
         auto form = openActive(group);
         QVERIFY(form);
         auto* box = form->findChild<QComboBox*>(u"ACcbCountry"_s);
@@ -1268,9 +1263,7 @@ private slots:
         QFETCH(QString, group);
         QFETCH(QStringList, values);
         QFETCH(QString, road);
-        testsupport::FakeHttpService http;
-        testsupport::FakeCatalogue catalogue(http);
-        home->pointHostAt(u"NationalCatalog"_s, http);
+        CatalogueAtHome catalogue(*home);
         auto form = openActive(group);
         QVERIFY(form);
         compose(*form, values);
@@ -1364,13 +1357,9 @@ private slots:
         QFETCH(bool, choose);
         QFETCH(int, attr);
         QFETCH(QString, sent);
-        testsupport::FakeHttpService http;
-        testsupport::FakeCatalogue catalogue(http);
-        home->pointHostAt(u"NationalCatalog"_s, http);
-        auto form = openActive(group);
+        CatalogueAtHome catalogue(*home);
+        auto form = composedCard(group, {});
         QVERIFY(form);
-        compose(*form, {});
-        form->findChild<QComboBox*>(u"acGtinBox"_s)->setEditText(kGtin);
         auto* list = form->findChild<QComboBox*>(box);
         QVERIFY(list && turnTo(*form, list));
         clickInto(list->lineEdit(), 4, true);
@@ -1409,14 +1398,10 @@ private slots:
     {
         QFETCH(QString, group);
         QFETCH(QStringList, values);
-        testsupport::FakeHttpService http;
-        testsupport::FakeCatalogue catalogue(http);
-        home->pointHostAt(u"NationalCatalog"_s, http);
+        CatalogueAtHome catalogue(*home);
         for (const QString& road : {u"sbSaveOneKard"_s, u"sbModerationOne"_s}) {
-            auto form = openActive(group);
+            auto form = composedCard(group, values);
             QVERIFY(form);
-            compose(*form, values);
-            form->findChild<QComboBox*>(u"acGtinBox"_s)->setEditText(kGtin);
             auto* country = form->findChild<QComboBox*>(u"ACcbCountry"_s);
             QVERIFY(country);
             if (!turnTo(*form, country))
@@ -1449,9 +1434,7 @@ private slots:
         QFETCH(QString, group);
         QFETCH(QStringList, values);
         QFETCH(QString, change);
-        testsupport::FakeHttpService http;
-        testsupport::FakeCatalogue catalogue(http);
-        home->pointHostAt(u"NationalCatalog"_s, http);
+        CatalogueAtHome catalogue(*home);
         catalogue.keepFeeds();
         const QByteArray other = composeTwoCards(group, values, catalogue, {2630});
         QVERIFY2(!other.isEmpty(), qPrintable(prompt->texts().join(u" | "_s)));
@@ -1486,13 +1469,9 @@ private slots:
     {
         QFETCH(QString, group);
         QFETCH(QStringList, values);
-        testsupport::FakeHttpService http;
-        testsupport::FakeCatalogue catalogue(http);
-        home->pointHostAt(u"NationalCatalog"_s, http);
-        auto form = openActive(group);
+        CatalogueAtHome catalogue(*home);
+        auto form = composedCard(group, values);
         QVERIFY(form);
-        compose(*form, values);
-        form->findChild<QComboBox*>(u"acGtinBox"_s)->setEditText(kGtin);
         const struct
         {
             QString editor;
@@ -1543,9 +1522,7 @@ private slots:
     // The end date of the card list typed is the date the list asks for.
     void aTypedListDateIsTheDateAsked()
     {
-        testsupport::FakeHttpService http;
-        testsupport::FakeCatalogue catalogue(http);
-        home->pointHostAt(u"NationalCatalog"_s, http);
+        CatalogueAtHome catalogue(*home);
         auto form = openActive(u"chemistry"_s);
         QVERIFY(form);
         auto* stop = form->findChild<QDateEdit*>(u"dtpStopGS"_s);
@@ -1560,7 +1537,7 @@ private slots:
         // The list asked for, whatever it holds.
         (void)openListedCard(*form, *prompt, kGtin);
         bool asked = false;
-        for (const testsupport::RecordedRequest& r : http.requests())
+        for (const testsupport::RecordedRequest& r : catalogue.server().requests())
             asked = asked || r.query.contains(u"to_date=2025-03-05"_s);
         QVERIFY2(asked, "no list request asked for the typed end date");
     }
@@ -1572,13 +1549,9 @@ private slots:
     {
         QFETCH(QString, group);
         QFETCH(QStringList, values);
-        testsupport::FakeHttpService http;
-        testsupport::FakeCatalogue catalogue(http);
-        home->pointHostAt(u"NationalCatalog"_s, http);
-        auto form = openActive(group);
+        CatalogueAtHome catalogue(*home);
+        auto form = composedCard(group, values);
         QVERIFY(form);
-        compose(*form, values);
-        form->findChild<QComboBox*>(u"acGtinBox"_s)->setEditText(kGtin);
         nameOnOwn(*form);
         int memos = 0;
         for (QPlainTextEdit* memo : form->findChildren<QPlainTextEdit*>()) {
@@ -1707,13 +1680,9 @@ private slots:
     {
         QFETCH(QString, group);
         QFETCH(QStringList, values);
-        testsupport::FakeHttpService http;
-        testsupport::FakeCatalogue catalogue(http);
-        home->pointHostAt(u"NationalCatalog"_s, http);
-        auto form = openActive(group);
+        CatalogueAtHome catalogue(*home);
+        auto form = composedCard(group, values);
         QVERIFY(form);
-        compose(*form, values);
-        form->findChild<QComboBox*>(u"acGtinBox"_s)->setEditText(kGtin);
         auto* own = form->findChild<QCheckBox*>(u"ckbMy"_s);
         auto* memo = form->findChild<QPlainTextEdit*>(u"mmNK"_s);
         QVERIFY(own && memo);
@@ -1737,13 +1706,9 @@ private slots:
     {
         QFETCH(QString, group);
         QFETCH(QStringList, values);
-        testsupport::FakeHttpService http;
-        testsupport::FakeCatalogue catalogue(http);
-        home->pointHostAt(u"NationalCatalog"_s, http);
-        auto form = openActive(group);
+        CatalogueAtHome catalogue(*home);
+        auto form = composedCard(group, values);
         QVERIFY(form);
-        compose(*form, values);
-        form->findChild<QComboBox*>(u"acGtinBox"_s)->setEditText(kGtin);
         nameOnOwn(*form);
         const int bound = NkCardAnswers::kMaxValueChars;
         // A megabyte of words, as a document's text comes.
@@ -1803,9 +1768,7 @@ private slots:
         QFETCH(QString, change);
         QFETCH(QString, road);
         const QString shot = (road == "table"_L1 ? u"tableroad_"_s : u"roundtrip_"_s) + group;
-        testsupport::FakeHttpService http;
-        testsupport::FakeCatalogue catalogue(http);
-        home->pointHostAt(u"NationalCatalog"_s, http);
+        CatalogueAtHome catalogue(*home);
         catalogue.keepFeeds();
 
         auto form = open(group);

@@ -96,6 +96,9 @@ public:
 
     const NkProfile::Profile& profile() const { return m_profile; }
     Host host;
+    // A label's or tick box's text as a caption the form names a field by: without its
+    // accelerator marks and its closing colon or asterisk.
+    static QString plainCaption(QString text);
 
     // ---- the main window's calls (GroupForms::CardForm)
     void TitleSgKod() override;

@@ -74,23 +74,25 @@ QString TNkCardForm::captionOfField(const QString& id) const
     return u"Реквизит "_s + id;
 }
 
+QString TNkCardForm::plainCaption(QString text)
+{
+    text.remove(u'&');
+    text = text.trimmed();
+    while (text.endsWith(u':') || text.endsWith(u'*'))
+        text.chop(1);
+    return text.trimmed();
+}
+
 QString TNkCardForm::captionOfControl(const QWidget* w) const
 {
     if (!w)
         return {};
-    const auto plain = [](QString text) {
-        text.remove(u'&');
-        text = text.trimmed();
-        while (text.endsWith(u':') || text.endsWith(u'*'))
-            text.chop(1);
-        return text.trimmed();
-    };
     // A tick box says what it stands for.
-    if (auto* tick = qobject_cast<const QAbstractButton*>(w); tick && !plain(tick->text()).isEmpty())
-        return plain(tick->text());
+    if (auto* tick = qobject_cast<const QAbstractButton*>(w); tick && !plainCaption(tick->text()).isEmpty())
+        return plainCaption(tick->text());
     for (const QLabel* label : findChildren<QLabel*>())
-        if (label->buddy() == w && !plain(label->text()).isEmpty())
-            return plain(label->text());
+        if (label->buddy() == w && !plainCaption(label->text()).isEmpty())
+            return plainCaption(label->text());
     // The label before the editor in its row: a row's caption, or a grid's cell on its left.
     QLayout* layout = w->parentWidget() ? w->parentWidget()->layout() : nullptr;
     const int at = layout ? layout->indexOf(w) : -1;
@@ -103,11 +105,11 @@ QString TNkCardForm::captionOfControl(const QWidget* w) const
         for (int c = col - 1; c >= 0 && caption.isEmpty(); --c)
             if (QLayoutItem* item = grid->itemAtPosition(row, c))
                 if (auto* label = qobject_cast<QLabel*>(item->widget()))
-                    caption = plain(label->text());
+                    caption = plainCaption(label->text());
     } else if (qobject_cast<QHBoxLayout*>(layout)) {
         for (int i = at - 1; i >= 0 && caption.isEmpty(); --i)
             if (auto* label = qobject_cast<QLabel*>(layout->itemAt(i)->widget()))
-                caption = plain(label->text());
+                caption = plainCaption(label->text());
     }
     return caption;
 }
