@@ -45,6 +45,14 @@ QString monthIn(int month)
     return QString::fromUtf16(names[std::clamp(month, 1, 12) - 1]);
 }
 
+// "31 день", "30 дней".
+QString daysText(int days)
+{
+    const bool one = days % 10 == 1 && days % 100 != 11;
+    const bool few = days % 10 >= 2 && days % 10 <= 4 && (days % 100 < 12 || days % 100 > 14);
+    return QString::number(days) + (one ? u" день"_s : few ? u" дня"_s : u" дней"_s);
+}
+
 } // namespace
 
 DateBox::DateBox(QWidget* parent) : QDateEdit(parent)
@@ -79,7 +87,7 @@ void DateBox::keyPressEvent(QKeyEvent* event)
             startTyping(lineEdit()->cursorPosition());
         // A separator right after a full section that handed on already stays there.
         if (!std::exchange(m_justMoved, false))
-            endSection(true);
+            endSection(true, true);
         event->accept();
         return;
     }
@@ -90,6 +98,10 @@ void DateBox::keyPressEvent(QKeyEvent* event)
     }
     const bool ctrlTab =
         (key == Qt::Key_Tab || key == Qt::Key_Backtab) && event->modifiers() & Qt::ControlModifier;
+    // What was typed of the section is taken first, so that a key that leaves the box
+    // or starts a command finds a date no calendar holds refused.
+    endSection(false);
+    forget();
     if (!m_impossible.isEmpty()) {
         if (key == Qt::Key_Escape) {
             cancelRefusal();
@@ -105,8 +117,6 @@ void DateBox::keyPressEvent(QKeyEvent* event)
         if (key == Qt::Key_Up || key == Qt::Key_Down || key == Qt::Key_PageUp || key == Qt::Key_PageDown)
             cancelRefusal();
     }
-    endSection(false);
-    forget();
     // The page tabs around the box turn the page, as from any other field.
     if (ctrlTab) {
         event->ignore();
@@ -175,7 +185,10 @@ void DateBox::hideEvent(QHideEvent* event)
 bool DateBox::focusNextPrevChild(bool next)
 {
     // Tab moves between the sections as in the stock box; it only leaves the box from
-    // its last (Shift+Tab: first) section, and not while the date is refused.
+    // its last (Shift+Tab: first) section, and not while the date is refused. What was
+    // typed of the section is taken first.
+    endSection(false);
+    forget();
     const int section = currentSectionIndex();
     const bool leaves = next ? section >= sectionCount() - 1 : section <= 0;
     if (!m_impossible.isEmpty() && leaves) {
@@ -250,8 +263,9 @@ void DateBox::typeDigit(QChar digit)
         m_typed.size() >= width ||
         (m_typed.size() == 1 && ((s == DaySection && digit > u'3') || (s == MonthSection && digit > u'1')));
     if (s != YearSection || full)
-        applySection(m_typed);
+        applySection(m_typed, full);
     if (full) {
+        m_typed.clear();
         endSection(true);
         m_justMoved = true;
     }
@@ -268,34 +282,35 @@ void DateBox::clearSection()
     writeText(m_section);
 }
 
-void DateBox::applySection(const QString& digits)
+void DateBox::applySection(const QString& digits, bool complete)
 {
     Parts typed = m_parts;
     const int value = digits.toInt();
     switch (sectionAt(m_section)) {
     case DaySection:
-        if (value < 1 || value > 31)
-            return;
         typed.day = value;
         break;
     case MonthSection:
-        if (value < 1 || value > 12)
-            return;
         typed.month = value;
         break;
     case YearSection:
-        // Two digits are a year of this century; three are no year yet.
-        if (digits.size() == 3)
+        // Two digits are a year of this century; three are no year while typed.
+        if (digits.size() == 3 && !complete)
             return;
         typed.year = digits.size() <= 2 ? 2000 + value : value;
         break;
     default:
         return;
     }
-    const QDate first(typed.year, typed.month, 1);
-    const QDate last(typed.year, typed.month, first.daysInMonth());
-    if (!first.isValid() || last < minimumDate() || first > maximumDate())
-        return;
+    // A section still being typed shows its digits only where a date can hold them; a
+    // section complete is shown as typed, and refused when no date holds it (a month
+    // 13, a day 00 or 32, a year out of the box's range), never dropped for another.
+    if (!complete) {
+        const QDate first(typed.year, typed.month, 1);
+        if (typed.day < 1 || typed.day > 31 || !first.isValid() ||
+            QDate(typed.year, typed.month, first.daysInMonth()) < minimumDate() || first > maximumDate())
+            return;
+    }
     m_parts = typed;
     showParts();
 }
@@ -303,16 +318,13 @@ void DateBox::applySection(const QString& digits)
 void DateBox::showParts()
 {
     const QDate typed(m_parts.year, m_parts.month, m_parts.day);
-    if (!typed.isValid()) {
+    if (!typed.isValid() || typed < minimumDate() || typed > maximumDate()) {
         refuse();
         return;
     }
     endRefusal();
     m_shown.clear();
-    if (typed >= minimumDate() && typed <= maximumDate())
-        setDate(typed);
-    else
-        showDate();
+    setDate(typed);
     setCurrentSectionIndex(m_section);
 }
 
@@ -365,10 +377,20 @@ void DateBox::refuse()
     }
     writeText();
     m_impossible = m_shown;
-    const int days = QDate(m_parts.year, m_parts.month, 1).daysInMonth();
+    const QDate first(m_parts.year, m_parts.month, 1);
+    QString why;
+    if (m_parts.month < 1 || m_parts.month > 12) {
+        why = u"в году 12 месяцев"_s;
+    } else if (first.isValid() && (m_parts.day < 1 || m_parts.day > first.daysInMonth())) {
+        why = u"в %1 %2 года %3"_s.arg(monthIn(m_parts.month), QString::number(m_parts.year),
+                                       daysText(first.daysInMonth()));
+    } else {
+        const QString format = displayFormat();
+        why = u"допустимы даты с %1 по %2"_s.arg(minimumDate().toString(format),
+                                                 maximumDate().toString(format));
+    }
     m_reason =
-        u"Даты %1 нет: в %2 %3 года %4 дней. Исправьте дату или нажмите Esc, чтобы вернуть прежнюю."_s.arg(
-            m_impossible, monthIn(m_parts.month), QString::number(m_parts.year), QString::number(days));
+        u"Даты %1 нет: %2. Исправьте дату или нажмите Esc, чтобы вернуть прежнюю."_s.arg(m_impossible, why);
     setToolTip(m_reason);
     if (hasFocus())
         sayWhy();
@@ -420,13 +442,14 @@ void DateBox::sayWhy()
         setFocus(Qt::OtherFocusReason);
 }
 
-void DateBox::endSection(bool next)
+void DateBox::endSection(bool next, bool complete)
 {
     if (m_section < 0)
         return;
-    // A year of one or two digits is taken when its section is left.
-    if (!m_typed.isEmpty() && sectionAt(m_section) == YearSection && m_typed.size() < 4)
-        applySection(m_typed);
+    // What was typed of the section is taken when it is left (a year of one or two
+    // digits is a year of this century).
+    if (!m_typed.isEmpty())
+        applySection(m_typed, complete);
     m_typed.clear();
     if (next && m_section + 1 < sectionCount())
         ++m_section;

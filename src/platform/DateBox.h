@@ -17,8 +17,9 @@ namespace platform {
 // being typed. The arrow keys, PageUp/PageDown and the calendar pop-up work as before,
 // and Ctrl+Tab goes to the page tabs around the box as from any other field.
 //
-// A day the month cannot hold ("31.02.2025") is never turned into another date: the
-// box shows what was typed, marked, says why, and keeps the date it held before
+// A day the month cannot hold ("31.02.2025"), a month 13, a day 00 or a year outside
+// the box's range is never turned into another date nor dropped: the box shows what
+// was typed, marked, says why, and keeps the date it held before
 // (date() and dateChanged never carry the impossible one). While it holds such a
 // text the box does not let the user leave it: Tab, Enter, Ctrl+Tab, a click on
 // another control of its window and a window's shortcut are refused with the reason,
@@ -74,8 +75,11 @@ private:
     void clearSection();
     // The section's typing ends: what was typed of it stays, and the next section is
     // turned to (none past the last).
-    void endSection(bool next);
-    void applySection(const QString& digits);
+    // `complete` (a separator typed after them): the digits typed are all the section
+    // gets, refused when no date holds them. Otherwise (the box left, another key) they
+    // are taken only where a date holds them, and the box shows the date it holds.
+    void endSection(bool next, bool complete = false);
+    void applySection(const QString& digits, bool complete);
     // Shows the parts typed: a date that exists becomes the box's date, one that
     // does not is refused.
     void showParts();

@@ -112,6 +112,7 @@ private slots:
         QTest::newRow("whole date, no dots") << start << -1 << u"05032025"_s << QDate(2025, 3, 5);
         QTest::newRow("day the shown month lacks")
             << QDate(2026, 2, 10) << -1 << u"31.03.2026"_s << QDate(2026, 3, 31);
+        QTest::newRow("day, Tab, month") << start << 0 << u"1\t5"_s << QDate(2026, 5, 1);
         QTest::newRow("leap day of a later year") << start << -1 << u"29.02.2028"_s << QDate(2028, 2, 29);
     }
     void takesTheDateTyped()
@@ -178,6 +179,46 @@ private slots:
         QVERIFY(!note->isVisible());
         QTest::mouseClick(send, Qt::LeftButton);
         QCOMPARE(sends.size(), 1);
+    }
+
+    // A section no date holds is shown as typed and refused as an impossible day is,
+    // never dropped for the digits the box had: a month 13, a day 00 or 32, a year out
+    // of the box's range, a whole date typed into the month.
+    void refusesASectionNoDateHolds_data()
+    {
+        QTest::addColumn<int>("section"); // clicked into
+        QTest::addColumn<QString>("keys");
+        QTest::addColumn<QString>("expected"); // shown
+        QTest::addColumn<QString>("why");
+        QTest::newRow("month 13") << 1 << u"13"_s << u"18.13.2026"_s << u"в году 12 месяцев."_s;
+        QTest::newRow("day 00") << 0 << u"00"_s << u"00.12.2026"_s << u"в декабре 2026 года 31 день."_s;
+        QTest::newRow("day 32") << 0 << u"32"_s << u"32.12.2026"_s << u"в декабре 2026 года 31 день."_s;
+        QTest::newRow("year 1022") << 2 << u"1022"_s << u"18.12.1022"_s
+                                   << u"допустимы даты с 14.09.1752 по 31.12.9999."_s;
+        QTest::newRow("a whole date typed into the month")
+            << 1 << u"31022025"_s << u"18.03.1022"_s << u"допустимы даты с 14.09.1752 по 31.12.9999."_s;
+    }
+    void refusesASectionNoDateHolds()
+    {
+        QFETCH(int, section);
+        QFETCH(QString, keys);
+        QFETCH(QString, expected);
+        QFETCH(QString, why);
+        QSignalSpy sends(send, &QPushButton::clicked);
+        clickSection(section);
+        type(keys);
+        key(Qt::Key_Tab);
+        QCOMPARE(shown(), expected);
+        QCOMPARE(box->impossibleDate(), expected);
+        QCOMPARE(box->date(), kStart);
+        QVERIFY2(box->toolTip().startsWith(u"Даты "_s + expected + u" нет: "_s + why),
+                 qPrintable(box->toolTip()));
+        QVERIFY(box->hasFocus());
+        QTest::mouseClick(send, Qt::LeftButton);
+        QCOMPARE(sends.size(), 0);
+        key(Qt::Key_Escape);
+        QCOMPARE(shown(), u"18.12.2026"_s);
+        QVERIFY(box->impossibleDate().isEmpty());
     }
 
     // Esc, the arrows and the calendar leave a refused date for the date kept.
