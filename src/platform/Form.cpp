@@ -165,8 +165,14 @@ bool placingAtShow(const TForm& form)
 
 void placeOverAtShow(TForm& form, const QRect& where)
 {
-    if (where.isValid() && placingAtShow(form) && mayPlace(form))
+    if (where.isValid() && placingAtShow(form) && mayPlace(form)) {
+        // The least size the controls take now: the one left from before the show
+        // handlers ran (the window built with every control showing) would keep the
+        // window wider at its first showing than at every later one.
+        if (form.layout())
+            form.layout()->activate();
         form.setGeometry(where);
+    }
 }
 
 bool placedInFrame(const TForm& form)

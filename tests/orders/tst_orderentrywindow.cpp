@@ -396,6 +396,14 @@ private slots:
         boxClosed();
         QVERIFY(op->http().hits(u"GET"_s, u"/api/v3/order/list"_s) > 1);
         unchanged(u"\"Получить статус заказов\""_s);
+        // Closed and opened again from the main window: where and as big as the first time.
+        f->close();
+        QTRY_VERIFY(!f->isVisible());
+        QTest::mouseClick(m->CoolBar1->widgetForAction(m->sbChZ), Qt::LeftButton);
+        QVERIFY(QTest::qWaitForWindowExposed(f));
+        if (managed)
+            QVERIFY(QTest::qWaitFor([f] { return platform::placedInFrame(*f); }, 10000));
+        unchanged(u"opened again"_s);
         QVERIFY2(faults.isEmpty(), qPrintable(faults.join(u"\n"_s)));
         f->hide();
     }
