@@ -584,6 +584,25 @@ class TestCardRoundTrip : public QObject, protected testsupport::BasicPromptFixt
         return form;
     }
 
+    // What a group's card needs beyond what the composition fills: a wheelchair names
+    // its registration.
+    static QStringList groupValues(const QString& group)
+    {
+        return group == "wheelchairs"_L1 ? QStringList{u"edRegMed=2019/8641:::Кресло-коляска SK-1"_s}
+                                         : QStringList{};
+    }
+
+    // Every group on each of `roads` (its buttons' names, or "table").
+    static void groupsOnRoads(const QStringList& roads)
+    {
+        QTest::addColumn<QString>("group");
+        QTest::addColumn<QStringList>("values");
+        QTest::addColumn<QString>("road");
+        for (const QString& group : kGroups)
+            for (const QString& road : roads)
+                QTest::newRow(qPrintable(group + u'/' + road)) << group << groupValues(group) << road;
+    }
+
     // Every group with a value its round trip changes; on both roads ("one card",
     // "table") where `roads`.
     static void groupsData(bool roads)
@@ -605,9 +624,7 @@ class TestCardRoundTrip : public QObject, protected testsupport::BasicPromptFixt
                 change = u"edArtikul=A-13"_s;
             else if (group == "wheelchairs"_L1)
                 change = u"mmSostav=Сталь, пластик"_s;
-            const QStringList values = group == "wheelchairs"_L1
-                                           ? QStringList{u"edRegMed=2019/8641:::Кресло-коляска SK-1"_s}
-                                           : QStringList{};
+            const QStringList values = groupValues(group);
             if (!roads)
                 QTest::newRow(qPrintable(group)) << group << values << change;
             for (const QString& road : {u"one card"_s, u"table"_s})
@@ -944,9 +961,7 @@ private slots:
                               uR"("12; DROP")"_s};
         for (qsizetype i = 0; i < kGroups.size(); ++i) {
             const QString& group = kGroups.at(i);
-            const QStringList values = group == "wheelchairs"_L1
-                                           ? QStringList{u"edRegMed=2019/8641:::Кресло-коляска SK-1"_s}
-                                           : QStringList{};
+            const QStringList values = groupValues(group);
             for (const QString& id : {ids.at(i % ids.size()), u"null"_s, u"0"_s})
                 QTest::newRow(qPrintable(group + u' ' + id)) << group << values << id;
         }
@@ -1161,16 +1176,7 @@ private slots:
     // table's moderation.
     void aChosenCountryGoesWithoutTheOptionalDetails_data()
     {
-        QTest::addColumn<QString>("group");
-        QTest::addColumn<QStringList>("values");
-        QTest::addColumn<QString>("road");
-        for (const QString& group : kGroups) {
-            const QStringList values = group == "wheelchairs"_L1
-                                           ? QStringList{u"edRegMed=2019/8641:::Кресло-коляска SK-1"_s}
-                                           : QStringList{};
-            for (const QString& road : {u"sbSaveOneKard"_s, u"sbModerationOne"_s, u"table"_s})
-                QTest::newRow(qPrintable(group + u'/' + road)) << group << values << road;
-        }
+        groupsOnRoads({u"sbSaveOneKard"_s, u"sbModerationOne"_s, u"table"_s});
     }
     void aChosenCountryGoesWithoutTheOptionalDetails()
     {
@@ -1231,8 +1237,7 @@ private slots:
         testsupport::screenshot(form.get(), u"freshcountry_"_s + group + u".png"_s);
         // The composition leaves the box as the form opened it.
         QStringList values{u"ACcbCountry="_s + box->currentText()};
-        if (group == "wheelchairs"_L1)
-            values << u"edRegMed=2019/8641:::Кресло-коляска SK-1"_s;
+        values << groupValues(group);
         compose(*form, values);
         QCOMPARE(box->currentText(), country);
         form->findChild<QComboBox*>(u"acGtinBox"_s)->setEditText(kGtin);
@@ -1245,19 +1250,7 @@ private slots:
     // A new card sent by one card goes once by its GTIN: the GTIN box is left empty, and
     // the next press of the same button sends no card of that GTIN again (it asks for a
     // GTIN first; agreed, a new one is generated).
-    void aNewCardGoesOnceByItsGtin_data()
-    {
-        QTest::addColumn<QString>("group");
-        QTest::addColumn<QStringList>("values");
-        QTest::addColumn<QString>("road");
-        for (const QString& group : kGroups) {
-            const QStringList values = group == "wheelchairs"_L1
-                                           ? QStringList{u"edRegMed=2019/8641:::Кресло-коляска SK-1"_s}
-                                           : QStringList{};
-            for (const QString& road : {u"sbSaveOneKard"_s, u"sbModerationOne"_s})
-                QTest::newRow(qPrintable(group + u'/' + road)) << group << values << road;
-        }
-    }
+    void aNewCardGoesOnceByItsGtin_data() { groupsOnRoads({u"sbSaveOneKard"_s, u"sbModerationOne"_s}); }
     void aNewCardGoesOnceByItsGtin()
     {
         QFETCH(QString, group);
