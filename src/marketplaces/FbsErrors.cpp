@@ -29,18 +29,13 @@ std::optional<nlohmann::json> errorObject(const QString& answer)
     return j;
 }
 
-// A control character a message may not carry: any but the line breaks and tabs of a page.
-bool strayControl(QChar c)
-{
-    return c.category() == QChar::Other_Control && c != u'\r' && c != u'\n' && c != u'\t';
-}
-
 // Whether the answer is text a message may show: no byte that was no UTF-8 and no
 // stray control character.
 bool readable(const QString& answer)
 {
-    return std::none_of(answer.cbegin(), answer.cend(),
-                        [](QChar c) { return c == QChar::ReplacementCharacter || strayControl(c); });
+    return std::none_of(answer.cbegin(), answer.cend(), [](QChar c) {
+        return c == QChar::ReplacementCharacter || platform::isStrayControl(c.unicode());
+    });
 }
 
 // A text of the answer's members as a message shows it: escape sequences dropped whole,

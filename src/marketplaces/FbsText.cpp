@@ -34,16 +34,6 @@ bool IsDigitsOnly(const QString& text)
     return true;
 }
 
-QString PluralRu(qint64 number, const QString& one, const QString& few, const QString& many)
-{
-    const qint64 n = number < 0 ? -(number % 100) : number % 100;
-    const QString& form = (n >= 11 && n <= 19)           ? many
-                          : (n % 10 == 1)                ? one
-                          : (n % 10 >= 2 && n % 10 <= 4) ? few
-                                                         : many;
-    return QString::number(number) + u' ' + form;
-}
-
 QString DateRu(const QString& iso)
 {
     if (iso.size() <= 9)

@@ -1,4 +1,6 @@
 #pragma once
+#include "platform/DisplayText.h"
+
 #include <QString>
 
 // The small text routines and status-name tables that every work of the marketplace
@@ -11,9 +13,7 @@ namespace FbsUnit {
 QString JsonEscape(const QString& text);
 // True when every character is a digit "0".."9" (also for an empty text).
 bool IsDigitsOnly(const QString& text);
-// The number, a blank and the word form: `many` when |number| % 100 lies in 11..19,
-// else `one` for a last digit 1, `few` for 2, 3 or 4, `many` otherwise.
-QString PluralRu(qint64 number, const QString& one, const QString& few, const QString& many);
+using platform::PluralRu;
 // "2024-03-05…" → "05.03.2024"; a text of 9 characters or fewer comes back unchanged.
 QString DateRu(const QString& iso);
 // "2024-03-05T10:20…" → "05.03.2024  10:20"; a text of 15 characters or fewer comes

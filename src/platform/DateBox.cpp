@@ -1,5 +1,6 @@
 #include "platform/DateBox.h"
 
+#include "platform/DisplayText.h"
 #include "platform/Widgets.h"
 
 #include <QApplication>
@@ -45,14 +46,6 @@ QString monthIn(int month)
     return QString::fromUtf16(names[std::clamp(month, 1, 12) - 1]);
 }
 
-// "31 день", "30 дней".
-QString daysText(int days)
-{
-    const bool one = days % 10 == 1 && days % 100 != 11;
-    const bool few = days % 10 >= 2 && days % 10 <= 4 && (days % 100 < 12 || days % 100 > 14);
-    return QString::number(days) + (one ? u" день"_s : few ? u" дня"_s : u" дней"_s);
-}
-
 } // namespace
 
 DateBox::DateBox(QWidget* parent) : QDateEdit(parent)
@@ -66,10 +59,20 @@ DateBox::~DateBox()
         qApp->removeEventFilter(this);
 }
 
+bool DateBox::showsNone() const
+{
+    return !specialValueText().isEmpty() && date() == minimumDate();
+}
+
 QDate DateBox::base() const
 {
-    const bool none = !specialValueText().isEmpty() && date() == minimumDate();
-    return none ? QDate::currentDate() : date();
+    return showsNone() ? QDate::currentDate() : date();
+}
+
+void DateBox::finishTyping()
+{
+    endSection(false);
+    forget();
 }
 
 void DateBox::keyPressEvent(QKeyEvent* event)
@@ -100,8 +103,7 @@ void DateBox::keyPressEvent(QKeyEvent* event)
         (key == Qt::Key_Tab || key == Qt::Key_Backtab) && event->modifiers() & Qt::ControlModifier;
     // What was typed of the section is taken first, so that a key that leaves the box
     // or starts a command finds a date no calendar holds refused.
-    endSection(false);
-    forget();
+    finishTyping();
     if (!m_impossible.isEmpty()) {
         if (key == Qt::Key_Escape) {
             cancelRefusal();
@@ -157,8 +159,7 @@ void DateBox::focusOutEvent(QFocusEvent* event)
 {
     if (m_note)
         m_note->hide();
-    endSection(false);
-    forget();
+    finishTyping();
     // A section cleared and left shows the date held again; a refused date stays.
     if (m_impossible.isEmpty())
         m_shown.clear();
@@ -187,8 +188,7 @@ bool DateBox::focusNextPrevChild(bool next)
     // Tab moves between the sections as in the stock box; it only leaves the box from
     // its last (Shift+Tab: first) section, and not while the date is refused. What was
     // typed of the section is taken first.
-    endSection(false);
-    forget();
+    finishTyping();
     const int section = currentSectionIndex();
     const bool leaves = next ? section >= sectionCount() - 1 : section <= 0;
     if (!m_impossible.isEmpty() && leaves) {
@@ -203,29 +203,20 @@ bool DateBox::eventFilter(QObject* watched, QEvent* event)
     const QEvent::Type type = event->type();
     // A click puts the typing where the user clicked.
     if (watched == lineEdit() && type == QEvent::MouseButtonPress) {
-        endSection(false);
-        forget();
+        finishTyping();
     }
     // While a typed date is refused (the filter is then the application's), nothing
     // else of the window takes a click, and no shortcut of it runs.
     if (!m_impossible.isEmpty()) {
         auto* w = qobject_cast<QWidget*>(watched);
         const bool click = type == QEvent::MouseButtonPress || type == QEvent::MouseButtonDblClick;
-        if ((click && w && w->window() == window() && !holds(w)) ||
+        if ((click && w && w->window() == window() && !isAncestorOf(w)) ||
             (type == QEvent::Shortcut && isActiveWindow())) {
             sayWhy();
             return true;
         }
     }
     return QDateEdit::eventFilter(watched, event);
-}
-
-bool DateBox::holds(const QWidget* w) const
-{
-    for (; w; w = w->parentWidget())
-        if (w == this)
-            return true;
-    return false;
 }
 
 void DateBox::startTyping(int at)
@@ -238,8 +229,7 @@ void DateBox::startTyping(int at)
         if (std::any_of(selected.cbegin(), selected.cend(), [](QChar c) { return !c.isDigit(); }))
             at = line->selectionStart();
     }
-    const bool none = !specialValueText().isEmpty() && date() == minimumDate();
-    m_section = none ? 0 : std::clamp(sectionAtPosition(line->text(), at), 0, sectionCount() - 1);
+    m_section = showsNone() ? 0 : std::clamp(sectionAtPosition(line->text(), at), 0, sectionCount() - 1);
     // A refused date is typed on from what it shows.
     if (m_impossible.isEmpty()) {
         const QDate from = base();
@@ -383,7 +373,7 @@ void DateBox::refuse()
         why = u"в году 12 месяцев"_s;
     } else if (first.isValid() && (m_parts.day < 1 || m_parts.day > first.daysInMonth())) {
         why = u"в %1 %2 года %3"_s.arg(monthIn(m_parts.month), QString::number(m_parts.year),
-                                       daysText(first.daysInMonth()));
+                                       PluralRu(first.daysInMonth(), u"день"_s, u"дня"_s, u"дней"_s));
     } else {
         const QString format = displayFormat();
         why = u"допустимы даты с %1 по %2"_s.arg(minimumDate().toString(format),

@@ -94,8 +94,11 @@ private:
     void cancelRefusal();
     // Tells again why the box keeps the focus.
     void sayWhy();
-    bool holds(const QWidget* w) const;
     void forget();
+    // The typing under way ends (endSection, then forget).
+    void finishTyping();
+    // The box shows its special text for "no date".
+    bool showsNone() const;
 };
 
 } // namespace platform

@@ -6,7 +6,7 @@ namespace platform {
 
 namespace {
 
-bool between(char16_t c, char16_t low, char16_t high)
+bool between(char32_t c, char32_t low, char32_t high)
 {
     return c >= low && c <= high;
 }
@@ -82,17 +82,21 @@ QString withoutEscapes(const QString& text, bool keepBell)
             continue;
         }
         ++i;
-        if (QChar::category(c) == QChar::Other_Control && c != u'\r' && c != u'\n' && c != u'\t' &&
-            !(keepBell && c == 0x07))
+        if (isStrayControl(c) && !(keepBell && c == 0x07))
             continue;
         out += QChar(c);
     }
     return out;
 }
 
+bool isStrayControl(char32_t c)
+{
+    return QChar::category(c) == QChar::Other_Control && c != u'\n' && c != u'\r' && c != u'\t';
+}
+
 bool isInvisible(char32_t c)
 {
-    const auto in = [c](char32_t low, char32_t high) { return c >= low && c <= high; };
+    const auto in = [c](char32_t low, char32_t high) { return between(c, low, high); };
     return in(0x200B, 0x200F) || in(0x202A, 0x202E) || in(0x2060, 0x206F) || c == 0x2028 || c == 0x2029 ||
            c == 0xFEFF || c == 0x061C || c == 0x00AD || c == 0x034F || c == 0x115F || c == 0x1160 ||
            in(0x17B4, 0x17B5) || in(0x180B, 0x180F) || c == 0x3164 || c == 0xFFA0 || in(0xFFF9, 0xFFFB) ||
@@ -101,27 +105,29 @@ bool isInvisible(char32_t c)
 
 QString withoutInvisible(const QString& text)
 {
-    const auto dropped = [](char32_t c) {
-        return isInvisible(c) ||
-               (QChar::category(c) == QChar::Other_Control && c != u'\n' && c != u'\r' && c != u'\t');
-    };
     const qsizetype n = text.size();
     QString out;
-    bool changed = false;
+    out.reserve(n);
     for (qsizetype i = 0; i < n;) {
         // A tag character is a pair of surrogates; a lone one is left to the text's encoder.
         const bool pair = i + 1 < n && text[i].isHighSurrogate() && text[i + 1].isLowSurrogate();
         const char32_t c = pair ? QChar::surrogateToUcs4(text[i], text[i + 1]) : text[i].unicode();
         const qsizetype length = pair ? 2 : 1;
-        if (dropped(c) && !changed) {
-            out = text.left(i);
-            changed = true;
-        } else if (!dropped(c) && changed) {
+        if (!isInvisible(c) && !isStrayControl(c))
             out.append(QStringView(text).mid(i, length));
-        }
         i += length;
     }
-    return changed ? out : text;
+    return out.size() == n ? text : out;
+}
+
+QString PluralRu(qint64 number, const QString& one, const QString& few, const QString& many)
+{
+    const qint64 n = number < 0 ? -(number % 100) : number % 100;
+    const QString& form = (n >= 11 && n <= 19)           ? many
+                          : (n % 10 == 1)                ? one
+                          : (n % 10 >= 2 && n % 10 <= 4) ? few
+                                                         : many;
+    return QString::number(number) + u' ' + form;
 }
 
 bool looksLikeMarkup(const QString& text)

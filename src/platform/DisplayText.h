@@ -15,6 +15,9 @@ namespace platform {
 // a BEL that ends no string stays: the system's own messages use it as a list bullet.
 QString withoutEscapes(const QString& text, bool keepBell = false);
 
+// A control character other than a line break or a tab.
+bool isStrayControl(char32_t c);
+
 // A character that shows nothing yet changes how the text around it reads: the
 // direction marks, embeddings, overrides and isolates, the zero-width characters and
 // joiners, the byte-order mark, the line and paragraph separators, the soft hyphen, the
@@ -29,6 +32,11 @@ bool isInvisible(char32_t c);
 // but line breaks and tabs: the one rule for text crossing the program's edge, taken in
 // from a service or sent out to one. A text that holds none comes back as it is.
 QString withoutInvisible(const QString& text);
+
+// The number, a blank and the word form: `many` when |number| % 100 lies in 11..19,
+// else `one` for a last digit 1, `few` for 2, 3 or 4, `many` otherwise ("1 заказ",
+// "3 заказа", "11 заказов").
+QString PluralRu(qint64 number, const QString& one, const QString& few, const QString& many);
 
 // Whether the text is markup (an HTML or XML page): its first character that is no
 // blank is "<".

@@ -95,17 +95,6 @@ bool isUserInput(QEvent::Type type)
     }
 }
 
-// Drops an event of the user's: a shortcut override is taken, so that no shortcut of a
-// window fires; the user closing a window is refused (a program's own close is kept).
-bool dropped(QEvent* event)
-{
-    if (event->type() == QEvent::ShortcutOverride)
-        event->accept();
-    if (event->type() == QEvent::Close)
-        return event->spontaneous();
-    return isUserInput(event->type());
-}
-
 // Whether the event goes to a box opened since `modalBefore` was the modal window:
 // such a box is the program asking, and Qt keeps the windows under it from the input.
 bool toNewBox(QObject* watched, const QWidget* modalBefore)
@@ -117,7 +106,7 @@ bool toNewBox(QObject* watched, const QWidget* modalBefore)
         modal = popup;
     if (watched->isWidgetType()) {
         auto* w = static_cast<QWidget*>(watched);
-        return w->window() == modal || modal->isAncestorOf(w);
+        return w->window() == modal;
     }
     return watched->isWindowType() && modal->windowHandle() == watched;
 }
@@ -347,7 +336,11 @@ bool UserWait::eventFilter(QObject* watched, QEvent* event)
             stop();
         return true;
     }
-    return dropped(event);
+    // A shortcut override is taken, so that no shortcut of a window fires; the user
+    // closing a window is refused (a program's own close is kept).
+    if (event->type() == QEvent::ShortcutOverride)
+        event->accept();
+    return event->type() != QEvent::Close || event->spontaneous();
 }
 
 } // namespace platform

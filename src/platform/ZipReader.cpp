@@ -88,9 +88,10 @@ QByteArray ZipReader::entry(const QString& name, const Bounds& bounds, Unpacked&
             packedBytes > maxSize / bounds.maxRatio ? maxSize : packedBytes * bounds.maxRatio;
         maxSize = std::min(maxSize, std::max(byRatio, bounds.ratioFree));
     }
-    // Unpacked in as few calls as the stated size allows: small reads cost minizip
-    // twice the time on large parts. The size is only a hint (the data decide), so it
-    // reserves no more than a modest block, and the bytes never grow past maxSize.
+    // Unpacked in blocks of up to 4 MiB: small reads cost minizip twice the time on large
+    // parts, and the progress is told between blocks. The stated size is only a hint (the
+    // data decide), so it reserves no more than a modest block, and the bytes never grow
+    // past maxSize.
     constexpr qint64 maxHint = qint64(1) << 26;
     QByteArray bytes(qsizetype(std::clamp<qint64>(size, 0, std::min(maxHint, maxSize))) + 1,
                      Qt::Uninitialized);
@@ -106,8 +107,8 @@ QByteArray ZipReader::entry(const QString& name, const Bounds& bounds, Unpacked&
             }
             bytes.resize(qsizetype(std::min<qint64>(qint64(bytes.size()) * 2, maxSize + 1)));
         }
-        const qsizetype room = std::min<qsizetype>(bytes.size() - used, maxHint);
-        got = unzReadCurrentFile(m_zip, bytes.data() + used, unsigned(std::min<qsizetype>(room, 1 << 22)));
+        got = unzReadCurrentFile(m_zip, bytes.data() + used,
+                                 unsigned(std::min<qsizetype>(bytes.size() - used, 1 << 22)));
         if (got <= 0)
             break;
         used += got;

@@ -1187,9 +1187,7 @@ void TNkCardForm::FormActivate()
             // last layout, before the show handler hid rows and the pages were fitted (a
             // form taller at its first opening than at the next).
             QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
-            if (layout())
-                layout()->activate();
-            setGeometry(main);
+            platform::placeOverAtShow(*this, main);
         }
     }
     PageControl1->setCurrentIndex(0);
