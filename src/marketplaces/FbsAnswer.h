@@ -85,16 +85,25 @@ inline bool holds(const nlohmann::json& value, Needs needs)
 // Answers longer than this are not read.
 inline constexpr qsizetype kMaxAnswerBytes = 64 * 1024 * 1024;
 
-// The answer as the road reads it: a JSON object no longer than maxBytes that holds
-// every needed member of its kind; nothing for any other.
-inline std::optional<nlohmann::json> read(const QString& answer, Needs needs,
-                                          qsizetype maxBytes = kMaxAnswerBytes)
+// The answer as JSON; nothing for one longer than maxBytes or no JSON.
+inline std::optional<nlohmann::json> parse(const QString& answer, qsizetype maxBytes)
 {
     const QByteArray bytes = answer.toUtf8();
     if (bytes.size() > maxBytes)
         return std::nullopt;
     nlohmann::json j = platform::jsontext::parseOrDiscarded(bytes);
-    if (!holds(j, needs))
+    if (j.is_discarded())
+        return std::nullopt;
+    return j;
+}
+
+// The answer as the road reads it: a JSON object no longer than maxBytes that holds
+// every needed member of its kind; nothing for any other.
+inline std::optional<nlohmann::json> read(const QString& answer, Needs needs,
+                                          qsizetype maxBytes = kMaxAnswerBytes)
+{
+    std::optional<nlohmann::json> j = parse(answer, maxBytes);
+    if (!j || !holds(*j, needs))
         return std::nullopt;
     return j;
 }

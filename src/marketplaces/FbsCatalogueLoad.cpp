@@ -119,18 +119,21 @@ void TFbsForm::LoadOzonProducts()
         });
     };
     int code = 0;
-    QString answer = OzonRequest(u"v3/product/list"_s, FbsUnit::OzonProductListBody({}), code, true);
-    if (code != 200) {
+    QString answer;
+    FbsUnit::OzonProductsPage page;
+    // The page after `lastId`; false, and told, for an error or an answer not read.
+    const auto readPage = [&](const QString& lastId) {
+        answer = OzonRequest(u"v3/product/list"_s, FbsUnit::OzonProductListBody(lastId), code, true);
+        if (code == 200)
+            page = FbsUnit::ReadOzonProducts(answer);
+        if (code == 200 && page.readable)
+            return true;
         pInfoOzon->hide();
         FbsUnit::OzonErrorMessage(answer, code);
+        return false;
+    };
+    if (!readPage({}))
         return;
-    }
-    FbsUnit::OzonProductsPage page = FbsUnit::ReadOzonProducts(answer);
-    if (!page.readable) {
-        pInfoOzon->hide();
-        FbsUnit::OzonErrorMessage(answer, code);
-        return;
-    }
     if (page.items.isEmpty()) {
         pInfoOzon->hide();
         say(u"Не удалось получить базу товаров"_s);
@@ -143,18 +146,8 @@ void TFbsForm::LoadOzonProducts()
     QSet<QString> asked;
     for (QString lastId = page.lastId; !lastId.isEmpty() && !asked.contains(lastId); lastId = page.lastId) {
         asked.insert(lastId);
-        answer = OzonRequest(u"v3/product/list"_s, FbsUnit::OzonProductListBody(lastId), code, true);
-        if (code != 200) {
-            pInfoOzon->hide();
-            FbsUnit::OzonErrorMessage(answer, code);
+        if (!readPage(lastId))
             return;
-        }
-        page = FbsUnit::ReadOzonProducts(answer);
-        if (!page.readable) {
-            pInfoOzon->hide();
-            FbsUnit::OzonErrorMessage(answer, code);
-            return;
-        }
         // An empty page ends the list as an empty position does.
         if (page.lastId.isEmpty() || page.items.isEmpty())
             break;

@@ -72,7 +72,7 @@ std::optional<DocNotice> DocResultNotice(int code, const QString& answer)
     using platform::BalloonKind;
     const QString info = u"Textorian информация"_s;
     const QString error = u"Textorian ошибка"_s;
-    const std::optional<nlohmann::json> parsed = wbjson::readBounded(answer, kMaxScanAnswerBytes);
+    const std::optional<nlohmann::json> parsed = answer::parse(answer, kMaxScanAnswerBytes);
     const nlohmann::json none;
     const nlohmann::json& j = parsed ? *parsed : none;
     if (code == 200) {
@@ -154,7 +154,7 @@ QString CisInfoListBody(const QStringList& codes)
 
 QString CisErrorsText(const QString& answer)
 {
-    const std::optional<nlohmann::json> j = wbjson::readBounded(answer, kMaxScanAnswerBytes);
+    const std::optional<nlohmann::json> j = answer::parse(answer, kMaxScanAnswerBytes);
     if (!j)
         return {};
     QString text;

@@ -1,6 +1,7 @@
 #include "marketplaces/FbsErrors.h"
 
 #include "common/HttpErrors.h"
+#include "marketplaces/FbsAnswer.h"
 #include "marketplaces/FbsText.h"
 #include "platform/DisplayText.h"
 #include "platform/JsonText.h"
@@ -20,13 +21,7 @@ namespace {
 // The answer as a JSON object, when it is one and short enough to read.
 std::optional<nlohmann::json> errorObject(const QString& answer)
 {
-    const QByteArray bytes = answer.toUtf8();
-    if (bytes.size() > kMaxErrorAnswerBytes)
-        return std::nullopt;
-    nlohmann::json j = jt::parseOrDiscarded(bytes);
-    if (!j.is_object())
-        return std::nullopt;
-    return j;
+    return answer::read(answer, {}, kMaxErrorAnswerBytes);
 }
 
 // Whether the answer is text a message may show: no byte that was no UTF-8 and no

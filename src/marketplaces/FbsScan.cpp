@@ -62,7 +62,7 @@ bool holds(const QString& code, const RepairRuleDef& rule)
 
 std::optional<nlohmann::json> readAnswer(const QString& answer)
 {
-    return wbjson::readBounded(answer, kMaxScanAnswerBytes);
+    return answer::parse(answer, kMaxScanAnswerBytes);
 }
 
 const nlohmann::json& firstOf(const nlohmann::json& array)

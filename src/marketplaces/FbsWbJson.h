@@ -12,18 +12,6 @@
 // Reading the marketplaces' JSON answers the way the task and catalogue readers both do.
 namespace FbsUnit::wbjson {
 
-// The answer as JSON; nothing for one longer than maxBytes or no JSON.
-inline std::optional<nlohmann::json> readBounded(const QString& answer, qsizetype maxBytes)
-{
-    const QByteArray bytes = answer.toUtf8();
-    if (bytes.size() > maxBytes)
-        return std::nullopt;
-    nlohmann::json j = platform::jsontext::parseOrDiscarded(bytes);
-    if (j.is_discarded())
-        return std::nullopt;
-    return j;
-}
-
 // The answer as a JSON object holding what the reader needs; nothing for one that is
 // too long, no JSON, no object or of another shape.
 inline std::optional<nlohmann::json> readObject(const QString& answer, answer::Needs needs = {})

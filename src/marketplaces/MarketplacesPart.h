@@ -118,8 +118,8 @@ private:
     // be saved, follows it.
     void saveProtocol(const QStringList& lines, bool wildberries, const QString& saved,
                       const QString& notSaved);
-    // The control found nothing to withdraw: the grid emptied, "Вывод" disabled; the
-    // report's panel stays with the protocol that says why.
+    // The control found nothing to withdraw (its stage has emptied the grid): "Вывод"
+    // disabled; the report's panel stays with the protocol that says why.
     void nothingToWithdraw();
     // Every operation "-": the codes handed to the withdrawal tab's own document.
     void handReportToWithdrawalTab();

@@ -62,10 +62,8 @@ void TMarketplacesPart::nothingToWithdraw()
     pDopKKT->hide();
     pFiasAdr->hide();
     sbVivodWB->setEnabled(false);
-    // The rows go but the grid stays the report's: clearing it would take the report's
-    // panel, and with it the protocol the user reads to learn why nothing is left.
-    putReportRows({}, sgKod->ColCount());
-    refreshCommandState();
+    // The grid, emptied by the stage, stays the report's: clearing it would take the
+    // report's panel, and with it the protocol the user reads to learn why nothing is left.
 }
 
 QStringList TMarketplacesPart::checkedTitles() const

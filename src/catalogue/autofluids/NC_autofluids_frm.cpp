@@ -68,9 +68,6 @@ TNC_autofluids_frm::TNC_autofluids_frm(QWidget* parent) : TNkCardForm(Autofluids
     acbAntifriz->onDropDown = [this] { cbTipTNVedDropDown(); };
     AcCbBox = suggesting(page, "AcCbBox");
     AcCbBox->onDropDown = [this] { AcCbBoxDropDown(); };
-    // Each fluid list is its box's suggestions too.
-    suggestFromList(cbTipTNVed, u"ListTipTNVed"_s);
-    suggestFromList(AcCbBox, u"ListUpakMaterial"_s);
     suggestFrom(acbFunction, [this] { return m_functions; });
     edVolume = platform::controls::edit(page, "edVolume");
     edVolume->setMaxLength(50);

@@ -104,7 +104,6 @@ TNC_bicycle_frm::TNC_bicycle_frm(QWidget* parent) : TNkCardForm(BicycleProfile::
     pAmort = platform::make<QFrame>(page, "pAmort");
     acbAmort = openList(page, "acbAmort", p.list(u"shockAbsorbers"_s), u"ВОЗДУШНЫЙ"_s);
     acbAmort->setToolTip(u"Тип заднего амортизатора"_s);
-    suggestFromList(acbGod, u"ListGod"_s);
     finishBuild();
     pDvig->hide();
     ckbMy->setText(u"Самостоятельное указание наименования"_s);

@@ -239,9 +239,6 @@ TNC_bio_frm::TNC_bio_frm(QWidget* parent) : TNkCardForm(BioProfile::make(), pare
                                                       edSGR, mSostav, edOblast, mRekom})
         platform::paintBase(w, QColor(0xff, 0xff, 0xe1));
 
-    // Each box suggests from the whole list it drops down, not from the entry it keeps.
-    suggestFromList(AcCbBox, u"ListMaterial"_s);
-    suggestFromList(cbTipTNVed, u"ListTipProd"_s);
     finishBuild();
     ckbMy->setText(u"Самостоятельное указание наименования"_s);
     cbNotMandat->setText(u"Дополнительные реквизиты"_s);

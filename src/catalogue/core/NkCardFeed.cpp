@@ -144,16 +144,6 @@ QString arranged(const NkProfile::Feed& f, const QString& kind, ojson doc)
     return written(doc);
 }
 
-// A text of digits only (and at least one) as a number; nullopt otherwise. The
-// catalogue's ids and quantities are whole numbers, and a text that is none would
-// make the document invalid.
-std::optional<unsigned long long> number(const QString& text)
-{
-    if (text.isEmpty() || text.size() > 18 || !NkCardKit::OnlyDigits(text))
-        return std::nullopt;
-    return text.toULongLong();
-}
-
 bool applies(const NkProfile::FeedAttr& a, const QString& variant)
 {
     if (a.variant.isEmpty())
@@ -261,19 +251,13 @@ bool holds(const NkProfile::FeedCondition& c, const Looked& l)
     return false;
 }
 
-bool allHold(const NkProfile::FeedAttr& a, const Looked& l)
+// With the editors, the optional switch holds back no value of a control the user sees
+// without it.
+bool allHold(const NkProfile::FeedAttr& a, const Looked& l, const Editors* e = nullptr)
 {
-    return std::all_of(a.conditions.cbegin(), a.conditions.cend(),
-                       [&](const NkProfile::FeedCondition& c) { return holds(c, l); });
-}
-
-// The same for the editors, where the optional switch holds back no value of a control
-// the user sees without it.
-bool allHold(const NkProfile::FeedAttr& a, const Looked& l, const Editors& e)
-{
-    const bool seen = e.inSight && !a.editor.isEmpty() && e.inSight(a.editor);
+    const bool seen = e && e->inSight && !a.editor.isEmpty() && e->inSight(a.editor);
     return std::all_of(a.conditions.cbegin(), a.conditions.cend(), [&](const NkProfile::FeedCondition& c) {
-        return (seen && c.kind == "ticked"_L1 && c.editor == "cbNotMandat"_L1) || holds(c, l);
+        return (seen && isOptionalSwitch(c)) || holds(c, l);
     });
 }
 
@@ -331,7 +315,7 @@ QString kindFlag(const NkProfile::Profile& p, const QString& kind)
 // The set flag's value: the group's (the profile's map "setFeed", "flag") or 1.
 unsigned long long setFlagValue(const NkProfile::Profile& p)
 {
-    return number(p.maps.value(u"setFeed"_s).value(u"flag"_s)).value_or(1);
+    return NkCardKit::WholeNumber(p.maps.value(u"setFeed"_s).value(u"flag"_s)).value_or(1);
 }
 
 // The card kind a working-table row names, in the kit's words: a table may name its
@@ -427,6 +411,11 @@ void FillDraftGtinsNabor(const NkProfile::Profile& profile, platform::StringGrid
             }
 }
 
+bool isOptionalSwitch(const NkProfile::FeedCondition& c)
+{
+    return c.kind == "ticked"_L1 && c.editor == "cbNotMandat"_L1;
+}
+
 QString permitValue(const QString& number, const QString& date)
 {
     if (number.trimmed().isEmpty() || date.trimmed().isEmpty())
@@ -489,7 +478,7 @@ std::optional<ojson> cardObject(const NkProfile::Profile& profile, const Editors
             code = e.code.left(10);
         card["tnved"] = s(code);
         card["brand"] = s(e.brand);
-        const auto id = number(e.category);
+        const auto id = NkCardKit::WholeNumber(e.category);
         if (!f.categoriesFor.isEmpty() ? f.categoriesFor.contains(type) : !set && id)
             card["categories"] = id ? ojson::array({*id}) : ojson::array();
     }
@@ -519,7 +508,7 @@ std::optional<ojson> cardObject(const NkProfile::Profile& profile, const Editors
         for (int i = 0; i < e.members.size(); ++i) {
             if (!counted.at(i))
                 continue;
-            const auto quantity = number(e.members.at(i).second.trimmed());
+            const auto quantity = NkCardKit::WholeNumber(e.members.at(i).second.trimmed());
             if (!quantity)
                 return refused(u"В строке "_s + QString::number(i + 1) + u" состава набора количество ("_s +
                                e.members.at(i).second + u") не является числом"_s);
@@ -533,7 +522,8 @@ std::optional<ojson> cardObject(const NkProfile::Profile& profile, const Editors
         ojson setFlag;
         setFlag["attr_id"] = f.attrSetFlag;
         // A group may flag the set of the editors otherwise than the sets of its table.
-        setFlag["attr_value"] = number(setFeed.value(u"cardFlag"_s)).value_or(setFlagValue(profile));
+        setFlag["attr_value"] =
+            NkCardKit::WholeNumber(setFeed.value(u"cardFlag"_s)).value_or(setFlagValue(profile));
         attrs.push_back(setFlag);
         if (members.empty()) {
             const QString composition = e.text(u"mmSostavNabor"_s).trimmed();
@@ -555,7 +545,7 @@ std::optional<ojson> cardObject(const NkProfile::Profile& profile, const Editors
     looked.category = e.text(f.categoryEditor).trimmed();
     bool noPermit = false;
     for (const NkProfile::FeedAttr& a : f.card) {
-        if (!applies(a, variant) || !allHold(a, looked, e))
+        if (!applies(a, variant) || !allHold(a, looked, &e))
             continue;
         if (e.held && impliedByCode(a) && !e.held->contains(QString::number(a.id)))
             continue;
@@ -667,7 +657,7 @@ Built tableFeed(const NkProfile::Profile& profile, platform::StringGrid& grid, i
                                                            : tableCode(f, group, cell(f.colCode)));
             card["brand"] = s(head(f.colBrand));
             const QString category = cell(f.colCategory).trimmed();
-            const auto id = number(NkCardKit::KindToCategoryId(profile, category));
+            const auto id = NkCardKit::WholeNumber(NkCardKit::KindToCategoryId(profile, category));
             const bool categorised = f.categoriesFor.isEmpty()
                                          ? !category.isEmpty() && !f.uncategorisedKinds.contains(kind) &&
                                                (id || !f.categoryNeedsId)
@@ -812,7 +802,7 @@ Built setFeed(const NkProfile::Profile& profile, const platform::StringGrid& gri
         ojson members = ojson::array();
         unsigned long long sum = 0;
         for (int m = row; m < grid.RowCount() && (m == row || grid.Cells(f.setGtin, m).isEmpty()); ++m) {
-            const auto quantity = number(grid.Cells(f.setQuantity, m));
+            const auto quantity = NkCardKit::WholeNumber(grid.Cells(f.setQuantity, m));
             if (!quantity)
                 return {{},
                         u"В строке "_s + QString::number(m) + u" количество в наборе ("_s +

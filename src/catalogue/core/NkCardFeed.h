@@ -103,6 +103,10 @@ void FillDraftGtinsNabor(const NkProfile::Profile& profile, platform::StringGrid
 // send passes here on its way out (the feeds above, the packaging levels').
 void CleanTexts(nlohmann::ordered_json& document);
 
+// Whether the condition is the optional details' switch ("Дополнительные реквизиты")
+// ticked.
+bool isOptionalSwitch(const NkProfile::FeedCondition& c);
+
 // A permit value: the number, ":::" and the date of a dd.mm.yyyy text as yyyy-mm-dd;
 // empty when the number or date is blank or the date does not convert.
 QString permitValue(const QString& number, const QString& date);

@@ -1122,6 +1122,9 @@ void TNkCardForm::boundEditors()
 
 void TNkCardForm::suggestInEveryListBox()
 {
+    for (auto it = m_profile.suggestLists.cbegin(); it != m_profile.suggestLists.cend(); ++it)
+        if (auto* box = findChild<QComboBox*>(it.key()))
+            suggestFromList(box, it.value());
     // The GTIN box takes digits only and offers free GTINs to choose, not to complete.
     for (QWidget* page : {TabSheet1, tsDop})
         for (QComboBox* box : page->findChildren<QComboBox*>())

@@ -8,6 +8,7 @@
 #include "catalogue/core/NkCardKit.h"
 #include "catalogue/core/NkEditorTools.h"
 #include "platform/Guarded.h"
+#include "platform/JsonText.h"
 
 #include <QAbstractButton>
 #include <QBoxLayout>
@@ -19,6 +20,8 @@
 #include <nlohmann/json.hpp>
 
 #include <optional>
+
+namespace jt = platform::jsontext;
 
 using namespace Qt::StringLiterals;
 
@@ -173,23 +176,16 @@ void TNkCardForm::noteReadFaults(const NkCardAnswers::Card& card)
     const auto sentWords = [&](const QString& id) -> QString {
         if (!document) {
             QString refusal;
-            document = nlohmann::json::parse(editorsDocument(1, refusal).toStdString(), nullptr, false);
+            document = jt::parseOrDiscarded(editorsDocument(1, refusal).toUtf8());
         }
         const nlohmann::json& cards = *document;
         if (!cards.is_array() || cards.empty() || !cards[0].is_object())
             return {};
-        const auto attrs = cards[0].find("good_attrs");
-        if (attrs != cards[0].end() && attrs->is_array())
-            for (const nlohmann::json& a : *attrs) {
-                const auto attrId = a.find("attr_id");
-                const auto value = a.find("attr_value");
-                if (attrId != a.end() && value != a.end() &&
-                    QString::fromStdString(attrId->is_string() ? attrId->get<std::string>()
-                                                               : attrId->dump()) == id)
-                    return u", карточка будет отправлена со значением "_s +
-                           quoted(QString::fromStdString(value->is_string() ? value->get<std::string>()
-                                                                            : value->dump()));
-            }
+        const nlohmann::json& attrs = jt::member(cards[0], "good_attrs");
+        if (attrs.is_array())
+            for (const nlohmann::json& a : attrs)
+                if (a.contains("attr_value") && jt::text(a, "attr_id") == id)
+                    return u", карточка будет отправлена со значением "_s + quoted(jt::text(a, "attr_value"));
         return u", карточка будет отправлена без него"_s;
     };
     const auto note = [&](const QString& editor, const QString& caption, const QString& why,

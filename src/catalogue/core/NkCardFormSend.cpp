@@ -116,9 +116,7 @@ QString categoryOfId(const NkProfile::Profile& profile, const QString& id)
 // Whether the one card sends the attribute only while the optional switch is ticked.
 bool sentUnderSwitch(const NkProfile::FeedAttr& a)
 {
-    return std::any_of(a.conditions.cbegin(), a.conditions.cend(), [](const NkProfile::FeedCondition& c) {
-        return c.kind == "ticked"_L1 && c.editor == "cbNotMandat"_L1;
-    });
+    return std::any_of(a.conditions.cbegin(), a.conditions.cend(), NkCardFeed::isOptionalSwitch);
 }
 
 } // namespace

@@ -156,12 +156,17 @@ bool OnlyDigits(const QString& text)
     return std::all_of(text.begin(), text.end(), [](QChar c) { return c >= u'0' && c <= u'9'; });
 }
 
-std::optional<qulonglong> CardId(const QString& text)
+std::optional<qulonglong> WholeNumber(const QString& text)
 {
     if (text.isEmpty() || text.size() > 18 || !OnlyDigits(text))
         return std::nullopt;
-    const qulonglong id = text.toULongLong();
-    return id > 0 ? std::optional<qulonglong>(id) : std::nullopt;
+    return text.toULongLong();
+}
+
+std::optional<qulonglong> CardId(const QString& text)
+{
+    const std::optional<qulonglong> id = WholeNumber(text);
+    return id && *id > 0 ? id : std::nullopt;
 }
 
 void DecimalKey(QChar& key, const QString& text)

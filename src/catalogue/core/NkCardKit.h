@@ -50,6 +50,10 @@ platform::ModalResult MessageDlgCenter(const QString& text, platform::MsgType ty
 
 // True when every character is "0".."9"; true for the empty text.
 bool OnlyDigits(const QString& text);
+// A text of digits only (at least one, at most 18) as a number; nullopt otherwise. The
+// catalogue's ids and quantities are whole numbers, and a text that is none would make
+// a document invalid.
+std::optional<qulonglong> WholeNumber(const QString& text);
 // A catalogue card's id: a whole number above zero of at most 18 digits; nullopt for
 // any other text (blank, a sign, a fraction, a word, zero, a number beyond any id).
 std::optional<qulonglong> CardId(const QString& text);

@@ -37,7 +37,6 @@ TNkClothingWaveForm::TNkClothingWaveForm(NkProfile::Profile profile, QWidget* pa
     cbAge = platform::controls::list(tsDop, "cbAge", p.list(u"consumerAges"_s));
     cbAge->setCurrentIndex(0);
     static_cast<NkDropDownBox*>(acCbSizeType)->onDropDown = [this] { acCbSizeTypeDropDown(); };
-    suggestFromList(acCbSizeType, u"ListSizeType"_s);
     // The own kind typed key by key goes into the composed name at once.
     connect(ACcbVidMy, &QComboBox::editTextChanged, this,
             platform::guarded([this](const QString&) { UpdateMemo(); }));

@@ -1018,6 +1018,10 @@ struct Profile
     // that text): a new card's defaults, which a card read does not keep where it holds
     // no value of its own.
     QList<QPair<QString, QString>> startValues;
+    // The list a box suggests from as the user types (control -> a list of the unit's or
+    // the profile's; a name of neither: the box's own entries), where it is not the list
+    // of the box's own name; a base's entries stay unless the profile names the box.
+    QHash<QString, QString> suggestLists;
     Feed feed;
     QList<AttrLoad> cardLoad;
     TableCheck tableCheck;

@@ -558,6 +558,12 @@ void readStartValues(const json& v, Profile& p)
     p.startValues = assignments(v, "startValues");
 }
 
+void readSuggestLists(const json& v, Profile& p)
+{
+    for (const auto& [box, list] : assignments(v, "suggestLists"))
+        p.suggestLists.insert(box, list);
+}
+
 void readHeadings(const json& v, Profile& p)
 {
     p.headings.clear();

@@ -145,6 +145,7 @@ const QList<Section>& sections()
         {"defaultHeading", readDefaultHeading},
         {"headings", readHeadings},
         {"startValues", readStartValues},
+        {"suggestLists", readSuggestLists},
     };
     return all;
 }

@@ -64,6 +64,7 @@ void readFallbackLists(const json& v, Profile& p);
 void readDefaultHeading(const json& v, Profile& p);
 void readHeadings(const json& v, Profile& p);
 void readStartValues(const json& v, Profile& p);
+void readSuggestLists(const json& v, Profile& p);
 
 // the one-card editor: the composed name, the row written and loaded, the card check, a catalogue card loaded
 void readNameParts(const json& v, Profile& p);

@@ -62,7 +62,6 @@ TNC_furslp_frm::TNC_furslp_frm(QWidget* parent) : TNkCardForm(FurslpProfile::mak
     // The whole list from the start, so that a card read back finds its size type.
     acCbSizeType->addItems(p.list(u"ListSizeType"_s));
     acCbSizeType->setCurrentIndex(0);
-    suggestFromList(acCbSizeType, u"ListSizeType"_s);
     ACcbSize = platform::controls::list(TabSheet1, "ACcbSize", {}, true);
     mmSostav = platform::make<QPlainTextEdit>(TabSheet1, "mmSostav");
     mmSostav->setFixedHeight(44);
@@ -76,8 +75,6 @@ TNC_furslp_frm::TNC_furslp_frm(QWidget* parent) : TNkCardForm(FurslpProfile::mak
     cbAge = platform::controls::list(tsDop, "cbAge", p.list(u"consumerAges"_s));
     cbAge->setCurrentIndex(0);
     sbSearchGTIN = NkCardKit::GtinSearchButton(TabSheet1);
-    suggestFromList(ACcbColor, u"colourBox"_s);
-    suggestFromList(ACcbVid, u"furKinds"_s);
     finishBuild();
     // The kit's permit editors this group's pages leave out (the state registration)
     // would otherwise be shown over the permit box by the no-permit switch.

@@ -63,7 +63,6 @@ TNC_lp_frm::TNC_lp_frm(QWidget* parent) : TNkCardForm(LpProfile::make(), parent)
     edRost = platform::controls::edit(tsDop, "edRost");
     cbAge = platform::controls::list(tsDop, "cbAge", p.list(u"consumerAges"_s));
     cbAge->setCurrentIndex(0);
-    suggestFromList(ACcbTextil, u"ListTextil"_s);
     finishBuild();
     connect(cbTip6302, &QComboBox::currentIndexChanged, this, guarded([this](int) { cbTip6302Change(); }));
     // The linen row, the textile row and the own kind show only when they apply.

@@ -20,8 +20,6 @@ TNC_lp4v_frm* NC_lp4v_frm = nullptr;
 TNC_lp4v_frm::TNC_lp4v_frm(QWidget* parent) : TNkClothingWaveForm(Lp4vProfile::make(), parent)
 {
     sbSearchGTIN = NkCardKit::GtinSearchButton(TabSheet1);
-    // The wave's colours are the box's own list, whatever entry a choice leaves there.
-    suggestFromList(ACcbColor, u"colourBox"_s);
     finishBuild();
     // Beside the GTIN box, in the GTIN box's own cell, so the card box keeps its columns.
     NkCardKit::PlaceBeside(acGtinBox, sbSearchGTIN);

@@ -92,7 +92,6 @@ TNC_perfum_frm::TNC_perfum_frm(QWidget* parent) : TNkCardForm(PerfumProfile::mak
     edVolume->setMaxLength(50);
     cbPol = platform::controls::list(tsDop, "cbPol", p.list(u"genders"_s));
     cbPol->setCurrentIndex(-1);
-    suggestFromList(AcCbBox, u"ListMaterial"_s);
     finishBuild();
     sbXls = platform::controls::button(this, "sbXls", QString());
     sbXls->setIcon(style()->standardIcon(QStyle::SP_FileDialogDetailedView));

@@ -162,7 +162,6 @@ TNC_softdrinks_frm::TNC_softdrinks_frm(QWidget* parent) : TNkCardForm(Softdrinks
     for (QComboBox* box : {cbAlt, cbChild, cbKategor, cbGmo})
         box->setEditText(QString());
 
-    suggestFromList(AcCbBox, u"ListMaterial"_s);
     finishBuild();
     ckbMy->setText(u"Самостоятельное указание наименования"_s);
     cbNotMandat->setText(u"Не обязательные реквизиты"_s);
