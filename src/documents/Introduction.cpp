@@ -514,11 +514,12 @@ QByteArray JsonVvodContract(const Fields& f, Rows rows, const Clock& c)
 
 QByteArray JsonVvodIndi(const Fields& f, Rows rows, const Clock& c)
 {
-    // The day of the picker at the present time of day, written as the UTC moment it
-    // is, so that the "Z" the operator reads is true.
-    QDateTime moment = c.now;
-    moment.setDate(f.dateVvod);
-    const QString receiving = moment.toUTC().toString(u"yyyy-MM-ddTHH:mm:ss.zzz"_s) + u"Z"_s;
+    // The day of the picker at the present time of day, both as the clock shows them:
+    // the operator's format carries a "Z", but turned to UTC the day the user picked
+    // would become the day before in the small hours east of Greenwich, unlike the same
+    // document's XML file.
+    const QString receiving =
+        f.dateVvod.toString(u"yyyy-MM-dd"_s) + u'T' + c.now.time().toString(u"HH:mm:ss.zzz"_s) + u"Z"_s;
     const QString name = f.nameTovar.trimmed().isEmpty() ? QString() : f.nameTovar;
     Document d;
     d.member("participant_inn", f.inn);

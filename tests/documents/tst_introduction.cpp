@@ -8,6 +8,8 @@
 #include <QFile>
 #include <QTimeZone>
 
+#include <nlohmann/json.hpp>
+
 #include <algorithm>
 #include <functional>
 
@@ -189,8 +191,9 @@ private slots:
             << RowList{code(C31)} << u"LK_CONTRACT_COMMISSIONING"_s
             << u"{\"producer_inn\":\"7702070139\",\"owner_inn\":\" 7707083893\",\"production_order\":\"CONTRACT_PRODUCTION\",\"products_list\":[{\"uit\":"_s +
                    q31 + u",\"tnved_code\":\" 6204430000 \"}]}"_s;
-        const QString moment = u"2026-12-10T07:11:12.345Z"_s;
-        QTest::newRow("individuals: the UTC moment, the name of the goods")
+        // The picked day at the local time of day, followed by "Z" as the operator's format has it.
+        const QString moment = u"2026-12-10T10:11:12.345Z"_s;
+        QTest::newRow("individuals: the picked day at the time of day, the name of the goods")
             << Setup([](Fields& f) { f.kind = kIndi; }) << RowList{code(S18), code(C31)}
             << u"LK_INDI_COMMISSIONING"_s
             << u"{\"participant_inn\":\" 7707083893\",\"product_receiving_date\":\""_s + moment +
@@ -307,6 +310,32 @@ private slots:
         QVERIFY(kind);
         QCOMPARE(kind->type, type);
         QCOMPARE(QString::fromUtf8(kind->build(f, rows, sendingClock())), expected);
+    }
+
+    // Sent in the small hours east of Greenwich, the receiving moment keeps the day the
+    // user picked, as the document's XML file does.
+    void receivingDayAtNight_data()
+    {
+        QTest::addColumn<int>("offsetHours");
+        QTest::addColumn<QTime>("time");
+        QTest::newRow("Moscow, 01:30") << 3 << QTime(1, 30);
+        QTest::newRow("Vladivostok, 09:59:59.999") << 10 << QTime(9, 59, 59, 999);
+    }
+    void receivingDayAtNight()
+    {
+        QFETCH(int, offsetHours);
+        QFETCH(QTime, time);
+        Fields f = baseFields();
+        f.kind = kIndi;
+        f.dateVvod = QDate(2026, 12, 18);
+        const Clock c{f.dateVvod, QDateTime(f.dateVvod, time, QTimeZone(offsetHours * 3600))};
+        const auto json = nlohmann::json::parse(Shoes::JsonVvodIndi(f, RowList{code(S20)}, c).toStdString());
+        const std::string moment = "2026-12-18T" + time.toString(u"HH:mm:ss.zzz"_s).toStdString() + "Z";
+        QCOMPARE(QString::fromStdString(json["product_receiving_date"].get<std::string>()),
+                 QString::fromStdString(moment));
+        QCOMPARE(
+            QString::fromStdString(json["products_list"][0]["product_receiving_date"].get<std::string>()),
+            QString::fromStdString(moment));
     }
 
     // The kinds table: the item and the closed-segment switch choose the builder.
