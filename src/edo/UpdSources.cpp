@@ -105,6 +105,17 @@ QStringList DistinctCodes(const QStringList& codes)
     return out;
 }
 
+QStringList DistinctNames(const QStringList& names)
+{
+    QStringList out = names;
+    std::sort(out.begin(), out.end(), [](const QString& a, const QString& b) {
+        const int folded = a.compare(b, Qt::CaseInsensitive);
+        return folded != 0 ? folded < 0 : a < b;
+    });
+    out.erase(std::unique(out.begin(), out.end()), out.end());
+    return out;
+}
+
 std::vector<UpdLine> LinesFromCodes(const QStringList& sortedCodes, QChar sep)
 {
     std::vector<UpdLine> lines;
@@ -407,7 +418,7 @@ std::vector<UpdLine> LinesFromAct(platform::StringGrid& sgKod, bool mono, QChar 
         sgKod.setCells(9, r, key);
         keys << key;
     }
-    const QStringList names = mono ? keys : DistinctCodes(keys);
+    const QStringList names = mono ? keys : DistinctNames(keys);
 
     std::vector<UpdLine> lines(size_t(names.size()));
     // The rows taken by name, with the package rows marked as they are taken.

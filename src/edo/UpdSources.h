@@ -32,6 +32,9 @@ inline const QString kOzonInn = QStringLiteral("7704217370");
 QString LineKey(const QString& code);
 // The codes sorted without regard to letter case, each once (the first spelling kept).
 QStringList DistinctCodes(const QStringList& codes);
+// The act's name keys sorted without regard to letter case, each spelling once: unlike
+// codes, names that differ only in case are different goods, each a line of its own.
+QStringList DistinctNames(const QStringList& names);
 // One line per run of sorted codes with the same key: column 1 the key, column 3 the
 // run's length as a quantity ("12,000").
 std::vector<UpdLine> LinesFromCodes(const QStringList& sortedCodes, QChar sep);

@@ -200,6 +200,9 @@ UpdResult TextXmlEdo(UpdDocument& doc)
         updxml::ozonProductId(out, doc, line);
         out.line(12, u"</СведТов>"_s);
     }
+    if (!doc.cbMono && (doc.cbNameWB || !doc.cbOsu))
+        if (QString error = updxml::unlistedCodesMessage(index); !error.isEmpty())
+            return {QString(), QString(), error};
 
     const QString zero = u"0"_s + doc.decimalSeparator + u"00"_s;
     updxml::totals(out, dot(doc.edSummNoNds), dot(doc.edSummAll), dot(doc.edSummNDS),

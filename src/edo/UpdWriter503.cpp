@@ -116,6 +116,13 @@ bool TextLinesKizUPD(UpdDocument& doc, QString& text, QString& error)
         updxml::ozonProductId(out, doc, line);
         out.line(12, u"</СведТов>"_s);
     }
+    if (!doc.cbMono && !doc.cbOsu) {
+        error = updxml::unlistedCodesMessage(index);
+        if (!error.isEmpty()) {
+            text.clear();
+            return false;
+        }
+    }
     totals(out, doc);
     text = out.text();
     return true;

@@ -254,7 +254,7 @@ bool packageDetails(Text& out, UpdDocument& doc, CodeIndex& index, const UpdLine
     return true;
 }
 
-void codeList(Text& out, const UpdDocument& doc, const CodeIndex& index, const UpdLine& line,
+void codeList(Text& out, const UpdDocument& doc, CodeIndex& index, const UpdLine& line,
               std::initializer_list<int> packageLengths)
 {
     const auto entry = [](const QString& code, bool package) {
@@ -264,12 +264,16 @@ void codeList(Text& out, const UpdDocument& doc, const CodeIndex& index, const U
     QStringList list;
     if (doc.cbNameWB) {
         // The act names its packages by their 25-character codes only.
-        for (const QString& code : index.byName.value(nameKey(line[colName])))
+        for (const QString& code : index.byName.value(nameKey(line[colName]))) {
             list << entry(code, code.size() == 25);
+            index.written.insert(code);
+        }
     } else {
-        for (const QString& code : index.byKey.value(line[colGtin].trimmed()))
+        for (const QString& code : index.byKey.value(line[colGtin].trimmed())) {
             list << entry(code, std::find(packageLengths.begin(), packageLengths.end(), int(code.size())) !=
                                     packageLengths.end());
+            index.written.insert(code);
+        }
     }
     if (list.isEmpty())
         return;
@@ -277,6 +281,24 @@ void codeList(Text& out, const UpdDocument& doc, const CodeIndex& index, const U
     for (const QString& e : std::as_const(list))
         out.line(24, e);
     out.line(20, u"</НомСредИдентТов>"_s);
+}
+
+QString unlistedCodesMessage(const CodeIndex& index)
+{
+    qsizetype missing = 0;
+    QString first;
+    for (const auto* lists : {&index.byKey, &index.byName})
+        for (const QStringList& codes : *lists)
+            for (const QString& code : codes)
+                if (!index.written.contains(code)) {
+                    if (missing++ == 0 || code < first)
+                        first = code;
+                }
+    if (missing == 0)
+        return {};
+    return u"Кодов маркировки, не вошедших ни в одну строку УПД: %1 (например, %2). УПД не сформирован."_s
+        .arg(missing)
+        .arg(first);
 }
 
 void ozonProductId(Text& out, const UpdDocument& doc, const UpdLine& line)

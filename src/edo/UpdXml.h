@@ -3,6 +3,7 @@
 #include "edo/UpdDocument.h"
 
 #include <QHash>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 
@@ -84,6 +85,8 @@ struct CodeIndex
     QHash<QString, QStringList> byKey;
     QHash<QString, QStringList> byName;
     QHash<QString, std::deque<int>> packagesByName;
+    // The codes the lines have written so far, so that a code no line took is found.
+    QSet<QString> written;
 
     explicit CodeIndex(const UpdDocument& doc);
 };
@@ -128,8 +131,14 @@ bool packageDetails(Text& out, UpdDocument& doc, CodeIndex& index, const UpdLine
 
 // The codes of a line, by product name (the act's own names) or by key, as package
 // numbers or single codes; a code of one of packageLengths is a package.
-void codeList(Text& out, const UpdDocument& doc, const CodeIndex& index, const UpdLine& line,
+void codeList(Text& out, const UpdDocument& doc, CodeIndex& index, const UpdLine& line,
               std::initializer_list<int> packageLengths);
+
+// The refusal of a document whose lines left out codes of the source (a line deleted, a
+// name that matches no line); empty when every code is on a line. A document that
+// lists codes must carry each of them: one missing would leave the goods unshipped in
+// the operator's system while the window counted them.
+QString unlistedCodesMessage(const CodeIndex& index);
 
 // OZON's product id of a line, written for OZON as buyer.
 void ozonProductId(Text& out, const UpdDocument& doc, const UpdLine& line);

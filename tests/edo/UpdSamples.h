@@ -255,8 +255,11 @@ inline const std::vector<std::pair<const char*, Build>>& samples()
              s.doc.buyer.inn = u"7721546864"_s;
              s.doc.buyer.name = u"ООО \"Вайлдберриз\""_s;
              const QString name = u"Платье летнее L"_s;
+             // Each name its line and its codes only.
              s.doc.lines = {line({u"1"_s, kGtin1, name, u"2,000"_s, u"шт"_s, u"0,00"_s, u"0,00"_s,
-                                  u"без НДС"_s, u"0,00"_s, u"0,00"_s, u"2"_s})};
+                                  u"без НДС"_s, u"0,00"_s, u"0,00"_s, u"2"_s}),
+                            line({u"2"_s, kGtin1, u"Платье зимнее L"_s, u"1,000"_s, u"шт"_s, u"0,00"_s,
+                                  u"0,00"_s, u"без НДС"_s, u"0,00"_s, u"0,00"_s, u"1"_s})};
              s.code(kCode1, u" Платье летнее L "_s);
              s.code(u"0104601234567890ABCDEFGHI"_s, name); // 25 characters: a package
              s.code(kCode2, u"Платье зимнее L"_s);

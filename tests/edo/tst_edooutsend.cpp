@@ -405,6 +405,10 @@ private slots:
                                    << QStringList{u"КИЗ "_s + code(kGtinA, u"a1"_s) + u',' +
                                                       code(kGtinA, u"a2"_s),
                                                   u"КИЗ "_s + code(kGtinB, u"b1"_s)};
+        // Two act names that differ only in letter case are two goods, each with its code.
+        QTest::newRow("act names in two cases")
+            << u"actcase"_s << 1
+            << QStringList{u"КИЗ "_s + code(kGtinA, u"a1"_s), u"КИЗ "_s + code(kGtinA, u"a2"_s)};
         const QStringList packages{u"КодТов 4601111111118; ИдентТрансУпак 146000000000000017"_s,
                                    u"КодТов 4601111111118; ИдентТрансУпак 00146000000000000024"_s,
                                    u"КодТов 4602222222226; ИдентТрансУпак 146000000000000031"_s};
@@ -431,6 +435,11 @@ private slots:
             setActRows({{code(kGtinA, u"a1"_s), u"Платье ”Лето”"_s, u"ART-1"_s, u"42"_s},
                         {code(kGtinB, u"b1"_s), u"Юбка"_s, u"ART-2"_s, u"0"_s},
                         {code(kGtinA, u"a2"_s), u"Платье ”Лето”"_s, u"ART-1"_s, u"42"_s}});
+            f->cbNameWB->setChecked(true);
+        } else if (way == u"actcase") {
+            Markirovka->INN_Resiv->setText(wildberries);
+            setActRows({{code(kGtinA, u"a2"_s), u"Платье"_s, u"art-1"_s, u"42"_s},
+                        {code(kGtinA, u"a1"_s), u"Платье"_s, u"ART-1"_s, u"42"_s}});
             f->cbNameWB->setChecked(true);
         } else if (way == u"mono") {
             Markirovka->INN_Resiv->setText(wildberries);

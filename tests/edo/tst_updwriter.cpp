@@ -197,6 +197,38 @@ private slots:
         QCOMPARE(s.codes->rows[1].name, u"Кроссовки беговые 42"_s);
     }
 
+    // A code of the source that no line takes (its line deleted from the table, or an
+    // act's name no line carries) refuses the document in both formats: the file would
+    // ship fewer goods than the window counts.
+    void codeOnNoLine_data()
+    {
+        QTest::addColumn<int>("format");
+        QTest::addColumn<bool>("byName");
+        QTest::newRow("5.01, by GTIN") << 0 << false;
+        QTest::newRow("5.03, by GTIN") << 1 << false;
+        QTest::newRow("5.01, act names") << 0 << true;
+        QTest::newRow("5.03, act names") << 1 << true;
+    }
+    void codeOnNoLine()
+    {
+        QFETCH(int, format);
+        QFETCH(bool, byName);
+        Sample s;
+        s.doc.cbFormatSF = format;
+        s.doc.cbNameWB = byName;
+        s.doc.lines = {line({u"1"_s, updsamples::kGtin1, u"Футболка"_s, u"2,000"_s, u"шт"_s, u"0,00"_s,
+                             u"0,00"_s, u"без НДС"_s, u"0,00"_s, u"0,00"_s, u"2"_s})};
+        s.code(updsamples::kCode1, u"Футболка"_s);
+        s.code(updsamples::kCode2, u"Футболка"_s);
+        QVERIFY(write(s.doc).error.isEmpty());
+
+        s.code(updsamples::kCode3, u"футболка"_s); // another GTIN, another name
+        const UpdResult refused = write(s.doc);
+        QVERIFY(refused.text.isEmpty());
+        QCOMPARE(refused.error, u"Кодов маркировки, не вошедших ни в одну строку УПД: 1 (например, "_s +
+                                    updsamples::kCode3 + u"). УПД не сформирован."_s);
+    }
+
     // A double quote, "&", "<", ">", an apostrophe, a tab and characters windows-1251
     // lacks in every text the window holds: each file parses, and lxml gives each
     // text back as it was typed.
@@ -295,7 +327,8 @@ private slots:
                          t(u"kod"_s, !v501 && mode != 2),
                          t(u"art"_s, !v501)})};
         s.code(code, name);
-        s.code(package, name);
+        if (mode != 0) // by key the package would need a line of its own
+            s.code(package, name);
 
         const UpdResult result = write(d);
         QVERIFY2(result.error.isEmpty(), qPrintable(result.error));
