@@ -59,6 +59,7 @@
 #include "edo/ditTableEDOfrm.h"
 #include "edo/frm_EDO.h"
 #include "fiscal/Crpt_Form.h"
+#include "marketplaces/FbsBases.h"
 #include "marketplaces/FbsForm.h"
 #include "marketplaces/FbsStickers.h"
 #include "operator/DoverForm.h"
@@ -355,6 +356,8 @@ void createOtherForms()
     create(FbsForm);
     // A label file whose save a killed run did not finish left its copy in "!OZON!".
     FbsUnit::RemoveLabelSaveLeftovers();
+    // A load into a marketplace base that a killed run stopped left its journal.
+    FbsUnit::RecoverStoppedBaseWrites();
     // The exchange log is on from the start when its file exists.
     SUZ_Unit::initLogOption();
 }

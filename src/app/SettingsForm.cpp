@@ -119,11 +119,14 @@ void TSettingsForm::sbSaveClick()
         cbPdfDpi->setEditText(AppSettings::defaultOf(AppSettings::PdfDpi));
         return;
     }
+    // One replacement of the file: a stop between the keys would keep some of them.
     IniFiles::TIniFile ini(platform::settingsFile());
-    AppSettings::write(ini, AppSettings::PdfDpi, dpi);
-    AppSettings::write(ini, AppSettings::SavePdf,
-                       rbCsv->isChecked() ? QStringLiteral("csv") : QStringLiteral("txt"));
-    AppSettings::writeBool(ini, AppSettings::Progress, cbPrintProgress->isChecked());
+    ini.WriteStrings(AppSettings::sectionOf(AppSettings::PdfDpi),
+                     {{AppSettings::nameOf(AppSettings::PdfDpi), dpi},
+                      {AppSettings::nameOf(AppSettings::SavePdf),
+                       rbCsv->isChecked() ? QStringLiteral("csv") : QStringLiteral("txt")},
+                      {AppSettings::nameOf(AppSettings::Progress),
+                       cbPrintProgress->isChecked() ? QStringLiteral("1") : QStringLiteral("0")}});
     accept();
 }
 

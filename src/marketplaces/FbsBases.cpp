@@ -181,6 +181,12 @@ std::unique_ptr<MarketBase> ConnectMarketplaceBase(Marketplace m)
     return base;
 }
 
+void RecoverStoppedBaseWrites()
+{
+    for (const Marketplace m : {Marketplace::Ozon, Marketplace::Wb})
+        platform::sql::recoverStoppedWrite(MarketplaceBasePath(m));
+}
+
 QString DamagedBaseMessage(Marketplace m)
 {
     return m == Marketplace::Ozon

@@ -67,6 +67,10 @@ bool DownloadMarketplaceBase(const QString& marketplace);
 // gives null. Shows nothing.
 std::unique_ptr<MarketBase> ConnectMarketplaceBase(Marketplace m);
 
+// At start: a write into a marketplace database that a killed run stopped midway
+// left its journal beside the file; the stopped write is undone and the journal goes.
+void RecoverStoppedBaseWrites();
+
 // The cabinet's message for a database that could not be opened.
 QString DamagedBaseMessage(Marketplace m);
 

@@ -1,5 +1,6 @@
 #include "platform/AtomicFile.h"
 
+#include "platform/Home.h"
 #include "platform/TempFolders.h"
 
 #include <QCoreApplication>
@@ -20,10 +21,43 @@ namespace platform {
 namespace {
 std::atomic<qint64> g_failAfter{-1};
 std::atomic<int> g_failError{EIO};
+std::atomic<int> g_replacementsLeft{-1};
+
+// The bytes a write may put down before it fails as the testing hooks ask (-1: all);
+// each call counts as one replacement.
+qint64 failLimit()
+{
+    int left = g_replacementsLeft.load();
+    while (left > 0 && !g_replacementsLeft.compare_exchange_weak(left, left - 1)) {
+    }
+    return left == 0 ? 0 : g_failAfter.load();
+}
 
 bool writable(const QString& path)
 {
     return ::access(QFile::encodeName(path).constData(), W_OK) == 0;
+}
+
+// The file `named` names through its links into path; false, with the reason, for a
+// loop of links.
+bool followLinks(const QString& named, QString& path, QString* error)
+{
+    path = linkedFile(named);
+    if (!path.isEmpty())
+        return true;
+    if (error)
+        *error = writeFailureText(named, ELOOP);
+    return false;
+}
+
+// The refusal of a file the user may not change, in the words of every failed write.
+bool refuseUnchangeable(const QString& path, QString* error)
+{
+    if (mayChangeFile(path))
+        return false;
+    if (error)
+        *error = writeFailureText(path, EACCES);
+    return true;
 }
 
 // The failure of a write of `bytes` bytes (-1: not known) at path, with the errno
@@ -41,6 +75,27 @@ QString failureText(const QString& path, int systemError, qint64 bytes)
 }
 } // namespace
 
+bool mayChangeFile(const QString& path)
+{
+    struct stat st = {};
+    if (::stat(QFile::encodeName(path).constData(), &st) != 0)
+        return true;
+    return writable(path) && (st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) != 0;
+}
+
+QString linkedFile(const QString& path)
+{
+    QString file = path;
+    // As many links as the system itself follows before it calls it a loop.
+    for (int hop = 0; hop < 40; ++hop) {
+        const QFileInfo info(file);
+        if (!info.isSymLink())
+            return file;
+        file = info.symLinkTarget(); // absolute, from the link's folder
+    }
+    return QString();
+}
+
 QString writeFailureText(const QString& path, int systemError)
 {
     const QFileInfo target(path);
@@ -54,7 +109,7 @@ QString writeFailureText(const QString& path, int systemError)
         return head + QStringLiteral("папки \"%1\" нет").arg(folder);
     if (systemError == ENOSPC || systemError == EDQUOT)
         return head + QStringLiteral("на диске нет свободного места");
-    if (target.exists() && !writable(path))
+    if (target.exists() && !mayChangeFile(path))
         return head + QStringLiteral("нет прав на изменение этого файла");
     const bool refused = systemError == EACCES || systemError == EPERM || systemError == EROFS;
     if (refused || !writable(dir.absoluteFilePath()))
@@ -77,21 +132,54 @@ bool sameFile(int fd, const QByteArray& path)
            held.st_ino == named.st_ino;
 }
 
+// Removes the temporary copy at path when no writer holds its lock and the name
+// still names the file locked; true when it is gone.
+bool removeIfAbandoned(const QByteArray& path)
+{
+    const int fd = ::open(path.constData(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
+    if (fd < 0)
+        return errno == ENOENT;
+    const bool gone =
+        ::flock(fd, LOCK_EX | LOCK_NB) == 0 && sameFile(fd, path) && ::unlink(path.constData()) == 0;
+    ::close(fd);
+    return gone;
+}
+
 // Removes the temporary copies of killed saves in the folder: a copy is removed only
 // when its lock is free (no writer holds it) and the name still names the file locked.
 void removeAbandonedParts(const QDir& dir)
 {
     const QStringList parts =
         dir.entryList({u'.' + QStringLiteral("*") + kPartSuffix}, QDir::Files | QDir::Hidden);
-    for (const QString& name : parts) {
-        const QByteArray path = QFile::encodeName(dir.filePath(name));
-        const int fd = ::open(path.constData(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
-        if (fd < 0)
-            continue;
-        if (::flock(fd, LOCK_EX | LOCK_NB) == 0 && sameFile(fd, path))
-            ::unlink(path.constData());
-        ::close(fd);
-    }
+    for (const QString& name : parts)
+        removeIfAbandoned(QFile::encodeName(dir.filePath(name)));
+}
+
+// The notes of the saves at work, one per save in the home folder: a link named as the
+// save's temporary copy that points at it, so the next start finds a copy that a killed
+// save left in whatever folder the user chose.
+QString notesFolder()
+{
+    return homePath(QStringLiteral(".textorian-saves"));
+}
+
+QString noteSave(const QByteArray& partPath)
+{
+    const QString part = QFileInfo(QFile::decodeName(partPath)).absoluteFilePath();
+    const QString note = notesFolder() + u'/' + QFileInfo(part).fileName();
+    // Twice: the folder goes with its last note, perhaps between its making and the link.
+    for (int attempt = 0; attempt < 2; ++attempt)
+        if (QDir().mkpath(notesFolder()) && QFile::link(part, note))
+            return note;
+    return QString();
+}
+
+void dropNote(const QString& note)
+{
+    if (note.isEmpty())
+        return;
+    QFile::remove(note);
+    QDir().rmdir(notesFolder()); // only when it is empty
 }
 
 // Creates the temporary copy for `path` and locks it; -1 with the reason on failure.
@@ -186,14 +274,38 @@ void removeUserWriteLeftovers(const QString& folder)
     removeAbandonedParts(QDir(folder));
 }
 
+void removeUnfinishedUserWrites()
+{
+    const QDir notes(notesFolder());
+    const QStringList names =
+        notes.entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+    for (const QString& name : names) {
+        const QFileInfo note(notes.filePath(name));
+        if (!note.isSymLink())
+            continue;
+        // Only a copy by the name of one: a note can never take a user's file with it.
+        const QString part = note.symLinkTarget();
+        const QString partName = QFileInfo(part).fileName();
+        const bool copy = partName == name && partName.startsWith(u'.') && partName.endsWith(kPartSuffix);
+        if (!copy || removeIfAbandoned(QFile::encodeName(part)))
+            QFile::remove(note.filePath());
+    }
+    QDir().rmdir(notesFolder());
+}
+
 bool writeUserFile(const QString& path, const QByteArray& bytes, QString* error)
 {
     return writeUserFileWith(
         path, [&](QIODevice& to) { return to.write(bytes) == bytes.size(); }, error);
 }
 
-bool writeUserFileWith(const QString& path, const std::function<bool(QIODevice&)>& write, QString* error)
+bool writeUserFileWith(const QString& named, const std::function<bool(QIODevice&)>& write, QString* error)
 {
+    QString path;
+    if (!followLinks(named, path, error))
+        return false;
+    if (refuseUnchangeable(path, error))
+        return false;
     const QDir dir = QFileInfo(path).dir();
     removeAbandonedParts(dir);
     QByteArray part;
@@ -204,6 +316,7 @@ bool writeUserFileWith(const QString& path, const std::function<bool(QIODevice&)
             *error = reason;
         return false;
     }
+    const QString note = noteSave(part);
     // A replaced file keeps its permissions; a new one has those the copy was created
     // with, the usual ones of a new file.
     struct stat existing = {};
@@ -211,7 +324,7 @@ bool writeUserFileWith(const QString& path, const std::function<bool(QIODevice&)
     if (::stat(target.constData(), &existing) == 0)
         ::fchmod(fd, existing.st_mode & 07777);
     const qint64 abandonAt = g_abandonAfter.exchange(-1);
-    PartDevice device(fd, abandonAt >= 0 ? abandonAt : g_failAfter.load());
+    PartDevice device(fd, abandonAt >= 0 ? abandonAt : failLimit());
     device.open(QIODevice::WriteOnly | QIODevice::Unbuffered);
     const bool written = write(device);
     if (abandonAt >= 0) {
@@ -225,6 +338,7 @@ bool writeUserFileWith(const QString& path, const std::function<bool(QIODevice&)
             *error = why;
         ::unlink(part.constData());
         ::close(fd);
+        dropNote(note);
         return false;
     };
     if (device.systemError())
@@ -234,11 +348,15 @@ bool writeUserFileWith(const QString& path, const std::function<bool(QIODevice&)
     if (::fsync(fd) != 0 || std::rename(part.constData(), target.constData()) != 0)
         return fail(failureText(path, errno, device.offered()));
     ::close(fd);
+    dropNote(note);
     return true;
 }
 
 bool writeFileAtomically(const QString& path, const QByteArray& bytes, QString* error)
 {
+    // The saved file follows links itself.
+    if (refuseUnchangeable(path, error))
+        return false;
     QSaveFile file(path);
     auto fail = [&](int systemError) {
         if (error)
@@ -250,7 +368,7 @@ bool writeFileAtomically(const QString& path, const QByteArray& bytes, QString* 
     if (!file.open(QIODevice::WriteOnly))
         return fail(errno);
 
-    const qint64 limit = g_failAfter.load();
+    const qint64 limit = failLimit();
     if (limit >= 0) {
         file.write(bytes.constData(), qMin<qint64>(limit, bytes.size()));
         return fail(g_failError.load());
@@ -265,8 +383,13 @@ bool writeFileAtomically(const QString& path, const QByteArray& bytes, QString* 
     return true;
 }
 
-bool writeFileThrough(const QString& path, const QString& tempPath, const QByteArray& bytes, QString* error)
+bool writeFileThrough(const QString& named, const QString& tempPath, const QByteArray& bytes, QString* error)
 {
+    QString path;
+    if (!followLinks(named, path, error))
+        return false;
+    if (refuseUnchangeable(path, error))
+        return false;
     QFile temp(tempPath);
     auto fail = [&](int systemError) {
         if (error)
@@ -284,7 +407,7 @@ bool writeFileThrough(const QString& path, const QString& tempPath, const QByteA
     temp.setPermissions(QFile::exists(path) ? QFile::permissions(path)
                                             : QFile::ReadOwner | QFile::WriteOwner);
 
-    const qint64 limit = g_failAfter.load();
+    const qint64 limit = failLimit();
     if (limit >= 0) {
         temp.write(bytes.constData(), qMin<qint64>(limit, bytes.size()));
         return fail(g_failError.load());
@@ -305,9 +428,15 @@ void failWritesAfter(qint64 bytes, int systemError)
     g_failError.store(systemError);
     g_failAfter.store(qMax<qint64>(0, bytes));
 }
+void failWritesAfterReplacements(int count)
+{
+    g_failError.store(EIO);
+    g_replacementsLeft.store(qMax(0, count));
+}
 void clearWriteFailure()
 {
     g_failAfter.store(-1);
+    g_replacementsLeft.store(-1);
 }
 void abandonNextUserWriteAfter(qint64 bytes)
 {
@@ -317,6 +446,8 @@ void abandonNextUserWriteAfter(qint64 bytes)
 
 bool writeFileWith(const QString& path, const std::function<bool(QIODevice&)>& write, QString* error)
 {
+    if (refuseUnchangeable(path, error))
+        return false;
     QSaveFile file(path);
     errno = 0;
     if (!file.open(QIODevice::WriteOnly)) {

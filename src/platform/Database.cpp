@@ -392,4 +392,26 @@ bool Database::batch(const std::function<bool()>& work)
     return true;
 }
 
+bool recoverStoppedWrite(const QString& path)
+{
+    const QString journal = path + QStringLiteral("-journal");
+    if (!QFile::exists(journal))
+        return true;
+    if (!QFile::exists(path) || !QSqlDatabase::isDriverAvailable(QStringLiteral("QSQLITE")))
+        return false;
+    const QString connection =
+        QStringLiteral("textorian-recover-") + QUuid::createUuid().toString(QUuid::WithoutBraces);
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), connection);
+        db.setDatabaseName(path);
+        if (db.open()) {
+            QSqlQuery query(db);
+            query.exec(QStringLiteral("SELECT count(*) FROM sqlite_master"));
+        }
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(connection);
+    return !QFile::exists(journal);
+}
+
 } // namespace platform::sql

@@ -105,4 +105,9 @@ private:
     bool m_inBatch = false;
 };
 
+// A write that a killed run stopped midway leaves its journal beside the file: opening
+// the file and reading from it lets SQLite undo the stopped write and remove the journal
+// (one a running writer still holds is left to it). True when no journal is left.
+bool recoverStoppedWrite(const QString& path);
+
 } // namespace platform::sql

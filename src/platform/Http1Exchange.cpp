@@ -15,6 +15,9 @@
 #include <memory>
 #include <vector>
 
+#include <cerrno>
+#include <sys/socket.h>
+
 namespace platform::http1 {
 
 const QString kStoppedText = QStringLiteral("Запрос остановлен пользователем");
@@ -23,12 +26,28 @@ namespace {
 
 const QString kBroken = QStringLiteral("Соединение с сервером прервано до конца ответа");
 const QString kMalformed = QStringLiteral("Ответ сервера не по протоколу HTTP");
+const QString kNotRepeated = QStringLiteral(
+    "Сервер закрыл соединение, не ответив на запрос; запрос не повторён, так как сервер мог его выполнить");
 constexpr int kStopLookMs = 50;
 
 // The kept-alive connections of one thread, taken out while an exchange uses them, so
 // that a request started during another's wait gets a connection of its own.
 class Pool
 {
+    // The kernel's word on a kept connection, not yet seen by the socket object when
+    // no event loop ran since: the server's close (or anything it sent) already waits
+    // there. Asked before a request goes out, so a connection the server closed while
+    // idle is never given a request that cannot be repeated.
+    static bool quietAndOpen(const QTcpSocket& socket)
+    {
+        const qintptr fd = socket.socketDescriptor();
+        if (fd < 0)
+            return false;
+        char byte;
+        const ssize_t n = ::recv(int(fd), &byte, 1, MSG_PEEK | MSG_DONTWAIT);
+        return n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK);
+    }
+
 public:
     std::unique_ptr<QTcpSocket> take(const QString& key)
     {
@@ -38,7 +57,8 @@ public:
             std::unique_ptr<QTcpSocket> socket = std::move(it->socket);
             m_kept.erase(it);
             // A connection the server has closed or written to since is of no use.
-            if (socket->state() == QAbstractSocket::ConnectedState && socket->bytesAvailable() == 0)
+            if (socket->state() == QAbstractSocket::ConnectedState && socket->bytesAvailable() == 0 &&
+                quietAndOpen(*socket))
                 return socket;
             socket->abort();
             return take(key);
@@ -83,8 +103,18 @@ enum class Outcome
 {
     Answered,
     Failed,
-    Retry, // a kept connection the server had closed: the request goes out on a new one
+    Retry, // a kept connection closed with no answer byte: the request may go out on a new one
 };
+
+// A request the server may take twice without harm: it changes nothing. Any other one
+// may have been carried out when the connection closed unanswered (a server or a proxy
+// that read it and then dropped the connection), so it never goes out a second time by
+// itself: the exchange ends with no answer and says it was not repeated. A connection
+// the server closed while it lay idle is left before the request goes out (Pool::take).
+bool repeatable(const QByteArray& verb)
+{
+    return verb == "GET" || verb == "HEAD";
+}
 
 Outcome attempt(const Request& r, QTcpSocket& socket, bool connected, const QElapsedTimer& total,
                 AnswerReader& reader, QString& failure, HttpFailure& kind)
@@ -230,7 +260,9 @@ Answer exchange(const Request& r)
         if (outcome == Outcome::Retry) {
             socket->abort();
             socket.reset();
-            continue;
+            if (repeatable(r.verb))
+                continue;
+            return {0, {}, {}, {}, kNotRepeated, HttpFailure::Broken};
         }
         Answer answer;
         if (outcome == Outcome::Answered) {

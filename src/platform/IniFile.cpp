@@ -757,18 +757,51 @@ bool TProfileIniFile::WriteString(const QString& Section, const QString& Ident, 
     return WriteStrings(Section, {{Ident, Value}});
 }
 
+// The file the writes replace: the one FileName names through its symbolic links, so
+// that a link to a shared file is kept and the file it names changed; empty for a loop
+// of links (why is then in `reason`).
+static QString writeTarget(const QString& fileName, QString& reason)
+{
+    const QString file = linkedFile(fileName);
+    if (file.isEmpty())
+        reason = writeFailureText(fileName, ELOOP);
+    return file;
+}
+
+// Why a name cannot be written (empty when it can): a section name with "]", or a key
+// name with "=" or starting as a section or a comment, would be written as a line
+// that never reads back as that key, and each write would add another copy.
+static QString refusedName(const QString& section, const QString& ident)
+{
+    if (section.contains(u']'))
+        return QStringLiteral("в имени раздела \"%1\" есть \"]\"").arg(section);
+    if (ident.contains(u'=') || ident.startsWith(u'[') || ident.startsWith(u';'))
+        return QStringLiteral("имя ключа \"%1\" содержит \"=\" или начинается с \"[\" или \";\"").arg(ident);
+    return QString();
+}
+
 bool TProfileIniFile::WriteStrings(const QString& Section, const QList<std::pair<QString, QString>>& Values)
 {
     const QString section = cleanName(Section);
+    for (const auto& [ident, value] : Values)
+        if (const QString refused = refusedName(section, cleanName(ident)); !refused.isEmpty())
+            return reportFailure(refused);
 
-    const FileWriteLock lock(FileName);
+    QString reason;
+    const QString file = writeTarget(FileName, reason);
+    if (file.isEmpty())
+        return reportFailure(reason);
+    const FileWriteLock lock(file);
     if (!lock.held())
         return reportFailure(lock.error());
-    Profile p = Profile::load(FileName);
+    Profile p = Profile::load(file);
     if (p.state == Profile::State::Unreadable)
         return reportFailure(p.error);
     if (p.damaged())
         return reportFailure(QStringLiteral("the UTF-16 file has an odd number of bytes"));
+    // Before the permissions below can change: a file the user may not change stays so.
+    if (!mayChangeFile(file))
+        return reportFailure(writeFailureText(file, EACCES));
 
     bool secret = false;
     for (const auto& [ident, value] : Values) {
@@ -777,14 +810,14 @@ bool TProfileIniFile::WriteStrings(const QString& Section, const QList<std::pair
     }
     // A file that receives a token, key or password becomes the user's alone before
     // the value reaches it (the new file takes the old one's permissions).
-    if (secret && QFile::exists(FileName)) {
+    if (secret && QFile::exists(file)) {
         const QFile::Permissions owner = QFile::ReadOwner | QFile::WriteOwner;
-        if ((QFile::permissions(FileName) & ~(owner | QFile::ReadUser | QFile::WriteUser)) != 0)
-            QFile::setPermissions(FileName, owner);
+        if ((QFile::permissions(file) & ~(owner | QFile::ReadUser | QFile::WriteUser)) != 0)
+            QFile::setPermissions(file, owner);
     }
 
     QString error;
-    if (!replaceFile(FileName, p.raw, &error))
+    if (!replaceFile(file, p.raw, &error))
         return reportFailure(error);
     m_lastError.clear();
     return true;
@@ -793,10 +826,14 @@ bool TProfileIniFile::WriteStrings(const QString& Section, const QList<std::pair
 bool TProfileIniFile::AddSection(const QString& Section)
 {
     const QString section = cleanName(Section);
-    const FileWriteLock lock(FileName);
+    QString reason;
+    const QString file = writeTarget(FileName, reason);
+    if (file.isEmpty())
+        return reportFailure(reason);
+    const FileWriteLock lock(file);
     if (!lock.held())
         return reportFailure(lock.error());
-    const Profile p = Profile::load(FileName);
+    const Profile p = Profile::load(file);
     if (p.state == Profile::State::Unreadable)
         return reportFailure(p.error);
     if (p.damaged())
@@ -806,7 +843,7 @@ bool TProfileIniFile::AddSection(const QString& Section)
     QByteArray out = p.raw;
     p.appendSection(out, section);
     QString error;
-    if (!replaceFile(FileName, out, &error))
+    if (!replaceFile(file, out, &error))
         return reportFailure(error);
     m_lastError.clear();
     return true;
@@ -815,10 +852,14 @@ bool TProfileIniFile::AddSection(const QString& Section)
 bool TProfileIniFile::EraseSection(const QString& Section)
 {
     const QString section = cleanName(Section);
-    const FileWriteLock lock(FileName);
+    QString reason;
+    const QString file = writeTarget(FileName, reason);
+    if (file.isEmpty())
+        return reportFailure(reason);
+    const FileWriteLock lock(file);
     if (!lock.held())
         return reportFailure(lock.error());
-    const Profile p = Profile::load(FileName);
+    const Profile p = Profile::load(file);
     if (p.state == Profile::State::Unreadable)
         return reportFailure(p.error);
     if (p.damaged())
@@ -840,7 +881,7 @@ bool TProfileIniFile::EraseSection(const QString& Section)
     out += p.raw.mid(copied);
 
     QString error;
-    if (!replaceFile(FileName, out, &error))
+    if (!replaceFile(file, out, &error))
         return reportFailure(error);
     m_lastError.clear();
     return true;
@@ -848,15 +889,18 @@ bool TProfileIniFile::EraseSection(const QString& Section)
 
 void TProfileIniFile::DeleteKey(const QString& Section, const QString& Ident)
 {
-    const FileWriteLock lock(FileName);
+    const QString file = linkedFile(FileName);
+    if (file.isEmpty())
+        return;
+    const FileWriteLock lock(file);
     if (!lock.held())
         return;
-    const Profile p = Profile::load(FileName);
+    const Profile p = Profile::load(file);
     const SectionRange* s = p.findSection(cleanName(Section));
     const Line* l = s ? p.findKey(*s, cleanName(Ident)) : nullptr;
     if (!l || p.damaged())
         return;
-    replaceFile(FileName, p.raw.left(l->start) + p.raw.mid(l->next));
+    replaceFile(file, p.raw.left(l->start) + p.raw.mid(l->next));
 }
 
 void TProfileIniFile::ReadSection(const QString& Section, QStringList& Strings) const

@@ -29,4 +29,9 @@ void removeIniWriteLeftovers(const QString& folder);
 // writer holds it; the user's own files are never taken for one.
 void removeUserWriteLeftovers(const QString& folder);
 
+// At start: removes the temporary copies that saves through writeUserFile left in any
+// folder when the program was killed while they wrote. Each save notes its copy in the
+// home folder while it writes; a copy that a writer still holds stays.
+void removeUnfinishedUserWrites();
+
 } // namespace platform

@@ -1,6 +1,7 @@
 #include "app/AdminForm.h"
 #include "app/SettingsForm.h"
 #include "common/Shoes.h"
+#include "platform/AtomicFile.h"
 #include "platform/Cp1251.h"
 #include "platform/IniFile.h"
 #include "platform/PasswordHash.h"
@@ -125,6 +126,26 @@ private slots:
         QCOMPARE(setting(u"PdfDpi"_s), QString());
         QCOMPARE(setting(u"SavePdf"_s), u"csv"_s);
         QCOMPARE(setting(u"Progress"_s), u"0"_s);
+    }
+
+    // "Запомнить" puts the window's settings into the file in one replacement: a run
+    // killed after the first replacement has stored all of them, never a part.
+    void savesInOneReplacement()
+    {
+        home->write(u"Textorian.ini"_s, "[Application]\r\nPdfDpi=200\r\nSavePdf=txt\r\nProgress=1\r\n");
+        TSettingsForm f;
+        f.FormActivate();
+        f.cbPdfDpi->setEditText(u"300"_s);
+        f.rbCsv->setChecked(true);
+        f.cbPrintProgress->setChecked(false);
+        platform::testing::failWritesAfterReplacements(1);
+        f.sbSave->click();
+        platform::testing::clearWriteFailure();
+        QCOMPARE(setting(u"PdfDpi"_s), u"300"_s);
+        QCOMPARE(setting(u"SavePdf"_s), u"csv"_s);
+        QCOMPARE(setting(u"Progress"_s), u"0"_s);
+        QCOMPARE(prompt->texts(), QStringList());
+        QCOMPARE(f.result(), int(QDialog::Accepted));
     }
 
     void closeSavesNothing()

@@ -87,6 +87,64 @@ private slots:
         }
     }
 
+    // A kept connection the server drops after reading a request, before any answer
+    // byte: a request that changes nothing goes again on a new connection; any other
+    // may have been carried out, so it ends unanswered, told, and the server has it once.
+    void droppedRequestGoesAgainOnlyWhenItChangesNothing_data()
+    {
+        QTest::addColumn<QString>("method");
+        QTest::addColumn<bool>("repeated");
+        QTest::newRow("POST") << u"POST"_s << false;
+        QTest::newRow("PUT") << u"PUT"_s << false;
+        QTest::newRow("DELETE") << u"DELETE"_s << false;
+        QTest::newRow("GET") << u"GET"_s << true;
+    }
+    void droppedRequestGoesAgainOnlyWhenItChangesNothing()
+    {
+        QFETCH(QString, method);
+        QFETCH(bool, repeated);
+        HostileHttpServer server(Behaviour::DropSecond);
+        const QString url = server.url() + u"/api/v3/true-api/lk/documents/create"_s;
+        HttpRequest http;
+        http.Document = "DOC-A";
+        QVERIFY2(http.HTTPMethod(method, url), qPrintable(http.ErrorText));
+        http.Document = "DOC-B";
+        QCOMPARE(http.HTTPMethod(method, url), repeated);
+        if (repeated) {
+            QCOMPARE(http.ResultCode, 200);
+            QCOMPARE(server.bodies(), (QList<QByteArray>{"DOC-A", "DOC-B", "DOC-B"}));
+        } else {
+            QCOMPARE(http.ResultCode, 0);
+            QCOMPARE(http.Failure, platform::HttpFailure::Broken);
+            QVERIFY2(http.ErrorText.contains(u"не повторён"_s), qPrintable(http.ErrorText));
+            QCOMPARE(server.bodies(), (QList<QByteArray>{"DOC-A", "DOC-B"}));
+        }
+    }
+
+    // A kept connection the server closed while it lay idle, with no event loop run
+    // since: the next request, whatever its method, goes out on a new connection and
+    // reaches the server once.
+    void connectionClosedWhileIdleIsReplaced_data()
+    {
+        QTest::addColumn<QString>("method");
+        QTest::newRow("POST") << u"POST"_s;
+        QTest::newRow("GET") << u"GET"_s;
+    }
+    void connectionClosedWhileIdleIsReplaced()
+    {
+        QFETCH(QString, method);
+        HostileHttpServer server(Behaviour::CloseAfterAnswer);
+        const QString url = server.url() + u"/api/v3/true-api/lk/documents/create"_s;
+        HttpRequest http;
+        http.Document = "DOC-A";
+        QVERIFY2(http.HTTPMethod(method, url), qPrintable(http.ErrorText));
+        QVERIFY(server.waitForClosed(1, 10000));
+        http.Document = "DOC-B";
+        QVERIFY2(http.HTTPMethod(method, url), qPrintable(http.ErrorText));
+        QCOMPARE(http.ResultCode, 200);
+        QCOMPARE(server.bodies(), (QList<QByteArray>{"DOC-A", "DOC-B"}));
+    }
+
     // A request that names its own limits keeps them over the settings.
     void ownLimitsOverTheSettings()
     {

@@ -1,5 +1,6 @@
 #include "marketplaces/FbsBases.h"
 #include "support/PromptFixture.h"
+#include "support/Python.h"
 #include "support/TestMain.h"
 
 #include <QDir>
@@ -205,6 +206,35 @@ private slots:
 
     // The access checks' "download": the base is made where the folder exists; an
     // existing file stays; without the folder the user is told.
+    // A load into the WB base that was killed midway leaves its journal beside the
+    // base; the next start undoes the stopped load (the rows before it stay) and the
+    // journal is gone.
+    void stoppedLoadIsUndoneAtTheNextStart()
+    {
+        makeFolder(Marketplace::Wb);
+        {
+            auto base = ConnectMarketplaceBase(Marketplace::Wb);
+            QVERIFY(base);
+            QCOMPARE(base->upsert(u"officeWB"_s, {{u"id"_s, 9001}, {u"nameoffice"_s, u"Склад"_s}}),
+                     platform::sql::Upsert::Inserted);
+        }
+        const QString path = MarketplaceBasePath(Marketplace::Wb);
+        QString error;
+        testsupport::runPython(u"marketplaces/stopped_load.py"_s, {path}, &error);
+        QVERIFY2(error.isEmpty(), qPrintable(error));
+        QVERIFY(QFile::exists(path + u"-journal"_s));
+
+        RecoverStoppedBaseWrites();
+        QVERIFY(!QFile::exists(path + u"-journal"_s));
+        auto base = ConnectMarketplaceBase(Marketplace::Wb);
+        QVERIFY(base);
+        const auto offices = base->select(u"officeWB"_s);
+        QVERIFY(offices);
+        QCOMPARE(offices->size(), 1);
+        QCOMPARE(offices->first().value(u"nameoffice"_s).toString(), u"Склад"_s);
+        QVERIFY(prompt->texts().isEmpty());
+    }
+
     void downloadCreates()
     {
         QVERIFY(!DownloadMarketplaceBase(u"OZON"_s));

@@ -1,12 +1,88 @@
 #include "platform/AtomicFile.h"
+#include "platform/IniFile.h"
+#include "platform/TempFolders.h"
 #include "support/TempHome.h"
 #include "support/TestMain.h"
 
 #include <QDir>
+#include <QDirIterator>
+#include <QIODevice>
 
 #include <cerrno>
 #include <functional>
 #include <sys/file.h>
+
+namespace {
+
+// Every way the program replaces a file, the INI class's included.
+enum class Writer
+{
+    Atomically,
+    Through,
+    With,
+    UserFile,
+    UserFileWith,
+    Ini
+};
+
+// What the file holds before and after a write of `Writer`.
+QByteArray oldContent(Writer w)
+{
+    return w == Writer::Ini ? QByteArray("[A]\r\nk=old\r\n") : QByteArray("old");
+}
+QByteArray newContent(Writer w)
+{
+    return w == Writer::Ini ? QByteArray("[A]\r\nk=new\r\n") : QByteArray("new");
+}
+
+// Writes the new content through `w` to the file named `path`.
+bool writeNew(Writer w, const QString& path, QString* error)
+{
+    const QByteArray bytes = newContent(w);
+    const auto put = [&bytes](QIODevice& d) { return d.write(bytes) == bytes.size(); };
+    switch (w) {
+    case Writer::Atomically:
+        return platform::writeFileAtomically(path, bytes, error);
+    case Writer::Through:
+        return platform::writeFileThrough(path, path + ".tmp", bytes, error);
+    case Writer::With:
+        return platform::writeFileWith(path, put, error);
+    case Writer::UserFile:
+        return platform::writeUserFile(path, bytes, error);
+    case Writer::UserFileWith:
+        return platform::writeUserFileWith(path, put, error);
+    case Writer::Ini: {
+        IniFiles::TIniFile ini(path);
+        ini.ShowWriteErrors = false;
+        const bool ok = ini.WriteString("A", "k", "new");
+        *error = ini.lastError();
+        return ok;
+    }
+    }
+    return false;
+}
+
+void addWriterRows()
+{
+    QTest::addColumn<Writer>("writer");
+    QTest::newRow("atomically") << Writer::Atomically;
+    QTest::newRow("through a temporary file") << Writer::Through;
+    QTest::newRow("with a writer routine") << Writer::With;
+    QTest::newRow("user file") << Writer::UserFile;
+    QTest::newRow("user file with a writer routine") << Writer::UserFileWith;
+    QTest::newRow("INI") << Writer::Ini;
+}
+
+QStringList entries(const QString& folder)
+{
+    QStringList names = QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::System);
+    names.sort();
+    return names;
+}
+
+} // namespace
+
+Q_DECLARE_METATYPE(Writer)
 
 class TestAtomicFile : public QObject
 {
@@ -95,6 +171,103 @@ private slots:
         held.close();
         QVERIFY(platform::writeUserFile(folder + "/other.xml", "x"));
         QVERIFY(!QFile::exists(held.fileName()));
+    }
+
+    // A file made read-only (for everybody: the tests may run as root, who may write
+    // any file) is refused by every writer in the words of a failed write, and stays
+    // as it was, permissions and all.
+    void readOnlyFileIsRefused_data() { addWriterRows(); }
+    void readOnlyFileIsRefused()
+    {
+        QFETCH(Writer, writer);
+        testsupport::TempHome home;
+        const QString path = home.write("settings.ini", oldContent(writer));
+        const auto readOnly = QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther;
+        // The file's own bits: the "user" ones say what the one running the test may do.
+        const auto fileBits = [&path] {
+            return QFile::permissions(path) & ~(QFile::ReadUser | QFile::WriteUser | QFile::ExeUser);
+        };
+        QVERIFY(QFile::setPermissions(path, readOnly));
+        QString error;
+        QVERIFY(!writeNew(writer, path, &error));
+        QVERIFY2(error.endsWith(
+                     QStringLiteral("Не удалось сохранить файл \"%1\": нет прав на изменение этого файла")
+                         .arg(path)),
+                 qPrintable(error));
+        QCOMPARE(home.read("settings.ini"), oldContent(writer));
+        QCOMPARE(fileBits(), readOnly);
+        QCOMPARE(entries(home.path()), QStringList{"settings.ini"});
+    }
+
+    // A file name that is a symbolic link, through a second link, into a folder of its
+    // own (a shared file): the file it names takes the new content and keeps its
+    // permissions; the links stay links and nothing is left beside them.
+    void symbolicLinkIsWrittenThrough_data() { addWriterRows(); }
+    void symbolicLinkIsWrittenThrough()
+    {
+        QFETCH(Writer, writer);
+        testsupport::TempHome home;
+        QVERIFY(QDir(home.path()).mkdir("shared"));
+        QVERIFY(QDir(home.path()).mkdir("mine"));
+        const QString shared = home.write("shared/settings.ini", oldContent(writer));
+        const auto mode = QFile::ReadOwner | QFile::WriteOwner | QFile::ReadUser | QFile::WriteUser |
+                          QFile::ReadGroup | QFile::WriteGroup;
+        QVERIFY(QFile::setPermissions(shared, mode));
+        QVERIFY(QFile::link("settings.ini", home.file("shared/current.ini")));
+        const QString link = home.file("mine/settings.ini");
+        QVERIFY(QFile::link("../shared/current.ini", link));
+
+        QString error;
+        QVERIFY2(writeNew(writer, link, &error), qPrintable(error));
+        QCOMPARE(home.read("shared/settings.ini"), newContent(writer));
+        QCOMPARE(QFile::permissions(shared), mode);
+        QCOMPARE(QFileInfo(link).symLinkTarget(), home.file("shared/current.ini"));
+        QCOMPARE(QFileInfo(home.file("shared/current.ini")).symLinkTarget(), shared);
+        QCOMPARE(entries(home.file("mine")), QStringList{"settings.ini"});
+        QCOMPARE(entries(home.file("shared")), (QStringList{"current.ini", "settings.ini"}));
+    }
+
+    // A save the program was killed in leaves its copy in the user's folder, which it
+    // may never save into again; the next start removes the copy there, while a save
+    // still at work keeps its own. A finished save leaves nothing anywhere.
+    void killedSaveIsCleanedAtTheNextStart()
+    {
+        testsupport::TempHome home;
+        QVERIFY(QDir(home.path()).mkdir("docs"));
+        const QString docs = home.file("docs");
+        const auto everything = [&home] {
+            QStringList names;
+            QDirIterator it(home.path(),
+                            QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                            QDirIterator::Subdirectories);
+            while (it.hasNext())
+                names << QDir(home.path()).relativeFilePath(it.next());
+            names.sort();
+            return names;
+        };
+        QVERIFY(platform::writeUserFile(docs + "/upd-out.xml", "<Файл/>"));
+        QCOMPARE(everything(), (QStringList{".config", "docs", "docs/upd-out.xml"}));
+
+        platform::testing::abandonNextUserWriteAfter(3);
+        QVERIFY(!platform::writeUserFile(docs + "/upd-out.xml", "<Файл Ид=\"2\"/>"));
+        QCOMPARE(entries(docs).size(), 2);
+
+        // A save into another folder runs the start's cleaning while it writes.
+        QVERIFY(QDir(home.path()).mkdir("other"));
+        QStringList docsSeen, otherSeen;
+        QVERIFY(platform::writeUserFileWith(home.file("other/other.xml"), [&](QIODevice& d) {
+            platform::removeUnfinishedUserWrites();
+            docsSeen = entries(docs);
+            otherSeen = entries(home.file("other"));
+            return d.write("x") == 1;
+        }));
+        QCOMPARE(docsSeen, QStringList{"upd-out.xml"});
+        QCOMPARE(otherSeen.size(), 1);
+        QVERIFY2(otherSeen[0].startsWith(".other.xml.") && otherSeen[0].endsWith(".textorian-part"),
+                 qPrintable(otherSeen[0]));
+        QCOMPARE(home.read("docs/upd-out.xml"), QByteArray("<Файл/>"));
+        QCOMPARE(everything(),
+                 (QStringList{".config", "docs", "docs/upd-out.xml", "other", "other/other.xml"}));
     }
 
     void failedWriteCreatesNothing()

@@ -284,6 +284,41 @@ private slots:
         QVERIFY(bytes().contains("\r\n" + platform::toCp1251(key + "=" + value) + "\r\n"));
     }
 
+    // A name that could never be read back as written is refused where it is written:
+    // nothing reaches the file, however often it is tried, and the writes of several
+    // values that hold one write none of them.
+    void namesThatCannotBeReadBackAreRefused_data()
+    {
+        QTest::addColumn<QString>("section");
+        QTest::addColumn<QString>("key");
+        QTest::newRow("\"]\" in a section") << "Ovner]x"
+                                            << "INN";
+        QTest::newRow("\"=\" in a key") << "Ovner"
+                                        << "a=b";
+        QTest::newRow("key starting as a section") << "Ovner"
+                                                   << "[Other]";
+        QTest::newRow("key starting as a comment") << "Ovner"
+                                                   << "; note";
+    }
+    void namesThatCannotBeReadBackAreRefused()
+    {
+        QFETCH(QString, section);
+        QFETCH(QString, key);
+        const QByteArray file = "[Ovner]\r\nINN=7701234567\r\n";
+        setBytes(file);
+        for (Flavour f : {Flavour::My, Flavour::Standard}) {
+            auto ini = makeIni(f, m_path);
+            for (int attempt = 0; attempt < 2; ++attempt)
+                QVERIFY(!ini->WriteString(section, key, "1"));
+            QVERIFY(!ini->lastError().isEmpty());
+            auto* profile = static_cast<platform::TProfileIniFile*>(ini.get());
+            QVERIFY(!profile->WriteStrings(section, {{"INN", "0000000000"}, {key, "1"}}));
+            QCOMPARE(bytes(), file);
+        }
+        QCOMPARE(m_prompt->texts(), QStringList(6, "Unable to write to " + m_path));
+        m_prompt->clearRecord();
+    }
+
     void readingRules_data()
     {
         QTest::addColumn<QByteArray>("line");

@@ -22,15 +22,18 @@ bool sendAll(int fd, const QByteArray& bytes)
     return true;
 }
 
-bool readRequest(int fd)
+bool readRequest(int fd, QByteArray* body)
 {
     QByteArray in;
     char buf[4096];
     qsizetype headerEnd = -1;
     qint64 length = 0;
     for (;;) {
-        if (headerEnd >= 0 && in.size() >= headerEnd + 4 + length)
+        if (headerEnd >= 0 && in.size() >= headerEnd + 4 + length) {
+            if (body)
+                *body = in.mid(headerEnd + 4, length);
             return true;
+        }
         const ssize_t n = ::recv(fd, buf, sizeof buf, 0);
         if (n <= 0)
             return false;
@@ -101,14 +104,36 @@ void HostileHttpServer::acceptLoop()
         m_connections.emplace_back(fd, std::thread([this, fd] {
                                        serve(fd);
                                        ::shutdown(fd, SHUT_RDWR);
+                                       std::lock_guard seen(m_seenMutex);
+                                       ++m_closed;
+                                       m_closedChanged.notify_all();
                                    }));
     }
 }
 
+QList<QByteArray> HostileHttpServer::bodies() const
+{
+    std::lock_guard lock(m_seenMutex);
+    return m_bodies;
+}
+
+bool HostileHttpServer::waitForClosed(int count, int ms) const
+{
+    std::unique_lock lock(m_seenMutex);
+    return m_closedChanged.wait_for(lock, std::chrono::milliseconds(ms), [&] { return m_closed >= count; });
+}
+
 void HostileHttpServer::serve(int fd)
 {
-    while (!m_stop && readRequest(fd)) {
+    int onThisConnection = 0;
+    QByteArray body;
+    while (!m_stop && readRequest(fd, &body)) {
         ++m_requests;
+        ++onThisConnection;
+        {
+            std::lock_guard lock(m_seenMutex);
+            m_bodies << body;
+        }
         switch (m_behaviour) {
         case Behaviour::Whole:
             // The body goes as it is held, not joined to the head: a copy of a large one
@@ -144,6 +169,15 @@ void HostileHttpServer::serve(int fd)
         case Behaviour::ChunkedNoLast:
             sendAll(fd, "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n" + chunk(m_body));
             return;
+        case Behaviour::DropSecond:
+        case Behaviour::CloseAfterAnswer:
+            if (m_behaviour == Behaviour::DropSecond && onThisConnection > 1)
+                return;
+            if (!sendAll(fd, "HTTP/1.1 200 OK\r\nContent-Length: " + QByteArray::number(m_body.size()) +
+                                 "\r\n\r\n" + m_body) ||
+                m_behaviour == Behaviour::CloseAfterAnswer)
+                return;
+            continue;
         }
     }
 }
