@@ -161,20 +161,34 @@ bool TMarketplacesPart::readProcessingResults(QStringList& protocol)
 {
     protocol << QString() << u"ПРОВЕРКА РЕЗУЛЬТАТОВ ОБРАБОТКИ ДОКУМЕНТОВ"_s << QString();
     const int rows = sgKod->RowCount();
+    // The rows with a document to look up: a receipt whose document was not created has none.
+    QList<QPair<int, QString>> documents;
+    for (int r = 0; r < rows; ++r) {
+        const QString created = sgKod->Cells(W::Created, r);
+        const QString id = W::documentIdOf(created);
+        if (!created.isEmpty() && created != W::kMore && !id.isEmpty())
+            documents.append({r, id});
+    }
     ProgressBar1->setMaximum(rows);
     ProgressBar1->setValue(0);
     ProgressBar1->show();
-    for (int r = 0; r < rows; ++r) {
+    for (qsizetype d = 0; d < documents.size(); ++d) {
+        const auto& [r, id] = documents.at(d);
         ProgressBar1->setValue(r + 1);
-        const QString created = sgKod->Cells(W::Created, r);
-        // A receipt whose document was not created has nothing to look up.
-        const QString id = W::documentIdOf(created);
-        if (created.isEmpty() || created == W::kMore || id.isEmpty())
-            continue;
         protocol << u"Проверяем результат обработки документа "_s + id;
         mmWB->setPlainText(protocol.join(u'\n'));
         platform::pumpEvents();
-        platform::pumpWait(DocSubmission::kStatusWaitMs);
+        if (!platform::pumpWait(DocSubmission::kStatusWaitMs, platform::Pause::Stoppable)) {
+            // The user stopped the wait: the documents left are not looked up, and both the
+            // user and the protocol say which they are.
+            QStringList note{u"Ожидание прервано: результат обработки не проверен для документов:"_s};
+            for (qsizetype left = d; left < documents.size(); ++left)
+                note << documents.at(left).second;
+            note << u"Смотрите результат в журнале документов"_s;
+            protocol << note;
+            platform::prompt().showMessage(note.join(u"\r\n"_s));
+            break;
+        }
         platform::pumpEvents();
         const SUZ_Unit::TrueApiAnswer answer =
             DocSubmission::GetDocForId(id, false, false, Shoes::TokenCRPT, SUZ_Unit::LogEnabled());

@@ -1,5 +1,6 @@
 #include "platform/Application.h"
 
+#include "platform/BoxWheel.h"
 #include "platform/Prompt.h"
 #include "platform/Wait.h"
 
@@ -14,6 +15,7 @@ TApplication::TApplication(int& argc, char** argv) : QApplication(argc, argv)
 {
     installQtTranslations();
     keepFocusOfDisabledControls();
+    wheelOnlyForFocusedBoxes();
 }
 
 bool installQtTranslations()

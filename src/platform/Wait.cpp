@@ -1,6 +1,7 @@
 #include "platform/Wait.h"
 
 #include "platform/Guarded.h"
+#include "platform/StoppablePauses.h"
 #include "platform/UserWait.h"
 
 #include <QApplication>
@@ -22,6 +23,10 @@ namespace {
 std::atomic<double> g_scale{1.0};
 int g_busy = 0;
 bool g_operationStopped = false;
+// The StoppablePauses scopes open on this thread, and whether a pause of the
+// innermost was stopped.
+thread_local int g_stoppableScopes = 0;
+thread_local bool g_scopePauseStopped = false;
 } // namespace
 
 void setWaitScale(double scale)
@@ -54,10 +59,29 @@ bool pumpWait(int ms, Pause kind)
         loop.exec();
         return true;
     }
-    UserWait wait(scaled, kind == Pause::Stoppable);
+    UserWait wait(scaled, kind == Pause::Stoppable || g_stoppableScopes > 0);
     wait.setOnStop([&loop] { loop.quit(); });
     loop.exec();
+    if (wait.stoppedHere() && g_stoppableScopes > 0)
+        g_scopePauseStopped = true;
     return !wait.stoppedHere();
+}
+
+StoppablePauses::StoppablePauses() : m_outerStopped(g_scopePauseStopped)
+{
+    ++g_stoppableScopes;
+    g_scopePauseStopped = false;
+}
+
+StoppablePauses::~StoppablePauses()
+{
+    --g_stoppableScopes;
+    g_scopePauseStopped = m_outerStopped || g_scopePauseStopped;
+}
+
+bool StoppablePauses::stopped() const
+{
+    return g_scopePauseStopped;
 }
 
 ScopedHourglass::ScopedHourglass()

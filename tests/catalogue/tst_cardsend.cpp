@@ -6,9 +6,12 @@
 #include "catalogue/lp/NC_lp_frm.h"
 #include "platform/IniFile.h"
 #include "platform/StringGrid.h"
+#include "platform/UserWait.h"
+#include "platform/Wait.h"
 #include "support/FakeCatalogue.h"
 #include "support/PromptFixture.h"
 #include "support/TestMain.h"
+#include "support/WaitPanel.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -23,6 +26,7 @@
 #include <QPlainTextEdit>
 #include <QProcess>
 #include <QPushButton>
+#include <QScopeGuard>
 
 using namespace Qt::StringLiterals;
 
@@ -87,13 +91,19 @@ class TestCardSend : public QObject, protected testsupport::PromptFixture
     TNC_lp_frm* form = nullptr;
     QList<int> pauses;
 
-    void makeForm()
+    // With `recorded` the form's fixed pauses are only recorded; else it waits them as
+    // the program's form does.
+    void makeForm(bool recorded = true)
     {
         owner = std::make_unique<TNC_lp_frm>();
         form = owner.get();
         NC_lp_frm = form;
+        const std::function<void(int)> programs = form->pause;
         wireCardHost(*form, [] { return kInn; });
-        form->pause = [this](int ms) { pauses << ms; };
+        if (recorded)
+            form->pause = [this](int ms) { pauses << ms; };
+        else
+            form->pause = programs;
         form->FormShow();
     }
     // The working table with these rows, as a workbook or the editor lays it out.
@@ -950,6 +960,61 @@ private slots:
         QVERIFY2(prompt->texts().value(1).startsWith(u"Статус фида: "_s),
                  qPrintable(prompt->texts().join(u" | "_s)));
         QCOMPARE(http.hits(u"GET"_s, u"/v3/feed-status"_s), 1);
+    }
+
+    // The pause before a sent card's feed status (its 3 s shortened here) shows the
+    // window waits, how long is left and its stop. Waited out, the status is asked and
+    // told; Esc ends it: the catalogue is not asked, and the user hears that the status
+    // was not asked and where to ask for it.
+    void pauseBeforeTheFeedStatus_data()
+    {
+        QTest::addColumn<bool>("esc");
+        QTest::newRow("waited out") << false;
+        QTest::newRow("Esc") << true;
+    }
+    void pauseBeforeTheFeedStatus()
+    {
+        QFETCH(bool, esc);
+        owner.reset();
+        makeForm(false);
+        platform::UserWait::setPanelDelay(0);
+        platform::setWaitScale(0.05);
+        const auto restore = qScopeGuard([] {
+            platform::UserWait::setPanelDelay(700);
+            platform::setWaitScale(0);
+        });
+        testsupport::FakeHttpService http;
+        testsupport::FakeCatalogue catalogue(http);
+        catalogue.setFeedStatus(u"feed-1"_s, {{"status", "Moderated"}});
+        home->pointHostAt(u"NationalCatalog"_s, http);
+        form->show();
+        form->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(form));
+        QString shown;
+        bool stop = false;
+        testsupport::whenTheWaitShows(
+            form,
+            [&] {
+                for (QWidget* panel : form->findChildren<QWidget*>(u"pStopWait"_s))
+                    if (panel->isVisible()) {
+                        shown = panel->findChild<QLabel*>()->text();
+                        stop = panel->findChild<QPushButton*>(u"btnStopWait"_s) != nullptr;
+                    }
+                if (esc)
+                    QTest::keyClick(form->windowHandle(), Qt::Key_Escape);
+            },
+            u"Ожидание… осталось"_s);
+        editors(u"6203"_s, u"6203120000"_s);
+        form->sbModerationOneClick();
+        QCOMPARE(shown, u"Ожидание… осталось 1 с"_s);
+        QVERIFY(stop);
+        QVERIFY(form->isVisible());
+        QCOMPARE(http.hits(u"GET"_s, u"/v3/feed-status"_s), esc ? 0 : 1);
+        const QStringList told = prompt->texts();
+        QCOMPARE(told.size(), 2);
+        QCOMPARE(told[1], esc ? u"Ожидание прервано: статус фида feed-1 не запрошен. Его можно узнать на "
+                                u"вкладке \"Настройки\" кнопкой \"Поиск фида\""_s
+                              : u"Статус фида: Прошел модерацию"_s);
     }
 
     void oneCardRefusals_data()

@@ -8,6 +8,7 @@
 #include "platform/Home.h"
 #include "platform/IniFile.h"
 #include "platform/StringGrid.h"
+#include "platform/UserWait.h"
 #include "platform/Wait.h"
 #include "platform/Xlsx.h"
 #include "support/FakeOperator.h"
@@ -16,14 +17,17 @@
 #include "support/Screenshots.h"
 #include "support/SignedSessionFixture.h"
 #include "support/TestMain.h"
+#include "support/WaitPanel.h"
 
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
 #include <QFile>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QTabWidget>
 #include <QTimer>
 #include <QtTest>
@@ -520,6 +524,75 @@ private slots:
         QVERIFY(text.contains(u"ПРОВЕРКА РЕЗУЛЬТАТОВ ОБРАБОТКИ ДОКУМЕНТОВ"_s));
         QVERIFY(text.contains(u"Проверяем результат обработки документа "_s + docs[2].id));
         testsupport::screenshot(m, u"mpreports-withdrawal.png"_s);
+    }
+
+    // The pause before each document's result (its 8 s shortened here) shows that the
+    // window waits, how long is left, and its stop. Waited out, every result is asked;
+    // Esc ends the checking: the operator is not asked, and the user is told, as the
+    // protocol says, which documents were left unchecked.
+    void pauseBeforeTheResults_data()
+    {
+        QTest::addColumn<bool>("esc");
+        QTest::newRow("waited out") << false;
+        QTest::newRow("Esc") << true;
+    }
+    void pauseBeforeTheResults()
+    {
+        QFETCH(bool, esc);
+        signIn();
+        for (int i : {1, 2})
+            statuses[code(i)] = {u"INTRODUCED"_s, kOrg};
+        openReport(workbook({{u"КИЗ"_s,
+                              {wbTitleRow(), sale(code(1), u"R1"_s, u"12.05.2024"_s, u"5"_s),
+                               sale(code(2), u"R2"_s, u"13.05.2024"_s, u"5"_s)}}}));
+        m->sbCheckWBClick();
+        QCOMPARE(m->sgKod->RowCount(), 2);
+        m->show();
+        m->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(m));
+        platform::UserWait::setPanelDelay(0);
+        platform::setWaitScale(0.05);
+        const auto restore = qScopeGuard([] {
+            platform::UserWait::setPanelDelay(700);
+            platform::setWaitScale(0);
+        });
+        QString shown;
+        bool stop = false;
+        testsupport::whenTheWaitShows(
+            m,
+            [&] {
+                for (QWidget* panel : m->findChildren<QWidget*>(u"pStopWait"_s))
+                    if (panel->isVisible()) {
+                        shown = panel->findChild<QLabel*>()->text();
+                        stop = panel->findChild<QPushButton*>(u"btnStopWait"_s) != nullptr;
+                    }
+                if (esc)
+                    QTest::keyClick(m->windowHandle(), Qt::Key_Escape);
+            },
+            u"Ожидание… осталось"_s);
+        prompt->clearRecord();
+        for (int i = 0; i < 3; ++i)
+            prompt->expectAnswer(ModalResult::OK);
+        m->sbVivodWBClick();
+        const QStringList told = prompt->texts();
+        QVERIFY(prompt->verifyDone());
+        QCOMPARE(shown, u"Ожидание… осталось 1 с"_s);
+        QVERIFY(stop);
+        const auto docs = op->takenDocuments();
+        QCOMPARE(docs.size(), 2);
+        int lookups = 0;
+        for (const auto& r : op->http().requests())
+            lookups += r.path.startsWith(u"/api/v4/true-api/doc/"_s) ? 1 : 0;
+        QCOMPARE(lookups, esc ? 0 : 2);
+        const QString done = u"Документ успешно обработан"_s;
+        QCOMPARE(column(15), (esc ? QStringList{QString(), QString()} : QStringList{done, done}));
+        const QString skipped = u"Ожидание прервано: результат обработки не проверен для документов:\r\n"_s +
+                                docs[0].id + u"\r\n"_s + docs[1].id +
+                                u"\r\nСмотрите результат в журнале документов"_s;
+        QCOMPARE(told.contains(skipped), esc);
+        QFile f(platform::homePath(u"Protokol_WB_15.12.2026.txt"_s));
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        QCOMPARE(platform::fromCp1251(f.readAll()).contains(skipped), esc);
     }
 
     // A sale whose price cell is empty is named when the report is opened, and its

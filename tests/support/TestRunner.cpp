@@ -1,5 +1,6 @@
 #include "support/TestMain.h"
 
+#include "platform/BoxWheel.h"
 #include "platform/Wait.h"
 
 #include <QApplication>
@@ -74,6 +75,7 @@ int main(int argc, char** argv)
     platform::setWaitScale(0);
     // As the program's application object does.
     platform::keepFocusOfDisabledControls();
+    platform::wheelOnlyForFocusedBoxes();
 
     auto& tests = testsupport::registry();
     std::vector<char*> args(argv, argv + argc);

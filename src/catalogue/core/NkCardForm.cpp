@@ -1109,8 +1109,13 @@ void TNkCardForm::boundEditors()
     // No value of the catalogue is longer than a read keeps of it: an editor holds no
     // more, and a megabyte pasted goes in cut (laid out whole, it froze the form).
     const int bound = NkCardAnswers::kMaxValueChars;
-    const auto told = [this, bound] {
-        platform::prompt().showMessage(m_profile.text(u"pastedCut"_s).arg(bound));
+    // The user hears the bound of the box that cut the text, and that a count takes digits.
+    const auto told = [this](const NkCardKit::InputKept& kept) {
+        if (kept.refused)
+            platform::prompt().showMessage(m_profile.text(u"pastedNotDigits"_s));
+        else
+            platform::prompt().showMessage(
+                m_profile.text(kept.digitsOnly ? u"pastedCutDigits"_s : u"pastedCut"_s).arg(kept.bound));
     };
     // Every one of the form: a group may set its large memos beside the pages.
     for (QLineEdit* line : findChildren<QLineEdit*>())

@@ -7,6 +7,7 @@
 #include "catalogue/core/NkCardRek.h"
 #include "catalogue/core/NkEditorTools.h"
 #include "common/Hosts.h"
+#include "platform/StoppablePauses.h"
 #include "platform/StringGrid.h"
 #include "platform/Wait.h"
 
@@ -721,9 +722,20 @@ void TNkCardForm::waitThenFeedStatus(int ms)
     const int closings = m_closings;
     platform::ScopedHourglass hourglass;
     platform::pumpEvents();
-    pause(ms);
+    bool stopped = false;
+    {
+        // The user may stop this pause (Esc, or the wait panel's button) and not wait for the status.
+        const platform::StoppablePauses stoppable;
+        pause(ms);
+        stopped = stoppable.stopped();
+    }
     if (m_closings != closings)
         return;
+    // Stopped: the status is not asked, and the user hears where to ask for it.
+    if (stopped) {
+        box(m_profile.text(u"feedStatusSkipped"_s).arg(edFeed->text().trimmed()));
+        return;
+    }
     sbStatusFeedClick();
 }
 

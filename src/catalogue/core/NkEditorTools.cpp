@@ -6,6 +6,7 @@
 #include "platform/Widgets.h"
 
 #include <QAbstractSpinBox>
+#include <QAction>
 #include <QApplication>
 #include <QClipboard>
 #include <QComboBox>
@@ -16,11 +17,14 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMimeData>
+#include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRegularExpressionValidator>
 #include <QSignalBlocker>
 #include <QStyle>
+
+#include <algorithm>
 
 using namespace Qt::StringLiterals;
 
@@ -134,20 +138,33 @@ void ChangeTnvedGroup(QComboBox* groups, QComboBox* codes, QComboBox* categories
     codes->setToolTip(codes->currentText());
 }
 
-void TakeDigitsOnly(QLineEdit* edit)
+namespace {
+const QRegularExpression& digitsOnly()
 {
     static const QRegularExpression digits(u"[0-9]*"_s);
-    edit->setValidator(new QRegularExpressionValidator(digits, edit));
+    return digits;
+}
+} // namespace
+
+void TakeDigitsOnly(QLineEdit* edit)
+{
+    edit->setValidator(new QRegularExpressionValidator(digitsOnly(), edit));
+}
+
+bool TakesDigitsOnly(const QLineEdit* edit)
+{
+    const auto* validator = qobject_cast<const QRegularExpressionValidator*>(edit->validator());
+    return validator && validator->regularExpression() == digitsOnly();
 }
 
 namespace {
 
 // Keeps an edit or a memo within its bound: what would go past it is cut before it
-// goes in.
+// goes in, whichever way it comes.
 class InputBound : public QObject
 {
 public:
-    InputBound(QWidget* editor, int bound, std::function<void()> told)
+    InputBound(QWidget* editor, int bound, std::function<void(const InputKept&)> told)
         : QObject(editor), m_line(qobject_cast<QLineEdit*>(editor)),
           m_memo(qobject_cast<QPlainTextEdit*>(editor)), m_bound(bound), m_told(std::move(told))
     {
@@ -160,11 +177,23 @@ public:
             auto* key = static_cast<QKeyEvent*>(event);
             if (readOnly())
                 return false;
+            // Ctrl+V and Shift+Insert alike.
             if (key->matches(QKeySequence::Paste))
                 return put(QGuiApplication::clipboard()->text());
             // Typing stops at the bound (an edit's own length stops it already).
             const QString typed = key->text();
             return m_memo && !typed.isEmpty() && typed.at(0).isPrint() && room() <= 0;
+        }
+        case QEvent::MouseButtonRelease: {
+            // The middle button pastes the selection where it is let go, where the window
+            // system keeps one (X11).
+            auto* mouse = static_cast<QMouseEvent*>(event);
+            QClipboard* clipboard = QGuiApplication::clipboard();
+            if (mouse->button() != Qt::MiddleButton || readOnly() || !clipboard->supportsSelection())
+                return false;
+            if (m_memo)
+                m_memo->setTextCursor(m_memo->cursorForPosition(mouse->position().toPoint()));
+            return put(clipboard->text(QClipboard::Selection));
         }
         case QEvent::ContextMenu:
             return menu(static_cast<QContextMenuEvent*>(event)->globalPos());
@@ -190,6 +219,9 @@ public:
 private:
     bool readOnly() const { return m_memo ? m_memo->isReadOnly() : !m_line || m_line->isReadOnly(); }
 
+    // The characters the editor holds at most: an edit's own length is at most the bound.
+    int bound() const { return m_memo ? m_bound : m_line->maxLength(); }
+
     // The characters the editor takes still, its selection replaced.
     int room() const
     {
@@ -201,10 +233,22 @@ private:
         return m_line->maxLength() - int(m_line->text().size()) + int(m_line->selectedText().size());
     }
 
+    void tell(bool refused) const
+    {
+        if (m_told)
+            m_told({bound(), m_line && TakesDigitsOnly(m_line), refused});
+    }
+
     // A text within the room takes the editor's own way in; a longer one goes in cut,
-    // and the user hears of it. False: the editor's own way.
+    // and the user hears of it, as of a text with more than digits for an edit that
+    // takes digits only, which is refused. False: the editor's own way.
     bool put(QString text)
     {
+        if (m_line && TakesDigitsOnly(m_line) &&
+            !std::all_of(text.cbegin(), text.cend(), [](QChar c) { return c >= u'0' && c <= u'9'; })) {
+            tell(true);
+            return true;
+        }
         const int left = std::max(0, room());
         if (text.size() <= left)
             return false;
@@ -215,9 +259,21 @@ private:
             m_memo->insertPlainText(text);
         else
             m_line->insert(text);
-        if (m_told)
-            m_told();
+        tell(false);
         return true;
+    }
+
+    // The paste item of the editor's own menu: a memo's menu names it, an edit's is known
+    // by its caption (in the language the edit speaks).
+    static QAction* pasteItem(const QMenu& menu)
+    {
+        if (auto* named = menu.findChild<QAction*>(u"edit-paste"_s))
+            return named;
+        const QString caption = QLineEdit::tr("&Paste");
+        for (QAction* item : menu.actions())
+            if (item->text() == caption || item->text().startsWith(caption + u'\t'))
+                return item;
+        return nullptr;
     }
 
     // The editor's own menu, its paste kept within the bound.
@@ -225,7 +281,7 @@ private:
     {
         std::unique_ptr<QMenu> menu(m_memo ? m_memo->createStandardContextMenu()
                                            : m_line->createStandardContextMenu());
-        if (QAction* paste = menu->findChild<QAction*>(u"edit-paste"_s)) {
+        if (QAction* paste = pasteItem(*menu)) {
             paste->disconnect();
             connect(paste, &QAction::triggered, this, platform::guarded([this] {
                         if (put(QGuiApplication::clipboard()->text()))
@@ -243,12 +299,12 @@ private:
     QLineEdit* m_line;
     QPlainTextEdit* m_memo;
     int m_bound;
-    std::function<void()> m_told;
+    std::function<void(const InputKept&)> m_told;
 };
 
 } // namespace
 
-void BoundInput(QWidget* editor, int bound, std::function<void()> told)
+void BoundInput(QWidget* editor, int bound, std::function<void(const InputKept&)> told)
 {
     auto* line = qobject_cast<QLineEdit*>(editor);
     auto* memo = qobject_cast<QPlainTextEdit*>(editor);

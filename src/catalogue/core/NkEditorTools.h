@@ -55,9 +55,22 @@ void ChangeTnvedGroup(QComboBox* groups, QComboBox* codes, QComboBox* categories
 
 // A count's edit takes digits only, typed or pasted.
 void TakeDigitsOnly(QLineEdit* edit);
-// An edit or memo (`editor`) holds at most `bound` characters: a paste, a drop or the
-// context menu's paste longer than the room left goes in cut to it at once (the memo
-// never lays out more) and `told` runs; typing stops at the bound.
-void BoundInput(QWidget* editor, int bound, std::function<void()> told);
+// Whether the edit was made to take digits only (TakeDigitsOnly).
+bool TakesDigitsOnly(const QLineEdit* edit);
+
+// What became of a text that came into a bounded editor other than as it was.
+struct InputKept
+{
+    int bound = 0;           // the characters the editor holds at most
+    bool digitsOnly = false; // the editor takes digits only
+    bool refused = false;    // nothing went in: the text held more than digits
+};
+// An edit or memo (`editor`) holds at most `bound` characters (an edit its own length,
+// when shorter): text longer than the room left goes in cut to it at once, whichever
+// way it comes (Ctrl+V, Shift+Insert, the editor's menu, the middle button's paste of
+// the selection, a drop), so the memo never lays out more, and `told` runs; typing
+// stops at the bound. An edit that takes digits only takes no such text holding
+// anything else, and `told` runs too.
+void BoundInput(QWidget* editor, int bound, std::function<void(const InputKept&)> told);
 
 } // namespace NkCardKit
