@@ -91,11 +91,13 @@ QByteArray ZipReader::entry(const QString& name, const Bounds& bounds, Unpacked&
     // Unpacked in blocks of up to 4 MiB: small reads cost minizip twice the time on large
     // parts, and the progress is told between blocks. The stated size is only a hint (the
     // data decide), so it reserves no more than a modest block, and the bytes never grow
-    // past maxSize. An entry handed on block by block keeps one block.
+    // past maxSize. An entry handed on block by block keeps one block, no larger than the
+    // entry says it is.
     constexpr qint64 maxHint = qint64(1) << 26;
     constexpr qsizetype block = 1 << 22;
     const bool keep = !bounds.take;
-    QByteArray bytes(keep ? qsizetype(std::clamp<qint64>(size, 0, std::min(maxHint, maxSize))) + 1 : block,
+    QByteArray bytes(keep ? qsizetype(std::clamp<qint64>(size, 0, std::min(maxHint, maxSize))) + 1
+                          : qsizetype(std::clamp<qint64>(size + 1, 1 << 16, block)),
                      Qt::Uninitialized);
     qsizetype used = 0;
     qint64 total = 0;
