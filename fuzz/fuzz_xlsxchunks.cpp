@@ -1,6 +1,6 @@
-// The xlsx reader's sheet and shared-strings XML read in chunks side by side must give
-// what reading it whole gives, and its plain scanner what the full XML reader gives,
-// for any text.
+// The xlsx reader's sheet and shared-strings XML read in chunks side by side, and the
+// sheet read as it unpacks in blocks, must give what reading it whole gives, and its
+// plain scanner what the full XML reader gives, for any text.
 #include "platform/XlsxChunks.h"
 
 #include <cstddef>
@@ -37,6 +37,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         platform::xlsxchunks::readSheetCells(xml, shared, {}, false, streamed, whyStreamed, 1, false);
     if (okStreamed != okWhole || whyStreamed != whyWhole || (okWhole && !sameSheets(streamed, whole)))
         __builtin_trap();
+    for (qsizetype block : {1, 13, 4096}) {
+        platform::XlsxSheet cut;
+        QString why;
+        const bool ok = platform::xlsxchunks::readSheetStreamed(xml, shared, {}, false, {}, cut, why, block,
+                                                                block < 4 ? 1 : 64, 3);
+        if (ok != okWhole || why != whyWhole || (ok && !sameSheets(cut, whole)))
+            __builtin_trap();
+    }
     for (int chunks : {2, 5, 8}) {
         platform::XlsxSheet split;
         QString why;

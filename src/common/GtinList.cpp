@@ -136,10 +136,10 @@ QString joinListLine(const QStringList& fields)
 QList<QStringList> readGtinList(const QString& path)
 {
     QList<QStringList> rows;
-    QFile file(path);
-    if (path.isEmpty() || !file.open(QIODevice::ReadOnly) || file.size() > kMaxFileBytes)
+    QByteArray bytes;
+    if (!platform::readFileAtMost(path, kMaxFileBytes, bytes))
         return rows;
-    const QString text = decodeText(file.read(kMaxFileBytes));
+    const QString text = decodeText(bytes);
     qsizetype pos = 0;
     while (pos < text.size()) {
         qsizetype end = text.indexOf(u'\n', pos);

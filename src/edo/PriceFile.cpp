@@ -1,6 +1,7 @@
 #include "edo/PriceFile.h"
 
 #include "edo/UpdLines.h"
+#include "platform/AtomicFile.h"
 #include "platform/Cp1251.h"
 
 #include <QFile>
@@ -65,11 +66,8 @@ void SetRate(std::vector<UpdLine>& lines, const QString& rate, bool included)
 
 bool ReadTextLines(const QString& path, QStringList& out)
 {
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly) || f.size() > kMaxTextBytes)
-        return false;
-    const QByteArray bytes = f.read(kMaxTextBytes + 1);
-    if (bytes.size() > kMaxTextBytes)
+    QByteArray bytes;
+    if (!platform::readFileAtMost(path, kMaxTextBytes, bytes))
         return false;
     QString text = platform::fromCp1251(bytes);
     text.replace(u"\r\n"_s, u"\n"_s);

@@ -97,12 +97,28 @@ QStringList StickerQrTexts(const QStringList& decoded)
     return texts;
 }
 
-bool ReadAssemblyTemplate(const QString& path, QList<QStringList>& rows, QString* error)
+bool TemplateHeadingsFit(const QStringList& heading, Marketplace marketplace)
 {
+    const auto at = [&heading](int col) { return heading.value(col); };
+    return marketplace == Marketplace::Ozon
+               ? at(0) == u"Номер заказа"_s && at(1) == u"Артикул, название"_s &&
+                     at(3) == u"Код маркировки (КИЗ)"_s
+               : at(0) == u"№ задания"_s && at(1) == u"Стикер"_s && at(2) == u"КИЗ"_s;
+}
+
+bool ReadAssemblyTemplate(const QString& path, Marketplace marketplace, QList<QStringList>& rows,
+                          QString* error)
+{
+    constexpr int kColumns = 10;
+    platform::XlsxLimits limits;
+    limits.columns = kColumns;
+    limits.heading = [marketplace](const QStringList& heading) {
+        return TemplateHeadingsFit(heading, marketplace);
+    };
     platform::XlsxSheet sheet;
-    if (!platform::readXlsxFirstSheet(path, sheet, error))
+    if (!platform::readXlsxFirstSheet(path, sheet, error, limits))
         return false;
-    rows = sheet.denseRows(10);
+    rows = sheet.denseRows(kColumns);
     return true;
 }
 

@@ -20,10 +20,17 @@ QStringList StickerNumbers(const QString& text, Marketplace marketplace);
 // without one equal to the one just before it (a sticker read twice).
 QStringList StickerQrTexts(const QStringList& decoded);
 
+// Whether row 0 of a sheet holds the marketplace's assembly template headings:
+// Wildberries "№ задания", "Стикер", "КИЗ" in columns 0 to 2; OZON "Номер заказа",
+// "Артикул, название" in columns 0 and 1 and "Код маркировки (КИЗ)" in column 3.
+bool TemplateHeadingsFit(const QStringList& heading, Marketplace marketplace);
+
 // The first sheet of an assembly template, at most 10 columns, as rows of texts
 // (row 0 the headings). False with the reason for a file that is not a readable
-// workbook or has no sheet.
-bool ReadAssemblyTemplate(const QString& path, QList<QStringList>& rows, QString* error = nullptr);
+// workbook or has no sheet. A sheet without the marketplace's headings is read no
+// further than its row 0, which alone is given.
+bool ReadAssemblyTemplate(const QString& path, Marketplace marketplace, QList<QStringList>& rows,
+                          QString* error = nullptr);
 
 // The filled template as a workbook: one sheet "Сборочные задания", row 0 in the
 // heading style, A4 landscape, the given column widths in pixels. A group separator

@@ -108,7 +108,8 @@ bool TFbsForm::LoadTemplateXlsx(const QString& fileName)
     BeginBusy();
     QList<QStringList> rows;
     QString why;
-    const bool read = FbsUnit::ReadAssemblyTemplate(fileName, rows, &why);
+    const bool read = FbsUnit::ReadAssemblyTemplate(
+        fileName, isOzon() ? FbsUnit::Marketplace::Ozon : FbsUnit::Marketplace::Wb, rows, &why);
     if (read) {
         int cols = 1;
         for (const QStringList& r : rows)
@@ -126,12 +127,8 @@ bool TFbsForm::LoadTemplateXlsx(const QString& fileName)
 bool TFbsForm::PrepareTemplate()
 {
     const bool ozon = isOzon();
-    const auto heading = [this](int col) { return sgFbs->Cells(col, 0); };
-    const bool fits =
-        ozon ? heading(0) == u"Номер заказа"_s && heading(1) == u"Артикул, название"_s &&
-                   heading(3) == u"Код маркировки (КИЗ)"_s
-             : heading(0) == u"№ задания"_s && heading(1) == u"Стикер"_s && heading(2) == u"КИЗ"_s;
-    if (!fits) {
+    if (!FbsUnit::TemplateHeadingsFit(sgFbs->Rows(0),
+                                      ozon ? FbsUnit::Marketplace::Ozon : FbsUnit::Marketplace::Wb)) {
         ClearSgFbs();
         say(ozon ? u"Вы открываете не тот файл. В шаблоне загрузки первая колонка должна быть \"Номер "
                    u"заказа\", "

@@ -9,6 +9,7 @@
 #include <QFileInfo>
 #include <QSaveFile>
 #include <QStorageInfo>
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <cstdio>
@@ -419,6 +420,29 @@ bool writeFileThrough(const QString& named, const QString& tempPath, const QByte
     temp.close();
     if (std::rename(QFile::encodeName(tempPath).constData(), QFile::encodeName(path).constData()) != 0)
         return fail(errno);
+    return true;
+}
+
+bool readFileAtMost(const QString& path, qint64 maxBytes, QByteArray& bytes)
+{
+    bytes.clear();
+    QFile file(path);
+    if (path.isEmpty() || !file.open(QIODevice::ReadOnly) || file.size() > maxBytes)
+        return false;
+    // QIODevice::read(n) reserves all n bytes at once: ask for what the file holds and
+    // one byte more, which tells a file that grew.
+    bytes = file.read(std::max<qint64>(file.size(), 0) + 1);
+    while (bytes.size() <= maxBytes && !file.atEnd()) {
+        const QByteArray more = file.read(std::min<qint64>(maxBytes + 1 - bytes.size(), qint64(1) << 20));
+        if (more.isEmpty())
+            break;
+        bytes += more;
+    }
+    if (bytes.size() > maxBytes) {
+        bytes.clear();
+        return false;
+    }
+    bytes.squeeze();
     return true;
 }
 

@@ -60,6 +60,11 @@ bool writeUserFile(const QString& path, const QByteArray& bytes, QString* error 
 bool writeUserFileWith(const QString& path, const std::function<bool(QIODevice&)>& write,
                        QString* error = nullptr);
 
+// Reads the whole file at path when it holds at most maxBytes; false when it cannot
+// be opened or holds more. The memory taken follows the file, never the bound, and a
+// file that grows while it is read is still refused past the bound.
+bool readFileAtMost(const QString& path, qint64 maxBytes, QByteArray& bytes);
+
 namespace testing {
 // From now on every atomic write writes only the first `bytes` bytes and then fails
 // as the system would with `systemError` (the temporary file is discarded), until

@@ -3,6 +3,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -48,6 +49,23 @@ struct XlsxBook
     QList<XlsxSheet> sheets; // in the workbook's order
 };
 
+// What a caller can use of a sheet, so that a sheet beyond it is refused while it is
+// read, in memory that follows what the caller keeps rather than the file. The read
+// keeps no cell from column `columns` on, and refuses a sheet with more than `rows`
+// rows that hold data: a text that is not blank in one of `countedColumns`, or in any
+// column kept when none are named. The refusal's reason is `rowsWhy` when given.
+// `heading`, when given, hears row 0 (the cells the file gave it so far) as soon as a
+// later row begins, or at the end; answering false ends the read there with the
+// sheet's row 0 alone, for the caller to refuse in its own words.
+struct XlsxLimits
+{
+    int columns = XlsxSheet::kMaxColumns;
+    int rows = XlsxSheet::kMaxRows;
+    QList<int> countedColumns;
+    QString rowsWhy;
+    std::function<bool(const QStringList& heading)> heading;
+};
+
 // Reads every sheet of an xlsx file. Shared and inline strings, rich text runs,
 // numbers (as their stored text), booleans ("TRUE"/"FALSE") and dates (cells with a
 // date format: "dd.MM.yyyy", with " hh:mm:ss" when the value has a time) become
@@ -55,12 +73,15 @@ struct XlsxBook
 // readable workbook, one whose parts are damaged or unpack far beyond the file's size,
 // or one with a cell or row beyond Excel's limits. On the main thread of the program
 // the read shows its progress on the wait's panel once it lasts, and Esc stops it
-// (false, "чтение прервано").
+// (false, "чтение прервано"). Every reason is the reader's own Russian text, naming the
+// part and what is wrong with it.
 bool readXlsx(const QString& path, XlsxBook& book, QString* error = nullptr);
 
 // Reads the first sheet; false when the file is not readable, has no sheet, or its
 // first sheet holds no cell (a window opens no empty table without a word).
 bool readXlsxFirstSheet(const QString& path, XlsxSheet& sheet, QString* error = nullptr);
+// The first sheet within the caller's limits: only that sheet's parts are read.
+bool readXlsxFirstSheet(const QString& path, XlsxSheet& sheet, QString* error, const XlsxLimits& limits);
 // Why a window opens nothing of a workbook whose sheet gives no row.
 QString xlsxNoRows(const QString& path);
 // What a window that could not open a workbook says: its message ("Не удалось

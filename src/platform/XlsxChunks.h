@@ -15,6 +15,13 @@ namespace platform::xlsxchunks {
 bool readSheetCells(const QByteArray& bytes, const QStringList& shared, const QSet<int>& dateStyles,
                     bool date1904, XlsxSheet& sheet, QString& why, int chunks, bool plainScan = true);
 
+// The cells of one sheet's XML within `limits`, as the reader reads a sheet while it
+// unpacks: the bytes come in blocks of blockBytes, cut into documents of at least
+// chunkBytes, `batch` of them read side by side.
+bool readSheetStreamed(const QByteArray& bytes, const QStringList& shared, const QSet<int>& dateStyles,
+                       bool date1904, const XlsxLimits& limits, XlsxSheet& sheet, QString& why,
+                       qsizetype blockBytes, qsizetype chunkBytes, int batch);
+
 // The texts of the shared-strings XML, read in up to `chunks` chunks; none, with why,
 // when the XML is damaged.
 QStringList readSharedStrings(const QByteArray& bytes, int chunks, QString& why);

@@ -1,3 +1,4 @@
+#include "platform/DisplayText.h"
 #include "platform/Guarded.h"
 #include "platform/Parallel.h"
 #include "platform/UserWait.h"
@@ -11,6 +12,7 @@
 #include <QDir>
 #include <QEventLoop>
 #include <QHash>
+#include <QScopeGuard>
 #include <QSet>
 #include <QThread>
 #include <QTimer>
@@ -50,13 +52,26 @@ private:
 
 const QString kStoppedWhy = QStringLiteral("чтение прервано");
 
-// Why a part's XML cannot be read: where it breaks and how.
+// Why a part's XML cannot be read: where it breaks and how, in the reader's own words
+// (the XML reader's messages are English).
 QString damagedWhy(const QXmlStreamReader& xml)
 {
+    QString how;
+    switch (xml.error()) {
+    case QXmlStreamReader::PrematureEndOfDocumentError:
+        how = QStringLiteral("текст части обрывается, не закрыв её элементов");
+        break;
+    case QXmlStreamReader::UnexpectedElementError:
+        how = QStringLiteral("элемент стоит не на своём месте");
+        break;
+    default:
+        how = QStringLiteral("текст части не является правильной разметкой XML");
+        break;
+    }
     return QStringLiteral("разметка повреждена (строка %1, позиция %2): %3")
         .arg(xml.lineNumber())
         .arg(xml.columnNumber())
-        .arg(xml.errorString());
+        .arg(how);
 }
 
 // The "_xHHHH_" escapes of the format, one level: "_x001D_" is the group
@@ -98,6 +113,9 @@ struct ReadControl
     std::atomic<bool> stop{false};
     std::atomic<qint64> unpacked{0}; // bytes of the parts unpacked so far
     ChunkCount chunks;               // of the sheet being read
+    // Of the sheet read as it unpacks: the size its part states, and how much of it is read.
+    std::atomic<qint64> sheetBytes{0};
+    std::atomic<qint64> sheetDone{0};
 };
 
 // A part unpacks to at most this many bytes for each byte it takes packed, once it is
@@ -132,17 +150,39 @@ public:
         QByteArray bytes = m_zip.entry(name, bounds, how, false);
         if (found)
             *found = how == ZipReader::Unpacked::Whole;
-        if (m_fault.isEmpty()) {
-            if (how == ZipReader::Unpacked::TooLarge)
-                m_fault = QStringLiteral("часть %1 распаковывается в объём, недопустимый для файла такого "
-                                         "размера")
-                              .arg(name);
-            else if (how == ZipReader::Unpacked::Damaged)
-                m_fault = QStringLiteral("часть %1 повреждена").arg(name);
-            else if (how == ZipReader::Unpacked::Stopped)
-                m_fault = kStoppedWhy;
-        }
+        note(how, name);
         return bytes;
+    }
+    // A sheet's part handed to `take` block by block as it unpacks (`take` answers false
+    // to end it there); false when there is none, or it is damaged, too large or stopped
+    // by the user, which is kept as the package's fault.
+    // The progress counts it against the size it states.
+    bool stream(const QString& name, const std::function<bool(QByteArrayView)>& take, bool* found = nullptr)
+    {
+        m_control.sheetBytes = std::max<qint64>(0, m_zip.statedSize(name, false));
+        m_control.sheetDone = 0;
+        ZipReader::Bounds bounds;
+        bounds.maxRatio = kMaxPackRatio;
+        bounds.ratioFree = kFreeBytes;
+        const qint64 before = m_control.unpacked;
+        bounds.progress = [this, before](qint64 unpacked) {
+            m_control.unpacked = before + unpacked;
+            m_control.sheetDone = unpacked;
+            return !m_control.stop.load(std::memory_order_relaxed);
+        };
+        bool ended = false;
+        bounds.take = [&](QByteArrayView block) {
+            ended = !take(block);
+            return !ended;
+        };
+        ZipReader::Unpacked how = ZipReader::Unpacked::Missing;
+        m_zip.entry(name, bounds, how, false);
+        if (found)
+            *found = how != ZipReader::Unpacked::Missing;
+        if (ended)
+            return true;
+        note(how, name);
+        return how == ZipReader::Unpacked::Whole;
     }
     // Why a part could not be taken; empty while every part was.
     const QString& fault() const { return m_fault; }
@@ -178,6 +218,20 @@ public:
     }
 
 private:
+    void note(ZipReader::Unpacked how, const QString& name)
+    {
+        if (!m_fault.isEmpty())
+            return;
+        if (how == ZipReader::Unpacked::TooLarge)
+            m_fault =
+                QStringLiteral("часть %1 распаковывается в объём, недопустимый для файла такого размера")
+                    .arg(name);
+        else if (how == ZipReader::Unpacked::Damaged)
+            m_fault = QStringLiteral("часть %1 повреждена").arg(name);
+        else if (how == ZipReader::Unpacked::Stopped)
+            m_fault = kStoppedWhy;
+    }
+
     ZipReader m_zip;
     ReadControl& m_control;
     QString m_fault;
@@ -185,7 +239,7 @@ private:
 
 // Shared strings: the concatenated <t> texts of each <si>, phonetic runs left out.
 // `why` says where the XML breaks when it does.
-QStringList readSharedRun(const QByteArray& bytes, QString* why)
+QStringList readSharedRun(const QByteArray& bytes, QString* why, const std::atomic<bool>* stop = nullptr)
 {
     QStringList out;
     XmlBytes source(bytes);
@@ -204,10 +258,16 @@ QStringList readSharedRun(const QByteArray& bytes, QString* why)
                 current += xml.readElementText(QXmlStreamReader::IncludeChildElements);
         } else if (token == QXmlStreamReader::EndElement) {
             const auto name = xml.name();
-            if (name == QLatin1String("si"))
+            if (name == QLatin1String("si")) {
                 out.append(decodeEscapes(current));
-            else if (name == QLatin1String("rPh"))
+                if (stop && stop->load(std::memory_order_relaxed)) {
+                    if (why)
+                        *why = kStoppedWhy;
+                    return {};
+                }
+            } else if (name == QLatin1String("rPh")) {
                 --phonetic;
+            }
         }
     }
     if (why)
@@ -368,6 +428,7 @@ struct SheetContext
     const QSet<int>& dateStyles;
     bool date1904 = false;
     const std::atomic<bool>* stop = nullptr; // set: the read ends as stopped
+    int maxColumns = XlsxSheet::kMaxColumns; // cells from this column on are not kept
 };
 
 // Parts below this size are read whole: starting a thread costs more than it saves.
@@ -407,6 +468,13 @@ enum class RunResult
     Damaged,   // (a whole part only) its XML is not well-formed; why says where
     Stopped,   // the stop was set
     Irregular, // (a chunk only) the chunk cannot be read alone
+};
+
+// The place of a cell: row and column from 0, -1 before the first.
+struct Place
+{
+    qint64 row = -1;
+    qint64 col = -1;
 };
 
 // Where the next cell of a run goes: the rows' and cells' references, or the place
@@ -475,11 +543,12 @@ struct CellPlace
 // XML up to where it breaks; a chunk is irregular when its XML breaks or when a row or
 // cell without a reference needs the rows before it.
 RunResult streamSheetRun(const QByteArray& bytes, const SheetContext& ctx, std::vector<XlsxCell>& cells,
-                         QString& why, bool chunk)
+                         QString& why, bool chunk, Place& at)
 {
     XmlBytes source(bytes);
     QXmlStreamReader& xml = source.reader;
-    CellPlace place{-1, -1, chunk, &why, ctx.stop};
+    CellPlace place{at.row, at.col, chunk, &why, ctx.stop};
+    const auto keepPlace = qScopeGuard([&] { at = Place{place.row, place.col}; });
     while (!xml.atEnd()) {
         if (xml.readNext() != QXmlStreamReader::StartElement)
             continue;
@@ -520,6 +589,8 @@ RunResult streamSheetRun(const QByteArray& bytes, const SheetContext& ctx, std::
                     xml.skipCurrentElement();
                 }
             }
+            if (place.col >= ctx.maxColumns)
+                continue;
             QString text = cellText(ctx, type, style, value, hasValue, inlineText);
             if (text.isEmpty())
                 continue;
@@ -537,7 +608,7 @@ RunResult streamSheetRun(const QByteArray& bytes, const SheetContext& ctx, std::
 // The same as streamSheetRun, read by the plain scanner; nullopt when the part is
 // beyond its plain form (the cells then stay as they were).
 std::optional<RunResult> scanSheetRun(const QByteArray& bytes, const SheetContext& ctx,
-                                      std::vector<XlsxCell>& cells, QString& why, bool chunk)
+                                      std::vector<XlsxCell>& cells, QString& why, bool chunk, Place& at)
 {
     using xmlscan::Scanner;
     using Token = Scanner::Token;
@@ -547,7 +618,8 @@ std::optional<RunResult> scanSheetRun(const QByteArray& bytes, const SheetContex
         cells.resize(start);
         return std::nullopt;
     };
-    CellPlace place{-1, -1, chunk, &why, ctx.stop};
+    CellPlace place{at.row, at.col, chunk, &why, ctx.stop};
+    const auto keepPlace = qScopeGuard([&] { at = Place{place.row, place.col}; });
     // The text up to the end of the element just started; false when an element
     // starts inside it or the scan fails.
     QByteArray buffer;
@@ -645,6 +717,8 @@ std::optional<RunResult> scanSheetRun(const QByteArray& bytes, const SheetContex
                     return unsupported();
                 }
             }
+            if (place.col >= ctx.maxColumns)
+                continue;
             QString text = cellText(ctx, type, style, value, hasValue, inlineText);
             if (!text.isEmpty())
                 cells.push_back(XlsxCell{int(place.row), int(place.col), std::move(text)});
@@ -653,14 +727,24 @@ std::optional<RunResult> scanSheetRun(const QByteArray& bytes, const SheetContex
 }
 
 // Reads the cells of a sheet part or chunk: by the plain scanner where it can, by the
-// full reader otherwise.
+// full reader otherwise. `at` (when given) is the place of the last cell before the run,
+// and becomes the place of its own last one: a run that goes on from another.
 RunResult readSheetRun(const QByteArray& bytes, const SheetContext& ctx, std::vector<XlsxCell>& cells,
-                       QString& why, bool chunk, bool scan)
+                       QString& why, bool chunk, bool scan, Place* at = nullptr)
 {
+    const Place start = at ? *at : Place{};
+    Place place = start;
     if (scan)
-        if (const std::optional<RunResult> scanned = scanSheetRun(bytes, ctx, cells, why, chunk))
+        if (const std::optional<RunResult> scanned = scanSheetRun(bytes, ctx, cells, why, chunk, place)) {
+            if (at)
+                *at = place;
             return *scanned;
-    return streamSheetRun(bytes, ctx, cells, why, chunk);
+        }
+    place = start;
+    const RunResult read = streamSheetRun(bytes, ctx, cells, why, chunk, place);
+    if (at)
+        *at = place;
+    return read;
 }
 
 // The chunks of a large part, each a whole document: the part's text up to the start
@@ -762,6 +846,8 @@ Split splitRun(const QByteArray& bytes, QByteArrayView container, QByteArrayView
     return out;
 }
 
+void settleCells(XlsxSheet& sheet);
+
 // Reads the cells of one sheet part, large ones in chunks side by side; false (with
 // why) for a reference beyond Excel's limits, damaged XML or a stop. However many the
 // chunks, the answer is the one the whole part gives: a chunk that cannot stand alone,
@@ -820,6 +906,15 @@ bool readSheet(const QByteArray& bytes, const SheetContext& ctx, XlsxSheet& shee
         if (count)
             count->done = 1;
     }
+    settleCells(sheet);
+    return true;
+}
+
+// The cells of a sheet in order, one for each place (the last one the file gives), and
+// the sheet's extent from them.
+void settleCells(XlsxSheet& sheet)
+{
+    std::vector<XlsxCell>& cells = sheet.cells;
     const bool sorted =
         std::adjacent_find(cells.begin(), cells.end(), [](const XlsxCell& a, const XlsxCell& b) {
             return a.row > b.row || (a.row == b.row && a.col >= b.col);
@@ -839,27 +934,35 @@ bool readSheet(const QByteArray& bytes, const SheetContext& ctx, XlsxSheet& shee
         }
         cells = std::move(unique);
     }
+    sheet.rowCount = 0;
+    sheet.columnCount = 0;
     for (const XlsxCell& c : cells) {
         sheet.rowCount = std::max(sheet.rowCount, c.row + 1);
         sheet.columnCount = std::max(sheet.columnCount, c.col + 1);
     }
-    return true;
 }
 
 // The shared strings, a large table in chunks side by side; why (empty when they
 // were read) says where damaged XML breaks.
 QStringList readSharedStrings(const QByteArray& bytes, int chunks, QString& why,
-                              qsizetype chunkBytes = kChunkBytes)
+                              qsizetype chunkBytes = kChunkBytes, const std::atomic<bool>* stop = nullptr,
+                              ChunkCount* count = nullptr)
 {
     const Split split = splitRun(bytes, "sst", "si", chunks, chunkBytes);
     const QList<QByteArray>& docs = split.docs;
+    if (count) {
+        count->done = 0;
+        count->total = int(std::max<qsizetype>(docs.size(), 1));
+    }
     if (!docs.isEmpty()) {
         std::vector<QStringList> parts(size_t(docs.size()));
         std::vector<char> broken(size_t(docs.size()), 0);
         parallelFor(int(docs.size()), [&](int i) {
             QString bad;
-            parts[size_t(i)] = readSharedRun(docs[i], &bad);
+            parts[size_t(i)] = readSharedRun(docs[i], &bad, stop);
             broken[size_t(i)] = !bad.isEmpty();
+            if (count)
+                ++count->done;
         });
         QString aroundWhy;
         if (std::find(broken.begin(), broken.end(), 1) == broken.end() &&
@@ -875,10 +978,461 @@ QStringList readSharedStrings(const QByteArray& bytes, int chunks, QString& why,
             return out;
         }
     }
-    QStringList out = readSharedRun(bytes, &why);
+    if (stop && stop->load(std::memory_order_relaxed)) {
+        why = kStoppedWhy;
+        return {};
+    }
+    QStringList out = readSharedRun(bytes, &why, stop);
     if (!why.isEmpty())
         out.clear();
     return out;
+}
+
+// Cuts a part that arrives block by block into whole documents, as splitRun cuts a part
+// held whole: the part's text up to the start tag of its container element, a run of
+// the container's items of at least chunkBytes, and the closing tags. What follows the
+// container is kept for the frame. A part it cannot cut so (no container, or one whose
+// text could make a cut fall inside an item: a DOCTYPE, comment, CDATA or processing
+// instruction, an encoding other than UTF-8) is left for the caller to read whole.
+class RunCutter
+{
+public:
+    RunCutter(QByteArrayView container, QByteArrayView item, qsizetype chunkBytes)
+        : m_container(container.toByteArray()), m_item(item.toByteArray()), m_chunkBytes(chunkBytes)
+    {
+    }
+
+    // Takes the next block, appending the documents it completes; false once the part
+    // cannot be cut.
+    bool take(QByteArrayView block, QList<QByteArray>& docs)
+    {
+        switch (m_state) {
+        case State::Head:
+            m_pending += block;
+            if (!findHead())
+                return m_state != State::Uncut && m_pending.size() <= kLongestHead ? true : fail();
+            return items(0, docs);
+        case State::Items: {
+            const qsizetype from = std::max<qsizetype>(0, m_pending.size() - m_closing.size());
+            m_pending += block;
+            return items(from, docs);
+        }
+        case State::After:
+            m_after += block;
+            return m_after.size() <= kLongestHead || fail();
+        case State::Uncut:
+            break;
+        }
+        return false;
+    }
+    // At the part's end: whether the container closed, so that its items were all cut.
+    bool finished() const { return m_state == State::After; }
+    // The part without the container's items: read whole, it must give no item.
+    QByteArray frame() const { return m_head + m_after; }
+
+private:
+    enum class State
+    {
+        Head,
+        Items,
+        After,
+        Uncut
+    };
+    // Beyond this the head, or what follows the container, is no plain part's.
+    static constexpr qsizetype kLongestHead = qsizetype(16) << 20;
+
+    bool fail()
+    {
+        m_state = State::Uncut;
+        m_pending.clear();
+        m_after.clear();
+        return false;
+    }
+    static bool isNameChar(char c)
+    {
+        return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' ||
+               c == '-' || c == '.' || c == ':';
+    }
+    // Whether a name ends at `at` (false while the byte there has not come yet).
+    static bool endsName(const QByteArray& bytes, qsizetype at)
+    {
+        return at < bytes.size() && !isNameChar(bytes.at(at)) && bytes.at(at) != '=';
+    }
+
+    // The container's start tag, once it has come whole. The bytes looked at before are
+    // not looked at again, but for a tag that had not come whole.
+    bool findHead()
+    {
+        const QByteArray& bytes = m_pending;
+        for (qsizetype at = bytes.indexOf(m_container, m_headFrom); at >= 0;
+             at = bytes.indexOf(m_container, at + 1)) {
+            if (at == 0)
+                continue;
+            qsizetype lt = at - 1;
+            while (lt >= 0 && bytes.at(lt) != '<' && isNameChar(bytes.at(lt)))
+                --lt;
+            if (lt < 0 || bytes.at(lt) != '<')
+                continue;
+            if (at + m_container.size() >= bytes.size()) {
+                m_headFrom = at; // the name's end is still to come
+                return false;
+            }
+            if (!endsName(bytes, at + m_container.size()))
+                continue;
+            const QByteArray prefix = bytes.mid(lt + 1, at - lt - 1);
+            if (!prefix.isEmpty() && !prefix.endsWith(':'))
+                continue;
+            const qsizetype headEnd = bytes.indexOf('>', at) + 1;
+            if (headEnd <= 0) {
+                m_headFrom = at;
+                return false;
+            }
+            m_head = bytes.left(headEnd);
+            if (m_head.at(headEnd - 2) == '/' || m_head.contains("<!") ||
+                (m_head.contains("encoding=") && !m_head.contains("encoding=\"UTF-8\"") &&
+                 !m_head.contains("encoding=\"utf-8\"")))
+                return fail();
+            // The root element's name, closed after the container unless the container is the root.
+            qsizetype rootAt = 0;
+            while ((rootAt = m_head.indexOf('<', rootAt)) >= 0 && rootAt + 1 < m_head.size() &&
+                   (m_head.at(rootAt + 1) == '?' || m_head.at(rootAt + 1) == '!'))
+                ++rootAt;
+            if (rootAt < 0)
+                return fail();
+            qsizetype rootEnd = rootAt + 1;
+            while (rootEnd < m_head.size() && isNameChar(m_head.at(rootEnd)))
+                ++rootEnd;
+            m_closing = "</" + prefix + m_container + '>';
+            m_tail = m_closing;
+            if (rootAt != lt)
+                m_tail += "</" + m_head.mid(rootAt + 1, rootEnd - rootAt - 1) + '>';
+            m_itemTag = '<' + prefix + m_item;
+            m_pending.remove(0, headEnd);
+            m_state = State::Items;
+            return true;
+        }
+        m_headFrom = std::max<qsizetype>(0, bytes.size() - m_container.size());
+        return false;
+    }
+
+    // Documents of the items that have come, from `from` on where the container may close.
+    bool items(qsizetype from, QList<QByteArray>& docs)
+    {
+        const qsizetype close = m_pending.indexOf(m_closing, from);
+        if (close >= 0) {
+            m_after = m_pending.mid(close);
+            m_pending.truncate(close);
+            m_state = State::After;
+            while (m_pending.size() >= 2 * m_chunkBytes)
+                if (!cut(docs))
+                    break;
+            return m_state != State::Uncut && put(m_pending.size(), docs) &&
+                   (m_after.size() <= kLongestHead || fail());
+        }
+        while (m_pending.size() >= 2 * m_chunkBytes)
+            if (!cut(docs))
+                return m_state != State::Uncut;
+        return true;
+    }
+    // One document of at least chunkBytes, up to the start of the last item that has
+    // come whole enough to be told; false when there is none yet.
+    bool cut(QList<QByteArray>& docs)
+    {
+        // Below where the last look ended there is no item to cut at.
+        const qsizetype floor = std::max(m_chunkBytes, m_cutFrom - m_itemTag.size());
+        qsizetype at = m_pending.size();
+        while (at > 0 && (at = m_pending.lastIndexOf(m_itemTag, at - 1)) >= floor)
+            if (endsName(m_pending, at + m_itemTag.size())) {
+                m_cutFrom = 0;
+                return put(at, docs);
+            }
+        m_cutFrom = m_pending.size();
+        return false;
+    }
+    bool put(qsizetype length, QList<QByteArray>& docs)
+    {
+        if (length == 0)
+            return true;
+        const QByteArrayView body = QByteArrayView(m_pending).first(length);
+        if (body.contains("<!") || body.contains("<?"))
+            return fail();
+        QByteArray doc;
+        doc.reserve(m_head.size() + length + m_tail.size());
+        doc += m_head;
+        doc += body;
+        doc += m_tail;
+        docs.append(std::move(doc));
+        m_pending.remove(0, length);
+        return true;
+    }
+
+    QByteArray m_container;
+    QByteArray m_item;
+    qsizetype m_chunkBytes;
+    State m_state = State::Head;
+    QByteArray m_pending;
+    QByteArray m_head;
+    QByteArray m_closing;
+    QByteArray m_tail;
+    QByteArray m_itemTag;
+    QByteArray m_after;
+    qsizetype m_headFrom = 0; // where the look for the container's tag goes on
+    qsizetype m_cutFrom = 0;  // where the last look for an item to cut at began
+};
+
+bool blankText(const QString& text)
+{
+    return std::all_of(text.begin(), text.end(), [](QChar c) { return c.isSpace(); });
+}
+
+// The caller's limits over the cells of a sheet as they come in the file's order.
+class LimitCheck
+{
+public:
+    explicit LimitCheck(const XlsxLimits& limits) : m_limits(limits) {}
+
+    enum class Verdict
+    {
+        GoOn,
+        Heading, // the caller takes no sheet of this heading: keep row 0 alone
+        Refused  // more rows of data than the caller can use; why says so
+    };
+    // Takes the cells that follow those taken before, in the file's order.
+    Verdict take(const std::vector<XlsxCell>& sheetCells, size_t from, QString& why)
+    {
+        for (size_t i = from; i < sheetCells.size(); ++i) {
+            const XlsxCell& c = sheetCells[i];
+            if (m_limits.heading && !m_headingTold && c.row > 0 && !heading(sheetCells, i))
+                return Verdict::Heading;
+            // Excel's own limit is kept by the read itself.
+            if (m_limits.rows < XlsxSheet::kMaxRows &&
+                (m_limits.countedColumns.isEmpty() || m_limits.countedColumns.contains(c.col)) &&
+                !blankText(c.text)) {
+                m_rows.insert(c.row);
+                if (m_rows.size() > std::max(0, m_limits.rows)) {
+                    why = !m_limits.rowsWhy.isEmpty()
+                              ? m_limits.rowsWhy
+                              : QStringLiteral("в нём больше %1 с данными, а взять можно не больше %2")
+                                    .arg(PluralRu(m_limits.rows, QStringLiteral("строки"),
+                                                  QStringLiteral("строк"), QStringLiteral("строк")),
+                                         QString::number(m_limits.rows));
+                    return Verdict::Refused;
+                }
+            }
+        }
+        return Verdict::GoOn;
+    }
+    // At the sheet's end: the heading of a sheet that gave no later row.
+    Verdict finish(const std::vector<XlsxCell>& sheetCells)
+    {
+        if (!m_limits.heading || m_headingTold)
+            return Verdict::GoOn;
+        return heading(sheetCells, sheetCells.size()) ? Verdict::GoOn : Verdict::Heading;
+    }
+    static void keepHeading(XlsxSheet& sheet)
+    {
+        settleCells(sheet);
+        const auto rowOne =
+            std::find_if(sheet.cells.begin(), sheet.cells.end(), [](const XlsxCell& c) { return c.row > 0; });
+        sheet.cells.erase(rowOne, sheet.cells.end());
+        settleCells(sheet);
+    }
+
+private:
+    bool heading(const std::vector<XlsxCell>& cells, size_t end)
+    {
+        m_headingTold = true;
+        XlsxSheet first;
+        for (size_t i = 0; i < end; ++i)
+            if (cells[i].row == 0)
+                first.cells.push_back(cells[i]);
+        settleCells(first);
+        return m_limits.heading(first.row(0));
+    }
+
+    const XlsxLimits& m_limits;
+    QSet<int> m_rows; // rows holding data, at most one past the limit
+    bool m_headingTold = false;
+};
+
+// A sheet part read within the caller's limits as it arrives block by block, in
+// documents of some megabytes read side by side, so that memory follows the cells kept,
+// not the part, and the limits refuse a sheet at the rows past them. A part that cannot
+// be cut so, or whose XML breaks, is left to be read whole (the reason then says where
+// it breaks).
+class SheetStream
+{
+public:
+    enum class End
+    {
+        Open,
+        Whole,   // read the part whole instead
+        Refused, // why says why
+        Heading  // the sheet is its row 0
+    };
+
+    SheetStream(const SheetContext& ctx, const XlsxLimits& limits, XlsxSheet& sheet, QString& why,
+                qsizetype chunkBytes, int batch)
+        : m_ctx(ctx), m_sheet(sheet), m_why(why), m_cutter("sheetData", "row", chunkBytes), m_check(limits),
+          m_batch(std::max(1, batch))
+    {
+    }
+
+    // Takes the next block of the part; false once the stream has ended.
+    bool take(QByteArrayView block)
+    {
+        if (m_end != End::Open)
+            return false;
+        if (!m_cutter.take(block, m_docs)) {
+            m_end = End::Whole;
+            return false;
+        }
+        // The first document goes alone, so that a heading or the rows past the limits
+        // tell at the first megabytes.
+        return m_docs.size() < (m_ranOnce ? m_batch : 1) || run();
+    }
+    // At the part's end (or where the stream ended): how it ended. Read: the sheet's
+    // cells are settled.
+    End finish()
+    {
+        if (m_end == End::Open) {
+            if (!m_cutter.finished() || (!m_docs.isEmpty() && !run())) {
+                if (m_end == End::Open)
+                    m_end = End::Whole;
+            } else {
+                // The part without its items must hold no cell and no damage.
+                std::vector<XlsxCell> around;
+                QString aroundWhy;
+                Place nowhere;
+                if (readSheetRun(m_cutter.frame(), m_ctx, around, aroundWhy, false, true, &nowhere) !=
+                        RunResult::Done ||
+                    !around.empty())
+                    m_end = End::Whole;
+            }
+        }
+        if (m_end == End::Open && m_check.finish(m_sheet.cells) == LimitCheck::Verdict::Heading)
+            m_end = End::Heading;
+        if (m_end == End::Heading)
+            LimitCheck::keepHeading(m_sheet);
+        else if (m_end == End::Open)
+            settleCells(m_sheet);
+        if (m_end == End::Whole) {
+            m_sheet.cells.clear();
+            m_sheet.cells.shrink_to_fit();
+        }
+        return m_end;
+    }
+
+private:
+    // Reads the documents cut so far, side by side; false when the stream ends.
+    bool run()
+    {
+        m_ranOnce = true;
+        const int n = int(m_docs.size());
+        std::vector<std::vector<XlsxCell>> parts(static_cast<size_t>(n));
+        std::vector<RunResult> results(size_t(n), RunResult::Done);
+        std::vector<Place> ends(static_cast<size_t>(n));
+        QStringList whys(n);
+        parallelFor(n, [&](int i) {
+            results[size_t(i)] =
+                readSheetRun(m_docs[i], m_ctx, parts[size_t(i)], whys[i], true, true, &ends[size_t(i)]);
+        });
+        if (std::find(results.begin(), results.end(), RunResult::Irregular) != results.end()) {
+            // Rows or cells without references: read one after another, each going on
+            // from the place the one before ended.
+            for (int i = 0; i < n; ++i) {
+                parts[size_t(i)].clear();
+                results[size_t(i)] =
+                    readSheetRun(m_docs[i], m_ctx, parts[size_t(i)], whys[i], false, true, &m_carried);
+                if (results[size_t(i)] != RunResult::Done)
+                    break;
+            }
+        } else {
+            for (const Place& p : ends)
+                if (p.row >= 0)
+                    m_carried = p;
+        }
+        m_docs.clear();
+        for (int i = 0; i < n; ++i) {
+            if (results[size_t(i)] == RunResult::Stopped || results[size_t(i)] == RunResult::Beyond) {
+                m_why = results[size_t(i)] == RunResult::Stopped ? kStoppedWhy : whys[i];
+                m_end = End::Refused;
+                return false;
+            }
+            if (results[size_t(i)] != RunResult::Done) {
+                m_end = End::Whole;
+                return false;
+            }
+        }
+        std::vector<XlsxCell>& cells = m_sheet.cells;
+        for (std::vector<XlsxCell>& p : parts) {
+            const size_t from = cells.size();
+            std::move(p.begin(), p.end(), std::back_inserter(cells));
+            const LimitCheck::Verdict verdict = m_check.take(cells, from, m_why);
+            if (verdict != LimitCheck::Verdict::GoOn) {
+                m_end = verdict == LimitCheck::Verdict::Heading ? End::Heading : End::Refused;
+                return false;
+            }
+        }
+        return true;
+    }
+
+    const SheetContext& m_ctx;
+    XlsxSheet& m_sheet;
+    QString& m_why;
+    RunCutter m_cutter;
+    LimitCheck m_check;
+    int m_batch;
+    bool m_ranOnce = false;
+    QList<QByteArray> m_docs;
+    Place m_carried;
+    End m_end = End::Open;
+};
+
+// A sheet part read whole, then held to the caller's limits.
+bool readWholeSheet(const QByteArray& bytes, const SheetContext& ctx, const XlsxLimits& limits,
+                    XlsxSheet& sheet, QString& why, qsizetype chunkBytes, ChunkCount* count)
+{
+    sheet.cells.clear();
+    if (!readSheet(bytes, ctx, sheet, why, QThread::idealThreadCount(), chunkBytes, true, count))
+        return false;
+    LimitCheck check(limits);
+    const LimitCheck::Verdict verdict = check.take(sheet.cells, 0, why);
+    if (verdict == LimitCheck::Verdict::Refused) {
+        sheet.cells.clear();
+        return false;
+    }
+    if (verdict == LimitCheck::Verdict::Heading || check.finish(sheet.cells) == LimitCheck::Verdict::Heading)
+        LimitCheck::keepHeading(sheet);
+    return true;
+}
+
+// Reads one sheet part of the package within the caller's limits, as it unpacks.
+bool readSheetPart(Package& package, const QString& part, const SheetContext& ctx, const XlsxLimits& limits,
+                   ReadControl& control, XlsxSheet& sheet, QString& why)
+{
+    SheetStream stream(ctx, limits, sheet, why, kChunkBytes, QThread::idealThreadCount());
+    bool found = false;
+    package.stream(
+        part, [&stream](QByteArrayView block) { return stream.take(block); }, &found);
+    if (!found || !package.fault().isEmpty()) {
+        why = !package.fault().isEmpty() ? package.fault()
+                                         : QStringLiteral("в файле нет его части %1").arg(part);
+        sheet.cells.clear();
+        return false;
+    }
+    switch (stream.finish()) {
+    case SheetStream::End::Refused:
+        sheet.cells.clear();
+        return false;
+    case SheetStream::End::Whole: {
+        const QByteArray bytes = package.part(part, &found);
+        why = package.fault();
+        return why.isEmpty() && readWholeSheet(bytes, ctx, limits, sheet, why, kChunkBytes, &control.chunks);
+    }
+    default:
+        return true;
+    }
 }
 
 } // namespace
@@ -930,7 +1484,8 @@ XlsxSheet XlsxSheet::fromRows(const QList<QStringList>& rows)
 
 namespace {
 
-bool readBook(const QString& path, XlsxBook& book, QString& error, ReadControl& control)
+bool readBook(const QString& path, XlsxBook& book, QString& error, ReadControl& control,
+              const XlsxLimits* firstSheet = nullptr)
 {
     auto fail = [&](const QString& why) {
         error = why;
@@ -963,7 +1518,18 @@ bool readBook(const QString& path, XlsxBook& book, QString& error, ReadControl& 
     for (const auto& rel : relations) {
         if (rel.type.endsWith(QLatin1String("/sharedStrings"))) {
             QString why;
-            shared = readSharedStrings(package.part(rel.target), QThread::idealThreadCount(), why);
+            const QByteArray bytes = package.part(rel.target);
+            if (!package.fault().isEmpty())
+                return refused();
+            // Chunks of some megabytes at least as many as the cores: the progress moves
+            // between them.
+            const int chunks =
+                std::max(QThread::idealThreadCount(), int(std::min<qsizetype>(bytes.size() >> 22, 256)));
+            shared = readSharedStrings(bytes, chunks, why, kChunkBytes, &control.stop, &control.chunks);
+            control.chunks.total = 0;
+            control.chunks.done = 0;
+            if (why == kStoppedWhy)
+                return fail(QStringLiteral("Книга %1 не прочитана: %2").arg(path, why));
             if (!why.isEmpty())
                 return fail(QStringLiteral("Общие строки книги %1 не прочитаны: %2").arg(path, why));
         } else if (rel.type.endsWith(QLatin1String("/styles"))) {
@@ -1003,24 +1569,25 @@ bool readBook(const QString& path, XlsxBook& book, QString& error, ReadControl& 
         }
     }
     if (xml.hasError())
-        return fail(QStringLiteral("Книга %1 повреждена: %2").arg(path, xml.errorString()));
+        return fail(QStringLiteral("Книга %1 повреждена: %2").arg(path, damagedWhy(xml)));
+    if (firstSheet && entries.size() > 1)
+        entries.resize(1);
 
-    const SheetContext ctx{shared, dateStyles, date1904, &control.stop};
+    const XlsxLimits all;
+    const XlsxLimits& limits = firstSheet ? *firstSheet : all;
+    SheetContext ctx{shared, dateStyles, date1904, &control.stop};
+    ctx.maxColumns = std::clamp(limits.columns, 0, XlsxSheet::kMaxColumns);
     for (const Entry& entry : entries) {
         control.chunks.total = 0;
         control.chunks.done = 0;
-        const QByteArray bytes = package.part(entry.part, &found);
         XlsxSheet sheet;
         sheet.name = entry.name;
-        QString why = package.fault();
-        if (why.isEmpty() && !found)
-            why = QStringLiteral("в файле нет его части %1").arg(entry.part);
-        // Chunks of some megabytes at least as many as the cores: the stop and the
-        // progress come between them.
-        const int chunks =
-            std::max(QThread::idealThreadCount(), int(std::min<qsizetype>(bytes.size() >> 23, 64)));
-        if (!why.isEmpty() || !readSheet(bytes, ctx, sheet, why, chunks, kChunkBytes, true, &control.chunks))
-            return fail(QStringLiteral("Лист \"%1\" книги %2 не прочитан: %3").arg(entry.name, path, why));
+        QString why;
+        if (!readSheetPart(package, entry.part, ctx, limits, control, sheet, why))
+            return fail(
+                why == limits.rowsWhy && !why.isEmpty()
+                    ? why
+                    : QStringLiteral("Лист \"%1\" книги %2 не прочитан: %3").arg(entry.name, path, why));
         book.sheets.append(std::move(sheet));
     }
     return true;
@@ -1032,19 +1599,24 @@ QString readProgressText(const ReadControl& control)
     const int total = control.chunks.total;
     if (total > 0)
         return QStringLiteral("Чтение xlsx-файла… прочитано %1 %").arg(control.chunks.done * 100 / total);
+    const qint64 sheet = control.sheetBytes;
+    if (sheet > 0 && control.sheetDone <= sheet)
+        return QStringLiteral("Чтение xlsx-файла… прочитано %1 %").arg(control.sheetDone * 100 / sheet);
     return QStringLiteral("Чтение xlsx-файла… распаковано МБ: %1").arg(control.unpacked >> 20);
 }
 
 } // namespace
 
-bool readXlsx(const QString& path, XlsxBook& book, QString* error)
+namespace {
+
+bool readWorkbook(const QString& path, XlsxBook& book, QString* error, const XlsxLimits* firstSheet)
 {
     ReadControl control;
     QString why;
     bool read = false;
     UserWait wait;
     if (!wait.active()) {
-        read = readBook(path, book, why, control);
+        read = readBook(path, book, why, control, firstSheet);
     } else {
         // On the main thread the read goes to a worker, and the window waits for it as
         // for a server: it keeps painting, shows how far the read got, and Esc stops it.
@@ -1055,7 +1627,7 @@ bool readXlsx(const QString& path, XlsxBook& book, QString* error)
         XlsxBook worked;
         std::thread worker([&] {
             try {
-                read = readBook(path, worked, why, control);
+                read = readBook(path, worked, why, control, firstSheet);
             } catch (const std::bad_alloc&) {
                 worked.sheets.clear();
                 why = QStringLiteral("Книга %1 не прочитана: не хватило памяти").arg(path);
@@ -1079,10 +1651,22 @@ bool readXlsx(const QString& path, XlsxBook& book, QString* error)
     return read;
 }
 
+} // namespace
+
+bool readXlsx(const QString& path, XlsxBook& book, QString* error)
+{
+    return readWorkbook(path, book, error, nullptr);
+}
+
 bool readXlsxFirstSheet(const QString& path, XlsxSheet& sheet, QString* error)
 {
+    return readXlsxFirstSheet(path, sheet, error, XlsxLimits());
+}
+
+bool readXlsxFirstSheet(const QString& path, XlsxSheet& sheet, QString* error, const XlsxLimits& limits)
+{
     XlsxBook book;
-    if (!readXlsx(path, book, error))
+    if (!readWorkbook(path, book, error, &limits))
         return false;
     if (book.sheets.isEmpty() || book.sheets.first().cells.empty()) {
         if (error)
@@ -1116,6 +1700,26 @@ bool readSheetCells(const QByteArray& bytes, const QStringList& shared, const QS
 QStringList readSharedStrings(const QByteArray& bytes, int chunks, QString& why)
 {
     return platform::readSharedStrings(bytes, chunks, why, 1);
+}
+
+bool readSheetStreamed(const QByteArray& bytes, const QStringList& shared, const QSet<int>& dateStyles,
+                       bool date1904, const XlsxLimits& limits, XlsxSheet& sheet, QString& why,
+                       qsizetype blockBytes, qsizetype chunkBytes, int batch)
+{
+    SheetContext ctx{shared, dateStyles, date1904};
+    ctx.maxColumns = std::clamp(limits.columns, 0, XlsxSheet::kMaxColumns);
+    SheetStream stream(ctx, limits, sheet, why, chunkBytes, batch);
+    for (qsizetype at = 0; at < bytes.size(); at += blockBytes)
+        if (!stream.take(QByteArrayView(bytes).sliced(at, std::min(blockBytes, bytes.size() - at))))
+            break;
+    switch (stream.finish()) {
+    case SheetStream::End::Refused:
+        return false;
+    case SheetStream::End::Whole:
+        return readWholeSheet(bytes, ctx, limits, sheet, why, chunkBytes, nullptr);
+    default:
+        return true;
+    }
 }
 
 } // namespace xlsxchunks

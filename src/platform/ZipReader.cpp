@@ -91,28 +91,41 @@ QByteArray ZipReader::entry(const QString& name, const Bounds& bounds, Unpacked&
     // Unpacked in blocks of up to 4 MiB: small reads cost minizip twice the time on large
     // parts, and the progress is told between blocks. The stated size is only a hint (the
     // data decide), so it reserves no more than a modest block, and the bytes never grow
-    // past maxSize.
+    // past maxSize. An entry handed on block by block keeps one block, no larger than the
+    // entry says it is.
     constexpr qint64 maxHint = qint64(1) << 26;
-    QByteArray bytes(qsizetype(std::clamp<qint64>(size, 0, std::min(maxHint, maxSize))) + 1,
+    constexpr qsizetype block = 1 << 22;
+    const bool keep = !bounds.take;
+    QByteArray bytes(keep ? qsizetype(std::clamp<qint64>(size, 0, std::min(maxHint, maxSize))) + 1
+                          : qsizetype(std::clamp<qint64>(size + 1, 1 << 16, block)),
                      Qt::Uninitialized);
     qsizetype used = 0;
+    qint64 total = 0;
     int got = 0;
     bool tooLarge = false;
     bool stopped = false;
     for (;;) {
-        if (used == bytes.size()) {
+        if (keep && used == bytes.size()) {
             if (used > maxSize) {
                 tooLarge = true;
                 break;
             }
             bytes.resize(qsizetype(std::min<qint64>(qint64(bytes.size()) * 2, maxSize + 1)));
         }
-        got = unzReadCurrentFile(m_zip, bytes.data() + used,
-                                 unsigned(std::min<qsizetype>(bytes.size() - used, 1 << 22)));
+        got = unzReadCurrentFile(m_zip, bytes.data() + used, unsigned(std::min(bytes.size() - used, block)));
         if (got <= 0)
             break;
-        used += got;
-        if (bounds.progress && !bounds.progress(used)) {
+        total += got;
+        if (keep) {
+            used += got;
+        } else if (total > maxSize) {
+            tooLarge = true;
+            break;
+        } else if (!bounds.take(QByteArrayView(bytes.constData(), got))) {
+            stopped = true;
+            break;
+        }
+        if (bounds.progress && !bounds.progress(total)) {
             stopped = true;
             break;
         }
@@ -127,6 +140,16 @@ QByteArray ZipReader::entry(const QString& name, const Bounds& bounds, Unpacked&
     if (how != Unpacked::Whole)
         return {};
     return bytes;
+}
+
+qint64 ZipReader::statedSize(const QString& name, bool caseSensitive)
+{
+    const QByteArray stored = m_rawNames.value(name, name.toUtf8());
+    unz_file_info64 info{};
+    if (!m_zip || unzLocateFile(m_zip, stored.constData(), caseSensitive ? 1 : 2) != UNZ_OK ||
+        unzGetCurrentFileInfo64(m_zip, &info, nullptr, 0, nullptr, 0, nullptr, 0) != UNZ_OK)
+        return -1;
+    return qint64(info.uncompressed_size);
 }
 
 bool ZipReader::copyEntry(const QString& name, QIODevice& out, qint64 maxBytes, qint64* written)

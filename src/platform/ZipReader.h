@@ -1,5 +1,6 @@
 #pragma once
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QHash>
 #include <QString>
 #include <QStringList>
@@ -55,9 +56,15 @@ public:
         qint64 maxRatio = 0; // 0: no ratio bound
         qint64 ratioFree = 0;
         std::function<bool(qint64 unpacked)> progress;
+        // When set, the entry is not kept: each block goes here as it unpacks (before
+        // `progress` hears of it), and answering false stops the unpacking as Stopped.
+        std::function<bool(QByteArrayView block)> take;
     };
     // One entry, unpacked whole within the bounds; empty unless `how` is Whole.
     QByteArray entry(const QString& name, const Bounds& bounds, Unpacked& how, bool caseSensitive = true);
+    // The size an entry states for itself unpacked (only a hint: the data decide); -1
+    // when there is no such entry.
+    qint64 statedSize(const QString& name, bool caseSensitive = true);
     // One entry, unpacked into `out` in blocks; false when it is missing, damaged,
     // cannot be written or unpacks to more than maxBytes (then what was written stays
     // for the caller to remove). `written` (when given) counts the bytes written.

@@ -150,6 +150,18 @@ private slots:
         QVERIFY(readGtinList(path).isEmpty());
     }
 
+    // A small list takes memory of its size, not of the largest list the reader takes.
+    void smallListTakesMemoryOfItsSize()
+    {
+        const QString path = home->write(u"Gtin_shoes_7707083893.txt"_s, "1\t" + kGtin.toLatin1() + "\r\n");
+        testsupport::TouchedPeak peak;
+        if (!peak.available())
+            QSKIP("the peak memory cannot be reset here");
+        QCOMPARE(readGtinList(path), (QList<QStringList>{{u"1"_s, kGtin}}));
+        QVERIFY2(peak.addedBytes() < (4 << 20),
+                 qPrintable(u"peak memory grew by %1 MB"_s.arg(peak.addedBytes() >> 20)));
+    }
+
     // A failed write leaves the old list as it was.
     void failedWriteKeepsOldList()
     {

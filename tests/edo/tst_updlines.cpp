@@ -1,5 +1,8 @@
+#include "edo/PriceFile.h"
 #include "edo/UpdLines.h"
 #include "platform/StringGrid.h"
+#include "support/Bounded.h"
+#include "support/TempHome.h"
 #include "support/TestMain.h"
 
 #include <QtTest>
@@ -27,6 +30,22 @@ class TestUpdLines : public QObject
     Q_OBJECT
 
 private slots:
+    // A small text price file takes memory of its size, not of the largest file the
+    // reader takes.
+    void textPriceFileTakesMemoryOfItsSize()
+    {
+        testsupport::TempHome home;
+        const QString file = home.write(QStringLiteral("prices.txt"), "4601234567890;12.5\r\n");
+        testsupport::TouchedPeak peak;
+        if (!peak.available())
+            QSKIP("the peak memory cannot be reset here");
+        QStringList lines;
+        QVERIFY(PriceFile::ReadTextLines(file, lines));
+        QCOMPARE(lines, QStringList{QStringLiteral("4601234567890;12.5")});
+        QVERIFY2(peak.addedBytes() < (4 << 20),
+                 qPrintable(QStringLiteral("peak memory grew by %1 MB").arg(peak.addedBytes() >> 20)));
+    }
+
     void money_data()
     {
         QTest::addColumn<QString>("text");

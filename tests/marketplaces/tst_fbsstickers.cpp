@@ -7,10 +7,12 @@
 #include "platform/Home.h"
 #include "platform/StringGrid.h"
 #include "printing/PdfCodes.h"
+#include "support/Bounded.h"
 #include "support/Python.h"
 #include "support/Screenshots.h"
 #include "support/SessionFixture.h"
 #include "support/TestMain.h"
+#include "support/Workbooks.h"
 
 #include <QComboBox>
 #include <QDir>
@@ -189,6 +191,48 @@ private slots:
         QCOMPARE(f->sgFbs->Cells(5, 1), u"OZ-QR-1"_s);
         QCOMPARE(f->sgFbs->Cells(f->sgFbs->ColCount() - 2, 2), u"OZ-QR-2"_s);
         QCOMPARE(status(1), u"1"_s);
+        QVERIFY(prompt->verifyDone());
+    }
+
+    // A workbook without the marketplace's template headings is read no further than
+    // its headings: however large, it is told as the wrong file at once, in memory far
+    // below its own, and the grid stays empty.
+    void wrongFileReadNoFurtherThanItsHeadings_data()
+    {
+        QTest::addColumn<bool>("ozon");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("Wildberries, an OZON template") << false
+                                                       << u"Вы открываете не тот файл. В шаблоне загрузки "
+                                                          u"первая колонка должна быть \"№ задания\", вторая "
+                                                          u"\"Стикер\", третья \"КИЗ\""_s;
+        QTest::newRow("OZON, a Wildberries template")
+            << true
+            << u"Вы открываете не тот файл. В шаблоне загрузки первая колонка должна быть \"Номер заказа\", "
+               u"вторая \"Артикул, название\", четвертая \"Код маркировки (КИЗ)\""_s;
+    }
+    void wrongFileReadNoFurtherThanItsHeadings()
+    {
+        QFETCH(bool, ozon);
+        QFETCH(QString, message);
+        choose(ozon);
+        const QStringList other = ozon ? QStringList{u"№ задания"_s, u"Стикер"_s, u"КИЗ"_s}
+                                       : QStringList{u"Номер заказа"_s, u"Артикул, название"_s, u"Цена"_s,
+                                                     u"Код маркировки (КИЗ)"_s};
+        const QString xlsx = testsupport::packWorkbook(
+            *home, u"large.xlsx"_s, testsupport::sheetXml(testsupport::tableRows(other, 100000, 12)));
+        prompt->expectFile(xlsx);
+        const qint64 before = testsupport::restartPeakResident();
+        QElapsedTimer took;
+        took.start();
+        f->sbOpenExcel->click();
+        QVERIFY2(took.elapsed() < 3000, qPrintable(u"took %1 ms"_s.arg(took.elapsed())));
+        if (before >= 0)
+            QVERIFY2(testsupport::peakResidentSinceRestart() - before < (48 << 20),
+                     qPrintable(u"peak memory grew by %1 MB"_s.arg(
+                         (testsupport::peakResidentSinceRestart() - before) >> 20)));
+        QCOMPARE(prompt->lastText(), message);
+        QCOMPARE(f->sgFbs->RowCount(), 1);
+        QCOMPARE(f->sgFbs->Cells(0, 0), QString());
         QVERIFY(prompt->verifyDone());
     }
 

@@ -5,12 +5,14 @@
 #include "support/Python.h"
 #include "support/TempHome.h"
 #include "support/TestMain.h"
+#include "support/Workbooks.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QLabel>
+#include <QRegularExpression>
 
 using namespace Qt::StringLiterals;
 
@@ -26,15 +28,7 @@ QStringList strings(const QJsonArray& a)
     return out;
 }
 
-// A sheet part with the given rows inside sheetData, under an optional prefix.
-QByteArray sheetXml(const QByteArray& rows, const QByteArray& prefix = {})
-{
-    const QByteArray ns = prefix.isEmpty() ? QByteArray("xmlns") : "xmlns:" + prefix.chopped(1);
-    return "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\n<" + prefix + "worksheet " + ns +
-           "=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\"><" + prefix +
-           "dimension ref=\"A1:C9\"/><" + prefix + "sheetData>" + rows + "</" + prefix + "sheetData><" +
-           prefix + "rowBreaks count=\"0\"/></" + prefix + "worksheet>";
-}
+using testsupport::sheetXml;
 
 // Rows 1..n of three cells each; row r's cells hold "r-c", the middle one shared.
 QByteArray plainRows(int n, const QByteArray& prefix = {})
@@ -64,44 +58,6 @@ ReadOut readInChunks(const QByteArray& xml, int chunks, bool plainScan = true)
     out.ok = platform::xlsxchunks::readSheetCells(xml, {u"even"_s, u"odd"_s}, {3}, false, out.sheet, out.why,
                                                   chunks, plainScan);
     return out;
-}
-
-// A workbook of one sheet "Лист1" packed as another program would: the sheet's part
-// (none when empty), the shared strings' part when given, and the sheet's part
-// followed by `blanks` blanks.
-QString packBook(const testsupport::TempHome& home, const QString& name, const QByteArray& sheet,
-                 const QByteArray& shared = {}, qint64 blanks = 0)
-{
-    const QString folder = name + u".parts/"_s;
-    home.write(folder + u"[Content_Types].xml"_s,
-               "<?xml version=\"1.0\"?><Types xmlns=\"http://schemas.openxmlformats.org/package/2006/"
-               "content-types\"><Default Extension=\"xml\" ContentType=\"application/xml\"/></Types>");
-    home.write(
-        folder + u"xl/workbook.xml"_s,
-        "<?xml version=\"1.0\"?><workbook xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/"
-        "main\" xmlns:r=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships\"><sheets>"
-        "<sheet name=\"Лист1\" sheetId=\"1\" r:id=\"rId1\"/></sheets></workbook>");
-    const QByteArray type = "http://schemas.openxmlformats.org/officeDocument/2006/relationships/";
-    home.write(folder + u"xl/_rels/workbook.xml.rels"_s,
-               "<?xml version=\"1.0\"?><Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/"
-               "relationships\"><Relationship Id=\"rId1\" Type=\"" +
-                   type + "worksheet\" Target=\"worksheets/sheet1.xml\"/>" +
-                   (shared.isEmpty() ? QByteArray()
-                                     : "<Relationship Id=\"rId2\" Type=\"" + type +
-                                           "sharedStrings\" Target=\"sharedStrings.xml\"/>") +
-                   "</Relationships>");
-    if (!sheet.isEmpty())
-        home.write(folder + u"xl/worksheets/sheet1.xml"_s, sheet);
-    if (!shared.isEmpty())
-        home.write(folder + u"xl/sharedStrings.xml"_s, shared);
-    QStringList args{home.file(folder), home.file(name)};
-    if (blanks > 0)
-        args << u"xl/worksheets/sheet1.xml"_s << QString::number(blanks);
-    QString error;
-    testsupport::runPython(u"xlsx/zip_folder.py"_s, args, &error);
-    if (!error.isEmpty())
-        qWarning("%s", qPrintable(error));
-    return home.file(name);
 }
 
 } // namespace
@@ -320,30 +276,44 @@ private slots:
         QTest::addColumn<QByteArray>("sheet");
         QTest::addColumn<QByteArray>("shared");
         QTest::addColumn<qint64>("blanks");
+        QTest::addColumn<QString>("padded");
         QTest::addColumn<QString>("reason");
+        const QString sheetPart = u"xl/worksheets/sheet1.xml"_s;
         const QByteArray a1 = sheetXml("<row r=\"1\"><c r=\"A1\"><v>1</v></c></row>");
+        const QByteArray sharedA1 = sheetXml("<row r=\"1\"><c r=\"A1\" t=\"s\"><v>0</v></c></row>");
         QTest::newRow("200 MB of blanks in some 200 KB")
-            << a1 << QByteArray() << (qint64(200) << 20)
+            << a1 << QByteArray() << (qint64(200) << 20) << sheetPart
             << u"часть xl/worksheets/sheet1.xml распаковывается в объём, недопустимый для файла такого размера"_s;
-        QTest::newRow("no part of the sheet") << QByteArray() << QByteArray() << qint64(0)
+        QTest::newRow("shared strings of 200 MB of blanks")
+            << sharedA1 << QByteArray("<?xml version=\"1.0\"?><sst><si><t>a</t></si></sst>")
+            << (qint64(200) << 20) << u"xl/sharedStrings.xml"_s
+            << u"часть xl/sharedStrings.xml распаковывается в объём, недопустимый для файла такого размера"_s;
+        QTest::newRow("no part of the sheet") << QByteArray() << QByteArray() << qint64(0) << sheetPart
                                               << u"в файле нет его части xl/worksheets/sheet1.xml"_s;
         QTest::newRow("damaged sheet")
             << sheetXml(
                    "<row r=\"1\"><c r=\"A1\"><v>1</v></c></row><row r=\"2\"><c r=\"B2\"><v>2</v></c</row>")
-            << QByteArray() << qint64(0) << u"разметка повреждена (строка 2"_s;
+            << QByteArray() << qint64(0) << sheetPart
+            << u"разметка повреждена (строка 2, позиция 184): текст части не является правильной разметкой XML"_s;
+        QTest::newRow("sheet cut short")
+            << sheetXml("<row r=\"1\"><c r=\"A1\"><v>1</v></c></row>").chopped(60) << QByteArray()
+            << qint64(0) << sheetPart << u"текст части обрывается, не закрыв её элементов"_s;
         QTest::newRow("damaged shared strings")
-            << sheetXml("<row r=\"1\"><c r=\"A1\" t=\"s\"><v>0</v></c></row>")
-            << QByteArray("<?xml version=\"1.0\"?><sst><si><t>a</t></si><si><t>b</si></sst>") << qint64(0)
-            << u"Общие строки книги"_s;
+            << sharedA1 << QByteArray("<?xml version=\"1.0\"?><sst><si><t>a</t></si><si><t>b</si></sst>")
+            << qint64(0) << sheetPart
+            << u"не прочитаны: разметка повреждена (строка 1, позиция 56): текст части не является "
+               u"правильной "
+               u"разметкой XML"_s;
     }
     void workbooksRefusedWithTheirReason()
     {
         QFETCH(QByteArray, sheet);
         QFETCH(QByteArray, shared);
         QFETCH(qint64, blanks);
+        QFETCH(QString, padded);
         QFETCH(QString, reason);
         testsupport::TempHome home;
-        const QString path = packBook(home, u"book.xlsx"_s, sheet, shared, blanks);
+        const QString path = testsupport::packWorkbook(home, u"book.xlsx"_s, sheet, shared, blanks, padded);
         QVERIFY(QFileInfo(path).size() < (1 << 20));
         platform::XlsxBook book;
         QString error;
@@ -351,14 +321,19 @@ private slots:
         QVERIFY(!platform::readXlsx(path, book, &error));
         TEXTORIAN_VERIFY_BOUNDED(run, 3000, 64);
         QVERIFY2(error.contains(reason), qPrintable(error));
+        // Russian throughout: no word but the file's and its parts' names is in Latin letters.
+        QString words = error;
+        words.remove(path).remove(QRegularExpression(u"\\S+\\.xml"_s)).remove(u"XML"_s);
+        QVERIFY2(!words.contains(QRegularExpression(u"[A-Za-z]{2,}"_s)), qPrintable(error));
         QVERIFY(book.sheets.isEmpty());
         platform::XlsxSheet first;
         QVERIFY(!platform::readXlsxFirstSheet(path, first, &error));
         QVERIFY2(error.contains(reason), qPrintable(error));
     }
 
-    // A long read on the window's thread shows how far it got on the wait's panel, and
-    // Esc stops it: the read ends at once as stopped, with no sheet.
+    // A long read on the window's thread shows how far it got on the wait's panel, the
+    // share read moving as it reads, and Esc stops it: the read ends within a second as
+    // stopped, with no sheet.
     void escStopsALongRead()
     {
         testsupport::TempHome home;
@@ -371,7 +346,7 @@ private slots:
                     "</v></c></row>";
         }
         rows += frame.mid(frame.indexOf("<row/>") + 6).toStdString();
-        const QString path = packBook(home, u"long.xlsx"_s, QByteArray::fromStdString(rows));
+        const QString path = testsupport::packWorkbook(home, u"long.xlsx"_s, QByteArray::fromStdString(rows));
         platform::XlsxBook book;
         QString error;
         QVERIFY2(platform::readXlsx(path, book, &error), qPrintable(error));
@@ -385,23 +360,132 @@ private slots:
         const int delay = platform::UserWait::panelDelay();
         platform::UserWait::setPanelDelay(0);
         QString shown;
-        // The user presses Esc once the panel shows what the read has done.
+        QStringList shares;
+        QElapsedTimer sinceEsc;
+        // The user watches the panel, and presses Esc once the share it shows has moved.
         std::function<void()> pressEsc = [&] {
             auto* panel = window.findChild<QWidget*>(u"pStopWait"_s);
-            if (!panel || !panel->isVisible()) {
+            QString text;
+            if (panel && panel->isVisible())
+                for (auto* label : panel->findChildren<QLabel*>())
+                    text += label->text();
+            if (shown.isEmpty())
+                shown = text;
+            static const QRegularExpression share(u"прочитано (\\d+) %"_s);
+            const QString now = share.match(text).captured(1);
+            if (!now.isEmpty() && !shares.contains(now))
+                shares << now;
+            if (shares.size() < 2) {
                 QTimer::singleShot(1, &window, pressEsc);
                 return;
             }
-            for (auto* label : panel->findChildren<QLabel*>())
-                shown += label->text();
+            sinceEsc.start();
             QTest::keyClick(&window, Qt::Key_Escape);
         };
         QTimer::singleShot(0, &window, pressEsc);
         QVERIFY(!platform::readXlsx(path, book, &error));
         platform::UserWait::setPanelDelay(delay);
+        QVERIFY2(sinceEsc.isValid(),
+                 qPrintable(u"the read ended first; shares shown: "_s + shares.join(u", "_s)));
+        QVERIFY2(sinceEsc.elapsed() < 1000, qPrintable(u"stopped after %1 ms"_s.arg(sinceEsc.elapsed())));
         QVERIFY2(shown.startsWith(u"Чтение xlsx-файла… "_s), qPrintable(shown));
         QVERIFY2(error.endsWith(u"чтение прервано"_s), qPrintable(error));
         QVERIFY(book.sheets.isEmpty());
+    }
+
+    // A caller that can use a few hundred rows of a few columns has a sheet of a hundred
+    // thousand rows refused while it is read, or read no further than a heading it does
+    // not take, in memory far below the sheet's part.
+    void callersLimitsBoundALargeSheet_data()
+    {
+        QTest::addColumn<bool>("byHeading");
+        QTest::newRow("rows past the bound") << false;
+        QTest::newRow("a heading the caller does not take") << true;
+    }
+    void callersLimitsBoundALargeSheet()
+    {
+        QFETCH(bool, byHeading);
+        testsupport::TempHome home;
+        const QByteArray part = sheetXml(testsupport::tableRows({u"Номер"_s, u"Код"_s}, 100000, 12));
+        QVERIFY(part.size() > (64 << 20));
+        const QString path = testsupport::packWorkbook(home, u"large.xlsx"_s, part);
+        platform::XlsxLimits limits;
+        limits.columns = 3;
+        limits.rows = 500;
+        limits.countedColumns = {0};
+        QStringList heading;
+        if (byHeading) {
+            limits.rows = platform::XlsxSheet::kMaxRows;
+            limits.heading = [&heading](const QStringList& row) {
+                heading = row;
+                return false;
+            };
+        }
+        platform::XlsxSheet sheet;
+        QString error;
+        const qint64 before = testsupport::restartPeakResident();
+        QElapsedTimer took;
+        took.start();
+        const bool read = platform::readXlsxFirstSheet(path, sheet, &error, limits);
+        QVERIFY2(took.elapsed() < 3000, qPrintable(u"took %1 ms"_s.arg(took.elapsed())));
+        if (before >= 0)
+            QVERIFY2(testsupport::peakResidentSinceRestart() - before < (48 << 20),
+                     qPrintable(u"peak memory grew by %1 MB"_s.arg(
+                         (testsupport::peakResidentSinceRestart() - before) >> 20)));
+        if (byHeading) {
+            QVERIFY2(read, qPrintable(error));
+            QCOMPARE(heading, (QStringList{u"Номер"_s, u"Код"_s}));
+            QCOMPARE(sheet.denseRows(), (QList<QStringList>{{u"Номер"_s, u"Код"_s}}));
+        } else {
+            QVERIFY(!read);
+            QCOMPARE(error, u"Лист \"Лист1\" книги %1 не прочитан: в нём больше 500 строк с данными, а взять "
+                            u"можно не больше 500"_s.arg(path));
+        }
+    }
+
+    // The rows counted against the caller's bound are those holding a text that is not
+    // blank in its columns; the cells kept are those of its columns, as a read without
+    // limits gives them.
+    void callersLimitsCountRowsOfData_data()
+    {
+        QTest::addColumn<int>("rows");      // data rows after the heading, four columns each
+        QTest::addColumn<int>("blankFrom"); // from this data row on, column A holds blanks only
+        QTest::addColumn<bool>("readable");
+        QTest::newRow("499 rows and the heading") << 499 << 499 << true;
+        QTest::newRow("500 rows and the heading") << 500 << 500 << false;
+        QTest::newRow("700 rows, 200 of them blank in the counted column") << 700 << 499 << true;
+    }
+    void callersLimitsCountRowsOfData()
+    {
+        QFETCH(int, rows);
+        QFETCH(int, blankFrom);
+        QFETCH(bool, readable);
+        testsupport::TempHome home;
+        QByteArray part = testsupport::tableRows({u"A"_s, u"B"_s, u"C"_s, u"D"_s}, rows, 4);
+        for (int r = blankFrom + 2; r <= rows + 1; ++r) {
+            const QByteArray n = QByteArray::number(r);
+            part.replace("<c r=\"A" + n + "\" t=\"inlineStr\"><is><t>" + QByteArray::number(r - 1) + "-0</t>",
+                         "<c r=\"A" + n + "\" t=\"inlineStr\"><is><t xml:space=\"preserve\">  </t>");
+        }
+        const QString path = testsupport::packWorkbook(home, u"rows.xlsx"_s, sheetXml(part));
+        platform::XlsxLimits limits;
+        limits.columns = 2;
+        limits.rows = 500;
+        limits.countedColumns = {0};
+        limits.rowsWhy = u"Слишком много строк"_s;
+        platform::XlsxSheet limited;
+        QString error;
+        QCOMPARE(platform::readXlsxFirstSheet(path, limited, &error, limits), readable);
+        if (!readable) {
+            QCOMPARE(error, limits.rowsWhy);
+            return;
+        }
+        platform::XlsxSheet whole;
+        QVERIFY2(platform::readXlsxFirstSheet(path, whole, &error), qPrintable(error));
+        QCOMPARE(whole.columnCount, 4);
+        QCOMPARE(limited.rowCount, rows + 1);
+        QCOMPARE(limited.columnCount, 2);
+        QCOMPARE(limited.denseRows(), whole.denseRows(2));
     }
 
     // A large part is read in chunks side by side; whatever the chunks, the cells,
@@ -494,6 +578,42 @@ private slots:
                 const platform::XlsxCell& b = split.sheet.cells[i];
                 QVERIFY2(a.row == b.row && a.col == b.col && a.text == b.text,
                          qPrintable(u"cell %1 with %2 chunks"_s.arg(i).arg(chunks)));
+            }
+        }
+    }
+
+    // A sheet read as it unpacks, cut into documents wherever the blocks end and read a
+    // few side by side, gives what the part read whole gives: cells, order, errors.
+    void streamedReadLikeTheWholeSheet_data() { chunksReadLikeTheWholeSheet_data(); }
+    void streamedReadLikeTheWholeSheet()
+    {
+        QFETCH(QByteArray, part);
+        const ReadOut whole = readInChunks(part, 1);
+        struct Cut
+        {
+            qsizetype block;
+            qsizetype chunk;
+            int batch;
+        };
+        for (const Cut& cut :
+             {Cut{1, 1, 1}, Cut{7, 1, 3}, Cut{64, 16, 2}, Cut{4096, 200, 8}, Cut{1 << 20, 1 << 20, 8}}) {
+            const QString how =
+                u"blocks of %1, chunks of %2, %3 side by side"_s.arg(cut.block).arg(cut.chunk).arg(cut.batch);
+            platform::XlsxSheet sheet;
+            QString why;
+            const bool ok = platform::xlsxchunks::readSheetStreamed(
+                part, {u"even"_s, u"odd"_s}, {3}, false, {}, sheet, why, cut.block, cut.chunk, cut.batch);
+            QVERIFY2(ok == whole.ok && why == whole.why, qPrintable(how + u": "_s + why));
+            if (!whole.ok)
+                continue;
+            QCOMPARE(sheet.rowCount, whole.sheet.rowCount);
+            QCOMPARE(sheet.columnCount, whole.sheet.columnCount);
+            QCOMPARE(sheet.cells.size(), whole.sheet.cells.size());
+            for (size_t i = 0; i < whole.sheet.cells.size(); ++i) {
+                const platform::XlsxCell& a = whole.sheet.cells[i];
+                const platform::XlsxCell& b = sheet.cells[i];
+                QVERIFY2(a.row == b.row && a.col == b.col && a.text == b.text,
+                         qPrintable(u"cell %1, "_s.arg(i) + how));
             }
         }
     }

@@ -50,6 +50,28 @@ inline qint64 peakResidentSinceRestart()
     return detail::statusBytes("VmHWM:");
 }
 
+// The peak memory one call raises while every byte the allocator hands out is
+// touched at once (glibc's perturbation), so a buffer reserved for a reader's bound
+// shows in the peak even where the reader never writes into it. -1 where the system
+// cannot reset its peak.
+class TouchedPeak
+{
+public:
+    TouchedPeak()
+    {
+        mallopt(M_PERTURB, 0x5a);
+        m_before = restartPeakResident();
+    }
+    ~TouchedPeak() { mallopt(M_PERTURB, 0); }
+    TouchedPeak(const TouchedPeak&) = delete;
+    TouchedPeak& operator=(const TouchedPeak&) = delete;
+    bool available() const { return m_before >= 0; }
+    qint64 addedBytes() const { return peakResidentSinceRestart() - m_before; }
+
+private:
+    qint64 m_before = -1;
+};
+
 // Watches one call of a reader of hostile input: how long it took and how far it
 // raised the process's peak memory.
 class BoundedRun
