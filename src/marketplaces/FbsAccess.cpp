@@ -12,6 +12,7 @@
 #include "marketplaces/FbsText.h"
 #include "marketplaces/FbsUnit.h"
 #include "marketplaces/MarketplacesSettings.h"
+#include "platform/DisplayText.h"
 #include "platform/IniFile.h"
 #include "platform/JsonText.h"
 #include "platform/Prompt.h"
@@ -61,6 +62,19 @@ void writeApi(bool ozon, const QList<std::pair<AppSettings::Key, QString>>& valu
     MyIniFiles::TIniFile ini(path);
     for (const auto& [key, value] : values)
         AppSettings::write(ini, key, value);
+}
+
+// The first of the members (dotted paths) that holds no text worth keeping: blank
+// once its invisible and control characters are dropped. Such a text is not the
+// seller's data and must replace nothing kept. Nothing when every one holds text.
+std::optional<QString> firstBlank(const nlohmann::json& answer, std::initializer_list<const char*> paths)
+{
+    for (const char* path : paths) {
+        const nlohmann::json* value = fa::at(answer, path);
+        if (!value || platform::withoutInvisible(jt::text(*value)).trimmed().isEmpty())
+            return QString::fromLatin1(path);
+    }
+    return std::nullopt;
 }
 
 QString mainWindowInn()
@@ -133,10 +147,14 @@ void TFbsForm::SpeedButton7Click()
         FbsUnit::OzonErrorMessage(answer, code);
         return;
     }
+    if (const auto blank = firstBlank(*roles, {"expires_at"})) {
+        platform::prompt().showMessage(FbsUnit::OzonBlankText(*blank));
+        return;
+    }
     platform::paintBase(edApiKey, kMoneyGreen);
     platform::paintBase(edClientId, kMoneyGreen);
     platform::prompt().showMessage(u"API ключ валиден до "_s +
-                                   FbsUnit::DateTimeRu(jt::text(*roles, "expires_at")));
+                                   FbsUnit::DateTimeRu(fa::text(*roles, "expires_at", fa::kMaxNameChars)));
 
     code = 0;
     answer = OzonRequest(u"v1/seller/info"_s, QString(), code, false);
@@ -147,14 +165,19 @@ void TFbsForm::SpeedButton7Click()
         FbsUnit::OzonErrorMessage(answer, code);
         return;
     }
+    if (const auto blank = firstBlank(*info, {"company.name", "company.inn", "company.legal_name"})) {
+        platform::prompt().showMessage(FbsUnit::OzonBlankText(*blank));
+        return;
+    }
     const nlohmann::json& company = jt::member(*info, "company");
-    const QString shop = jt::text(company, "name");
+    const QString shop = fa::text(company, "name", fa::kMaxNameChars);
     cbMagazin->clear();
     cbMagazin->addItem(shop);
     cbMagazin->setCurrentIndex(0);
     cbMagazin->show();
-    lbShapka->setText(jt::text(company, "ownership_form") + u' ' + jt::text(company, "legal_name"));
-    INN_CZ->setText(jt::text(company, "inn"));
+    lbShapka->setText(fa::text(company, "ownership_form", fa::kMaxNameChars) + u' ' +
+                      fa::text(company, "legal_name", fa::kMaxNameChars));
+    INN_CZ->setText(fa::text(company, "inn", fa::kMaxNameChars));
 
     if (FbsUnit::Unit.OzonBaseOpen && ozonBase()) {
         if (SaveShop(shop, clientId, lbShapka->text(), INN_CZ->text(), apiKey))
@@ -181,15 +204,21 @@ void TFbsForm::SpeedButton15Click()
     int code = 0;
     const QString answer = WbRequest(u"GET"_s, Hosts::WbCommon(), u"v1/seller-info"_s, QString(), code, true);
     const auto seller = fa::read(answer, {{"name", fa::Kind::Text}, {"tin", fa::Kind::Text}});
-    if (code != 200 || !seller) {
+    const std::optional<QString> blank =
+        code == 200 && seller ? firstBlank(*seller, {"name", "tin"}) : std::nullopt;
+    if (code != 200 || !seller || blank) {
         lbShapka->clear();
         INN_CZ->clear();
         platform::paintBase(edApiKeyWB, kRefused);
-        FbsUnit::WbErrorMessage(answer, edLimit->text(), code);
+        if (blank)
+            platform::prompt().showMessage(FbsUnit::WbBlankText(*blank));
+        else
+            FbsUnit::WbErrorMessage(answer, edLimit->text(), code);
         return;
     }
-    lbShapka->setText(jt::text(*seller, "tradeMark") + u"    "_s + jt::text(*seller, "name"));
-    INN_CZ->setText(jt::text(*seller, "tin"));
+    lbShapka->setText(fa::text(*seller, "tradeMark", fa::kMaxNameChars) + u"    "_s +
+                      fa::text(*seller, "name", fa::kMaxNameChars));
+    INN_CZ->setText(fa::text(*seller, "tin", fa::kMaxNameChars));
     platform::paintBase(edApiKeyWB, kMoneyGreen);
     writeApi(false, {{MS::ApiKey, token}, {MS::Seller, lbShapka->text()}, {MS::Inn, INN_CZ->text()}});
     // The Wildberries cabinet works on its supplies; "Заказы" holds OZON's lists and

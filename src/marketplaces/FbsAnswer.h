@@ -1,4 +1,5 @@
 #pragma once
+#include "platform/DisplayText.h"
 #include "platform/JsonText.h"
 
 #include <QString>
@@ -10,9 +11,11 @@
 #include <string_view>
 
 // What a road reads from a marketplace's answer of success, named once per road: the
-// members it needs and their kinds. An answer of another shape (an empty object, an
-// array, a number sent as text, a null) is no success: the road tells it as an answer
-// that could not be read, keeps what it stored and ends.
+// members it cannot go on without and their kinds. An answer of another shape (an array
+// where an object belongs, such a member missing, a number sent as text, a null) is no
+// success: the road tells it as an answer that could not be read, keeps what it stored
+// and ends. A member the road can read as empty or false (a list, a flag, a cursor) is
+// no need: missing or of another kind, it reads so ("nothing found" is an answer).
 namespace FbsUnit::answer {
 
 enum class Kind
@@ -80,6 +83,35 @@ inline bool holds(const nlohmann::json& value, Needs needs)
             return false;
     }
     return true;
+}
+
+// The longest text of an answer the program keeps or shows (a name, an address, a
+// card's description): a longer one is cut here.
+inline constexpr qsizetype kMaxTextChars = 5000;
+// The longest seller's, shop's or warehouse's name kept: it heads the window and lies
+// in the cabinet's settings.
+inline constexpr qsizetype kMaxNameChars = 256;
+
+// A member as the program keeps or shows it: its text (jsontext::text), without the
+// control and invisible characters that show other words than it holds, and bounded.
+inline QString text(const nlohmann::json& object, const char* key, qsizetype maxChars = kMaxTextChars)
+{
+    return platform::boundedText(platform::jsontext::text(object, key), maxChars);
+}
+
+// A member that is a list; an empty one for a missing member or one of another kind.
+inline const nlohmann::json& list(const nlohmann::json& object, const char* key)
+{
+    static const nlohmann::json none = nlohmann::json::array();
+    const nlohmann::json& value = platform::jsontext::member(object, key);
+    return value.is_array() ? value : none;
+}
+
+// A member that is true; false for a missing member or one of another kind.
+inline bool flag(const nlohmann::json& object, const char* key)
+{
+    const nlohmann::json& value = platform::jsontext::member(object, key);
+    return value.is_boolean() && value.get<bool>();
 }
 
 // Answers longer than this are not read.

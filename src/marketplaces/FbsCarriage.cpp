@@ -1,3 +1,4 @@
+#include "marketplaces/FbsAnswer.h"
 #include "marketplaces/FbsErrors.h"
 #include "marketplaces/FbsForm.h"
 #include "marketplaces/FbsPostings.h"
@@ -151,13 +152,13 @@ void TFbsForm::sbDelPostavkaClick()
         FbsUnit::OzonErrorMessage(answer, code);
         return;
     }
-    const std::optional<QString> cancelled =
-        FbsUnit::OzonAnswerText(answer, "error", FbsUnit::answer::Kind::Text);
+    // A missing "error" is none: the carriage is cancelled.
+    const std::optional<nlohmann::json> cancelled = FbsUnit::answer::read(answer, {});
     if (!cancelled) {
         FbsUnit::OzonErrorMessage(answer, code);
         return;
     }
-    const QString error = *cancelled;
+    const QString error = FbsUnit::answer::text(*cancelled, "error");
     if (!error.isEmpty()) {
         platform::prompt().showMessage(u"Не удалось отменить отгрузку "_s + error);
         return;

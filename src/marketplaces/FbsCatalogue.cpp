@@ -2,6 +2,7 @@
 
 #include "marketplaces/FbsWbJson.h"
 #include "marketplaces/FbsWbTasks.h"
+#include "platform/JsonNumber.h"
 #include "platform/JsonText.h"
 
 #include <nlohmann/json.hpp>
@@ -18,15 +19,9 @@ namespace FbsUnit {
 
 namespace {
 
-using answer::Kind;
+using answer::flag;
 using wbjson::arrayOf;
 using wbjson::readObject;
-
-bool flag(const json& object, const char* key)
-{
-    const json& value = jt::member(object, key);
-    return value.is_boolean() && value.get<bool>();
-}
 
 qint64 integer(const json& object, const char* key)
 {
@@ -64,8 +59,7 @@ QString OzonProductListBody(const QString& lastId)
 OzonProductsPage ReadOzonProducts(const QString& answer)
 {
     OzonProductsPage page;
-    const std::optional<json> j =
-        readObject(answer, {{"result.items", Kind::Array}, {"result.last_id", Kind::Text}});
+    const std::optional<json> j = readObject(answer);
     if (!j)
         return page;
     page.readable = true;
@@ -93,7 +87,7 @@ QString OzonProductInfoBody(const QString& quotedIds)
 QList<OzonProductInfo> ReadOzonProductInfo(const QString& answer)
 {
     QList<OzonProductInfo> out;
-    const std::optional<json> j = readObject(answer, {{"items", Kind::Array}});
+    const std::optional<json> j = readObject(answer);
     if (!j)
         return out;
     for (const json& item : arrayOf(*j, "items")) {
@@ -131,16 +125,30 @@ QString WbCardsBody(bool first, qint64 nmId, const QString& updatedAt)
 WbCardsPage ReadWbCards(const QString& answer)
 {
     WbCardsPage page;
-    const std::optional<json> j = readObject(answer, {{"cards", Kind::Array}, {"cursor", Kind::Object}});
+    const std::optional<json> j = readObject(answer);
     if (!j)
         return page;
     page.readable = true;
     const json& cards = arrayOf(*j, "cards");
     page.cards.reserve(qsizetype(cards.size()));
-    for (const json& c : cards)
-        page.cards << WbCard{integer(c, "nmID"),    integer(c, "imtID"),        integer(c, "subjectID"),
-                             jt::text(c, "nmUUID"), jt::text(c, "subjectName"), jt::text(c, "vendorCode"),
-                             jt::text(c, "brand"),  jt::text(c, "title"),       jt::text(c, "description")};
+    for (const json& c : cards) {
+        // The card's id is the row's key: a card without one, or with one no card has,
+        // would be stored as card 0 or over another.
+        qint64 nmID = 0;
+        if (!platform::jsontext::wholeNumber(jt::member(c, "nmID"), nmID) || nmID <= 0) {
+            ++page.refused;
+            continue;
+        }
+        page.cards << WbCard{nmID,
+                             integer(c, "imtID"),
+                             integer(c, "subjectID"),
+                             answer::text(c, "nmUUID"),
+                             answer::text(c, "subjectName"),
+                             answer::text(c, "vendorCode"),
+                             answer::text(c, "brand"),
+                             answer::text(c, "title"),
+                             answer::text(c, "description")};
+    }
     const json& cursor = jt::member(*j, "cursor");
     page.nmID = integer(cursor, "nmID");
     page.updatedAt = jt::text(cursor, "updatedAt");
@@ -151,7 +159,7 @@ WbCardsPage ReadWbCards(const QString& answer)
 WbReferenceList ReadWbReference(const QString& answer, WbReferenceKind kind)
 {
     WbReferenceList out;
-    const std::optional<json> j = readObject(answer, {{"data", Kind::Array}});
+    const std::optional<json> j = readObject(answer);
     if (!j)
         return out;
     out.readable = true;

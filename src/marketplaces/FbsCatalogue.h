@@ -73,9 +73,10 @@ struct WbCardsPage
 {
     bool readable = false;
     QList<WbCard> cards;
-    qint64 nmID = 0;   // "cursor" "nmID"
-    QString updatedAt; // "cursor" "updatedAt"
-    qint64 total = 0;  // "cursor" "total"
+    qsizetype refused = 0; // the cards left out for an id that names no card
+    qint64 nmID = 0;       // "cursor" "nmID"
+    QString updatedAt;     // "cursor" "updatedAt"
+    qint64 total = 0;      // "cursor" "total"
 };
 WbCardsPage ReadWbCards(const QString& answer);
 

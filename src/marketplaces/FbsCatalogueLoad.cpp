@@ -4,6 +4,7 @@
 #include "marketplaces/FbsCatalogue.h"
 #include "marketplaces/FbsErrors.h"
 #include "marketplaces/FbsForm.h"
+#include "marketplaces/FbsText.h"
 #include "marketplaces/FbsUnit.h"
 #include "platform/Guarded.h"
 #include "platform/Prompt.h"
@@ -248,6 +249,7 @@ void TFbsForm::LoadWbCards()
     for (const QVariantMap& row : m_wbBase->select(u"Tovar"_s).value_or(QList<QVariantMap>{}))
         known.insert(row.value(u"nmID"_s).toLongLong());
     qint64 total = 0;
+    qsizetype refused = 0;
     qint64 nmId = 0;
     QString updatedAt;
     // A service that gives the same cursor twice would have the list asked for ever.
@@ -268,7 +270,8 @@ void TFbsForm::LoadWbCards()
             FbsUnit::WbErrorMessage(answer, edLimit->text(), code);
             return;
         }
-        if (page.cards.isEmpty()) {
+        refused += page.refused;
+        if (page.cards.isEmpty() && page.refused == 0) {
             // A later empty page ends the list: the cards before it are the catalogue.
             if (!first)
                 break;
@@ -306,7 +309,8 @@ void TFbsForm::LoadWbCards()
         nmId = page.nmID;
         updatedAt = page.updatedAt;
     }
-    say(u"В базу данных успешно записано "_s + QString::number(total) + u" товаров"_s);
+    say(u"В базу данных успешно записано "_s + QString::number(total) + u" товаров"_s +
+        FbsUnit::RefusedRecordsText(refused));
 }
 
 void TFbsForm::SpeedButton18Click()

@@ -101,12 +101,11 @@ std::optional<DocNotice> DocResultNotice(int code, const QString& answer)
 
 std::optional<QList<OzonReturn>> ReadOzonReturns(const QString& answer)
 {
-    const std::optional<nlohmann::json> j =
-        answer::read(answer, {{"returns", answer::Kind::Array}}, kMaxScanAnswerBytes);
+    const std::optional<nlohmann::json> j = answer::read(answer, {}, kMaxScanAnswerBytes);
     if (!j)
         return std::nullopt;
     QList<OzonReturn> out;
-    const nlohmann::json& returns = jt::member(*j, "returns");
+    const nlohmann::json& returns = answer::list(*j, "returns");
     for (const nlohmann::json& r : returns) {
         if (!r.is_object())
             continue;

@@ -231,6 +231,16 @@ QString WbErrorText(const QString& answer, const QString& retryHint, int code, c
     return text;
 }
 
+QString OzonBlankText(const QString& member)
+{
+    return u"ОШИБКА 200: в ответе сервера не заполнено поле \""_s + member + u"\""_s;
+}
+
+QString WbBlankText(const QString& member)
+{
+    return u"ОШИБКА (200): в ответе сервера не заполнено поле \""_s + member + u"\""_s;
+}
+
 void OzonErrorMessage(const QString& answer, int code)
 {
     platform::prompt().showMessage(OzonErrorText(answer, code));

@@ -57,6 +57,12 @@ QString OzonErrorText(const QString& answer, int code, const NoAnswer& cause = L
 QString WbErrorText(const QString& answer, const QString& retryHint, int code,
                     const NoAnswer& cause = LastNoAnswer());
 
+// An answer of success whose member holds no text worth keeping (blank once its
+// invisible characters are dropped): a seller, an INN, a shop's name, a date. The
+// member is named by its path in the answer ("company.inn").
+QString OzonBlankText(const QString& member);
+QString WbBlankText(const QString& member);
+
 // Why an OZON label file did not arrive, one Russian text per cause: no connection,
 // no answer in time, an error status, an answer that broke off or is no PDF, a file
 // that could not be saved. The socket's own words are never shown.

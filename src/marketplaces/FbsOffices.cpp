@@ -1,5 +1,6 @@
 // The Wildberries shipping points and warehouses of the tab "Товары WB".
 #include "common/Hosts.h"
+#include "marketplaces/FbsAnswer.h"
 #include "marketplaces/FbsBases.h"
 #include "marketplaces/FbsErrors.h"
 #include "marketplaces/FbsForm.h"
@@ -32,35 +33,25 @@ std::optional<qint64> integer(const nlohmann::json& object, const char* key)
     return n;
 }
 
-bool flag(const nlohmann::json& object, const char* key)
-{
-    const nlohmann::json& v = jt::member(object, key);
-    return v.is_boolean() && v.get<bool>();
-}
+using FbsUnit::answer::flag;
 
 // The columns both kinds of office share, from the answer's keys of the same names;
-// nothing when the record's id is no whole number in range.
+// nothing when the record has no id that names an office (missing, null, no whole
+// number in range, not above 0): the id is the row's key, and such a record would be
+// stored as office 0 or over another.
 std::optional<QVariantMap> officeRow(const nlohmann::json& o)
 {
-    const std::optional<qint64> id = integer(o, "id");
-    if (!id)
+    qint64 id = 0;
+    if (!jt::wholeNumber(jt::member(o, "id"), id) || id <= 0)
         return std::nullopt;
-    return QVariantMap{{u"id"_s, *id},
-                       {u"nameoffice"_s, jt::text(o, "name")},
-                       {u"address"_s, jt::text(o, "address")},
-                       {u"city"_s, jt::text(o, "city")},
-                       {u"officeType"_s, jt::text(o, "officeType")},
-                       {u"cargoTypes"_s, jt::text(o, "cargoTypes")},
-                       {u"latitude"_s, jt::text(o, "latitude")},
-                       {u"longitude"_s, jt::text(o, "longitude")}};
-}
-
-// The records an answer held that were not stored, when there were any.
-QString refusedRecords(qsizetype refused)
-{
-    if (refused == 0)
-        return {};
-    return u"\r\nНе записано записей с неверным номером: "_s + QString::number(refused);
+    return QVariantMap{{u"id"_s, id},
+                       {u"nameoffice"_s, FbsUnit::answer::text(o, "name")},
+                       {u"address"_s, FbsUnit::answer::text(o, "address")},
+                       {u"city"_s, FbsUnit::answer::text(o, "city")},
+                       {u"officeType"_s, FbsUnit::answer::text(o, "officeType")},
+                       {u"cargoTypes"_s, FbsUnit::answer::text(o, "cargoTypes")},
+                       {u"latitude"_s, FbsUnit::answer::text(o, "latitude")},
+                       {u"longitude"_s, FbsUnit::answer::text(o, "longitude")}};
 }
 
 } // namespace
@@ -127,15 +118,15 @@ void TFbsForm::sbGetOfficeClick()
             ++refused;
             continue;
         }
-        cbMyOffice->addItem(jt::text(p, "address"));
+        cbMyOffice->addItem(row->value(u"address"_s).toString());
         row->insert(u"fulfillment"_s, flag(p, "fulfillmente"));
         if (!SaveShippingPoint(*row))
             return;
     }
     cbMyOffice->setCurrentIndex(0);
     const QString stored = u"В базу данных успешно записано "_s + QString::number(points.size() - refused) +
-                           u" пунктов одгрузки"_s + refusedRecords(refused);
-    const QString errors = jt::text(parsed, "errorText");
+                           u" пунктов одгрузки"_s + FbsUnit::RefusedRecordsText(refused);
+    const QString errors = FbsUnit::answer::text(parsed, "errorText");
     platform::prompt().showMessage(errors.isEmpty() ? stored
                                                     : u"Обнаружены ошибки в базе пунктов одгрузки "_s +
                                                           errors + u"\r\n"_s + stored);
@@ -165,7 +156,7 @@ void TFbsForm::SpeedButton21Click()
             ++refused;
             continue;
         }
-        row->insert(u"federalDistrict"_s, jt::text(o, "federalDistrict"));
+        row->insert(u"federalDistrict"_s, FbsUnit::answer::text(o, "federalDistrict"));
         row->insert(u"deliveryType"_s, *deliveryType);
         row->insert(u"selected"_s, flag(o, "selected"));
         if (!SaveWbOffice(*row))
@@ -173,5 +164,5 @@ void TFbsForm::SpeedButton21Click()
     }
     platform::prompt().showMessage(u"В базу данных успешно записано "_s +
                                    QString::number(offices.size() - refused) + u" складов WB"_s +
-                                   refusedRecords(refused));
+                                   FbsUnit::RefusedRecordsText(refused));
 }

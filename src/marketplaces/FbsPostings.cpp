@@ -157,14 +157,13 @@ QString OzonPostingsBody(const QStringList& statuses, const QDate& since, const 
 OzonPostingsPage ReadOzonPostings(const QString& answer)
 {
     OzonPostingsPage page;
-    const std::optional<nlohmann::json> j =
-        readObject(answer, {{"postings", answer::Kind::Array}, {"has_next", answer::Kind::Boolean}});
+    const std::optional<nlohmann::json> j = readObject(answer);
     if (!j)
         return page;
     page.readable = true;
-    page.hasNext = jt::member(*j, "has_next").get<bool>();
+    page.hasNext = answer::flag(*j, "has_next");
     page.cursor = jt::text(*j, "cursor");
-    const nlohmann::json& postings = jt::member(*j, "postings");
+    const nlohmann::json& postings = answer::list(*j, "postings");
     page.postings.reserve(qsizetype(postings.size()));
     for (const nlohmann::json& p : postings) {
         OzonPosting row;

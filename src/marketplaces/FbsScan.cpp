@@ -225,11 +225,12 @@ ExemplarOfPosting ReadExemplarOfPosting(const QString& answer)
     return out;
 }
 
-QString ReadExemplarStatus(const QString& answer)
+std::optional<QString> ReadExemplarStatus(const QString& answer)
 {
-    const std::optional<nlohmann::json> j =
-        answer::read(answer, {{"status", answer::Kind::Text}}, kMaxScanAnswerBytes);
-    return j ? jt::text(*j, "status") : QString();
+    const std::optional<nlohmann::json> j = answer::read(answer, {}, kMaxScanAnswerBytes);
+    if (!j)
+        return std::nullopt;
+    return jt::text(*j, "status");
 }
 
 QString CisInfoBody(const QString& code)

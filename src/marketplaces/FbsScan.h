@@ -4,6 +4,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <optional>
+
 // What the marketplace window does with one scanned text before it binds it to an
 // assembly task: the scanner's prefixes, stickers and marking codes told apart, lost
 // group separators put back, the code's parts, the request bodies of the marketplaces
@@ -76,8 +78,9 @@ struct ExemplarOfPosting
     QString exemplarId;
 };
 ExemplarOfPosting ReadExemplarOfPosting(const QString& answer);
-// The status answer's "status"; empty when the answer holds none as text.
-QString ReadExemplarStatus(const QString& answer);
+// The status answer's "status" (empty when it holds none); nothing for an answer that
+// is no JSON object.
+std::optional<QString> ReadExemplarStatus(const QString& answer);
 
 // The operator's code information of one code.
 // The body: a JSON array with the code before its first group separator.

@@ -467,12 +467,12 @@ bool TFbsForm::OzonSetExemplarMark(const QString& posting, const QString& mark, 
         FbsUnit::OzonErrorMessage(answer, result);
         return false;
     }
-    const QString status = FbsUnit::ReadExemplarStatus(answer);
-    if (status.isEmpty()) {
+    const std::optional<QString> status = FbsUnit::ReadExemplarStatus(answer);
+    if (!status) {
         FbsUnit::OzonErrorMessage(answer, result);
         return false;
     }
-    if (status != u"update_available"_s)
+    if (*status != u"update_available"_s)
         return true;
     pause(30);
     answer = OzonRequest(u"v1/fbs/posting/product/exemplar/update"_s, FbsUnit::ExemplarBody(posting), result,

@@ -1,8 +1,11 @@
 // The OZON shops and warehouses of the window and the name-value settings of the OZON
 // database that remember the last choice.
+#include "marketplaces/FbsAnswer.h"
 #include "marketplaces/FbsBases.h"
 #include "marketplaces/FbsErrors.h"
 #include "marketplaces/FbsForm.h"
+#include "marketplaces/FbsText.h"
+#include "platform/JsonNumber.h"
 #include "platform/JsonText.h"
 #include "platform/Prompt.h"
 
@@ -71,30 +74,46 @@ void TFbsForm::LoadOzonWarehouses()
     cbWarehouse->clear();
     edWarehouseId->clear();
     const nlohmann::json parsed = jt::parseOrDiscarded(answer);
-    const nlohmann::json& list = jt::member(parsed, "warehouses");
-    if (!list.is_array() || list.empty()) {
-        platform::prompt().showMessage(u"Не удалось получить список складов"_s);
+    // A warehouse without an id that names one is left out: its id is the row's key and
+    // the filter of the posting lists, so such warehouses would collapse into one blank
+    // row while the choice offered each.
+    QList<std::pair<qint64, const nlohmann::json*>> list;
+    qsizetype refused = 0;
+    for (const nlohmann::json& w : FbsUnit::answer::list(parsed, "warehouses")) {
+        qint64 id = 0;
+        if (jt::wholeNumber(jt::member(w, "warehouse_id"), id) && id > 0)
+            list.append({id, &w});
+        else
+            ++refused;
+    }
+    if (list.isEmpty()) {
+        platform::prompt().showMessage(u"Не удалось получить список складов"_s +
+                                       FbsUnit::RefusedRecordsText(refused));
         return;
     }
     if (list.size() > 1)
         cbWarehouse->addItem(kAllFbs);
     const QString inn = INN_CZ->text().trimmed();
-    for (const nlohmann::json& w : list) {
-        const nlohmann::json& address = jt::member(w, "address_info");
-        const QString name = jt::text(w, "name");
-        if (jt::text(w, "warehouse_type") == u"fbs"_s)
+    namespace fa = FbsUnit::answer;
+    for (const auto& [id, w] : list) {
+        const nlohmann::json& address = jt::member(*w, "address_info");
+        const QString name = fa::text(*w, "name", fa::kMaxNameChars);
+        const QString type = fa::text(*w, "warehouse_type");
+        if (type == u"fbs"_s)
             cbWarehouse->addItem(name);
-        if (!SaveOzonWarehouse({{u"warehouse_id"_s, jt::text(w, "warehouse_id")},
+        if (!SaveOzonWarehouse({{u"warehouse_id"_s, QString::number(id)},
                                 {u"warehouse_name"_s, name},
-                                {u"warehouse_type"_s, jt::text(w, "warehouse_type")},
-                                {u"phone"_s, jt::text(w, "phone")},
+                                {u"warehouse_type"_s, type},
+                                {u"phone"_s, fa::text(*w, "phone")},
                                 {u"inn"_s, inn},
-                                {u"address"_s, jt::text(address, "address")},
-                                {u"latitude"_s, jt::text(address, "latitude")},
-                                {u"longitude"_s, jt::text(address, "longitude")},
-                                {u"utc"_s, jt::text(address, "utc")}}))
+                                {u"address"_s, fa::text(address, "address")},
+                                {u"latitude"_s, fa::text(address, "latitude")},
+                                {u"longitude"_s, fa::text(address, "longitude")},
+                                {u"utc"_s, fa::text(address, "utc")}}))
             return;
     }
+    if (refused > 0)
+        platform::prompt().showMessage(FbsUnit::RefusedRecordsText(refused, QString()));
     cbWarehouse->setCurrentIndex(0);
     if (cbWarehouse->count() > 0 && cbWarehouse->currentText() != kAllFbs)
         ShowOzonWarehouse(cbWarehouse->currentText());

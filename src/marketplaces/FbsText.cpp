@@ -66,6 +66,13 @@ QString DateTimeRu(const QString& iso)
     return DateRu(iso) + u"  "_s + iso.mid(11, 5);
 }
 
+QString RefusedRecordsText(qsizetype refused, const QString& before)
+{
+    if (refused == 0)
+        return {};
+    return before + u"Не записано записей с неверным номером: "_s + QString::number(refused);
+}
+
 QString WbStatusName(const QString& status)
 {
     static const QHash<QString, QString> table{{u"waiting"_s, u"В работе"_s},

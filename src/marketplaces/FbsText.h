@@ -24,6 +24,11 @@ QString DateTimeRu(const QString& iso);
 // digits, "-", ".", "_" and "~" written as "%" and two upper-case hexadecimal digits.
 QString UrlEncode(const QString& text);
 
+// The line a load's message ends with when the answer held records it did not store,
+// for want of an id that names one: `before` (a line break) and their count; empty for
+// none.
+QString RefusedRecordsText(qsizetype refused, const QString& before = QStringLiteral("\r\n"));
+
 // Status names; a value outside its table comes back unchanged.
 QString WbStatusName(const QString& status);         // an assembly task's "wbStatus"
 QString WbSupplierStatusName(const QString& status); // its "supplierStatus"

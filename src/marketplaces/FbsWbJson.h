@@ -20,11 +20,10 @@ inline std::optional<nlohmann::json> readObject(const QString& answer, answer::N
 }
 
 // A member that is an array; an empty array for anything else.
+using answer::list;
 inline const nlohmann::json& arrayOf(const nlohmann::json& object, const char* key)
 {
-    static const nlohmann::json none = nlohmann::json::array();
-    const nlohmann::json& value = platform::jsontext::member(object, key);
-    return value.is_array() ? value : none;
+    return answer::list(object, key);
 }
 
 } // namespace FbsUnit::wbjson

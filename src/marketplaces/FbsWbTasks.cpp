@@ -44,7 +44,7 @@ QString WbCargoTypeName(const QString& code)
 WbTasksAnswer ReadWbTasks(const QString& answer)
 {
     WbTasksAnswer out;
-    const std::optional<json> j = readObject(answer, {{"orders", Kind::Array}});
+    const std::optional<json> j = readObject(answer);
     if (!j)
         return out;
     const json& orders = arrayOf(*j, "orders");
@@ -79,7 +79,7 @@ WbTasksAnswer ReadWbTasks(const QString& answer)
 QList<WbTaskStatus> ReadWbStatuses(const QString& answer)
 {
     QList<WbTaskStatus> out;
-    const std::optional<json> j = readObject(answer, {{"orders", Kind::Array}});
+    const std::optional<json> j = readObject(answer);
     if (!j)
         return out;
     for (const json& o : arrayOf(*j, "orders"))
@@ -90,7 +90,7 @@ QList<WbTaskStatus> ReadWbStatuses(const QString& answer)
 
 std::optional<QList<WbSupply>> ReadWbSupplies(const QString& answer)
 {
-    const std::optional<json> j = readObject(answer, {{"supplies", Kind::Array}});
+    const std::optional<json> j = readObject(answer);
     if (!j)
         return std::nullopt;
     QList<WbSupply> out;
@@ -110,13 +110,10 @@ std::optional<QList<WbSupply>> ReadWbSupplies(const QString& answer)
 WbSupplyOrders ReadWbSupplyOrderIds(const QString& answer)
 {
     WbSupplyOrders out;
-    const std::optional<json> j = readObject(answer, {{"orderIds", Kind::Array}});
+    const std::optional<json> j = readObject(answer);
     if (!j)
         return out;
-    const json& ids = jt::member(*j, "orderIds");
-    if (!ids.is_array())
-        return out;
-    for (const json& id : ids) {
+    for (const json& id : arrayOf(*j, "orderIds")) {
         out.ids << jt::text(id);
         if (!IsWbTaskId(out.ids.back())) {
             out.foreignId = true;
@@ -132,11 +129,11 @@ WbSupplyOrders ReadWbSupplyOrderIds(const QString& answer)
 WbMetaAnswer ReadWbOrdersMeta(const QString& answer)
 {
     WbMetaAnswer out;
-    const std::optional<json> j = readObject(answer, {{"orders", Kind::Array}});
+    const std::optional<json> j = readObject(answer);
     if (!j)
         return out;
-    const json& orders = jt::member(*j, "orders");
-    if (!orders.is_array() || orders.empty())
+    const json& orders = arrayOf(*j, "orders");
+    if (orders.empty())
         return out;
     out.readable = true;
     for (const json& o : orders) {

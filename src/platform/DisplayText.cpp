@@ -120,6 +120,19 @@ QString withoutInvisible(const QString& text)
     return out.size() == n ? text : out;
 }
 
+QString boundedText(const QString& text, qsizetype maxChars, qsizetype* length)
+{
+    if (length)
+        *length = 0;
+    QString out = withoutInvisible(text);
+    if (maxChars > 0 && out.size() > maxChars) {
+        if (length)
+            *length = out.size();
+        out.truncate(out.at(maxChars - 1).isHighSurrogate() ? maxChars - 1 : maxChars);
+    }
+    return out;
+}
+
 QString PluralRu(qint64 number, const QString& one, const QString& few, const QString& many)
 {
     const qint64 n = number < 0 ? -(number % 100) : number % 100;

@@ -33,6 +33,11 @@ bool isInvisible(char32_t c);
 // from a service or sent out to one. A text that holds none comes back as it is.
 QString withoutInvisible(const QString& text);
 
+// A text from outside as the program keeps it: without invisible and control characters
+// (withoutInvisible) and cut to maxChars, a pair of surrogates kept whole or not at all.
+// `length` gets the length it had when it was cut, else 0.
+QString boundedText(const QString& text, qsizetype maxChars, qsizetype* length = nullptr);
+
 // The number, a blank and the word form: `many` when |number| % 100 lies in 11..19,
 // else `one` for a last digit 1, `few` for 2, 3 or 4, `many` otherwise ("1 заказ",
 // "3 заказа", "11 заказов").

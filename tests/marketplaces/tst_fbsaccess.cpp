@@ -541,6 +541,35 @@ private slots:
             << QStringList{kValid, ozonUnread(u"97 байт"_s)};
         QTest::newRow("OZON seller company null") << true << ozonSeller << QByteArray("{\"company\":null}")
                                                   << QStringList{kValid, ozonUnread(u"16 байт"_s)};
+        // A blank seller, INN, shop name or date (nothing but blanks and characters that
+        // show nothing) is no seller's data: told, and nothing stored is replaced by it.
+        const auto wbBlank = [](const QString& member) {
+            return QStringList{u"ОШИБКА (200): в ответе сервера не заполнено поле \""_s + member + u"\""_s};
+        };
+        const auto ozonBlank = [](const QString& member) {
+            return u"ОШИБКА 200: в ответе сервера не заполнено поле \""_s + member + u"\""_s;
+        };
+        QTest::newRow("Wildberries seller blank")
+            << false << wbSeller << QByteArray(R"({"name":"","tin":""})") << wbBlank(u"name"_s);
+        QTest::newRow("Wildberries seller INN blanks")
+            << false << wbSeller << QByteArray(R"({"name":"ИП Иванов Иван Иванович","tin":"   "})")
+            << wbBlank(u"tin"_s);
+        QTest::newRow("Wildberries seller name invisible")
+            << false << wbSeller << QByteArray(R"({"name":"\u200b\u202e\u0007","tin":"500100732259"})")
+            << wbBlank(u"name"_s);
+        QTest::newRow("OZON roles date blank") << true << roles << QByteArray(R"({"expires_at":" "})")
+                                               << QStringList{ozonBlank(u"expires_at"_s)};
+        QTest::newRow("OZON seller blank")
+            << true << ozonSeller << QByteArray(R"({"company":{"name":"","inn":"","legal_name":""}})")
+            << QStringList{kValid, ozonBlank(u"company.name"_s)};
+        QTest::newRow("OZON seller INN blank")
+            << true << ozonSeller
+            << QByteArray(R"({"company":{"name":"Ромашка Маркет","inn":" ","legal_name":"Ромашка"}})")
+            << QStringList{kValid, ozonBlank(u"company.inn"_s)};
+        QTest::newRow("OZON seller legal name blank")
+            << true << ozonSeller
+            << QByteArray(R"({"company":{"name":"Ромашка Маркет","inn":"7707083893","legal_name":""}})")
+            << QStringList{kValid, ozonBlank(u"company.legal_name"_s)};
     }
     void unreadAnswerChangesNothing()
     {
@@ -578,12 +607,86 @@ private slots:
         QFile after(ini);
         QVERIFY(after.open(QIODevice::ReadOnly));
         QCOMPARE(after.readAll(), keptBytes);
-        if (onOzon)
+        if (onOzon) {
             QCOMPARE(rows(m, u"SELECT count(*) FROM market"_s), QList<QStringList>{{u"0"_s}});
+            QCOMPARE(rows(m, u"SELECT count(*) FROM warehouse"_s), QList<QStringList>{{u"0"_s}});
+        }
         QCOMPARE(http->last().path, path);
         QCOMPARE(f->pcOzon->currentWidget(), f->tsSettings);
         if (!onOzon)
             QCOMPARE(base(f->edApiKeyWB), QColor(255, 221, 221));
+    }
+
+    // The seller's texts of an answer are kept and shown without the control and
+    // invisible characters that show other words than they hold, and bounded: a name of
+    // a megabyte heads the window and lies in the settings at its bound.
+    void sellerTextsCleanedAndBounded_data()
+    {
+        QTest::addColumn<bool>("onOzon");
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<QByteArray>("body");
+        QTest::addColumn<QString>("seller"); // as the header shows and the check keeps it
+        QTest::addColumn<QString>("shop");   // OZON: the shop's name as offered and kept
+        QTest::addColumn<QStringList>("texts");
+        const QString wbSeller = u"/wb-common/v1/seller-info"_s;
+        const QString ozonSeller = u"/ozon/v1/seller/info"_s;
+        const QByteArray huge(1024 * 1024, 'W');
+        QTest::newRow("Wildberries: controls and overrides")
+            << false << wbSeller
+            << QByteArray(
+                   "{\"name\":\"ИП \\u202eИванов\\u0007\\u001b[2J\",\"tradeMark\":\"Север\\u200bянка\","
+                   "\"tin\":\"500100732259\"}")
+            << u"Северянка    ИП Иванов[2J"_s << QString() << QStringList{};
+        QTest::newRow("Wildberries: a name of a megabyte")
+            << false << wbSeller
+            << "{\"name\":\"" + huge + "\",\"tradeMark\":\"Северянка\",\"tin\":\"500100732259\"}"
+            << u"Северянка    "_s + QString(256, u'W') << QString() << QStringList{};
+        QTest::newRow("OZON: controls and overrides")
+            << true << ozonSeller
+            << QByteArray(R"({"company":{"name":"Ромашка\u202e Маркет","inn":"7707083893\u200b",)"
+                          "\"legal_name\":\"Ромашка\\u0000\",\"ownership_form\":\"ООО\\u2066\"}}")
+            << u"ООО Ромашка"_s << u"Ромашка Маркет"_s << QStringList{kValid};
+        QTest::newRow("OZON: a shop name of a megabyte")
+            << true << ozonSeller
+            << "{\"company\":{\"name\":\"" + huge +
+                   "\",\"inn\":\"7707083893\",\"legal_name\":\"Ромашка\",\"ownership_form\":\"ООО\"}}"
+            << u"ООО Ромашка"_s << QString(256, u'W') << QStringList{kValid};
+        QTest::newRow("OZON: the date's garbage")
+            << true << u"/ozon/v1/roles"_s << QByteArray(R"({"expires_at":"\u202eнавсегда\u0007"})")
+            << u"ООО Ромашка"_s << u"Ромашка Маркет"_s << QStringList{u"API ключ валиден до навсегда"_s};
+    }
+    void sellerTextsCleanedAndBounded()
+    {
+        QFETCH(bool, onOzon);
+        QFETCH(QString, path);
+        QFETCH(QByteArray, body);
+        QFETCH(QString, seller);
+        QFETCH(QString, shop);
+        QFETCH(QStringList, texts);
+        const Marketplace m = onOzon ? Marketplace::Ozon : Marketplace::Wb;
+        Markirovka->INN_CZ->setText(onOzon ? kShopInn : kWbInn);
+        QVERIFY(QDir().mkpath(FbsUnit::MarketplaceFolder(m)));
+        QVERIFY(FbsUnit::DownloadMarketplaceBase(onOzon ? u"OZON"_s : u"WB"_s));
+        openCabinet(onOzon);
+        f->edClientId->setText(FakeOzon::sampleClientId());
+        f->edApiKey->setText(FakeOzon::sampleApiKey());
+        f->edApiKeyWB->setText(FakeWildberries::sampleToken());
+        http->reply(onOzon ? u"POST"_s : u"GET"_s, path, 200, body);
+        (onOzon ? f->SpeedButton7 : f->SpeedButton15)->click();
+
+        QCOMPARE(prompt->texts(), texts);
+        QCOMPARE(f->lbShapka->text(), seller);
+        QCOMPARE(f->INN_CZ->text(), onOzon ? kShopInn : kWbInn);
+        if (onOzon) {
+            QCOMPARE(f->cbMagazin->currentText(), shop);
+            QCOMPARE(rows(m, u"SELECT namemarket, inn, seller FROM market"_s),
+                     (QList<QStringList>{{shop, kShopInn, seller}}));
+            return;
+        }
+        MyIniFiles::TIniFile ini(wbIni());
+        QCOMPARE(ini.ReadString(u"API"_s, u"Seller"_s, QString()), seller);
+        QCOMPARE(ini.ReadString(u"API"_s, u"Inn"_s, QString()), kWbInn);
+        QVERIFY(QFileInfo(wbIni()).size() < 4096);
     }
 
     // A first Wildberries check in a cabinet without "!WB!" (an OZON check done before,

@@ -155,6 +155,83 @@ private slots:
         QCOMPARE(prompt->lastText(), u"В базу данных успешно записано %1 товаров"_s.arg(cards));
     }
 
+    // A card without its id, or with one that names no card (null, 0, negative, a
+    // fraction, a text), is left out and counted; the cards told as written are the ones
+    // written.
+    void cardsWithoutIdLeftOut_data()
+    {
+        QTest::addColumn<QByteArray>("id"); // the member as it stands in the answer, or none
+        QTest::newRow("missing") << QByteArray();
+        QTest::newRow("null") << QByteArray("\"nmID\":null,");
+        QTest::newRow("zero") << QByteArray("\"nmID\":0,");
+        QTest::newRow("negative") << QByteArray("\"nmID\":-5,");
+        QTest::newRow("fraction") << QByteArray("\"nmID\":1.5,");
+        QTest::newRow("text") << QByteArray("\"nmID\":\"абв\",");
+        QTest::newRow("huge") << QByteArray("\"nmID\":1e300,");
+    }
+    void cardsWithoutIdLeftOut()
+    {
+        QFETCH(QByteArray, id);
+        openWbCabinet();
+        const QByteArray answer =
+            R"({"cards":[{"nmID":11,"title":"Первая"},{)" + id +
+            "\"title\":\"Безымянная\"},{\"nmID\":12,\"title\":\"Вторая\"}],"
+            "\"cursor\":{\"nmID\":12,\"updatedAt\":\"2026-03-01T10:00:00Z\",\"total\":3}}";
+        http->reply(u"POST"_s, u"/wb-content/content/v2/get/cards/list"_s, 200, answer);
+        f->btnTovar->click();
+        QCOMPARE(prompt->texts(), QStringList{u"В базу данных успешно записано 2 товаров\r\n"
+                                              u"Не записано записей с неверным номером: 1"_s});
+        QStringList titles;
+        for (const QVariantMap& card : stored(f->wbBase(), u"Tovar"_s))
+            titles << card.value(u"nmID"_s).toString() + u' ' + card.value(u"title"_s).toString();
+        QCOMPARE(titles, (QStringList{u"11 Первая"_s, u"12 Вторая"_s}));
+    }
+
+    // An answer of success without its list, or with one of another kind, found
+    // nothing: the road's own words, never an answer that could not be read.
+    void listMissingFindsNothing_data()
+    {
+        QTest::addColumn<bool>("onOzon");
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<QByteArray>("answer");
+        QTest::addColumn<QString>("told");
+        const QString cards = u"/wb-content/content/v2/get/cards/list"_s;
+        const QString colours = u"/wb-content/content/v2/directory/colors"_s;
+        const QString countries = u"/wb-content/content/v2/directory/countries"_s;
+        const QString products = u"/ozon/v3/product/list"_s;
+        const QString noGoods = u"Не удалось получить базу товаров"_s;
+        QTest::newRow("cards: {}") << false << cards << QByteArray("{}") << noGoods;
+        QTest::newRow("cards: no cursor") << false << cards << QByteArray(R"({"cards":[]})") << noGoods;
+        QTest::newRow("cards: a text") << false << cards << QByteArray(R"({"cards":"none"})") << noGoods;
+        QTest::newRow("colours: {}") << false << colours << QByteArray("{}")
+                                     << u"Не удалось получить базу цветов изделий"_s;
+        QTest::newRow("countries: null") << false << countries << QByteArray(R"({"data":null})")
+                                         << u"Не удалось получить базу стран производства"_s;
+        QTest::newRow("OZON products: {}") << true << products << QByteArray("{}") << noGoods;
+        QTest::newRow("OZON products: no last_id")
+            << true << products << QByteArray(R"({"result":{"items":[],"total":0}})") << noGoods;
+    }
+    void listMissingFindsNothing()
+    {
+        QFETCH(bool, onOzon);
+        QFETCH(QString, path);
+        QFETCH(QByteArray, answer);
+        QFETCH(QString, told);
+        if (onOzon)
+            openOzonCabinet();
+        else
+            openWbCabinet();
+        http->reply(onOzon || path == u"/wb-content/content/v2/get/cards/list"_s ? u"POST"_s : u"GET"_s, path,
+                    200, answer);
+        if (path.endsWith(u"colors"_s))
+            f->SpeedButton18->click();
+        else if (path.endsWith(u"countries"_s))
+            f->sbGetCountriesWB->click();
+        else
+            f->btnTovar->click();
+        QCOMPARE(prompt->texts(), QStringList{told});
+    }
+
     // OZON: pages by "last_id" until an empty one, then the attributes in batches of at
     // most 1000 quoted ids; barcodes stored once; a second load adds no row.
     void ozonProducts()

@@ -227,9 +227,12 @@ private slots:
         QCOMPARE(returns[0].returnDate, u"17.05.2024  10:20"_s);
         QVERIFY(returns[0].finalMoment.isEmpty());
         QCOMPARE(returns[1].type, u"Mystery"_s);
-        QVERIFY(!ReadOzonReturns(u"{\"returns\":{}}"_s));
-        QVERIFY(!ReadOzonReturns(u"{}"_s));
+        // A list missing or of another kind found nothing; an answer that is no object
+        // is none.
+        QVERIFY(ReadOzonReturns(u"{\"returns\":{}}"_s).value().isEmpty());
+        QVERIFY(ReadOzonReturns(u"{}"_s).value().isEmpty());
         QVERIFY(!ReadOzonReturns(u"not json"_s));
+        QVERIFY(!ReadOzonReturns(u"[]"_s));
         QVERIFY(ReadOzonReturns(u"{\"returns\":[]}"_s).value().isEmpty());
         QCOMPARE(
             OzonReturnsBody(QDate(2024, 5, 1), QDate(2024, 5, 31)),

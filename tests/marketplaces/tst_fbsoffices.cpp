@@ -206,6 +206,39 @@ private slots:
         QCOMPARE(prompt->texts(), QStringList{u"ОШИБКА (403): Платье exe.txt летнее\r\nнет доступа"_s});
     }
 
+    // A record without its id (missing, null, or one no office has) is left out and
+    // counted, never stored as office 0.
+    void officesWithoutIdLeftOut_data()
+    {
+        QTest::addColumn<QByteArray>("id"); // the member as it stands in the answer, or none
+        QTest::newRow("missing") << QByteArray();
+        QTest::newRow("null") << QByteArray("\"id\":null,");
+        QTest::newRow("zero") << QByteArray("\"id\":0,");
+        QTest::newRow("negative") << QByteArray("\"id\":-3,");
+    }
+    void officesWithoutIdLeftOut()
+    {
+        QFETCH(QByteArray, id);
+        openWbCabinet();
+        http->reply(u"GET"_s, u"/wb-marketplace/marketplace/v3/fbs/shipping-points"_s, 200,
+                    R"({"shippingPoints":[{"id":507,"address":"Садовая, 12"},{)" + id +
+                        "\"address\":\"Без номера\"}]}");
+        f->sbGetOffice->click();
+        QCOMPARE(prompt->lastText(), u"В базу данных успешно записано 1 пунктов одгрузки\r\n"_s
+                                     u"Не записано записей с неверным номером: 1"_s);
+        QCOMPARE(stored(u"office"_s).size(), 1);
+        QCOMPARE(stored(u"office"_s)[0].value(u"id"_s).toLongLong(), 507);
+        QCOMPARE(f->cbMyOffice->count(), 1);
+
+        http->reply(u"GET"_s, u"/wb-marketplace/v3/offices"_s, 200,
+                    R"([{"id":15,"deliveryType":1},{)" + id + "\"name\":\"Без номера\",\"deliveryType\":1}]");
+        f->SpeedButton21->click();
+        QCOMPARE(prompt->lastText(), u"В базу данных успешно записано 1 складов WB\r\n"_s
+                                     u"Не записано записей с неверным номером: 1"_s);
+        QCOMPARE(stored(u"officeWB"_s).size(), 1);
+        QCOMPARE(stored(u"officeWB"_s)[0].value(u"id"_s).toLongLong(), 15);
+    }
+
     // An office answer whose id (or a warehouse's delivery type) is no whole number in
     // range: that record is refused and said, the others are stored.
     void hostileNumbersRefuseTheRecord_data()

@@ -164,6 +164,8 @@ private slots:
         QCOMPARE(e.exemplarId, u"2719438493"_s);
         QVERIFY(!FbsUnit::ReadExemplarOfPosting(u"{\"products\":[]}"_s).product);
         QCOMPARE(FbsUnit::ReadExemplarStatus(u"{\"status\":\"update_available\"}"_s), u"update_available"_s);
+        QCOMPARE(FbsUnit::ReadExemplarStatus(u"{}"_s), QString());
+        QVERIFY(!FbsUnit::ReadExemplarStatus(u"[]"_s));
         const CisInfo info = FbsUnit::ReadCisInfo(
             u"[{\"cisInfo\":{\"requestedCis\":\"010\",\"status\":\"RETIRED\",\"ownerInn\":\"7707083893\"}}]"_s);
         QVERIFY(info.element);

@@ -635,6 +635,11 @@ private slots:
             << QByteArray(
                    R"({"products":[{"is_mandatory_mark_possible":true,"exemplars":[{"exemplar_id":7}]}]})")
             << QByteArray(R"({"status":"ship_available"})") << true << QString();
+        // A status missing is none that asks for an update.
+        QTest::newRow("status missing")
+            << QByteArray(
+                   R"({"products":[{"is_mandatory_mark_possible":true,"exemplars":[{"exemplar_id":7}]}]})")
+            << QByteArray("{}") << true << QString();
     }
     void exemplarAnswers()
     {

@@ -183,6 +183,49 @@ private slots:
         }
     }
 
+    // A warehouse without its id (missing, null, blank, or no whole number) is left out:
+    // neither stored nor offered, and counted; the others are kept and offered.
+    void warehousesWithoutIdLeftOut_data()
+    {
+        QTest::addColumn<QByteArray>("answer");
+        QTest::addColumn<QStringList>("offered");
+        QTest::addColumn<QStringList>("told");
+        const QByteArray kept = R"({"warehouse_id":21,"name":"Склад на Тверской","warehouse_type":"fbs"})";
+        const auto without = [](const QByteArray& id, const QByteArray& name) {
+            return "{" + id + "\"name\":\"" + name + "\",\"warehouse_type\":\"fbs\"}";
+        };
+        QTest::newRow("missing and null") << R"({"warehouses":[)" + kept + "," + without("", "Без номера") +
+                                                 "," + without("\"warehouse_id\":null,", "Пустой") + "]}"
+                                          << QStringList{u"Склад на Тверской"_s}
+                                          << QStringList{u"Не записано записей с неверным номером: 2"_s};
+        QTest::newRow("blank and a word")
+            << R"({"warehouses":[)" + without("\"warehouse_id\":\" \",", "Пробел") + "," + kept + "," +
+                   without("\"warehouse_id\":\"склад\",", "Слово") + "]}"
+            << QStringList{u"Склад на Тверской"_s}
+            << QStringList{u"Не записано записей с неверным номером: 2"_s};
+        QTest::newRow("only empty objects")
+            << QByteArray(R"({"warehouses":[{},{}]})") << QStringList{}
+            << QStringList{
+                   u"Не удалось получить список складов\r\nНе записано записей с неверным номером: 2"_s};
+    }
+    void warehousesWithoutIdLeftOut()
+    {
+        QFETCH(QByteArray, answer);
+        QFETCH(QStringList, offered);
+        QFETCH(QStringList, told);
+        prepareOzon(kShopInn);
+        http->reply(u"POST"_s, u"/ozon/v2/warehouse/list"_s, 200, answer);
+        openOzonCabinet();
+        QCOMPARE(prompt->texts(), told);
+        QCOMPARE(items(f->cbWarehouse), offered);
+        QStringList kept;
+        for (const QVariantMap& row : stored(u"warehouse"_s))
+            kept << row.value(u"warehouse_id"_s).toString() + u' ' +
+                        row.value(u"warehouse_name"_s).toString();
+        QCOMPARE(kept, offered.isEmpty() ? QStringList{} : QStringList{u"21 Склад на Тверской"_s});
+        QCOMPARE(f->edWarehouseId->text(), offered.isEmpty() ? QString() : u"21"_s);
+    }
+
     // Two shops: the remembered one opens with its own credentials, seller, INN and
     // warehouses; choosing the other switches all of them; closing remembers the
     // choice, a second close updates it.

@@ -287,9 +287,8 @@ private slots:
     }
 
     // A task list answer that cannot be read (cut short, a gateway's page, binary sent
-    // with 200, JSON without the list: an empty object, an array, a list that is text or
-    // null) or that holds an id that is no task number: the error is shown (never the
-    // answer's raw text, never "no tasks") and the rows listed before stay, for the new
+    // with 200, an array where the object belongs) or that holds an id that is no task number: the error is
+    // shown (never the answer's raw text, never "no tasks") and the rows listed before stay, for the new
     // tasks and all tasks alike.
     void unreadableTaskListKeepsTheRows_data()
     {
@@ -308,18 +307,9 @@ private slots:
                 << path << page << u"ОШИБКА (200): ответ сервера не удалось прочитать (50 байт)"_s;
             QTest::addRow("%s: binary", qPrintable(list))
                 << path << binary << u"ОШИБКА (200): ответ сервера не удалось прочитать (7 байт)"_s;
-            QTest::addRow("%s: {}", qPrintable(list))
-                << path << QByteArray("{}")
-                << u"ОШИБКА (200): ответ сервера не удалось прочитать (2 байта)"_s;
             QTest::addRow("%s: []", qPrintable(list))
                 << path << QByteArray("[]")
                 << u"ОШИБКА (200): ответ сервера не удалось прочитать (2 байта)"_s;
-            QTest::addRow("%s: the list a text", qPrintable(list))
-                << path << QByteArray(R"({"orders":"13833711"})")
-                << u"ОШИБКА (200): ответ сервера не удалось прочитать (21 байт)"_s;
-            QTest::addRow("%s: the list null", qPrintable(list))
-                << path << QByteArray(R"({"orders":null})")
-                << u"ОШИБКА (200): ответ сервера не удалось прочитать (15 байт)"_s;
             QTest::addRow("%s: an id that is a path", qPrintable(list))
                 << path << hostile << u"Неверный номер задания: 1/../../../api/v1/secret"_s;
         }
@@ -347,6 +337,40 @@ private slots:
         // Nothing further was asked of the marketplace on the strength of that answer.
         for (const auto& r : http->requests().mid(before))
             QVERIFY2(r.path == path || r.path == u"/wb-marketplace/v3/supplies"_s, qPrintable(r.path));
+    }
+
+    // A task list answer without its list, or with one of another kind, found no task:
+    // the list's own words and an emptied grid, never an answer that could not be read.
+    void taskListWithoutListFindsNothing_data()
+    {
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<QByteArray>("answer");
+        QTest::addColumn<QString>("told");
+        for (const QString& path : {u"/wb-marketplace/v3/orders/new"_s, u"/wb-marketplace/v3/orders"_s}) {
+            const QString list = path.endsWith(u"new"_s) ? u"new"_s : u"all"_s;
+            const QString none = path.endsWith(u"new"_s) ? u"Новых сборочных заданий не найдено"_s
+                                                         : u"Сборочных заданий не найдено"_s;
+            QTest::addRow("%s: {}", qPrintable(list)) << path << QByteArray("{}") << none;
+            QTest::addRow("%s: the list a text", qPrintable(list))
+                << path << QByteArray(R"({"orders":"13833711"})") << none;
+            QTest::addRow("%s: the list null", qPrintable(list))
+                << path << QByteArray(R"({"orders":null})") << none;
+        }
+    }
+    void taskListWithoutListFindsNothing()
+    {
+        QFETCH(QString, path);
+        QFETCH(QByteArray, answer);
+        QFETCH(QString, told);
+        openWbCabinet();
+        QPushButton* list = path.endsWith(u"new"_s) ? f->SpeedButton24 : f->sbAllZakaz;
+        list->click();
+        QVERIFY(!column(1).isEmpty());
+        prompt->clearRecord();
+        http->reply(u"GET"_s, path, 200, answer);
+        list->click();
+        QCOMPARE(prompt->texts(), QStringList{told});
+        QCOMPARE(f->sgOzon->RowCount(), 1);
     }
 
     // "Новые сборочные задания" is one operation: one stop, in the task list's wait or

@@ -325,20 +325,17 @@ private slots:
 
         QTest::newRow("empty") << 200 << QByteArray(R"({"postings":[],"has_next":false})") << QString()
                                << int(Grid::ZakazNew);
+        // A missing or unreadable list or flag reads as empty or false: nothing more found.
+        QTest::newRow("no postings member") << 200 << QByteArray("{}") << QString() << int(Grid::ZakazNew);
+        QTest::newRow("postings null")
+            << 200 << QByteArray(R"({"postings":null,"has_next":false})") << QString() << int(Grid::ZakazNew);
+        QTest::newRow("has_next a text")
+            << 200 << QByteArray(R"({"postings":[],"has_next":"false"})") << QString() << int(Grid::ZakazNew);
         // A page, a cut answer or JSON of another shape sent with 200 is no answer, told
         // without its raw text, never taken for the list's end.
-        QTest::newRow("no postings member")
-            << 200 << QByteArray("{}") << u"ОШИБКА 200: ответ сервера не удалось прочитать (2 байта)"_s
-            << int(Grid::None);
         QTest::newRow("an array") << 200 << QByteArray("[]")
                                   << u"ОШИБКА 200: ответ сервера не удалось прочитать (2 байта)"_s
                                   << int(Grid::None);
-        QTest::newRow("postings null")
-            << 200 << QByteArray(R"({"postings":null,"has_next":false})")
-            << u"ОШИБКА 200: ответ сервера не удалось прочитать (34 байта)"_s << int(Grid::None);
-        QTest::newRow("has_next a text")
-            << 200 << QByteArray(R"({"postings":[],"has_next":"false"})")
-            << u"ОШИБКА 200: ответ сервера не удалось прочитать (34 байта)"_s << int(Grid::None);
         QTest::newRow("gateway page")
             << 200 << QByteArray("<html>bad gateway</html>")
             << u"ОШИБКА 200: ответ сервера не удалось прочитать (24 байта)"_s << int(Grid::None);
@@ -373,17 +370,47 @@ private slots:
         QCOMPARE(prompt->texts(), message.isEmpty() ? QStringList{} : QStringList{message});
     }
 
-    // Nothing on the first page: the list's message and an empty grid.
+    // Nothing on the first page (an empty, missing or unreadable list): the list's
+    // message and an empty grid.
+    void emptyFirstPage_data()
+    {
+        QTest::addColumn<QByteArray>("body");
+        QTest::newRow("empty list") << QByteArray(R"({"postings":[],"has_next":true,"cursor":"x"})");
+        QTest::newRow("no list") << QByteArray("{}");
+        QTest::newRow("list a text") << QByteArray(R"({"postings":"none","has_next":false})");
+    }
     void emptyFirstPage()
     {
-        http->on(u"POST"_s, kList, [](const testsupport::RecordedRequest&) {
-            return json(R"({"postings":[],"has_next":true,"cursor":"x"})");
-        });
+        QFETCH(QByteArray, body);
+        http->on(u"POST"_s, kList, [body](const testsupport::RecordedRequest&) { return json(body); });
         f->sbZakazOtkaz->click();
         QCOMPARE(requestsTo(kList).size(), 1);
         QCOMPARE(prompt->texts(), QStringList{u"Отмененные заказы отсутствуют"_s});
         QCOMPARE(f->sgOzon->RowCount(), 1);
         QCOMPARE(FbsUnit::Unit.GridMode, Grid::None);
+    }
+
+    // A page without "has_next" (or with one of another kind) is the last: its rows are
+    // the list, no further page is asked for and nothing is told.
+    void pageWithoutHasNext_data()
+    {
+        QTest::addColumn<QByteArray>("hasNext");
+        QTest::newRow("missing") << QByteArray();
+        QTest::newRow("null") << QByteArray(R"("has_next":null,)");
+        QTest::newRow("a text") << QByteArray(R"("has_next":"true",)");
+    }
+    void pageWithoutHasNext()
+    {
+        QFETCH(QByteArray, hasNext);
+        QByteArray body = page(1, 3, true, u"c2"_s);
+        body.replace(R"("has_next":true,)", hasNext);
+        http->on(u"POST"_s, kList, [body](const testsupport::RecordedRequest&) { return json(body); });
+        f->sbNewZakaz->click();
+        QCOMPARE(prompt->texts(), QStringList{});
+        QCOMPARE(requestsTo(kList).size(), 1);
+        QCOMPARE(f->sgOzon->RowCount(), 4);
+        QCOMPARE(f->sgOzon->Cells(1, 3), u"0000000003-1"_s);
+        QCOMPARE(FbsUnit::Unit.GridMode, Grid::ZakazNew);
     }
 
     // A cursor that leads nowhere new ends the list instead of asking for ever.

@@ -101,8 +101,8 @@ private slots:
         QCOMPARE(page.postings[2].article, u"C   "_s);
     }
 
-    // A page is read only when it holds the list and whether another page follows, of
-    // their kinds; the members of a posting missing or mistyped read as empty.
+    // A page is read when it is a JSON object: a list or a flag of another kind, or
+    // missing, reads as empty or false, as do the members of a posting.
     void lenientReading_data()
     {
         QTest::addColumn<QString>("answer");
@@ -110,13 +110,13 @@ private slots:
         QTest::addColumn<int>("postings");
         QTest::addColumn<bool>("hasNext");
 
-        QTest::newRow("empty object") << u"{}"_s << false << 0 << false;
+        QTest::newRow("empty object") << u"{}"_s << true << 0 << false;
         QTest::newRow("postings no array")
-            << u"{\"postings\":{\"a\":1},\"has_next\":true}"_s << false << 0 << false;
-        QTest::newRow("postings null") << u"{\"postings\":null,\"has_next\":false}"_s << false << 0 << false;
+            << u"{\"postings\":{\"a\":1},\"has_next\":true}"_s << true << 0 << true;
+        QTest::newRow("postings null") << u"{\"postings\":null,\"has_next\":false}"_s << true << 0 << false;
         QTest::newRow("has_next as text")
-            << u"{\"postings\":[{}],\"has_next\":\"true\"}"_s << false << 0 << false;
-        QTest::newRow("has_next missing") << u"{\"postings\":[{}]}"_s << false << 0 << false;
+            << u"{\"postings\":[{}],\"has_next\":\"true\"}"_s << true << 1 << false;
+        QTest::newRow("has_next missing") << u"{\"postings\":[{}]}"_s << true << 1 << false;
         QTest::newRow("a posting that is no object")
             << u"{\"postings\":[7,null],\"has_next\":true}"_s << true << 2 << true;
         QTest::newRow("an empty page") << u"{\"postings\":[],\"has_next\":false}"_s << true << 0 << false;

@@ -187,8 +187,12 @@ private slots:
         QCOMPARE(supplies[0].office, u"507"_s);
         QVERIFY(!supplies[1].done);
         QCOMPARE(supplies[1].cargoType, u"Малогабаритный товар (МГТ)"_s);
-        // No list of supplies is no empty list.
-        for (const char* other : {"{}", "[]", R"({"supplies":null})", R"({"supplies":{"id":"WB-1"}})"})
+        // A list missing or of another kind found no supply; an answer that is no object
+        // is none.
+        for (const char* other : {"{}", R"({"supplies":null})", R"({"supplies":{"id":"WB-1"}})"})
+            QVERIFY2(FbsUnit::ReadWbSupplies(utf8(other)).value_or(QList<FbsUnit::WbSupply>{{}}).isEmpty(),
+                     other);
+        for (const char* other : {"[]", "not json"})
             QVERIFY2(!FbsUnit::ReadWbSupplies(utf8(other)), other);
     }
 

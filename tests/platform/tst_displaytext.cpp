@@ -93,6 +93,29 @@ private slots:
         QCOMPARE(platform::withoutInvisible(text), dropped ? u"допосле"_s : text);
         QCOMPARE(platform::isInvisible(c), dropped && c > 0x9F);
     }
+    // A text kept from outside: cleaned first, then cut to its bound, never between
+    // the two halves of a character beyond the basic plane; the length it had is told.
+    void boundedText_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("kept");
+        QTest::addColumn<qsizetype>("length");
+        QTest::newRow("within") << u"Ромаш"_s << u"Ромаш"_s << qsizetype(0);
+        QTest::newRow("cleaned, then within") << u"\u202eРом\u0007аш\u200b"_s << u"Ромаш"_s << qsizetype(0);
+        QTest::newRow("cut") << u"Ромашка Маркет"_s << u"Ромаш"_s << qsizetype(14);
+        QTest::newRow("a pair at the bound") << u"Рома\U0001F600"_s << u"Рома"_s << qsizetype(6);
+        QTest::newRow("a pair before the bound") << u"Ром\U0001F600а"_s << u"Ром\U0001F600"_s << qsizetype(6);
+    }
+    void boundedText()
+    {
+        QFETCH(QString, text);
+        QFETCH(QString, kept);
+        QFETCH(qsizetype, length);
+        qsizetype told = -1;
+        QCOMPARE(platform::boundedText(text, 5, &told), kept);
+        QCOMPARE(told, length);
+    }
+
     void pageWords()
     {
         QFETCH(QString, page);

@@ -8,6 +8,7 @@
 
 #include <QBuffer>
 #include <QCommandLineParser>
+#include <QFile>
 #include <QGuiApplication>
 #include <QImage>
 #include <QPageSize>
@@ -146,7 +147,12 @@ int main(int argc, char** argv)
         QStringLiteral(
             "The owner the code information names (default: the INN of the signed-in certificate)."),
         QStringLiteral("inn"));
-    parser.addOptions({port, inn, suggestToken, participant});
+    const QCommandLineOption answer(
+        QStringLiteral("answer"),
+        QStringLiteral("Answer METHOD PATH with 200 and the file's bytes instead of the fake's own "
+                       "answer, to try the program on an answer it rarely meets; repeatable."),
+        QStringLiteral("METHOD PATH FILE"));
+    parser.addOptions({port, inn, suggestToken, participant, answer});
     parser.process(app);
 
     options.port = parser.value(port).toInt();
@@ -159,6 +165,16 @@ int main(int argc, char** argv)
     if (!fake.isListening()) {
         std::fprintf(stderr, "cannot listen on 127.0.0.1:%s\n", qPrintable(parser.value(port)));
         return 1;
+    }
+    for (const QString& given : parser.values(answer)) {
+        const QStringList parts = given.split(QLatin1Char(' '), Qt::SkipEmptyParts);
+        QFile file(parts.value(2));
+        if (parts.size() != 3 || !file.open(QIODevice::ReadOnly)) {
+            std::fprintf(stderr, "--answer takes \"METHOD PATH FILE\" of a readable file: %s\n",
+                         qPrintable(given));
+            return 1;
+        }
+        fake.op().http().reply(parts[0], parts[1], 200, file.readAll());
     }
     std::printf("%s\n", qPrintable(fake.baseUrl()));
     std::fflush(stdout);

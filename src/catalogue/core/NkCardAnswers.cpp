@@ -59,16 +59,7 @@ QString idText(const json& id)
 
 QString CardText(const QString& text, qsizetype* length)
 {
-    if (length)
-        *length = 0;
-    QString out = platform::withoutInvisible(text);
-    if (out.size() > kMaxValueChars) {
-        if (length)
-            *length = out.size();
-        // A pair of surrogates is kept whole or not at all.
-        out.truncate(out.at(kMaxValueChars - 1).isHighSurrogate() ? kMaxValueChars - 1 : kMaxValueChars);
-    }
-    return out;
+    return platform::boundedText(text, kMaxValueChars, length);
 }
 
 bool ReadCards(const QString& answer, QList<Card>& cards)
