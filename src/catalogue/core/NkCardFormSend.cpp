@@ -495,7 +495,7 @@ Posted postFeed(const QString& feed, const Sender& by, int keepAlive)
     r.auth = by.auth;
     r.token = by.token;
     r.apikey = by.apikey;
-    r.body = feed.toUtf8();
+    r.body = NkCardFeed::Outgoing(feed).toUtf8();
     r.keepAliveTimeout = keepAlive;
     const NK_ALL::Answer a = NK_ALL::Send(r);
     return {a.code, a.text, a.code == 200 ? NkCardAnswers::FeedIdOf(a.text) : QString()};
