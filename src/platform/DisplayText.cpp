@@ -96,11 +96,29 @@ bool isStrayControl(char32_t c)
 
 bool isInvisible(char32_t c)
 {
+    // By category: the format characters (direction marks and overrides, zero widths,
+    // joiners, the byte-order mark, the soft hyphen, the tag characters, the Arabic,
+    // Syriac, Kaithi, Egyptian and musical format marks, whatever a later Unicode adds),
+    // the private-use ones, the surrogates and the code points no font can have a glyph
+    // for, being unassigned. C0 and C1 controls are isStrayControl's.
+    switch (QChar::category(c)) {
+    case QChar::Other_Format:
+    case QChar::Other_Surrogate:
+    case QChar::Other_PrivateUse:
+    case QChar::Other_NotAssigned:
+    case QChar::Separator_Line:
+    case QChar::Separator_Paragraph:
+        return true;
+    default:
+        break;
+    }
+    // The characters meant to be ignored when shown that are marks or letters by
+    // category: the combining grapheme joiner, the Hangul fillers, the Khmer inherent
+    // vowels, the Mongolian variation selectors, the variation selectors; and the
+    // object replacement character, which stands for an object the text does not hold.
     const auto in = [c](char32_t low, char32_t high) { return between(c, low, high); };
-    return in(0x200B, 0x200F) || in(0x202A, 0x202E) || in(0x2060, 0x206F) || c == 0x2028 || c == 0x2029 ||
-           c == 0xFEFF || c == 0x061C || c == 0x00AD || c == 0x034F || c == 0x115F || c == 0x1160 ||
-           in(0x17B4, 0x17B5) || in(0x180B, 0x180F) || c == 0x3164 || c == 0xFFA0 || in(0xFFF9, 0xFFFB) ||
-           in(0xE0000, 0xE007F);
+    return c == 0x034F || c == 0x115F || c == 0x1160 || in(0x17B4, 0x17B5) || in(0x180B, 0x180F) ||
+           c == 0x3164 || in(0xFE00, 0xFE0F) || c == 0xFFA0 || c == 0xFFFC || in(0xE0100, 0xE01EF);
 }
 
 QString withoutInvisible(const QString& text)
@@ -109,7 +127,7 @@ QString withoutInvisible(const QString& text)
     QString out;
     out.reserve(n);
     for (qsizetype i = 0; i < n;) {
-        // A tag character is a pair of surrogates; a lone one is left to the text's encoder.
+        // A character beyond the first plane is a pair of surrogates; a lone one is dropped.
         const bool pair = i + 1 < n && text[i].isHighSurrogate() && text[i + 1].isLowSurrogate();
         const char32_t c = pair ? QChar::surrogateToUcs4(text[i], text[i + 1]) : text[i].unicode();
         const qsizetype length = pair ? 2 : 1;

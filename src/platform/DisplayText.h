@@ -18,14 +18,16 @@ QString withoutEscapes(const QString& text, bool keepBell = false);
 // A control character other than a line break or a tab.
 bool isStrayControl(char32_t c);
 
-// A character that shows nothing yet changes how the text around it reads: the
-// direction marks, embeddings, overrides and isolates, the zero-width characters and
-// joiners, the byte-order mark, the line and paragraph separators, the soft hyphen, the
-// deprecated format characters (U+206A to U+206F), the interlinear annotation marks,
-// the Mongolian variation selectors and vowel separator, the combining grapheme joiner,
-// the Hangul fillers, the Khmer inherent vowels and the tag characters. A text from
-// outside that holds one can show the user other words than it sends ("exe.txt" for
-// "txt.exe"), or a blank name.
+// A character that shows nothing yet changes how the text around it reads, or shows
+// no word of the text: every format character by its Unicode category (the direction
+// marks, embeddings, overrides and isolates, the zero-width characters and joiners, the
+// byte-order mark, the soft hyphen, the tag characters, the prepended number signs of
+// Arabic and Syriac and the like), the line and paragraph separators, the private-use
+// characters, the surrogates and the unassigned code points; and, being ignored when
+// shown though not of that category, the combining grapheme joiner, the Hangul
+// fillers, the Khmer inherent vowels, the variation selectors (Mongolian ones too) and
+// the object replacement character. A text from outside that holds one can show the
+// user other words than it sends ("exe.txt" for "txt.exe"), or a blank name.
 bool isInvisible(char32_t c);
 
 // The text without invisible characters (isInvisible) and without control characters

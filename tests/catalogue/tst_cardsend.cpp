@@ -248,10 +248,14 @@ private slots:
     void typedAndPastedTextLeavesWithoutInvisibleCharacters_data()
     {
         QTest::addColumn<QString>("character");
+        // The controls and the characters that turn, hide or blank the words; then format
+        // characters by their category wherever they stand, variation selectors, the
+        // object replacement character, private use, unassigned code points.
         for (const char32_t c :
-             {0x202Eu, 0x202Du,  0x200Bu,  0x200Du,  0xFEFFu, 0x2066u, 0x2069u, 0x00ADu, 0x206Au, 0x206Fu,
-              0xFFF9u, 0xFFFBu,  0x180Bu,  0x180Eu,  0x180Fu, 0x034Fu, 0x115Fu, 0x1160u, 0x3164u, 0x17B4u,
-              0x17B5u, 0xE0001u, 0xE0041u, 0xE007Fu, 0x07u,   0x1Bu,   0x00u,   0x7Fu,   0x85u})
+             {0x202Eu, 0x202Du,  0x200Bu,  0x200Du,  0xFEFFu,  0x2066u, 0x2069u, 0x00ADu,  0x206Au, 0x206Fu,
+              0xFFF9u, 0xFFFBu,  0x180Bu,  0x180Eu,  0x180Fu,  0x034Fu, 0x115Fu, 0x1160u,  0x3164u, 0x17B4u,
+              0x17B5u, 0xE0001u, 0xE0041u, 0xE007Fu, 0x07u,    0x1Bu,   0x00u,   0x7Fu,    0x85u,   0x0600u,
+              0x06DDu, 0x070Fu,  0x110BDu, 0x1D173u, 0x13430u, 0xFFFCu, 0xFE0Fu, 0xE0100u, 0xE000u, 0x0378u})
             QTest::addRow("U+%04X", uint(c))
                 << (c > 0xFFFF ? QString::fromUcs4(&c, 1) : QString(QChar(char16_t(c))));
     }
@@ -332,6 +336,43 @@ private slots:
             QVERIFY2(!feed.contains(left, Qt::CaseInsensitive), qPrintable(feed));
         for (const QString& sent : {u"\"Брюки мужские\""_s, u"\"A-1\""_s, u"\"Хлопок 100%\""_s})
             QVERIFY2(feed.contains(sent), qPrintable(feed));
+    }
+
+    // A workbook's cell longer than any value the catalogue takes goes neither to the
+    // catalogue nor into an editor longer than that: the table's send and the row put
+    // back into the editors cut it where a card read from the catalogue is cut.
+    void aWorkbooksOverlongTextsLeaveBounded()
+    {
+        testsupport::FakeHttpService http;
+        testsupport::FakeCatalogue catalogue(http);
+        home->pointHostAt(u"NationalCatalog"_s, http);
+        const int bound = NkCardAnswers::kMaxValueChars;
+        const QString name = u"Брюки "_s + QString(5000, u'н');
+        const QString brand = QString(5000, u'Б');
+        const QString composition = QString(32767, u'Х');
+        QStringList row(form->profile().layouts.value(u"TK"_s).titles.size());
+        const Cells cells = with(baseRow(), {{1, name}, {2, brand}, {10, composition}});
+        for (auto it = cells.cbegin(); it != cells.cend(); ++it)
+            row[it.key()] = it.value();
+        NkWorkbooks::Sheet sheet;
+        sheet.name = u"Описания товаров"_s;
+        sheet.rows = {form->profile().layouts.value(u"TK"_s).titles, row};
+        const QString file = home->file(u"long.xlsx"_s);
+        QVERIFY(NkWorkbooks::write(file, sheet));
+        prompt->expectFile(file);
+        form->sbOpenXLSXClick();
+        QCOMPARE(form->SaveModerationAll(0),
+                 u"Черновики карточек товаров успешно созданы. Присвоен feed_id feed-1"_s);
+        const nlohmann::json card = nlohmann::json::parse(lastFeed(catalogue).toStdString()).at(0);
+        QCOMPARE(QString::fromStdString(card.value("good_name", std::string())), name.left(bound));
+        QCOMPARE(QString::fromStdString(card.value("brand", std::string())), brand.left(bound));
+        QCOMPARE(feedAttrs(lastFeed(catalogue).toUtf8()).value(2483), composition.left(bound));
+
+        form->ckbMy->setChecked(true); // the row's own name is kept
+        form->sgNK->setRow(1);
+        form->sgNKClick();
+        QCOMPARE(form->mmNK->toPlainText(), name.left(bound));
+        QCOMPARE(form->ACcbBrand->currentText(), brand.left(bound));
     }
 
     // A card added with "Требования подтверждения соответствия отсутствуют" ticked goes

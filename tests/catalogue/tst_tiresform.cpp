@@ -16,7 +16,9 @@
 #include "support/Screenshots.h"
 #include "support/TestMain.h"
 
+#include <QApplication>
 #include <QCheckBox>
+#include <QClipboard>
 #include <QComboBox>
 #include <QDateEdit>
 #include <QFile>
@@ -321,6 +323,43 @@ private slots:
         QCOMPARE(third.at(10).dump(),
                  "{\"attr_id\":23300,\"attr_value\":\"Письмо\",\"attr_value_type\":\"ДА\"}");
         QCOMPARE(third.at(11).at("attr_id"), 2503);
+    }
+
+    // The speed category pasted with control, direction and tag characters goes to the
+    // catalogue as the table's road sends it: without them.
+    void theOneCardFeedCleansTheSpeed_data()
+    {
+        QTest::addColumn<QString>("pasted");
+        const auto of = [](char32_t c) { return QString::fromUcs4(&c, 1); };
+        QTest::newRow("NUL") << u"T"_s + of(0x00) + u": (190 КМ/Ч)"_s;
+        QTest::newRow("ESC") << u"T"_s + of(0x1B) + u": (190 КМ/Ч)"_s;
+        QTest::newRow("BEL") << of(0x07) + u"T: (190 КМ/Ч)"_s;
+        QTest::newRow("U+202E") << of(0x202E) + u"T: (190 КМ/Ч)"_s;
+        QTest::newRow("tags") << u"T"_s + of(0xE0001) + of(0xE0054) + u": (190 КМ/Ч)"_s;
+        QTest::newRow("U+0600") << u"T"_s + of(0x0600) + u": (190 КМ/Ч)"_s;
+    }
+    void theOneCardFeedCleansTheSpeed()
+    {
+        QFETCH(QString, pasted);
+        testsupport::FakeHttpService http;
+        FakeCatalogue catalogue(http);
+        home->pointHostAt(u"NationalCatalog"_s, http);
+        open();
+        describeTheExample();
+        form->acGtinBox->setEditText(kGtin);
+        form->cbKategoriya->setCurrentIndex(5);
+        form->show();
+        QVERIFY(QTest::qWaitForWindowExposed(form.get()));
+        QLineEdit* speed = form->acbSpeed->lineEdit();
+        speed->setFocus();
+        speed->selectAll();
+        QApplication::clipboard()->setText(pasted);
+        QTest::keyClick(speed, Qt::Key_V, Qt::ControlModifier);
+        form->SaveModerationOne(0);
+        QCOMPARE(catalogue.feeds().size(), 1);
+        const QByteArray feed = catalogue.feeds().first();
+        QVERIFY2(feedAttrs(feed).value(14204) == u"T"_s, feed.constData());
+        QVERIFY2(!feed.contains("\\u00"), feed.constData());
     }
 
     // The table's feed: a unit, a kit and a set each with its GTIN, a card of the

@@ -1955,6 +1955,52 @@ private slots:
                               NK_ALL::FeedStatusText(u"feed-2"_s, u"operator-token"_s)}));
     }
 
+    // A fluid card read back from the list goes to moderation by its id, as the catalogue
+    // holds it, while the editors hold nothing the catalogue lacks: read and left as it
+    // is, or changed and that change saved as its draft first. Nothing is posted as a feed
+    // by the moderation button then.
+    void fluidReadCardMovedToModerationById_data()
+    {
+        QTest::addColumn<bool>("changeSavedFirst");
+        QTest::newRow("as read") << false;
+        QTest::newRow("change saved as a draft") << true;
+    }
+    void fluidReadCardMovedToModerationById()
+    {
+        QFETCH(bool, changeSavedFirst);
+        testsupport::FakeHttpService http;
+        FakeCatalogue catalogue(http);
+        home->pointHostAt(u"NationalCatalog"_s, http);
+        catalogue.keepFeeds();
+        fluidCard({u"cbTipTNVed=МАСЛО МОТОРНОЕ"_s, u"ACcbVid=КАНИСТРА"_s, u"AcCbBox=ПОЛИЭТИЛЕН"_s,
+                   u"acbFunction=ДЛЯ ДВИГАТЕЛЕЙ"_s})
+            ->sbSaveOneKard->click();
+        QCOMPARE(catalogue.feeds().size(), 1);
+
+        auto form = fluidCard();
+        QVERIFY(openListedCard(*form, *prompt, u"4600000000017"_s));
+        const QString id = form->edGoodId->text();
+        QVERIFY(!id.isEmpty());
+        if (changeSavedFirst) {
+            form->setTextOf(u"edVolume"_s, u"5"_s);
+            QCOMPARE(sendChange(*prompt, *form->sbSaveOneKard, catalogue).value(15448), u"5"_s);
+            QCOMPARE(catalogue.feeds().size(), 2);
+        }
+        const qsizetype feeds = catalogue.feeds().size();
+        http.clearRequests();
+        prompt->clearRecord();
+        prompt->expectAnswer(platform::ModalResult::OK); // change the existing card
+        form->sbModerationOne->click();
+        QCOMPARE(catalogue.feeds().size(), feeds);
+        QStringList asked;
+        for (const testsupport::RecordedRequest& r : http.requests())
+            asked << r.method + u' ' + r.path + u'?' + r.query;
+        QVERIFY2(!asked.isEmpty() && asked.first() == u"GET /v3/feed-moderation?good_id="_s + id,
+                 qPrintable(asked.join(u" | "_s)));
+        QVERIFY2(prompt->texts().value(1) == u"Карточка c ID "_s + id + u" успешно отправлена на модерацию"_s,
+                 qPrintable(prompt->texts().join(u" | "_s)));
+    }
+
     // A bulk sending takes 500 cards at most: 501 data rows are refused before any
     // other check; 500 go on to the next one.
     void tableSizeLimit_data()

@@ -1,6 +1,7 @@
 #include "catalogue/core/NK_ALL.h"
 
 #include "catalogue/core/CatalogueSettings.h"
+#include "catalogue/core/NkCardFeed.h"
 #include "common/AppSettings.h"
 #include "common/Hosts.h"
 #include "platform/HttpRequest.h"
@@ -240,7 +241,8 @@ Answer PostFeed(const QString& feed, const QString& token)
     r.method = u"POST"_s;
     r.url = Hosts::NationalCatalogue() + u"/v3/feed"_s;
     r.token = token;
-    r.body = feed.toUtf8();
+    // The packaging levels' feeds leave as every card feed does, their texts cleaned.
+    r.body = NkCardFeed::Outgoing(feed).toUtf8();
     r.keepAliveTimeout = 120;
     return Send(r);
 }

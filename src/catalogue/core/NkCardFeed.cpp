@@ -111,18 +111,36 @@ QString written(const ojson& doc)
     return QString::fromStdString(out + "]");
 }
 
+// CleanTexts, telling whether any text changed.
+bool cleaned(ojson& value)
+{
+    bool changed = false;
+    if (value.is_string()) {
+        const QString text = QString::fromStdString(value.get_ref<const std::string&>());
+        if (const QString clean = NkCardAnswers::CardText(text); clean.size() != text.size()) {
+            value = s(clean);
+            changed = true;
+        }
+    } else if (value.is_structured()) {
+        for (ojson& item : value)
+            changed = cleaned(item) || changed;
+    }
+    return changed;
+}
+
 } // namespace
 
 void CleanTexts(ojson& value)
 {
-    if (value.is_string()) {
-        const QString text = QString::fromStdString(value.get_ref<const std::string&>());
-        if (const QString clean = platform::withoutInvisible(text); clean.size() != text.size())
-            value = s(clean);
-    } else if (value.is_structured()) {
-        for (ojson& item : value)
-            CleanTexts(item);
-    }
+    cleaned(value);
+}
+
+QString Outgoing(const QString& document)
+{
+    ojson doc = ojson::parse(document.toStdString(), nullptr, false);
+    if (doc.is_discarded() || !cleaned(doc))
+        return document;
+    return written(doc);
 }
 
 namespace {

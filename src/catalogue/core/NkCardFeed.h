@@ -97,11 +97,16 @@ void FillDraftGtinsNabor(const NkProfile::Profile& profile, platform::StringGrid
                          const QString& answer);
 
 // Every text of a document for the catalogue made as a card read from the catalogue
-// holds it (platform::withoutInvisible): what was typed, pasted or brought by a
-// workbook's cell leaves without the control and invisible characters the read drops,
-// so that the catalogue gets the words the user saw. Every document the card forms
-// send passes here on its way out (the feeds above, the packaging levels').
+// holds it (NkCardAnswers::CardText): what was typed, pasted or brought by a workbook's
+// cell leaves without the control and invisible characters the read drops, and no
+// longer than the longest value the catalogue takes, so that the catalogue gets the
+// words the user saw. Every document the card forms build passes here (the feeds above,
+// the packaging levels').
 void CleanTexts(nlohmann::ordered_json& document);
+// A document's text as it leaves for the catalogue, after whatever a group's own step
+// changed in it: its texts made as CleanTexts makes them. A document that needs nothing
+// (or is no JSON) comes back as it was written. Every feed posted passes here.
+QString Outgoing(const QString& document);
 
 // Whether the condition is the optional details' switch ("Дополнительные реквизиты")
 // ticked.

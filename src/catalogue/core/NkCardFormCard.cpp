@@ -362,7 +362,9 @@ void TNkCardForm::sgNKClick()
 
 void TNkCardForm::kitLoadRow(int row)
 {
-    const auto cellAt = [&](int col) { return sgNK->Cells(col, row).trimmed(); };
+    // A row's cell, whether typed, pasted or from a workbook, goes into its editor as a
+    // card read from the catalogue brings its value: an editor holds no more than that.
+    const auto cellAt = [&](int col) { return NkCardAnswers::CardText(sgNK->Cells(col, row)).trimmed(); };
     const NkProfile::RowToEditors& load = m_profile.load;
     for (const NkProfile::LoadCell& cell : load.cells)
         loadCell(cell, cellAt(cell.col));

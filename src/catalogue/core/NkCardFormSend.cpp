@@ -496,7 +496,7 @@ Posted postFeed(const QString& feed, const Sender& by, int keepAlive)
     r.auth = by.auth;
     r.token = by.token;
     r.apikey = by.apikey;
-    r.body = feed.toUtf8();
+    r.body = NkCardFeed::Outgoing(feed).toUtf8();
     r.keepAliveTimeout = keepAlive;
     const NK_ALL::Answer a = NK_ALL::Send(r);
     return {a.code, a.text, a.code == 200 ? NkCardAnswers::FeedIdOf(a.text) : QString()};
@@ -784,6 +784,33 @@ void TNkCardForm::sbDraftAllClick()
 
 // ---------------------------------------------------------------- the one card
 
+namespace {
+
+// A group whose map "oneCard" says "readCard" "moveById" sends a card of the catalogue
+// to moderation by its id ("Отправить одну карточку на модерацию") while the editors
+// hold it as the catalogue has it; otherwise the editors' card goes as its edit.
+bool movesReadCardById(const NkProfile::Profile& profile)
+{
+    return profile.maps.value(u"oneCard"_s).value(u"readCard"_s) == "moveById"_L1;
+}
+
+// The form's property keeping the document its editors gave of a card of the catalogue
+// as the catalogue holds it: read into a fresh form, or its change just taken.
+constexpr const char* kAsRead = "catalogueCardAsRead";
+
+// The editors' document of the card of the catalogue they hold (its good id in the
+// head); empty for a new card or one the editors can build no document of.
+QString catalogueCardDocument(TNkCardForm& form, const QLineEdit& goodId)
+{
+    if (goodId.text().trimmed().isEmpty())
+        return {};
+    QString refusal;
+    const QString document = form.editorsDocument(1, refusal);
+    return refusal.isEmpty() ? document : QString();
+}
+
+} // namespace
+
 QString TNkCardForm::editorsDocument(int moderation, QString& refusal, QStringList* unlisted)
 {
     NkCardFeed::Editors e;
@@ -918,6 +945,9 @@ QString TNkCardForm::SaveModerationOne(int moderation)
     // change goes as that card's edit again.
     if (newCard && taken)
         acGtinBox->setEditText(QString());
+    // A change the catalogue took is what it now holds of the card.
+    if (!newCard && taken && movesReadCardById(m_profile))
+        setProperty(kAsRead, catalogueCardDocument(*this, *edGoodId));
     return told;
 }
 
@@ -942,7 +972,14 @@ void TNkCardForm::sbModerationOneClick()
         return;
     // A card read from the catalogue goes as the editors hold it, its id in the head: the
     // change the user made is the moderation's subject, never the catalogue's older version.
-    box(SaveModerationOne(1));
+    // A group that moves a card of the catalogue by its id does so only while the editors
+    // hold nothing the catalogue lacks.
+    const QString asRead = property(kAsRead).toString();
+    if (movesReadCardById(m_profile) && !asRead.isEmpty() &&
+        catalogueCardDocument(*this, *edGoodId) == asRead)
+        box(SaveModerationOneDraft(edGoodId->text().trimmed()));
+    else
+        box(SaveModerationOne(1));
     waitThenFeedStatus(m_profile.switches.statusWait(u"oneCard"_s, 3000));
 }
 
@@ -1028,6 +1065,8 @@ bool TNkCardForm::GetOneTovarGS1(const QString& gtin, int source)
     }
     // The editor's card keeps its id until another card came.
     edGoodId->clear();
+    const bool fresh = m_resetBeforeLoad;
+    setProperty(kAsRead, QString());
     for (const NkCardAnswers::Card& card : cards) {
         loadCard(card);
         // The map "lookup", "withoutAttrs" "told": a card read without its attributes is
@@ -1037,6 +1076,10 @@ bool TNkCardForm::GetOneTovarGS1(const QString& gtin, int source)
             return false;
         }
     }
+    // A card read into a fresh form is as the catalogue holds it; one read over what the
+    // user had typed may hold more.
+    if (fresh && movesReadCardById(m_profile))
+        setProperty(kAsRead, catalogueCardDocument(*this, *edGoodId));
     return true;
 }
 
