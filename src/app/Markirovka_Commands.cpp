@@ -92,16 +92,20 @@ void TMarkirovka::OZON1Click()
                    u"Файлы отчетов или УПД от OZON|*.xlsx;*.xml"_s, ShellSettings::PathOZ);
     if (fileName.isEmpty())
         return;
+    const bool upd = QFileInfo(fileName).suffix().compare(u"xml"_s, Qt::CaseInsensitive) == 0;
+    // A report replaces the grid; the clearing empties the status bar too, so the file
+    // is named after it, for the user and for the control's protocol.
+    if (!upd)
+        btnClearClick();
     sBarPanel1->setText(fileName);
     sBar->setToolTip(fileName);
     sBarPanel0->setText(u"Загружен файл: "_s);
     edFirstNMB->setText(u"1"_s);
 
-    if (QFileInfo(fileName).suffix().compare(u"xml"_s, Qt::CaseInsensitive) == 0) {
+    if (upd) {
         showUpdFile(fileName, u"xmlOZ"_s);
         return;
     }
-    btnClearClick();
     if (OpenXLSX_Ozon(fileName))
         ozonReportToWithdrawal();
 }

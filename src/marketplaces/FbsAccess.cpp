@@ -188,7 +188,7 @@ void TFbsForm::SpeedButton7Click()
                         {MS::Seller, lbShapka->text()},
                         {MS::Inn, INN_CZ->text()}});
     }
-    showTab(tsZakaz);
+    showOzonWork();
     compareShopInn();
 }
 

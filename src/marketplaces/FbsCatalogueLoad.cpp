@@ -50,6 +50,9 @@ void TFbsForm::buildCatalogue()
     for (QPushButton* b :
          {btnTovar, SpeedButton18, sbGetCountriesWB, SpeedButton20, SpeedButton4, SpeedButton5, SpeedButton6})
         row->addWidget(b);
+    // "Товары" loads the catalogue of either marketplace; the others are Wildberries'.
+    m_wbGoods.append(
+        {SpeedButton18, sbGetCountriesWB, SpeedButton20, SpeedButton4, SpeedButton5, SpeedButton6});
     row->addStretch();
     // The waits are told in the window's one information panel, above the grids.
     if (auto* page = qobject_cast<QBoxLayout*>(TabSheet1->layout()))

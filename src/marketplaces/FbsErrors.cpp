@@ -122,6 +122,36 @@ QString tryLater(int code)
     return u"Ошибка ("_s + QString::number(code) + u"). Повторите запрос позднее"_s;
 }
 
+bool hasRussian(const QString& text)
+{
+    return std::any_of(text.cbegin(), text.cend(),
+                       [](QChar c) { return c.isLetter() && c.script() == QChar::Script_Cyrillic; });
+}
+
+// A marketplace's own words about an error status. Words without a Russian one (its
+// English messages, a gateway's page) come after what the status means in Russian: the
+// user reads why the request failed, and the service's text only as its answer.
+QString marketWords(const QString& words, int code, const QString& service, const QString& market)
+{
+    if (hasRussian(words))
+        return words;
+    QString meaning = SUZ_Unit::HttpErrorText(code);
+    // A status outside the table of texts.
+    if (meaning == SUZ_Unit::HttpErrorText(0))
+        meaning = u"Сервер "_s + service + u" ответил ошибкой"_s;
+    return meaning + u"\r\nОтвет сервера "_s + market + u": "_s + words;
+}
+
+QString ozonWords(const QString& words, int code)
+{
+    return marketWords(words, code, u"API Озона"_s, u"OZON"_s);
+}
+
+QString wbWords(const QString& words, int code)
+{
+    return marketWords(words, code, u"API Wildberries"_s, u"Wildberries"_s);
+}
+
 } // namespace
 
 QString LabelDownloadError(int resultCode, platform::HttpFailure failure)
@@ -187,7 +217,7 @@ QString OzonErrorText(const QString& answer, int code, const NoAnswer& cause)
     if (answer.isEmpty())
         return tryLater(code);
     if (!j)
-        return u"ОШИБКА "_s + QString::number(code) + u": "_s + head(answer);
+        return u"ОШИБКА "_s + QString::number(code) + u": "_s + ozonWords(head(answer), code);
     // An answer without its own code or message (a 429 of a gateway, say) is told by
     // the HTTP status, never as a bare "ОШИБКА : ".
     QString errorCode = shown(jt::text(*j, "code"));
@@ -196,7 +226,7 @@ QString OzonErrorText(const QString& answer, int code, const NoAnswer& cause)
         errorCode = QString::number(code);
     if (message.isEmpty())
         message = SUZ_Unit::HttpErrorText(code);
-    return u"ОШИБКА "_s + errorCode + u": "_s + message;
+    return u"ОШИБКА "_s + errorCode + u": "_s + ozonWords(message, code);
 }
 
 QString WbErrorText(const QString& answer, const QString& retryHint, int code, const NoAnswer& cause)
@@ -222,9 +252,9 @@ QString WbErrorText(const QString& answer, const QString& retryHint, int code, c
         // HTTP status, never as a bare "ОШИБКА (429): ".
         text = u"ОШИБКА ("_s + QString::number(code) + u"): "_s + SUZ_Unit::HttpErrorText(code);
     else if (j)
-        text = u"ОШИБКА ("_s + QString::number(code) + u"): "_s + title + u"\r\n"_s + detail;
+        text = u"ОШИБКА ("_s + QString::number(code) + u"): "_s + wbWords(title + u"\r\n"_s + detail, code);
     else
-        text = u"ОШИБКА ("_s + QString::number(code) + u"): "_s + head(answer);
+        text = u"ОШИБКА ("_s + QString::number(code) + u"): "_s + wbWords(head(answer), code);
     if (!retryHint.isEmpty())
         text +=
             u"\r\nПревышен лимит запросов. Следующий запрос можно выполнить через "_s + retryHint + u" ms"_s;

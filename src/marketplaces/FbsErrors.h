@@ -20,8 +20,11 @@ inline constexpr qsizetype kShownAnswerChars = 300;
 // status standing for a missing code and the status's text for a missing message;
 // anything else: the code and the answer's first 300 characters (a page's words, not
 // its markup), or, for an answer that is no text (NUL, control characters, bytes that
-// are no UTF-8), that it could not be read and its size. No message carries an escape
-// sequence, a control character but line breaks and tabs, or an invisible character
+// are no UTF-8), that it could not be read and its size. The marketplace's own words
+// with no Russian word among them (its English messages, a gateway's page) are never the
+// whole message: what the HTTP status means comes first, then "Ответ сервера OZON: " (or
+// "Wildberries") and the words. No message carries an escape sequence, a control
+// character but line breaks and tabs, or an invisible character
 // (platform::withoutInvisible).
 // Why the last marketplace request of this thread brought no answer (its code 0): the
 // request routines note it after each exchange, the error displays tell it.

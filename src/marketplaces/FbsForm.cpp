@@ -272,11 +272,10 @@ void TFbsForm::build()
     cbMyOffice->setMinimumWidth(320);
     SpeedButton21 = button(TabSheet1, "SpeedButton21", u"Офисы WB"_s);
     SpeedButton3 = button(TabSheet1, "SpeedButton3", u"Поставки ОЗОН"_s);
-    wbGoods->addWidget(label(TabSheet1, "lbCity", u"Город:"_s));
-    for (QWidget* w : {static_cast<QWidget*>(edCity), static_cast<QWidget*>(sbGetOffice),
-                       static_cast<QWidget*>(cbMyOffice), static_cast<QWidget*>(SpeedButton21),
-                       static_cast<QWidget*>(SpeedButton3)})
+    m_wbGoods = {label(TabSheet1, "lbCity", u"Город:"_s), edCity, sbGetOffice, cbMyOffice, SpeedButton21};
+    for (QWidget* w : m_wbGoods)
         wbGoods->addWidget(w);
+    wbGoods->addWidget(SpeedButton3);
     wbGoods->addStretch();
 
     auto* admin = new QVBoxLayout(tsAdmin);
@@ -441,6 +440,21 @@ void TFbsForm::showTab(QWidget* tab)
     pcOzon->setCurrentWidget(tab);
 }
 
+void TFbsForm::showGoodsTab(bool shown)
+{
+    const bool ozon = isOzon();
+    for (QWidget* w : m_wbGoods)
+        w->setVisible(!ozon);
+    SpeedButton3->setVisible(ozon);
+    setTabShown(TabSheet1, shown);
+}
+
+void TFbsForm::showOzonWork()
+{
+    showGoodsTab(true);
+    showTab(tsZakaz);
+}
+
 void TFbsForm::applyColour()
 {
     const QColor colour = isOzon() ? kOzonColour : kWbColour;
@@ -548,8 +562,9 @@ bool TFbsForm::ConfirmMarketplaceChange()
 void TFbsForm::cbKabinetClick()
 {
     const bool on = cbKabinet->isChecked();
-    // The shipping points and warehouses of Wildberries are reached in its cabinet.
-    setTabShown(TabSheet1, on && !isOzon());
+    // Wildberries' goods, shipping points and warehouses are reached in its cabinet;
+    // OZON's goods once its credentials are read (showOzonWork).
+    showGoodsTab(on && !isOzon());
     if (!isOzon()) {
         setTabShown(tsZakaz, false);
         setTabShown(tsSettings, true);
@@ -666,7 +681,7 @@ void TFbsForm::readOzonCabinet()
         return;
     edApiKey->setText(AppSettings::read(ini, MS::ApiKey));
     readSeller(path);
-    showTab(tsZakaz);
+    showOzonWork();
     openCabinetBase(true);
     if (!FbsUnit::Unit.OzonBaseOpen)
         return;
@@ -691,7 +706,7 @@ void TFbsForm::readOzonShop(const QString& path)
     // The shop names the seller; the place of activity is kept by the seller's INN in
     // the cabinet's settings file.
     readPlace(path);
-    showTab(tsZakaz);
+    showOzonWork();
     cbMagazinSelect();
 }
 

@@ -515,6 +515,13 @@ private:
     void applyColour();
     void setTabShown(QWidget* tab, bool shown);
     void showTab(QWidget* tab);
+    // The goods tab "Товары WB" with the controls of the marketplace chosen: OZON's
+    // products and assembled postings, or Wildberries' cards, lists, offices and
+    // reports. Each marketplace's buttons send its own credentials only, so the other's
+    // are hidden.
+    void showGoodsTab(bool shown);
+    // OZON's cabinet once its credentials are in place: its orders and its goods.
+    void showOzonWork();
     // Reads the cabinet's settings of "!WB!/WB.ini" or "!OZON!/OZON.ini"; opens the
     // marketplace's database when the credentials are there.
     void readWbCabinet();
@@ -617,6 +624,8 @@ private:
     void lendTemplateBar();
     void returnTemplateBar();
     TemplateBar m_templateBar;
+    // The controls of the goods tab that serve Wildberries alone.
+    QList<QWidget*> m_wbGoods;
 
     std::unique_ptr<FbsUnit::MarketBase> m_ozonBase;
     std::unique_ptr<FbsUnit::MarketBase> m_wbBase;

@@ -65,6 +65,8 @@ void TMarketplacesPart::sbVivodWBClick()
     };
     const W::Place place{INN_CZ->text(), acbFiasReceipt->currentText(), acbKppReceipt->currentText()};
     const QString token = Shoes::TokenCRPT;
+    // The documents the operator made: only they have a result to look up.
+    int made = 0;
 
     for (const W::ReceiptRows& receipt : W::receipts(rows)) {
         const int first = receipt.first;
@@ -111,6 +113,7 @@ void TMarketplacesPart::sbVivodWBClick()
             switch (out.failure) {
             case DocSubmission::Failure::None:
                 result = W::createdText(out.id, date);
+                ++made;
                 break;
             case DocSubmission::Failure::Refused:
                 result = W::refusedText(DocSubmission::ErrorText(out.answer));
@@ -144,8 +147,11 @@ void TMarketplacesPart::sbVivodWBClick()
     sbVivodWB->setEnabled(false);
     mmWB->setPlainText(protocol.join(u'\n'));
 
-    if (askOkCancel(u"Отправка документов завершена\r\nВы хотите узнать результат их обработки?"_s) ==
-        platform::ModalResult::OK) {
+    // A sending whose every receipt was refused or held back made no document: asking
+    // for the result of their processing would promise one.
+    if (made > 0 &&
+        askOkCancel(u"Отправка документов завершена\r\nВы хотите узнать результат их обработки?"_s) ==
+            platform::ModalResult::OK) {
         if (!readProcessingResults(protocol))
             return;
         if (askOkCancel(u"Отправка документов завершена\r\nВы хотите сохранить протокол?"_s) !=

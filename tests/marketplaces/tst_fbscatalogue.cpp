@@ -276,6 +276,72 @@ private slots:
         QCOMPARE(stored(f->ozonBase(), u"barcodes"_s).size(), 2504);
     }
 
+    // The goods tab serves the cabinet that is open, with that cabinet's credentials:
+    // in OZON's its products and the period's assembled postings, in Wildberries' its
+    // cards, lists, offices and reports. A cabinet without its credentials shows no such
+    // tab, and no button sends one marketplace's request from the other's cabinet.
+    void goodsTabOfEachCabinet_data()
+    {
+        QTest::addColumn<bool>("ozonCabinet");
+        QTest::newRow("OZON") << true;
+        QTest::newRow("Wildberries") << false;
+    }
+    void goodsTabOfEachCabinet()
+    {
+        QFETCH(bool, ozonCabinet);
+        const auto tabShown = [this] { return f->pcOzon->isTabVisible(f->pcOzon->indexOf(f->TabSheet1)); };
+        const QList<QWidget*> wbOnly{
+            f->edCity,           f->sbGetOffice,   f->cbMyOffice,   f->SpeedButton21, f->SpeedButton18,
+            f->sbGetCountriesWB, f->SpeedButton20, f->SpeedButton4, f->SpeedButton5,  f->SpeedButton6};
+        if (ozonCabinet) {
+            const QString folder = FbsUnit::MarketplaceFolder(Marketplace::Ozon);
+            QVERIFY(QDir().mkpath(folder));
+            f->show();
+            f->cbViborMP->setCurrentIndex(1);
+            f->cbViborMPSelect();
+            QTest::mouseClick(f->cbKabinet, Qt::LeftButton);
+            QVERIFY(f->pKabinet->isVisible());
+            QVERIFY2(!tabShown(), "no credentials, no goods of OZON");
+            QTest::mouseClick(f->cbKabinet, Qt::LeftButton);
+
+            MyIniFiles::TIniFile ini(folder + u"/OZON.ini"_s);
+            QVERIFY(ini.WriteString(u"API"_s, u"ClientId"_s, FakeOzon::sampleClientId()));
+            QVERIFY(ini.WriteString(u"API"_s, u"ApiKey"_s, FakeOzon::sampleApiKey()));
+            QVERIFY(ini.WriteString(u"API"_s, u"Seller"_s, u"ООО \"Ромашка\""_s));
+            QVERIFY(ini.WriteString(u"API"_s, u"Inn"_s, u"7701234567"_s));
+            QTest::mouseClick(f->cbKabinet, Qt::LeftButton);
+            QVERIFY(f->ozonBase());
+        } else {
+            openWbCabinet();
+        }
+        QVERIFY(tabShown());
+        f->pcOzon->setCurrentWidget(f->TabSheet1);
+        QVERIFY(f->btnTovar->isVisible());
+        QCOMPARE(f->SpeedButton3->isVisible(), ozonCabinet);
+        for (QWidget* w : wbOnly)
+            QVERIFY2(w->isVisible() == !ozonCabinet, qPrintable(w->objectName()));
+        testsupport::screenshot(f, ozonCabinet ? u"fbs_ozon_goods.png"_s : u"fbs_wb_goods_tab.png"_s);
+        if (!ozonCabinet)
+            return;
+
+        http->clearRequests();
+        prompt->clearRecord();
+        QTest::mouseClick(f->btnTovar, Qt::LeftButton);
+        QTest::mouseClick(f->SpeedButton3, Qt::LeftButton);
+        const auto lists = requestsTo(u"/ozon/v3/product/list"_s);
+        const auto assembled = requestsTo(u"/ozon/v1/assembly/fbs/posting/list"_s);
+        QVERIFY(!lists.isEmpty() && !assembled.isEmpty());
+        for (const auto& r : lists + requestsTo(u"/ozon/v3/product/info/list"_s) + assembled) {
+            QCOMPARE(r.header("Client-Id"), FakeOzon::sampleClientId().toUtf8());
+            QCOMPARE(r.header("Api-Key"), FakeOzon::sampleApiKey().toUtf8());
+        }
+        QCOMPARE(prompt->texts(), QStringList{u"В локальную базу данных записано 2 товаров"_s});
+        const QList<QVariantMap> products = stored(f->ozonBase(), u"Tovar"_s);
+        QCOMPARE(products.size(), 2);
+        QCOMPARE(products[0].value(u"nametovar"_s).toString(), u"Платье чёрное"_s);
+        QCOMPARE(products[0].value(u"inn"_s).toString(), u"7701234567"_s);
+    }
+
     // Colours and countries stored, then updated in place; an answer's error text is
     // told; an empty list stores nothing.
     void coloursAndCountries()

@@ -177,7 +177,8 @@ private slots:
                                                         FakeOzon::sampleClientId(), u"wrong"_s, code, false);
         QCOMPARE(code, 401);
         QCOMPARE(FbsUnit::OzonErrorText(refused, code),
-                 u"ОШИБКА 16: Client-Id and Api-Key headers are required"_s);
+                 u"ОШИБКА 16: Не авторизован, в запросе отсутствует apikey/token\r\n"
+                 u"Ответ сервера OZON: Client-Id and Api-Key headers are required"_s);
 
         // A 429 of the gateway, with no code or message of OZON's: the status tells it.
         http->reply(u"POST"_s, u"/ozon/v2/posting/fbs/package-label/get"_s, 429, "{}");
@@ -284,7 +285,8 @@ private slots:
         QCOMPARE(code, 429);
         QCOMPARE(got, hint);
         const QString shown = FbsUnit::WbErrorText(answer, got, code);
-        QVERIFY(shown.startsWith(u"ОШИБКА (429): too many requests\r\nLimited by global limiter"_s));
+        QVERIFY(shown.startsWith(u"ОШИБКА (429): Превышен лимит запросов к API\r\nОтвет сервера Wildberries: "
+                                 u"too many requests\r\nLimited by global limiter"_s));
         QCOMPARE(shown.endsWith(u"Следующий запрос можно выполнить через "_s + hint + u" ms"_s),
                  !hint.isEmpty());
         API_WB::WbApiRequest(u"GET"_s, wb->marketplaceRoot(), u"v3/orders/new"_s, QString(),

@@ -143,8 +143,13 @@ private slots:
                                << u"ОШИБКА 3: В запросе нет заказов со статусом \"Ожидает отгрузки\""_s;
         QTest::newRow("number") << uR"({"code":5,"message":"POSTING_NUMBERS_IS_INCORRECT_FOR_COMPANY"})"_s
                                 << 404 << u"ОШИБКА 5: Номер отправления имеет не корректный формат"_s;
-        QTest::newRow("other") << uR"({"code":16,"message":"Client-Id and Api-Key headers are required"})"_s
-                               << 401 << u"ОШИБКА 16: Client-Id and Api-Key headers are required"_s;
+        // The marketplace's words in English follow what the status means in Russian.
+        QTest::newRow("english") << uR"({"code":16,"message":"Client-Id and Api-Key headers are required"})"_s
+                                 << 401
+                                 << u"ОШИБКА 16: Не авторизован, в запросе отсутствует apikey/token\r\n"
+                                    u"Ответ сервера OZON: Client-Id and Api-Key headers are required"_s;
+        QTest::newRow("russian") << uR"({"code":7,"message":"Товар не найден"})"_s << 404
+                                 << u"ОШИБКА 7: Товар не найден"_s;
         // Without its own code or message the answer is told by the HTTP status.
         QTest::newRow("members missing") << u"{}"_s << 500 << u"ОШИБКА 500: Внутренняя ошибка сервера"_s;
         QTest::newRow("429 of a gateway")
@@ -152,17 +157,23 @@ private slots:
         QTest::newRow("code without message")
             << uR"({"code":8,"message":""})"_s << 429 << u"ОШИБКА 8: Превышен лимит запросов к API"_s;
         QTest::newRow("message without code")
-            << uR"({"message":"Too many requests"})"_s << 429 << u"ОШИБКА 429: Too many requests"_s;
+            << uR"({"message":"Too many requests"})"_s << 429
+            << u"ОШИБКА 429: Превышен лимит запросов к API\r\nОтвет сервера OZON: Too many requests"_s;
         const QString page =
             u"<html><head><title>502 Bad Gateway</title></head><body>"_s + QString(400, u'x');
         // A page by its words: the head goes, the body's text is cut to 300 characters.
-        QTest::newRow("html page") << page << 502 << u"ОШИБКА 502: "_s + QString(300, u'x');
-        QTest::newRow("array") << u"[1,2]"_s << 500 << u"ОШИБКА 500: [1,2]"_s;
+        // A status outside the table of texts is told as the server's error.
+        QTest::newRow("html page")
+            << page << 502
+            << u"ОШИБКА 502: Сервер API Озона ответил ошибкой\r\nОтвет сервера OZON: "_s + QString(300, u'x');
+        QTest::newRow("array") << u"[1,2]"_s << 500
+                               << u"ОШИБКА 500: Внутренняя ошибка сервера\r\nОтвет сервера OZON: [1,2]"_s;
         // An answer that is no text is told by its size, never by its bytes.
         QTest::newRow("binary") << QString::fromUtf8(QByteArray("\x89PNG\r\n\x1a\n\0\0\0\rIHDR", 16)) << 200
                                 << u"ОШИБКА 200: ответ сервера не удалось прочитать (16 байт)"_s;
         QTest::newRow("control characters in the message")
-            << uR"({"code":3,"message":"bad\u0000\u0007 state"})"_s << 400 << u"ОШИБКА 3: bad state"_s;
+            << uR"({"code":3,"message":"bad\u0000\u0007 state"})"_s << 400
+            << u"ОШИБКА 3: Ошибка в параметрах запроса\r\nОтвет сервера OZON: bad state"_s;
         // A message that shows one thing and says another: an override turning
         // "exe.txt" round, zero-width and tag characters, a soft hyphen, a Hangul filler.
         QTest::newRow("invisible characters in the message")
@@ -195,10 +206,15 @@ private slots:
             << uR"({"title":"forbidden","detail":"scope is not allowed for this resource"})"_s << u"5"_s
             << 401 << u"Токен API не позволяет выполнить данный запрос"_s;
         QTest::newRow("title") << uR"({"title":"not found","detail":"order not found","status":404})"_s
-                               << QString() << 404 << u"ОШИБКА (404): not found\r\norder not found"_s;
+                               << QString() << 404
+                               << u"ОШИБКА (404): Запрашиваемая информация не найдена\r\n"
+                                  u"Ответ сервера Wildberries: not found\r\norder not found"_s;
+        QTest::newRow("russian") << uR"({"title":"Ошибка","detail":"Поставка не найдена"})"_s << QString()
+                                 << 404 << u"ОШИБКА (404): Ошибка\r\nПоставка не найдена"_s;
         QTest::newRow("limited")
             << uR"({"title":"too many requests","detail":"Limited by global limiter"})"_s << u"12"_s << 429
-            << u"ОШИБКА (429): too many requests\r\nLimited by global limiter\r\n"
+            << u"ОШИБКА (429): Превышен лимит запросов к API\r\nОтвет сервера Wildberries: too many "
+               u"requests\r\nLimited by global limiter\r\n"
                u"Превышен лимит запросов. Следующий запрос можно выполнить через 12 ms"_s;
         const QString page = u"<html>"_s + QString(500, u'я');
         QTest::newRow("html page") << page << QString() << 502 << u"ОШИБКА (502): "_s + QString(300, u'я');
@@ -216,14 +232,14 @@ private slots:
                                   << u"ОШИБКА (200): ответ сервера не удалось прочитать (1 байт)"_s;
         QTest::newRow("control characters in the title")
             << uR"({"title":"bad\u0000\u001b state","detail":"x"})"_s << QString() << 400
-            << u"ОШИБКА (400): bad state\r\nx"_s;
+            << u"ОШИБКА (400): Ошибка в параметрах запроса\r\nОтвет сервера Wildberries: bad state\r\nx"_s;
         QTest::newRow("invisible characters in the title and detail")
             << uR"({"title":"Платье \u202Eexe.txt\u202C летнее\u180E","detail":"\u206Aнет\u034F \uFFF9доступа\uFFFB"})"_s
             << QString() << 400 << u"ОШИБКА (400): Платье exe.txt летнее\r\nнет доступа"_s;
         QTest::newRow("page limited")
             << u"rate limited"_s << u"0"_s << 429
-            << u"ОШИБКА (429): rate limited\r\nПревышен лимит запросов. Следующий запрос "
-               u"можно выполнить через 0 ms"_s;
+            << u"ОШИБКА (429): Превышен лимит запросов к API\r\nОтвет сервера Wildberries: rate "
+               u"limited\r\nПревышен лимит запросов. Следующий запрос можно выполнить через 0 ms"_s;
     }
     void wbErrors()
     {
@@ -240,11 +256,14 @@ private slots:
     void errorReaderIsBounded()
     {
         const QString deep = QString(100000, u'[');
-        QCOMPARE(OzonErrorText(deep, 500), u"ОШИБКА 500: "_s + deep.left(300));
+        const QString lead = u"Внутренняя ошибка сервера\r\nОтвет сервера "_s;
+        QCOMPARE(OzonErrorText(deep, 500), u"ОШИБКА 500: "_s + lead + u"OZON: "_s + deep.left(300));
         QString big = uR"({"title":"t","detail":"d"})"_s + QString(kMaxErrorAnswerBytes, u' ');
-        QCOMPARE(WbErrorText(big, QString(), 500), u"ОШИБКА (500): "_s + big.left(300));
+        QCOMPARE(WbErrorText(big, QString(), 500),
+                 u"ОШИБКА (500): "_s + lead + u"Wildberries: "_s + big.left(300));
         const QString emoji = QString(299, u'a') + QString::fromUtf8("\xF0\x9F\x98\x80");
-        QCOMPARE(WbErrorText(emoji, QString(), 500), u"ОШИБКА (500): "_s + QString(299, u'a'));
+        QCOMPARE(WbErrorText(emoji, QString(), 500),
+                 u"ОШИБКА (500): "_s + lead + u"Wildberries: "_s + QString(299, u'a'));
     }
 };
 

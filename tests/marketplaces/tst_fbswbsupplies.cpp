@@ -437,11 +437,12 @@ private slots:
                    "<html>\r\n<head><title>502 Bad Gateway</title>\r\n<style>h1{color:red}</style></head>"
                    "\r\n<body>\r\n<center><h1>502 Bad Gateway</h1></center>\r\n<hr><center>nginx &amp; "
                    "co</center>\r\n<!-- a comment -->\r\n</body>\r\n</html>\r\n")
-            << u"ОШИБКА (502): 502 Bad Gateway nginx & co"_s;
+            << u"ОШИБКА (502): Сервер API Wildberries ответил ошибкой\r\nОтвет сервера Wildberries: 502 Bad "
+               u"Gateway nginx & co"_s;
         // Escape sequences go whole, never leaving their tails in the box.
         QTest::newRow("escape sequences")
             << 400 << QByteArray(R"({"title":"badtitle\u001b[2J","detail":"line1\u001b]0;pwn\u0007 end"})")
-            << u"ОШИБКА (400): badtitle\r\nline1 end"_s;
+            << u"ОШИБКА (400): Ошибка в параметрах запроса\r\nОтвет сервера Wildberries: badtitle\r\nline1 end"_s;
     }
     void errorAnswersTold()
     {
@@ -466,7 +467,8 @@ private slots:
         QTest::addColumn<QString>("told");
         QTest::newRow("429")
             << u"429"_s
-            << u"ОШИБКА (429): too many requests\r\nLimited by global limiter\r\nПревышен лимит запросов. "
+            << u"ОШИБКА (429): Превышен лимит запросов к API\r\nОтвет сервера Wildberries: too many "
+               u"requests\r\nLimited by global limiter\r\nПревышен лимит запросов. "
                u"Следующий запрос можно выполнить через 12 ms"_s;
         QTest::newRow("server error") << u"500"_s << u"ОШИБКА (500): Внутренняя ошибка сервера"_s;
         QTest::newRow("too large") << u"large"_s
@@ -476,7 +478,8 @@ private slots:
                                      u"запрос позднее"_s;
         QTest::newRow("statuses limited")
             << u"statuses 429"_s
-            << u"ОШИБКА (429): too many requests\r\nLimited by global limiter\r\nПревышен лимит запросов. "
+            << u"ОШИБКА (429): Превышен лимит запросов к API\r\nОтвет сервера Wildberries: too many "
+               u"requests\r\nLimited by global limiter\r\nПревышен лимит запросов. "
                u"Следующий запрос можно выполнить через 12 ms"_s;
     }
     void failedListEndsTheClick()

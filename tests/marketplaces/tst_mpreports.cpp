@@ -161,6 +161,28 @@ class TestMpReports : public QObject, protected testsupport::SignedSessionFixtur
         m->WildBerriz1Click();
     }
 
+    // An OZON report, one sale per code, in its 9-column layout (date 0, cash register
+    // 1, receipt 2, code 6), opened through the menu.
+    QString openOzonReport(const QStringList& codes)
+    {
+        QStringList title;
+        for (int i = 0; i < 9; ++i)
+            title << u"Колонка "_s + QString::number(i);
+        QList<QStringList> rows{title};
+        for (int i = 0; i < codes.size(); ++i) {
+            QStringList row(9);
+            row[0] = u"2024-05-12"_s;
+            row[1] = u"K1"_s;
+            row[2] = u"R"_s + QString::number(i + 1);
+            row[6] = codes[i];
+            rows << row;
+        }
+        const QString path = workbook({{u"Отчет"_s, rows}}, u"ozon.xlsx"_s);
+        prompt->expectFile(path);
+        m->OZON1Click();
+        return path;
+    }
+
     QStringList column(int col) const
     {
         QStringList out;
@@ -679,22 +701,7 @@ private slots:
             statuses[code(i)] = {u"INTRODUCED"_s, kOrg};
         statuses[code(2)].first = u"RETIRED"_s;
         if (ozon) {
-            // The 9-column layout: date 0, cash register 1, receipt 2, code 6.
-            QStringList title;
-            QList<QStringList> rows;
-            for (int i = 0; i < 9; ++i)
-                title << u"Колонка "_s + QString::number(i);
-            rows << title;
-            for (int i : {1, 2}) {
-                QStringList row(9);
-                row[0] = u"2024-05-12"_s;
-                row[1] = u"K1"_s;
-                row[2] = u"R"_s + QString::number(i);
-                row[6] = code(i);
-                rows << row;
-            }
-            prompt->expectFile(workbook({{u"Отчет"_s, rows}}, u"ozon.xlsx"_s));
-            m->OZON1Click();
+            openOzonReport({code(1), code(2)});
         } else {
             openReport(
                 workbook({{u"КИЗ"_s,
@@ -721,6 +728,72 @@ private slots:
         QCOMPARE(docs.size(), 1);
         QVERIFY(docs[0].document.contains("{\"cis\":\"" + code(1).toUtf8() + "\""));
         QVERIFY(!docs[0].document.contains(code(2).toUtf8()));
+    }
+
+    // The report's file, whichever marketplace made it, is named in the status bar as
+    // it is opened and heads the control's protocol.
+    void reportFileNamed_data()
+    {
+        QTest::addColumn<bool>("ozon");
+        QTest::newRow("Wildberries") << false;
+        QTest::newRow("OZON") << true;
+    }
+    void reportFileNamed()
+    {
+        QFETCH(bool, ozon);
+        signIn();
+        testsupport::FakePlaces places(op->http(), [](const QString&) { return true; });
+        places.setPlaces(u"lp"_s, json::array({{{"fiasId", kFias.toStdString()},
+                                                {"address", "Москва"},
+                                                {"kpp", kKpp.toStdString()}}}));
+        statuses[code(1)] = {u"INTRODUCED"_s, kOrg};
+        QString path;
+        if (ozon) {
+            path = openOzonReport({code(1)});
+        } else {
+            path = workbook({{u"КИЗ"_s, {wbTitleRow(), sale(code(1), u"R1"_s, u"12.05.2024"_s, u"10"_s)}}});
+            openReport(path);
+        }
+        QCOMPARE(m->sBarPanel0->text(), u"Загружен файл: "_s);
+        QCOMPARE(m->sBarPanel1->text(), path);
+        m->sbCheckWBClick();
+        QCOMPARE(column(1), QStringList{code(1)});
+        const QStringList protocol = m->mmWB->toPlainText().split(u'\n');
+        QCOMPARE(protocol.value(1), ozon ? u"ПРОТОКОЛ ПРОВЕРКИ И ВЫГРУЗКИ ФАЙЛА ОТ OZON"_s
+                                         : u"ПРОТОКОЛ ПРОВЕРКИ И ВЫГРУЗКИ ФАЙЛА ОТ WILDBERRIES"_s);
+        QCOMPARE(protocol.value(2), u"Проверяем файл:           "_s + path);
+        QCOMPARE(m->sBarPanel1->text(), path);
+    }
+
+    // A sending in which the operator refused every document made none: there is no
+    // result to look up, so nothing asks for one; the protocol with the refusal is kept.
+    void refusedWithdrawalAsksNothing()
+    {
+        signIn();
+        statuses[code(1)] = {u"INTRODUCED"_s, kOrg};
+        openReport(workbook({{u"КИЗ"_s, {wbTitleRow(), sale(code(1), u"R1"_s, u"12.05.2024"_s, u"10"_s)}}}));
+        m->sbCheckWBClick();
+        QVERIFY(m->sbVivodWB->isEnabled());
+        const QString why = u"Документ с номером R1 уже зарегистрирован"_s;
+        op->http().on(
+            u"POST"_s, u"/api/v3/true-api/lk/documents/create"_s, [why](const testsupport::RecordedRequest&) {
+                return testsupport::FakeResponse::json(json{{"error_message", why.toStdString()}}, 400);
+            });
+        prompt->clearRecord();
+        prompt->expectAnswer(ModalResult::OK); // send?
+        m->sbVivodWBClick();
+        QVERIFY(prompt->verifyDone());
+        QVERIFY(op->takenDocuments().isEmpty());
+        const QString refused = m->sgKod->Cells(14, 0);
+        QVERIFY2(refused.startsWith(u"Ошибка создания документа ВЫВОД ИЗ ОБОРОТА"_s) && refused.contains(why),
+                 qPrintable(refused));
+        for (const auto& r : op->http().requests())
+            QVERIFY2(!r.path.startsWith(u"/api/v4/true-api/doc/"_s), qPrintable(r.path));
+        const QString file = platform::homePath(u"Protokol_WB_15.12.2026.txt"_s);
+        QFile f(file);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        QVERIFY(platform::fromCp1251(f.readAll()).contains(refused));
+        QVERIFY(m->mmWB->toPlainText().endsWith(u"Протокол отправки успешно сохранен в файл "_s + file));
     }
 
     // "Контроль" checks a report once: after it, after "Вывод" and after a box closes
@@ -820,18 +893,7 @@ private slots:
     {
         signIn();
         testsupport::FakePlaces places(op->http(), [](const QString&) { return false; });
-        QStringList title, row;
-        for (int i = 0; i < 9; ++i) {
-            title << u"Колонка "_s + QString::number(i);
-            row << QString();
-        }
-        // The 9-column layout: date 0, cash register 1, receipt 2, code 6.
-        row[0] = u"2024-05-12"_s;
-        row[1] = u"K1"_s;
-        row[2] = u"R1"_s;
-        row[6] = code(1);
-        prompt->expectFile(workbook({{u"Отчет"_s, {title, row}}}, u"ozon.xlsx"_s));
-        m->OZON1Click();
+        openOzonReport({code(1)});
         QCOMPARE(CodeGridKind::held(), CodeGridKind::Kind::OZ);
         QCOMPARE(column(1), QStringList{code(1)});
 

@@ -344,8 +344,10 @@ private slots:
                                           R"({"postings":[{"posting_number":"0000000006-1","order_id":6)")
                                    << u"ОШИБКА 200: ответ сервера не удалось прочитать (58 байт)"_s
                                    << int(Grid::None);
-        QTest::newRow("refused") << 400 << QByteArray(R"({"code":3,"message":"cursor expired"})")
-                                 << u"ОШИБКА 3: cursor expired"_s << int(Grid::None);
+        QTest::newRow("refused")
+            << 400 << QByteArray(R"({"code":3,"message":"cursor expired"})")
+            << u"ОШИБКА 3: Ошибка в параметрах запроса\r\nОтвет сервера OZON: cursor expired"_s
+            << int(Grid::None);
     }
     void laterPages()
     {
