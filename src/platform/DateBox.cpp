@@ -4,6 +4,7 @@
 #include "platform/Widgets.h"
 
 #include <QApplication>
+#include <QCalendarWidget>
 #include <QColor>
 #include <QKeyEvent>
 #include <QLabel>
@@ -99,17 +100,20 @@ void DateBox::keyPressEvent(QKeyEvent* event)
         event->accept();
         return;
     }
+    russianCalendar();
     const bool ctrlTab =
         (key == Qt::Key_Tab || key == Qt::Key_Backtab) && event->modifiers() & Qt::ControlModifier;
     // What was typed of the section is taken first, so that a key that leaves the box
     // or starts a command finds a date no calendar holds refused.
     finishTyping();
+    // Esc goes back to the date kept where one is refused, and is the box's in any
+    // case: a window whose Esc closes it never closes from a date box.
+    if (key == Qt::Key_Escape) {
+        cancelRefusal();
+        event->accept();
+        return;
+    }
     if (!m_impossible.isEmpty()) {
-        if (key == Qt::Key_Escape) {
-            cancelRefusal();
-            event->accept();
-            return;
-        }
         if (ctrlTab || key == Qt::Key_Return || key == Qt::Key_Enter) {
             sayWhy();
             event->accept();
@@ -170,7 +174,27 @@ void DateBox::mousePressEvent(QMouseEvent* event)
 {
     // The calendar button and the step buttons choose from the date kept.
     cancelRefusal();
+    russianCalendar();
     QDateEdit::mousePressEvent(event);
+}
+
+void DateBox::stepBy(int steps)
+{
+    if (!m_impossible.isEmpty())
+        return;
+    finishTyping();
+    QDateEdit::stepBy(steps);
+}
+
+void DateBox::russianCalendar()
+{
+    // The pop-up is a window of its own, which takes the machine's locale and not the
+    // box's; it is made when first asked for.
+    if (!calendarPopup())
+        return;
+    if (QCalendarWidget* calendar = calendarWidget();
+        calendar && calendar->locale().language() != QLocale::Russian)
+        calendar->setLocale(QLocale(QLocale::Russian, QLocale::Russia));
 }
 
 void DateBox::hideEvent(QHideEvent* event)
@@ -185,6 +209,10 @@ void DateBox::hideEvent(QHideEvent* event)
 
 bool DateBox::focusNextPrevChild(bool next)
 {
+    // A section full has handed on already: the Tab the user presses after it, as
+    // after any section, moves no further.
+    if (next && std::exchange(m_justMoved, false))
+        return true;
     // Tab moves between the sections as in the stock box; it only leaves the box from
     // its last (Shift+Tab: first) section, and not while the date is refused. What was
     // typed of the section is taken first.
@@ -232,11 +260,13 @@ void DateBox::startTyping(int at)
     m_section = showsNone() ? 0 : std::clamp(sectionAtPosition(line->text(), at), 0, sectionCount() - 1);
     // A refused date is typed on from what it shows.
     if (m_impossible.isEmpty()) {
+        m_fromNone = showsNone();
         const QDate from = base();
         m_parts = {from.day(), from.month(), from.year()};
         m_before = date();
     }
     m_sectionStart = m_parts;
+    m_typingStart = m_parts;
 }
 
 void DateBox::typeDigit(QChar digit)
@@ -255,19 +285,32 @@ void DateBox::typeDigit(QChar digit)
     if (s != YearSection || full)
         applySection(m_typed, full);
     if (full) {
+        const int was = m_section;
         m_typed.clear();
         endSection(true);
-        m_justMoved = true;
+        m_justMoved = m_section != was;
     }
 }
 
 void DateBox::clearSection()
 {
+    // A box that shows no date has none to clear.
+    if (m_section < 0 && showsNone())
+        return;
     if (m_section < 0)
         startTyping(lineEdit()->cursorPosition());
     m_justMoved = false;
     m_typed.clear();
     m_parts = m_sectionStart;
+    // Cleared back to where the typing began in a box without a date: it shows none
+    // again, not the day's date the typing started from.
+    if (m_fromNone && m_parts == m_typingStart) {
+        endRefusal();
+        m_shown.clear();
+        forget();
+        setDate(minimumDate());
+        return;
+    }
     showParts();
     writeText(m_section);
 }
@@ -284,9 +327,10 @@ void DateBox::applySection(const QString& digits, bool complete)
         typed.month = value;
         break;
     case YearSection:
-        // Two digits are a year of this century; three are no year while typed.
-        if (digits.size() == 3 && !complete)
-            return;
+        // Two digits are a year of this century. Three are no year while typed; left
+        // so, they are the year given and refused, never dropped for the year held.
+        if (digits.size() == 3)
+            complete = true;
         typed.year = digits.size() <= 2 ? 2000 + value : value;
         break;
     default:

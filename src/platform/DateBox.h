@@ -13,18 +13,24 @@ namespace platform {
 // the whole date gave another date. Here digits typed go into the section they are
 // typed in, each section filling from its first digit and handing on to the next
 // section when full (or at a separator typed); a whole date typed over a selection of
-// the whole text is that date. Backspace and Delete clear the digits of the section
-// being typed. The arrow keys, PageUp/PageDown and the calendar pop-up work as before,
-// and Ctrl+Tab goes to the page tabs around the box as from any other field.
+// the whole text is that date. A Tab right after a section handed on by itself moves
+// no further, so day, Tab, month, Tab, year is the date typed and no digit of it goes
+// to the next control. Backspace and Delete clear the digits of the section being
+// typed; in a box that shows no date they leave it showing none. The arrow keys,
+// PageUp/PageDown and the calendar pop-up (Russian whatever the machine's locale) work
+// as before, and Ctrl+Tab goes to the page tabs around the box as from any other field.
+// Esc is the box's own: it never closes the window.
 //
-// A day the month cannot hold ("31.02.2025"), a month 13, a day 00 or a year outside
-// the box's range is never turned into another date nor dropped: the box shows what
+// A day the month cannot hold ("31.02.2025"), a month 13, a day 00, a year of three
+// digits or one outside the box's range is never turned into another date nor
+// dropped: the box shows what
 // was typed, marked, says why, and keeps the date it held before
 // (date() and dateChanged never carry the impossible one). While it holds such a
 // text the box does not let the user leave it: Tab, Enter, Ctrl+Tab, a click on
 // another control of its window and a window's shortcut are refused with the reason,
 // so no command starts with a date the user did not mean. A date typed that exists
-// ends the refusal; Esc, the arrow keys or the calendar go back to the date kept.
+// ends the refusal; Esc, the arrow keys or the calendar go back to the date kept. The
+// wheel moves no refused date.
 class DateBox : public QDateEdit
 {
     Q_OBJECT
@@ -44,6 +50,9 @@ protected:
     QDateTime dateTimeFromText(const QString& text) const override;
     QString textFromDateTime(const QDateTime& dt) const override;
     void keyPressEvent(QKeyEvent* event) override;
+    // Steps from the date held once the typing under way is taken; none while a typed
+    // date is refused (the wheel), so the date kept is the one Esc goes back to.
+    void stepBy(int steps) override;
     void focusInEvent(QFocusEvent* event) override;
     void focusOutEvent(QFocusEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
@@ -55,6 +64,7 @@ private:
     struct Parts
     {
         int day = 1, month = 1, year = 2000;
+        bool operator==(const Parts&) const = default;
     };
     // The digits typed into section `m_section` so far; empty: no typing under way.
     QString m_typed;
@@ -62,6 +72,8 @@ private:
     bool m_justMoved = false; // a full section has just handed on to the next
     Parts m_parts;            // the date being typed, section by section
     Parts m_sectionStart;     // what it was when the section's typing began
+    Parts m_typingStart;      // what it was when the typing began
+    bool m_fromNone = false;  // the typing began in a box that showed no date
     QDate m_before;           // the date held when the typing began
     QString m_shown;          // the text shown instead of the date's own; empty: none
     QString m_impossible;     // see impossibleDate()
@@ -99,6 +111,8 @@ private:
     void finishTyping();
     // The box shows its special text for "no date".
     bool showsNone() const;
+    // The calendar pop-up, made Russian before it first shows.
+    void russianCalendar();
 };
 
 } // namespace platform

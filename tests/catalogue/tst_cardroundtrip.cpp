@@ -732,6 +732,46 @@ private slots:
         QVERIFY2(problems.isEmpty(), qPrintable(problems.join(u"; "_s)));
     }
 
+    // A card read back with its declaration held without a date shows no date, and
+    // Delete or Backspace in that date leaves it without one: the change sends the
+    // declaration as the card holds it, never with a date of the day.
+    void aClearingKeyLeavesAnUndatedPermitUndated_data() { groupsData(false); }
+    void aClearingKeyLeavesAnUndatedPermitUndated()
+    {
+        QFETCH(QString, group);
+        QFETCH(QStringList, values);
+        QFETCH(QString, change);
+        CatalogueAtHome catalogue(*home);
+        catalogue.keepFeeds();
+        const QByteArray other = composeTwoCards(group, values, catalogue);
+        QVERIFY2(!other.isEmpty(), qPrintable(prompt->texts().join(u" | "_s)));
+        const QList<Attr> held = attrsOf(other);
+        const auto declaration =
+            std::find_if(held.cbegin(), held.cend(), [](const Attr& a) { return a.id == "23557"_L1; });
+        auto form = open(group);
+        QVERIFY(openListedCard(*form, *prompt, kGtinOther));
+        auto* date = form->findChild<QDateEdit*>(u"tDS"_s);
+        if (declaration == held.cend() || !date || !turnTo(*form, date) || !date->isEnabled())
+            QSKIP("the group's card holds no declaration");
+        QCOMPARE(date->date(), date->minimumDate());
+        QLineEdit* line = date->findChild<QLineEdit*>();
+        QVERIFY(line);
+        for (const Qt::Key key : {Qt::Key_Delete, Qt::Key_Backspace}) {
+            clickInto(line, 4, false);
+            QTest::keyClick(QApplication::focusWidget(), key);
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            QCOMPARE(date->date(), date->minimumDate());
+            QCOMPARE(line->text().trimmed(), QString());
+        }
+        QWidget* changed = form->findChild<QWidget*>(change.section(u'=', 0, 0));
+        QVERIFY(changed);
+        put(changed, change.section(u'=', 1));
+        const QString edit = sent(button(*form, u"sbSaveOneKard"_s), catalogue);
+        QVERIFY2(!edit.startsWith(u'<'), qPrintable(edit));
+        const QList<Attr> out = attrsOf(edit.toUtf8());
+        QVERIFY2(out.contains(*declaration), qPrintable(edit));
+    }
+
     // A table saved to a file keeps its columns; the values its row carried beyond them
     // (which the table's send adds) do not come back when the file is opened, and the
     // save names the row and those values: exactly what the file's send lacks of the

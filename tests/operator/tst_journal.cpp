@@ -12,6 +12,7 @@
 #include <QDateEdit>
 #include <QFrame>
 #include <QLabel>
+#include <QLineEdit>
 #include <QToolButton>
 
 #include <nlohmann/json.hpp>
@@ -247,6 +248,33 @@ private slots:
         }
         QCOMPARE(sent, types);
         QVERIFY(SUZ_Form->pKnopki->isHidden());
+    }
+
+    // The period typed into the window's date boxes as the user types it (day, Tab,
+    // month, Tab, year) is the period asked; Esc in a date box leaves the window open.
+    void typedPeriodIsThePeriodAsked()
+    {
+        SUZ_Form->show();
+        SUZ_Form->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(SUZ_Form));
+        SUZ_Form->PageControl1->setCurrentWidget(SUZ_Form->TabSheet2);
+        for (QDateEdit* box : {SUZ_Form->dtDokN, SUZ_Form->dtDokE}) {
+            auto* text = box->findChild<QLineEdit*>();
+            QTest::mouseClick(text, Qt::LeftButton, {}, QPoint(4, text->height() / 2));
+            QTRY_VERIFY(box->hasFocus());
+            for (const QString& part :
+                 {u"10"_s, u"\t"_s, u"06"_s, u"\t"_s, box == SUZ_Form->dtDokN ? u"2025"_s : u"2026"_s})
+                QTest::keyClicks(QApplication::focusWidget(), part);
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+            QVERIFY(SUZ_Form->isVisible());
+            QVERIFY(box->hasFocus());
+        }
+        QCOMPARE(SUZ_Form->dtDokN->date(), QDate(2025, 6, 10));
+        QCOMPARE(SUZ_Form->dtDokE->date(), QDate(2026, 6, 10));
+        chooseKind(0);
+        SUZ_Form->sbAllDokClick();
+        QCOMPARE(fake.http().last().param(u"dateFrom"_s), u"2025-06-10T00:00:00.001Z"_s);
+        QCOMPARE(fake.http().last().param(u"dateTo"_s), u"2026-06-10T23:59:59.999Z"_s);
     }
 
     // The document list fills the grid; a double click opens the row's document.

@@ -5,13 +5,17 @@
 #include <QAction>
 #include <QApplication>
 #include <QCalendarWidget>
+#include <QDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QStyle>
 #include <QTabWidget>
+#include <QTableView>
+#include <QToolButton>
 #include <QVBoxLayout>
+#include <QWheelEvent>
 
 #include <memory>
 
@@ -61,6 +65,14 @@ class TestDateBox : public QObject
     static void key(int k, Qt::KeyboardModifiers m = Qt::NoModifier)
     {
         QTest::keyClick(QApplication::focusWidget(), Qt::Key(k), m);
+    }
+    // One notch of the mouse wheel over a section of the box's text (up: away from the user).
+    void wheel(int section, bool up)
+    {
+        const QPoint at(sectionX(section), line()->height() / 2);
+        QWheelEvent event(at, line()->mapToGlobal(at), QPoint(), QPoint(0, up ? 120 : -120), Qt::NoButton,
+                          Qt::NoModifier, Qt::NoScrollPhase, false);
+        QApplication::sendEvent(line(), &event);
     }
 
 private slots:
@@ -182,8 +194,9 @@ private slots:
     }
 
     // A section no date holds is shown as typed and refused as an impossible day is,
-    // never dropped for the digits the box had: a month 13, a day 00 or 32, a year out
-    // of the box's range, a whole date typed into the month.
+    // never dropped for the digits the box had: a month 13, a day 00 or 32, a year cut
+    // short or out of the box's range, a whole date typed into the month (whose year
+    // typed on past the four digits is cut short).
     void refusesASectionNoDateHolds_data()
     {
         QTest::addColumn<int>("section"); // clicked into
@@ -195,8 +208,10 @@ private slots:
         QTest::newRow("day 32") << 0 << u"32"_s << u"32.12.2026"_s << u"в декабре 2026 года 31 день."_s;
         QTest::newRow("year 1022") << 2 << u"1022"_s << u"18.12.1022"_s
                                    << u"допустимы даты с 14.09.1752 по 31.12.9999."_s;
+        QTest::newRow("year cut short")
+            << 2 << u"202"_s << u"18.12.0202"_s << u"допустимы даты с 14.09.1752 по 31.12.9999."_s;
         QTest::newRow("a whole date typed into the month")
-            << 1 << u"31022025"_s << u"18.03.1022"_s << u"допустимы даты с 14.09.1752 по 31.12.9999."_s;
+            << 1 << u"31022025"_s << u"18.03.0025"_s << u"допустимы даты с 14.09.1752 по 31.12.9999."_s;
     }
     void refusesASectionNoDateHolds()
     {
@@ -298,6 +313,175 @@ private slots:
         key(Qt::Key_Tab);
         QCOMPARE(box->date(), expected);
         QCOMPARE(shown(), expected.toString(u"dd.MM.yyyy"_s));
+    }
+
+    // A date typed section by section, as the user types it: digits, Tab, digits. A
+    // section that completes itself has moved on already, so the Tab after it moves no
+    // further; the date is the one typed, and no typed key reaches the next control.
+    void sectionsTypedWithTabGiveTheDateTyped_data()
+    {
+        QTest::addColumn<bool>("whole"); // Ctrl+A first; else a click into the day
+        QTest::addColumn<QString>("keys");
+        QTest::addColumn<QDate>("expected");
+        QTest::newRow("10, Tab, 06, Tab, 2026") << false << u"10\t06\t2026"_s << QDate(2026, 6, 10);
+        QTest::newRow("1, Tab, 5, Tab, 2024") << false << u"1\t5\t2024"_s << QDate(2024, 5, 1);
+        QTest::newRow("1, Tab, 06, Tab, 2025") << false << u"1\t06\t2025"_s << QDate(2025, 6, 1);
+        QTest::newRow("31, Tab, 1, Tab, 2027") << false << u"31\t1\t2027"_s << QDate(2027, 1, 31);
+        QTest::newRow("over the whole text") << true << u"10\t06\t2026"_s << QDate(2026, 6, 10);
+        QTest::newRow("10062026") << false << u"10062026"_s << QDate(2026, 6, 10);
+        QTest::newRow("10.06.2026") << false << u"10.06.2026"_s << QDate(2026, 6, 10);
+        QTest::newRow("10.06.2026 over the whole text") << true << u"10.06.2026"_s << QDate(2026, 6, 10);
+    }
+    void sectionsTypedWithTabGiveTheDateTyped()
+    {
+        QFETCH(bool, whole);
+        QFETCH(QString, keys);
+        QFETCH(QDate, expected);
+        if (whole)
+            selectAll();
+        else
+            clickSection(0);
+        const QStringList parts = keys.split(u'\t');
+        for (qsizetype i = 0; i < parts.size(); ++i) {
+            if (i > 0)
+                key(Qt::Key_Tab);
+            QTest::keyClicks(QApplication::focusWidget(), parts.at(i));
+        }
+        QVERIFY(box->hasFocus());
+        QCOMPARE(box->date(), expected);
+        QCOMPARE(shown(), expected.toString(u"dd.MM.yyyy"_s));
+        QVERIFY(box->impossibleDate().isEmpty());
+        // The Tab after the year leaves the box, and the next control holds nothing typed.
+        key(Qt::Key_Tab);
+        QTRY_VERIFY(next->hasFocus());
+        QCOMPARE(next->text(), QString());
+        QCOMPARE(box->date(), expected);
+    }
+
+    // A box that holds no date (its special text shown) stays empty under Delete or
+    // Backspace, and under a day typed and cleared again: no date the user did not give.
+    void aClearingKeyLeavesAnEmptyDateEmpty_data()
+    {
+        QTest::addColumn<QString>("typed"); // before the key
+        QTest::addColumn<int>("keyPressed");
+        QTest::newRow("Delete") << QString() << int(Qt::Key_Delete);
+        QTest::newRow("Backspace") << QString() << int(Qt::Key_Backspace);
+        QTest::newRow("a day typed, then Backspace") << u"1"_s << int(Qt::Key_Backspace);
+        QTest::newRow("a day typed, then Delete") << u"2"_s << int(Qt::Key_Delete);
+    }
+    void aClearingKeyLeavesAnEmptyDateEmpty()
+    {
+        QFETCH(QString, typed);
+        QFETCH(int, keyPressed);
+        box->setSpecialValueText(u" "_s);
+        box->setDate(box->minimumDate());
+        clickSection(0);
+        QTest::keyClicks(QApplication::focusWidget(), typed);
+        key(keyPressed);
+        QCOMPARE(box->date(), box->minimumDate());
+        QCOMPARE(shown().trimmed(), QString());
+        key(keyPressed);
+        QTest::mouseClick(next, Qt::LeftButton);
+        QTRY_VERIFY(next->hasFocus());
+        QCOMPARE(box->date(), box->minimumDate());
+        QCOMPARE(shown().trimmed(), QString());
+    }
+
+    // The wheel over a refused date moves no date: the box keeps the date it held until
+    // the user mends the text or goes back with Esc.
+    void aRefusedDateStaysUnderTheWheel()
+    {
+        selectAll();
+        type(u"31.02.2025"_s);
+        QCOMPARE(box->impossibleDate(), u"31.02.2025"_s);
+        QSignalSpy changes(box, &QDateEdit::dateChanged);
+        for (int section : {0, 1, 2}) {
+            wheel(section, true);
+            wheel(section, false);
+            wheel(section, false);
+        }
+        QCOMPARE(box->date(), kStart);
+        QCOMPARE(shown(), u"31.02.2025"_s);
+        QCOMPARE(box->impossibleDate(), u"31.02.2025"_s);
+        QVERIFY(changes.isEmpty());
+        key(Qt::Key_Escape);
+        QCOMPARE(box->date(), kStart);
+        QCOMPARE(shown(), kStart.toString(u"dd.MM.yyyy"_s));
+    }
+
+    // The calendar pop-up speaks Russian on a machine whose locale is another.
+    void theCalendarIsRussian()
+    {
+        const QLocale machine;
+        QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+        platform::DateBox english;
+        QLocale::setDefault(machine);
+        english.setDisplayFormat(u"dd.MM.yyyy"_s);
+        english.setCalendarPopup(true);
+        english.setDate(kStart);
+        english.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&english));
+        QTest::mouseClick(&english, Qt::LeftButton, {}, QPoint(english.width() - 6, english.height() / 2));
+        QCalendarWidget* calendar = english.calendarWidget();
+        QTRY_VERIFY(calendar->isVisible());
+        auto* month = calendar->findChild<QToolButton*>(u"qt_calendar_monthbutton"_s);
+        QVERIFY(month);
+        QCOMPARE(month->text(), u"декабрь"_s);
+        auto* days = calendar->findChild<QTableView*>(u"qt_calendar_calendarview"_s);
+        QVERIFY(days);
+        QStringList header;
+        for (int c = 0; c < days->model()->columnCount(); ++c)
+            header << days->model()->index(0, c).data().toString();
+        QVERIFY2(header.contains(u"пн"_s) && header.contains(u"вс"_s), qPrintable(header.join(u' ')));
+        QTest::keyClick(calendar->focusWidget() ? calendar->focusWidget() : calendar, Qt::Key_Escape);
+        QTRY_VERIFY(!calendar->isVisible());
+        QCOMPARE(english.date(), kStart);
+    }
+
+    // Esc in a date box stays in the box: it never closes the window, on a date held,
+    // while a section is typed, or on a refused date (where it goes back to the date kept).
+    void escNeverClosesTheWindow_data()
+    {
+        QTest::addColumn<QString>("keys"); // over the whole text
+        QTest::addColumn<QDate>("expected");
+        QTest::newRow("a date held") << QString() << kStart;
+        QTest::newRow("a day typed") << u"05"_s << QDate(2026, 12, 5);
+        QTest::newRow("a refused date") << u"31.02.2025"_s << kStart;
+    }
+    void escNeverClosesTheWindow()
+    {
+        QFETCH(QString, keys);
+        QFETCH(QDate, expected);
+        QDialog dialog;
+        auto* dated = new platform::DateBox(&dialog);
+        dated->setDisplayFormat(u"dd.MM.yyyy"_s);
+        dated->setCalendarPopup(true);
+        dated->setDate(kStart);
+        auto* field = new QLineEdit(&dialog);
+        auto* layout = new QVBoxLayout(&dialog);
+        layout->addWidget(dated);
+        layout->addWidget(field);
+        QSignalSpy rejected(&dialog, &QDialog::rejected);
+        dialog.show();
+        dialog.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&dialog));
+        auto* text = dated->findChild<QLineEdit*>();
+        QTest::mouseClick(text, Qt::LeftButton, {}, QPoint(4, text->height() / 2));
+        QTRY_VERIFY(dated->hasFocus());
+        if (!keys.isEmpty()) {
+            key(Qt::Key_A, Qt::ControlModifier);
+            QTest::keyClicks(QApplication::focusWidget(), keys);
+        }
+        key(Qt::Key_Escape);
+        QVERIFY(dialog.isVisible());
+        QCOMPARE(rejected.size(), 0);
+        QVERIFY(dated->hasFocus());
+        QCOMPARE(dated->date(), expected);
+        QVERIFY(dated->impossibleDate().isEmpty());
+        // A second Esc is the box's too.
+        key(Qt::Key_Escape);
+        QVERIFY(dialog.isVisible());
+        QCOMPARE(rejected.size(), 0);
     }
 
     // Ctrl+Tab and Ctrl+Shift+Tab turn the page from the date box as from a field.
