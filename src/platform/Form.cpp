@@ -192,9 +192,35 @@ int TForm::ShowModal()
     return exec();
 }
 
+void TForm::move(const QPoint& at)
+{
+    setGeometry(QRect(at, size()));
+}
+
+void TForm::centreOverOwner()
+{
+    QWidget* owner = parentWidget() ? parentWidget()->window() : nullptr;
+    if (owner && owner->isVisible()) {
+        move(owner->geometry().center() - rect().center());
+    } else if (QScreen* s = screen()) {
+        move(s->availableGeometry().center() - rect().center());
+    }
+}
+
 void TForm::showEvent(QShowEvent* e)
 {
+    // A dialog not placed by anyone is centred over its owner. Qt centres it by its
+    // frame, which the window system tells only after the first showing, so that each
+    // later showing would stand lower and to the right: it is centred by its client
+    // area here, and stays unplaced for the next showing as Qt's own centring leaves it.
+    const bool centre = !e->spontaneous() && !testAttribute(Qt::WA_Moved);
+    if (centre)
+        setAttribute(Qt::WA_Moved, true);
     QDialog::showEvent(e);
+    if (centre) {
+        centreOverOwner();
+        setAttribute(Qt::WA_Moved, false);
+    }
     if (e->spontaneous())
         return;
     Placement& placement = Placement::of(*this);

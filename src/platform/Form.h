@@ -49,6 +49,12 @@ public:
     QString Caption() const { return windowTitle(); }
     void setCaption(const QString& c) { setWindowTitle(c); }
 
+    // Puts the window's client area at `at`. The window system's own move places the
+    // frame, which it knows only once a window has been framed: a window placed so at
+    // each showing would open the second time a frame's width lower and to the right.
+    void move(const QPoint& at);
+    void move(int x, int y) { move(QPoint(x, y)); }
+
     virtual void FormShow() {}
     virtual void FormActivate() {}
     virtual void FormClose() {}
@@ -71,6 +77,9 @@ private:
     // manager that puts a new window elsewhere than asked would otherwise leave it
     // there, or push its foot off the screen.
     void placeWhenFramed();
+    // Centres the window's client area over the window it belongs to (or its screen),
+    // as a dialog opens, the same way at every showing.
+    void centreOverOwner();
 
     bool m_closing = false;
     bool m_placing = false;

@@ -5,6 +5,8 @@
 #include "edo/EdoSettings.h"
 #include "edo/SignForm.h"
 #include "operator/SUZ_Form.h"
+#include "platform/FormPlacement.h"
+#include "platform/FrameExtents.h"
 #include "support/Screenshots.h"
 #include "support/SessionFixture.h"
 #include "support/TestMain.h"
@@ -61,6 +63,29 @@ private slots:
     {
         f = nullptr;
         endSession();
+    }
+
+    // Opened a second time, the dialog stands where it stood the first time: under a
+    // window manager that frames it, the frame counted the same way at both showings.
+    void opensWhereItOpenedBefore()
+    {
+        Markirovka->show();
+        QVERIFY(QTest::qWaitForWindowExposed(Markirovka));
+        QList<QRect> frames;
+        for (int showing = 0; showing < 3; ++showing) {
+            open(u"Иванов Иван Иванович"_s);
+            if (QGuiApplication::platformName() != u"offscreen"_s)
+                QVERIFY(QTest::qWaitFor([this] { return platform::placedInFrame(*f); }, 20000));
+            for (int i = 0; i < 3; ++i) {
+                QCoreApplication::sendPostedEvents();
+                QCoreApplication::processEvents();
+            }
+            frames << platform::windowFrame(*f);
+            f->reject();
+            QTRY_VERIFY(!f->isVisible());
+        }
+        QCOMPARE(frames[1], frames[0]);
+        QCOMPARE(frames[2], frames[0]);
     }
 
     void splitFio_data()

@@ -28,20 +28,37 @@ esac
 pid=$!
 # Ready when the window manager has said so on the root window: with the panel's room
 # taken from the work area (icewm), or by the check window every such manager keeps.
+# What was last seen is kept, so that a give-up says what the wait was for.
+seen=
 ready() {
+  local area
   if [ "$wm" = icewm ]; then
-    local area
-    area=$(xprop -root _NET_WORKAREA 2>/dev/null |
+    area=$(xprop -root _NET_WORKAREA 2>/dev/null || true)
+    seen="_NET_WORKAREA: ${area:-not set} (waited for a height below 1024, the panel's room taken)"
+    area=$(printf '%s' "$area" |
       sed -n 's/.*= *\([0-9]*\), *\([0-9]*\), *\([0-9]*\), *\([0-9]*\).*/\4/p')
     [ -n "$area" ] && [ "$area" -lt 1024 ]
   else
-    xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' &&
-      xprop -root _NET_WORKAREA 2>/dev/null | grep -q '='
+    local check
+    check=$(xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null || true)
+    area=$(xprop -root _NET_WORKAREA 2>/dev/null || true)
+    seen="_NET_SUPPORTING_WM_CHECK: ${check:-not set}; _NET_WORKAREA: ${area:-not set} (waited for both)"
+    printf '%s' "$check" | grep -q 'window id' && printf '%s' "$area" | grep -q '='
   fi
 }
-for _ in $(seq 100); do
-  ready && break
-  sleep 0.1
+# A busy machine starts a window manager slowly: the wait is bounded by time, not by a
+# count of tries, and ends at once when the manager has exited.
+limit=${TEXTORIAN_WM_WAIT:-120}
+start=$SECONDS
+until ready; do
+  if ! kill -0 "$pid" 2>/dev/null; then
+    echo "under-window-manager: $wm exited before it was ready; $seen" >&2
+    exit 1
+  fi
+  if [ $((SECONDS - start)) -ge "$limit" ]; then
+    echo "under-window-manager: $wm not ready after ${limit} s; $seen" >&2
+    exit 1
+  fi
+  sleep 0.2
 done
-ready || { echo "under-window-manager: $wm not ready after 10 s" >&2; exit 1; }
 QT_QPA_PLATFORM=xcb "$@"
