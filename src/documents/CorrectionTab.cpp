@@ -30,6 +30,8 @@
 #include <QScrollArea>
 #include <QTabWidget>
 
+#include <algorithm>
+
 using namespace Qt::StringLiterals;
 using namespace platform::controls;
 using namespace DocumentTabKit;
@@ -99,7 +101,7 @@ void TCorrectionTab::buildCorrectionTab(QTabWidget* pages)
 
     TntEdit1 = edit(nullptr, "TntEdit1");
     pVsdKor = panel(page, "pVsdKor", {new QLabel(u"Идентификатор ВСД:"_s), TntEdit1});
-    pVsdKor->setFixedHeight(1);
+    pVsdKor->hide();
     f->addRow(pVsdKor);
 
     cbVidDocKorr = list(nullptr, "cbVidDocKorr", GroupTables::basePermits());
@@ -204,7 +206,11 @@ void TCorrectionTab::applyCorrectionGroup(const GroupTables::Layout& g)
         pSrokGodnKor->hide();
     if (g.hideDeclaration)
         pDeclaration->hide();
-    pVsdKor->setFixedHeight(g.vsdKorHeight);
+    // A group without the VSD id keeps the panel out of sight, not a cut line of it;
+    // one with it shows the panel whole.
+    pVsdKor->setVisible(g.vsdKorHeight > 1);
+    if (g.vsdKorHeight > 1)
+        pVsdKor->setFixedHeight(std::max(g.vsdKorHeight, pVsdKor->minimumSizeHint().height()));
 }
 
 void TCorrectionTab::cbTnvedKorClick()

@@ -26,6 +26,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QStyle>
 
 using namespace Qt::StringLiterals;
 using platform::controls::button;
@@ -68,6 +69,8 @@ TfrmDoc_info::TfrmDoc_info(QWidget* parent) : platform::TForm(parent)
     Label1 = label(pHeader, "Label1");
     colour(Label1, kMaroon);
     SpeedButton2 = button(pHeader, "SpeedButton2", QString());
+    // No caption: a picture says what the switch is for.
+    SpeedButton2->setIcon(style()->standardIcon(QStyle::SP_FileDialogContentsView));
     SpeedButton2->setFixedSize(28, 25);
     SpeedButton2->setToolTip(u"Таблица / JSON"_s);
     top->addWidget(Label1, 1);

@@ -147,7 +147,7 @@ void TSUZ_Form::buildWindow()
     connectHandlers();
 }
 
-// Group, participant INN and name.
+// Group, participant INN and name; the balance here is seen on every tab that asks.
 void TSUZ_Form::buildHeader(QVBoxLayout* root)
 {
     auto* header = new QHBoxLayout;
@@ -158,10 +158,24 @@ void TSUZ_Form::buildHeader(QVBoxLayout* root)
         l->setFrameShape(QFrame::StyledPanel);
         header->addWidget(l, 1);
     }
+    pBalans = panel(this, u"pBalans"_s);
+    auto* bal = new QHBoxLayout(pBalans);
+    bal->addWidget(new QLabel(u"Лицевой счет № "_s, pBalans));
+    edLS = named(new QLineEdit(pBalans), u"edLS"_s);
+    edLS->setReadOnly(true);
+    // Wide enough for a whole account number.
+    edLS->setMinimumWidth(edLS->fontMetrics().horizontalAdvance(u"0000000000000"_s) + 12);
+    bal->addWidget(edLS);
+    lbBalans = named(new QLabel(pBalans), u"lbBalans"_s);
+    bal->addWidget(lbBalans);
+    bbSchet = platform::controls::button(pBalans, "bbSchet", u"Пополнить"_s);
+    bal->addWidget(bbSchet);
+    pBalans->hide();
+    header->addWidget(pBalans);
     root->addLayout(header);
 }
 
-// Order-station data with the balance, and the session's order-station token.
+// Order-station data, and the session's order-station token.
 void TSUZ_Form::buildSessionBox(QVBoxLayout* root)
 {
     gbCUZ =
@@ -177,20 +191,6 @@ void TSUZ_Form::buildSessionBox(QVBoxLayout* root)
     cuz->addWidget(edIdConnect, 2);
     sbOptionSuz = speedButton(gbCUZ, u"sbOptionSuz"_s, u"..."_s);
     cuz->addWidget(sbOptionSuz);
-    pBalans = panel(gbCUZ, u"pBalans"_s);
-    auto* bal = new QHBoxLayout(pBalans);
-    bal->addWidget(new QLabel(u"Лицевой счет № "_s, pBalans));
-    edLS = named(new QLineEdit(pBalans), u"edLS"_s);
-    edLS->setReadOnly(true);
-    // Wide enough for a whole account number.
-    edLS->setMinimumWidth(edLS->fontMetrics().horizontalAdvance(u"0000000000000"_s) + 12);
-    bal->addWidget(edLS);
-    lbBalans = named(new QLabel(pBalans), u"lbBalans"_s);
-    bal->addWidget(lbBalans);
-    bbSchet = platform::controls::button(pBalans, "bbSchet", u"Пополнить"_s);
-    bal->addWidget(bbSchet);
-    pBalans->hide();
-    cuz->addWidget(pBalans, 3);
     root->addWidget(gbCUZ);
 
     // Shown on the order tab, which its part places them on; hidden until then.

@@ -128,10 +128,14 @@ void TfrmSchet::SpeedButton1Click()
         platform::prompt().showMessage(u"Сервер честного знака не отвечает или отсутствует интернет"_s);
         return;
     }
+    const QString outcome =
+        SUZ_Unit::InvoiceOutcome(http.ResultCode, http.ResponseText(), edSumm->text(), edEMail->text());
     if (SUZ_Form)
-        SUZ_Form->lbErr->setText(
-            SUZ_Unit::InvoiceOutcome(http.ResultCode, http.ResponseText(), edSumm->text(), edEMail->text()));
+        SUZ_Form->lbErr->setText(outcome);
     close();
+    // The session window's activation, which follows the close, empties its status
+    // line: the outcome is told in a box as well, so that it is seen whatever it was.
+    platform::prompt().showMessage(outcome);
 }
 
 void TfrmSchet::SpeedButton2Click()

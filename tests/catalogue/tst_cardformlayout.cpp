@@ -9,6 +9,7 @@
 #include "platform/FrameExtents.h"
 #include "support/FakeCatalogue.h"
 #include "support/FakeHttpService.h"
+#include "support/LayoutFaults.h"
 #include "support/Screenshots.h"
 #include "support/SessionFixture.h"
 #include "support/TestMain.h"
@@ -44,69 +45,8 @@ namespace {
 const QSize kScreen(1280, 1024);
 const QString kInn = u"7707083893"_s; // passes the INN check
 
-QString nameOf(const QWidget* w)
-{
-    QString name =
-        w->objectName().isEmpty() ? QString::fromLatin1(w->metaObject()->className()) : w->objectName();
-    if (const auto* b = qobject_cast<const QAbstractButton*>(w); b && !b->text().isEmpty())
-        name += u" \""_s + b->text() + u'"';
-    else if (const auto* l = qobject_cast<const QLabel*>(w); l && !l->text().isEmpty())
-        name += u" \""_s + l->text() + u'"';
-    return name;
-}
-
-// Qt's own composite controls lay their parts out themselves (a list's edit, a grid's
-// bars, a date editor's field): they are looked at as one control.
-bool composite(const QWidget* w)
-{
-    return qobject_cast<const QAbstractScrollArea*>(w) || qobject_cast<const QComboBox*>(w) ||
-           qobject_cast<const QAbstractSpinBox*>(w) || qobject_cast<const QTabBar*>(w) ||
-           qobject_cast<const QAbstractButton*>(w);
-}
-
-// What the user would see wrong in the laid-out controls under `parent`: a control
-// that reaches beyond its parent's edge, two visible siblings over each other, a
-// button or a caption narrower than its text.
-void collectFaults(const QWidget* parent, const QString& path, QStringList& faults)
-{
-    QList<const QWidget*> shown;
-    for (const QObject* o : parent->children()) {
-        const auto* w = qobject_cast<const QWidget*>(o);
-        if (w && !w->isWindow() && w->isVisible())
-            shown.append(w);
-    }
-    for (int i = 0; i < shown.size(); ++i) {
-        const QWidget* w = shown.at(i);
-        const QString here = path + u" / "_s + nameOf(w);
-        if (!parent->rect().contains(w->geometry()))
-            faults << here + u" reaches beyond its parent (%1,%2 %3×%4 in %5×%6)"_s.arg(w->x())
-                                 .arg(w->y())
-                                 .arg(w->width())
-                                 .arg(w->height())
-                                 .arg(parent->width())
-                                 .arg(parent->height());
-        for (int j = i + 1; j < shown.size(); ++j)
-            if (w->geometry().intersects(shown.at(j)->geometry()))
-                faults << here + u" overlaps "_s + nameOf(shown.at(j));
-        QString text;
-        int room = w->width();
-        if (const auto* b = qobject_cast<const QPushButton*>(w)) {
-            text = b->text().trimmed();
-            room -= 6; // the button's frame and a little air
-        } else if (const auto* l = qobject_cast<const QLabel*>(w);
-                   l && !l->wordWrap() && l->textFormat() != Qt::RichText) {
-            text = l->text().trimmed();
-        }
-        if (!text.isEmpty() && w->fontMetrics().horizontalAdvance(text) > room)
-            faults << here + u" does not show its caption whole (%1 of %2 px)"_s.arg(room).arg(
-                                 w->fontMetrics().horizontalAdvance(text));
-        if (!composite(w))
-            collectFaults(w, here, faults);
-        else if (const auto* area = qobject_cast<const QScrollArea*>(w); area && area->widget())
-            collectFaults(area->widget(), here + u" / "_s + nameOf(area->widget()),
-                          faults); // the pages it holds
-    }
-}
+using testsupport::collectLayoutFaults;
+using testsupport::controlName;
 
 // The buttons under the editors stand at the foot of the editor's column, under the
 // pages and outside their scroll area (they never scroll or move with them), in sight
@@ -240,7 +180,7 @@ QStringList entriesCut(QWidget* form, const QString& path)
         const int chrome = view->window()->width() - view->viewport()->width();
         if (view->viewport()->width() < std::min(widest, box->screen()->availableGeometry().width() - chrome))
             faults << u"%1 / %2: the open list is %3 px wide, \"%4\" needs %5"_s.arg(
-                path, nameOf(box), QString::number(view->viewport()->width()), longest,
+                path, controlName(box), QString::number(view->viewport()->width()), longest,
                 QString::number(widest));
         box->hidePopup();
         QCoreApplication::processEvents();
@@ -416,8 +356,8 @@ private slots:
                     if (now.editor != editor)
                         faults << u"%1: the editor %2, before the send %3"_s.arg(when, text(now.editor),
                                                                                  text(editor));
-                    collectFaults(form->findChild<QTabWidget*>(u"PageControl1"_s)->currentWidget(), when,
-                                  faults);
+                    collectLayoutFaults(form->findChild<QTabWidget*>(u"PageControl1"_s)->currentWidget(),
+                                        when, faults);
                 }
             }
             form->setWindowState(Qt::WindowMaximized);
@@ -502,7 +442,7 @@ private slots:
                 const QPoint aim = form->mapFromGlobal(stood.at(i) + button->rect().center());
                 if (!button->isVisible() || form->childAt(aim) != button)
                     faults << u"a click where \"%1\" stood lands on %2"_s.arg(
-                        button->text(), form->childAt(aim) ? nameOf(form->childAt(aim)) : u"nothing"_s);
+                        button->text(), form->childAt(aim) ? controlName(form->childAt(aim)) : u"nothing"_s);
             }
         });
         open([&](TNkCardForm* form, QPlainTextEdit* memo) {
@@ -587,13 +527,13 @@ private slots:
                     continue;
                 box->setCurrentIndex(life);
                 emit box->activated(life);
-                unchanged(u"\"СРОК СЛУЖБЫ\" in "_s + nameOf(box));
+                unchanged(u"\"СРОК СЛУЖБЫ\" in "_s + controlName(box));
             }
             for (QPlainTextEdit* memo : form->findChildren<QPlainTextEdit*>()) {
                 if (!memo->isVisible() || memo->isReadOnly() || !memo->isEnabled())
                     continue;
                 QTest::mouseClick(memo->viewport(), Qt::LeftButton, {}, QPoint(5, 5));
-                unchanged(u"a click into "_s + nameOf(memo));
+                unchanged(u"a click into "_s + controlName(memo));
             }
             form->findChild<QPushButton*>(u"sbSaveGtin"_s)->click();
             boxClosedOver(form);
@@ -713,8 +653,15 @@ private slots:
                         pages->setCurrentIndex(p);
                         QCoreApplication::processEvents();
                         const QString at = opened + u" ["_s + pages->tabText(p) + u']';
-                        collectFaults(form, at, faults);
+                        collectLayoutFaults(form, at, faults);
                         faults << footOfThePage(form, at);
+                    }
+                    // The settings page, which its button opens.
+                    if (auto* settings = form->findChild<QPushButton*>(u"sbSettingsGS"_s);
+                        settings && settings->isVisible()) {
+                        QTest::mouseClick(settings, Qt::LeftButton);
+                        QCoreApplication::processEvents();
+                        collectLayoutFaults(form, opened + u" [Настройки]"_s, faults);
                     }
                     pages->setCurrentIndex(0);
                     QCoreApplication::processEvents();

@@ -253,6 +253,9 @@ private slots:
                      R"({"contractId":"1000000042","sendto":"a@b.ru","amount":"122.00"})")
                      .first,
                  200);
+        QCOMPARE(get(r.token, u"/api/v3/true-api/elk/crm-api/prequests"_s,
+                     R"({"contractId":"1000000043","sendto":"a@b.ru","amount":"122.00"})"),
+                 qMakePair(400, uR"({"error_message":"Лицевой счет не найден"})"_s));
         QCOMPARE(get(u"forged"_s, u"/api/v3/true-api/elk/product-groups/balance/all"_s).first, 401);
     }
 

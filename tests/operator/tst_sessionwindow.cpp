@@ -10,9 +10,11 @@
 #include "platform/Cp1251.h"
 #include "platform/StringGrid.h"
 #include "support/FakeHttpService.h"
+#include "support/Screenshots.h"
 #include "support/SessionFixture.h"
 #include "support/TestMain.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QFrame>
 #include <QGroupBox>
@@ -419,6 +421,80 @@ private slots:
         QCOMPARE(SUZ_Form->lbErr->text(),
                  u"Счет на сумму 1500,57 руб. отправлен на E-Mail buh@romashka.ru"_s);
         fake.verifyDone();
+    }
+
+    // The invoice asked for as the user asks: the session window on "  СУЗ  " with the
+    // balance the operator gave, "Пополнить", the amount typed, "Получить счет". Once
+    // the box has closed and the session window is active again, the user has been
+    // told what the operator said, sent or refused.
+    void invoiceOutcomeIsSeen_data()
+    {
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QByteArray>("answer");
+        QTest::addColumn<QString>("told");
+        QTest::newRow("sent") << 200 << QByteArray("{}")
+                              << u"Счет на сумму 1500,50 руб. отправлен на E-Mail buh@romashka.ru"_s;
+        QTest::newRow("refused") << 400 << QByteArray(R"({"error_message":"Лицевой счет не найден"})")
+                                 << u"Ошибка (400) Лицевой счет не найден"_s;
+    }
+    void invoiceOutcomeIsSeen()
+    {
+        QFETCH(int, status);
+        QFETCH(QByteArray, answer);
+        QFETCH(QString, told);
+        writeIni(participant(QString()) + storedExchange(u"AA11"_s) +
+                 u"[Application]\nE-Mail=buh@romashka.ru\n"_s);
+        testsupport::FakeHttpService fake;
+        home->pointHostAt(u"TrueApi"_s, fake);
+        fake.replyJson(u"GET"_s, kBalancePath, {{"contractId", "5100012345"}, {"balance", 25075}});
+        fake.replyJson(u"POST"_s, kInvoicePath, nlohmann::ordered_json::parse(answer.toStdString()), status);
+        createFormsWithToken();
+        SUZ_Form->show();
+        QVERIFY(QTest::qWaitForWindowActive(SUZ_Form));
+        QSignalSpy balance(SUZ_Form, &TSUZ_Form::BalanceShown);
+        SUZ_Form->PageControl1->setCurrentIndex(1); // "  СУЗ  "
+        QVERIFY(balance.wait(5000));
+        QVERIFY(SUZ_Form->bbSchet->isVisible());
+
+        bool opened = false;
+        testsupport::whenModal<TfrmSchet>([&](TfrmSchet* box) {
+            opened = true;
+            box->edSumm->setFocus();
+            box->edSumm->selectAll();
+            QTest::keyClicks(box->edSumm, u"1500,50"_s);
+            QTest::mouseClick(box->SpeedButton1, Qt::LeftButton);
+        });
+        QTest::mouseClick(SUZ_Form->bbSchet, Qt::LeftButton);
+        QVERIFY(opened);
+        QCOMPARE(fake.last().body, QByteArray(R"({"contractId":"5100012345","sendto":"buh@romashka.ru",)"
+                                              R"("amount":"1500.50"})"));
+        // The window manager gives the session window the focus back.
+        QApplication::setActiveWindow(SUZ_Form);
+        QVERIFY(QTest::qWaitForWindowActive(SUZ_Form));
+        QCoreApplication::processEvents();
+        QVERIFY2(prompt->texts().contains(told) || SUZ_Form->lbErr->text() == told,
+                 qPrintable(u"told: "_s + prompt->texts().join(u" | "_s) + u"; the status line: "_s +
+                            SUZ_Form->lbErr->text()));
+    }
+
+    // "Баланс" on the tab "ГИС МТ" shows the balance on that tab.
+    void balanceSeenWhereAsked()
+    {
+        writeIni(participant(QString()) + storedExchange(u"AA11"_s));
+        testsupport::FakeHttpService fake;
+        home->pointHostAt(u"TrueApi"_s, fake);
+        fake.replyJson(u"GET"_s, kBalancePath, {{"contractId", "5100012345"}, {"balance", 25075}});
+        createFormsWithToken();
+        SUZ_Form->show();
+        QVERIFY(QTest::qWaitForWindowExposed(SUZ_Form));
+        QCOMPARE(SUZ_Form->PageControl1->currentWidget(), SUZ_Form->TabSheet2);
+        QSignalSpy balance(SUZ_Form, &TSUZ_Form::BalanceShown);
+        QTest::mouseClick(SUZ_Form->sbBalans, Qt::LeftButton);
+        QVERIFY(balance.wait(5000));
+        for (QWidget* w : std::initializer_list<QWidget*>{SUZ_Form->edLS, SUZ_Form->lbBalans})
+            QVERIFY2(w->isVisible(), qPrintable(w->objectName() + u" is out of sight"_s));
+        QCOMPARE(SUZ_Form->edLS->text(), u"5100012345"_s);
+        QCOMPARE(SUZ_Form->lbBalans->text(), u"Баланс: 250,75 руб."_s);
     }
 
     void invoiceRefusedOrUnanswered()

@@ -1,6 +1,7 @@
 #include "platform/DelimitedText.h"
 #include "platform/StringGrid.h"
 #include "platform/TextWidth.h"
+#include "platform/WholeNumberCells.h"
 #include "support/TestMain.h"
 
 #include <QAbstractItemModelTester>
@@ -450,6 +451,51 @@ private slots:
         QCOMPARE(grid.Cells(2, 3), "typed");
         QCOMPARE(edited.size(), 1);
         QCOMPARE(edited.first(), (QVariantList{2, 3}));
+    }
+
+    // A count typed into its cell as the user types it: the cell chosen, F2, the old
+    // count selected and replaced by what is typed, Enter. Letters never enter (typed
+    // or pasted), a zero or an emptied cell leaves it empty; the cell beside it keeps
+    // any text.
+    void wholeNumberCells_data()
+    {
+        QTest::addColumn<int>("col");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("kept");
+        QTest::newRow("a count") << 1 << u"7"_s << u"7"_s;
+        QTest::newRow("letters among digits") << 1 << u"1x2,5"_s << u"125"_s;
+        QTest::newRow("leading zeros") << 1 << u"007"_s << u"7"_s;
+        QTest::newRow("zero") << 1 << u"0"_s << QString();
+        QTest::newRow("emptied") << 1 << QString() << QString();
+        QTest::newRow("longer than a count") << 1 << u"12345678901"_s << u"123456789"_s;
+        QTest::newRow("a text cell") << 2 << u"7 pcs."_s << u"7 pcs."_s;
+    }
+    void wholeNumberCells()
+    {
+        QFETCH(int, col);
+        QFETCH(QString, typed);
+        QFETCH(QString, kept);
+        StringGrid grid;
+        grid.setColCount(3);
+        grid.setRowCount(3);
+        grid.setRows(1, {u"1"_s, u"120"_s, u"шт."_s});
+        grid.setEditable(true);
+        platform::setWholeNumberCells(grid, [](int c, int) { return c == 1; });
+        grid.resize(400, 200);
+        grid.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&grid));
+        grid.setFocus();
+        grid.setRow(1);
+        grid.setCol(col);
+        QTest::keyClick(&grid, Qt::Key_F2);
+        auto* editor = grid.viewport()->findChild<QLineEdit*>();
+        QVERIFY(editor);
+        QTest::keyClick(editor, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClick(editor, Qt::Key_Backspace);
+        QTest::keyClicks(editor, typed);
+        QTest::keyClick(editor, Qt::Key_Return);
+        QCoreApplication::processEvents(); // the delegate commits through a queued call
+        QCOMPARE(grid.Cells(col, 1), kept);
     }
 
     void changeSignalsAreCoalesced()

@@ -88,6 +88,11 @@ FakeOperator::FakeOperator(int port) : m_http(port)
                   if (member(body, "contractId").isEmpty() || !member(body, "sendto").contains(u'@') ||
                       member(body, "amount").isEmpty())
                       return refusal(400, QStringLiteral("Неверные параметры запроса"));
+                  {
+                      std::lock_guard lock(m_mutex);
+                      if (member(body, "contractId") != m_contractId)
+                          return refusal(400, QStringLiteral("Лицевой счет не найден"));
+                  }
                   return FakeResponse::json(json::object());
               });
     addCodeRoutes(*this);

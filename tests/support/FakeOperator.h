@@ -21,7 +21,8 @@ namespace testsupport {
 //   POST /api/v3/true-api/auth/simpleSignIn            {"token"}
 //   GET  /api/v4/true-api/edo/inn/<inn>                {"id"} of the participant's EDO lite box
 //   GET  /api/v3/true-api/elk/product-groups/balance[/all]  {"contractId","balance"}
-//   POST /api/v3/true-api/elk/crm-api/prequests        {} for a body with contractId, sendto, amount
+//   POST /api/v3/true-api/elk/crm-api/prequests        {} for a body with contractId, sendto, amount;
+//                                                     400 for another account than the balance's
 // and the document and code routes of FakeOperatorCodes.h.
 // A test adds routes of its own through http(), or replaces these.
 class FakeOperator

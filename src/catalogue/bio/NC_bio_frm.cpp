@@ -247,20 +247,10 @@ TNC_bio_frm::TNC_bio_frm(QWidget* parent) : TNkCardForm(BioProfile::make(), pare
     // The country is filled card by card here, never into the whole table.
     cbContry->hide();
     // The name's prefix and end beside the name-part switches of the settings page.
-    if (QCheckBox* brand = switches.value(u"cbBrand"_s); brand && brand->parentWidget()) {
-        QWidget* names = brand->parentWidget();
-        edPrefiks = platform::controls::edit(names, "edPrefiks");
-        edFinish = platform::controls::edit(names, "edFinish");
-        if (auto* l = qobject_cast<QBoxLayout*>(names->layout())) {
-            l->addWidget(new QLabel(u"Текст в начале наименования: "_s, names));
-            l->addWidget(edPrefiks);
-            l->addWidget(new QLabel(u"Текст в конце наименования: "_s, names));
-            l->addWidget(edFinish);
-        }
-    } else {
-        edPrefiks = platform::controls::edit(tsSettings, "edPrefiks");
-        edFinish = platform::controls::edit(tsSettings, "edFinish");
-    }
+    edPrefiks = platform::controls::edit(tsSettings, "edPrefiks");
+    edFinish = platform::controls::edit(tsSettings, "edFinish");
+    addNameLine(u"Текст в начале наименования: "_s, edPrefiks);
+    addNameLine(u"Текст в конце наименования: "_s, edFinish);
     edPrefiks->setText(kDefaultPrefix);
     // The memos and the veterinary panel above the card table.
     if (QLayout* top = sgNK->parentWidget() ? sgNK->parentWidget()->layout() : nullptr) {

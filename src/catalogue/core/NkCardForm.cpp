@@ -871,6 +871,7 @@ void TNkCardForm::buildSettingsTab()
     v->addWidget(work);
 
     auto* names = new QGroupBox(m_profile.text(u"namesTitle"_s), tsSettings);
+    m_names = names;
     auto* ng = new QGridLayout(names);
     // Four switches a row; a switch whose caption would be cut takes a row of its own.
     int row = 0, col = 0;
@@ -909,6 +910,15 @@ void TNkCardForm::buildSettingsTab()
     feed->addWidget(edFeed, 1);
     feed->addWidget(sbStatusFeed);
     v->addLayout(feed);
+}
+
+void TNkCardForm::addNameLine(const QString& caption, QWidget* editor)
+{
+    auto* grid = static_cast<QGridLayout*>(m_names->layout());
+    const int row = grid->rowCount();
+    grid->addWidget(new QLabel(caption, m_names), row, 0);
+    grid->addWidget(editor, row, 1, 1, 3);
+    m_names->show();
 }
 
 void TNkCardForm::connectHandlers()

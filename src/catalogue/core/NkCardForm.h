@@ -438,6 +438,9 @@ protected:
     QHash<QString, QCheckBox*> switches; // the name-part switches by control name
     // The name-part switches as they are stored: each key with "1" or "0".
     QList<std::pair<QString, QString>> switchValues() const;
+    // A line under the name-part switches: a caption and its editor across the box,
+    // for a text the group puts into the name beside the switches.
+    void addNameLine(const QString& caption, QWidget* editor);
 
     // ---- the editor frame every group has
     QFrame* pGrupp = nullptr;
@@ -704,6 +707,7 @@ private:
     QString showSaveDialog(const QString& fileName);
     void buildFrame();
     void buildSettingsTab();
+    QGroupBox* m_names = nullptr; // the box of the name-part switches
     void buildEditorFrame();
     void readSettingsInto(bool all);
     // The start date `configured` (dd.mm.yyyy), else the setting's default.

@@ -98,16 +98,7 @@ TNC_tires_frm::TNC_tires_frm(QWidget* parent) : TNkCardForm(TiresProfile::make()
     ckbMy->setText(u"Самостоятельное указание наименования"_s);
     ACcbBrand->setEditText(u"Без товарного знака"_s);
     ACcbVid->setToolTip(u"Тип конструкции  каркаса шины"_s);
-    if (auto* settings = qobject_cast<QCheckBox*>(switches.value(u"cbBrand"_s)))
-        if (QWidget* box = settings->parentWidget(); box && box->layout()) {
-            auto* row = new QWidget(box);
-            auto* line = new QHBoxLayout(row);
-            line->setContentsMargins(0, 0, 0, 0);
-            line->addWidget(new QLabel(u"Текст в начале наименования: "_s, row));
-            edPrefiks->setParent(row);
-            line->addWidget(edPrefiks);
-            box->layout()->addWidget(row);
-        }
+    addNameLine(u"Текст в начале наименования: "_s, edPrefiks);
     // The reason without a conformity document is typed: the tyre card offers no list.
     edOtkP->clear();
     edOtkP->setEditable(true);
