@@ -44,6 +44,14 @@ const QString kOrg = u"7707083893"_s;
 const QString kOther = u"7702070139"_s;
 const QString kFias = u"0c5b2444-70a0-4932-980c-b4dc0d3f02b5"_s;
 const QString kKpp = u"770701001"_s;
+
+// The participant's one place of activity, in Moscow.
+json moscowPlace()
+{
+    return json::array(
+        {{{"fiasId", kFias.toStdString()}, {"address", "Москва"}, {"kpp", kKpp.toStdString()}}});
+}
+
 const QString kWithdraw = u"Вывод из оборота"_s;
 const QDateTime kNow(QDate(2026, 12, 15), QTime(10, 20, 30));
 
@@ -694,9 +702,7 @@ private slots:
         QFETCH(bool, ozon);
         signIn();
         testsupport::FakePlaces places(op->http(), [](const QString&) { return true; });
-        places.setPlaces(u"lp"_s, json::array({{{"fiasId", kFias.toStdString()},
-                                                {"address", "Москва"},
-                                                {"kpp", kKpp.toStdString()}}}));
+        places.setPlaces(u"lp"_s, moscowPlace());
         for (int i : {1, 2, 3})
             statuses[code(i)] = {u"INTRODUCED"_s, kOrg};
         statuses[code(2)].first = u"RETIRED"_s;
@@ -743,9 +749,7 @@ private slots:
         QFETCH(bool, ozon);
         signIn();
         testsupport::FakePlaces places(op->http(), [](const QString&) { return true; });
-        places.setPlaces(u"lp"_s, json::array({{{"fiasId", kFias.toStdString()},
-                                                {"address", "Москва"},
-                                                {"kpp", kKpp.toStdString()}}}));
+        places.setPlaces(u"lp"_s, moscowPlace());
         statuses[code(1)] = {u"INTRODUCED"_s, kOrg};
         QString path;
         if (ozon) {

@@ -1,5 +1,6 @@
 #include "platform/DateBox.h"
 #include "support/TestMain.h"
+#include "support/Wheel.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -16,15 +17,7 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-// One notch of the wheel (down for a negative `notches`) with the mouse over the
-// middle of `over`.
-void wheel(QWidget* over, int notches)
-{
-    const QPointF at = over->rect().center();
-    QWheelEvent e(at, over->mapToGlobal(at), QPoint(), QPoint(0, 120 * notches), Qt::NoButton, Qt::NoModifier,
-                  Qt::NoScrollPhase, false);
-    QApplication::sendEvent(over, &e);
-}
+using testsupport::wheel;
 
 // What the box shows.
 QString shown(const QWidget* box)

@@ -1,6 +1,7 @@
 #include "platform/DateBox.h"
 #include "support/Screenshots.h"
 #include "support/TestMain.h"
+#include "support/Wheel.h"
 
 #include <QAction>
 #include <QApplication>
@@ -69,10 +70,7 @@ class TestDateBox : public QObject
     // One notch of the mouse wheel over a section of the box's text (up: away from the user).
     void wheel(int section, bool up)
     {
-        const QPoint at(sectionX(section), line()->height() / 2);
-        QWheelEvent event(at, line()->mapToGlobal(at), QPoint(), QPoint(0, up ? 120 : -120), Qt::NoButton,
-                          Qt::NoModifier, Qt::NoScrollPhase, false);
-        QApplication::sendEvent(line(), &event);
+        testsupport::wheel(line(), up ? 1 : -1, QPoint(sectionX(section), line()->height() / 2));
     }
 
 private slots:
